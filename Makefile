@@ -1,0 +1,25 @@
+# The two commands a newcomer needs:
+#   make example   installs what is missing, builds, runs the bundled example
+#   make test      installs what is missing, builds the release and sanitizer presets, runs every test in both
+.PHONY: example test setup build-release build-asan clean
+
+example: setup build-release
+	bash examples/run_example.sh build/release
+
+test: setup build-release build-asan
+	ctest --preset release
+	ctest --preset debug-asan
+
+setup:
+	bash scripts/setup.sh
+
+build-release:
+	cmake --preset release
+	cmake --build --preset release
+
+build-asan:
+	cmake --preset debug-asan
+	cmake --build --preset debug-asan
+
+clean:
+	rm -rf build

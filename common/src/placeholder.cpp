@@ -1,0 +1,2 @@
+// Filled by the formatted and record I/O layer.
+namespace veldran {}
