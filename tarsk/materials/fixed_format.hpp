@@ -1,0 +1,13 @@
+#pragma once
+// Fixed-width numeric fields of the material listings (Fw.d, Ew.d, Iw).
+// A value too wide for its field prints '*' in every column; negative zero prints as zero.
+#include <string>
+
+namespace tarsk::fixfmt {
+
+std::string F(int w, int d, double x);
+std::string E(int w, int d, double x);  // mantissa 0.d...d, exponent E+nn
+std::string I(int w, long long n);
+std::string blanks(int n);
+
+}  // namespace tarsk::fixfmt
