@@ -1,0 +1,77 @@
+#pragma once
+// State of the command reader and of the file manager of a run: the command in hand (words,
+// numbers, labels by slot), the working copy of the data file, the fixed text units (listing,
+// log, report) and the file names of the run.
+//
+// Slot arrays are indexed from 1 as the commands count them: WORDS[1] .. WORDS[60]; index 0 is
+// never used. LABELS[1] .. LABELS[7] likewise.
+#include <array>
+#include <cstddef>
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace tarsk {
+
+struct C_INPUT {
+  static constexpr int MAX_SLOTS = 60;    // slots of a command
+  static constexpr int MAX_LABELS = 7;    // quoted labels in one command
+  static constexpr int CARD_LENGTH = 88;  // characters of a record that are read
+  static constexpr int WORD_LENGTH = 128;
+  static constexpr int LABEL_LENGTH = 30;
+
+  static constexpr int LISTING_UNIT = 3;
+  static constexpr int INPUT_UNIT = 4;
+  static constexpr int LOG_UNIT = 55;
+  static constexpr int REPORT_UNIT = 62;
+
+  // ---- the command in hand ------------------------------------------------------------
+  std::string CARD = std::string(CARD_LENGTH, ' ');  // last record read, blank-padded to 88
+  std::array<std::string, MAX_SLOTS + 1> WORDS{};    // upper-cased, no '_', "" when blank
+  std::array<double, MAX_SLOTS + 1> PARAM{};         // 0.0 when blank; -k for LABELS[k]
+  std::array<std::string, MAX_LABELS + 1> LABELS{};  // as written, cut to 30, trailing blanks off
+  int NWORD = 0;
+  int NPARA = 0;
+  int NITEM = 0;
+  int NLABEL = 0;  // labels of the current command (LABELS[1..NLABEL] are valid)
+  bool ECHO_ON = false;
+  bool KEEP_COMMAND = false;
+
+  // ---- the working copy of the data file, open on INPUT_UNIT ---------------------------
+  // Held as its records; input_pos is the index of the next record to read.
+  bool input_open = false;
+  std::vector<std::string> input_records;
+  std::size_t input_pos = 0;
+
+  // ---- fixed text units ----------------------------------------------------------------
+  // Each points to the open stream of its unit, or is null while the unit is not open
+  // (writes to a closed unit are dropped). Tests may point them at string streams.
+  std::ostream* listing = nullptr;  // LISTING_UNIT, output listing ".rsn"
+  std::ostream* log = nullptr;      // LOG_UNIT, log ".deb"
+  std::ostream* report = nullptr;   // REPORT_UNIT, report ".rpt"
+  std::ostream* console = &std::cout;
+  std::ofstream listing_file, log_file, report_file;  // owned streams behind the pointers
+
+  // ---- file names of the run -----------------------------------------------------------
+  std::string FILE_PREFIX = "./";
+  std::string BASE_NAME;
+  std::string ROOT_NAME;
+  std::string STAGE_SUFFIX;
+  std::string DATA_FILE_NAME;
+  std::string WORK_COPY_NAME;  // working copy of the data file; deleted by every stop
+  std::string RESTART_NAME;
+  std::string RSF_NAME;
+  std::string OPEN_STATUS = "UNKNOWN";
+  std::string OPEN_POSITION = "ASIS";
+  int STRESS_UNIT = 20;
+  bool CHECK_RUN = false;
+
+  // Called by RUNEN3 after the working copy is gone: the run-timing owner stops the total
+  // timer and writes the timing table here. Empty until the start-up installs it.
+  std::function<void()> fatal_timing_report;
+};
+
+}  // namespace tarsk

@@ -1,0 +1,247 @@
+#include "input/command_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+
+#include "input/number_text.hpp"
+
+namespace tarsk {
+
+namespace {
+
+bool is_separator(char ch) {
+  return ch == ' ' || ch == '\t' || ch == ',' || ch == ':' || ch == '=' || ch == '_';
+}
+
+bool ends_token(char ch) {
+  return ch == ' ' || ch == '\t' || ch == ',' || ch == ':' || ch == '=' || ch == '[' ||
+         ch == '!' || ch == '$' || ch == '/' || ch == '\\';
+}
+
+std::size_t content_length(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return e;
+}
+
+bool no_echo(std::string_view name) { return rtrim(name) == "NOECHO"; }
+
+void clear_slots(C_INPUT& c) {
+  for (auto& w : c.WORDS) w.clear();
+  c.PARAM.fill(0.0);
+  for (auto& l : c.LABELS) l.clear();
+  c.NWORD = c.NPARA = c.NITEM = c.NLABEL = 0;
+}
+
+}  // namespace
+
+void UPCASE(std::string& word) {
+  for (char& ch : word)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+}
+
+bool open_input_file(C_INPUT& c, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  open_input_text(c, ss.str());
+  return true;
+}
+
+void open_input_text(C_INPUT& c, std::string_view text) {
+  c.input_records.clear();
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t e = text.find('\n', p);
+    if (e == std::string_view::npos) e = text.size();
+    std::string_view line = text.substr(p, e - p);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    c.input_records.emplace_back(line);
+    p = e + 1;
+  }
+  c.input_pos = 0;
+  c.input_open = true;
+}
+
+bool read_record(C_INPUT& c, std::string& record) {
+  if (!c.input_open || c.input_pos >= c.input_records.size()) return false;
+  record = c.input_records[c.input_pos++];
+  return true;
+}
+
+void step_back(C_INPUT& c) {
+  if (c.input_pos > 0) --c.input_pos;
+}
+
+void set_card(C_INPUT& c, std::string_view record) {
+  if (record.size() > static_cast<std::size_t>(C_INPUT::CARD_LENGTH))
+    record = record.substr(0, C_INPUT::CARD_LENGTH);
+  c.CARD.assign(record);
+  c.CARD.resize(C_INPUT::CARD_LENGTH, ' ');
+}
+
+void LISTEN(C_INPUT& c, std::string_view name) {
+  if (c.KEEP_COMMAND) {
+    c.KEEP_COMMAND = false;
+    return;
+  }
+  clear_slots(c);
+
+  // A record of numbers only is a command without words.
+  {
+    std::array<double, 40> nums{};
+    int nread = 0;
+    bool probe = true;
+    RDFRRE(c, name, nums, nread, &probe);
+    if (probe) {
+      if (nread > C_INPUT::MAX_SLOTS)
+        RUNEND(c, "LISTEN: MORE THAN 60 NUMBERS IN ONE COMMAND");
+      for (int k = 1; k <= std::min(nread, 40); ++k) c.PARAM[k] = nums[k - 1];
+      c.NPARA = c.NITEM = nread;
+      c.NWORD = 0;
+      return;
+    }
+    c.PARAM.fill(0.0);
+    c.NPARA = 0;
+  }
+
+  const bool echo_allowed = !no_echo(name);
+  const std::string caller = rtrim_copy(name);
+  int last_word = 0, last_num = 0;
+  std::string record;
+  for (;;) {
+    if (!read_record(c, record)) RUNEND(c, "LISTEN: END OF FILE DETECTED");
+    set_card(c, record);
+    const std::string card = c.CARD;  // the scan reads a stable copy
+    const std::size_t L = content_length(card);
+    bool continued = false;
+    std::size_t first = std::string::npos, last = 0;  // echoed span [first, last)
+    std::size_t p = 0;
+    while (p < L) {
+      const char ch = card[p];
+      if (is_separator(ch)) {
+        ++p;
+        continue;
+      }
+      if (ch == '[') {
+        const std::size_t q = card.find(']', p + 1);
+        if (q == std::string::npos || q >= L) RUNEND(c, "LISTEN: UNITS MUST END WITH \"]\"");
+        p = q + 1;
+        continue;
+      }
+      if (ch == '\'' || ch == '"') {
+        const std::size_t q = card.find(ch, p + 1);
+        if (q == std::string::npos || q >= L) RUNEND(c, "LISTEN: non paired label chars");
+        if (q == p + 1) RUNEND(c, "LISTEN: a null label is not valid");
+        if (c.NLABEL >= C_INPUT::MAX_LABELS) RUNEND(c, "LISTEN: MORE THAN 7 LABELS IN ONE COMMAND");
+        const int k = ++c.NLABEL;
+        const std::size_t len = std::min<std::size_t>(q - p - 1, C_INPUT::LABEL_LENGTH);
+        c.LABELS[k] = rtrim_copy(std::string_view(card).substr(p + 1, len));
+        if (c.NWORD == 0) c.NWORD = c.NPARA = 1;
+        if (c.NWORD > C_INPUT::MAX_SLOTS) RUNEND(c, "LISTEN: TOO MANY WORDS IN COMMAND");
+        c.PARAM[c.NWORD] = -k;
+        if (first == std::string::npos) first = p;
+        last = q + 1;
+        p = q + 1;
+        continue;
+      }
+      if (ch == '!' || ch == '$') break;
+      if (ch == '/' || ch == '\\') {
+        continued = true;
+        break;
+      }
+      const std::size_t s = p;
+      while (p < L && !ends_token(card[p])) ++p;
+      const std::string_view tok = std::string_view(card).substr(s, p - s);
+      std::optional<double> value;
+      const char f = tok.front();
+      if (f != 'D' && f != 'd' && f != 'E' && f != 'e' && tok.find('_') == std::string_view::npos)
+        value = read_real_token(tok);
+      if (!value) {
+        const int slot = std::max(last_word + 1, last_num + 1);
+        if (slot > C_INPUT::MAX_SLOTS) RUNEND(c, "LISTEN: TOO MANY WORDS IN COMMAND");
+        std::string w;
+        for (char t : tok)
+          if (t != '_') w += t;
+        if (w.size() > static_cast<std::size_t>(C_INPUT::WORD_LENGTH)) w.resize(C_INPUT::WORD_LENGTH);
+        UPCASE(w);
+        c.WORDS[slot] = std::move(w);
+        ++c.NWORD;
+        last_word = slot;
+      } else {
+        const int slot = std::max(last_num + 1, last_word);
+        if (slot > C_INPUT::MAX_SLOTS) RUNEND(c, "LISTEN: TOO MANY PARAM IN COMMAND");
+        c.PARAM[slot] = *value;
+        ++c.NPARA;
+        last_num = slot;
+      }
+      c.NITEM = std::max(last_word, last_num);
+      if (first == std::string::npos) first = s;
+      last = p;
+
+      if (c.WORDS[1] == "TITLE") {
+        if (c.ECHO_ON && echo_allowed)
+          put_line(c, c.listing, " LISTEN <-- " + card.substr(first, L - first));
+        std::size_t t = p + 1;  // past the one character that follows the word
+        while (t < L && (card[t] == ' ' || card[t] == '\t')) ++t;
+        if (t >= L) RUNEND(c, "LISTEN: BLANK IS ILEGAL HEADER");
+        const std::string title = card.substr(t, L - t);
+        set_card(c, title);
+        c.PARAM[1] = static_cast<double>(title.size());
+        c.NWORD = 1;
+        c.NITEM = 1;
+        if (c.ECHO_ON && echo_allowed) put_line(c, c.listing, " " + caller + " <-- " + title);
+        return;
+      }
+      if (p < L) {
+        const char e = card[p];
+        if (e == '!' || e == '$') break;
+        if (e == '/' || e == '\\') {
+          continued = true;
+          break;
+        }
+      }
+    }
+
+    if (c.WORDS[1] == "ECHO" && c.NPARA == 0 && c.NWORD == 2) {
+      c.ECHO_ON = c.WORDS[2] != "OFF";
+      if (echo_allowed) put_line(c, c.listing, c.ECHO_ON ? " LISTEN <-- ECHO ON" : " LISTEN <-- ECHO OFF");
+      clear_slots(c);
+      last_word = 0;
+      continue;
+    }
+    if (c.ECHO_ON && echo_allowed && first != std::string::npos)
+      put_line(c, c.listing,
+               " " + caller + " <-- " + card.substr(first, last - first) + (continued ? " \\" : ""));
+    if ((c.NWORD != 0 || c.NPARA != 0) && !continued) {
+      c.NITEM = std::max(last_word, last_num);
+      return;
+    }
+  }
+}
+
+void RDTITLE(C_INPUT& c, std::string_view strtyp, int nstra, std::string& title) {
+  LISTEN(c, "RTITLE");
+  if (c.WORDS[1] == "TITLE") {
+    title = rtrim_copy(c.CARD);
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, rtrim_copy(std::string(10, ' ') + c.CARD.substr(0, 60)));
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, "");
+    return;
+  }
+  c.KEEP_COMMAND = true;
+  const std::string_view t = rtrim(strtyp);
+  std::string head;
+  if (t == "IMPLSP") head = "IMPLICIT SPRINGBACK (STRATEGY ";
+  else if (t == "CUTTIN") head = "CUTTING (STRATEGY ";
+  else if (t == "TRAROT") head = "POSITIONING (STRATEGY ";
+  else return;
+  title = head + two_digits(nstra) + ")";
+}
+
+}  // namespace tarsk

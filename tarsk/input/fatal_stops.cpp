@@ -1,0 +1,124 @@
+#include "input/fatal_stops.hpp"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "input/number_text.hpp"
+#include "veldran/fatal_stop.hpp"
+
+namespace tarsk {
+
+namespace {
+
+const char* const kBanner = "* * * AN ERROR HAS BEEN DETECTED * * *";
+
+std::string stars_line() {
+  std::string s(5, ' ');
+  for (int i = 0; i < 34; ++i) s += "* ";
+  return s;
+}
+
+// Writes a line and reports whether the stream is still good.
+bool try_line(std::ostream& os, std::string_view line) {
+  os << line << '\n';
+  return static_cast<bool>(os);
+}
+
+}  // namespace
+
+void put_line(C_INPUT& c, std::ostream* unit, std::string_view line) {
+  if (unit == nullptr) return;
+  *unit << line << '\n';
+  if (!*unit) RUNEN2(c, "");
+}
+
+void delete_work_copy(C_INPUT& c) {
+  c.input_open = false;
+  c.input_records.clear();
+  c.input_pos = 0;
+  if (!c.WORK_COPY_NAME.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(c.FILE_PREFIX + c.WORK_COPY_NAME, ec);
+  }
+}
+
+void RUNEND(C_INPUT& c, std::string_view message) {
+  // Before the log is open (early start-up) the block goes to the console, so that the
+  // message is not lost.
+  std::ostream& out = c.log != nullptr ? *c.log : *c.console;
+  bool ok = true;
+  auto line = [&](std::string_view s) {
+    if (ok) ok = try_line(out, s);
+  };
+  line("");
+  line("");
+  line(stars_line());
+  line("");
+  line(std::string(25, ' ') + "AN ERROR HAS BEEN DETECTED:");
+  line("");
+  line(" " + rtrim_copy(message));
+  line("     LAST CARD READ : ");
+  line(rtrim_copy(c.CARD));
+  line("");
+  line(stars_line());
+  line("     Number of words: " + fmt_i(c.NWORD, 2) + "  Number of pars :" + fmt_i(c.NPARA, 2));
+  const int nitem = c.NITEM < 0 ? 0 : (c.NITEM > C_INPUT::MAX_SLOTS ? C_INPUT::MAX_SLOTS : c.NITEM);
+  for (int k = 1; k <= nitem; ++k)
+    line("     " + rtrim_copy(c.WORDS[k]) + " = " + fmt_e(c.PARAM[k], 20, 10));
+  if (ok) out.flush();
+  if (!ok || !out) RUNEN2(c, "");
+  *c.console << kBanner << '\n';
+  delete_work_copy(c);
+  *c.console << "* * * See detailes in *.deb file * * *" << std::endl;
+  throw veldran::FatalStop(rtrim_copy(message));
+}
+
+void RUNEN2(C_INPUT& c, std::string_view message) {
+  const std::string msg = rtrim_copy(message);
+  const char* const block[] = {"", "", "  AN ERROR HAS BEEN DETECTED:",
+                               "  FAILED WRITTING, THE DISK IS POSSIBLY FULL.", "",
+                               "  PLEASE, CHECK AND FREE DISK SPACE BEFORE CONTINUING.", ""};
+  if (!msg.empty()) {
+    for (const char* l : block) *c.console << l << '\n';
+    *c.console << msg << std::endl;
+  }
+  delete_work_copy(c);
+  for (std::ostream* unit : {c.report, c.log}) {
+    if (unit == nullptr) continue;
+    unit->clear();
+    for (const char* l : block) *unit << l << '\n';
+    *unit << msg << '\n';
+    unit->flush();
+  }
+  if (c.log_file.is_open()) c.log_file.close();
+  c.log = nullptr;
+  throw veldran::FatalStop(msg.empty() ? std::string("write failed") : msg);
+}
+
+void RUNEN3(C_INPUT& c, std::string_view message) {
+  const std::string msg = rtrim_copy(message);
+  *c.console << "\n\n" << kBanner << '\n' << "ERROR: " << msg << std::endl;
+  if (c.log != nullptr) {
+    *c.log << "\n\n" << kBanner << '\n' << " ERROR: " << msg << '\n';
+    c.log->flush();
+    if (!*c.log) RUNEN2(c, "");
+  }
+  delete_work_copy(c);
+  if (c.fatal_timing_report) {
+    // The timing table is the last report of a run; a failure inside it must not hide the
+    // original stop.
+    try {
+      c.fatal_timing_report();
+    } catch (const veldran::FatalStop&) {
+    }
+  }
+  if (c.listing_file.is_open()) c.listing_file.close();
+  c.listing = nullptr;
+  if (c.log_file.is_open()) c.log_file.close();
+  c.log = nullptr;
+  throw veldran::FatalStop(msg);
+}
+
+}  // namespace tarsk
