@@ -1,0 +1,106 @@
+// Energy histories (the E block): one quantity of the energy file against time.
+#include <ostream>
+
+#include "history_run.hpp"
+
+namespace history {
+
+namespace {
+
+// Title names of the quantities in the order the solver writes them.
+const char* const ENERGY_NAMES[11] = {"kinetic energy", "r.m.s. veloc. ", "time increment",
+                                      "trasl-kin-eneg", "rotat-kin-eneg", "  energy (1)  ",
+                                      "  energy (2)  ", "   ratio      ", "kinet - energ3",
+                                      "  energy (5)  ", "work of loads "};
+
+void selection_menu(HistoryRun& run) {
+  say(run, "  1  kinetic energy        2 r.m.s. velocity");
+  say(run, "  3  time increment        4 transl. kin. energy");
+  say(run, "  5  rotat. kin. energy    6 energ(1)");
+  say(run, "  7  energ(2)              8 ratio");
+  say(run, "  9  kinet -energ(3)      10 energ(5)");
+  say(run, " 11  work of load vector");
+}
+
+// First non-blank line of the console; stops at the end of input.
+std::string answer_line(HistoryRun& run, const char* waiting_for) {
+  std::string line;
+  do {
+    if (!read_line(run, line)) stop(run, std::string("End of input while waiting for ") + waiting_for);
+  } while (line.find_first_not_of(" \t") == std::string::npos);
+  return line;
+}
+
+}  // namespace
+
+void energies(HistoryRun& run) {
+  if (!run.energy_available) stop(run, " Sorry Energies information not available");
+  const long long NV = run.NV;
+  std::vector<double>& buf = run.value_buffer;
+  buf.clear();
+  long long n = 0;
+  {
+    RecordInput& in = run.input[3];
+    std::vector<unsigned char> rec;
+    for (long long r = 0;; ++r) {
+      if (in.next(rec) != RecordStatus::Ok) break;
+      if (static_cast<unsigned long long>(NV + 1) > rec.size() / 8) break;
+      if (r % run.frequency == 0) {
+        RecordCursor c(rec);
+        for (long long k = 0; k <= NV; ++k) buf.push_back(c.r8());
+        ++n;
+      }
+    }
+  }
+  for (;;) {
+    long long s = run.identifier;
+    if (run.batch) {
+      if (s < 1 || s > NV) stop(run, "Energy SELECTION must be 1..11 ");
+    } else {
+      for (;;) {
+        run.out() << FreeLine().t(" Number of steps READs =").i(n).str();
+        selection_menu(run);
+        say(run, " make a selection (1i) or 0 to stop ");
+        std::string line = answer_line(run, "the selection");
+        if (!read_free_int(line, s))
+          stop(run, "Input conversion error: the selection \"" + rtrim(line) + "\" is not an integer");
+        if (s == 0) throw RunEnd{};
+        if (s >= 1 && s <= NV) break;
+        say(run, "ERROR !!!  SELECTION greater than 11 ");
+        beep(run);
+      }
+      say(run, " Enter output file name (a12) ");
+      std::string name;
+      if (!read_line(run, name)) stop(run, "End of input while waiting for a file name");
+      run.ARCH = rtrim(name.substr(0, 15));
+    }
+    auto table = open_table(run, run.stage_counter != 0);
+    if (run.stage_counter == 0 && s <= 11) {
+      std::string t;
+      if (run.title_style == 1)
+        t = "#    number of points " + field_i(5, n) + "\n#   " + ENERGY_NAMES[s - 1] +
+            " - time\n#    t i m e       v a l u e\n";
+      else if (run.title_style == 2)
+        t = "title = \"Energy Plot \"\nVARIABLES = \"" + run.abscissa_word() + "\", \"" +
+            ENERGY_NAMES[s - 1] + "\"\nZONE T= \"ONE\"  I= " + field_i(5, n) + "  F=POINT\n";
+      table_write(run, *table, t);
+    }
+    std::vector<double> row(2);
+    for (long long r = 0; r < n; ++r) {
+      row[0] = buf[r * (NV + 1)];
+      row[1] = buf[r * (NV + 1) + s];
+      table_write(run, *table, rows_e(7, 16, 8, row));
+    }
+    close_table(run, std::move(table));
+    if (run.batch) return;
+    say(run, " Do you want DATA for another value  Y/N    a(1)");
+    for (;;) {
+      std::string line = answer_line(run, "the answer Y/N");
+      char a = line[line.find_first_not_of(" \t")];
+      if (a == 'y' || a == 'Y' || a == 's' || a == 'S') break;
+      if (a == 'n' || a == 'N') throw RunEnd{};
+    }
+  }
+}
+
+}  // namespace history

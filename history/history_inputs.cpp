@@ -1,0 +1,161 @@
+// Opening of the history files of a run and reading of their header records.
+#include <ostream>
+
+#include "history_run.hpp"
+
+namespace history {
+
+namespace {
+
+const char* const ELTY_NAMES[25] = {"SPOT ", "TRUSS", "QUAD4", "TETRA", "SOLID", "SHELQ", "SHELT",
+                                    "BEAM ", "SHREV", "RIGID", "BEAM2", "BST  ", "NBST ", "LBST ",
+                                    "RBST ", "PRISM", "QUADL", "SOLAG", "RSPHE", "TR2D ", "HEAT2",
+                                    "HEAT3", "DISTI", "TLBST", "BSQ  "};
+
+[[noreturn]] void read_error(HistoryRun& run, const RecordInput& in) {
+  stop(run, "Read error in file " + in.name() + ", record " +
+                std::to_string(in.record_number() + 1));
+}
+
+// A header record that must be there once the file's first record was read.
+void must_read(HistoryRun& run, RecordInput& in, std::vector<unsigned char>& rec) {
+  if (in.next(rec) != RecordStatus::Ok) read_error(run, in);
+}
+
+// Header of the kinds 1, 2, 3, 5, 6, 11: [kind letter,] point count, value count, labels.
+void read_nodal(HistoryRun& run, int kind, bool has_letter) {
+  NodalHeader& h = run.nodal[kind - 1];
+  h = NodalHeader{};
+  RecordInput& in = run.input[kind - 1];
+  if (!in.open(run.INPUT + kind_extension(kind))) return;
+  std::vector<unsigned char> rec;
+  if (in.next(rec) != RecordStatus::Ok) return;
+  RecordCursor c(rec);
+  char letter = has_letter ? c.text(1)[0] : ' ';
+  int count = c.i4();
+  int ncomp = c.i4();
+  if (!c.ok() || count < 0 || ncomp < 0) return;
+  // The labels must be in the record: the count cannot claim more than it holds.
+  if (static_cast<std::size_t>(count) > c.remaining() / 4) return;
+  h.labels.resize(count);
+  for (int& l : h.labels) l = c.i4();
+  h.count = count;
+  h.ncomp = ncomp;
+  if (has_letter) run.header_letter = letter;
+}
+
+void read_energy(HistoryRun& run) {
+  RecordInput& in = run.input[3];
+  run.energy_available = 0;
+  run.NV = 0;
+  if (!in.open(run.INPUT + kind_extension(4))) return;
+  std::vector<unsigned char> rec;
+  if (in.next(rec) != RecordStatus::Ok) return;
+  RecordCursor c(rec);
+  char letter = c.text(1)[0];
+  int nv = c.i4();
+  if (!c.ok() || nv < 0) return;
+  run.energy_available = 1;
+  run.NV = nv;
+  run.header_letter = letter;
+}
+
+void read_stress_sets(HistoryRun& run) {
+  run.sets.clear();
+  std::vector<unsigned char> rec;
+  for (int k = 1; k <= 20; ++k) {
+    RecordInput& in = run.set_input[k - 1];
+    if (!in.open(run.INPUT + ".p" + rtrim(CH(20 + k)))) break;
+    if (in.next(rec) != RecordStatus::Ok) {
+      in.close();
+      break;
+    }
+    RecordCursor c(rec);
+    StressSet s;
+    s.NREQS = c.i4();
+    s.NSTRE = c.i4();
+    if (!c.ok() || s.NREQS < 0 || s.NSTRE < 0 ||
+        static_cast<std::size_t>(s.NREQS) > c.remaining() / 4) {
+      in.close();
+      break;
+    }
+    s.NGRQS.resize(s.NREQS);
+    for (int& l : s.NGRQS) l = c.i4();
+    run.sets.push_back(std::move(s));
+  }
+  for (std::size_t k = 0; k < run.sets.size(); ++k) {
+    StressSet& s = run.sets[k];
+    RecordInput& in = run.set_input[k];
+    must_read(run, in, rec);
+    RecordCursor c(rec);
+    s.ETYPE = c.i4();
+    s.SNAME = c.text(30);
+    if (!c.ok() || static_cast<std::size_t>(s.NSTRE) > c.remaining() / 5) read_error(run, in);
+    s.VNAME.resize(s.NSTRE);
+    for (std::string& v : s.VNAME) v = c.text(5);
+  }
+}
+
+// Kinds 8, 9, 10: count and component count, then one record per item.
+void read_items(HistoryRun& run, int kind, ItemHeader& h, bool with_index) {
+  h = ItemHeader{};
+  RecordInput& in = run.input[kind - 1];
+  if (!in.open(run.INPUT + kind_extension(kind))) return;
+  std::vector<unsigned char> rec;
+  RecordStatus st = in.next(rec);
+  if (st == RecordStatus::End) return;
+  RecordCursor c(rec);
+  int count = c.i4();
+  int ncomp = c.i4();
+  if (st != RecordStatus::Ok || !c.ok() || count < 0 || ncomp < 0) {
+    // A damaged first record of the contact-force file stops the run; the others make the
+    // kind unavailable.
+    if (with_index) read_error(run, in);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    must_read(run, in, rec);
+    RecordCursor r(rec);
+    int index = with_index ? r.i4() : i + 1;
+    std::string name = r.text(30);
+    if (!r.ok()) read_error(run, in);
+    h.index.push_back(index);
+    h.names.push_back(name);
+  }
+  h.count = count;
+  h.ncomp = ncomp;
+}
+
+}  // namespace
+
+std::string ELTY(int code) {
+  if (code < 1 || code > 25) return "?????";
+  return ELTY_NAMES[code - 1];
+}
+
+void open_kind(HistoryRun& run, int kind) {
+  switch (kind) {
+    case 1: read_nodal(run, 1, true); break;
+    case 2: read_nodal(run, 2, true); break;
+    case 3: read_nodal(run, 3, false); break;
+    case 4: read_energy(run); break;
+    case 5: read_nodal(run, 5, true); break;
+    case 6: read_nodal(run, 6, true); break;
+    case 7: read_stress_sets(run); break;
+    case 8: read_items(run, 8, run.pairs, true); break;
+    case 9: read_items(run, 9, run.drawbeads, false); break;
+    case 10: read_items(run, 10, run.volsets, false); break;
+    case 11: read_nodal(run, 11, true); break;
+    default: break;
+  }
+}
+
+void list_stress_sets(HistoryRun& run) {
+  if (run.sets.empty()) return;
+  run.out() << " Number of G-P with stresses for elements\n e-type  No of G-P  Set-name\n";
+  for (const StressSet& s : run.sets)
+    run.out() << field_a(7, ELTY(s.ETYPE)) << field_i(7, s.NREQS) << "      " << rtrim(s.SNAME)
+              << "\n";
+}
+
+}  // namespace history

@@ -1,0 +1,134 @@
+#pragma once
+// The run state of history: settings from the command line or the start prompt, the header
+// data of every history kind, the open inputs and the console.
+#include <array>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "history_io.hpp"
+
+namespace history {
+
+// Normal end of the run (answer "S", no more stage files, the end of a batch extraction).
+struct RunEnd {};
+
+inline constexpr const char* CASES = "DLCEVASFBPT";
+inline constexpr int NKINDS = 11;
+
+// Nodal kinds D, L, C, V, A, T: point count, values per point, labels in file order.
+struct NodalHeader {
+  int count = 0;
+  int ncomp = 0;
+  std::vector<int> labels;
+};
+
+// One stress set (file .p21, .p22, ...).
+struct StressSet {
+  int NREQS = 0;
+  int NSTRE = 0;
+  std::vector<int> NGRQS;
+  int ETYPE = 0;
+  std::string SNAME;
+  std::vector<std::string> VNAME;
+};
+
+// Items of the kinds F, B, P: count, components per item, index (F only) and name per item.
+struct ItemHeader {
+  int count = 0;
+  int ncomp = 0;
+  std::vector<int> index;
+  std::vector<std::string> names;
+};
+
+struct Console {
+  std::istream& in;
+  std::ostream& out;
+};
+
+struct HistoryRun {
+  explicit HistoryRun(Console c) : con(c) {}
+
+  Console con;
+  // Settings.
+  std::string INPUT;  // run name, trailing blanks removed
+  long long frequency = 1;
+  int title_style = 2;
+  bool batch = false;
+  char letter = ' ';
+  int kind = 0;
+  long long identifier = 0;
+  long long component = 0;
+  std::string ARCH;
+  int abscissa_index = 0;
+  char header_letter = ' ';
+  int stage_counter = 0;
+  bool stage_continuation = false;
+
+  // Header data per kind (index kind-1 for the nodal kinds 1, 2, 3, 5, 6, 11).
+  std::array<NodalHeader, NKINDS> nodal;
+  int energy_available = 0;
+  int NV = 0;
+  std::vector<StressSet> sets;
+  ItemHeader pairs, drawbeads, volsets;
+
+  // Inputs: one per kind; the stress sets each have their own.
+  std::array<RecordInput, NKINDS> input;
+  std::array<RecordInput, 20> set_input;
+
+  // Step storage of the kinds L, E, S, B, P.
+  std::vector<double> value_buffer;
+
+  std::string abscissa_word() const;
+  std::ostream& out() { return con.out; }
+};
+
+// Name of the input file of a kind (1 to 11) for the run name and stage; stress set k (1..20).
+std::string kind_extension(int kind);
+std::string CH(int n);
+
+// Fatal stop of history: writes the message to the console and ends the run with status 1.
+[[noreturn]] void stop(HistoryRun& run, const std::string& message);
+// A console line in free format.
+void say(HistoryRun& run, const std::string& text);
+// Reads one console line; false at the end of input.
+bool read_line(HistoryRun& run, std::string& line);
+// The console tone after an interactive input error: nothing is written.
+inline void beep(HistoryRun&) {}
+
+// The answer reader.
+void LEEDAT(HistoryRun& run, long long& identifier, long long& component, std::string& arch,
+            const std::string& prompt);
+
+// Header reading of one kind (Part of the frame).
+void open_kind(HistoryRun& run, int kind);
+// The stress-set table of the console listing.
+void list_stress_sets(HistoryRun& run);
+std::string ELTY(int code);
+
+// Table output: open (create with title lines or append) and close.
+struct TableFile {
+  std::ofstream file;
+  std::string name;
+};
+std::unique_ptr<TableFile> open_table(HistoryRun& run, bool append);
+void table_write(HistoryRun& run, TableFile& table, const std::string& text);
+void close_table(HistoryRun& run, std::unique_ptr<TableFile> table);
+
+// Blocks.
+void HISTD(HistoryRun& run, char letter);
+void internal_forces(HistoryRun& run);
+void stresses(HistoryRun& run);
+void energies(HistoryRun& run);
+void contact_forces(HistoryRun& run);
+void drawbead_forces(HistoryRun& run);
+void pressure_volume(HistoryRun& run);
+void status_file(HistoryRun& run);
+
+// The whole program: returns the exit status.
+int history_main(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+
+}  // namespace history

@@ -1,0 +1,252 @@
+// Nodal histories: displacements, contact forces, velocities, accelerations and temperatures
+// (HISTD) and internal forces (the L block).
+#include <ostream>
+
+#include "history_run.hpp"
+
+namespace history {
+
+namespace {
+
+// Component words, 0 = all.
+std::string COMPO(long long c) {
+  static const char* const words[7] = {"ALL", " X ", " Y ", " Z ", " Al", " Be", " Ga"};
+  if (c >= 0 && c <= 6) return words[c];
+  return field_i(3, c);
+}
+
+// Reads the records of a nodal file: the abscissa and `values` reals each; keeps record 1 and
+// then every frequency-th one. Returns the number of kept records.
+long long read_steps(HistoryRun& run, RecordInput& in, long long values, std::vector<double>& buf) {
+  buf.clear();
+  std::vector<unsigned char> rec;
+  long long kept = 0, read = 0;
+  const long long width = 1 + values;
+  for (;;) {
+    if (in.next(rec) != RecordStatus::Ok) break;
+    if (static_cast<unsigned long long>(width) > rec.size() / 8) break;  // record too short
+    if (read % run.frequency == 0) {
+      RecordCursor c(rec);
+      for (long long k = 0; k < width; ++k) buf.push_back(c.r8());
+      ++kept;
+    }
+    ++read;
+  }
+  return kept;
+}
+
+void write_labels(HistoryRun& run, const std::vector<int>& labels) {
+  std::string line;
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    line += field_i(7, labels[k]);
+    if (k % 10 == 9 || k + 1 == labels.size()) {
+      run.out() << line << "\n";
+      line.clear();
+    }
+  }
+}
+
+long long find_label(const std::vector<int>& labels, long long id) {
+  for (std::size_t k = 0; k < labels.size(); ++k)
+    if (labels[k] == id) return static_cast<long long>(k);
+  return -1;
+}
+
+std::string zone_line(long long n) {
+  return "ZONE T= \"ONE\"  I= " + field_i(5, n) + "  F=POINT\n";
+}
+
+// The Tecplot variable line: the prefix, then the quoted names, `per_line` groups to a line.
+std::string variables_line(const std::string& prefix, const std::string& open,
+                           const std::vector<std::string>& names, std::size_t per_line) {
+  std::string s = prefix;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0 && k % per_line == 0) s += "\n";
+    s += open + names[k] + "\"";
+  }
+  return s + "\n";
+}
+
+std::string nodal_titles(HistoryRun& run, char letter, const std::string& kind_name, long long n,
+                         long long ncomp) {
+  const long long id = run.identifier, c = run.component;
+  std::string t;
+  if (run.title_style == 1) {
+    if (letter == 'C')
+      t = "# Contact Forces , number of points" + field_i(5, n) + "\n# node[" + field_i(3, id) +
+          "] Dir [" + field_a(3, COMPO(c)) + "]\n";
+    else if (letter == 'T')
+      t = "# Temperatures  , number of points" + field_i(5, n) + "\n# node[" + field_i(5, id) +
+          "] dof [" + field_i(1, c) + "]\n";
+    else
+      t = "#    number of points " + field_i(5, n) + "\n# node[" + field_i(5, id) + "] Dir [" +
+          field_a(3, COMPO(c)) + "]\n";
+    t += "# " + field_a(10, run.abscissa_word()) + "    " + kind_name + "\n";
+  } else if (run.title_style == 2) {
+    t = "title = \"Plot for node " + field_i(6, id) + "\"\n";
+    if (c != 0) {
+      t += "VARIABLES = \"" + rtrim(run.abscissa_word()) + "\", \"" + kind_name + COMPO(c) +
+           "\"\n";
+    } else {
+      std::vector<std::string> names{rtrim(run.abscissa_word())};
+      for (long long j = 1; j <= ncomp; ++j) names.push_back(kind_name + COMPO(j));
+      t += variables_line("VARIABLES =  ", "\"", names, 7);
+    }
+    t += zone_line(n);
+  }
+  return t;
+}
+
+std::string internal_force_titles(HistoryRun& run, long long n, long long ncomp) {
+  const long long id = run.identifier, c = run.component;
+  std::string t;
+  if (run.title_style == 1) {
+    t = "#    number of points " + field_i(5, n) + "\n# node[" + field_i(5, id) + "] tens[" +
+        field_i(1, c) + "]\n#    t i m e     s t r e s s\n";
+  } else if (run.title_style == 2) {
+    t = "title = \"Plot for node " + field_i(6, id) + "\"\n";
+    std::vector<std::string> names{run.abscissa_word()};
+    if (c != 0)
+      names.push_back("F-" + std::to_string(c));
+    else
+      for (long long j = 1; j <= ncomp; ++j) names.push_back("F-" + std::to_string(j));
+    t += variables_line("VARIABLES =  ", " \"", names, 10);
+    t += zone_line(n);
+  }
+  return t;
+}
+
+std::string kind_name_of(char letter) {
+  switch (letter) {
+    case 'D': return "Displacement";
+    case 'C': return "Contact_Forces";
+    case 'V': return "Velocity";
+    case 'A': return "Acceleration";
+    default: return "Temperature";
+  }
+}
+
+int kind_of(char letter) {
+  switch (letter) {
+    case 'D': return 1;
+    case 'C': return 3;
+    case 'V': return 5;
+    case 'A': return 6;
+    default: return 11;
+  }
+}
+
+}  // namespace
+
+void HISTD(HistoryRun& run, char letter) {
+  const int kind = kind_of(letter);
+  const NodalHeader& h = run.nodal[kind - 1];
+  const std::string name = kind_name_of(letter);
+  if (h.count == 0) stop(run, " Sorry " + name + " information not available");
+  const long long n = h.ncomp, P = h.count;
+  std::vector<double> buf;
+  const long long kept = read_steps(run, run.input[kind - 1], P * n, buf);
+  const long long width = 1 + P * n;
+  for (;;) {
+    if (!run.batch) {
+      run.out() << FreeLine().t(" Number of steps reads =").i(kept).str();
+      run.out() << FreeLine().t(" Number of dof per node=").i(n).str();
+      say(run, " Nodes where " + name + " are known ");
+      write_labels(run, h.labels);
+      LEEDAT(run, run.identifier, run.component, run.ARCH,
+             "Choose a node a degree of freedom (2i) & file_name");
+    }
+    if (run.component < 0) run.component = -run.component;
+    if (run.component > n) {
+      if (run.batch) stop(run, " DOF greater than Number of components ");
+      say(run, " ERROR !!! DOF greater than Number of components ");
+      beep(run);
+      continue;
+    }
+    const long long k = find_label(h.labels, run.identifier);
+    if (k < 0) {
+      if (run.batch) stop(run, "Node not in list");
+      say(run, "ERROR!! Node not in list");
+      beep(run);
+      continue;
+    }
+    auto table = open_table(run, run.stage_counter != 0);
+    if (run.stage_counter == 0)
+      table_write(run, *table, nodal_titles(run, letter, name, kept, n));
+    std::vector<double> row;
+    for (long long j = 0; j < kept; ++j) {
+      const double* rec = buf.data() + j * width;
+      row.assign(1, rec[0]);
+      if (run.component != 0)
+        row.push_back(rec[1 + k * n + run.component - 1]);
+      else
+        row.insert(row.end(), rec + 1 + k * n, rec + 1 + (k + 1) * n);
+      table_write(run, *table, rows_e(7, 15, 7, row));
+    }
+    close_table(run, std::move(table));
+    if (run.batch) return;
+  }
+}
+
+void internal_forces(HistoryRun& run) {
+  const NodalHeader& h = run.nodal[1];
+  if (h.count == 0) stop(run, " Sorry INT-FOR. information not available");
+  const long long n = h.ncomp, P = h.count;
+  std::vector<double>& buf = run.value_buffer;
+  const long long kept = read_steps(run, run.input[1], P * n, buf);
+  const long long width = 1 + P * n;
+  for (;;) {
+    if (!run.batch) {
+      run.out() << FreeLine().t(" Number of steps READs =").i(kept).str();
+      run.out() << FreeLine().t(" Number of dof per node=").i(n).str();
+      say(run, " Nodes where forces are known ");
+      write_labels(run, h.labels);
+      LEEDAT(run, run.identifier, run.component, run.ARCH,
+             "Choose a node a degree of freedom (2i) & file_name");
+    }
+    if (run.component < 0) run.component = -run.component;
+    if (run.component > n) {
+      if (run.batch) stop(run, " DOF greater than NDOFT ");
+      say(run, "ERROR !!! DOF greater than NDOFT ");
+      beep(run);
+      continue;
+    }
+    long long k = -1;
+    if (run.identifier != 0) {
+      k = find_label(h.labels, run.identifier);
+      if (k < 0) {
+        if (run.batch) stop(run, "Node not in list");
+        say(run, "ERROR !!! Node not in list");
+        beep(run);
+        continue;
+      }
+    }
+    auto table = open_table(run, run.stage_counter != 0);
+    if (run.stage_counter == 0) table_write(run, *table, internal_force_titles(run, kept, n));
+    const long long c = run.component;
+    std::vector<double> row;
+    for (long long j = 0; j < kept; ++j) {
+      const double* rec = buf.data() + j * width;
+      row.assign(1, rec[0]);
+      if (k >= 0) {
+        if (c != 0)
+          row.push_back(rec[1 + k * n + c - 1]);
+        else
+          row.insert(row.end(), rec + 1 + k * n, rec + 1 + (k + 1) * n);
+      } else {
+        std::vector<double> SUMF(n, 0.0);
+        for (long long p = 0; p < P; ++p)
+          for (long long d = 0; d < n; ++d) SUMF[d] += rec[1 + p * n + d];
+        if (c != 0)
+          row.push_back(SUMF[c - 1]);
+        else
+          row.insert(row.end(), SUMF.begin(), SUMF.end());
+      }
+      table_write(run, *table, rows_e(7, 16, 8, row));
+    }
+    close_table(run, std::move(table));
+    if (run.batch) return;
+  }
+}
+
+}  // namespace history

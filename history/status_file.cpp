@@ -1,0 +1,161 @@
+// The status file: which histories the run's files hold and how to extract them.
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include "history_run.hpp"
+#include "veldran/fatal_stop.hpp"
+
+namespace history {
+
+namespace {
+
+struct StatusFile {
+  HistoryRun& run;
+  std::ofstream out;
+  bool nothing_written = true;
+
+  void line(const std::string& text) {
+    out << text << "\n";
+    if (!out) {
+      run.out() << "\n\n";
+      say(run, " AN ERROR HAS BEEN DETECTED WHILE WRITING TO DISK. THE DISK IS POSSIBLY FULL.");
+      say(run, " PLEASE CHECK AND FREE DISK SPACE BEFORE CONTINUING.");
+      throw veldran::FatalStop("disk full");
+    }
+  }
+};
+
+// Records after the header, each at least one real long.
+long long count_records(RecordInput& in) {
+  std::vector<unsigned char> rec;
+  long long n = 0;
+  while (in.next(rec) == RecordStatus::Ok && rec.size() >= 8) ++n;
+  return n;
+}
+
+void point_lines(StatusFile& sf, const std::vector<int>& labels) {
+  std::string l = "POINTS= ";
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    l += field_i(6, labels[k]);
+    if (k % 10 == 9 || k + 1 == labels.size()) {
+      sf.line(l);
+      l = "POINTS= ";
+    } else {
+      l += " ";
+    }
+  }
+}
+
+void STADISP(StatusFile& sf, RecordInput& in, const NodalHeader& h, char option,
+             const std::string& word) {
+  if (h.count == 0 || h.ncomp == 0) return;
+  if (count_records(in) == 0) return;
+  sf.nothing_written = false;
+  sf.line("BEGIN_" + word);
+  sf.line(std::string("OPTION= ") + option);
+  point_lines(sf, h.labels);
+  sf.line("NCOMP= " + field_i(3, h.ncomp));
+  sf.line("END_" + word);
+  sf.line("");
+}
+
+void STACPVT(StatusFile& sf, HistoryRun& run) {
+  if (!run.energy_available) return;
+  if (count_records(run.input[3]) == 0) return;
+  sf.nothing_written = false;
+  sf.line("BEGIN_ENERGY_VARIABLES");
+  sf.line("OPTION= E");
+  sf.line("VARIAB= " + field_i(3, run.NV));
+  sf.line("END_ENERGY_VARIABLES");
+  sf.line("");
+}
+
+// Complete outputs of a stress set: a time record and one record per point.
+long long count_set_outputs(RecordInput& in, const StressSet& s) {
+  std::vector<unsigned char> rec;
+  long long n = 0;
+  for (;;) {
+    if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return n;
+    for (int p = 0; p < s.NREQS; ++p)
+      if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return n;
+    ++n;
+  }
+}
+
+void STASTRE(StatusFile& sf, HistoryRun& run) {
+  if (run.sets.empty()) return;
+  sf.line("BEGIN_STRESSES");
+  sf.line("OPTION= S");
+  sf.line("ELMSETS= " + field_i(6, static_cast<long long>(run.sets.size())));
+  for (std::size_t k = 0; k < run.sets.size(); ++k) {
+    const StressSet& s = run.sets[k];
+    long long n = count_set_outputs(run.set_input[k], s);
+    run.set_input[k].close();
+    if (n == 0) break;
+    sf.nothing_written = false;
+    sf.line(" ETYPE = " + field_a(5, ELTY(s.ETYPE)) + " SET_NAME= " + rtrim(s.SNAME));
+    point_lines(sf, s.NGRQS);
+    sf.line("NCOMP= " + field_i(3, s.NSTRE));
+    std::string l;
+    for (int j = 0; j < s.NSTRE; ++j) {
+      l += field_a(5, s.VNAME[j]);
+      if (j % 10 == 9 || j + 1 == s.NSTRE) {
+        sf.line(l);
+        l.clear();
+      } else {
+        l += " ";
+      }
+    }
+  }
+  sf.line("END_STRESSES");
+  sf.line("");
+}
+
+void STATCFR(StatusFile& sf, RecordInput& in, const ItemHeader& h, char option,
+             const std::string& word) {
+  if (h.count == 0) return;
+  std::vector<unsigned char> rec;
+  if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return;
+  for (int i = 0; i < h.count; ++i)
+    if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return;
+  sf.nothing_written = false;
+  sf.line("BEGIN_" + word);
+  sf.line(std::string("OPTION= ") + option);
+  std::string l = "PAIRS= ";
+  for (int i = 0; i < h.count; ++i) {
+    l += std::to_string(i + 1) + "-" + rtrim(h.names[i]);
+    if (i % 10 == 9 || i + 1 == h.count) {
+      sf.line(l);
+      l = "PAIRS= ";
+    } else {
+      l += " ";
+    }
+  }
+  sf.line("NCOMP= " + field_i(3, h.ncomp));
+  sf.line("END_" + word);
+  sf.line("");
+}
+
+}  // namespace
+
+void status_file(HistoryRun& run) {
+  const std::string name = run.INPUT + ".inf";
+  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true};
+  if (!sf.out) stop(run, "Error opening the status file " + name);
+  STADISP(sf, run.input[0], run.nodal[0], 'D', "DISPLACEMENT");
+  STADISP(sf, run.input[1], run.nodal[1], 'L', "INTERNAL_FORCES");
+  STADISP(sf, run.input[2], run.nodal[2], 'C', "CONTACT_FORCES");
+  STACPVT(sf, run);
+  STADISP(sf, run.input[4], run.nodal[4], 'V', "VELOCITIES");
+  STADISP(sf, run.input[5], run.nodal[5], 'A', "ACCELERATIONS");
+  STASTRE(sf, run);
+  STATCFR(sf, run.input[7], run.pairs, 'F', "TOTAL_CONTACT_FORCES");
+  STATCFR(sf, run.input[8], run.drawbeads, 'B', "DRAWBEADS");
+  STATCFR(sf, run.input[9], run.volsets, 'P', "VOLUME_PRESSURE");
+  STADISP(sf, run.input[10], run.nodal[10], 'T', "TEMPERATURES");
+  sf.out.close();
+  if (sf.nothing_written) std::remove(name.c_str());
+}
+
+}  // namespace history

@@ -1,0 +1,168 @@
+// Stress histories of one element set (the S block).
+#include <ostream>
+
+#include "history_run.hpp"
+
+namespace history {
+
+namespace {
+
+// Reads the outputs of a set: a time record, then one record of NSTRE reals per point. Output
+// r is kept when r is a multiple of the frequency; an incomplete output is dropped.
+long long read_set_outputs(HistoryRun& run, RecordInput& in, const StressSet& s,
+                           std::vector<double>& buf) {
+  buf.clear();
+  std::vector<unsigned char> rec;
+  std::vector<double> output;
+  long long kept = 0;
+  for (long long r = 0;; ++r) {
+    output.clear();
+    if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) break;
+    output.push_back(RecordCursor(rec).r8());
+    bool complete = true;
+    for (int p = 0; p < s.NREQS && complete; ++p) {
+      if (in.next(rec) != RecordStatus::Ok ||
+          static_cast<std::size_t>(s.NSTRE) > rec.size() / 8) {
+        complete = false;
+        break;
+      }
+      RecordCursor c(rec);
+      for (int j = 0; j < s.NSTRE; ++j) output.push_back(c.r8());
+    }
+    if (!complete) break;
+    if (r % run.frequency == 0) {
+      buf.insert(buf.end(), output.begin(), output.end());
+      ++kept;
+    }
+  }
+  return kept;
+}
+
+int choose_set(HistoryRun& run) {
+  const int nsets = static_cast<int>(run.sets.size());
+  if (run.batch || nsets == 1) return 0;
+  for (;;) {
+    say(run, " Enter the element set to use (i2) ");
+    std::string line;
+    do {
+      if (!read_line(run, line)) stop(run, "End of input while waiting for the element set");
+    } while (line.find_first_not_of(" \t,") == std::string::npos);
+    long long k = 0;
+    if (!read_free_int(line, k)) stop(run, "Input conversion error: the element set \"" +
+                                           rtrim(line) + "\" is not an integer");
+    if (k >= 1 && k <= nsets) return static_cast<int>(k - 1);
+    for (const StressSet& s : run.sets)
+      run.out() << field_a(7, ELTY(s.ETYPE)) << field_i(7, s.NREQS) << "  " << rtrim(s.SNAME)
+                << "\n";
+  }
+}
+
+std::string stress_titles(HistoryRun& run, const StressSet& s, long long n) {
+  const long long P = run.identifier, m = run.component;
+  std::string t;
+  if (run.title_style == 1) {
+    t = "#    Number of points " + field_i(5, n) + "\n# G-P [" + field_i(5, P) + "] Component:[";
+    if (m != 0) {
+      t += field_i(2, m) + "]\n#    " + field_a(10, run.abscissa_word()) + "     " +
+           field_a(5, s.VNAME[m - 1]) + "\n";
+    } else {
+      t += " All ]\n# " + field_a(10, run.abscissa_word()) + "     ";
+      for (std::size_t j = 0; j < s.VNAME.size(); ++j) {
+        if (j > 0) t += j % 10 == 0 ? "\n" : "        ";
+        t += field_a(5, s.VNAME[j]);
+      }
+      t += "\n";
+    }
+  } else if (run.title_style == 2) {
+    t = "title = \"Plot for Gauss-Point " + field_i(6, P) + "\"\n";
+    std::vector<std::string> names{run.abscissa_word()};
+    if (m != 0)
+      names.push_back(s.VNAME[m - 1]);
+    else
+      names.insert(names.end(), s.VNAME.begin(), s.VNAME.end());
+    t += "VARIABLES =  ";
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (k > 0 && k % 10 == 0) t += "\n";
+      t += " \"" + names[k] + "\"";
+    }
+    t += "\nZONE T= \"ONE\"  I= " + field_i(5, n) + "  F=POINT\n";
+  }
+  return t;
+}
+
+}  // namespace
+
+void stresses(HistoryRun& run) {
+  if (run.sets.empty()) stop(run, " Sorry no stresses to plot ");
+  const int k = choose_set(run);
+  const StressSet& s = run.sets[k];
+  std::vector<double>& buf = run.value_buffer;
+  const long long n = read_set_outputs(run, run.set_input[k], s, buf);
+  const long long width = 1 + static_cast<long long>(s.NREQS) * s.NSTRE;
+  for (;;) {
+    if (!run.batch) {
+      run.out() << FreeLine().t(" Number of steps READs       =").i(n).str();
+      run.out() << FreeLine().t(" Number of stresses in each gauss point=").i(s.NSTRE).str();
+      say(run, " Gauss points where stresses are known ");
+      std::string line;
+      for (int j = 0; j < s.NREQS; ++j) {
+        line += field_i(7, s.NGRQS[j]);
+        if (j % 10 == 9 || j + 1 == s.NREQS) {
+          run.out() << line << "\n";
+          line.clear();
+        }
+      }
+      say(run, " Stress components ");
+      for (int j = 0; j < s.NSTRE; ++j) {
+        line += field_i(2, j + 1) + ":" + field_a(5, s.VNAME[j]);
+        if (j % 10 == 9 || j + 1 == s.NSTRE) {
+          run.out() << line << "\n";
+          line.clear();
+        } else {
+          line += " ";
+        }
+      }
+      LEEDAT(run, run.identifier, run.component, run.ARCH,
+             " Choose G-point, stress component (2i) & file_name  ");
+    }
+    if (run.component < 0) run.component = -run.component;
+    if (run.component > s.NSTRE) {
+      if (run.batch) stop(run, " Component greater than NSTRE ");
+      say(run, "ERROR !!! Component greater than NSTRE ");
+      beep(run);
+      continue;
+    }
+    long long j = -1;
+    for (int q = 0; q < s.NREQS; ++q)
+      if (s.NGRQS[q] == run.identifier) {
+        j = q;
+        break;
+      }
+    if (j < 0) {
+      if (run.batch) stop(run, "Element not in list");
+      say(run, "ERROR !!! Element not in list");
+      beep(run);
+      continue;
+    }
+    auto table = open_table(run, run.stage_counter != 0);
+    if (run.stage_counter == 0) table_write(run, *table, stress_titles(run, s, n));
+    const long long m = run.component;
+    std::vector<double> row;
+    for (long long r = 0; r < n; ++r) {
+      const double* out = buf.data() + r * width;
+      const double* point = out + 1 + j * s.NSTRE;
+      row.assign(1, out[0]);
+      if (m != 0) {
+        row.push_back(point[m - 1]);
+        table_write(run, *table, rows_e(7, 16, 8, row));
+      } else {
+        row.insert(row.end(), point, point + s.NSTRE);
+        table_write(run, *table, rows_e(11, 13, 5, row));
+      }
+    }
+    close_table(run, std::move(table));
+    if (run.batch) return;
+  }
+}
+
+}  // namespace history
