@@ -3,11 +3,19 @@
 // Routines take the context, or just the modules they touch, by reference.
 
 #include "input/c_input.hpp"
+#include "model/named_objects.hpp"
+#include "model/nodal_data.hpp"
+#include "model/node_sets.hpp"
+#include "model/surfaces.hpp"
 
 namespace tarsk {
 
 struct Tarsk {
   C_INPUT c_input;  // command reader, file names and units, fatal-stop state
+  ESETS_DB esets;   // registry of named objects, element sets per type
+  NSETS_DB nsets;   // node sets
+  NPO_DB npo;       // nodal data
+  SURF_DB surf;     // the surface being built by a reader
 };
 
 }  // namespace tarsk

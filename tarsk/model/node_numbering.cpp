@@ -1,0 +1,140 @@
+// The label-ordered node list of the readers, and CHNODE.
+#include <cstdio>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "model/geometry_reader.hpp"
+#include "model/model_messages.hpp"
+
+namespace tarsk {
+
+void LN_INI(NDINF_DB& l) {
+  l.recs.clear();
+  l.cur = l.recs.end();
+}
+
+void L_HEAD(NDINF_DB& l) { l.cur = l.recs.begin(); }
+
+bool L_NEXT(NDINF_DB& l) {
+  if (l.cur == l.recs.end()) return true;
+  ++l.cur;
+  return false;
+}
+
+bool EOL(const NDINF_DB& l) { return l.cur == l.recs.end(); }
+
+bool EMPTY(const NDINF_DB& l) { return l.recs.empty(); }
+
+int GET_NPOIN(const NDINF_DB& l) { return static_cast<int>(l.recs.size()); }
+
+bool GET_NDATA(NODE_RECORD& rec, const NDINF_DB& l) {
+  if (l.cur == l.recs.end()) return true;
+  rec = l.cur->second;
+  return false;
+}
+
+bool PUT_NDATA(NDINF_DB& l, const NODE_RECORD& rec) {
+  if (l.cur == l.recs.end()) return true;
+  const int label = l.cur->first;
+  l.cur->second = rec;
+  l.cur->second.label = label;
+  return false;
+}
+
+int GET_NLABEL(const NDINF_DB& l) { return l.cur == l.recs.end() ? 0 : l.cur->first; }
+
+void L_INSERT(NDINF_DB& l, const NODE_RECORD& rec) {
+  auto [it, inserted] = l.recs.insert_or_assign(rec.label, rec);
+  (void)inserted;
+  l.cur = it;
+}
+
+void ADD_ND_AT_END(NDINF_DB& l, const NODE_RECORD& rec) {
+  // Appending in ascending label order: the hint makes each insertion constant time.
+  auto it = l.recs.end();
+  if (!l.recs.empty() && std::prev(it)->first < rec.label) {
+    l.cur = l.recs.emplace_hint(it, rec.label, rec);
+  } else {
+    L_INSERT(l, rec);
+  }
+}
+
+void INSERT_AT_HEAD(NDINF_DB& l, const NODE_RECORD& rec) { L_INSERT(l, rec); }
+
+void INSERT_NODE(NDINF_DB& l, const NODE_RECORD& rec) { L_INSERT(l, rec); }
+
+void GTER_EQ(NDINF_DB& l, int label) { l.cur = l.recs.lower_bound(label); }
+
+bool L_SEARCH(NDINF_DB& l, int label) {
+  auto it = l.recs.find(label);
+  if (it != l.recs.end()) {
+    l.cur = it;
+    l.buffer = it->second;
+    return true;
+  }
+  // Not found: the walk ran to the end of the list; no current record, and the buffer holds
+  // the last record visited.
+  if (!l.recs.empty()) l.buffer = std::prev(l.recs.end())->second;
+  l.cur = l.recs.end();
+  return false;
+}
+
+bool DELETE_ND(NDINF_DB& l) {
+  if (l.cur == l.recs.end()) return true;
+  l.cur = l.recs.erase(l.cur);
+  if (l.cur == l.recs.end()) l.cur = l.recs.begin();
+  return false;
+}
+
+void DALLOC_LIST_NDATA(NDINF_DB& l) { LN_INI(l); }
+
+bool QUASI_EOL(const NDINF_DB& l, int label) {
+  return l.cur == l.recs.end() || label < l.cur->first;
+}
+
+namespace {
+
+// An integer right-aligned in 8 columns, asterisks when it does not fit.
+std::string i8(int v) {
+  char buf[32];
+  const int n = std::snprintf(buf, sizeof buf, "%8d", v);
+  if (n > 8) return std::string(8, '*');
+  return buf;
+}
+
+}  // namespace
+
+int CHNODE(Tarsk& t, int L) {
+  if (L < 1) {
+    model_console_log(t, " ERROR, invalid node labeld:" + i8(L));
+    return 0;
+  }
+  const FArray<int>& lab = t.npo.LABEL;
+  const int npoin = static_cast<int>(lab.size());
+  if (npoin > 0) {
+    if (lab(1) == L) return 1;
+    if (lab(npoin) == L) return npoin;
+    if (L > lab(1) && L < lab(npoin)) {
+      int lo = 1, hi = npoin;
+      for (;;) {
+        const int mid = (lo + hi) / 2;
+        if (lab(mid) == L) return mid;
+        if (mid == lo) break;
+        if (lab(mid) > L)
+          hi = mid;
+        else
+          lo = mid;
+      }
+    }
+  }
+  if (t.npo.chnode_warning) model_console_log(t, " WARNING, check node label:" + i8(L));
+  return 0;
+}
+
+int node_of_label(Tarsk& t, int L, const char* who) {
+  const int n = CHNODE(t, L);
+  if (n < 1) model_stop(t, std::string(who) + ": node label not found: " + std::to_string(L));
+  return n;
+}
+
+}  // namespace tarsk
