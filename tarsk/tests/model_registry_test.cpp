@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "driver/tarsk.hpp"
 #include "model/named_objects.hpp"
+#include "veldran/fatal_stop.hpp"
 
 namespace tarsk {
 namespace {
@@ -31,6 +33,26 @@ TEST(ModelRegistry, SameNameOncePerKindAndSearchByKind) {
     EXPECT_EQ(found, c.found) << c.name << ' ' << c.kind_in;
     EXPECT_EQ(kind, c.kind_out) << c.name << ' ' << c.kind_in;
   }
+}
+
+TEST(ModelRegistry, SecondNameOfOneKindStopsWithTheKindName) {
+  Tarsk t;
+  std::ostringstream console, log;
+  t.c_input.console = &console;
+  t.c_input.log = &log;
+  ADD_NAME(t, "BLANK", KIND_NODE_SET);
+  ADD_NAME(t, "BLANK", KIND_ELEMENT_SET);
+  try {
+    ADD_NAME(t, "BLANK", KIND_ELEMENT_SET);
+    FAIL() << "no stop";
+  } catch (const veldran::FatalStop& e) {
+    EXPECT_STREQ(e.what(), "same name used for different objects");
+  }
+  const std::string line = " label BLANK already used for a element set    \n";
+  EXPECT_EQ(console.str().substr(0, line.size()), line);
+  EXPECT_EQ(log.str().substr(0, line.size()), line);
+  EXPECT_NE(log.str().find(" same name used for different objects"), std::string::npos);
+  EXPECT_EQ(t.esets.count(), 2);
 }
 
 TEST(ModelRegistry, DeleteName) {

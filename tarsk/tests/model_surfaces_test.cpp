@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "driver/tarsk.hpp"
@@ -212,6 +213,8 @@ TEST(ModelLines, SortLsgStopsOnABrokenLine) {
   };
   for (const auto& in : broken) {
     Tarsk t;
+    std::ostringstream console;
+    t.c_input.console = &console;
     std::vector<LINE_SEG_REC> line = in;
     bool chained = false, closed = false;
     try {
