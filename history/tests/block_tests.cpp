@@ -1,0 +1,282 @@
+// Stress, energy, contact-force, drawbead and pressure-volume tables.
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+using namespace history_test;
+namespace hf = history_fixture;
+
+namespace {
+
+std::vector<std::string> names(int n) {
+  std::vector<std::string> v;
+  for (int j = 1; j <= n; ++j) v.push_back("S" + std::to_string(j));
+  return v;
+}
+
+// Outputs r = 0..count-1 at time r; point p, component j holds 100 p + j + r / 10.
+std::vector<hf::ItemOutput> stress_outputs(int count, int points, int comps) {
+  std::vector<hf::ItemOutput> out;
+  for (int r = 0; r < count; ++r) {
+    hf::ItemOutput o{double(r), {}};
+    for (int p = 1; p <= points; ++p) {
+      std::vector<double> v;
+      for (int j = 1; j <= comps; ++j) v.push_back(100.0 * p + j + r / 10.0);
+      o.items.push_back(v);
+    }
+    out.push_back(o);
+  }
+  return out;
+}
+
+TEST(Stress, OneComponentOfTheSecondPointWithFrequencyThree) {
+  TempDir dir;
+  hf::write_stress(dir / "job.p21", {11, 22}, 6, "PLATE", names(6), stress_outputs(10, 2, 6));
+  Outcome r = run_history({dir / "job", "3", "1", "S", "22", "-4", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t"),
+            "#    Number of points     4\n"
+            "# G-P [   22] Component:[ 4]\n"
+            "#    Value          S4   \n"
+            "  0.00000000E+00  0.20400000E+03\n"
+            "  0.30000000E+01  0.20430000E+03\n"
+            "  0.60000000E+01  0.20460000E+03\n"
+            "  0.90000000E+01  0.20490000E+03\n");
+}
+
+TEST(Stress, AllTwelveComponentsTakeTwoLinesPerRow) {
+  TempDir dir;
+  hf::write_stress(dir / "job.p21", {5}, 18, "BLOCK", names(12), stress_outputs(1, 1, 12));
+  Outcome r = run_history({dir / "job", "1", "1", "S", "5", "0", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t"),
+            "#    Number of points     1\n"
+            "# G-P [    5] Component:[ All ]\n"
+            "# Value          S1           S2           S3           S4           S5   "
+            "        S6           S7           S8           S9           S10  \n"
+            "S11          S12  \n"
+            "  0.00000E+00  0.10100E+03  0.10200E+03  0.10300E+03  0.10400E+03  0.10500E+03"
+            "  0.10600E+03  0.10700E+03  0.10800E+03  0.10900E+03  0.11000E+03\n"
+            "  0.11100E+03  0.11200E+03\n");
+}
+
+TEST(Stress, TecplotTitlesKeepTheNamesWithTheirBlanks) {
+  TempDir dir;
+  hf::write_stress(dir / "job.p21", {5}, 6, "PLATE", {"N_xx", "Q_y"}, stress_outputs(2, 1, 2));
+  Outcome r = run_history({dir / "job", "1", "2", "S", "5", "0", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t").substr(0, 114),
+            "title = \"Plot for Gauss-Point      5\"\n"
+            "VARIABLES =   \"Value     \" \"N_xx \" \"Q_y  \"\n"
+            "ZONE T= \"ONE\"  I=     2  F=POINT\n");
+}
+
+TEST(Stress, IncompleteLastOutputAndFailures) {
+  TempDir dir;
+  hf::write_stress(dir / "job.p21", {5, 6}, 6, "PLATE", names(2), stress_outputs(2, 2, 2));
+  // A third output whose second point record is missing.
+  hf::write_stress(dir / "cut.p21", {5, 6}, 6, "PLATE", names(2), stress_outputs(3, 2, 2));
+  {
+    std::string bytes = slurp(dir / "cut.p21");
+    std::ofstream(dir / "cut.p21", std::ios::binary | std::ios::trunc)
+        << bytes.substr(0, bytes.size() - 24);
+  }
+  Outcome r = run_history({dir / "cut", "1", "0", "S", "6", "2", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t"), "  0.00000000E+00  0.20200000E+03\n  0.10000000E+01  0.20210000E+03\n");
+
+  struct Case {
+    const char* run;
+    const char* id;
+    const char* comp;
+    const char* message;
+  } cases[] = {
+      {"job", "6", "3", " Component greater than NSTRE "},
+      {"job", "7", "1", "Element not in list"},
+      {"none", "6", "1", " Sorry no stresses to plot "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Outcome f = run_history({dir / c.run, "1", "0", "S", c.id, c.comp, dir / "f"});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_NE(f.console.find(c.message), std::string::npos) << f.console;
+  }
+}
+
+std::vector<std::vector<double>> energy_records(int count) {
+  std::vector<std::vector<double>> recs;
+  for (int r = 0; r < count; ++r) {
+    std::vector<double> v{0.5 * r};
+    for (int q = 1; q <= 11; ++q) v.push_back(q + r / 100.0);
+    recs.push_back(v);
+  }
+  return recs;
+}
+
+TEST(Energy, SelectionElevenWithFrequencyTwo) {
+  TempDir dir;
+  hf::write_energy(dir / "job.p15", 'T', 11, energy_records(7));
+  Outcome r = run_history({dir / "job", "2", "1", "E", "11", "0", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t"),
+            "#    number of points     4\n"
+            "#   work of loads  - time\n"
+            "#    t i m e       v a l u e\n"
+            "  0.00000000E+00  0.11000000E+02\n"
+            "  0.10000000E+01  0.11020000E+02\n"
+            "  0.20000000E+01  0.11040000E+02\n"
+            "  0.30000000E+01  0.11060000E+02\n");
+  Outcome t = run_history({dir / "job", "1", "2", "E", "1", "0", dir / "k"});
+  ASSERT_EQ(t.status, 0);
+  EXPECT_EQ(slurp(dir / "k").substr(0, 99),
+            "title = \"Energy Plot \"\n"
+            "VARIABLES = \"Time      \", \"kinetic energy\"\n"
+            "ZONE T= \"ONE\"  I=     7  F=POINT\n");
+}
+
+TEST(Energy, RefusedSelectionsAndMissingFile) {
+  TempDir dir;
+  hf::write_energy(dir / "job.p15", 'T', 11, energy_records(2));
+  struct Case {
+    const char* run;
+    const char* sel;
+    const char* message;
+  } cases[] = {
+      {"job", "12", "Energy SELECTION must be 1..11 "},
+      {"job", "0", "Energy SELECTION must be 1..11 "},
+      {"none", "1", " Sorry Energies information not available"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sel);
+    Outcome r = run_history({dir / c.run, "1", "1", "E", c.sel, "0", dir / "t"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
+    EXPECT_FALSE(exists(dir / "t"));
+  }
+}
+
+TEST(Energy, InteractiveSelectionLoop) {
+  TempDir dir;
+  hf::write_energy(dir / "job.p15", 'T', 11, energy_records(2));
+  const fs::path here = fs::current_path();
+  fs::current_path(dir.path);
+  Outcome r = run_history({"job", "1", "0"}, "E\n12\n3\nen3\nx\ns\n0\n");
+  fs::current_path(here);
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("ERROR !!!  SELECTION greater than 11 "), std::string::npos);
+  EXPECT_EQ(slurp(dir / "en3"), "  0.00000000E+00  0.30000000E+01\n  0.50000000E+00  0.30100000E+01\n");
+}
+
+// Pair 1 force components (10 r, 20 r, 30 r) at time r; pair 2 the negatives.
+std::vector<hf::ItemOutput> pair_outputs(int count) {
+  std::vector<hf::ItemOutput> out;
+  for (int r = 0; r < count; ++r)
+    out.push_back({double(r), {{10.0 * r, 20.0 * r, 30.0 * r}, {-1.0 * r, -2.0 * r, -3.0 * r}}});
+  return out;
+}
+
+TEST(ContactForce, AveragesOverTheReadInterval) {
+  struct Case {
+    const char* freq;
+    int outputs;
+    const char* table;
+  } cases[] = {
+      // f = 1: every output as read.
+      {"1", 3,
+       "  0.00000000E+00  0.00000000E+00\n  0.10000000E+01  0.20000000E+02\n"
+       "  0.20000000E+01  0.40000000E+02\n"},
+      // f = 2, times 0..4: (0, F0), (2, (F1 + F2) / 2), (4, (F3 + F4) / 2).
+      {"2", 5,
+       "  0.00000000E+00  0.00000000E+00\n  0.20000000E+01  0.30000000E+02\n"
+       "  0.40000000E+01  0.70000000E+02\n"},
+      // f = 3, times 0..3: (0, F0), (3, (F1 + F2 + F3) / 3).
+      {"3", 4, "  0.00000000E+00  0.00000000E+00\n  0.30000000E+01  0.40000000E+02\n"},
+      // f = 2, times 0..3: the open interval of one output stands as read at its own time.
+      {"2", 4,
+       "  0.00000000E+00  0.00000000E+00\n  0.20000000E+01  0.30000000E+02\n"
+       "  0.30000000E+01  0.60000000E+02\n"},
+      // f = 3, times 0..3 plus 4, 5: the open interval of two outputs gives their mean.
+      {"3", 6,
+       "  0.00000000E+00  0.00000000E+00\n  0.30000000E+01  0.40000000E+02\n"
+       "  0.50000000E+01  0.90000000E+02\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.freq) + " " + std::to_string(c.outputs));
+    TempDir dir;
+    hf::write_items(dir / "job.ctc", true, {"TOOL", "DIE"}, 3, pair_outputs(c.outputs));
+    Outcome r = run_history({dir / "job", c.freq, "0", "F", "1", "-2", dir / "t"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(slurp(dir / "t"), c.table);
+  }
+}
+
+TEST(ContactForce, TitlesAndFailures) {
+  TempDir dir;
+  hf::write_items(dir / "job.ctc", true, {"TOOL", "DIE"}, 3, pair_outputs(2));
+  Outcome r = run_history({dir / "job", "1", "1", "F", "2", "3", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t"),
+            "# Contact Forces , number of points    2\n# Surface[  2] Dir [3]\n"
+            "#   T I M E     F O R C E\n"
+            "  0.00000000E+00  0.00000000E+00\n  0.10000000E+01 -0.30000000E+01\n");
+  struct Case {
+    const char* run;
+    const char* id;
+    const char* dir;
+    const char* message;
+  } cases[] = {
+      {"job", "1", "0", " DOF greater than NDIME "},
+      {"job", "1", "4", " DOF greater than NDIME "},
+      {"job", "3", "1", "Surface not in list"},
+      {"none", "1", "1", " Sorry TOT-FOR. information not available"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Outcome f = run_history({dir / c.run, "1", "1", "F", c.id, c.dir, dir / "f"});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_NE(f.console.find(c.message), std::string::npos) << f.console;
+  }
+}
+
+TEST(Drawbead, TitlesInEveryStyleAndRowsOverTwoLines) {
+  TempDir dir;
+  std::vector<hf::ItemOutput> outs{{0.5, {{1, 2, 3, 4, 5, 6, 7, 8}}}};
+  hf::write_items(dir / "job.p42", false, {"BEAD-1"}, 8, outs);
+  Outcome r = run_history({dir / "job", "1", "2", "B", "1", "0", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t"),
+            "# Contact Forces , number of points    1\n# Surface[  1] Dir [0]\n"
+            "#   T I M E     F O R C E\n"
+            "  0.50000000E+00  0.10000000E+01  0.20000000E+01  0.30000000E+01  0.40000000E+01"
+            "  0.50000000E+01  0.60000000E+01\n"
+            "  0.70000000E+01  0.80000000E+01\n");
+  Outcome f = run_history({dir / "job", "1", "2", "B", "2", "1", dir / "f"});
+  EXPECT_EQ(f.status, 1);
+  EXPECT_NE(f.console.find("Drawbead not in list"), std::string::npos);
+}
+
+TEST(PressureVolume, TablesOfVolumeAndPressure) {
+  TempDir dir;
+  std::vector<hf::ItemOutput> outs{{0.0, {{1.0, 0.1}, {7.0, 0.7}}}, {1.0, {{1.5, 0.2}, {8.0, 0.8}}}};
+  hf::write_items(dir / "job.vol", false, {"BAG", "TUBE"}, 2, outs);
+  Outcome r = run_history({dir / "job", "1", "0", "P", "1", "2", dir / "p"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "p"),
+            "# Load case[  1] \n#   T I M E     P R E S S U R E\n"
+            "  0.00000000E+00  0.10000000E+00\n  0.10000000E+01  0.20000000E+00\n");
+  Outcome v = run_history({dir / "job", "1", "2", "P", "2", "1", dir / "v"});
+  ASSERT_EQ(v.status, 0);
+  EXPECT_EQ(slurp(dir / "v"),
+            "# Load case[  2] \n#   T I M E     V O L U M E\n"
+            "  0.00000000E+00  0.70000000E+01\n  0.10000000E+01  0.80000000E+01\n");
+  for (const char* id : {"0", "3"}) {
+    Outcome f = run_history({dir / "job", "1", "0", "P", id, "1", dir / "f"});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_NE(f.console.find(" DOF or SET invalid "), std::string::npos);
+  }
+  Outcome n = run_history({dir / "none", "1", "0", "P", "1", "1", dir / "f"});
+  EXPECT_EQ(n.status, 1);
+  EXPECT_NE(n.console.find(" Sorry PRESSURE & VOLUME info. not available"), std::string::npos);
+}
+
+}  // namespace
