@@ -29,7 +29,7 @@ std::vector<hf::ItemOutput> stress_outputs(int count, int points, int comps) {
   return out;
 }
 
-TEST(Stress, OneComponentOfTheSecondPointWithFrequencyThree) {
+TEST(HistoryStress, OneComponentOfTheSecondPointWithFrequencyThree) {
   TempDir dir;
   hf::write_stress(dir / "job.p21", {11, 22}, 6, "PLATE", names(6), stress_outputs(10, 2, 6));
   Outcome r = run_history({dir / "job", "3", "1", "S", "22", "-4", dir / "t"});
@@ -44,7 +44,7 @@ TEST(Stress, OneComponentOfTheSecondPointWithFrequencyThree) {
             "  0.90000000E+01  0.20490000E+03\n");
 }
 
-TEST(Stress, AllTwelveComponentsTakeTwoLinesPerRow) {
+TEST(HistoryStress, AllTwelveComponentsTakeTwoLinesPerRow) {
   TempDir dir;
   hf::write_stress(dir / "job.p21", {5}, 18, "BLOCK", names(12), stress_outputs(1, 1, 12));
   Outcome r = run_history({dir / "job", "1", "1", "S", "5", "0", dir / "t"});
@@ -60,7 +60,7 @@ TEST(Stress, AllTwelveComponentsTakeTwoLinesPerRow) {
             "  0.11100E+03  0.11200E+03\n");
 }
 
-TEST(Stress, TecplotTitlesKeepTheNamesWithTheirBlanks) {
+TEST(HistoryStress, TecplotTitlesKeepTheNamesWithTheirBlanks) {
   TempDir dir;
   hf::write_stress(dir / "job.p21", {5}, 6, "PLATE", {"N_xx", "Q_y"}, stress_outputs(2, 1, 2));
   Outcome r = run_history({dir / "job", "1", "2", "S", "5", "0", dir / "t"});
@@ -71,7 +71,7 @@ TEST(Stress, TecplotTitlesKeepTheNamesWithTheirBlanks) {
             "ZONE T= \"ONE\"  I=     2  F=POINT\n");
 }
 
-TEST(Stress, IncompleteLastOutputAndFailures) {
+TEST(HistoryStress, IncompleteLastOutputAndFailures) {
   TempDir dir;
   hf::write_stress(dir / "job.p21", {5, 6}, 6, "PLATE", names(2), stress_outputs(2, 2, 2));
   // A third output whose second point record is missing.
@@ -113,7 +113,7 @@ std::vector<std::vector<double>> energy_records(int count) {
   return recs;
 }
 
-TEST(Energy, SelectionElevenWithFrequencyTwo) {
+TEST(HistoryEnergy, SelectionElevenWithFrequencyTwo) {
   TempDir dir;
   hf::write_energy(dir / "job.p15", 'T', 11, energy_records(7));
   Outcome r = run_history({dir / "job", "2", "1", "E", "11", "0", dir / "t"});
@@ -134,7 +134,7 @@ TEST(Energy, SelectionElevenWithFrequencyTwo) {
             "ZONE T= \"ONE\"  I=     7  F=POINT\n");
 }
 
-TEST(Energy, RefusedSelectionsAndMissingFile) {
+TEST(HistoryEnergy, RefusedSelectionsAndMissingFile) {
   TempDir dir;
   hf::write_energy(dir / "job.p15", 'T', 11, energy_records(2));
   struct Case {
@@ -155,7 +155,7 @@ TEST(Energy, RefusedSelectionsAndMissingFile) {
   }
 }
 
-TEST(Energy, InteractiveSelectionLoop) {
+TEST(HistoryEnergy, InteractiveSelectionLoop) {
   TempDir dir;
   hf::write_energy(dir / "job.p15", 'T', 11, energy_records(2));
   const fs::path here = fs::current_path();
@@ -175,7 +175,7 @@ std::vector<hf::ItemOutput> pair_outputs(int count) {
   return out;
 }
 
-TEST(ContactForce, AveragesOverTheReadInterval) {
+TEST(HistoryContactForce, AveragesOverTheReadInterval) {
   struct Case {
     const char* freq;
     int outputs;
@@ -210,7 +210,7 @@ TEST(ContactForce, AveragesOverTheReadInterval) {
   }
 }
 
-TEST(ContactForce, TitlesAndFailures) {
+TEST(HistoryContactForce, TitlesAndFailures) {
   TempDir dir;
   hf::write_items(dir / "job.ctc", true, {"TOOL", "DIE"}, 3, pair_outputs(2));
   Outcome r = run_history({dir / "job", "1", "1", "F", "2", "3", dir / "t"});
@@ -238,7 +238,7 @@ TEST(ContactForce, TitlesAndFailures) {
   }
 }
 
-TEST(Drawbead, TitlesInEveryStyleAndRowsOverTwoLines) {
+TEST(HistoryDrawbead, TitlesInEveryStyleAndRowsOverTwoLines) {
   TempDir dir;
   std::vector<hf::ItemOutput> outs{{0.5, {{1, 2, 3, 4, 5, 6, 7, 8}}}};
   hf::write_items(dir / "job.p42", false, {"BEAD-1"}, 8, outs);
@@ -255,7 +255,7 @@ TEST(Drawbead, TitlesInEveryStyleAndRowsOverTwoLines) {
   EXPECT_NE(f.console.find("Drawbead not in list"), std::string::npos);
 }
 
-TEST(PressureVolume, TablesOfVolumeAndPressure) {
+TEST(HistoryPressureVolume, TablesOfVolumeAndPressure) {
   TempDir dir;
   std::vector<hf::ItemOutput> outs{{0.0, {{1.0, 0.1}, {7.0, 0.7}}}, {1.0, {{1.5, 0.2}, {8.0, 0.8}}}};
   hf::write_items(dir / "job.vol", false, {"BAG", "TUBE"}, 2, outs);

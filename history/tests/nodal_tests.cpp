@@ -16,7 +16,7 @@ void two_nodes_three_times(const std::string& path, char letter = 'T') {
                    {1.0, 1, 2, 3, 5.0, 0.0, 6}});
 }
 
-TEST(Fields, ExponentFormMatchesTheLayouts) {
+TEST(HistoryFields, ExponentFormMatchesTheLayouts) {
   struct Case {
     int w, d;
     double x;
@@ -43,7 +43,7 @@ TEST(Fields, ExponentFormMatchesTheLayouts) {
   EXPECT_EQ(history::CH(21), "21");
 }
 
-TEST(Nodal, BatchDisplacementTableWithGnuPlotTitles) {
+TEST(HistoryNodal, BatchDisplacementTableWithGnuPlotTitles) {
   TempDir dir;
   two_nodes_three_times(dir / "job.p11");
   Outcome r = run_history({dir / "job", "1", "1", "D", "15", "2"});
@@ -57,7 +57,7 @@ TEST(Nodal, BatchDisplacementTableWithGnuPlotTitles) {
             "  0.1000000E+01  0.0000000E+00\n");
 }
 
-TEST(Nodal, TitleStylesAndComponentChoices) {
+TEST(HistoryNodal, TitleStylesAndComponentChoices) {
   struct Case {
     const char* name;
     const char* titles;
@@ -96,7 +96,7 @@ TEST(Nodal, TitleStylesAndComponentChoices) {
   }
 }
 
-TEST(Nodal, ContactForcesHaveNoKindLetterSoTheAbscissaIsValue) {
+TEST(HistoryNodal, ContactForcesHaveNoKindLetterSoTheAbscissaIsValue) {
   TempDir dir;
   hf::write_nodal(dir / "job.p14", 0, {7}, 3, {{0.25, 1, 2, 3}});
   Outcome r = run_history({dir / "job", "1", "1", "C", "7", "3", dir / "c.txt"});
@@ -108,7 +108,7 @@ TEST(Nodal, ContactForcesHaveNoKindLetterSoTheAbscissaIsValue) {
             "  0.2500000E+00  0.3000000E+01\n");
 }
 
-TEST(Nodal, FrequencyKeepsTheFirstRecordAndThenEveryNth) {
+TEST(HistoryNodal, FrequencyKeepsTheFirstRecordAndThenEveryNth) {
   TempDir dir;
   std::vector<std::vector<double>> recs;
   for (int k = 1; k <= 10; ++k) recs.push_back({double(k), 10.0 * k});
@@ -122,7 +122,7 @@ TEST(Nodal, FrequencyKeepsTheFirstRecordAndThenEveryNth) {
             "  0.1000000E+02  0.1000000E+03\n");
 }
 
-TEST(Nodal, SixDofRowsContinueOnTheNextLineAfterSevenNumbers) {
+TEST(HistoryNodal, SixDofRowsContinueOnTheNextLineAfterSevenNumbers) {
   TempDir dir;
   hf::write_nodal(dir / "job.p11", 'T', {3}, 7, {{1, 1, 2, 3, 4, 5, 6, 7}});
   Outcome r = run_history({dir / "job", "1", "0", "D", "3", "0", dir / "t"});
@@ -133,7 +133,7 @@ TEST(Nodal, SixDofRowsContinueOnTheNextLineAfterSevenNumbers) {
             "  0.7000000E+01\n");
 }
 
-TEST(Nodal, RecordCutShortAtTheEndIsIgnored) {
+TEST(HistoryNodal, RecordCutShortAtTheEndIsIgnored) {
   TempDir dir;
   two_nodes_three_times(dir / "job.p11");
   hf::append_bytes(dir / "job.p11", std::string("\x38\x00\x00\x00\x01\x02", 6));
@@ -145,7 +145,7 @@ TEST(Nodal, RecordCutShortAtTheEndIsIgnored) {
             "  0.1000000E+01  0.0000000E+00\n");
 }
 
-TEST(Nodal, InternalForcesSumOverAllPointsWithIdentifierZero) {
+TEST(HistoryNodal, InternalForcesSumOverAllPointsWithIdentifierZero) {
   TempDir dir;
   hf::write_nodal(dir / "job.p12", 'T', {4, 9}, 2, {{0.5, 1, 2, 10, 20}, {1.0, -1, 3, 5, 7}});
   struct Case {
@@ -172,7 +172,7 @@ TEST(Nodal, InternalForcesSumOverAllPointsWithIdentifierZero) {
             "  0.50000000E+00  0.10000000E+01\n  0.10000000E+01 -0.10000000E+01\n");
 }
 
-TEST(Nodal, BatchFailuresStopWithTheirMessageAndStatusOne) {
+TEST(HistoryNodal, BatchFailuresStopWithTheirMessageAndStatusOne) {
   struct Case {
     std::vector<std::string> args;  // after the run name
     const char* message;
@@ -200,7 +200,7 @@ TEST(Nodal, BatchFailuresStopWithTheirMessageAndStatusOne) {
   }
 }
 
-TEST(Frame, InvalidTitleStyleIsReportedAndTecplotKept) {
+TEST(HistoryFrame, InvalidTitleStyleIsReportedAndTecplotKept) {
   TempDir dir;
   two_nodes_three_times(dir / "job.p11");
   Outcome r = run_history({dir / "job", "1", "7", "D", "15", "1", dir / "t"});
@@ -210,7 +210,7 @@ TEST(Frame, InvalidTitleStyleIsReportedAndTecplotKept) {
   EXPECT_EQ(slurp(dir / "t").substr(0, 7), "title =");
 }
 
-TEST(Frame, StageFilesOfARemeshedRunAppendToOneTable) {
+TEST(HistoryFrame, StageFilesOfARemeshedRunAppendToOneTable) {
   TempDir dir;
   hf::write_nodal(dir / "job_rm.p11", 'T', {15}, 1, {{0.0, 1.0}, {1.0, 2.0}});
   hf::write_nodal(dir / "job_rm_rm1.p11", 'T', {15}, 1, {{2.0, 3.0}});
@@ -227,7 +227,7 @@ TEST(Frame, StageFilesOfARemeshedRunAppendToOneTable) {
             "  0.4000000E+01  0.5000000E+01\n");
 }
 
-TEST(Frame, InteractiveMenuOffersOnlyTheKindsPresentAndCutsTablesFromOneRead) {
+TEST(HistoryFrame, InteractiveMenuOffersOnlyTheKindsPresentAndCutsTablesFromOneRead) {
   TempDir dir;
   two_nodes_three_times(dir / "job.p11");
   hf::write_nodal(dir / "job.p14", 0, {15}, 3, {{0.0, 1, 2, 3}});
@@ -253,7 +253,7 @@ TEST(Frame, InteractiveMenuOffersOnlyTheKindsPresentAndCutsTablesFromOneRead) {
   EXPECT_NE(slurp(dir / "B1").find("  0.1000000E+01  0.1000000E+01\n"), std::string::npos);
 }
 
-TEST(Frame, AnswerReaderEndsOnlyOnExactlyS) {
+TEST(HistoryFrame, AnswerReaderEndsOnlyOnExactlyS) {
   TempDir dir;
   two_nodes_three_times(dir / "job.p11");
   Outcome r = run_history({dir / "job"}, "D\n S\ns\n");

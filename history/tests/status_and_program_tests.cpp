@@ -26,7 +26,7 @@ std::vector<hf::ItemOutput> one_output(int items, int comps) {
   return {o};
 }
 
-TEST(StatusFile, BlocksForTheKindsWithData) {
+TEST(HistoryStatusFile, BlocksForTheKindsWithData) {
   TempDir dir;
   std::vector<int> labels;
   for (int k = 1; k <= 25; ++k) labels.push_back(k);
@@ -54,7 +54,7 @@ TEST(StatusFile, BlocksForTheKindsWithData) {
                 "END_TOTAL_CONTACT_FORCES\n\n");
 }
 
-TEST(StatusFile, NoneRemainsWithoutData) {
+TEST(HistoryStatusFile, NoneRemainsWithoutData) {
   struct Case {
     const char* name;
     bool stress_set_without_outputs;
@@ -72,7 +72,7 @@ TEST(StatusFile, NoneRemainsWithoutData) {
   }
 }
 
-TEST(StatusFile, BatchModeWithFrequencyZeroListsOnlyTheChosenKind) {
+TEST(HistoryStatusFile, BatchModeWithFrequencyZeroListsOnlyTheChosenKind) {
   TempDir dir;
   hf::write_nodal(dir / "job.p11", 'T', {12, 15}, 6, {std::vector<double>(13, 0.0)});
   hf::write_energy(dir / "job.p15", 'T', 11, {std::vector<double>(12, 0.0)});
@@ -97,7 +97,7 @@ ProgramRun run_program(const TempDir& dir, const std::string& args, const std::s
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "console.txt")};
 }
 
-TEST(Program, BatchPromptAndFailureRuns) {
+TEST(HistoryProgram, BatchPromptAndFailureRuns) {
   TempDir dir;
   hf::write_nodal(dir / "job.p11", 'T', {10, 15}, 3,
                   {{0.0, 1, 2, 3, 4.0, 1.5, 6}, {0.5, 1, 2, 3, 4.5, -0.25, 6}});

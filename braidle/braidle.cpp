@@ -1,0 +1,411 @@
+#include "braidle.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include <unistd.h>
+
+#include "veldran/fatal_stop.hpp"
+
+namespace braidle {
+
+namespace {
+
+// A stop of the run after its message was written.
+[[noreturn]] void stop_run() { throw veldran::FatalStop("braidle stopped"); }
+
+std::string rtrim(const std::string& s) {
+  std::size_t e = s.find_last_not_of(' ');
+  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+std::string upcase(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+std::string field_i(int w, long n) {
+  std::string s = std::to_string(n);
+  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
+  return std::string(w - s.size(), ' ') + s;
+}
+
+// Ew.d: mantissa 0.d...d and a four-character exponent (sign and three digits beyond 99).
+std::string field_e(int w, int d, double x) {
+  std::string s;
+  if (std::isnan(x)) {
+    s = "NaN";
+  } else if (std::isinf(x)) {
+    s = x < 0 ? "-Infinity" : "Infinity";
+  } else {
+    if (x == 0.0) x = 0.0;
+    std::string mant(d, '0');
+    int exp = 0;
+    if (x != 0.0) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(x));
+      std::string digits;
+      const char* p = buf;
+      for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits += *p;
+      exp = std::atoi(p + 1) + 1;
+      mant = digits.substr(0, d);
+    }
+    char eb[16];
+    int ae = std::abs(exp);
+    if (ae > 999) return std::string(w, '*');
+    if (ae <= 99)
+      std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', ae);
+    else
+      std::snprintf(eb, sizeof eb, "%c%03d", exp < 0 ? '-' : '+', ae);
+    s = std::string(x < 0 ? "-0." : "0.") + mant + eb;
+  }
+  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
+  return std::string(w - s.size(), ' ') + s;
+}
+
+void usage(std::ostream& out) {
+  out << " \n"
+      << " The PROGRAM must be executed after the history program and \n"
+      << " should be executed with the following statement:\n"
+      << "   exe_name IFX=input_file_1 IFY=input_file_2 [OUT=output_file]\n"
+      << " * input_file_1 : is the name of the file that contains the data of x-axis\n"
+      << " * input_file_2 : is the name of the file that contains the data of y-axis\n"
+      << " * output_file : is the result filename\n"
+      << " Files names must include extension.\n";
+}
+
+[[noreturn]] void incorrect_parameters(std::ostream& out) {
+  out << "   *** INCORRECT INPUT PARAMETERS ***\n\n\n";
+  usage(out);
+  stop_run();
+}
+
+[[noreturn]] void incorrect_file_parameters(std::ostream& out) {
+  out << "\n"
+      << "     *****************************************************\n"
+      << "     * Incorrect input file parameters has been detected *\n"
+      << "     *****************************************************\n";
+  usage(out);
+  stop_run();
+}
+
+bool is_key(const std::string& p) {
+  std::string k = upcase(p.substr(0, 4));
+  return k == "IFX=" || k == "IFY=" || k == "OUT=";
+}
+
+std::string read_text_line(std::istream& in, std::string& line, bool& got) {
+  got = static_cast<bool>(std::getline(in, line));
+  if (got && !line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > 1024) line.resize(1024);
+  return line;
+}
+
+// Keyed lines of a parameter file.
+std::vector<std::string> parameter_file(const std::string& name, std::ostream& out) {
+  std::ifstream in(name);
+  if (!in) {
+    usage(out);
+    stop_run();
+  }
+  std::vector<std::string> keyed;
+  std::string line;
+  bool got = true;
+  for (;;) {
+    read_text_line(in, line, got);
+    if (!got) break;
+    if (rtrim(line).empty()) continue;
+    if (is_key(line)) {
+      // More keyed lines than the three roles is a wrong parameter file.
+      if (keyed.size() == 3) incorrect_file_parameters(out);
+      keyed.push_back(line);
+    } else {
+      if (keyed.empty()) break;
+      incorrect_file_parameters(out);
+    }
+  }
+  if (keyed.empty()) {
+    out << " ERROR: Empty parameter file!!!\n";
+    stop_run();
+  }
+  return keyed;
+}
+
+// One real of a free-format line; `pos` moves past it and its separator.
+enum class Item { Value, Missing, Bad };
+
+bool parse_real(const std::string& tok, double& v) {
+  std::size_t k = 0;
+  std::string norm;
+  if (k < tok.size() && (tok[k] == '+' || tok[k] == '-')) norm += tok[k++];
+  std::size_t digits = 0;
+  while (k < tok.size() && std::isdigit(static_cast<unsigned char>(tok[k]))) norm += tok[k++], ++digits;
+  if (k < tok.size() && tok[k] == '.') {
+    norm += tok[k++];
+    while (k < tok.size() && std::isdigit(static_cast<unsigned char>(tok[k])))
+      norm += tok[k++], ++digits;
+  }
+  if (digits == 0) return false;
+  if (k < tok.size()) {
+    char c = tok[k];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') ++k;
+    else if (c != '+' && c != '-') return false;
+    norm += 'E';
+    if (k < tok.size() && (tok[k] == '+' || tok[k] == '-')) norm += tok[k++];
+    std::size_t e0 = k;
+    while (k < tok.size() && std::isdigit(static_cast<unsigned char>(tok[k]))) norm += tok[k++];
+    if (k == e0 || k != tok.size()) return false;
+  }
+  v = std::strtod(norm.c_str(), nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool read_two_reals(const std::string& line, double& a, double& b) {
+  std::vector<double> vals;
+  std::size_t p = 0;
+  const std::string seps = " \t,";
+  while (vals.size() < 2) {
+    p = line.find_first_not_of(" \t", p);
+    if (p == std::string::npos) return false;
+    if (line[p] == '/' || line[p] == ',') return false;  // list ended or value left out
+    std::size_t e = line.find_first_of(seps + "/", p);
+    if (e == std::string::npos) e = line.size();
+    std::string tok = line.substr(p, e - p);
+    std::size_t star = tok.find('*');
+    long repeat = 1;
+    if (star != std::string::npos) {
+      std::string r = tok.substr(0, star);
+      if (r.empty() || r.size() > 9 || r.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+      repeat = std::stol(r);
+      tok = tok.substr(star + 1);
+      if (repeat < 1) return false;
+    }
+    double v;
+    if (!parse_real(tok, v)) return false;
+    for (long k = 0; k < repeat && vals.size() < 2; ++k) vals.push_back(v);
+    p = e;
+    // One comma between values is a separator.
+    std::size_t q = line.find_first_not_of(" \t", p);
+    if (q != std::string::npos && line[q] == ',') p = q + 1;
+  }
+  a = vals[0];
+  b = vals[1];
+  return true;
+}
+
+std::string prepare_name(const std::string& name) {
+  if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '/')) return name;
+  return "./" + name;
+}
+
+bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::ostream& out) {
+  std::string line;
+  bool got = true;
+  int titles = 0;
+  for (;;) {
+    read_text_line(in, line, got);
+    if (!got) break;
+    if (!line.empty() && line[0] == '#') {
+      ++titles;
+      const std::string trimmed = rtrim(line);
+      if (titles == 2) {
+        texts.info = trimmed.size() > 1 ? trimmed.substr(1) : std::string();
+      } else if (titles == 3) {
+        // 1-based positions on the line padded with blanks.
+        std::size_t y = trimmed.find("Y:");
+        const long P = y == std::string::npos ? 0 : static_cast<long>(y) + 1;
+        const long last = static_cast<long>(trimmed.size());
+        long Q = 0;
+        for (long i = P + 3; i <= last; ++i)
+          if (trimmed[i - 1] == '"') {
+            Q = i - (P + 3) + 1;
+            break;
+          }
+        std::string name;
+        for (long i = P + 2; i <= P + 2 + Q; ++i)
+          name += i <= last ? trimmed[i - 1] : ' ';
+        texts.name = name;
+      }
+      continue;
+    }
+    HDATA rec;
+    if (!read_two_reals(line, rec.t, rec.v)) {
+      out << "\nERROR: Invalid data has been found.\n\n";
+      return false;
+    }
+    list.push_back(rec);
+  }
+  if (list.empty()) {
+    out << "\nERROR: File without data.\n\n";
+    return false;
+  }
+  return true;
+}
+
+long COMBDATA(HDATA_DB& db, std::ostream& out) {
+  std::size_t i = 0, j = 0;
+  bool warned = false;
+  long count = 0;
+  while (i < db.x.size() && j < db.y.size()) {
+    const double tx = db.x[i].t, ty = db.y[j].t;
+    const bool equal =
+        (tx == 0.0 && ty == 0.0) || std::fabs(ty - tx) / (std::fabs(tx) + std::fabs(ty)) < 1e-10;
+    if (equal) {
+      db.combined.push_back({db.x[i].v, db.y[j].v});
+      ++count;
+      ++i;
+      ++j;
+    } else {
+      // Said once: the records without a partner are left out.
+      if (!warned) out << "WARNING: Data in different times has been despised.\n";
+      warned = true;
+      if (tx < ty)
+        ++i;
+      else
+        ++j;
+    }
+  }
+  return count;
+}
+
+std::string DEFNAME(const std::string& x_name, const std::string& y_name) {
+  const std::string unknown = "UNKNOWN.mix";
+  const std::string nx = rtrim(x_name), ny = rtrim(y_name);
+  if (nx.empty() || ny.empty()) return unknown;
+  auto stem = [](const std::string& n) {
+    std::size_t dot = n.rfind('.');
+    return dot == std::string::npos || dot == 0 ? n : n.substr(0, dot);
+  };
+  // Split: the first "_" met from the end after a character that is neither a digit nor "_".
+  auto split = [](const std::string& s) -> long {
+    bool other = false;
+    for (long k = static_cast<long>(s.size()) - 1; k >= 0; --k) {
+      const char c = s[k];
+      if (c == '_') {
+        if (other) return k;
+      } else if (c < '0' || c > '9') {
+        other = true;
+      }
+    }
+    return -1;
+  };
+  const std::string sx = stem(nx), sy = stem(ny);
+  const long px = split(sx), py = split(sy);
+  if (px < 0 || py < 0) return unknown;
+  // Common prefix up to and including the split position.
+  const std::size_t limit = std::min({static_cast<std::size_t>(std::min(px, py)) + 1, nx.size(),
+                                      ny.size()});
+  std::size_t n = 0;
+  while (n < limit && nx[n] == ny[n]) ++n;
+  std::string prefix = nx.substr(0, n);
+  if (!prefix.empty() && prefix.back() == '_') prefix.pop_back();
+  return prefix + sx.substr(px) + sy.substr(py) + ".mix";
+}
+
+namespace {
+
+void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
+  std::vector<std::string> params = args;
+  if (params.empty()) {
+    usage(out);
+    stop_run();
+  }
+  if (params.size() > 3) incorrect_parameters(out);
+  if (params.size() == 1) params = parameter_file(prepare_name(params[0]), out);
+
+  std::string files[3];  // X table, Y table, output
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const std::string& p = params[i];
+    if (is_key(p)) {
+      const std::string k = upcase(p.substr(0, 4));
+      files[k == "IFX=" ? 0 : k == "IFY=" ? 1 : 2] = rtrim(p.substr(4));
+    } else {
+      files[i] = rtrim(p);
+    }
+  }
+  if (files[0].empty() || files[1].empty()) incorrect_parameters(out);
+  const std::string x_name = prepare_name(files[0]), y_name = prepare_name(files[1]);
+
+  std::ifstream x_in(x_name), y_in;
+  if (!x_in) {
+    out << "\nERROR: Input file X-axis not found!\nInput file name: " << x_name << "\n";
+    stop_run();
+  }
+  y_in.open(y_name);
+  if (!y_in) {
+    out << "\nERROR: Input file Y-axis not found!\nInput file name: " << y_name << "\n";
+    stop_run();
+  }
+  const std::string out_name = files[2].empty() ? DEFNAME(x_name, y_name) : prepare_name(files[2]);
+  // The path is checked without touching an existing file of that name.
+  {
+    std::error_code ec;
+    bool ok;
+    if (std::filesystem::exists(out_name, ec)) {
+      ok = static_cast<bool>(std::ofstream(out_name, std::ios::app));
+    } else {
+      ok = static_cast<bool>(std::ofstream(out_name));
+      if (ok) std::filesystem::remove(out_name, ec);
+    }
+    if (!ok) {
+      out << "\nERROR: Path of output file not found!\nOutput file name: " << out_name << "\n";
+      stop_run();
+    }
+  }
+
+  HDATA_DB db;
+  TableTexts tx, ty;
+  if (!RDDATA(x_in, db.x, tx, out)) stop_run();
+  x_in.close();
+  if (!RDDATA(y_in, db.y, ty, out)) stop_run();
+  y_in.close();
+  const long count = COMBDATA(db, out);
+  db.x.clear();
+  db.y.clear();
+
+  // Written beside the destination first, so that a failed write leaves an older file alone.
+  const std::string tmp = out_name + ".tmp" + std::to_string(::getpid());
+  bool written;
+  {
+    std::ofstream o(tmp, std::ios::trunc);
+    o << "#    Number of points " << field_i(5, count) << "\n"
+      << "# X_Inf:" << rtrim(tx.info) << "\n"
+      << "# Y_Inf:" << rtrim(ty.info) << "\n"
+      << "#  X:" << rtrim(tx.name) << "  Y:" << rtrim(ty.name) << "\n";
+    for (const HDATA& r : db.combined) o << field_e(16, 8, r.t) << field_e(16, 8, r.v) << "\n";
+    o.close();
+    written = static_cast<bool>(o);
+  }
+  std::error_code ec;
+  if (written) std::filesystem::rename(tmp, out_name, ec);
+  if (!written || ec) {
+    std::filesystem::remove(tmp, ec);
+    out << "\n\n AN ERROR HAS BEEN DETECTED WHILE WRITING TO DISK. THE DISK IS POSSIBLY FULL.\n"
+        << " PLEASE CHECK AND FREE DISK SPACE BEFORE CONTINUING.\n";
+    stop_run();
+  }
+}
+
+}  // namespace
+
+int braidle_main(const std::vector<std::string>& args, std::ostream& out) {
+  try {
+    run_braidle(args, out);
+  } catch (const veldran::FatalStop&) {
+    out.flush();
+    return 1;
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace braidle
