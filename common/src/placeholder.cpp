@@ -1,2 +1,0 @@
-// Filled by the formatted and record I/O layer.
-namespace veldran {}

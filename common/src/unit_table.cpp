@@ -1,0 +1,294 @@
+// Unit numbers connected to text and record files.
+#include "veldran/unit_table.hpp"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace veldran {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t kStreamBuffer = 1 << 16;
+
+std::string unit_label(int number, const fs::path& path) {
+  return "unit " + std::to_string(number) + " ('" + path.string() + "')";
+}
+
+fs::path make_scratch_file(int number) {
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec);
+  if (ec) dir = ".";
+  std::string pattern = (dir / ("veldran-unit" + std::to_string(number) + "-XXXXXX")).string();
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw UnitError("cannot create a scratch file for unit " + std::to_string(number));
+  ::close(fd);
+  return fs::path(pattern);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Unit
+
+Unit::Unit(int number, fs::path path, FileForm form, OpenMode mode, bool temporary)
+    : number_(number), path_(std::move(path)), form_(form), temporary_(temporary) {
+  if (path_.empty()) {
+    if (!temporary_) throw UnitError("no file name for unit " + std::to_string(number_));
+    path_ = make_scratch_file(number_);
+    mode = OpenMode::replace;
+  }
+  std::error_code ec;
+  bool exists = fs::exists(path_, ec);
+  if (mode == OpenMode::must_exist && !exists) {
+    throw UnitError("cannot open " + unit_label(number_, path_) + ": the file does not exist");
+  }
+  buffer_.reset(new char[kStreamBuffer]);
+  file_ = std::make_unique<std::fstream>();
+  file_->rdbuf()->pubsetbuf(buffer_.get(), kStreamBuffer);
+  const auto io = std::ios::binary | std::ios::in | std::ios::out;
+  if (mode == OpenMode::replace) {
+    file_->open(path_, io | std::ios::trunc);
+  } else {
+    if (!exists) {
+      std::ofstream create(path_, std::ios::binary | std::ios::out);
+    }
+    file_->open(path_, io);
+    if (!file_->is_open() && mode == OpenMode::must_exist) {
+      file_->clear();
+      file_->open(path_, std::ios::binary | std::ios::in);  // read-only file
+    }
+  }
+  if (!file_->is_open()) throw UnitError("cannot open " + unit_label(number_, path_));
+  if (mode == OpenMode::append) {
+    file_->seekp(0, std::ios::end);
+  } else if (mode != OpenMode::replace) {
+    cut_before_write_ = true;
+  }
+  writer_.attach(*file_, path_.string());
+  reader_.attach(*file_, path_.string());
+}
+
+Unit::~Unit() {
+  try {
+    close();
+  } catch (...) {
+    // Closing in a destructor cannot report; an explicit close() does.
+  }
+}
+
+std::uint64_t Unit::tell() {
+  auto p = last_ == Last::write ? file_->tellp() : file_->tellg();
+  return p < 0 ? 0 : static_cast<std::uint64_t>(p);
+}
+
+void Unit::seek(std::uint64_t pos) {
+  file_->clear();
+  file_->seekg(static_cast<std::streamoff>(pos));
+}
+
+void Unit::prepare_read() {
+  if (last_ == Last::write) {
+    std::uint64_t p = tell();
+    file_->flush();
+    seek(p);
+  }
+  last_ = Last::read;
+  cut_before_write_ = true;
+}
+
+void Unit::prepare_write() {
+  if (last_ != Last::write) {
+    file_->clear();
+    std::uint64_t p = tell();
+    if (cut_before_write_) {
+      std::error_code ec;
+      auto size = fs::file_size(path_, ec);
+      if (!ec && size > p) fs::resize_file(path_, p, ec);
+      if (ec) throw UnitError("cannot cut " + unit_label(number_, path_) + ": " + ec.message());
+    }
+    file_->seekp(static_cast<std::streamoff>(p));
+  }
+  cut_before_write_ = false;
+  last_ = Last::write;
+}
+
+std::ostream& Unit::out() {
+  prepare_write();
+  return *file_;
+}
+
+bool Unit::read_line(std::string& line) {
+  prepare_read();
+  if (!std::getline(*file_, line)) {
+    file_->clear();
+    line.clear();
+    return false;
+  }
+  if (file_->eof()) file_->clear();  // a last line without its line end
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+RecordWriter& Unit::records_out() {
+  prepare_write();
+  return writer_;
+}
+
+RecordReader& Unit::records_in() {
+  prepare_read();
+  return reader_;
+}
+
+void Unit::rewind() {
+  if (last_ == Last::write) file_->flush();
+  seek(0);
+  last_ = Last::read;
+  cut_before_write_ = true;
+  reader_.rewind();
+  writer_.attach(*file_, path_.string());
+}
+
+void Unit::backspace() {
+  prepare_read();
+  std::uint64_t p = tell();
+  if (p == 0) return;
+  if (form_ == FileForm::record) {
+    std::uint64_t start = 0;
+    if (p >= 8) {
+      char tail[4];
+      seek(p - 4);
+      file_->read(tail, 4);
+      std::int64_t len = static_cast<std::uint32_t>(static_cast<unsigned char>(tail[0]) |
+                                                    static_cast<unsigned char>(tail[1]) << 8 |
+                                                    static_cast<unsigned char>(tail[2]) << 16 |
+                                                    static_cast<unsigned char>(tail[3]) << 24);
+      if (file_->gcount() != 4 || static_cast<std::uint64_t>(len) + 8 > p) {
+        seek(p);
+        throw UnitError("cannot step back on " + unit_label(number_, path_) + ": mis-framed record");
+      }
+      start = p - 8 - static_cast<std::uint64_t>(len);
+    }
+    seek(start);
+    return;
+  }
+  // Text: find the start of the line that ends just before p.
+  std::uint64_t end = p;
+  char c = 0;
+  seek(p - 1);
+  file_->get(c);
+  if (c == '\n') end = p - 1;
+  std::uint64_t start = 0;
+  char chunk[4096];
+  std::uint64_t hi = end;
+  bool found = false;
+  while (hi > 0 && !found) {
+    std::uint64_t lo = hi > sizeof chunk ? hi - sizeof chunk : 0;
+    seek(lo);
+    file_->read(chunk, static_cast<std::streamsize>(hi - lo));
+    std::size_t got = static_cast<std::size_t>(file_->gcount());
+    for (std::size_t i = got; i-- > 0;) {
+      if (chunk[i] == '\n') {
+        start = lo + i + 1;
+        found = true;
+        break;
+      }
+    }
+    hi = lo;
+  }
+  seek(start);
+}
+
+std::uint64_t Unit::position() {
+  file_->clear();
+  return tell();
+}
+
+void Unit::truncate(std::uint64_t size) {
+  file_->flush();
+  std::error_code ec;
+  fs::resize_file(path_, size, ec);
+  if (ec) throw UnitError("cannot cut " + unit_label(number_, path_) + ": " + ec.message());
+  seek(size);
+  file_->seekp(static_cast<std::streamoff>(size));
+  last_ = Last::none;
+  cut_before_write_ = false;
+}
+
+void Unit::flush() {
+  file_->flush();
+  if (file_->bad()) throw UnitError("cannot write " + unit_label(number_, path_));
+}
+
+bool Unit::good() const { return !file_->bad(); }
+
+void Unit::close(CloseAction action) {
+  if (closed_) return;
+  closed_ = true;
+  file_->flush();
+  bool ok = !file_->bad();
+  file_->close();
+  bool remove = action == CloseAction::remove || (action == CloseAction::as_opened && temporary_);
+  if (remove) {
+    std::error_code ec;
+    fs::remove(path_, ec);
+  }
+  if (!ok && !remove) throw UnitError("cannot write " + unit_label(number_, path_));
+}
+
+// ---------------------------------------------------------------------------------------
+// Table
+
+UnitTable::UnitTable(fs::path folder) : folder_(std::move(folder)) {}
+
+UnitTable::~UnitTable() {
+  try {
+    close_all();
+  } catch (...) {
+    // Reported only by an explicit close_all().
+  }
+}
+
+Unit& UnitTable::open(int unit, const fs::path& path, FileForm form, OpenMode mode, bool temporary) {
+  close(unit);
+  auto u = std::make_unique<Unit>(unit, path, form, mode, temporary);
+  Unit& ref = *u;
+  units_[unit] = std::move(u);
+  return ref;
+}
+
+bool UnitTable::is_open(int unit) const { return units_.count(unit) != 0; }
+
+Unit* UnitTable::find(int unit) {
+  auto it = units_.find(unit);
+  return it == units_.end() ? nullptr : it->second.get();
+}
+
+Unit& UnitTable::at(int unit, FileForm form) {
+  if (Unit* u = find(unit)) return *u;
+  return open(unit, folder_ / ("fort." + std::to_string(unit)), form, OpenMode::open_or_create);
+}
+
+void UnitTable::close(int unit, CloseAction action) {
+  auto it = units_.find(unit);
+  if (it == units_.end()) return;
+  std::unique_ptr<Unit> u = std::move(it->second);
+  units_.erase(it);
+  u->close(action);
+}
+
+void UnitTable::close_all() {
+  std::string first_error;
+  while (!units_.empty()) {
+    try {
+      close(units_.begin()->first);
+    } catch (const UnitError& e) {
+      if (first_error.empty()) first_error = e.what();
+    }
+  }
+  if (!first_error.empty()) throw UnitError(first_error);
+}
+
+}  // namespace veldran
