@@ -268,6 +268,50 @@ TEST_F(TextLines, ResultHeaders) {
   }
 }
 
+TEST_F(TextLines, TextFieldsAreAbsentEndedAtAZeroByteOrTrimmedOfBlanks) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string field;
+    const char* table_line;  // nullptr: the field is absent, no line
+  };
+  const Case cases[] = {
+      {"\0\0\0\0"s, nullptr},
+      {"\0\0\0\0abc"s, nullptr},
+      {"\0\0\0"s, "ResultRangesTable \"\""},  // too short to be absent
+      {"\0\0\0x"s, "ResultRangesTable \"\""},
+      {""s, "ResultRangesTable \"\""},
+      {"ab   "s, "ResultRangesTable \"ab\""},
+      {"  a b"s, "ResultRangesTable \"  a b\""},
+      {"a\tb\t "s, "ResultRangesTable \"a\tb\t\""},  // only blanks are trimmed
+      {"ab \0  "s, "ResultRangesTable \"ab \""},
+      {"x\"y\"z"s, "ResultRangesTable \"x'y'z\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.field));
+    pfw_context() = PfwContext{};
+    open_text_results();
+    ResultHead h;
+    h.range_table = c.field;
+    ASSERT_EQ(begin_scalar(h), 0);
+    Lines expected = {"Result \"R\" \"A\" 1 Scalar OnNodes"};
+    if (c.table_line) expected.push_back(c.table_line);
+    expected.push_back("Values");
+    EXPECT_EQ(results_body(), expected);
+  }
+}
+
+TEST_F(TextLines, ElementLinesFollowTheNodeCountOfTheLastMeshHeader) {
+  open_text_results();
+  EXPECT_EQ(element(1, {9}), 1);  // no mesh header yet: no mesh target
+  begin_mesh("bars", 3, 2, 2);
+  EXPECT_EQ(element(2, {1, 2, 5, 99}), 0);
+  begin_mesh("tris", 3, 3, 3);
+  EXPECT_EQ(element(3, {1, 2, 3, 6, 99}), 0);
+  EXPECT_EQ(results_body(),
+            (Lines{"MESH \"bars\" dimension 3 ElemType Linear Nnode 2", "2 1 2 5",
+                   "MESH \"tris\" dimension 3 ElemType Triangle Nnode 3", "3 1 2 3 6"}));
+}
+
 TEST_F(TextLines, ValueRecordsOfEachKind) {
   open_text_results();
   begin_vector(ResultHead{}, {kAbsent, kAbsent, kAbsent, kAbsent});
