@@ -2,7 +2,9 @@
 // The run context of the explicit solver: it owns one instance of every module.
 // Routines take the context, or just the modules they touch, by reference.
 
+#include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
+#include "materials/mat_db.hpp"
 #include "model/named_objects.hpp"
 #include "model/nodal_data.hpp"
 #include "model/node_sets.hpp"
@@ -16,6 +18,8 @@ struct Tarsk {
   NSETS_DB nsets;   // node sets
   NPO_DB npo;       // nodal data
   SURF_DB surf;     // the surface being built by a reader
+  MAT_DBA mat;      // materials and sections
+  ELE02_DB ele02;   // TRUSS element sets
 };
 
 }  // namespace tarsk
