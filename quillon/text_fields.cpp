@@ -1,0 +1,83 @@
+#include "text_fields.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace quillon {
+
+std::string field_i(std::int64_t v, int w) {
+  std::string s = std::to_string(v);
+  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
+  return std::string(w - s.size(), ' ') + s;
+}
+
+std::string field_f(double v, int w, int d) {
+  if (!std::isfinite(v)) return std::string(w, '*');
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", d, v);
+  std::string s(buf);
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  if (static_cast<int>(s.size()) > w) {
+    // The zero before the point is optional and is the first thing dropped.
+    if (s.compare(0, 2, "0.") == 0) {
+      s.erase(0, 1);
+    } else if (s.compare(0, 3, "-0.") == 0) {
+      s.erase(1, 1);
+    }
+  }
+  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
+  return std::string(w - s.size(), ' ') + s;
+}
+
+std::string free_text(std::string_view text) {
+  std::string s(" ");
+  s += text;
+  return s;
+}
+
+std::vector<std::string_view> split_values(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  const auto sep = [](char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\v' || c == '\f';
+  };
+  while (i < line.size()) {
+    while (i < line.size() && sep(line[i])) ++i;
+    if (i >= line.size() || line[i] == '/') break;
+    const std::size_t start = i;
+    while (i < line.size() && !sep(line[i]) && line[i] != '/') ++i;
+    out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+bool parse_int(std::string_view text, std::int32_t& v) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return false;
+  std::int32_t r = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), r);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return false;
+  v = r;
+  return true;
+}
+
+bool parse_real(std::string_view text, double& v) {
+  std::string s(text);
+  if (!s.empty() && s.front() == '+') s.erase(0, 1);
+  if (s.empty() || s.front() == '+') return false;
+  for (char& c : s) {
+    if (c == 'd' || c == 'D') c = 'E';
+    // Only digits, signs, the point and the exponent letter make a number.
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) {
+      return false;
+    }
+  }
+  double r = 0.0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), r);
+  if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(r)) return false;
+  v = r;
+  return true;
+}
+
+}  // namespace quillon
