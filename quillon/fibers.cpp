@@ -1,8 +1,10 @@
 #include <cmath>
 #include <ostream>
 
+#include <span>
+
 #include "kernel.hpp"
-#include "text_fields.hpp"
+#include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace quillon {
@@ -11,12 +13,6 @@ namespace {
 
 // 1.0E-10 in single precision.
 constexpr double kTau = 1.000000013351432e-10;
-
-std::string bracket(const double* v) {
-  std::string s = "[";
-  for (int i = 0; i < 3; ++i) s += field_f(v[i], 10, 4) + "  ";
-  return s + "]";
-}
 
 double dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
@@ -32,10 +28,13 @@ void FIBERSDIR(Quillon& q, int IE, int JE, int A, int B) {
   const Vec3& nI = k.ELEMENT_NORMALS[IE];
   const Vec3& nJ = k.ELEMENT_NORMALS[JE];
   const Vec3 dI{k.ELEMENT_DIRS[IE][0], k.ELEMENT_DIRS[IE][1], k.ELEMENT_DIRS[IE][2]};
-  q.out << " \n  FUENTE " << field_i(IE + 1, 5) << "    N = [" << bracket(nI.data()).substr(1)
-        << "\n  CON DIRECCION Fiber = " << bracket(dI.data()) << "\n \n DESTINO "
-        << field_i(JE + 1, 5) << "    N = [" << bracket(nJ.data()).substr(1)
-        << "\n  CON DIRECCION Fiber = " << bracket(k.ELEMENT_DIRS[JE].data()) << "\n \n";
+  static const veldran::EditList trace(
+      "' ' / '  FUENTE ', I5, 3X, ' N = [', 3(F10.4, 2X), ']' /"
+      " '  CON DIRECCION Fiber = [', 3(F10.4, 2X), ']' / ' ' /"
+      " ' DESTINO ', I5, 3X, ' N = [', 3(F10.4, 2X), ']' /"
+      " '  CON DIRECCION Fiber = [', 3(F10.4, 2X), ']' / ' '");
+  veldran::write_edit(q.out, trace, IE + 1, nI, dI, JE + 1, nJ,
+                      std::span<const double>(k.ELEMENT_DIRS[JE].data(), 3));
 
   const Vec3& PA = k.NODAL_COORDS[A];
   const Vec3& PB = k.NODAL_COORDS[B];

@@ -3,7 +3,8 @@
 
 #include "kernel.hpp"
 #include "reading.hpp"
-#include "text_fields.hpp"
+#include "free_values.hpp"
+#include "veldran/edit_format.hpp"
 
 namespace quillon {
 
@@ -43,13 +44,11 @@ void READJUXMESH(Quillon& q) {
   // First pass: find the node and element lines.
   in.skip_line();
   const std::vector<std::size_t> node_lines = in.integer_led_lines(false);
-  q.out << "Total number of nodes:" << field_i(static_cast<std::int64_t>(node_lines.size()), 5)
-        << '\n';
+  veldran::write_edit(q.out, "'Total number of nodes:', I5", node_lines.size());
   in.skip_line();
   in.skip_line();
   const std::vector<std::size_t> element_lines = in.integer_led_lines(false);
-  q.out << "Total number of elements: "
-        << field_i(static_cast<std::int64_t>(element_lines.size()), 5) << '\n';
+  veldran::write_edit(q.out, "'Total number of elements: ', I5", element_lines.size());
 
   k.NODE_COUNT = static_cast<int>(node_lines.size());
   k.ELEMENT_COUNT = static_cast<int>(element_lines.size());

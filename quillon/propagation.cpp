@@ -1,16 +1,22 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <queue>
 
+#include <span>
+
 #include "kernel.hpp"
-#include "text_fields.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace quillon {
 
 namespace {
+
+// The per-triangle console line and the ".edr" line after its label.
+const char* const kTriangleConsole = "I5, 1X, I1, 1X, I1, 3(1X, F20.10)";
+const char* const kTriangleFile = "2X, F20.10, 1X, F20.10, 1X, F20.10, 3X, F10.5";
 
 // 180 over the single-precision value of pi.
 constexpr double kRadToDeg = 57.29577791868204;
@@ -58,10 +64,8 @@ struct EdgeEntry {
   }
 };
 
-std::string direction_fields(const std::array<double, 4>& d) {
-  std::string s;
-  for (int i = 0; i < 3; ++i) s += " " + field_f(d[i], 20, 10);
-  return s;
+std::span<const double> direction(const std::array<double, 4>& row) {
+  return std::span<const double>(row.data(), 3);
 }
 
 }  // namespace
@@ -144,12 +148,11 @@ void ASSIGNFIBREDIR(Quillon& q) {
         for (; it != edges.end() && it->key == key; ++it) {
           const int JE = it->element;
           if (k.DIR_STATE[JE] >= 0 || k.ELEMENT_NODES[JE][3] != k.ELEMENT_NODES[IE][3]) continue;
-          q.out << " Assign direction from element" << field_i(IE + 1, 5) << "   to element "
-                << field_i(JE + 1, 5) << '\n';
+          veldran::write_edit(q.out, "' Assign direction from element', I5, '   to element ', I5",
+                              IE + 1, JE + 1);
           FIBERSDIR(q, IE, JE, A, B);
-          q.out << "  Being ** Fiber = [";
-          for (int i = 0; i < 3; ++i) q.out << field_f(k.ELEMENT_DIRS[JE][i], 10, 4) << "  ";
-          q.out << "]\n";
+          veldran::write_edit(q.out, "'  Being ** Fiber = [', 3(F10.4, 2X), ']'",
+                              direction(k.ELEMENT_DIRS[JE]));
           k.DIR_STATE[JE] = 1;
           --unassigned;
           if (JE > IE) {
@@ -163,26 +166,24 @@ void ASSIGNFIBREDIR(Quillon& q) {
     pending.swap(next);
     if (unassigned == 0 || pass >= n) break;
   }
-  char counts[64];
-  std::snprintf(counts, sizeof counts, " %12d%12d\n", n, pass);
-  q.out << counts;
+  veldran::write_list(q.out, n, pass);
 
   if (unassigned > 0) {
-    q.out << free_text(" ") << '\n'
-          << free_text(" ************************************************ ") << '\n'
-          << free_text(" ***** ERROR IN THE CALCULATIONS OF FIBER  ****** ") << '\n'
-          << free_text(" *** SOME ELEMENTS WITHOUT DIRECTION ************ ") << '\n'
-          << free_text(" **************** CHECK DATA ******************** ") << '\n'
-          << free_text(" ************************************************ ") << '\n'
-          << free_text(" ") << '\n'
-          << free_text(" ") << '\n';
+    for (const char* text : {" ", " ************************************************ ",
+                             " ***** ERROR IN THE CALCULATIONS OF FIBER  ****** ",
+                             " *** SOME ELEMENTS WITHOUT DIRECTION ************ ",
+                             " **************** CHECK DATA ******************** ",
+                             " ************************************************ ", " ", " "}) {
+      veldran::write_list(q.out, text);
+    }
     for (int e = 0; e < n; ++e) {
-      q.out << field_i(e + 1, 5) << " 0 3" << direction_fields(k.ELEMENT_DIRS[e]) << '\n';
+      veldran::write_edit(q.out, kTriangleConsole, e + 1, 0, 3, direction(k.ELEMENT_DIRS[e]));
     }
     return;
   }
 
-  q.out << free_text(" ") << '\n' << free_text(" ") << '\n';
+  veldran::write_list(q.out, " ");
+  veldran::write_list(q.out, " ");
   std::string& edr = q.edr_text;
   edr = "BEGIN_ELEMENT_DIRECTIONS\n";
   for (int e = 0; e < n; ++e) {
@@ -199,12 +200,12 @@ void ASSIGNFIBREDIR(Quillon& q) {
       angle = ANGLX_S15(X, Vec3{d[0], d[1], d[2]}) * kRadToDeg;
     }
     const std::int32_t label = k.ELEMENT_LABELS[e];
-    q.out << field_i(label, 5) << " 0 3" << direction_fields(d) << '\n';
+    veldran::write_edit(q.out, kTriangleConsole, label, 0, 3, direction(d));
     // A label wider than its five columns is written whole rather than as asterisks.
-    std::string label_text = field_i(label, 5);
-    if (label_text.front() == '*') label_text = std::to_string(label);
-    edr += label_text + "  " + field_f(d[0], 20, 10) + " " + field_f(d[1], 20, 10) + " " +
-           field_f(d[2], 20, 10) + "   " + field_f(angle, 10, 5) + "\n";
+    std::string label_text = std::to_string(label);
+    if (label_text.size() < 5) label_text.insert(0, 5 - label_text.size(), ' ');
+    edr += label_text;
+    edr += veldran::format_edit(kTriangleFile, direction(d), angle);
   }
   edr += "END_ELEMENT_DIRECTIONS\n";
   q.edr_written = true;

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "kernel.hpp"
-#include "text_fields.hpp"
+#include "veldran/list_directed.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace quillon {
@@ -101,7 +101,7 @@ int run_quillon(const std::vector<std::string>& args, std::ostream& out) {
   } catch (const veldran::FatalStop& stop) {
     return stop.exit_status;
   }
-  out << free_text("The file with fibers directions was generated successfully!!!") << '\n';
+  veldran::write_list(out, "The file with fibers directions was generated successfully!!!");
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "text_fields.hpp"
+#include "free_values.hpp"
 
 namespace quillon {
 

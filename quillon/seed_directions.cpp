@@ -3,7 +3,8 @@
 
 #include "kernel.hpp"
 #include "reading.hpp"
-#include "text_fields.hpp"
+#include "free_values.hpp"
+#include "veldran/edit_format.hpp"
 
 namespace quillon {
 
@@ -29,8 +30,8 @@ void READELEMDIR(Quillon& q) {
   in.skip_line();
   const std::vector<std::size_t> seed_lines = in.integer_led_lines(true);
   k.SEED_COUNT = static_cast<std::int32_t>(seed_lines.size());
-  q.out << "Total number of elements with assigned direction: " << field_i(k.SEED_COUNT, 5)
-        << '\n';
+  veldran::write_edit(q.out, "'Total number of elements with assigned direction: ', I5",
+                      k.SEED_COUNT);
 
   k.DIR_STATE.assign(k.ELEMENT_COUNT, -1);
 

@@ -6,7 +6,7 @@
 
 #include "kernel.hpp"
 #include "mesh_fixture.hpp"
-#include "text_fields.hpp"
+#include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace quillon {
@@ -193,18 +193,18 @@ TEST(ReportedAngle, SignedInPlaneAngle) {
     Vec3 d;
     const char* want;
   } cases[] = {
-      {{1, 0, 0}, "  90.00000"},
-      {{-1, 0, 0}, " -90.00000"},
-      {{0.7071067812, 0.7071067812, 0}, "  45.00000"},
-      {{0.7071067812, -0.7071067812, 0}, " 135.00000"},
-      {{0, -1, 0}, "-179.99999"},
-      {{0, 1, 0}, "   0.00000"},
+      {{1, 0, 0}, "  90.00000\n"},
+      {{-1, 0, 0}, " -90.00000\n"},
+      {{0.7071067812, 0.7071067812, 0}, "  45.00000\n"},
+      {{0.7071067812, -0.7071067812, 0}, " 135.00000\n"},
+      {{0, -1, 0}, "-179.99999\n"},
+      {{0, 1, 0}, "   0.00000\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(field_f(ANGLX_S15(X, c.d) * 57.29577791868204, 10, 5), c.want);
+    EXPECT_EQ(veldran::format_edit("F10.5", ANGLX_S15(X, c.d) * 57.29577791868204), c.want);
   }
-  EXPECT_EQ(field_f(ARC_COSINE(1 + 1e-15) * 57.29577791868204, 10, 5), "   0.00000");
-  EXPECT_EQ(field_f(ARC_COSINE(-1) * 57.29577791868204, 10, 5), " 179.99999");
+  EXPECT_EQ(veldran::format_edit("F10.5", ARC_COSINE(1 + 1e-15) * 57.29577791868204), "   0.00000\n");
+  EXPECT_EQ(veldran::format_edit("F10.5", ARC_COSINE(-1) * 57.29577791868204), " 179.99999\n");
   EXPECT_EQ(DOT_3D(1, 2, 3, 4, 5, 6), 32.0);
 }
 

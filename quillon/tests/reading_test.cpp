@@ -4,35 +4,13 @@
 
 #include "kernel.hpp"
 #include "mesh_fixture.hpp"
-#include "text_fields.hpp"
+#include "free_values.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace quillon {
 namespace {
 
 using test::context;
-
-TEST(TextFields, FixedWidthFields) {
-  struct {
-    double v;
-    int w, d;
-    const char* want;
-  } reals[] = {
-      {1.0, 20, 10, "        1.0000000000"},
-      {-0.70710678118, 10, 4, "   -0.7071"},
-      {-1e-17, 20, 10, "        0.0000000000"},
-      {-0.0, 10, 5, "   0.00000"},
-      {179.999990, 10, 5, " 179.99999"},
-      {0.5, 5, 4, ".5000"},
-      {-0.5, 6, 4, "-.5000"},
-      {123456.0, 10, 5, "**********"},
-  };
-  for (const auto& c : reals) EXPECT_EQ(field_f(c.v, c.w, c.d), c.want) << c.v;
-  EXPECT_EQ(field_i(7, 5), "    7");
-  EXPECT_EQ(field_i(-9999, 5), "-9999");
-  EXPECT_EQ(field_i(100000, 5), "*****");
-  EXPECT_EQ(field_i(-10000, 5), "*****");
-}
 
 TEST(TextFields, FreeFormatValues) {
   const auto v = split_values("  12, 3.5d0 ,-4E-1\t+7 / 99");

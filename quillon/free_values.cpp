@@ -1,40 +1,10 @@
-#include "text_fields.hpp"
+#include "free_values.hpp"
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace quillon {
-
-std::string field_i(std::int64_t v, int w) {
-  std::string s = std::to_string(v);
-  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
-  return std::string(w - s.size(), ' ') + s;
-}
-
-std::string field_f(double v, int w, int d) {
-  if (!std::isfinite(v)) return std::string(w, '*');
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", d, v);
-  std::string s(buf);
-  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  if (static_cast<int>(s.size()) > w) {
-    // The zero before the point is optional and is the first thing dropped.
-    if (s.compare(0, 2, "0.") == 0) {
-      s.erase(0, 1);
-    } else if (s.compare(0, 3, "-0.") == 0) {
-      s.erase(1, 1);
-    }
-  }
-  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
-  return std::string(w - s.size(), ' ') + s;
-}
-
-std::string free_text(std::string_view text) {
-  std::string s(" ");
-  s += text;
-  return s;
-}
 
 std::vector<std::string_view> split_values(std::string_view line) {
   std::vector<std::string_view> out;
