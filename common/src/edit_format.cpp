@@ -377,7 +377,7 @@ void right(char* f, std::size_t w, const char* text, std::size_t n) {
     return;
   }
   std::memset(f, ' ', w - n);
-  std::memcpy(f + (w - n), text, n);
+  if (n > 0) std::memcpy(f + (w - n), text, n);
 }
 
 void edit_nonfinite(char* f, std::size_t w, double x) {
@@ -605,7 +605,7 @@ void edit_value(TextBuffer& out, const EditList& list, const EditItem& it, const
         case ArgKind::logical: edit_L(out.field(w), w, v.b); return;
         case ArgKind::text: {
           char* f = out.field(w);
-          if (v.s.size() >= w) std::memcpy(f, v.s.data(), w);
+          if (v.s.size() >= w) std::memcpy(f, v.s.data(), w);  // w >= 1
           else right(f, w, v.s.data(), v.s.size());
           return;
         }

@@ -7,13 +7,14 @@ namespace veldran {
 
 std::string pad_text(std::string_view text, std::size_t n) {
   std::string s(n, ' ');
-  std::memcpy(s.data(), text.data(), text.size() < n ? text.size() : n);
+  std::size_t k = text.size() < n ? text.size() : n;
+  if (k > 0) std::memcpy(s.data(), text.data(), k);
   return s;
 }
 
 void copy_text(std::string_view text, char* dst, std::size_t n) {
   std::size_t k = text.size() < n ? text.size() : n;
-  std::memcpy(dst, text.data(), k);
+  if (k > 0) std::memcpy(dst, text.data(), k);
   std::memset(dst + k, ' ', n - k);
 }
 

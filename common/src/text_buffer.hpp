@@ -28,7 +28,10 @@ class TextBuffer {
     if (pos_ > len_) len_ = pos_;
     return f;
   }
-  void put(const char* p, std::size_t n) { std::memcpy(field(n), p, n); }
+  void put(const char* p, std::size_t n) {
+    char* f = field(n);
+    if (n > 0) std::memcpy(f, p, n);
+  }
   void skip(std::size_t n) {
     pos_ += n;
     skipped_ = true;
