@@ -1,0 +1,192 @@
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "elements/truss/truss_io.hpp"
+#include "input/command_reader.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
+#include "materials/fixed_format.hpp"
+#include "model/geometry_reader.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+int SRCH_ELE02(const ELE02_DB& db, std::string_view name) {
+  const std::string key = rtrim_blanks(std::string(name));
+  for (std::size_t i = 0; i < db.sets.size(); ++i)
+    if (rtrim_blanks(db.sets[i].SNAME) == key) return static_cast<int>(i);
+  return -1;
+}
+
+void DEL_ELE02(ELE02_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
+
+int SRCH_ELE02E(const ELE02_SET& set, int label) {
+  for (std::size_t i = 0; i < set.elems.size(); ++i)
+    if (set.elems[i].NUMEL == label) return static_cast<int>(i);
+  return -1;
+}
+
+void DEL_ELE02E(ELE02_SET& set, int index) {
+  set.elems.erase(set.elems.begin() + index);
+  set.NELEM = static_cast<int>(set.elems.size());
+}
+
+ELE02_ELM CUT_ELE02E(ELE02_SET& set, int index) {
+  ELE02_ELM e = set.elems[static_cast<std::size_t>(index)];
+  DEL_ELE02E(set, index);
+  return e;
+}
+
+namespace {
+
+// An integer given on an element line.
+int line_int(C_INPUT& c, int slot) {
+  const double v = c.PARAM[static_cast<std::size_t>(slot)];
+  if (!(std::fabs(v) < 2147483647.0) || v != std::trunc(v)) RUNEND(c, "ELMDA2: invalid integer in element line");
+  return static_cast<int>(v);
+}
+
+// Every requested element must belong to the set.
+void check_requests(C_INPUT& c, const ELE02_SET& set) {
+  for (int label : set.REQPT)
+    if (SRCH_ELE02E(set, label) < 0) RUNEND(c, "INPDA2: requested element not in the set");
+}
+
+[[noreturn]] void bad_restart(C_INPUT& c, const veldran::RecordReader& r, const std::string& what) {
+  RUNEND(c, "RESTA2: " + what + " in record " + std::to_string(r.record_number()) + " of " + r.name());
+}
+
+void next(C_INPUT& c, veldran::RecordReader& r) {
+  if (!r.next_record()) bad_restart(c, r, "end of file");
+}
+
+// Elements and requested list of a set from the restart file.
+void RESTA2(Tarsk& t, ELE02_SET& set, veldran::RecordReader& r, int npoin) {
+  C_INPUT& c = t.c_input;
+  const MAT_DBA& db = t.mat;
+  for (int k = 0; k < set.NELEM; ++k) {
+    ELE02_ELM e;
+    next(c, r);
+    if (r.record_size() != 16) bad_restart(c, r, "bad element record");
+    e.LNODS[0] = r.get_int();
+    e.LNODS[1] = r.get_int();
+    e.NUMEL = r.get_int();
+    e.ISEC = r.get_int();
+    if (e.ISEC < 1 || e.ISEC > db.NSECS) bad_restart(c, r, "section position out of range");
+    const SECT_RECORD& s = db.section_at(e.ISEC);
+    if (s.SECTYP != SECTYP_TRUSS || s.MAT == nullptr) bad_restart(c, r, "section is not a truss section");
+    for (int n : e.LNODS)
+      if (n < 1 || n > npoin) bad_restart(c, r, "node number out of range");
+    e.NSTATE = truss_material_plastic(*s.MAT) ? 8 : 4;
+    next(c, r);
+    if (r.record_size() != 8 * static_cast<std::size_t>(e.NSTATE)) bad_restart(c, r, "state size does not match");
+    r.get_reals(std::span<double>(e.STATE.data(), static_cast<std::size_t>(e.NSTATE)));
+    set.elems.push_back(e);
+  }
+  if (set.NREQS >= 1) {
+    next(c, r);
+    if (r.record_size() != 4 * static_cast<std::size_t>(set.NREQS)) bad_restart(c, r, "requested list size does not match");
+    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
+    r.get_ints(set.REQPT);
+  }
+}
+
+}  // namespace
+
+void ELMDA2(Tarsk& t, ELE02_SET& set, int iwrit) {
+  C_INPUT& c = t.c_input;
+  if (iwrit == 1) {
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, "    element  mat        node numbers  Prestress");
+    put_line(c, c.listing, "");
+  }
+  int secno_prev = 0;
+  bool first = true;
+  int isec = 0;
+  double area = 1.0;
+  bool plastic = false;
+  for (;;) {
+    LISTEN(c, "ELMD02");
+    if (EXISTS(c, "ENDELE")) break;
+    if (c.NPARA < 4) RUNEND(c, "ELMDA2: label, section and two nodes expected");
+    ELE02_ELM e;
+    e.NUMEL = line_int(c, 1);
+    const int secno = line_int(c, 2);
+    const int n1 = line_int(c, 3), n2 = line_int(c, 4);
+    const double p = c.NPARA >= 5 ? c.PARAM[5] : 0.0;
+    if (first || secno != secno_prev) {
+      first = false;
+      secno_prev = secno;
+      SECT_RECORD* s = nullptr;
+      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "ELMDA2: Invalid Section Number used");
+      if (s->SECTYP != SECTYP_TRUSS) RUNEND(c, "ELMDA2: Invalid sect. type for TRUSS");
+      area = s->RPROP(1);
+      plastic = truss_material_plastic(*s->MAT);
+    }
+    e.ISEC = isec;
+    if (iwrit == 1)
+      put_line(c, c.listing,
+               fixfmt::blanks(3) + fixfmt::I(8, e.NUMEL) + fixfmt::I(5, secno) + fixfmt::I(10, n1) +
+                   fixfmt::I(10, n2) + fixfmt::E(12, 4, p));
+    e.NSTATE = plastic ? 8 : 4;
+    e.STATE.fill(0.0);
+    e.STATE[1] = p / area;
+    e.LNODS[0] = node_of_label(t, n1, "ELMDA2");
+    e.LNODS[1] = node_of_label(t, n2, "ELMDA2");
+    set.elems.push_back(e);
+    ++set.NELEM;
+  }
+}
+
+void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, const std::string& name,
+            int& nsets, veldran::RecordReader* restart) {
+  (void)ndime;
+  C_INPUT& c = t.c_input;
+  ELE02_DB& db = t.ele02;
+  if (task == "INPUT ") {
+    const int found = SRCH_ELE02(db, name);
+    if (found >= 0) {
+      ELE02_SET& set = db.sets[static_cast<std::size_t>(found)];
+      ELMDA2(t, set, iwrit);
+      nelem = set.NELEM;
+      return;
+    }
+    ELE02_SET set;
+    LISTEN(c, "INPDA2");
+    set.NREQS = std::max(0, GETINT(c, "NREQS", 0, "!Gauss pt for stress time history.."));
+    ELMDA2(t, set, iwrit);
+    RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);
+    check_requests(c, set);
+    set.SNAME = rtrim_blanks(name.substr(0, 30));
+    set.HUNIT = 0;
+    nelem = set.NELEM;
+    db.sets.push_back(std::move(set));
+    ++nsets;
+    return;
+  }
+  if (task == "RESTAR" && restart != nullptr) {
+    veldran::RecordReader& r = *restart;
+    ELE02_SET set;
+    try {
+      next(c, r);
+      if (r.record_size() != 12) bad_restart(c, r, "bad set header");
+      set.NELEM = r.get_int();
+      set.NREQS = r.get_int();
+      set.HUNIT = r.get_int();
+      if (set.NELEM < 0 || set.NREQS < 0) bad_restart(c, r, "negative count");
+      RESTA2(t, set, r, static_cast<int>(t.npo.LABEL.size()));
+    } catch (const veldran::RecordError& e) {
+      RUNEND(c, std::string("RESTA2: ") + e.what());
+    }
+    set.SNAME = rtrim_blanks(name.substr(0, 30));
+    nelem = set.NELEM;
+    db.sets.push_back(std::move(set));
+    return;
+  }
+  RUNEND(c, "INPDA2: NON-EXISTENT TASK .");
+}
+
+}  // namespace tarsk
