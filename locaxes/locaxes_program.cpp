@@ -132,7 +132,12 @@ void llegeix_malla(Locaxes& run, std::vector<node>& nodes, std::vector<element>&
     if (blank_line(line)) continue;
     node n;
     LineValues values(line);
-    values.read(n.id) && values.read(n.x) && values.read(n.y) && values.read(n.z);
+    // A line without a readable id is a node with id 0, which the order check refuses; a node
+    // whose coordinates cannot all be read is refused here rather than placed at zero.
+    if (values.read(n.id) && !(values.read(n.x) && values.read(n.y) && values.read(n.z))) {
+      stop(run, "ERROR: Cannot read the coordinates of node " + std::to_string(n.id) +
+                    " in file " + name);
+    }
     nodes.push_back(n);
     if (n.id < previous) {
       run.fail = true;
