@@ -1,6 +1,5 @@
 #include <cmath>
 #include <ostream>
-
 #include <span>
 
 #include "kernel.hpp"

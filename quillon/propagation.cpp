@@ -3,7 +3,6 @@
 #include <functional>
 #include <ostream>
 #include <queue>
-
 #include <span>
 
 #include "kernel.hpp"
