@@ -2,13 +2,19 @@
 // The run context of the explicit solver: it owns one instance of every module.
 // Routines take the context, or just the modules they touch, by reference.
 
+#include "driver/run_clock.hpp"
+#include "driver/startup.hpp"
+#include "driver/static_db.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
 #include "materials/mat_db.hpp"
+#include "model/control_data.hpp"
+#include "model/curves.hpp"
 #include "model/named_objects.hpp"
 #include "model/nodal_data.hpp"
 #include "model/node_sets.hpp"
 #include "model/surfaces.hpp"
+#include "output/output_control.hpp"
 
 namespace tarsk {
 
@@ -20,6 +26,12 @@ struct Tarsk {
   SURF_DB surf;     // the surface being built by a reader
   MAT_DBA mat;      // materials and sections
   ELE02_DB ele02;   // TRUSS element sets
+  RunClock clock;   // CPU clock, phase timers, step-line and report memory
+  RunStart start;   // run mode, intervals and arguments from the start-up
+  CTRL_DB ctrl;     // control data
+  OUTP_DB outp;     // output controls
+  CURV_DB curv;     // time curves
+  STATIC_DB stat;   // pseudo-static parameters
 };
 
 }  // namespace tarsk

@@ -1,6 +1,7 @@
 #pragma once
 // Named time curves: the input list as read, its packed form and their evaluation.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarsk {
@@ -42,5 +43,17 @@ int find_curve_number(const CURV_DB& db, const std::string& name);
 double FUNCTS(CURV_DB& db, int nc, double t);
 // Rebuilds the input list from the packed form (after a restart).
 void rebuild_curve_list(CURV_DB& db);
+
+}  // namespace tarsk
+
+namespace tarsk {
+
+// Reads one curve definition (a CURVE_DATA command, and for tabulated curves one command per
+// sample point) and appends it to the input list. STYPE "VELOC", "FORCE" or "COUTP".
+void RDCURV(Tarsk& t, std::string_view stype, const std::string& name);
+// Removes the curve NAME; an absent name only writes a line to the log.
+void DEL_CUR(Tarsk& t, const std::string& name);
+// Curve number of NAME; an absent name stops the run.
+int GETCUN(Tarsk& t, const std::string& name);
 
 }  // namespace tarsk

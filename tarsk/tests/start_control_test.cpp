@@ -1,0 +1,229 @@
+// Control block and curve reader on data files and short texts.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "input/command_reader.hpp"
+#include "model/control_data.hpp"
+#include "model/curves.hpp"
+#include "veldran/fatal_stop.hpp"
+
+namespace tarsk {
+namespace {
+
+struct ControlRun {
+  Tarsk t;
+  std::ostringstream listing, log, console;
+  ControlRun() {
+    t.c_input.listing = &listing;
+    t.c_input.log = &log;
+    t.c_input.console = &console;
+  }
+  void file(const std::string& name) {
+    ASSERT_TRUE(open_input_file(t.c_input, std::string(TARSK_TEST_DATA) + "/start/" + name));
+  }
+  void text(const std::string& s) { open_input_text(t.c_input, s); }
+  // Message of the fatal stop that f ends with, "" when none.
+  template <class F>
+  std::string stop(F&& f) {
+    try {
+      f();
+    } catch (const veldran::FatalStop& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST(StartControl, DefaultsOfANewProblem) {
+  ControlRun r;
+  r.file("ctl_defaults.dat");
+  CONTOL(r.t, "NEW   ");
+  const CTRL_DB& d = r.t.ctrl;
+  const OUTP_DB& o = r.t.outp;
+  EXPECT_EQ(d.NDIME, 3);
+  EXPECT_EQ(d.NDOFN, 3);
+  EXPECT_EQ(d.NEULR, 0);
+  EXPECT_EQ(d.DTSCAL, 0.75);
+  EXPECT_EQ(d.DTUSER, 0.0);
+  EXPECT_EQ(d.NCDLT, 100);
+  EXPECT_EQ(d.MSCALE, 1.0);
+  EXPECT_EQ(d.BEGTM, 0.0);
+  EXPECT_EQ(d.ENDTM, 0.01);
+  EXPECT_FALSE(d.PSEUDO_STATIC);
+  EXPECT_EQ(d.IFUNC, 1);
+  EXPECT_EQ(d.NACCE, 1);
+  EXPECT_EQ(o.OUTKND, 'T');
+  EXPECT_EQ(o.KOUTP, 0);
+  EXPECT_EQ(o.HSTINT, 0.001);
+  EXPECT_EQ(o.POSTIN, (std::vector<double>{1.0, 0.002}));
+  EXPECT_EQ(o.IWRIT, 1);
+  EXPECT_EQ(o.IENER, 0);
+  EXPECT_TRUE(o.ENRGAC.empty());
+  const std::string l = r.listing.str();
+  EXPECT_NE(l.find("\n  C O N T R O L   P A R A M E T E R S \n\n"), std::string::npos);
+  EXPECT_NE(l.find("\n  T I M E   P A R A M E T E R S \n\n"), std::string::npos);
+  EXPECT_NE(l.find("\n  O U T P U T   P A R A M E T E R S \n\n"), std::string::npos);
+  EXPECT_NE(l.find("Number of coordinate Dimension ........ NDIME   =            3\n"),
+            std::string::npos);
+  EXPECT_TRUE(r.console.str().empty());
+}
+
+TEST(StartControl, SecondStrategyKeepsValuesAndStartsAtCurrentTime) {
+  ControlRun r;
+  r.file("ctl_two_strategies.dat");
+  CONTOL(r.t, "NEW   ");
+  CTRL_DB& d = r.t.ctrl;
+  EXPECT_EQ(d.NEULR, 9);
+  EXPECT_EQ(d.NCDLT, 0);
+  EXPECT_EQ(d.DTUSER, 1.0E-6);
+  EXPECT_EQ(d.DTIME, 1.0E-6);
+  EXPECT_EQ(d.DTSCAL, 0.9);
+  EXPECT_EQ(r.console.str(), "\n Warning! Scaling factor DTSCAL might be too HIGH\n");
+  EXPECT_EQ(r.log.str(), " WARNING! Scaling factor DTSCAL might be too HIGH\n");
+  EXPECT_EQ(r.t.outp.POSTIN, (std::vector<double>{3, 0.1, 0.5, 0.8}));
+  EXPECT_EQ(r.t.outp.IWRIT, 0);
+  EXPECT_NE(r.listing.str().find("\n    0.50000E+00    0.80000E+00\n"), std::string::npos);
+  d.TTIME = 0.01;
+  CONTOL(r.t, "NSTRA1");
+  EXPECT_EQ(d.BEGTM, 0.01);
+  EXPECT_EQ(d.ENDTM, 0.02);
+  EXPECT_EQ(d.NDIME, 3);
+  EXPECT_EQ(d.DTSCAL, 0.9);
+  EXPECT_EQ(d.DTUSER, 1.0E-6);
+  EXPECT_EQ(r.t.outp.POSTIN, (std::vector<double>{3, 0.1, 0.5, 0.8}));
+  EXPECT_EQ(r.t.outp.HSTINT, 0.001);
+}
+
+TEST(StartControl, CurveOutputInAPseudoStaticStrategy) {
+  ControlRun r;
+  r.file("ctl_curve_static.dat");
+  r.t.c_input.CHECK_RUN = true;
+  CONTOL(r.t, "NEW   ");
+  const OUTP_DB& o = r.t.outp;
+  EXPECT_TRUE(r.t.ctrl.PSEUDO_STATIC);
+  EXPECT_EQ(r.t.stat.TOLER, 0.001);
+  EXPECT_EQ(r.t.stat.NPERI, 500);
+  EXPECT_EQ(r.t.stat.MITER, 10000);
+  EXPECT_EQ(o.OUTKND, 'C');
+  EXPECT_EQ(o.KOUTP, -1);
+  EXPECT_EQ(o.CURNAM, "PUNCH");
+  EXPECT_EQ(o.HSTINT, 0.05);
+  EXPECT_EQ(o.KCONV, 122);
+  EXPECT_EQ(o.IWRIT, 0);  // check run
+  ASSERT_EQ(r.t.curv.curves.size(), 1u);
+  const CURVE_REC& c = r.t.curv.curves[0];
+  EXPECT_EQ(c.name, "PUNCH");
+  EXPECT_EQ(c.params, (std::vector<double>{3, 0, 0, 1, 1, 0, 0, 0.5, 2, 1, 3}));
+  EXPECT_NE(r.listing.str().find("  Sample Point    2 TIME   0.5000E+00 VALUE   0.2000E+01\n"),
+            std::string::npos);
+}
+
+TEST(StartControl, EveryRefusalComesFromItsDataFile) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ctl_no_control.dat", "CONTOL:  Specify CONTROL Parameters"},
+      {"ctl_no_time.dat", "CONTOL:  Specify TIME Parameters"},
+      {"ctl_no_output.dat", "CONTOL:  Specify OUTPUT Parameters"},
+      {"ctl_no_ndime.dat", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"ctl_no_endtm.dat", "GETREA: COMPULSORY PARAM. NOT FOUND"},
+      {"ctl_no_interval.dat", "GETREA: COMPULSORY PARAM. NOT FOUND"},
+      {"ctl_curve_no_name.dat", " CURVE key word is compulsory"},
+      {"ctl_travel_no_node.dat", "CONTOL: check POINT and DOF"},
+      {"ctl_two_kinds.dat", "CONTOL: check output control pars"},
+      {"ctl_accelerogram.dat", "ACCELEROGRAMs not active presently"},
+      {"ctl_zero_mscale.dat", "CONTOL: MSCALE must be positive"},
+  };
+  for (const auto& cs : cases) {
+    ControlRun r;
+    r.file(cs.file);
+    EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NEW   "); }), cs.message) << cs.file;
+  }
+  // A CONTROL command in a later strategy.
+  ControlRun r;
+  r.file("ctl_control_again.dat");
+  CONTOL(r.t, "NEW   ");
+  EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NSTRA1"); }), "CONTOL: CONTROL Params cannot chang");
+}
+
+TEST(StartControl, CompleteOutputList) {
+  struct Case {
+    const char* command;
+    std::vector<double> list;
+  };
+  const Case cases[] = {
+      {"TOUTP = 0.1 0.5 0.8 IWRIT = 0", {3, 0.1, 0.5, 0.8}},
+      {"TOUTP = 0.1 0 0.5", {1, 0.1}},
+      {"TOUTP = 0", {1, 1.0}},
+      {"DOUTP = 2 4", {2, 2, 4}},
+  };
+  for (const auto& cs : cases) {
+    ControlRun r;
+    r.text(cs.command);
+    LISTEN(r.t.c_input, "TEST");
+    std::vector<double> list;
+    READTP(r.t, list, cs.command[0], 1);
+    EXPECT_EQ(list, cs.list) << cs.command;
+  }
+  // Later strategy without the key keeps the list.
+  ControlRun r;
+  r.text("IWRIT = 0");
+  LISTEN(r.t.c_input, "TEST");
+  std::vector<double> list = {2, 0.5, 0.7};
+  READTP(r.t, list, 'T', 2);
+  EXPECT_EQ(list, (std::vector<double>{2, 0.5, 0.7}));
+}
+
+TEST(StartCurveReader, TypesValuesAndRefusals) {
+  ControlRun r;
+  r.text(
+      "CURVE_DATA LTYPE=2 FREQ=6.0 AMPLI=2 START=0.5\n"
+      "CURVE_DATA LTYPE=12\n"
+      "CURVE_DATA LTYPE=9 AMPLI=10 STINC=1 FREQ=2\n");
+  RDCURV(r.t, "FORCE", "SINE");
+  RDCURV(r.t, "VELOC", "RAMP");
+  RDCURV(r.t, "COUTP", "BUMP");
+  const auto& cv = r.t.curv.curves;
+  ASSERT_EQ(cv.size(), 3u);
+  EXPECT_EQ(cv[0].params, (std::vector<double>{2, 1, 0.5, 1e9, 0, 2, 6, 0}));
+  EXPECT_EQ(cv[1].params, (std::vector<double>{12, -1, 0, 1e20, 1}));
+  EXPECT_EQ(cv[2].params, (std::vector<double>{9, 0, 0, 1e9, 1, 10, 1, 2}));
+  EXPECT_NE(r.listing.str().find(" END     =    0.10000E+10\n"),
+            std::string::npos);
+  GEN_CURPA(r.t.curv);
+  EXPECT_EQ(GETCUN(r.t, "RAMP"), 2);
+  DEL_CUR(r.t, "NOPE");
+  EXPECT_EQ(r.log.str(), " curve NOPE does not exists \n");
+  EXPECT_EQ(r.stop([&] { GETCUN(r.t, "NOPE"); }), "GETCUN: Curve Label not found");
+  EXPECT_NE(r.console.str().find("Curve label NOPE\n"), std::string::npos);
+
+  struct Case {
+    const char* text;
+    const char* stype;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"LOAD_DATA LTYPE=1\n", "FORCE", "RDCUR1: CURVE_DATA CARD EXPECTED"},
+      {"CURVE_DATA LTYPE=6\n", "FORCE", "RDCURV: CURVE TYPE 6 not ALLOWED."},
+      {"CURVE_DATA LTYPE=13\n", "FORCE", "RDCUR1: ERROR IN CURVE TYPE ......."},
+      {"CURVE_DATA LTYPE=1\n", "HEAT", "RDCURV: not recognizable STYPE"},
+      {"CURVE_DATA LTYPE=3 NUMPTS=2\nTIME=0 VALUE=1\nPOINT 1 2\n", "FORCE",
+       "RDCUR1: Error in the curve input."},
+      {"CURVE_DATA LTYPE=3 NUMPTS=0\n", "FORCE", "RDCUR1: NUMPTS MUST BE POSITIVE"},
+      {"CURVE_DATA LTYPE=2 AMPLI=1\n", "FORCE", "GETREA: COMPULSORY PARAM. NOT FOUND"},
+      {"CURVE_DATA LTYPE=10 FREQ=0\n", "FORCE", "RDCURV: FREQ must not be zero"},
+  };
+  for (const auto& cs : cases) {
+    ControlRun q;
+    q.text(cs.text);
+    EXPECT_EQ(q.stop([&] { RDCURV(q.t, cs.stype, "C"); }), cs.message) << cs.text;
+  }
+}
+
+}  // namespace
+}  // namespace tarsk
