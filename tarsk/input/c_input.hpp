@@ -7,12 +7,13 @@
 // never used. LABELS[1] .. LABELS[7] likewise.
 #include <array>
 #include <cstddef>
-#include <fstream>
 #include <functional>
 #include <iosfwd>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "veldran/unit_table.hpp"
 
 namespace tarsk {
 
@@ -46,14 +47,16 @@ struct C_INPUT {
   std::vector<std::string> input_records;
   std::size_t input_pos = 0;
 
-  // ---- fixed text units ----------------------------------------------------------------
-  // Each points to the open stream of its unit, or is null while the unit is not open
-  // (writes to a closed unit are dropped). Tests may point them at string streams.
+  // ---- units of the run -----------------------------------------------------------------
+  // Every file of the run is opened on this table by OPENFI (file_manager.hpp).
+  veldran::UnitTable units;
+  // The fixed text units: each points to the stream of its open unit, or is null while the
+  // unit is not open (writes to a closed unit are dropped). Tests may point them at string
+  // streams.
   std::ostream* listing = nullptr;  // LISTING_UNIT, output listing ".rsn"
   std::ostream* log = nullptr;      // LOG_UNIT, log ".deb"
   std::ostream* report = nullptr;   // REPORT_UNIT, report ".rpt"
   std::ostream* console = &std::cout;
-  std::ofstream listing_file, log_file, report_file;  // owned streams behind the pointers
 
   // ---- file names of the run -----------------------------------------------------------
   std::string FILE_PREFIX = "./";

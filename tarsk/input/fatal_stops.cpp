@@ -26,6 +26,16 @@ bool try_line(std::ostream& os, std::string_view line) {
   return static_cast<bool>(os);
 }
 
+// Closes a unit on the way out of a stop; a failure here changes nothing any more.
+void close_quietly(C_INPUT& c, int unit) {
+  if (unit == C_INPUT::LISTING_UNIT) c.listing = nullptr;
+  if (unit == C_INPUT::LOG_UNIT) c.log = nullptr;
+  try {
+    if (c.units.is_open(unit)) c.units.close(unit, veldran::CloseAction::keep);
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 
 void put_line(C_INPUT& c, std::ostream* unit, std::string_view line) {
@@ -92,8 +102,7 @@ void RUNEN2(C_INPUT& c, std::string_view message) {
     *unit << msg << '\n';
     unit->flush();
   }
-  if (c.log_file.is_open()) c.log_file.close();
-  c.log = nullptr;
+  close_quietly(c, C_INPUT::LOG_UNIT);
   throw veldran::FatalStop(msg.empty() ? std::string("write failed") : msg);
 }
 
@@ -114,10 +123,8 @@ void RUNEN3(C_INPUT& c, std::string_view message) {
     } catch (const veldran::FatalStop&) {
     }
   }
-  if (c.listing_file.is_open()) c.listing_file.close();
-  c.listing = nullptr;
-  if (c.log_file.is_open()) c.log_file.close();
-  c.log = nullptr;
+  close_quietly(c, C_INPUT::LISTING_UNIT);
+  close_quietly(c, C_INPUT::LOG_UNIT);
   throw veldran::FatalStop(msg);
 }
 
