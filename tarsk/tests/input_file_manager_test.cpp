@@ -235,7 +235,9 @@ TEST(FileManager, RestartReadPutsSavedResultsBack) {
     OPENFI(f.c, 51, name);
     EXPECT_TRUE(f.c.units.is_open(51));
     for (const auto& [src, dst] : k.copies) EXPECT_EQ(first_text(f.d, dst), src + std::string(40 - src.size(), ' '));
-    if (k.copies.empty()) EXPECT_EQ(first_text(f.d, "run_s1.f16").substr(0, 10), "run_s1.f16");
+    if (k.copies.empty()) {
+      EXPECT_EQ(first_text(f.d, "run_s1.f16").substr(0, 10), "run_s1.f16");
+    }
   }
 }
 
