@@ -7,6 +7,7 @@
 // never used. LABELS[1] .. LABELS[7] likewise.
 #include <array>
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <iosfwd>
 #include <iostream>
@@ -57,6 +58,8 @@ struct C_INPUT {
   std::ostream* log = nullptr;      // LOG_UNIT, log ".deb"
   std::ostream* report = nullptr;   // REPORT_UNIT, report ".rpt"
   std::ostream* console = &std::cout;
+  // Streams opened outside the unit table by their owners (the report of a run).
+  std::ofstream listing_file, log_file, report_file;
 
   // ---- file names of the run -----------------------------------------------------------
   std::string FILE_PREFIX = "./";
