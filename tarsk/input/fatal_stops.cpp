@@ -28,8 +28,14 @@ bool try_line(std::ostream& os, std::string_view line) {
 
 // Closes a unit on the way out of a stop; a failure here changes nothing any more.
 void close_quietly(C_INPUT& c, int unit) {
-  if (unit == C_INPUT::LISTING_UNIT) c.listing = nullptr;
-  if (unit == C_INPUT::LOG_UNIT) c.log = nullptr;
+  if (unit == C_INPUT::LISTING_UNIT) {
+    c.listing = nullptr;
+    if (c.listing_file.is_open()) c.listing_file.close();
+  }
+  if (unit == C_INPUT::LOG_UNIT) {
+    c.log = nullptr;
+    if (c.log_file.is_open()) c.log_file.close();
+  }
   try {
     if (c.units.is_open(unit)) c.units.close(unit, veldran::CloseAction::keep);
   } catch (const std::exception&) {

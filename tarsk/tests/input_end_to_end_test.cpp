@@ -1,0 +1,42 @@
+// Runs the built program on a data file whose last command is cut off by the end of the file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "input_fixture.hpp"
+
+namespace tarsk {
+namespace {
+
+TEST(EndToEnd, DataFileEndingInAContinuationStopsTheRun) {
+#ifndef TARSK_EXE
+  GTEST_SKIP() << "the tarsk program is not built";
+#else
+  test::TempDir d;
+  d.write("run.dat", "CONTROL_DATA /\r\n");
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE +
+                          "' NEW INP=run.dat OUT=run > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  const std::string console = d.read("console.txt");
+  EXPECT_NE(console.find("* * * AN ERROR HAS BEEN DETECTED * * *\n* * * See detailes in *.deb file * * *\n"),
+            std::string::npos)
+      << console;
+  const std::string log = d.read("run.deb");
+  EXPECT_NE(log.find(std::string(25, ' ') + "AN ERROR HAS BEEN DETECTED:\n\n LISTEN: END OF FILE DETECTED\n"
+                                            "     LAST CARD READ : \nCONTROL_DATA /\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("     Number of words:  1  Number of pars : 0\n     CONTROLDATA =     0.0000000000E+00\n"),
+            std::string::npos);
+  EXPECT_FALSE(d.exists(" VELDRAN.dat"));
+  EXPECT_TRUE(d.exists("run.dat"));
+#endif
+}
+
+}  // namespace
+}  // namespace tarsk
