@@ -7,6 +7,7 @@
 
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
+#include "input/file_manager.hpp"
 #include "input/number_text.hpp"
 #include "numerics/clock_dates.hpp"
 
@@ -37,18 +38,16 @@ long long seconds_between(const int* d1, const int* t1, const int* d2, const int
   return static_cast<long long>(CALCDIA(d1, d2)) * 86400 + CALCSEG(t1, t2);
 }
 
-// Opens the report BASE_NAME + ".rpt" on REPORT_UNIT: afresh for a new run, continued for a
-// resumed one. A check run keeps no report.
+// Opens the report BASE_NAME + ".rpt" on REPORT_UNIT through the file manager: afresh for a
+// new run, continued for a resumed one (a temporary file in a check run).
 void open_report(C_INPUT& c, RunClock& clk, bool fresh) {
-  if (c.report_file.is_open()) c.report_file.close();
-  c.report = nullptr;
   clk.wtime_mark = -1;
-  if (c.CHECK_RUN) return;
-  clk.report_path = c.FILE_PREFIX + rtrim_copy(c.BASE_NAME) + ".rpt";
-  c.report_file.open(clk.report_path, fresh ? std::ios::out | std::ios::trunc
-                                            : std::ios::out | std::ios::app);
-  if (!c.report_file) RUNEN2(c, " error while writing to the disk");
-  c.report = &c.report_file;
+  clk.report_path = c.CHECK_RUN ? std::string() : c.FILE_PREFIX + rtrim_copy(c.BASE_NAME) + ".rpt";
+  if (fresh && !clk.report_path.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(clk.report_path, ec);
+  }
+  OPENFI(c, C_INPUT::REPORT_UNIT);
 }
 
 }  // namespace
@@ -226,14 +225,14 @@ void WRTRPT(C_INPUT& c, RunClock& clk, const std::string& task, int nargs,
   // A "WTIME" line is replaced by whatever the report writes next.
   // A "WTIME" line is replaced by whatever the report writes next: the report is cut back to
   // where that line began before the new lines are written.
-  if (clk.wtime_mark >= 0) {
+  if (clk.wtime_mark >= 0 && !clk.report_path.empty()) {
     rpt->flush();
     std::error_code ec;
     std::filesystem::resize_file(clk.report_path, static_cast<std::uintmax_t>(clk.wtime_mark), ec);
     rpt->seekp(0, std::ios::end);
     clk.wtime_mark = -1;
   }
-  if (t == "WTIME") {
+  if (t == "WTIME" && !clk.report_path.empty()) {
     rpt->flush();
     std::error_code ec;
     const auto size = std::filesystem::file_size(clk.report_path, ec);
