@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 
 #include <unistd.h>
 
+#include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/free_format_reader.hpp"
 
 namespace braidle {
 
@@ -27,46 +30,6 @@ std::string upcase(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return s;
-}
-
-std::string field_i(int w, long n) {
-  std::string s = std::to_string(n);
-  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
-  return std::string(w - s.size(), ' ') + s;
-}
-
-// Ew.d: mantissa 0.d...d and a four-character exponent (sign and three digits beyond 99).
-std::string field_e(int w, int d, double x) {
-  std::string s;
-  if (std::isnan(x)) {
-    s = "NaN";
-  } else if (std::isinf(x)) {
-    s = x < 0 ? "-Infinity" : "Infinity";
-  } else {
-    if (x == 0.0) x = 0.0;
-    std::string mant(d, '0');
-    int exp = 0;
-    if (x != 0.0) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(x));
-      std::string digits;
-      const char* p = buf;
-      for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits += *p;
-      exp = std::atoi(p + 1) + 1;
-      mant = digits.substr(0, d);
-    }
-    char eb[16];
-    int ae = std::abs(exp);
-    if (ae > 999) return std::string(w, '*');
-    if (ae <= 99)
-      std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', ae);
-    else
-      std::snprintf(eb, sizeof eb, "%c%03d", exp < 0 ? '-' : '+', ae);
-    s = std::string(x < 0 ? "-0." : "0.") + mant + eb;
-  }
-  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
-  return std::string(w - s.size(), ' ') + s;
 }
 
 void usage(std::ostream& out) {
@@ -137,68 +100,20 @@ std::vector<std::string> parameter_file(const std::string& name, std::ostream& o
   return keyed;
 }
 
-// One real of a free-format line; `pos` moves past it and its separator.
-enum class Item { Value, Missing, Bad };
-
-bool parse_real(const std::string& tok, double& v) {
-  std::size_t k = 0;
-  std::string norm;
-  if (k < tok.size() && (tok[k] == '+' || tok[k] == '-')) norm += tok[k++];
-  std::size_t digits = 0;
-  while (k < tok.size() && std::isdigit(static_cast<unsigned char>(tok[k]))) norm += tok[k++], ++digits;
-  if (k < tok.size() && tok[k] == '.') {
-    norm += tok[k++];
-    while (k < tok.size() && std::isdigit(static_cast<unsigned char>(tok[k])))
-      norm += tok[k++], ++digits;
-  }
-  if (digits == 0) return false;
-  if (k < tok.size()) {
-    char c = tok[k];
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') ++k;
-    else if (c != '+' && c != '-') return false;
-    norm += 'E';
-    if (k < tok.size() && (tok[k] == '+' || tok[k] == '-')) norm += tok[k++];
-    std::size_t e0 = k;
-    while (k < tok.size() && std::isdigit(static_cast<unsigned char>(tok[k]))) norm += tok[k++];
-    if (k == e0 || k != tok.size()) return false;
-  }
-  v = std::strtod(norm.c_str(), nullptr);
-  return true;
-}
-
 }  // namespace
 
 bool read_two_reals(const std::string& line, double& a, double& b) {
-  std::vector<double> vals;
-  std::size_t p = 0;
-  const std::string seps = " \t,";
-  while (vals.size() < 2) {
-    p = line.find_first_not_of(" \t", p);
-    if (p == std::string::npos) return false;
-    if (line[p] == '/' || line[p] == ',') return false;  // list ended or value left out
-    std::size_t e = line.find_first_of(seps + "/", p);
-    if (e == std::string::npos) e = line.size();
-    std::string tok = line.substr(p, e - p);
-    std::size_t star = tok.find('*');
-    long repeat = 1;
-    if (star != std::string::npos) {
-      std::string r = tok.substr(0, star);
-      if (r.empty() || r.size() > 9 || r.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-      repeat = std::stol(r);
-      tok = tok.substr(star + 1);
-      if (repeat < 1) return false;
-    }
-    double v;
-    if (!parse_real(tok, v)) return false;
-    for (long k = 0; k < repeat && vals.size() < 2; ++k) vals.push_back(v);
-    p = e;
-    // One comma between values is a separator.
-    std::size_t q = line.find_first_not_of(" \t", p);
-    if (q != std::string::npos && line[q] == ',') p = q + 1;
-  }
-  a = vals[0];
-  b = vals[1];
+  bool given = false;
+  veldran::FreeFormatReader reader([&](std::string& record) {
+    if (given) return false;
+    given = true;
+    record = line;
+    return true;
+  });
+  double t = 0.0, v = 0.0;
+  if (reader.read(t, v) != veldran::ReadStatus::ok || reader.values_read() != 2) return false;
+  a = t;
+  b = v;
   return true;
 }
 
@@ -377,11 +292,12 @@ void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
   bool written;
   {
     std::ofstream o(tmp, std::ios::trunc);
-    o << "#    Number of points " << field_i(5, count) << "\n"
-      << "# X_Inf:" << rtrim(tx.info) << "\n"
+    veldran::write_edit(o, "'#    Number of points ', I5", count);
+    o << "# X_Inf:" << rtrim(tx.info) << "\n"
       << "# Y_Inf:" << rtrim(ty.info) << "\n"
       << "#  X:" << rtrim(tx.name) << "  Y:" << rtrim(ty.name) << "\n";
-    for (const HDATA& r : db.combined) o << field_e(16, 8, r.t) << field_e(16, 8, r.v) << "\n";
+    const veldran::EditList& row = veldran::edit_list("2E16.8");
+    for (const HDATA& r : db.combined) veldran::write_edit(o, row, r.t, r.v);
     o.close();
     written = static_cast<bool>(o);
   }

@@ -2,8 +2,13 @@
 #include <ostream>
 
 #include "history_run.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace history {
+
+using veldran::format_edit;
+using veldran::format_list;
 
 namespace {
 
@@ -41,13 +46,11 @@ void energies(HistoryRun& run) {
   long long n = 0;
   {
     RecordInput& in = run.input[3];
-    std::vector<unsigned char> rec;
     for (long long r = 0;; ++r) {
-      if (in.next(rec) != RecordStatus::Ok) break;
-      if (static_cast<unsigned long long>(NV + 1) > rec.size() / 8) break;
+      if (in.next() != RecordStatus::Ok) break;
+      if (static_cast<unsigned long long>(NV + 1) > in.record_size() / 8) break;
       if (r % run.frequency == 0) {
-        RecordCursor c(rec);
-        for (long long k = 0; k <= NV; ++k) buf.push_back(c.r8());
+        RecordCursor(in).reals(buf, static_cast<std::size_t>(NV + 1));
         ++n;
       }
     }
@@ -58,7 +61,7 @@ void energies(HistoryRun& run) {
       if (s < 1 || s > NV) stop(run, "Energy SELECTION must be 1..11 ");
     } else {
       for (;;) {
-        run.out() << FreeLine().t(" Number of steps READs =").i(n).str();
+        run.out() << format_list(" Number of steps READs =", n);
         selection_menu(run);
         say(run, " make a selection (1i) or 0 to stop ");
         std::string line = answer_line(run, "the selection");
@@ -78,18 +81,22 @@ void energies(HistoryRun& run) {
     if (run.stage_counter == 0 && s <= 11) {
       std::string t;
       if (run.title_style == 1)
-        t = "#    number of points " + field_i(5, n) + "\n#   " + ENERGY_NAMES[s - 1] +
-            " - time\n#    t i m e       v a l u e\n";
+        t = format_edit(
+            "'#    number of points ', I5, /, '#   ', A14, ' - time', /, "
+            "'#    t i m e       v a l u e'",
+            n, ENERGY_NAMES[s - 1]);
       else if (run.title_style == 2)
-        t = "title = \"Energy Plot \"\nVARIABLES = \"" + run.abscissa_word() + "\", \"" +
-            ENERGY_NAMES[s - 1] + "\"\nZONE T= \"ONE\"  I= " + field_i(5, n) + "  F=POINT\n";
+        t = format_edit(
+            "'title = \"Energy Plot \"', /, 'VARIABLES = \"', A, '\", \"', A, '\"', /, "
+            "'ZONE T= \"', A, '\"  I= ', I5, '  F=POINT'",
+            run.abscissa_word(), ENERGY_NAMES[s - 1], "ONE", n);
       table_write(run, *table, t);
     }
     std::vector<double> row(2);
     for (long long r = 0; r < n; ++r) {
       row[0] = buf[r * (NV + 1)];
       row[1] = buf[r * (NV + 1) + s];
-      table_write(run, *table, rows_e(7, 16, 8, row));
+      table_write(run, *table, format_edit("7E16.8", row));
     }
     close_table(run, std::move(table));
     if (run.batch) return;

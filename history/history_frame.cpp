@@ -5,9 +5,14 @@
 #include <sstream>
 
 #include "history_run.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace history {
+
+using veldran::format_edit;
+using veldran::format_list;
 
 namespace {
 
@@ -40,7 +45,7 @@ void stop(HistoryRun& run, const std::string& message) {
   throw veldran::FatalStop(message);
 }
 
-void say(HistoryRun& run, const std::string& text) { run.out() << FreeLine().t(text).str(); }
+void say(HistoryRun& run, const std::string& text) { run.out() << format_list(text); }
 
 bool read_line(HistoryRun& run, std::string& line) {
   run.out().flush();
@@ -205,7 +210,7 @@ void set_title_style(HistoryRun& run, long long v) {
   if (v >= 0 && v <= 2) {
     run.title_style = static_cast<int>(v);
   } else {
-    run.out() << FreeLine().i(v).t(" is an invalid option for Titles ").str();
+    run.out() << format_list(v, " is an invalid option for Titles ");
   }
 }
 
@@ -232,7 +237,7 @@ void start_prompt(HistoryRun& run) {
 
 void menu(HistoryRun& run) {
   auto count_line = [&](const char* text, int n) {
-    if (n >= 1) run.out() << FreeLine().t(text).i(n).str();
+    if (n >= 1) run.out() << format_list(text, n);
   };
   count_line(" No of points with displacements =", run.nodal[0].count);
   count_line(" No of points with internal load =", run.nodal[1].count);

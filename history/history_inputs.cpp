@@ -2,8 +2,13 @@
 #include <ostream>
 
 #include "history_run.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace history {
+
+using veldran::format_edit;
+using veldran::format_list;
 
 namespace {
 
@@ -18,8 +23,8 @@ const char* const ELTY_NAMES[25] = {"SPOT ", "TRUSS", "QUAD4", "TETRA", "SOLID",
 }
 
 // A header record that must be there once the file's first record was read.
-void must_read(HistoryRun& run, RecordInput& in, std::vector<unsigned char>& rec) {
-  if (in.next(rec) != RecordStatus::Ok) read_error(run, in);
+void must_read(HistoryRun& run, RecordInput& in) {
+  if (in.next() != RecordStatus::Ok) read_error(run, in);
 }
 
 // Header of the kinds 1, 2, 3, 5, 6, 11: [kind letter,] point count, value count, labels.
@@ -28,9 +33,8 @@ void read_nodal(HistoryRun& run, int kind, bool has_letter) {
   h = NodalHeader{};
   RecordInput& in = run.input[kind - 1];
   if (!in.open(run.INPUT + kind_extension(kind))) return;
-  std::vector<unsigned char> rec;
-  if (in.next(rec) != RecordStatus::Ok) return;
-  RecordCursor c(rec);
+  if (in.next() != RecordStatus::Ok) return;
+  RecordCursor c(in);
   char letter = has_letter ? c.text(1)[0] : ' ';
   int count = c.i4();
   int ncomp = c.i4();
@@ -49,9 +53,8 @@ void read_energy(HistoryRun& run) {
   run.energy_available = 0;
   run.NV = 0;
   if (!in.open(run.INPUT + kind_extension(4))) return;
-  std::vector<unsigned char> rec;
-  if (in.next(rec) != RecordStatus::Ok) return;
-  RecordCursor c(rec);
+  if (in.next() != RecordStatus::Ok) return;
+  RecordCursor c(in);
   char letter = c.text(1)[0];
   int nv = c.i4();
   if (!c.ok() || nv < 0) return;
@@ -62,15 +65,14 @@ void read_energy(HistoryRun& run) {
 
 void read_stress_sets(HistoryRun& run) {
   run.sets.clear();
-  std::vector<unsigned char> rec;
   for (int k = 1; k <= 20; ++k) {
     RecordInput& in = run.set_input[k - 1];
     if (!in.open(run.INPUT + ".p" + rtrim(CH(20 + k)))) break;
-    if (in.next(rec) != RecordStatus::Ok) {
+    if (in.next() != RecordStatus::Ok) {
       in.close();
       break;
     }
-    RecordCursor c(rec);
+    RecordCursor c(in);
     StressSet s;
     s.NREQS = c.i4();
     s.NSTRE = c.i4();
@@ -86,8 +88,8 @@ void read_stress_sets(HistoryRun& run) {
   for (std::size_t k = 0; k < run.sets.size(); ++k) {
     StressSet& s = run.sets[k];
     RecordInput& in = run.set_input[k];
-    must_read(run, in, rec);
-    RecordCursor c(rec);
+    must_read(run, in);
+    RecordCursor c(in);
     s.ETYPE = c.i4();
     s.SNAME = c.text(30);
     if (!c.ok() || static_cast<std::size_t>(s.NSTRE) > c.remaining() / 5) read_error(run, in);
@@ -101,10 +103,9 @@ void read_items(HistoryRun& run, int kind, ItemHeader& h, bool with_index) {
   h = ItemHeader{};
   RecordInput& in = run.input[kind - 1];
   if (!in.open(run.INPUT + kind_extension(kind))) return;
-  std::vector<unsigned char> rec;
-  RecordStatus st = in.next(rec);
+  RecordStatus st = in.next();
   if (st == RecordStatus::End) return;
-  RecordCursor c(rec);
+  RecordCursor c(in);
   int count = c.i4();
   int ncomp = c.i4();
   if (st != RecordStatus::Ok || !c.ok() || count < 0 || ncomp < 0) {
@@ -114,8 +115,8 @@ void read_items(HistoryRun& run, int kind, ItemHeader& h, bool with_index) {
     return;
   }
   for (int i = 0; i < count; ++i) {
-    must_read(run, in, rec);
-    RecordCursor r(rec);
+    must_read(run, in);
+    RecordCursor r(in);
     int index = with_index ? r.i4() : i + 1;
     std::string name = r.text(30);
     if (!r.ok()) read_error(run, in);
@@ -152,10 +153,9 @@ void open_kind(HistoryRun& run, int kind) {
 
 void list_stress_sets(HistoryRun& run) {
   if (run.sets.empty()) return;
-  run.out() << " Number of G-P with stresses for elements\n e-type  No of G-P  Set-name\n";
+  run.out() << format_edit("' Number of G-P with stresses for elements', /, ' e-type  No of G-P  Set-name'");
   for (const StressSet& s : run.sets)
-    run.out() << field_a(7, ELTY(s.ETYPE)) << field_i(7, s.NREQS) << "      " << rtrim(s.SNAME)
-              << "\n";
+    run.out() << format_edit("A7, I7, 6X, A", ELTY(s.ETYPE), s.NREQS, rtrim(s.SNAME));
 }
 
 }  // namespace history

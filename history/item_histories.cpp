@@ -3,23 +3,26 @@
 #include <ostream>
 
 #include "history_run.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace history {
+
+using veldran::format_edit;
+using veldran::format_list;
 
 namespace {
 
 // One output of an item file: the time record, then one record per item; false when any of
 // them cannot be read or holds fewer than ncomp reals.
 bool read_output(RecordInput& in, const ItemHeader& h, std::vector<double>& out) {
-  std::vector<unsigned char> rec;
   out.clear();
-  if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return false;
-  out.push_back(RecordCursor(rec).r8());
+  if (in.next() != RecordStatus::Ok || in.record_size() < 8) return false;
+  out.push_back(RecordCursor(in).r8());
   for (int i = 0; i < h.count; ++i) {
-    if (in.next(rec) != RecordStatus::Ok || static_cast<std::size_t>(h.ncomp) > rec.size() / 8)
+    if (in.next() != RecordStatus::Ok || static_cast<std::size_t>(h.ncomp) > in.record_size() / 8)
       return false;
-    RecordCursor c(rec);
-    for (int d = 0; d < h.ncomp; ++d) out.push_back(c.r8());
+    RecordCursor(in).reals(out, h.ncomp);
   }
   return true;
 }
@@ -39,8 +42,10 @@ long long read_kept_outputs(HistoryRun& run, RecordInput& in, const ItemHeader& 
 }
 
 std::string force_titles(long long n, long long item, long long d) {
-  return "# Contact Forces , number of points" + field_i(5, n) + "\n# Surface[" + field_i(3, item) +
-         "] Dir [" + field_i(1, d) + "]\n#   T I M E     F O R C E\n";
+  return format_edit(
+      "'# Contact Forces , number of points', I5, /, '# Surface[', I3, '] Dir [', I1, ']', /, "
+      "'#   T I M E     F O R C E'",
+      n, item, d);
 }
 
 }  // namespace
@@ -99,11 +104,11 @@ void contact_forces(HistoryRun& run) {
   const long long n = static_cast<long long>(TIM.size());
   for (;;) {
     if (!run.batch) {
-      run.out() << FreeLine().t(" Number of steps Read  =").i(n).str();
-      run.out() << FreeLine().t(" Number of dof per node=").i(h.ncomp).str();
+      run.out() << format_list(" Number of steps Read  =", n);
+      run.out() << format_list(" Number of dof per node=", h.ncomp);
       say(run, " Surfaces with known Total forces ");
       for (int p = 0; p < h.count; ++p)
-        run.out() << field_i(7, h.index[p]) << " =" << h.names[p] << "\n";
+        run.out() << format_edit("I7, ' =', A", h.index[p], h.names[p]);
       LEEDAT(run, run.identifier, run.component, run.ARCH,
              " Enter Surface Number ,Direction (2I) & file_name ");
     }
@@ -133,16 +138,16 @@ void contact_forces(HistoryRun& run) {
         table_write(run, *table, force_titles(n, run.identifier, d));
       else if (run.title_style == 2)
         table_write(run, *table,
-                    "title = \"Contact Force on Pair " + field_i(3, run.identifier) +
-                        "\"\nVARIABLES = \"" + run.abscissa_word() + "\" \"Force-" +
-                        field_i(1, d) + "\"\nZONE T= \"ONE\"  I= " + field_i(5, n) +
-                        "  F=POINT\n");
+                    format_edit("'title = \"Contact Force on Pair ', I3, '\"', /, "
+                                "'VARIABLES = \"', A, '\" \"Force-', I1, '\"', /, "
+                                "'ZONE T= \"', A, '\"  I= ', I5, '  F=POINT'",
+                                run.identifier, run.abscissa_word(), d, "ONE", n));
     }
     std::vector<double> row(2);
     for (long long i = 0; i < n; ++i) {
       row[0] = TIM[i];
       row[1] = C[i * width + p * h.ncomp + d - 1];
-      table_write(run, *table, rows_e(7, 16, 8, row));
+      table_write(run, *table, format_edit("7E16.8", row));
     }
     close_table(run, std::move(table));
     if (run.batch) return;
@@ -157,11 +162,11 @@ void drawbead_forces(HistoryRun& run) {
   const long long width = 1 + static_cast<long long>(h.count) * h.ncomp;
   for (;;) {
     if (!run.batch) {
-      run.out() << FreeLine().t(" Number of steps read  =").i(n).str();
-      run.out() << FreeLine().t(" Number of dof per node=").i(h.ncomp).str();
+      run.out() << format_list(" Number of steps read  =", n);
+      run.out() << format_list(" Number of dof per node=", h.ncomp);
       say(run, " Lines with known Drawbeads forces ");
       for (int j = 0; j < h.count; ++j)
-        run.out() << field_i(7, j + 1) << "  " << h.names[j] << "\n";
+        run.out() << format_edit("I7, 2X, A", j + 1, h.names[j]);
       LEEDAT(run, run.identifier, run.component, run.ARCH,
              " Input DrawBead Number and DOF (2i)  & file_name  ");
     }
@@ -190,7 +195,7 @@ void drawbead_forces(HistoryRun& run) {
         row.push_back(line[d - 1]);
       else
         row.insert(row.end(), line, line + h.ncomp);
-      table_write(run, *table, rows_e(7, 16, 8, row));
+      table_write(run, *table, format_edit("7E16.8", row));
     }
     close_table(run, std::move(table));
     if (run.batch) return;
@@ -205,10 +210,10 @@ void pressure_volume(HistoryRun& run) {
   const long long width = 1 + static_cast<long long>(h.count) * h.ncomp;
   for (;;) {
     if (!run.batch) {
-      run.out() << FreeLine().t(" Number of steps READs =").i(n).str();
+      run.out() << format_list(" Number of steps READs =", n);
       say(run, " Load sets with volume history ");
       for (int j = 0; j < h.count; ++j)
-        run.out() << field_i(5, j + 1) << ": " << rtrim(h.names[j]) << "\n";
+        run.out() << format_edit("I5, ': ', A", j + 1, rtrim(h.names[j]));
       LEEDAT(run, run.identifier, run.component, run.ARCH,
              " Load set & (1=volume or 2=pressure) & file_name  ");
     }
@@ -222,15 +227,15 @@ void pressure_volume(HistoryRun& run) {
     }
     auto table = open_table(run, run.stage_counter != 0);
     if (v == 1)
-      table_write(run, *table, "# Load case[" + field_i(3, j) + "] \n#   T I M E     V O L U M E\n");
+      table_write(run, *table, format_edit("'# Load case[', I3, '] ', /, '#   T I M E     V O L U M E'", j));
     else if (v == 2)
       table_write(run, *table,
-                  "# Load case[" + field_i(3, j) + "] \n#   T I M E     P R E S S U R E\n");
+                  format_edit("'# Load case[', I3, '] ', /, '#   T I M E     P R E S S U R E'", j));
     std::vector<double> row(2);
     for (long long r = 0; r < n; ++r) {
       row[0] = buf[r * width];
       row[1] = buf[r * width + 1 + (j - 1) * h.ncomp + v - 1];
-      table_write(run, *table, rows_e(7, 16, 8, row));
+      table_write(run, *table, format_edit("7E16.8", row));
     }
     close_table(run, std::move(table));
     if (run.batch) return;

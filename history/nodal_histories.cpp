@@ -3,8 +3,13 @@
 #include <ostream>
 
 #include "history_run.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace history {
+
+using veldran::format_edit;
+using veldran::format_list;
 
 namespace {
 
@@ -19,15 +24,13 @@ std::string COMPO(long long c) {
 // then every frequency-th one. Returns the number of kept records.
 long long read_steps(HistoryRun& run, RecordInput& in, long long values, std::vector<double>& buf) {
   buf.clear();
-  std::vector<unsigned char> rec;
   long long kept = 0, read = 0;
   const long long width = 1 + values;
   for (;;) {
-    if (in.next(rec) != RecordStatus::Ok) break;
-    if (static_cast<unsigned long long>(width) > rec.size() / 8) break;  // record too short
+    if (in.next() != RecordStatus::Ok) break;
+    if (static_cast<unsigned long long>(width) > in.record_size() / 8) break;  // record too short
     if (read % run.frequency == 0) {
-      RecordCursor c(rec);
-      for (long long k = 0; k < width; ++k) buf.push_back(c.r8());
+      RecordCursor(in).reals(buf, static_cast<std::size_t>(width));
       ++kept;
     }
     ++read;
@@ -36,14 +39,7 @@ long long read_steps(HistoryRun& run, RecordInput& in, long long values, std::ve
 }
 
 void write_labels(HistoryRun& run, const std::vector<int>& labels) {
-  std::string line;
-  for (std::size_t k = 0; k < labels.size(); ++k) {
-    line += field_i(7, labels[k]);
-    if (k % 10 == 9 || k + 1 == labels.size()) {
-      run.out() << line << "\n";
-      line.clear();
-    }
-  }
+  run.out() << format_edit("10I7", labels);
 }
 
 long long find_label(const std::vector<int>& labels, long long id) {
@@ -53,67 +49,62 @@ long long find_label(const std::vector<int>& labels, long long id) {
 }
 
 std::string zone_line(long long n) {
-  return "ZONE T= \"ONE\"  I= " + field_i(5, n) + "  F=POINT\n";
+  return format_edit("'ZONE T= \"', A, '\"  I= ', I5, '  F=POINT'", "ONE", n);
 }
 
-// The Tecplot variable line: the prefix, then the quoted names, `per_line` groups to a line.
-std::string variables_line(const std::string& prefix, const std::string& open,
-                           const std::vector<std::string>& names, std::size_t per_line) {
-  std::string s = prefix;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (k > 0 && k % per_line == 0) s += "\n";
-    s += open + names[k] + "\"";
-  }
-  return s + "\n";
+// A list of Tecplot variable names: the names are given with their quotes, `per_line` to a
+// line, and the line ends after the last one.
+std::string variables_line(const std::string& list, const std::vector<std::string>& quoted) {
+  return format_edit(list, quoted);
 }
 
 std::string nodal_titles(HistoryRun& run, char letter, const std::string& kind_name, long long n,
                          long long ncomp) {
   const long long id = run.identifier, c = run.component;
-  std::string t;
+  const std::string word = run.abscissa_word();
   if (run.title_style == 1) {
     if (letter == 'C')
-      t = "# Contact Forces , number of points" + field_i(5, n) + "\n# node[" + field_i(3, id) +
-          "] Dir [" + field_a(3, COMPO(c)) + "]\n";
-    else if (letter == 'T')
-      t = "# Temperatures  , number of points" + field_i(5, n) + "\n# node[" + field_i(5, id) +
-          "] dof [" + field_i(1, c) + "]\n";
-    else
-      t = "#    number of points " + field_i(5, n) + "\n# node[" + field_i(5, id) + "] Dir [" +
-          field_a(3, COMPO(c)) + "]\n";
-    t += "# " + field_a(10, run.abscissa_word()) + "    " + kind_name + "\n";
-  } else if (run.title_style == 2) {
-    t = "title = \"Plot for node " + field_i(6, id) + "\"\n";
-    if (c != 0) {
-      t += "VARIABLES = \"" + rtrim(run.abscissa_word()) + "\", \"" + kind_name + COMPO(c) +
-           "\"\n";
-    } else {
-      std::vector<std::string> names{rtrim(run.abscissa_word())};
-      for (long long j = 1; j <= ncomp; ++j) names.push_back(kind_name + COMPO(j));
-      t += variables_line("VARIABLES =  ", "\"", names, 7);
-    }
-    t += zone_line(n);
+      return format_edit(
+          "'# Contact Forces , number of points', I5, /, '# node[', I3, '] Dir [', A3, ']', /, "
+          "'# ', A10, 4X, A",
+          n, id, COMPO(c), word, kind_name);
+    if (letter == 'T')
+      return format_edit(
+          "'# Temperatures  , number of points', I5, /, '# node[', I5, '] dof [', I1, ']', /, "
+          "'# ', A10, 4X, A",
+          n, id, c, word, kind_name);
+    return format_edit(
+        "'#    number of points ', I5, /, '# node[', I5, '] Dir [', A3, ']', /, '# ', A10, 4X, A",
+        n, id, COMPO(c), word, kind_name);
   }
-  return t;
+  if (run.title_style != 2) return std::string();
+  std::string t = format_edit("'title = \"Plot for node ', I6, '\"'", id);
+  if (c != 0) {
+    t += format_edit("'VARIABLES = \"', A, '\", \"', A, '\"'", rtrim(word), kind_name + COMPO(c));
+  } else {
+    std::vector<std::string> names{"\"" + rtrim(word) + "\""};
+    for (long long j = 1; j <= ncomp; ++j) names.push_back("\"" + kind_name + COMPO(j) + "\"");
+    t += variables_line("'VARIABLES =  ', 7(A)", names);
+  }
+  return t + zone_line(n);
 }
 
 std::string internal_force_titles(HistoryRun& run, long long n, long long ncomp) {
   const long long id = run.identifier, c = run.component;
-  std::string t;
-  if (run.title_style == 1) {
-    t = "#    number of points " + field_i(5, n) + "\n# node[" + field_i(5, id) + "] tens[" +
-        field_i(1, c) + "]\n#    t i m e     s t r e s s\n";
-  } else if (run.title_style == 2) {
-    t = "title = \"Plot for node " + field_i(6, id) + "\"\n";
-    std::vector<std::string> names{run.abscissa_word()};
-    if (c != 0)
-      names.push_back("F-" + std::to_string(c));
-    else
-      for (long long j = 1; j <= ncomp; ++j) names.push_back("F-" + std::to_string(j));
-    t += variables_line("VARIABLES =  ", " \"", names, 10);
-    t += zone_line(n);
-  }
-  return t;
+  if (run.title_style == 1)
+    return format_edit(
+        "'#    number of points ', I5, /, '# node[', I5, '] tens[', I1, ']', /, "
+        "'#    t i m e     s t r e s s'",
+        n, id, c);
+  if (run.title_style != 2) return std::string();
+  std::string t = format_edit("'title = \"Plot for node ', I6, '\"'", id);
+  std::vector<std::string> names{" \"" + run.abscissa_word() + "\""};
+  if (c != 0)
+    names.push_back(" \"F-" + std::to_string(c) + "\"");
+  else
+    for (long long j = 1; j <= ncomp; ++j) names.push_back(" \"F-" + std::to_string(j) + "\"");
+  t += variables_line("'VARIABLES =  ', 10(A)", names);
+  return t + zone_line(n);
 }
 
 std::string kind_name_of(char letter) {
@@ -149,8 +140,8 @@ void HISTD(HistoryRun& run, char letter) {
   const long long width = 1 + P * n;
   for (;;) {
     if (!run.batch) {
-      run.out() << FreeLine().t(" Number of steps reads =").i(kept).str();
-      run.out() << FreeLine().t(" Number of dof per node=").i(n).str();
+      run.out() << format_list(" Number of steps reads =", kept);
+      run.out() << format_list(" Number of dof per node=", n);
       say(run, " Nodes where " + name + " are known ");
       write_labels(run, h.labels);
       LEEDAT(run, run.identifier, run.component, run.ARCH,
@@ -181,7 +172,7 @@ void HISTD(HistoryRun& run, char letter) {
         row.push_back(rec[1 + k * n + run.component - 1]);
       else
         row.insert(row.end(), rec + 1 + k * n, rec + 1 + (k + 1) * n);
-      table_write(run, *table, rows_e(7, 15, 7, row));
+      table_write(run, *table, format_edit("7E15.7", row));
     }
     close_table(run, std::move(table));
     if (run.batch) return;
@@ -197,8 +188,8 @@ void internal_forces(HistoryRun& run) {
   const long long width = 1 + P * n;
   for (;;) {
     if (!run.batch) {
-      run.out() << FreeLine().t(" Number of steps READs =").i(kept).str();
-      run.out() << FreeLine().t(" Number of dof per node=").i(n).str();
+      run.out() << format_list(" Number of steps READs =", kept);
+      run.out() << format_list(" Number of dof per node=", n);
       say(run, " Nodes where forces are known ");
       write_labels(run, h.labels);
       LEEDAT(run, run.identifier, run.component, run.ARCH,
@@ -242,7 +233,7 @@ void internal_forces(HistoryRun& run) {
         else
           row.insert(row.end(), SUMF.begin(), SUMF.end());
       }
-      table_write(run, *table, rows_e(7, 16, 8, row));
+      table_write(run, *table, format_edit("7E16.8", row));
     }
     close_table(run, std::move(table));
     if (run.batch) return;

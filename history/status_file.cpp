@@ -4,9 +4,14 @@
 #include <ostream>
 
 #include "history_run.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace history {
+
+using veldran::format_edit;
+using veldran::format_list;
 
 namespace {
 
@@ -15,8 +20,10 @@ struct StatusFile {
   std::ofstream out;
   bool nothing_written = true;
 
+  // Writes one line; a text laid out by an edit list already ends with its new line.
   void line(const std::string& text) {
-    out << text << "\n";
+    out << text;
+    if (text.empty() || text.back() != '\n') out << "\n";
     if (!out) {
       run.out() << "\n\n";
       say(run, " AN ERROR HAS BEEN DETECTED WHILE WRITING TO DISK. THE DISK IS POSSIBLY FULL.");
@@ -28,9 +35,8 @@ struct StatusFile {
 
 // Records after the header, each at least one real long.
 long long count_records(RecordInput& in) {
-  std::vector<unsigned char> rec;
   long long n = 0;
-  while (in.next(rec) == RecordStatus::Ok && rec.size() >= 8) ++n;
+  while (in.next() == RecordStatus::Ok && in.record_size() >= 8) ++n;
   return n;
 }
 
@@ -55,7 +61,7 @@ void STADISP(StatusFile& sf, RecordInput& in, const NodalHeader& h, char option,
   sf.line("BEGIN_" + word);
   sf.line(std::string("OPTION= ") + option);
   point_lines(sf, h.labels);
-  sf.line("NCOMP= " + field_i(3, h.ncomp));
+  sf.line(format_edit("'NCOMP= ', I3", h.ncomp));
   sf.line("END_" + word);
   sf.line("");
 }
@@ -66,19 +72,18 @@ void STACPVT(StatusFile& sf, HistoryRun& run) {
   sf.nothing_written = false;
   sf.line("BEGIN_ENERGY_VARIABLES");
   sf.line("OPTION= E");
-  sf.line("VARIAB= " + field_i(3, run.NV));
+  sf.line(format_edit("'VARIAB= ', I3", run.NV));
   sf.line("END_ENERGY_VARIABLES");
   sf.line("");
 }
 
 // Complete outputs of a stress set: a time record and one record per point.
 long long count_set_outputs(RecordInput& in, const StressSet& s) {
-  std::vector<unsigned char> rec;
   long long n = 0;
   for (;;) {
-    if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return n;
+    if (in.next() != RecordStatus::Ok || in.record_size() < 8) return n;
     for (int p = 0; p < s.NREQS; ++p)
-      if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return n;
+      if (in.next() != RecordStatus::Ok || in.record_size() < 8) return n;
     ++n;
   }
 }
@@ -87,16 +92,16 @@ void STASTRE(StatusFile& sf, HistoryRun& run) {
   if (run.sets.empty()) return;
   sf.line("BEGIN_STRESSES");
   sf.line("OPTION= S");
-  sf.line("ELMSETS= " + field_i(6, static_cast<long long>(run.sets.size())));
+  sf.line(format_edit("'ELMSETS= ', I6", run.sets.size()));
   for (std::size_t k = 0; k < run.sets.size(); ++k) {
     const StressSet& s = run.sets[k];
     long long n = count_set_outputs(run.set_input[k], s);
     run.set_input[k].close();
     if (n == 0) break;
     sf.nothing_written = false;
-    sf.line(" ETYPE = " + field_a(5, ELTY(s.ETYPE)) + " SET_NAME= " + rtrim(s.SNAME));
+    sf.line(format_edit("' ETYPE = ', A5, ' SET_NAME= ', A", ELTY(s.ETYPE), rtrim(s.SNAME)));
     point_lines(sf, s.NGRQS);
-    sf.line("NCOMP= " + field_i(3, s.NSTRE));
+    sf.line(format_edit("'NCOMP= ', I3", s.NSTRE));
     std::string l;
     for (int j = 0; j < s.NSTRE; ++j) {
       l += field_a(5, s.VNAME[j]);
@@ -115,10 +120,9 @@ void STASTRE(StatusFile& sf, HistoryRun& run) {
 void STATCFR(StatusFile& sf, RecordInput& in, const ItemHeader& h, char option,
              const std::string& word) {
   if (h.count == 0) return;
-  std::vector<unsigned char> rec;
-  if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return;
+  if (in.next() != RecordStatus::Ok || in.record_size() < 8) return;
   for (int i = 0; i < h.count; ++i)
-    if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) return;
+    if (in.next() != RecordStatus::Ok || in.record_size() < 8) return;
   sf.nothing_written = false;
   sf.line("BEGIN_" + word);
   sf.line(std::string("OPTION= ") + option);
@@ -132,7 +136,7 @@ void STATCFR(StatusFile& sf, RecordInput& in, const ItemHeader& h, char option,
       l += " ";
     }
   }
-  sf.line("NCOMP= " + field_i(3, h.ncomp));
+  sf.line(format_edit("'NCOMP= ', I3", h.ncomp));
   sf.line("END_" + word);
   sf.line("");
 }

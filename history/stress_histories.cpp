@@ -2,8 +2,13 @@
 #include <ostream>
 
 #include "history_run.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace history {
+
+using veldran::format_edit;
+using veldran::format_list;
 
 namespace {
 
@@ -12,22 +17,20 @@ namespace {
 long long read_set_outputs(HistoryRun& run, RecordInput& in, const StressSet& s,
                            std::vector<double>& buf) {
   buf.clear();
-  std::vector<unsigned char> rec;
   std::vector<double> output;
   long long kept = 0;
   for (long long r = 0;; ++r) {
     output.clear();
-    if (in.next(rec) != RecordStatus::Ok || rec.size() < 8) break;
-    output.push_back(RecordCursor(rec).r8());
+    if (in.next() != RecordStatus::Ok || in.record_size() < 8) break;
+    output.push_back(RecordCursor(in).r8());
     bool complete = true;
     for (int p = 0; p < s.NREQS && complete; ++p) {
-      if (in.next(rec) != RecordStatus::Ok ||
-          static_cast<std::size_t>(s.NSTRE) > rec.size() / 8) {
+      if (in.next() != RecordStatus::Ok ||
+          static_cast<std::size_t>(s.NSTRE) > in.record_size() / 8) {
         complete = false;
         break;
       }
-      RecordCursor c(rec);
-      for (int j = 0; j < s.NSTRE; ++j) output.push_back(c.r8());
+      RecordCursor(in).reals(output, s.NSTRE);
     }
     if (!complete) break;
     if (r % run.frequency == 0) {
@@ -52,42 +55,39 @@ int choose_set(HistoryRun& run) {
                                            rtrim(line) + "\" is not an integer");
     if (k >= 1 && k <= nsets) return static_cast<int>(k - 1);
     for (const StressSet& s : run.sets)
-      run.out() << field_a(7, ELTY(s.ETYPE)) << field_i(7, s.NREQS) << "  " << rtrim(s.SNAME)
-                << "\n";
+      run.out() << format_edit("A7, I7, 2X, A", ELTY(s.ETYPE), s.NREQS, rtrim(s.SNAME));
   }
 }
 
 std::string stress_titles(HistoryRun& run, const StressSet& s, long long n) {
   const long long P = run.identifier, m = run.component;
-  std::string t;
+  const std::string word = run.abscissa_word();
   if (run.title_style == 1) {
-    t = "#    Number of points " + field_i(5, n) + "\n# G-P [" + field_i(5, P) + "] Component:[";
-    if (m != 0) {
-      t += field_i(2, m) + "]\n#    " + field_a(10, run.abscissa_word()) + "     " +
-           field_a(5, s.VNAME[m - 1]) + "\n";
-    } else {
-      t += " All ]\n# " + field_a(10, run.abscissa_word()) + "     ";
-      for (std::size_t j = 0; j < s.VNAME.size(); ++j) {
-        if (j > 0) t += j % 10 == 0 ? "\n" : "        ";
-        t += field_a(5, s.VNAME[j]);
-      }
-      t += "\n";
-    }
-  } else if (run.title_style == 2) {
-    t = "title = \"Plot for Gauss-Point " + field_i(6, P) + "\"\n";
-    std::vector<std::string> names{run.abscissa_word()};
     if (m != 0)
-      names.push_back(s.VNAME[m - 1]);
-    else
-      names.insert(names.end(), s.VNAME.begin(), s.VNAME.end());
-    t += "VARIABLES =  ";
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      if (k > 0 && k % 10 == 0) t += "\n";
-      t += " \"" + names[k] + "\"";
+      return format_edit(
+          "'#    Number of points ', I5, /, '# G-P [', I5, '] Component:[', I2, ']', /, "
+          "'#    ', A10, 5X, A5",
+          n, P, m, word, s.VNAME[m - 1]);
+    // '# ', A10, 5X, 10(A5, 8X): the line ends after the last name.
+    std::string t = format_edit(
+        "'#    Number of points ', I5, /, '# G-P [', I5, '] Component:[ All ]', /, '# ', A10, 5X",
+        n, P, word);
+    t.pop_back();
+    for (std::size_t j = 0; j < s.VNAME.size(); ++j) {
+      if (j > 0) t += j % 10 == 0 ? "\n" : "        ";
+      t += field_a(5, s.VNAME[j]);
     }
-    t += "\nZONE T= \"ONE\"  I= " + field_i(5, n) + "  F=POINT\n";
+    return t + "\n";
   }
-  return t;
+  if (run.title_style != 2) return std::string();
+  std::string t = format_edit("'title = \"Plot for Gauss-Point ', I6, '\"'", P);
+  std::vector<std::string> names{" \"" + word + "\""};
+  if (m != 0)
+    names.push_back(" \"" + s.VNAME[m - 1] + "\"");
+  else
+    for (const std::string& v : s.VNAME) names.push_back(" \"" + v + "\"");
+  t += format_edit("'VARIABLES =  ', 10(A)", names);
+  return t + format_edit("'ZONE T= \"', A, '\"  I= ', I5, '  F=POINT'", "ONE", n);
 }
 
 }  // namespace
@@ -101,20 +101,15 @@ void stresses(HistoryRun& run) {
   const long long width = 1 + static_cast<long long>(s.NREQS) * s.NSTRE;
   for (;;) {
     if (!run.batch) {
-      run.out() << FreeLine().t(" Number of steps READs       =").i(n).str();
-      run.out() << FreeLine().t(" Number of stresses in each gauss point=").i(s.NSTRE).str();
+      run.out() << format_list(" Number of steps READs       =", n);
+      run.out() << format_list(" Number of stresses in each gauss point=", s.NSTRE);
       say(run, " Gauss points where stresses are known ");
-      std::string line;
-      for (int j = 0; j < s.NREQS; ++j) {
-        line += field_i(7, s.NGRQS[j]);
-        if (j % 10 == 9 || j + 1 == s.NREQS) {
-          run.out() << line << "\n";
-          line.clear();
-        }
-      }
+      run.out() << format_edit("10I7", s.NGRQS);
       say(run, " Stress components ");
+      std::string line;
       for (int j = 0; j < s.NSTRE; ++j) {
-        line += field_i(2, j + 1) + ":" + field_a(5, s.VNAME[j]);
+        line += format_edit("I2, ':', A5", j + 1, s.VNAME[j]);
+        line.pop_back();
         if (j % 10 == 9 || j + 1 == s.NSTRE) {
           run.out() << line << "\n";
           line.clear();
@@ -154,10 +149,10 @@ void stresses(HistoryRun& run) {
       row.assign(1, out[0]);
       if (m != 0) {
         row.push_back(point[m - 1]);
-        table_write(run, *table, rows_e(7, 16, 8, row));
+        table_write(run, *table, format_edit("7E16.8", row));
       } else {
         row.insert(row.end(), point, point + s.NSTRE);
-        table_write(run, *table, rows_e(11, 13, 5, row));
+        table_write(run, *table, format_edit("11E13.5", row));
       }
     }
     close_table(run, std::move(table));

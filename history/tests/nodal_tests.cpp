@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.hpp"
+#include "veldran/edit_format.hpp"
 
 using namespace history_test;
 namespace hf = history_fixture;
@@ -36,7 +37,8 @@ TEST(HistoryFields, ExponentFormMatchesTheLayouts) {
     SCOPED_TRACE(c.text);
     std::string want = c.text;
     if (c.w == 13) want = want.substr(1);
-    EXPECT_EQ(history::field_e(c.w, c.d, c.x), want);
+    const std::string list = "E" + std::to_string(c.w) + "." + std::to_string(c.d);
+    EXPECT_EQ(veldran::format_edit(list, c.x), want + "\n");
   }
   EXPECT_EQ(history::field_i(5, 100000), "*****");
   EXPECT_EQ(history::CH(7), "7 ");

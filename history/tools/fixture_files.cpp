@@ -1,45 +1,37 @@
 #include "fixture_files.hpp"
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
-#include <stdexcept>
+
+#include "veldran/record_file.hpp"
 
 namespace history_fixture {
 
 namespace {
 
+// The solver's record writer, with the shorthand the layouts below use.
 class Writer {
  public:
-  explicit Writer(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw std::runtime_error("cannot create " + path);
-  }
+  explicit Writer(const std::string& path) : w_(path) { w_.begin(); }
   Writer& i4(std::int32_t v) {
-    put(&v, 4);
+    w_.put_int(v);
     return *this;
   }
   Writer& r8(double v) {
-    put(&v, 8);
+    w_.put_real(v);
     return *this;
   }
   Writer& text(const std::string& s, std::size_t n) {
-    std::string t = s.substr(0, n);
-    t.resize(n, ' ');
-    rec_ += t;
+    w_.put_text(s, n);
     return *this;
   }
   void end() {
-    std::uint32_t len = static_cast<std::uint32_t>(rec_.size());
-    out_.write(reinterpret_cast<const char*>(&len), 4);
-    out_.write(rec_.data(), rec_.size());
-    out_.write(reinterpret_cast<const char*>(&len), 4);
-    rec_.clear();
+    w_.end();
+    w_.begin();
   }
 
  private:
-  void put(const void* p, std::size_t n) { rec_.append(static_cast<const char*>(p), n); }
-  std::ofstream out_;
-  std::string rec_;
+  veldran::RecordWriter w_;
 };
 
 void write_outputs(Writer& w, const std::vector<ItemOutput>& outputs) {
