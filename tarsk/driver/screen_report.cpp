@@ -8,6 +8,7 @@
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
+#include "veldran/unit_table.hpp"
 #include "input/number_text.hpp"
 #include "numerics/clock_dates.hpp"
 
@@ -241,6 +242,19 @@ void WRTRPT(C_INPUT& c, RunClock& clk, const std::string& task, int nargs,
   for (const auto& line : lines)
     if (!write_line(rpt, line)) RUNEN2(c, " error while writing to the disk");
   rpt->flush();
+}
+
+void write_timing_table(C_INPUT& c, const RunClock& clk) {
+  if (c.CHECK_RUN) return;
+  OPENFI(c, 2);
+  veldran::Unit* u = c.units.find(2);
+  if (!u) return;
+  std::ostream& out = u->out();
+  out << timing_table_text(clk);
+  out.flush();
+  const bool ok = static_cast<bool>(out);
+  close_unit(c, 2);
+  if (!ok) RUNEN2(c, "");
 }
 
 }  // namespace tarsk

@@ -43,6 +43,8 @@ void SCREEN(C_INPUT& c, RunClock& clk, int step, double dt, double time, double 
             double end_time, bool& first);
 void WRTRPT(C_INPUT& c, RunClock& clk, const std::string& task, int nargs,
             const std::vector<std::string>& args, const ReportExtra& extra = {});
+// Writes the timing table to BASE_NAME + ".tim" (unit 2); nothing in a check run.
+void write_timing_table(C_INPUT& c, const RunClock& clk);
 // Takes a unit number and does nothing.
 inline void FLUSHF(int) {}
 
