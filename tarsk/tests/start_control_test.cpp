@@ -7,8 +7,11 @@
 #include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "model/control_data.hpp"
+#include "model/control_data_restart.hpp"
+#include "model/curves_restart.hpp"
 #include "model/curves.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk {
 namespace {
@@ -223,6 +226,65 @@ TEST(StartCurveReader, TypesValuesAndRefusals) {
     q.text(cs.text);
     EXPECT_EQ(q.stop([&] { RDCURV(q.t, cs.stype, "C"); }), cs.message) << cs.text;
   }
+}
+
+TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
+  ControlRun r;
+  r.file("ctl_two_strategies.dat");
+  CONTOL(r.t, "NEW   ");
+  r.t.ctrl.TITLE = "Deep drawing: run 2";
+  r.t.ctrl.TTIME = 0.004;
+  r.t.ctrl.contact_pairs[3] = 2;
+  r.t.ctrl.NCONT = 1;
+  r.t.ctrl.contact_used[0] = 4;
+  r.t.ctrl.contact_active[3] = true;
+  r.t.ctrl.shell_face[1] = true;
+  ADD_CUR({"LOAD", 5, {1, 1, 0, 1e9, 2}}, r.t.curv.curves);
+  ADD_CUR({"TAB", 11, {3, -1, 0, 2, 1, 0, 0, 1, 10, 2, 0}}, r.t.curv.curves);
+  GEN_CURPA(r.t.curv);
+  FUNCTS(r.t.curv, 2, 1.5);  // moves the search of the tabulated curve
+
+  std::stringstream file;
+  veldran::RecordWriter w(file, "run_s1.001");
+  DUMP_CTRL(r.t.c_input, r.t.ctrl, w);
+  DUMP_CURV(r.t.c_input, r.t.curv, w);
+  w.flush();
+
+  ControlRun back;
+  veldran::RecordReader rd(file, "run_s1.001");
+  REST_CTRL(back.t.c_input, back.t.ctrl, rd);
+  REST_CURV(back.t.c_input, back.t.curv, rd);
+  const CTRL_DB& a = r.t.ctrl;
+  const CTRL_DB& b = back.t.ctrl;
+  EXPECT_EQ(b.NDIME, a.NDIME);
+  EXPECT_EQ(b.NDOFN, 6);
+  EXPECT_EQ(b.NEULR, 9);
+  EXPECT_EQ(b.MEM, a.MEM);
+  EXPECT_EQ(b.TITLE, "Deep drawing: run 2");
+  EXPECT_EQ(b.STRATEGY_TYPE, "EXPLCT");
+  EXPECT_EQ(b.DTIME, 1.0E-6);
+  EXPECT_EQ(b.TTIME, 0.004);
+  EXPECT_EQ(b.DTSCAL, 0.9);
+  EXPECT_EQ(b.contact_pairs, a.contact_pairs);
+  EXPECT_EQ(b.contact_used, a.contact_used);
+  EXPECT_EQ(b.contact_active, a.contact_active);
+  EXPECT_EQ(b.shell_face, a.shell_face);
+  EXPECT_EQ(b.IFUNC, 1);
+  EXPECT_EQ(back.t.curv.CURPA, r.t.curv.CURPA);
+  ASSERT_EQ(back.t.curv.curves.size(), 2u);
+  EXPECT_EQ(back.t.curv.curves[1].name, "TAB");
+  EXPECT_EQ(back.t.curv.curves[1].count, 11);
+  EXPECT_DOUBLE_EQ(FUNCTS(back.t.curv, 2, 0.5), 5.0);
+
+  // A damaged curve section: positions that run past the packed array.
+  std::stringstream bad;
+  veldran::RecordWriter bw(bad, "bad");
+  bw.begin().put_int(1).put_int(6).end();
+  bw.begin().put_text("X", 30).put_reals(std::vector<double>{4, 1, 1, 0, 1e9, 2}).end();
+  bw.flush();
+  veldran::RecordReader br(bad, "bad");
+  ControlRun q;
+  EXPECT_EQ(q.stop([&] { REST_CURV(q.t.c_input, q.t.curv, br); }).rfind("REST_CURV: ", 0), 0u);
 }
 
 }  // namespace

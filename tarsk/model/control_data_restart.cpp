@@ -1,0 +1,98 @@
+#include "model/control_data_restart.hpp"
+
+#include <string>
+
+#include "input/c_input.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/number_text.hpp"
+#include "model/control_data.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+namespace {
+
+void need(veldran::RecordReader& r) {
+  if (!r.next_record()) r.fail("control-data record missing");
+}
+
+}  // namespace
+
+void DUMP_CTRL(C_INPUT& c, const CTRL_DB& d, veldran::RecordWriter& w) {
+  try {
+    w.begin().put_int(d.NDIME).put_int(d.NDOFN).put_int(d.NEULR).put_int(d.NTYPE);
+    w.put_int(d.NLOAD).put_int(d.NPOIN).put_int(d.NPOIN_OLD).end();
+    w.begin().put_int(d.NEQ).put_int(static_cast<std::int32_t>(d.MEM)).end();
+    w.begin().put_text(d.STRATEGY_TYPE, 6).put_text(d.TITLE, 99).end();
+    w.begin().put_int(d.ISTEP).put_int(d.ISTRA).put_int(d.NCDLT).end();
+    w.begin().put_real(d.DTUSER).put_real(d.DTSCAL).put_real(d.BEGTM).put_real(d.ENDTM);
+    w.put_real(d.DTIME).put_real(d.DTOLD).put_real(d.TTIME).put_real(d.MSCALE).end();
+    w.begin().put_ints(d.contact_pairs).put_int(d.NCONT).put_ints(d.contact_used);
+    for (bool b : d.contact_active) w.put_logical(b);
+    for (bool b : d.shell_face) w.put_logical(b);
+    w.put_int(d.reserved).end();
+    w.begin().put_int(d.IFIXD).put_int(d.IFUNC).put_int(d.NACCE).put_real(d.DTREC);
+    w.put_real(d.accel_start).put_real(d.accel_factor).put_reals(d.ground).end();
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, "");
+  }
+}
+
+void REST_CTRL(C_INPUT& c, CTRL_DB& d, veldran::RecordReader& r) {
+  try {
+    CTRL_DB n = d;
+    need(r);
+    n.NDIME = r.get_int();
+    n.NDOFN = r.get_int();
+    n.NEULR = r.get_int();
+    n.NTYPE = r.get_int();
+    n.NLOAD = r.get_int();
+    n.NPOIN = r.get_int();
+    n.NPOIN_OLD = r.get_int();
+    if (n.NDIME < 2 || n.NDIME > 3 || n.NDOFN < n.NDIME || n.NDOFN > 9 || n.NEULR < 0 ||
+        n.NLOAD < 0 || n.NPOIN < 0 || n.NPOIN_OLD < 0)
+      r.fail("control-data counts out of range");
+    need(r);
+    n.NEQ = r.get_int();
+    n.MEM = r.get_int();
+    if (n.NEQ < 0 || n.MEM <= 0) r.fail("control-data sizes out of range");
+    need(r);
+    n.STRATEGY_TYPE = rtrim_copy(r.get_text(6));
+    n.TITLE = rtrim_copy(r.get_text(99));
+    need(r);
+    n.ISTEP = r.get_int();
+    n.ISTRA = r.get_int();
+    n.NCDLT = r.get_int();
+    need(r);
+    n.DTUSER = r.get_real();
+    n.DTSCAL = r.get_real();
+    n.BEGTM = r.get_real();
+    n.ENDTM = r.get_real();
+    n.DTIME = r.get_real();
+    n.DTOLD = r.get_real();
+    n.TTIME = r.get_real();
+    n.MSCALE = r.get_real();
+    need(r);
+    r.get_ints(n.contact_pairs);
+    n.NCONT = r.get_int();
+    r.get_ints(n.contact_used);
+    for (std::size_t i = 0; i < n.contact_active.size(); ++i) n.contact_active[i] = r.get_logical();
+    for (std::size_t i = 0; i < n.shell_face.size(); ++i) n.shell_face[i] = r.get_logical();
+    n.reserved = r.get_int();
+    if (n.NCONT < 0 || n.NCONT > 8) r.fail("contact count out of range");
+    need(r);
+    n.IFIXD = r.get_int();
+    n.IFUNC = r.get_int();
+    n.NACCE = r.get_int();
+    n.DTREC = r.get_real();
+    n.accel_start = r.get_real();
+    n.accel_factor = r.get_real();
+    r.get_reals(n.ground);
+    if (n.NACCE < 0) r.fail("accelerogram size out of range");
+    d = n;
+  } catch (const veldran::RecordError& e) {
+    RUNEND(c, std::string("REST_CTRL: ") + e.what());
+  }
+}
+
+}  // namespace tarsk
