@@ -4,35 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "input/number_text.hpp"
+
 namespace tarsk {
 
 namespace {
-
-// Ew.d: mantissa 0.d..d, exponent E+nn (a three-digit exponent drops the E); stars when
-// the value does not fit.
-std::string edit_e(double v, int w, int d) {
-  std::string body;
-  if (v == 0.0 || !std::isfinite(v)) {
-    body = "0." + std::string(d, '0') + "E+00";
-  } else {
-    char tmp[64];
-    std::snprintf(tmp, sizeof tmp, "%.*E", d - 1, std::fabs(v));
-    std::string m(tmp);
-    const auto epos = m.find('E');
-    int ex = std::stoi(m.substr(epos + 1)) + 1;
-    std::string digits;
-    for (char c : m.substr(0, epos))
-      if (c != '.') digits += c;
-    char e[16];
-    if (std::abs(ex) <= 99)
-      std::snprintf(e, sizeof e, "E%c%02d", ex < 0 ? '-' : '+', std::abs(ex));
-    else
-      std::snprintf(e, sizeof e, "%c%03d", ex < 0 ? '-' : '+', std::abs(ex));
-    body = (v < 0 ? "-0." : "0.") + digits + e;
-  }
-  if (static_cast<int>(body.size()) > w) return std::string(w, '*');
-  return std::string(w - body.size(), ' ') + body;
-}
 
 std::string edit_f(double v, int w, int d) {
   char tmp[64];
@@ -40,12 +16,6 @@ std::string edit_f(double v, int w, int d) {
   std::string s(tmp);
   if (static_cast<int>(s.size()) > w) return std::string(w, '*');
   return s;
-}
-
-std::string edit_i(long long v, int w) {
-  std::string s = std::to_string(v);
-  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
-  return std::string(w - s.size(), ' ') + s;
 }
 
 }  // namespace
@@ -97,7 +67,7 @@ std::string timing_table_text(const RunClock& clk) {
   std::string out = "\n\n\nT I M I N G   I N F O R M A T I O N\n\n";
   out += "     ACCION                           CPU(SEC)         %\n\n";
   auto line = [&](int indent, const std::string& text, double t, double p) {
-    out += std::string(indent, ' ') + text + edit_e(t, 14, 4) + "  " + edit_f(p, 6, 2) + " %\n\n";
+    out += std::string(indent, ' ') + text + fmt_e(t, 14, 4) + "  " + edit_f(p, 6, 2) + " %\n\n";
   };
   line(5, label[0], T(1), pct(T(1), T(19)));
   // Phases 2 and 4 to 10 are shares of the initial computations, the others of the total.
@@ -107,11 +77,11 @@ std::string timing_table_text(const RunClock& clk) {
   for (int p : {13, 14, 15, 16, 17, 11}) line(15, label[p - 1], T(p), share(p));
   line(5, label[17], T(18), pct(T(18), T(19)));
   out += "\n";  // the last line is followed by two empty lines
-  out += std::string(5, ' ') + "T O T A L" + std::string(20, ' ') + edit_e(T(19), 14, 4) + "\n\n\n";
+  out += std::string(5, ' ') + "T O T A L" + std::string(20, ' ') + fmt_e(T(19), 14, 4) + "\n\n\n";
   const long long total = T(19) > 0.0 ? static_cast<long long>(T(19)) : 0;
-  out += "\n\n\n\n" + std::string(15, ' ') + "HOURS: " + edit_i(total / 3600, 6) +
-         std::string(8, ' ') + "MINUTES:" + edit_i((total / 60) % 60, 2) + std::string(8, ' ') +
-         "SECONDS:" + edit_i(total % 60, 2) + "\n\n\n";
+  out += "\n\n\n\n" + std::string(15, ' ') + "HOURS: " + fmt_i(total / 3600, 6) +
+         std::string(8, ' ') + "MINUTES:" + fmt_i((total / 60) % 60, 2) + std::string(8, ' ') +
+         "SECONDS:" + fmt_i(total % 60, 2) + "\n\n\n";
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "input/number_text.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk {
@@ -172,33 +173,6 @@ void SHWEDG(int nnode, double* shape, double* deriv, double s, double t, double 
 
 namespace {
 
-std::string e15_8(double v) {
-  // Scientific form in 15 columns, mantissa 0.d..d with 8 digits.
-  char buf[64];
-  if (v == 0.0) {
-    std::snprintf(buf, sizeof buf, "%15s", "0.00000000E+00");
-    return buf;
-  }
-  char tmp[64];
-  std::snprintf(tmp, sizeof tmp, "%.7E", v);  // d.ddddddddE+xx
-  // Convert d.ddddddd E x to 0.dddddddd E x+1.
-  std::string m(tmp);
-  const auto epos = m.find('E');
-  const int ex = std::stoi(m.substr(epos + 1)) + 1;
-  std::string digits;
-  for (char c : m.substr(0, epos))
-    if (c >= '0' && c <= '9') digits += c;
-  char out[64];
-  if (ex >= -99 && ex <= 99)
-    std::snprintf(out, sizeof out, "%s0.%sE%c%02d", v < 0 ? "-" : "", digits.c_str(),
-                  ex < 0 ? '-' : '+', ex < 0 ? -ex : ex);
-  else
-    std::snprintf(out, sizeof out, "%s0.%s%c%03d", v < 0 ? "-" : "", digits.c_str(),
-                  ex < 0 ? '-' : '+', ex < 0 ? -ex : ex);
-  std::snprintf(buf, sizeof buf, "%15s", out);
-  return buf;
-}
-
 void write_jacob5_block(std::ostream& out, const double* elcod, int nnode, int ielem) {
   char line[128];
   out << "\n\n PROGRAM halted in SUBROUTINE jacob5\n";
@@ -209,7 +183,7 @@ void write_jacob5_block(std::ostream& out, const double* elcod, int nnode, int i
   for (int n = 0; n < nnode; ++n) {
     std::snprintf(line, sizeof line, "%5d", n + 1);
     out << std::string(5, ' ') << line;
-    for (int j = 0; j < 3; ++j) out << e15_8(elcod[j + 3 * n]);
+    for (int j = 0; j < 3; ++j) out << fmt_e(elcod[j + 3 * n], 15, 8);
     out << '\n';
   }
 }
