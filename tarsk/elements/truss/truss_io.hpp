@@ -1,6 +1,7 @@
 #pragma once
 // TRUSS sets: input from the data file and the restart file, list operations, mesh,
 // result, history and restart records.
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,5 +47,24 @@ void OUTDY2(C_INPUT& c, const ELE02_SET& set, bool histnow, bool resnow, int iwr
 
 // Restart records of the set.
 void DUMPI2(C_INPUT& c, const ELE02_SET& set, veldran::RecordWriter& out);
+
+}  // namespace tarsk
+
+namespace tarsk {
+
+// Values the element dispatcher passes with a task (the slots of the family entry).
+struct Elemt2Args {
+  double* dt = nullptr;        // S1: running minimum time increment ("INCDLT")
+  double time = 0.0;           // S2: current time / output abscissa ("OUTDYN")
+  int* istop = nullptr;        // S3: stop flag ("GAUSSC", "RESVPL")
+  bool hist_now = false;       // S8: a history record is due ("OUTDYN")
+  bool* found = nullptr;       // FOUND: results due ("OUTDYN"); found flag of "DELETE"
+  std::array<int, 25>* counts = nullptr;  // sets per type code; "DELETE" lowers entry 2
+  double* totmas = nullptr;    // total-mass accumulator ("LUMASS")
+};
+
+// The family dispatcher: runs TASK on every truss set (a set-addressed task on the set named
+// NAME only). Tasks it does not handle are ignored.
+void ELEMT2(Tarsk& t, std::string_view task, const std::string& name, const Elemt2Args& a);
 
 }  // namespace tarsk
