@@ -1,5 +1,5 @@
 #pragma once
-// Fixed-width numeric fields of the material listings (Fw.d, Ew.d, Iw).
+// Single numeric fields (Fw.d, Ew.d, Iw) of the listings, written by the edit-list writer.
 // A value too wide for its field prints '*' in every column; negative zero prints as zero.
 #include <string>
 

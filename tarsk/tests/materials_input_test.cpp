@@ -53,6 +53,8 @@ TEST(MaterialsInput, RefusedInput) {
        "MINP05: mtype = 5 must be ORTHOTROPIC"},
       {"type 5 kinematic", "MATERIAL\nDEFINITION MATNO 1 MATYPE 5 MISES IHLINE KHLINE\n",
        "MINP05: mtype = 5 cannot use KIN-HARD"},
+      {"plane determinant", "MATERIAL\nDEFINITION MATNO 1 MATYPE 5\nE1 100 E2 100 NU12 1.5 G12 30 DENS 1\n",
+       "SETM05: 1 - NU12*NU21 must be positive"},
       {"no elastic pair", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 200 DENS 1\n",
        "MATELA:YOUNG & POISS or SHEAR & BULK compulsory"},
       {"poisson 0.5", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 200 POISS 0.5 DENS 1\n",

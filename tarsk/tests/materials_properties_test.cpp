@@ -206,6 +206,39 @@ TEST(MaterialsPlastic, HillCoefficients) {
   EXPECT_DOUBLE_EQ(h90(23), 1.0);
 }
 
+TEST(MaterialsPlastic, HillFromSkewRatioAndLankford) {
+  // Newton solution of the Hill 48 ratio equation: isotropic data give the Mises surface.
+  std::ostringstream lst;
+  List1<double> p = propp27();
+  p(pp::S90) = 1;
+  p(pp::S45) = 1;
+  p(pp::RM) = 1;
+  ASSERT_EQ(COHILL(p, YIELD_HILL48, 0, lst), "");
+  EXPECT_NEAR(p(16), 0.5, 1e-12);
+  EXPECT_NEAR(p(18), 0.5, 1e-12);
+  EXPECT_NEAR(p(21), 1.5, 1e-12);
+  // An anisotropic case iterates; the root satisfies the equation.
+  for (double rm : {0.5, 2.0, 3.0}) {
+    double x = 0;
+    ASSERT_TRUE(COEF_L(rm, 1.2, 1.1, x)) << rm;
+    const double b = 1 / (1.2 * 1.2), e = x / (2 * 1.2), k = 2 * e - 1 - b;
+    EXPECT_NEAR(e / (e - 1) + e / (e - b) + (k + 4 / (1.1 * 1.1)) / k + 1 + 4 * rm, 0.0, 1e-6) << rm;
+  }
+}
+
+TEST(MaterialsElastic, PlaneOrthotropicDeterminant) {
+  std::ostringstream lst, con;
+  double q[9];
+  ASSERT_TRUE(OMAT2D1(100, 50, 0.25, 20, q, lst, con));
+  EXPECT_NEAR(q[0], 100 / (1 - 0.25 * 0.5), 1e-12);  // nu21 = nu12 E1 / E2
+  EXPECT_EQ(lst.str(), "");
+  // nu21 = 1.5 > 0.5 and a negative determinant: both warnings, then refusal.
+  EXPECT_FALSE(OMAT2D1(100, 100, 1.5, 20, q, lst, con));
+  EXPECT_EQ(lst.str(), "WARNING NU21 > 0.5,   NU_21=  1.500\n"
+                       "WARNING 1.d0 - nu12*nu21 < 0.05   DELTA=   -1.2500\n");
+  EXPECT_EQ(con.str(), lst.str());
+}
+
 TEST(MaterialsRubber, OneDimensionalModels) {
   double p[12] = {0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   double s = 0, t = 0;
