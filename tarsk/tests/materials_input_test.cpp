@@ -77,6 +77,11 @@ TEST(MaterialsInput, RefusedInput) {
                          "DEFINITION 'A' NUMPTS 2\nSTRAIN 0 STRESS 1\nSTRAIN 1 STRESS 2\n"
                          "DEFINITION 'B' NUMPTS 2\nSTRAIN 0 STRESS 1\nSTRAIN 1 STRESS 2\nEND_CURVE\n",
        "One curve should be given for this material"},
+      {"converted curve not increasing", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHPOINT\n"
+                                         "YOUNG 1000 POISS 0.3 DENS 1\nDEATHT 5\nCURVE_DATA\nSTRAIN LOGARI\n"
+                                         "DEFINITION 'A' NUMPTS 2\nSTRAIN 0.01 STRESS 100\nSTRAIN 0.011 STRESS 1000\n"
+                                         "END_CURVE\n",
+       "MATPLA: converted curve abscissae must increase"},
       {"one-point curve", "MATERIAL\nDEFINITION MATNO 1 MATYPE 20\nYOUNG 1\nCURVE_DATA\n"
                           "DEFINITION 'A' NUMPTS 1\nVALUEX 0 VALUEY 1\nEND_CURVE\n",
        "RDMPCR: a curve needs two points at least"},
@@ -353,6 +358,37 @@ TEST(MaterialsInput, LaterStrategies) {
   EXPECT_EQ(r.db.section_at(2).MAT, r.db.MAT_INDEX[1]);
   EXPECT_EQ(r.db.section_at(1).MAT, r.db.MAT_INDEX[0]);
   EXPECT_EQ(r.read(), "INPMAT: MATERIAL ALREADY DEFINED");
+}
+
+}  // namespace
+}  // namespace tarsk
+
+namespace tarsk {
+namespace {
+
+TEST(MaterialsInput, DataFileBlocks) {
+  ReaderFixture f;
+  ASSERT_TRUE(open_input_file(f.c, std::string(TARSK_TEST_DATA) + "/materials/blocks.dat"));
+  MAT_DBA db;
+  ASSERT_EQ(stop_message([&] { MAT_INP(f.c, db, 3); }), "") << f.log.str();
+  ASSERT_EQ(db.NMATS, 3);
+  ASSERT_EQ(db.NSECS, 3);
+  const MAT_RECORD& steel = *db.MAT_INDEX[0];
+  EXPECT_EQ(steel.MTYPE(3), YIELD_HILL48);
+  EXPECT_EQ(steel.MTYPE(8), 1);
+  // Lankford coefficients only: G' = 1/(1+r0), H' = r0/(1+r0), F' = H'/r90, associated flow.
+  EXPECT_NEAR(steel.PROPP(23), 1 / 2.8, 1e-15);
+  EXPECT_NEAR(steel.PROPP(24), 1.8 / 2.8, 1e-15);
+  EXPECT_NEAR(steel.PROPP(22), 1.8 / 2.8 / 2.2, 1e-15);
+  EXPECT_EQ(steel.PROPP(17), steel.PROPP(23));
+  EXPECT_EQ(steel.PROPP(pp::C1), 0.008);
+  const SECT_RECORD& spot = db.section_at(2);
+  EXPECT_EQ(spot.IPROP(1), 1);
+  EXPECT_EQ(spot.RPROP(1), 1000.0);
+  EXPECT_EQ(db.section_at(3).RPROP(14), 1e-8);
+  EXPECT_EQ(db.section_at(3).RPROP(17), 120.0);
+  EXPECT_NE(f.listing.str().find("Material Definition ISOTRO & HILL48 & IHLUDW & ASSOCI &\n"), std::string::npos);
+  EXPECT_NE(f.listing.str().find("Cauchy stress - Logarithmic strain"), std::string::npos);
 }
 
 }  // namespace
