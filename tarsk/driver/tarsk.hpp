@@ -15,6 +15,7 @@
 #include "model/node_sets.hpp"
 #include "model/surfaces.hpp"
 #include "output/output_control.hpp"
+#include "output/result_output.hpp"
 
 namespace tarsk {
 
@@ -32,6 +33,7 @@ struct Tarsk {
   OUTP_DB outp;     // output controls
   CURV_DB curv;     // time curves
   STATIC_DB stat;   // pseudo-static parameters
+  OUTPUT_STATE outst;  // output routines: state between calls and links to other modules
 };
 
 }  // namespace tarsk

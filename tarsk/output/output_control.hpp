@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/farray.hpp"
+
 namespace tarsk {
 
 struct OUTP_DB {
@@ -15,6 +17,18 @@ struct OUTP_DB {
   std::vector<double> POSTIN;  // complete-output list: POSTIN[0] = n, then the n values
   std::vector<double> ENRGAC;  // 6 x IENER energy accumulators
   int KCONV = 0;         // convergence-print code of pseudo-static strategies: 10 x node + dof
+
+  // History requests of each kind: the count and the internal node numbers in input order
+  // (duplicates kept). A list read once always has at least one entry.
+  int NRQDIS = 0, NRQVEL = 0, NRQACC = 0, NRQINT = 0, NRQCON = 0, NRQPRE = 0, NRQTEM = 0;
+  std::vector<int> NODDIS, NODVEL, NODACC, NODINT, NODCON, NODPRE, NODTEM;
+
+  double TOTMAS = 0.0;   // total mass of the model, summed by the mass lumping
+  bool LASTPO = false;   // the previous output call wrote complete results
+  FArray<double> HSTFRC;  // (NDOFN, NRQINT) internal forces of one history record
+  // Dependent dofs that load requested dof j of requested node i: entries
+  // SLSPTR[s] .. SLSPTR[s+1]-1, s = (i-1)*NDOFN + j-1, of the node, dof and master-term lists.
+  std::vector<int> SLSPTR, SLSNOD, SLSDOF, SLSTRM;
 };
 
 }  // namespace tarsk
