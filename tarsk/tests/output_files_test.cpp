@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/truss/truss_io.hpp"
+#include "output/history_requests.hpp"
 #include "output/result_output.hpp"
 #include "output_fixture.hpp"
 #include "veldran/unit_table.hpp"
@@ -326,6 +327,164 @@ TEST(OutputFiles, TravelControlDofMustBeACoordinate) {
   EXPECT_EQ(test::stop_message([&] { OUTDYN(m.t, false, false, 14); }),
             "OUTDYN: check POINT and DOF of the output control");
   EXPECT_EQ(test::stop_message([&] { OUTDYN(m.t, false, false, 13); }), "");
+}
+
+}  // namespace
+}  // namespace tarsk
+
+namespace tarsk {
+namespace {
+
+int wrtsur_mode = -1;
+int outdy1_calls = 0, outdy2_calls = 0;
+
+TEST(OutputFiles, ContactForceHistoryOnlyWhileContactIsActive) {
+  for (int ncont : {0, 1}) {
+    SCOPED_TRACE(ncont);
+    OutputModel m;
+    Tarsk& t = m.t;
+    t.ctrl.NCONT = ncont;
+    t.outp.NRQCON = 1;
+    t.outp.NODCON = {2};
+    t.npo.CONFRC.allocate(3, 2);
+    t.npo.CONFRC(1, 2) = 1.5;
+    t.npo.CONFRC(3, 2) = -2.5;
+    wrtsur_mode = -1;
+    outdy1_calls = outdy2_calls = 0;
+    t.outst.links.contact_wrtsur = [](Tarsk&, int mode) { wrtsur_mode = mode; };
+    t.outst.links.contact_outdy1 = [](Tarsk&, double, double) { ++outdy1_calls; };
+    t.outst.links.contact_outdy2 = [](Tarsk&, double, double) { ++outdy2_calls; };
+    WRTPOS(t, 0);
+    OUTDYN(t, false, true, 0);
+    m.close_all();
+    EXPECT_EQ(m.exists(".p14"), ncont == 1);
+    EXPECT_EQ(wrtsur_mode, ncont == 1 ? 0 : -1);
+    EXPECT_EQ(outdy1_calls, ncont);
+    EXPECT_EQ(outdy2_calls, ncont);
+    if (ncont == 0) continue;
+    std::vector<Rec> p14 = read_records(m.file(".p14"));
+    ASSERT_EQ(p14.size(), 2u);
+    ASSERT_EQ(p14[0].size(), 12u);  // no kind letter
+    EXPECT_EQ(p14[0].i(), 1);
+    EXPECT_EQ(p14[0].i(), 3);
+    EXPECT_EQ(p14[0].i(), 20);
+    EXPECT_EQ(p14[1].r(), 0.0);
+    EXPECT_EQ(p14[1].r(), 1.5);
+    EXPECT_EQ(p14[1].r(), 0.0);
+    EXPECT_EQ(p14[1].r(), -2.5);
+  }
+}
+
+TEST(OutputFiles, GroundMotionRecordWhileTheAccelerogramIsActive) {
+  for (int ifunc : {0, 1}) {
+    OutputModel m;
+    m.t.ctrl.IFUNC = ifunc;
+    m.t.ctrl.ground = {0.5, 0.25, 0.125};
+    WRTPOS(m.t, 0);
+    OUTDYN(m.t, false, true, 0);
+    OUTDYN(m.t, false, true, 0);
+    m.close_all();
+    std::vector<Rec> f17 = read_records(m.file(".f17"));
+    const std::size_t group = ifunc == 0 ? 8 : 7;
+    ASSERT_EQ(f17.size(), 7u + 2 * group);
+    if (ifunc == 0) {
+      for (std::size_t g : {7u, 7u + 8u}) {
+        ASSERT_EQ(f17[g + 1].size(), 24u);
+        EXPECT_EQ(f17[g + 1].r(), 0.5);
+        EXPECT_EQ(f17[g + 1].r(), 0.25);
+        EXPECT_EQ(f17[g + 1].r(), 0.125);
+      }
+    }
+  }
+}
+
+TEST(OutputFiles, PlaneModelWritesTheNodalAngle) {
+  OutputModel m(2, 2, 3);
+  Tarsk& t = m.t;
+  t.ctrl.NEULR = 1;
+  t.outp.IWRIT = 1;
+  t.outp.NRQDIS = 2;
+  t.outp.NODDIS = {1, 2};
+  t.npo.NODSYS.allocate(1, 2);
+  t.npo.NODSYS(1, 1) = 0.75;
+  t.npo.NODSYS(1, 2) = 0.5;  // node 2 carries no rotation
+  t.npo.ROTFLG(1) = true;
+  WRTPOS(t, 0);
+  m.move_to(0.002);
+  t.ctrl.ISTEP = 2;
+  OUTDYN(t, false, true, 0);
+  m.close_all();
+  std::vector<Rec> p11 = read_records(m.file(".p11"));
+  ASSERT_EQ(p11.size(), 2u);
+  p11[1].r();
+  const double expected[6] = {0.002, 0.004, 0.75, 0.004, 0.008, 0.0};
+  for (double e : expected) EXPECT_NEAR(p11[1].r(), e, 1e-15);
+  std::vector<Rec> f17 = read_records(m.file(".f17"));
+  ASSERT_EQ(f17.size(), 7u + 1 + 2 + 2 + 2 + 2);
+  EXPECT_EQ(f17[10].size(), 8u);
+  EXPECT_EQ(f17[10].r(), 0.75);
+  EXPECT_EQ(f17[11].r(), 0.0);
+  const std::string out = m.listing.str();
+  EXPECT_NE(out.find("     Displacements at time step          2     Time    0.20000000000E-02\n"
+                     "     Nnode   X-disp      Y-disp      Z-disp\n\n"
+                     "        10  0.20000E-02  0.40000E-02\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("  Nodal angles \n\n     10     0.7500000E+00\n\n"), std::string::npos);
+  EXPECT_NE(out.find("     Nnode   X-vel       Y-vel       Omega\n"), std::string::npos);
+  EXPECT_NE(out.find("          Stresses \n"), std::string::npos);
+}
+
+TEST(OutputFiles, InitialDisplacementsEnterTheOutputCoordinates) {
+  OutputModel m;
+  Tarsk& t = m.t;
+  t.npo.COORPR(2, 1) = 0.25;  // left there by the initial conditions
+  t.outst.INIDSP = true;
+  t.outp.NRQDIS = 1;
+  t.outp.NODDIS = {1};
+  WRTPOS(t, 0);
+  EXPECT_FALSE(t.outst.INIDSP);
+  EXPECT_EQ(t.npo.COORCU(2, 1), 0.25);
+  EXPECT_EQ(t.npo.COORPR(2, 1), 0.25);
+  OUTDYN(t, true, false, 0);
+  m.close_all();
+  std::vector<Rec> f17 = read_records(m.file(".f17"));
+  f17[2].i();
+  for (double e : {1.0, 0.0, 0.0, 1.0, 0.25, 0.0}) EXPECT_EQ(f17[2].r(), e);
+  std::vector<Rec> p11 = read_records(m.file(".p11"));
+  p11[1].r();
+  for (double e : {0.0, 0.25, 0.0}) EXPECT_EQ(p11[1].r(), e);
+}
+
+KinematicView no_dependencies(Tarsk&) { return {}; }
+
+TEST(OutputFiles, RestartSectionThroughTheRestartUnits) {
+  OutputModel m;
+  Tarsk& t = m.t;
+  t.outp.NRQINT = 2;
+  t.outp.NODINT = {2, 1};
+  t.outp.NODDIS = t.outp.NODVEL = t.outp.NODACC = t.outp.NODCON = t.outp.NODPRE = t.outp.NODTEM = {0};
+  t.outp.POSTIN = {1.0, 0.05};
+  t.clock.TIMES[3] = 4.5;
+  t.start.CPUREF = 1.25;
+  const std::string path = m.tmp.prefix() + "dump";
+  t.c_input.units.open(50, path, veldran::FileForm::record, veldran::OpenMode::replace);
+  DUMP_OUTP(t);
+  m.close_all();
+
+  OutputModel back;
+  back.t.outst.links.kinematics = no_dependencies;
+  back.t.c_input.units.open(51, path, veldran::FileForm::record, veldran::OpenMode::must_exist);
+  REST_OUTP(back.t);
+  EXPECT_EQ(back.t.outp.NODINT, (std::vector<int>{2, 1}));
+  EXPECT_EQ(back.t.outp.HSTFRC.extent(1), 3);
+  EXPECT_EQ(back.t.outp.HSTFRC.extent(2), 2);
+  EXPECT_EQ(back.t.clock.TIMES[3], 4.5);
+  EXPECT_EQ(back.t.start.CPUREF, 1.25);
+  // A file that ends inside the section stops the run.
+  back.t.c_input.units.close_all();
+  std::filesystem::resize_file(path, 60);
+  back.t.c_input.units.open(51, path, veldran::FileForm::record, veldran::OpenMode::must_exist);
+  EXPECT_NE(test::stop_message([&] { REST_OUTP(back.t); }).find("REST_OUTP: "), std::string::npos);
 }
 
 }  // namespace
