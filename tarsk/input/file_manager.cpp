@@ -63,7 +63,7 @@ void startup(C_INPUT& c) {
       msg.append(c.WORK_COPY_NAME);
       RUNEND(c, msg);
     }
-    GENFIL(c, c.FILE_PREFIX + rtrim_copy(c.DATA_FILE_NAME), copy, c.FILE_PREFIX);
+    GENFIL(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.DATA_FILE_NAME)), copy, c.FILE_PREFIX);
     copy.close();
     if (!copy) RUNEN2(c, "");
   }
@@ -72,7 +72,7 @@ void startup(C_INPUT& c) {
     msg.append(c.WORK_COPY_NAME);
     RUNEND(c, msg);
   }
-  const std::string base = c.FILE_PREFIX + rtrim_copy(c.BASE_NAME);
+  const std::string base = in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME));
   c.listing = &open_unit(c, C_INPUT::LISTING_UNIT, base + ".rsn", FileForm::text, OpenMode::replace).out();
   c.log = &open_unit(c, C_INPUT::LOG_UNIT, base + ".deb", FileForm::text, OpenMode::append).out();
 }
@@ -84,7 +84,7 @@ void stress_history(C_INPUT& c, const OpenfiOptions& opt) {
     RUNEND(c, "TOO many sets with required stresses Max=20");
   }
   if (opt.allocated) *opt.allocated = c.STRESS_UNIT;
-  open_continued(c, c.STRESS_UNIT, c.FILE_PREFIX + rtrim_copy(c.BASE_NAME) + ".p" + two_digits(c.STRESS_UNIT),
+  open_continued(c, c.STRESS_UNIT, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME)) + ".p" + two_digits(c.STRESS_UNIT),
                  FileForm::record);
 }
 
@@ -112,7 +112,7 @@ void restart_dump(C_INPUT& c, const std::string& suffix, const OpenfiOptions& op
     RUNEND(c, "OPENFI: internal error with file   ");
   const std::string base = rtrim_copy(c.BASE_NAME);
   c.RESTART_NAME = base + rtrim_copy(suffix);
-  veldran::Unit& u = open_rewritten(c, 50, c.FILE_PREFIX + c.RESTART_NAME, FileForm::record);
+  veldran::Unit& u = open_rewritten(c, 50, in_run_folder(c.FILE_PREFIX, c.RESTART_NAME), FileForm::record);
   try {
     u.records_out().begin().put_logical(*opt.append == 0).end();
   } catch (const std::exception&) {
@@ -122,7 +122,7 @@ void restart_dump(C_INPUT& c, const std::string& suffix, const OpenfiOptions& op
     if (opt.status) *opt.status = 0;
     flush_result_units(c);
     for (const std::string& ext : saved_result_extensions()) {
-      if (copy_saved(ext, c.FILE_PREFIX + base + ext, c.FILE_PREFIX + c.RESTART_NAME + ext) != 0 && opt.status)
+      if (copy_saved(ext, in_run_folder(c.FILE_PREFIX, base + ext), in_run_folder(c.FILE_PREFIX, c.RESTART_NAME + ext)) != 0 && opt.status)
         *opt.status = -1;
     }
   }
@@ -131,7 +131,7 @@ void restart_dump(C_INPUT& c, const std::string& suffix, const OpenfiOptions& op
 void restart_read(C_INPUT& c, std::string& name) {
   std::string rsf = rtrim_copy(name);
   if (upper(rsf).find(".RSF") != std::string::npos) {
-    std::ifstream list(c.FILE_PREFIX + rsf);
+    std::ifstream list(in_run_folder(c.FILE_PREFIX, rsf));
     if (!list) RUNEN3(c, "Unknown '" + rsf + "' file.");
     std::string line;
     if (!std::getline(list, line)) RUNEN3(c, "Bad name in '" + rsf + "' file.");
@@ -144,7 +144,7 @@ void restart_read(C_INPUT& c, std::string& name) {
   }
   bool no_copies = false;
   try {
-    veldran::Unit& u = c.units.open(51, c.FILE_PREFIX + rsf, FileForm::record, OpenMode::must_exist);
+    veldran::Unit& u = c.units.open(51, in_run_folder(c.FILE_PREFIX, rsf), FileForm::record, OpenMode::must_exist);
     if (!u.records_in().next_record()) RUNEN3(c, "Bad first record in '" + rsf + "' file.");
     no_copies = u.records_in().get_logical();
   } catch (const veldran::UnitError&) {
@@ -157,24 +157,24 @@ void restart_read(C_INPUT& c, std::string& name) {
   const std::string base = rtrim_copy(c.BASE_NAME);
   const bool same = base == rsf.substr(0, static_cast<std::size_t>(r));
   const std::string stage = rsf.substr(static_cast<std::size_t>(r), static_cast<std::size_t>(n - r));
-  const std::string p = c.FILE_PREFIX;
+  auto in_folder = [&](const std::string& n) { return in_run_folder(c.FILE_PREFIX, n); };
   if (no_copies) {
     if (same) return;
     const std::string src = rsf.substr(0, static_cast<std::size_t>(n));
-    for (const std::string& ext : saved_result_extensions()) copy_saved(ext, p + src + ext, p + base + stage + ext);
+    for (const std::string& ext : saved_result_extensions()) copy_saved(ext, in_folder(src + ext), in_folder(base + stage + ext));
     return;
   }
   const std::string target = same ? rsf.substr(0, static_cast<std::size_t>(n)) : base + stage;
   for (const std::string& ext : saved_result_extensions()) {
-    copy_saved(ext, p + rsf + ext, p + target + ext);
-    if (ext == ".f17") IF_EXIST_COPY_FILE(p + rsf + ".f18", p + target + ".f18");
+    copy_saved(ext, in_folder(rsf + ext), in_folder(target + ext));
+    if (ext == ".f17") IF_EXIST_COPY_FILE(in_folder(rsf + ".f18"), in_folder(target + ".f18"));
   }
 }
 
 void restart_list(C_INPUT& c, std::string& name) {
   const std::string list_name = rtrim_copy(name) + ".rsf";
   name.clear();
-  std::ifstream list(c.FILE_PREFIX + list_name);
+  std::ifstream list(in_run_folder(c.FILE_PREFIX, list_name));
   if (!list) return;
   std::string line;
   if (std::getline(list, line)) {
@@ -227,7 +227,7 @@ void OPENFI(C_INPUT& c, int unit, std::string_view name, const OpenfiOptions& op
 void OPENFI(C_INPUT& c, int unit, std::string& name, const OpenfiOptions& opt) {
   c.OPEN_STATUS = c.CHECK_RUN ? "SCRATCH" : "UNKNOWN";
   c.OPEN_POSITION = opt.append && *opt.append == 1 ? "APPEND" : "ASIS";
-  const std::string base = c.FILE_PREFIX + rtrim_copy(c.BASE_NAME);
+  const std::string base = in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME));
   const std::string caller = rtrim_copy(name);
   switch (unit) {
     case 2:
@@ -242,7 +242,7 @@ void OPENFI(C_INPUT& c, int unit, std::string& name, const OpenfiOptions& opt) {
       return;
     }
     case 10:
-      open_rewritten(c, 10, c.FILE_PREFIX + caller, FileForm::text);
+      open_rewritten(c, 10, in_run_folder(c.FILE_PREFIX, caller), FileForm::text);
       return;
     case 11: case 12: case 13: case 14: case 15: case 19: case 20: case 70:
       open_continued(c, unit, base + ".p" + std::to_string(unit), FileForm::record);
@@ -260,7 +260,7 @@ void OPENFI(C_INPUT& c, int unit, std::string& name, const OpenfiOptions& opt) {
     case 44: open_continued(c, unit, base + ".fc4", FileForm::record); return;
     case 45: open_continued(c, unit, base + ".fw4", FileForm::record); return;
     case 46:
-      open_rewritten(c, 46, c.FILE_PREFIX + caller, FileForm::record);
+      open_rewritten(c, 46, in_run_folder(c.FILE_PREFIX, caller), FileForm::record);
       return;
     case 47: case 48: case 49:
       open_unit(c, unit, "", FileForm::record, OpenMode::replace, true);
@@ -276,7 +276,7 @@ void OPENFI(C_INPUT& c, int unit, std::string& name, const OpenfiOptions& opt) {
       c.log = &open_unit(c, 55, base + ".deb", FileForm::text, OpenMode::append).out();
       return;
     case 57:
-      open_unit(c, 57, c.FILE_PREFIX + caller + ".pai", FileForm::text, OpenMode::append);
+      open_unit(c, 57, in_run_folder(c.FILE_PREFIX, caller) + ".pai", FileForm::text, OpenMode::append);
       return;
     case 62: {
       veldran::Unit& u = c.CHECK_RUN ? open_unit(c, 62, base + ".rpt", FileForm::text, OpenMode::replace, true)
@@ -296,7 +296,7 @@ void OPENFI(C_INPUT& c, int unit, std::string& name, const OpenfiOptions& opt) {
   }
   if (unit >= 71 && unit <= 90) {
     try {
-      c.units.open(unit, c.FILE_PREFIX + caller, FileForm::record, OpenMode::must_exist);
+      c.units.open(unit, in_run_folder(c.FILE_PREFIX, caller), FileForm::record, OpenMode::must_exist);
       if (opt.status) *opt.status = 0;
     } catch (const veldran::UnitError&) {
       if (opt.status) {

@@ -42,7 +42,7 @@ void RANDWR(C_INPUT& c, std::istream& in, std::ostream& out, std::string_view pr
     if (record.size() > 89) record.resize(89);
     if (!record.empty() && record[0] == '@') {
       const std::string name = include_name(record);
-      const fs::path path = std::string(prefix) + name;
+      const fs::path path = in_run_folder(prefix, name);
       const fs::path id = identity(path);
       for (const fs::path& open : open_files) {
         if (open == id) {
@@ -91,7 +91,7 @@ void collect(const fs::path& file, std::string_view prefix, std::vector<fs::path
   while (get_record(in, record))
     if (!record.empty() && record[0] == '@') {
       const std::string name = include_name(record.substr(0, std::min<std::size_t>(record.size(), 89)));
-      if (!name.empty()) collect(std::string(prefix) + name, prefix, seen);
+      if (!name.empty()) collect(in_run_folder(prefix, name), prefix, seen);
     }
 }
 
@@ -161,6 +161,13 @@ int IF_EXIST_REMOVE_FILE(const std::string& name, const std::string& pattern) {
     if (!fs::remove(entry.path(), rec) || rec) status = 1;
   }
   return status;
+}
+
+std::string in_run_folder(std::string_view prefix, std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  std::string s(prefix);
+  s.append(name);
+  return s;
 }
 
 int LFILE(std::string_view name) {

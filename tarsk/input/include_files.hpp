@@ -25,6 +25,9 @@ int IF_EXIST_COPY_FILE(const std::string& src, const std::string& dst);
 // in the folder of PATTERN); 0 when NAME does not exist or every deletion succeeded.
 int IF_EXIST_REMOVE_FILE(const std::string& name, const std::string& pattern);
 
+// A file name of the run: an absolute name as it is, any other after the folder prefix.
+std::string in_run_folder(std::string_view prefix, std::string_view name);
+
 // Length of the root of a run name: up to its last "_s", else the trimmed length.
 int LFILE(std::string_view name);
 

@@ -60,10 +60,10 @@ void write_list(C_INPUT& c, const std::string& path, const std::string& line) {
 
 void DEL_OLD_FILES(C_INPUT& c, int task, std::string_view name) {
   if (task < 0 || task > 3) RUNEND(c, "del_old_files: non valid task, programming error");
-  const std::string base = c.FILE_PREFIX + rtrim_copy(c.BASE_NAME);
+  const std::string base = in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME));
   std::vector<fs::path> keep;
   if (!rtrim(c.DATA_FILE_NAME).empty())
-    keep = input_files_of(c.FILE_PREFIX + rtrim_copy(c.DATA_FILE_NAME), c.FILE_PREFIX);
+    keep = input_files_of(in_run_folder(c.FILE_PREFIX, rtrim_copy(c.DATA_FILE_NAME)), c.FILE_PREFIX);
   if (!c.WORK_COPY_NAME.empty()) keep.push_back(identity(c.FILE_PREFIX + c.WORK_COPY_NAME));
 
   static const char* const kTask0[] = {"*.juxarc.*", "*_f.*", "*.post.*"};
@@ -92,10 +92,10 @@ void DEL_OLD_FILES(C_INPUT& c, int task, std::string_view name) {
 void MANAGE_LAST_FILE_NAMES(C_INPUT& c, int task) {
   if (task == 1) {
     const std::string line = rtrim_copy(c.RESTART_NAME);
-    write_list(c, c.FILE_PREFIX + rtrim_copy(c.ROOT_NAME) + rtrim_copy(c.STAGE_SUFFIX) + ".rsf", line);
-    write_list(c, c.FILE_PREFIX + rtrim_copy(c.ROOT_NAME) + ".rsf", line);
+    write_list(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.ROOT_NAME) + rtrim_copy(c.STAGE_SUFFIX) + ".rsf"), line);
+    write_list(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.ROOT_NAME) + ".rsf"), line);
   } else if (task == 2) {
-    write_list(c, c.FILE_PREFIX + rtrim_copy(c.BASE_NAME) + ".rsf", rtrim_copy(c.RSF_NAME));
+    write_list(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME) + ".rsf"), rtrim_copy(c.RSF_NAME));
   }
 }
 

@@ -283,3 +283,26 @@ TEST(FileManager, RestartListsAndTheirFailures) {
 
 }  // namespace
 }  // namespace tarsk
+
+namespace tarsk {
+namespace {
+
+TEST(FileManager, AbsoluteNamesAreNotPrefixed) {
+  test::TempDir run, elsewhere;
+  elsewhere.write("model.dat", "@" + elsewhere.prefix() + "mesh.inc\nEND\n");
+  elsewhere.write("mesh.inc", "@part.inc\n");
+  run.write("part.inc", "N 1\n");  // a relative include is taken in the run's folder
+  test::ReaderFixture f;
+  f.c.FILE_PREFIX = run.prefix();
+  f.c.BASE_NAME = "run";
+  f.c.DATA_FILE_NAME = elsewhere.prefix() + "model.dat";
+  f.c.WORK_COPY_NAME = "W.dat";
+  OPENFI(f.c, 5);
+  EXPECT_EQ(f.c.input_records, (std::vector<std::string>{"N 1", "END"}));
+  OPENFI(f.c, 10, elsewhere.prefix() + "export.dat");
+  EXPECT_TRUE(elsewhere.exists("export.dat"));
+  f.c.units.close_all();
+}
+
+}  // namespace
+}  // namespace tarsk
