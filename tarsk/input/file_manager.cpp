@@ -52,7 +52,7 @@ veldran::Unit& open_continued(C_INPUT& c, int unit, const std::string& path, Fil
 }
 
 void startup(C_INPUT& c) {
-  if (c.WORK_COPY_NAME.empty()) c.WORK_COPY_NAME = " VELDRAN.dat";
+  if (c.WORK_COPY_NAME.empty()) c.WORK_COPY_NAME = "VELDRAN.dat";
   const std::string work = c.FILE_PREFIX + c.WORK_COPY_NAME;
   std::error_code ec;
   fs::remove(work, ec);

@@ -33,7 +33,8 @@ TEST(EndToEnd, DataFileEndingInAContinuationStopsTheRun) {
       << log;
   EXPECT_NE(log.find("     Number of words:  1  Number of pars : 0\n     CONTROLDATA =     0.0000000000E+00\n"),
             std::string::npos);
-  EXPECT_FALSE(d.exists(" VELDRAN.dat"));
+  for (const auto& e : std::filesystem::directory_iterator(d.dir))  // no working copy left
+    EXPECT_EQ(e.path().filename().string().find("VELDRAN.dat"), std::string::npos) << e.path();
   EXPECT_TRUE(d.exists("run.dat"));
 #endif
 }
