@@ -1,7 +1,8 @@
 #include "input/number_text.hpp"
 
+#include "veldran/edit_format.hpp"
+
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,43 +14,38 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
-
-std::string right(std::string s, int w) {
-  if (static_cast<int>(s.size()) > w) return stars(w);
-  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
-}
-
 }  // namespace
 
 std::optional<double> read_real_token(std::string_view tok) {
   if (tok.size() > 20) tok = tok.substr(0, 20);
-  std::string norm;
+  // The token rewritten in the syntax strtod knows: sign, mantissa, 'e', exponent.
+  char norm[32];
+  std::size_t k = 0;
   std::size_t i = 0;
   const std::size_t n = tok.size();
-  if (i < n && (tok[i] == '+' || tok[i] == '-')) norm += tok[i++];
+  if (i < n && (tok[i] == '+' || tok[i] == '-')) norm[k++] = tok[i++];
   int mant_digits = 0;
-  while (i < n && is_digit(tok[i])) { norm += tok[i++]; ++mant_digits; }
+  while (i < n && is_digit(tok[i])) { norm[k++] = tok[i++]; ++mant_digits; }
   if (i < n && tok[i] == '.') {
-    norm += tok[i++];
-    while (i < n && is_digit(tok[i])) { norm += tok[i++]; ++mant_digits; }
+    norm[k++] = tok[i++];
+    while (i < n && is_digit(tok[i])) { norm[k++] = tok[i++]; ++mant_digits; }
   }
   if (mant_digits == 0) return std::nullopt;
   if (i < n) {
-    char c = tok[i];
+    const char c = tok[i];
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd') ++i;
     else if (c != '+' && c != '-') return std::nullopt;
-    norm += 'e';
-    if (i < n && (tok[i] == '+' || tok[i] == '-')) norm += tok[i++];
+    norm[k++] = 'e';
+    if (i < n && (tok[i] == '+' || tok[i] == '-')) norm[k++] = tok[i++];
     int exp_digits = 0;
-    while (i < n && is_digit(tok[i])) { norm += tok[i++]; ++exp_digits; }
+    while (i < n && is_digit(tok[i])) { norm[k++] = tok[i++]; ++exp_digits; }
     if (exp_digits == 0 || i != n) return std::nullopt;
   }
+  norm[k] = '\0';
   // strtod in the "C" locale of the process: '.' is the decimal point.
-  errno = 0;
   char* end = nullptr;
-  double v = std::strtod(norm.c_str(), &end);
-  if (end != norm.c_str() + norm.size() || std::isinf(v) || std::isnan(v)) return std::nullopt;
+  const double v = std::strtod(norm, &end);
+  if (end != norm + k || std::isinf(v) || std::isnan(v)) return std::nullopt;
   return v;
 }
 
@@ -83,51 +79,26 @@ std::string_view rtrim(std::string_view s) {
 
 std::string rtrim_copy(std::string_view s) { return std::string(rtrim(s)); }
 
-std::string fmt_i(long long v, int w) { return right(std::to_string(v), w); }
+namespace {
+
+// One field laid out by the edit list of the listings, without the line end.
+template <class T>
+std::string one_field(const std::string& edit, T v) {
+  std::string s = veldran::format_edit(edit, v);
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string fmt_i(long long v, int w) { return one_field("I" + std::to_string(w), v); }
 
 std::string fmt_e(double v, int w, int d) {
-  if (v == 0.0) v = 0.0;  // no negative zero
-  std::string mant;
-  int exp10 = 0;
-  if (v != 0.0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(v));
-    // buf: D.DDDDe+XX ; mantissa 0.DDDDD with exponent XX+1
-    std::string s(buf);
-    std::size_t epos = s.find('e');
-    std::string digits = s.substr(0, 1) + (d > 1 ? s.substr(2, epos - 2) : "");
-    exp10 = std::atoi(s.c_str() + epos + 1) + 1;
-    mant = "0." + digits;
-  } else {
-    mant = "0." + std::string(static_cast<std::size_t>(d), '0');
-  }
-  std::string ex;
-  int ae = std::abs(exp10);
-  char sign = exp10 < 0 ? '-' : '+';
-  char buf[16];
-  if (ae <= 99) std::snprintf(buf, sizeof buf, "E%c%02d", sign, ae);
-  else std::snprintf(buf, sizeof buf, "%c%03d", sign, ae);
-  ex = buf;
-  std::string out = (v < 0 ? "-" : "") + mant + ex;
-  return right(out, w);
+  return one_field("E" + std::to_string(w) + "." + std::to_string(d), v);
 }
 
 std::string fmt_g(double v, int w, int d) {
-  if (v == 0.0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", w - 4, d - 1, 0.0);
-    return right(buf, w - 4) + "    ";
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(v));
-  std::string s(buf);
-  int e = std::atoi(s.c_str() + s.find('e') + 1);  // rounded value is in [10^e, 10^(e+1))
-  int k = e + 1;
-  if (k >= 0 && k <= d) {
-    std::snprintf(buf, sizeof buf, "%.*f", d - k, v);
-    return right(buf, w - 4) + "    ";
-  }
-  return fmt_e(v, w, d);
+  return one_field("G" + std::to_string(w) + "." + std::to_string(d), v);
 }
 
 std::string two_digits(long long v) {
