@@ -319,6 +319,11 @@ int braidle_main(const std::vector<std::string>& args, std::ostream& out) {
   } catch (const veldran::FatalStop&) {
     out.flush();
     return 1;
+  } catch (const std::exception& e) {
+    // Anything unforeseen still ends with a message and a failure status.
+    out << " braidle: " << e.what() << "\n";
+    out.flush();
+    return 1;
   }
   out.flush();
   return 0;

@@ -339,6 +339,11 @@ int history_main(const std::vector<std::string>& args, std::istream& in, std::os
   } catch (const veldran::FatalStop& s) {
     out.flush();
     return s.exit_status;
+  } catch (const std::exception& e) {
+    // Anything unforeseen still ends with a message and a failure status.
+    out << " history: " << e.what() << "\n";
+    out.flush();
+    return 1;
   }
   out.flush();
   return 0;

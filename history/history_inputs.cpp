@@ -17,6 +17,8 @@ const char* const ELTY_NAMES[25] = {"SPOT ", "TRUSS", "QUAD4", "TETRA", "SOLID",
                                     "RBST ", "PRISM", "QUADL", "SOLAG", "RSPHE", "TR2D ", "HEAT2",
                                     "HEAT3", "DISTI", "TLBST", "BSQ  "};
 
+constexpr int MAX_VALUES_PER_POINT = 9999;
+
 [[noreturn]] void read_error(HistoryRun& run, const RecordInput& in) {
   stop(run, "Read error in file " + in.name() + ", record " +
                 std::to_string(in.record_number() + 1));
@@ -39,6 +41,10 @@ void read_nodal(HistoryRun& run, int kind, bool has_letter) {
   int count = c.i4();
   int ncomp = c.i4();
   if (!c.ok() || count < 0 || ncomp < 0) return;
+  // Values per point name the components of a node: a count beyond any model is damage.
+  if (ncomp > MAX_VALUES_PER_POINT)
+    stop(run, "Header of " + in.name() + " gives " + std::to_string(ncomp) +
+                  " values per point, more than " + std::to_string(MAX_VALUES_PER_POINT));
   // The labels must be in the record: the count cannot claim more than it holds.
   if (static_cast<std::size_t>(count) > c.remaining() / 4) return;
   h.labels.resize(count);

@@ -119,3 +119,35 @@ TEST(HistoryProgram, BatchPromptAndFailureRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HistoryInputs, DamagedHeadersStopOrMakeTheKindUnavailable) {
+  struct Case {
+    const char* name;
+    const char* letter;
+    const char* message;
+  } cases[] = {
+      {"value count beyond any model", "D", "values per point, more than 9999"},
+      {"stress set without its second record", "S", "job.p21, record 2"},
+      {"contact-force file without its last pair record", "F", "job.ctc, record 3"},
+      {"drawbead file with a damaged first record", "B", " Sorry DBD-FOR. information not available"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    hf::write_nodal(dir / "job.p11", 'T', {1}, 100000, {});
+    hf::write_nodal(dir / "job.p21", 0, {5}, 2, {});
+    hf::write_items(dir / "job.ctc", true, {"A", "B"}, 3, {});
+    std::string ctc = slurp(dir / "job.ctc");
+    std::ofstream(dir / "job.ctc", std::ios::binary | std::ios::trunc)
+        << ctc.substr(0, ctc.size() - 42);
+    hf::append_bytes(dir / "job.p42", std::string("\x08\x00\x00\x00\x01\x00", 6));
+    Outcome r = run_history({dir / "job", "1", "0", c.letter, "1", "1", dir / "t"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
+    EXPECT_FALSE(exists(dir / "t"));
+  }
+}
+
+}  // namespace
