@@ -280,3 +280,46 @@ TEST(HistoryPressureVolume, TablesOfVolumeAndPressure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HistoryStress, InteractiveChoiceOfTheSet) {
+  TempDir dir;
+  hf::write_stress(dir / "job.p21", {5}, 6, "PLATE", names(2), stress_outputs(2, 1, 2));
+  hf::write_stress(dir / "job.p22", {9}, 14, "SKIN", names(3), stress_outputs(2, 1, 3));
+  const fs::path here = fs::current_path();
+  fs::current_path(dir.path);
+  // Set 3 does not exist: the list of sets is shown and the question comes again.
+  Outcome r = run_history({"job", "1", "0"}, "s\n3\n2\n9 3 st\nS\n");
+  fs::current_path(here);
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("  SHELQ      1  PLATE\n  LBST       1  SKIN\n"), std::string::npos)
+      << r.console;
+  EXPECT_NE(r.console.find(" 1:S1     2:S2     3:S3   \n"), std::string::npos) << r.console;
+  EXPECT_EQ(slurp(dir / "st"), "  0.00000000E+00  0.10300000E+03\n  0.10000000E+01  0.10310000E+03\n");
+}
+
+TEST(HistoryFrame, StartPromptLine) {
+  struct Case {
+    const char* line;
+    const char* table;
+  } cases[] = {
+      // Every second record, GnuPlot titles.
+      {"job 2 1", "#    number of points     2\n"},
+      // The line counts up to its 25th character: the title digit 0 lies beyond it.
+      {"job 2                    0", "title = \"Plot for node     15\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir dir;
+    hf::write_nodal(dir / "job.p11", 'T', {15}, 1, {{0, 1}, {1, 2}, {2, 3}});
+    const fs::path here = fs::current_path();
+    fs::current_path(dir.path);
+    Outcome r = run_history({}, std::string(c.line) + "\nD\n15 1 t\nS\n");
+    fs::current_path(here);
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(slurp(dir / "t").substr(0, std::string(c.table).size()), c.table);
+  }
+}
+
+}  // namespace
