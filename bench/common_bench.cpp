@@ -1,6 +1,7 @@
 // Speed of the formatted and record output: laid-out lines, free-format lines and records
 // written to a file, per line.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +17,7 @@
 namespace {
 
 std::filesystem::path scratch_file(const char* name) {
-  return std::filesystem::temp_directory_path() / name;
+  return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
 }
 
 // Lines of a node listing ("I8, 3E15.5"), written to a buffered file. Run with

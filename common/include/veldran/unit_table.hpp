@@ -52,7 +52,8 @@ class Unit {
   FileForm form() const { return form_; }
   bool temporary() const { return temporary_; }
 
-  // Text: the stream to write lines to (write_edit, write_list, <<).
+  // Text: the stream to write lines to (write_edit, write_list, <<). Ask for it for every
+  // write: it also settles the position after reads, rewinds and backspaces.
   std::ostream& out();
   // Text: the next line without its end (a trailing carriage return dropped); false at
   // end of file.
