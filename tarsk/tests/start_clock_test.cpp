@@ -185,6 +185,62 @@ TEST(StartReport, NewRunThenResumeThenReplacedEstimate) {
   EXPECT_FALSE(std::filesystem::exists("chk.rpt"));
 }
 
+TEST(StartReport, StageAndEndLines) {
+  TempDir tmp;
+  struct Case {
+    const char* task;
+    bool check;
+    ReportExtra extra;
+    const char* pattern;  // the lines the task adds
+  };
+  const std::string at = "\\d\\d/\\d\\d/\\d{4} AT \\d{1,2}:\\d\\d:\\d\\d";
+  ReportExtra title;
+  title.title = "Deep drawing";
+  ReportExtra refine;
+  refine.refinement = 2;
+  refine.old_count = 10;
+  refine.new_count = 14;
+  ReportExtra added = refine;
+  added.refinement = 0;
+  ReportExtra node;
+  node.label = 1234;
+  node.new_count = 77;
+  const Case cases[] = {
+      {"STRSTR", false, title, "\n  NEW STAGE: \"Deep drawing\"\n  BEGIN STAGE: @\n"},
+      {"STRSTR", true, title, "\n  NEW STAGE: \"Deep drawing\"\n  BEGIN STAGE CHECK: @\n"},
+      {"ENDSTR", false, {},
+       "  END OF STAGE: @\n  STAGE DURATION: 0 hours 0 minutes \\d+ seconds.\n"
+       "  EXECUTION TIME: 0 hours 0 minutes \\d+ seconds.\n"},
+      {"ENDSTR", true, {}, "  END OF STAGE CHECK: @\n  INPUT DATA STRUCTURE OK !\n"},
+      {"CLOSE", false, {},
+       "\n  NORMAL END OF PROGRAM EXECUTION: @\n  EXECUTION TIME: 0 hours 0 minutes \\d+ seconds.\n"},
+      {"CLOSE", true, {}, "\n  NORMAL END OF CHECK PROGRAM EXECUTION: @\n  FILE CHECKED. DATA STRUCTURE OK.\n"},
+      {"ENDSPB", false, {}, "  IMPLICIT SPRINGBACK INPUT PREPARED: @\n"},
+      {"NUMNOD", false, node, "  NUMBER OF NODES: 77\n"},
+      {"REFNOD", false, refine, "  REFINEMENT 2 HAS CHANGED THE NUMBER OF NODES FROM 10 TO 14\n"},
+      {"REFNOD", false, added, "  SOME NODES HAVE BEEN ADDED. THE NUMBER OF NODES CHANGED FROM 10 TO 14\n"},
+      {"BADPSNAP", false, node,
+       "  ERROR: Node 1234 is not a master node with prescribed velocity.\n"
+       "         Snaps refinement based on displacements can not be done.\n"},
+  };
+  for (const auto& cs : cases) {
+    C_INPUT c;
+    c.BASE_NAME = "stage";
+    RunClock clk;
+    WRTRPT(c, clk, "BEGINP", 0, {});
+    WRTRPT(c, clk, "STRSTR", 0, {}, title);
+    c.report->flush();
+    const std::size_t before = slurp("stage.rpt").size();
+    c.CHECK_RUN = cs.check;
+    WRTRPT(c, clk, cs.task, 0, {}, cs.extra);
+    c.report->flush();
+    std::string pattern = cs.pattern;
+    for (std::size_t p; (p = pattern.find('@')) != std::string::npos;) pattern.replace(p, 1, at);
+    const std::string added_text = slurp("stage.rpt").substr(before);
+    EXPECT_TRUE(std::regex_match(added_text, std::regex(pattern))) << cs.task << ":\n" << added_text;
+  }
+}
+
 TEST(StartTiming, TableLayout) {
   RunClock clk;
   clk.TIMES[0] = 2.0;    // initial computations
