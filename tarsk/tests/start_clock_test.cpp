@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "driver/run_clock.hpp"
 #include "driver/screen_report.hpp"
 #include "input/c_input.hpp"
@@ -123,7 +125,7 @@ struct TempDir {
   std::filesystem::path dir;
   TempDir() {
     dir = std::filesystem::temp_directory_path() /
-          ("tarsk_start_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          ("tarsk_start_" + std::to_string(::getpid()) +
            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

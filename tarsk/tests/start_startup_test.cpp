@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "driver/startup.hpp"
 #include "driver/tarsk.hpp"
@@ -22,7 +23,8 @@ struct Folder {
   fs::path dir;
   Folder() {
     dir = fs::temp_directory_path() /
-          (std::string("tarsk_startup_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          (std::string("tarsk_startup_") + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
