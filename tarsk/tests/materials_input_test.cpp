@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "input_fixture.hpp"
+#include "materials/elastic.hpp"
 #include "materials/material_input.hpp"
 #include "materials/plastic.hpp"
 
@@ -389,6 +391,65 @@ TEST(MaterialsInput, DataFileBlocks) {
   EXPECT_EQ(db.section_at(3).RPROP(17), 120.0);
   EXPECT_NE(f.listing.str().find("Material Definition ISOTRO & HILL48 & IHLUDW & ASSOCI &\n"), std::string::npos);
   EXPECT_NE(f.listing.str().find("Cauchy stress - Logarithmic strain"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarsk
+
+namespace tarsk {
+namespace {
+
+TEST(MaterialsInput, ElasticCommandByKind) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::string data;
+    std::string message;
+    std::vector<std::pair<int, double>> prope;
+    int mtype8;
+  } cases[] = {
+      {"rubber one term", 4, "ALPHA1 2 MU1 1.5 DENS 1\n", "", {{1, 27000}, {3, 3}, {4, 3000}, {7, 2}, {8, 1.5}}, 1},
+      {"rubber two terms", 4, "ALPHA1 2 MU1 1 ALPHA2 -2 MU2 -0.5 BULK 10 DENS 1\n", "", {{3, 3}, {4, 10}}, 2},
+      {"rubber negative", 4, "ALPHA1 2 MU1 -1 DENS 1\n", "MATELA: Alpha*Mu must be Greater than cero", {}, 0},
+      {"orthotropic defaults", 3, "E1 100 E2 50 NU12 0.25 DENS 1\n", "",
+       {{1, 100}, {13, 1.0 / (1.5 / 100.0 + 1.0 / 50.0)}, {14, 0.0}, {15, 0.0}}, 1234},
+      {"orthotropic D form", 3, "D1111 10 D1122 2 D2222 8 D1212 3 D3333 5 DENS 1\n", "",
+       {{1, 0}, {7, 10}, {8, 2}, {9, 8}, {10, 3}, {11, 5}}, 1},
+      {"rigid", 1, "DENS 3\n", "", {{1, 0}, {5, 3}}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ReaderFixture f(k.data);
+    MAT_RECORD m;
+    m.MTYPE(2) = k.kind;
+    m.PROPE.alloc(80);
+    EXPECT_EQ(stop_message([&] { MAT_ELA(f.c, m); }), k.message);
+    for (auto [i, v] : k.prope) EXPECT_NEAR(m.PROPE(i), v, 1e-12) << i;
+    if (k.message.empty()) {
+      EXPECT_EQ(m.MTYPE(8), k.mtype8);
+    }
+  }
+}
+
+TEST(MaterialsInput, ElasticMatrixOfAMaterial) {
+  ReaderFixture f("MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 100 POISS 0.25 DENS 1\n"
+                  "DEFINITION MATNO 2 MATYPE 20\nYOUNG 1\nEND_MATERIAL\nSECTION\nEND_SECTION\n");
+  MAT_DBA db;
+  MAT_INP(f.c, db, 3);
+  std::ostringstream lst, con;
+  double d[36];
+  ELASTIFF(d, 1, *db.MAT_INDEX[0], lst, con);
+  EXPECT_NEAR(d[0], 100 / (1 - 0.0625), 1e-12);
+  EXPECT_NEAR(d[3], 40.0, 1e-12);
+  ELASTIFF(d, 0, *db.MAT_INDEX[0], lst, con);
+  EXPECT_NEAR(d[0], 100 * 0.75 / (1.25 * 0.5), 1e-9);
+  EXPECT_EQ(lst.str(), "");
+  // A type without plane-stress coefficients gets the developer warning on both units.
+  MAT_RECORD odd = *db.MAT_INDEX[1];
+  odd.PROPE.alloc(80);
+  ELASTIFF(d, 1, odd, lst, con);
+  EXPECT_EQ(lst.str(), "WARNING for developer: please check subroutine ELASTIFF!\n");
+  EXPECT_EQ(con.str(), lst.str());
 }
 
 }  // namespace
