@@ -2,11 +2,16 @@
 // The run context of the explicit solver: it owns one instance of every module.
 // Routines take the context, or just the modules they touch, by reference.
 
+#include "driver/central_difference.hpp"
+#include "driver/dynamic_loop.hpp"
+#include "driver/family_calls.hpp"
+#include "driver/lumped_mass.hpp"
 #include "driver/run_clock.hpp"
 #include "driver/startup.hpp"
 #include "driver/static_db.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
+#include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
 #include "model/control_data.hpp"
 #include "model/curves.hpp"
@@ -34,6 +39,13 @@ struct Tarsk {
   CURV_DB curv;     // time curves
   STATIC_DB stat;   // pseudo-static parameters
   OUTPUT_STATE outst;  // output routines: state between calls and links to other modules
+  KINC_DB kinc;     // numbered kinematic tables
+  IFX_DB ifx;       // fixity records
+  RVE_DB rve;       // prescribed-velocity sets
+  CMS_DB cms;       // concentrated masses, mass of the elements
+  EXPLIT_STATE explit;  // central-difference step state
+  DYN_STATE dyn;    // dump timer of the time loop
+  FamilyCalls calls;  // element, contact, load, output and restart-section calls
 };
 
 }  // namespace tarsk

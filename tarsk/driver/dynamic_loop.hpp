@@ -1,0 +1,35 @@
+#pragma once
+// The explicit dynamic loop of a strategy, the critical time increment and the CPU-time
+// trigger of restart dumps.
+#include <string>
+
+namespace tarsk {
+
+struct Tarsk;
+
+// Run values of the strategy loop that the time loop reads and updates.
+struct DynamicRun {
+  int NDUMP = 0;          // dumps of the current strategy
+  long long FRQ = 1800;   // dump interval: > 0 CPU seconds, < 0 steps, 0 only at the end
+  int FRS = 1250;         // steps between step lines
+  int ISTOP = 0;          // stop flag of the strategy loop
+  int IPOINT = 0;         // output-control code in internal numbering
+  bool RSFLG1 = false;
+  bool RSFLG2 = false;
+};
+
+struct DYN_STATE {
+  double timerst_ref = 0.0;  // process CPU time at the last dump or at the start
+};
+
+// Steps the current strategy from the current time to ENDTM; CODE is STRATEGY_CODE and is
+// "NSTRA0" after the first step.
+void DYNAMIC(Tarsk& t, std::string& code, DynamicRun& run);
+// Critical time increment from the element families, scaled, bounded by DTUSER and split
+// evenly over the last NCDLT steps of the strategy.
+void INCDLT(Tarsk& t);
+// INIT: takes the current CPU time as reference. Otherwise DUE when more than FRQ seconds
+// passed since the reference (which then moves to now).
+void TIMERST(Tarsk& t, bool init, long long frq, bool& due);
+
+}  // namespace tarsk

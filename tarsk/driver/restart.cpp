@@ -1,0 +1,199 @@
+// Restart dump and resume: the framing of the restart file and its section order.
+#include "driver/restart.hpp"
+
+#include <string>
+
+#include "driver/lumped_mass.hpp"
+#include "driver/tarsk.hpp"
+#include "input/command_reader.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/file_manager.hpp"
+#include "input/include_files.hpp"
+#include "input/number_text.hpp"
+#include "input/old_files.hpp"
+#include "kinematics/kinc_db.hpp"
+#include "materials/mat_restart.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+namespace {
+
+// Section numbers of the dump layout that other modules write.
+enum Section {
+  kControl = 3, kRegistry = 4, kNodeSets = 5, kNodal = 7, kOutput = 8, kCurves = 9,
+  kMassScaling = 16, kLoads = 17, kDamping = 18, kExport = 20, kPseudoStatic = 22
+};
+
+void dump_other(Tarsk& t, int section, veldran::RecordWriter& w) {
+  if (t.calls.dump_section) t.calls.dump_section(t, section, w);
+}
+
+void rest_other(Tarsk& t, int section, veldran::RecordReader& r) {
+  if (t.calls.rest_section) t.calls.rest_section(t, section, r);
+}
+
+bool contact_in_use(const CTRL_DB& ctrl) {
+  for (const bool a : ctrl.contact_active)
+    if (a) return true;
+  return false;
+}
+
+std::string dump_suffix(int ndump) {
+  std::string s = ".";
+  s += static_cast<char>('0' + (ndump % 1000) / 100);
+  s += static_cast<char>('0' + (ndump % 100) / 10);
+  s += static_cast<char>('0' + ndump % 10);
+  return s;
+}
+
+}  // namespace
+
+void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2) {
+  C_INPUT& c = t.c_input;
+  ++ndump;
+  const std::string suffix = dump_suffix(ndump);
+  const double cpu = TIMUSE(t.clock);
+  int status = 0;
+  OPENFI(c, 50, suffix, {.append = last ? 0 : 1, .status = &status});
+  veldran::RecordWriter& w = c.units.at(50).records_out();
+  try {
+    w.begin().put_int(ndump).put_real(cpu).end();
+    w.begin().put_logical(rsflg1).put_logical(rsflg2).end();
+    dump_other(t, kControl, w);
+    dump_other(t, kRegistry, w);
+    dump_other(t, kNodeSets, w);
+    DUMP_KINC(t, w);
+    dump_other(t, kNodal, w);
+    dump_other(t, kOutput, w);
+    dump_other(t, kCurves, w);
+    DUMP_MATE(c, t.mat, w);
+    send_element_task(t, t.calls, "DUMPIN");
+    w.begin().put_text("ENDSET", 6).end();
+    DUMP_KC(t, w);
+    DUMP_IFX(t, w);
+    DUMP_CM(t, w);
+    dump_other(t, kMassScaling, w);
+    dump_other(t, kLoads, w);
+    dump_other(t, kDamping, w);
+    if (contact_in_use(t.ctrl) && t.calls.contac) t.calls.contac(t, "DUMPIN");
+    dump_other(t, kExport, w);
+    w.begin().put_logical(t.ctrl.PSEUDO_STATIC).end();
+    if (t.ctrl.PSEUDO_STATIC) dump_other(t, kPseudoStatic, w);
+    w.flush();
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, "");
+  }
+  close_unit(c, 50);
+  if (status == -1) return;
+  MANAGE_LAST_FILE_NAMES(c, 1);
+  if (ndump - 2 >= 1) DEL_OLD_FILES(c, 3, dump_suffix(ndump - 2));
+}
+
+void REST_EL(Tarsk& t, veldran::RecordReader& r) {
+  C_INPUT& c = t.c_input;
+  for (;;) {
+    if (!r.next_record()) RUNEND(c, "REST_EL: end of the restart file");
+    const std::string marker = r.get_text(6);
+    if (marker == "ENDSET") {
+      send_element_task(t, t.calls, "LINKIN");
+      return;
+    }
+    if (!r.next_record()) RUNEND(c, "REST_EL: end of the restart file");
+    const std::string type = r.get_text(6);
+    const std::string name = rtrim_copy(r.get_text(30));
+    if (!r.next_record()) RUNEND(c, "REST_EL: end of the restart file");
+    const int nelem = r.get_int();
+    const int code = eltype_code(type);
+    if (code == 0) {
+      if (c.listing) *c.listing << " Unrecognizable element type " << type << '\n';
+      RUNEN3(c, "REST_EL: NON-VALID ELEMNT TYPE READ AT RESTART");
+    }
+    if (nelem < 0) RUNEND(c, "REST_EL: bad element count in the restart file");
+    if (t.calls.elmdat == nullptr) RUNEND(c, "REST_EL: no reader for the element sets");
+    t.calls.elmdat(t, "RESTAR", nelem, name, code);
+  }
+}
+
+void position_after_strategies(Tarsk& t, int count) {
+  C_INPUT& c = t.c_input;
+  int seen = 0;
+  std::string record;
+  while (seen < count) {
+    if (!read_record(c, record)) RUNEND(c, "RESTAR: end of the data file before the restored strategy");
+    if (rtrim(record).empty()) continue;
+    std::string up = record.substr(0, std::min<std::size_t>(record.size(), C_INPUT::CARD_LENGTH));
+    UPCASE(up);
+    if (up.find("STR") == std::string::npos) continue;
+    step_back(c);
+    LISTEN(c, "NOECHO");
+    // Only the END_STRATEGY command ends a strategy (END_STRESSES and the like do not).
+    if (c.NWORD >= 1 && c.WORDS[1] == "ENDSTRATEGY") ++seen;
+  }
+}
+
+void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
+  C_INPUT& c = t.c_input;
+  const double t0 = t.start.CPUREF;
+  std::string name = c.RSF_NAME;
+  OPENFI(c, 51, name);
+  c.RSF_NAME = name;
+  veldran::RecordReader& r = c.units.at(51).records_in();
+  try {
+    if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
+    ndump = r.get_int();
+    const double td = r.get_real();
+    if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
+    rsflg1 = r.get_logical();
+    rsflg2 = r.get_logical();
+    rest_other(t, kControl, r);
+    rest_other(t, kRegistry, r);
+    rest_other(t, kNodeSets, r);
+    REST_KINC(t, r);
+    rest_other(t, kNodal, r);
+    rest_other(t, kOutput, r);
+    double& acc = t.clock.TIMES[19 - 1];
+    double& mark = t.clock.TIMES[20 + 19 - 1];
+    acc = acc + td - mark;
+    mark = t0;
+    t.start.CPUREF = t0 - acc;
+    rest_other(t, kCurves, r);
+    REST_MATE(c, t.mat, r);
+    REST_EL(t, r);
+    REST_KC(t, r);
+    REST_IFX(t, r);
+    REST_CM(t, r);
+    rest_other(t, kMassScaling, r);
+    rest_other(t, kLoads, r);
+    rest_other(t, kDamping, r);
+    if (rtrim_copy(c.BASE_NAME) != rtrim_copy(c.RSF_NAME).substr(0, static_cast<std::size_t>(LFILE(c.RSF_NAME))))
+      ndump = 0;
+    DEFNAM(c.BASE_NAME, t.ctrl.ISTRA);
+    const std::string base = rtrim_copy(c.BASE_NAME);
+    c.ROOT_NAME = base.substr(0, static_cast<std::size_t>(LFILE(base)));
+    c.STAGE_SUFFIX = base.substr(static_cast<std::size_t>(LFILE(base)));
+    if (contact_in_use(t.ctrl) && t.calls.contac) t.calls.contac(t, "RESTAR");
+    if (t.ctrl.shell_face[0] || t.ctrl.shell_face[1]) {
+      t.npo.NODAV1.allocate(t.ctrl.NDIME, t.ctrl.NPOIN);
+      t.npo.NODAV2.allocate(t.ctrl.NDIME, t.ctrl.NPOIN);
+      t.npo.NAVCNT.allocate(t.ctrl.NPOIN);
+    }
+    rest_other(t, kExport, r);
+    if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
+    t.ctrl.PSEUDO_STATIC = r.get_logical();
+    if (t.ctrl.PSEUDO_STATIC) rest_other(t, kPseudoStatic, r);
+  } catch (const veldran::RecordError& e) {
+    RUNEND(c, std::string("RESTAR: damaged restart file: ") + e.what());
+  }
+  close_unit(c, 51);
+  position_after_strategies(t, t.ctrl.ISTRA);
+  MANAGE_LAST_FILE_NAMES(c, 2);
+  const std::string line = "+ PROGRAM SUCCESFULLY RESTARTED";
+  if (c.console) *c.console << line << '\n';
+  if (c.log) {
+    *c.log << line << '\n';
+    if (!*c.log) RUNEN2(c, "ERROR WHILE WRITING \"DEB\" FILE.");
+  }
+}
+
+}  // namespace tarsk

@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers shared by the kinematic-condition readers and builders.
+#include <string>
+#include <string_view>
+
+#include "input/c_input.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/number_text.hpp"
+
+namespace tarsk::kin {
+
+// Writes laid-out text (complete lines) to the output listing; a failed write stops the run.
+inline void listing(C_INPUT& c, const std::string& text) {
+  if (c.listing == nullptr) return;
+  *c.listing << text;
+  if (!*c.listing) RUNEN2(c, "");
+}
+
+// Parameter SLOT of the command in hand as an integer; a value outside the integer range
+// stops the run naming WHO.
+inline int int_param(C_INPUT& c, int slot, std::string_view who) {
+  const auto v = truncate_to_int(c.PARAM[static_cast<std::size_t>(slot)]);
+  if (!v) RUNEND(c, std::string(who) + ": value out of the integer range");
+  return *v;
+}
+
+}  // namespace tarsk::kin

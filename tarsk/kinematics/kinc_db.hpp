@@ -1,0 +1,124 @@
+#pragma once
+// Kinematic conditions: the dof-code convention, the numbered tables of the step (KINC_DB),
+// the fixity records (IFX_DB) and the prescribed-velocity sets (RVE_DB) as read.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/farray.hpp"
+
+namespace veldran {
+class RecordWriter;
+class RecordReader;
+}  // namespace veldran
+
+namespace tarsk {
+
+struct Tarsk;
+
+// Dof codes (entries of NPO_DB::DOFCOD) after numbering: > 0 equation; 0 none;
+// -999999..-1 dependent (entry -code of the dependency table); below -1000000 prescribed
+// (row -code - 1000000 of PRESTB). Before numbering 1 marks an unused dof.
+namespace dof_code {
+inline constexpr int PRESCRIBED = -1000000;  // a prescribed code is PRESCRIBED - row
+inline constexpr int RIGID_MARK = -1000000;  // a rigid-body slave mark is RIGID_MARK - master
+inline constexpr bool is_prescribed(int q) { return q < PRESCRIBED; }
+inline constexpr bool is_dependent(int q) { return q < 0 && q > PRESCRIBED; }
+inline constexpr int prescribed_row(int q) { return PRESCRIBED - q; }
+}  // namespace dof_code
+
+struct KINC_DB {
+  int NARIS = 0;   // nodes on edges
+  int NEDGES = 0;  // edges carrying nodes on edges
+  int NDEPD = 0;   // node pairs (node-to-node dependencies and rigid-body slaves)
+  int NRIGSL = 0;  // rigid-body slave nodes
+  int NSCDEP = 0;  // dependency entries from scalar dependencies
+  int NKRESV = 0;  // reserved, always 0
+  int NSLAV = 0;   // dependency entries
+  int NVSET = 0;   // prescribed-velocity sets
+  int NPRES = 0;   // prescribed dofs
+  int NMAST = 0;   // master terms + 1
+
+  FArray<int> SLPTR;      // (NSLAV+1)
+  FArray<int> MSCODE;     // (NMAST)
+  FArray<double> MSFACT;  // (NMAST)
+  FArray<int> NODTAB;     // (3, max(1, NDEPD+NARIS))
+  FArray<double> OFFTAB;  // (3, max(1, NDEPD))
+  FArray<int> EDGIDX;     // (NARIS)
+  FArray<double> EDGPAR;  // (NARIS)
+  FArray<double> EDGCOR;  // (NEDGES)
+  FArray<double> PRESTB;  // (NPRES+1, NVSET+1)
+  FArray<int> VSCURV;     // (NVSET+1)
+};
+
+// One fixity record: node label and codes 1..7 (codes beyond NCODE are 0).
+struct FIX_RECORD {
+  int label = 0;
+  std::array<int, 7> codes{};
+};
+
+struct IFX_DB {
+  int NCODE = 0;  // codes per record
+  int NFIX = 0;   // records
+  std::vector<FIX_RECORD> recs;  // input order
+};
+
+// One node line of a prescribed-velocity set.
+struct RVE_NODE {
+  int label = 0;
+  std::array<double, 6> values{};
+};
+
+struct RVE_SET {
+  std::string name;  // at most 30 characters; the set's curve has the same name
+  int nlines = 0;    // node lines
+  int kind = 0;      // 0 velocities; 1..8 displacement kinds
+  double factor = 1.0;
+  std::vector<RVE_NODE> lines;  // input order
+};
+
+struct RVE_DB {
+  std::vector<RVE_SET> sets;  // list order; KINC_DB::NVSET counts them
+};
+
+// ---- fixities ---------------------------------------------------------------------------
+void INI_IFX(IFX_DB& db);
+// Zeroes codes NCODE+1..7 and appends the record.
+void ADD_IFX(IFX_DB& db, FIX_RECORD rec);
+// Position (0-based) of the record with LABEL, or -1.
+int SRCH_IFX(const IFX_DB& db, int label);
+void DEL_IFX(IFX_DB& db, int index);
+// Reads one BOUNDARY_CONDITIONS group (the header command is in hand).
+void FIXVA0(Tarsk& t, std::string& strategy_code);
+// Turns the records into prescribed or active dof codes (NPRES starts from 0).
+void FIXVAL(Tarsk& t);
+void DUMP_IFX(Tarsk& t, veldran::RecordWriter& w);
+void REST_IFX(Tarsk& t, veldran::RecordReader& r);
+
+// ---- prescribed velocities --------------------------------------------------------------
+// Position (0-based) of the set NAME (trailing blanks ignored), or -1.
+int SRCH_RVES(const RVE_DB& db, const std::string& name);
+void DEL_RVES(RVE_DB& db, int index);
+// Reads one PRESCRIBED group (the header command is in hand).
+void RDVEL0(Tarsk& t, std::string& strategy_code);
+// Converts the displacement curve `params` (a curve given by points) by KIND; false when the
+// curve is not given by points.
+bool convert_displacement_curve(std::vector<double>& params, int kind);
+// Converts the set's own curve, the last one read, by KIND.
+void CH_D2V(Tarsk& t, int kind);
+// Builds VSCURV and PRESTB and marks the prescribed dofs.
+void RDVELR(Tarsk& t);
+
+// ---- tables, restart sections and renumbering ------------------------------------------
+void DUMP_KINC(Tarsk& t, veldran::RecordWriter& w);
+void REST_KINC(Tarsk& t, veldran::RecordReader& r);
+void DUMP_KC(Tarsk& t, veldran::RecordWriter& w);
+void REST_KC(Tarsk& t, veldran::RecordReader& r);
+// Drops the conditions of nodes that no longer exist (labels looked up with CHNODE).
+void UPDLON_KC(Tarsk& t);
+
+// ---- numbering ---------------------------------------------------------------------------
+// Numbers the equations of a strategy (STRATEGY_CODE "NEW   ", "NSTRA0/1/2").
+void EQNUMS(Tarsk& t, const std::string& strategy_code);
+
+}  // namespace tarsk

@@ -1,0 +1,108 @@
+// CORACT, VELNPO, VELNEQ and the rotations of nodal systems.
+#include "kinematics/kinematic_apply.hpp"
+
+#include <cmath>
+
+#include "driver/tarsk.hpp"
+
+namespace tarsk {
+
+void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns) {
+  const int ndime = t.ctrl.NDIME;
+  const int ndofn = t.ctrl.NDOFN;
+  const int npoin = t.ctrl.NPOIN;
+  const int neulr = t.ctrl.NEULR;
+  const DofTables tb = dof_tables(t.kinc);
+  const int* code = t.npo.DOFCOD.data();
+  double* xx = x.data();
+  for (int n = 0; n < npoin; ++n) {
+    const int* cn = code + static_cast<std::size_t>(n) * ndofn;
+    double* xn = xx + static_cast<std::size_t>(n) * ndime;
+    for (int j = 0; j < ndime; ++j) xn[j] += dof_value(cn[j], du, p, dt, tb);
+  }
+  if (neulr == 0 || ndofn <= ndime || !t.npo.ROTFLG.allocated()) return;
+  for (int n = 1; n <= npoin; ++n) {
+    if (!t.npo.ROTFLG(n)) continue;
+    const int* cn = code + static_cast<std::size_t>(n - 1) * ndofn;
+    if (neulr == 1) {
+      ns(1, n) += dof_value(cn[ndime], du, p, dt, tb);
+    } else if (neulr == 9) {
+      double theta[3] = {0.0, 0.0, 0.0};
+      for (int j = ndime; j < ndofn && j - ndime < 3; ++j) theta[j - ndime] = dof_value(cn[j], du, p, dt, tb);
+      ACTROT(ns.col(n), theta);
+    }
+  }
+}
+
+void VELNPO(Tarsk& t, const double* v, FArray<double>& vn) {
+  const std::size_t total = static_cast<std::size_t>(t.ctrl.NDOFN) * static_cast<std::size_t>(t.ctrl.NPOIN);
+  const DofTables tb = dof_tables(t.kinc);
+  const double* p = current_prescribed(t.kinc);
+  const int* code = t.npo.DOFCOD.data();
+  double* out = vn.data();
+  for (std::size_t i = 0; i < total; ++i) out[i] = dof_value(code[i], v, p, 1.0, tb);
+}
+
+void VELNEQ(Tarsk& t, int column, FArray<double>& vn, double* v) {
+  const std::size_t total = static_cast<std::size_t>(t.ctrl.NDOFN) * static_cast<std::size_t>(t.ctrl.NPOIN);
+  const DofTables tb = dof_tables(t.kinc);
+  const double* p = t.kinc.PRESTB.col(column);
+  const int* code = t.npo.DOFCOD.data();
+  double* out = vn.data();
+  for (std::size_t i = 0; i < total; ++i) {
+    const int q = code[i];
+    if (q >= 1)
+      v[q - 1] = out[i];
+    else if (q == 0)
+      out[i] = 0.0;
+    else if (q < dof_code::PRESCRIBED)
+      out[i] = p[dof_code::prescribed_row(q) - 1];
+  }
+  for (std::size_t i = 0; i < total; ++i)
+    if (dof_code::is_dependent(code[i])) out[i] = dof_value(code[i], v, p, 1.0, tb);
+}
+
+void INROTM(const double* a, double* r) {
+  if (a[0] == 0.0 && a[1] == 0.0 && a[2] == 0.0) {
+    for (int i = 0; i < 9; ++i) r[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    return;
+  }
+  const double sa = std::sin(a[0]), ca = std::cos(a[0]);
+  const double sb = std::sin(a[1]), cb = std::cos(a[1]);
+  const double sc = std::sin(a[2]), cc = std::cos(a[2]);
+  r[0] = ca * cc - sa * cb * sc;
+  r[1] = sa * cc + ca * cb * sc;
+  r[2] = sb * sc;
+  r[3] = -(sa * cb * cc + ca * sc);
+  r[4] = ca * cb * cc - sa * sc;
+  r[5] = sb * cc;
+  r[6] = sa * sb;
+  r[7] = -ca * sb;
+  r[8] = cb;
+}
+
+void ACTROT(double* r, const double* th) {
+  const double phi = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
+  if (phi == 0.0) return;
+  const double u1 = th[0] / phi, u2 = th[1] / phi, u3 = th[2] / phi;
+  const double s = std::sin(phi);
+  const double h = std::sin(phi / 2.0);
+  const double c = 2.0 * h * h;
+  double l[9];
+  l[0] = 1.0 - c + c * u1 * u1;
+  l[1] = c * u1 * u2 + s * u3;
+  l[2] = c * u1 * u3 - s * u2;
+  l[3] = c * u1 * u2 - s * u3;
+  l[4] = 1.0 - c + c * u2 * u2;
+  l[5] = c * u2 * u3 + s * u1;
+  l[6] = c * u1 * u3 + s * u2;
+  l[7] = c * u2 * u3 - s * u1;
+  l[8] = 1.0 - c + c * u3 * u3;
+  double out[9];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      out[i + 3 * j] = r[i] * l[3 * j] + r[i + 3] * l[1 + 3 * j] + r[i + 6] * l[2 + 3 * j];
+  for (int i = 0; i < 9; ++i) r[i] = out[i];
+}
+
+}  // namespace tarsk

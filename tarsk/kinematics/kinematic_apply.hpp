@@ -1,0 +1,55 @@
+#pragma once
+// Motion of the dofs that are not equations, in every step: prescribed and dependent dofs
+// take their values from the prescribed table and the dependency table.
+#include "kinematics/kinc_db.hpp"
+
+namespace tarsk {
+
+struct NPO_DB;
+
+// The tables a dof value needs, as contiguous arrays (0-based).
+struct DofTables {
+  const int* slptr = nullptr;     // SLPTR
+  const int* mscode = nullptr;    // MSCODE
+  const double* msfact = nullptr; // MSFACT
+};
+
+inline DofTables dof_tables(const KINC_DB& k) {
+  return {k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data()};
+}
+
+// Value of a dof with code Q for the equation vector U, the prescribed values P and the
+// scale S (the time increment for increments, 1 for velocities).
+inline double dof_value(int q, const double* u, const double* p, double s, const DofTables& tb) {
+  if (q > 0) return u[q - 1];
+  if (q == 0 || q == dof_code::PRESCRIBED) return 0.0;
+  if (q < dof_code::PRESCRIBED) return s * p[dof_code::prescribed_row(q) - 1];
+  double sum = 0.0;
+  const int k = -q;
+  for (int i = tb.slptr[k - 1]; i < tb.slptr[k]; ++i) {
+    const int m = tb.mscode[i - 1];
+    if (m >= 1)
+      sum += tb.msfact[i - 1] * u[m - 1];
+    else if (m < dof_code::PRESCRIBED)
+      sum += tb.msfact[i - 1] * (s * p[dof_code::prescribed_row(m) - 1]);
+  }
+  return sum;
+}
+
+// Current prescribed values: column NVSET+1 of PRESTB.
+inline const double* current_prescribed(const KINC_DB& k) { return k.PRESTB.col(k.NVSET + 1); }
+
+// Moves the nodes by the increments DU (by equation) and the prescribed values P times DT;
+// turns the nodal systems of nodes with rotational dofs.
+void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns);
+// Nodal velocities VN from the equation velocities V.
+void VELNPO(Tarsk& t, const double* v, FArray<double>& vn);
+// Equation velocities V from the nodal velocities VN, with the prescribed values of column
+// COLUMN of PRESTB.
+void VELNEQ(Tarsk& t, int column, FArray<double>& vn, double* v);
+// Rotation matrix (column by column) of three Euler angles: Rz(a) Rx(b) Rz(c).
+void INROTM(const double* angles, double* r);
+// Replaces the nodal system R (3 x 3, column by column) by R L(theta), theta in R's axes.
+void ACTROT(double* r, const double* theta);
+
+}  // namespace tarsk

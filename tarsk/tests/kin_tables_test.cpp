@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "kinematics/kinc_db.hpp"
+#include "kinematics/kinematic_apply.hpp"
+#include "kin_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk::test {
+namespace {
+
+TEST(KinTables, ValueOfADofByItsCode) {
+  // Dependency 1: 0.5 x eq 2 + 2 x prescribed row 1 + a term without equation;
+  // dependency 2: no masters.
+  const int slptr[3] = {1, 4, 4};
+  const int mscode[4] = {2, -1000001, 0, 0};
+  const double msfact[4] = {0.5, 2.0, 9.0, 0.0};
+  const DofTables tb{slptr, mscode, msfact};
+  const double u[2] = {3.0, 4.0};
+  const double p[2] = {10.0, 20.0};
+  struct Case {
+    int code;
+    double s;
+    double value;
+  };
+  const std::vector<Case> cases = {
+      {1, 0.1, 3.0},     {2, 0.1, 4.0},          {0, 0.1, 0.0},
+      {-1000002, 0.1, 2.0}, {-1000000, 0.1, 0.0}, {-1, 0.1, 0.5 * 4.0 + 2.0 * (0.1 * 10.0)},
+      {-1, 1.0, 2.0 + 20.0}, {-2, 1.0, 0.0},
+  };
+  for (const Case& k : cases) EXPECT_DOUBLE_EQ(dof_value(k.code, u, p, k.s, tb), k.value) << k.code << " " << k.s;
+}
+
+TEST(KinTables, CoractMovesNodesAndVelnpoSetsVelocities) {
+  KinModel m(3, 2, 2);
+  Tarsk& t = m.t;
+  t.npo.DOFCOD.allocate(2, 3);
+  // node 1: equation 1, no equation; node 2: prescribed row 1, dependent on entry 1;
+  // node 3: the unused code and equation 2.
+  const int codes[6] = {1, 0, -1000001, -1, -1000000, 2};
+  for (int i = 0; i < 6; ++i) t.npo.DOFCOD.data()[i] = codes[i];
+  t.kinc.NVSET = 1;
+  t.kinc.NPRES = 1;
+  t.kinc.PRESTB.allocate(2, 2);
+  t.kinc.PRESTB(1, 2) = 5.0;
+  t.kinc.SLPTR.allocate(2);
+  t.kinc.SLPTR(1) = 1;
+  t.kinc.SLPTR(2) = 3;
+  t.kinc.MSCODE.allocate(3);
+  t.kinc.MSFACT.allocate(3);
+  t.kinc.MSCODE(1) = 1;
+  t.kinc.MSFACT(1) = 2.0;
+  t.kinc.MSCODE(2) = -1000001;
+  t.kinc.MSFACT(2) = -1.0;
+  const double du[2] = {0.25, 0.5};
+  CORACT(t, 0.1, current_prescribed(t.kinc), du, t.npo.COORCU, t.npo.NODSYS);
+  const std::vector<double> x = {0.25, 0.0, 1.0 + 0.5, 2.0 * 0.25 - 0.1 * 5.0, 2.0, 0.5};
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(t.npo.COORCU.data()[i], x[static_cast<std::size_t>(i)]) << i;
+  t.npo.VELNOD.fill(99.0);
+  const double v[2] = {3.0, 4.0};
+  VELNPO(t, v, t.npo.VELNOD);
+  const std::vector<double> vn = {3.0, 0.0, 5.0, 6.0 - 5.0, 0.0, 4.0};
+  EXPECT_EQ(t.npo.VELNOD.storage(), vn);
+  // The reverse gather takes equation values from the nodes and clears dofs without one.
+  double back[2] = {0.0, 0.0};
+  t.npo.VELNOD(2, 1) = 7.0;
+  VELNEQ(t, 2, t.npo.VELNOD, back);
+  EXPECT_EQ(back[0], 3.0);
+  EXPECT_EQ(back[1], 4.0);
+  EXPECT_EQ(t.npo.VELNOD(2, 1), 0.0);
+}
+
+TEST(KinTables, RotationsOfNodalSystems) {
+  double r[9];
+  const double zero[3] = {0, 0, 0};
+  INROTM(zero, r);
+  EXPECT_EQ(std::vector<double>(r, r + 9), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  const double a = 0.3;
+  const double about_z[3] = {a, 0, 0};
+  INROTM(about_z, r);
+  const std::vector<double> rz = {std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a), 0, 0, 0, 1};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(r[i], rz[static_cast<std::size_t>(i)], 1e-15) << i;
+  double s[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ACTROT(s, zero);
+  EXPECT_EQ(std::vector<double>(s, s + 9), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  const double quarter[3] = {0, 0, std::acos(-1.0) / 2};
+  ACTROT(s, quarter);
+  EXPECT_NEAR(s[0], 0.0, 1e-15);
+  EXPECT_NEAR(s[1], 1.0, 1e-15);  // t1 turned into t2
+  EXPECT_NEAR(s[3], -1.0, 1e-15);
+}
+
+TEST(KinTables, SectionsRoundTripAndRenumbering) {
+  KinModel m(4, 2, 2);
+  m.add_bars(1.0, 1.0, 1.0);
+  m.data(
+      "BOUNDARY_CONDITIONS\n1 1 1\n3 0 1\n4 1 0\nEND_BOUNDARY_CONDITIONS\n"
+      "PRESCRIBED_VELOCITIES\nVEL_SET=a, FACTOR=3\nCURVE_DATA, LTYPE=1\n2 1.5 0\n3 0 2\n4 1 1\nEND_VELOCITY_SET\n"
+      "END_PRESCRIBED_VELOCITIES\nCONCENTRATED_MASS\n2 5 6\nEND_CONCENTRATED_MASS\nEND\n");
+  std::string code = "NEW   ";
+  LISTEN(m.t.c_input, "T");
+  FIXVA0(m.t, code);
+  LISTEN(m.t.c_input, "T");
+  RDVEL0(m.t, code);
+  RDCONM(m.t, code);
+  EQNUMS(m.t, code);
+  std::stringstream file;
+  {
+    veldran::RecordWriter w(file, "dump");
+    DUMP_KINC(m.t, w);
+    DUMP_KC(m.t, w);
+    DUMP_IFX(m.t, w);
+    DUMP_CM(m.t, w);
+    w.flush();
+  }
+  KinModel back(4, 2, 2);
+  veldran::RecordReader r(file, "dump");
+  REST_KINC(back.t, r);
+  REST_KC(back.t, r);
+  REST_IFX(back.t, r);
+  REST_CM(back.t, r);
+  const KINC_DB& a = m.t.kinc;
+  const KINC_DB& b = back.t.kinc;
+  EXPECT_EQ(b.NPRES, a.NPRES);
+  EXPECT_EQ(b.NMAST, 1);
+  EXPECT_EQ(b.PRESTB, a.PRESTB);
+  EXPECT_EQ(b.VSCURV, a.VSCURV);
+  EXPECT_EQ(b.NODTAB.extent(2), 1);
+  EXPECT_EQ(b.OFFTAB.extent(2), 1);
+  EXPECT_EQ(b.SLPTR, a.SLPTR);
+  ASSERT_EQ(back.t.rve.sets.size(), 1u);
+  EXPECT_EQ(back.t.rve.sets[0].factor, 3.0);
+  EXPECT_EQ(back.t.rve.sets[0].lines.size(), 3u);
+  EXPECT_EQ(back.t.ifx.NFIX, 3);
+  EXPECT_EQ(back.t.ifx.recs[1].codes, (std::array<int, 7>{0, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(back.t.cms.labels, std::vector<int>{2});
+  EXPECT_EQ(back.t.cms.masses(2, 1), 6.0);
+  EXPECT_FALSE(r.next_record());
+
+  // A file cut inside the tables stops the resume with a message.
+  std::string cut = file.str().substr(0, 60);
+  std::stringstream short_file(cut);
+  veldran::RecordReader rs(short_file, "dump");
+  KinModel other(4, 2, 2);
+  EXPECT_THROW(REST_KINC(other.t, rs), std::exception);
+
+  // Node 3 disappears: its fixity and its node line go, the rest keeps its order.
+  m.t.npo.LABEL.allocate(3);
+  m.t.npo.LABEL(1) = 1;
+  m.t.npo.LABEL(2) = 2;
+  m.t.npo.LABEL(3) = 4;
+  UPDLON_KC(m.t);
+  UPDLON_CM(m.t);
+  EXPECT_EQ(m.t.ifx.NFIX, 2);
+  EXPECT_EQ(m.t.ifx.recs[1].label, 4);
+  EXPECT_EQ(m.t.rve.sets[0].nlines, 2);
+  EXPECT_EQ(m.t.rve.sets[0].lines[1].label, 4);
+  EXPECT_EQ(m.t.kinc.NVSET, 1);
+  EXPECT_EQ(m.t.cms.NCMS, 1);
+}
+
+}  // namespace
+}  // namespace tarsk::test
