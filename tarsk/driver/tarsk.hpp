@@ -15,6 +15,7 @@
 #include "materials/mat_db.hpp"
 #include "model/control_data.hpp"
 #include "model/curves.hpp"
+#include "model/geometry_reader.hpp"
 #include "model/named_objects.hpp"
 #include "model/nodal_data.hpp"
 #include "model/node_sets.hpp"
@@ -30,6 +31,7 @@ struct Tarsk {
   NSETS_DB nsets;   // node sets
   NPO_DB npo;       // nodal data
   SURF_DB surf;     // the surface being built by a reader
+  NodeNumberingLinks numbering;  // renumbering and node-deletion routines of other modules
   MAT_DBA mat;      // materials and sections
   ELE02_DB ele02;   // TRUSS element sets
   RunClock clock;   // CPU clock, phase timers, step-line and report memory

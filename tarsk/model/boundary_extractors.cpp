@@ -28,37 +28,42 @@ void SURF03(SURFACE_REC& surface, const FArray<int>& LNODS, int NNODE, int NELEM
   };
 
   // Directed sides sorted by (start, end, position).
-  std::vector<std::uint32_t> order;
+  struct Side {
+    std::uint64_t key;  // start and end node, order kept
+    std::uint32_t pos;
+    bool operator<(const Side& o) const { return key != o.key ? key < o.key : pos < o.pos; }
+  };
+  auto key_of = [](int a, int b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a) ^ 0x80000000u) << 32) |
+           (static_cast<std::uint32_t>(b) ^ 0x80000000u);
+  };
+  std::vector<int> sa(nsides), sb(nsides);
+  std::vector<Side> order;
   order.reserve(nsides);
-  for (std::size_t s = 0; s < nsides; ++s)
-    if (start_of(s) != end_of(s)) order.push_back(static_cast<std::uint32_t>(s));
-  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-    const int ax = start_of(x), ay = start_of(y);
-    if (ax != ay) return ax < ay;
-    const int bx = end_of(x), by = end_of(y);
-    if (bx != by) return bx < by;
-    return x < y;
-  });
+  for (std::size_t s = 0; s < nsides; ++s) {
+    sa[s] = start_of(s);
+    sb[s] = end_of(s);
+    if (sa[s] != sb[s]) order.push_back(Side{key_of(sa[s], sb[s]), static_cast<std::uint32_t>(s)});
+  }
+  std::sort(order.begin(), order.end());
 
   std::vector<int> side(nsides, 0);
   std::vector<int> bstart, bend;  // boundary side k (1-based) at index k-1
   for (std::size_t s = 0; s < nsides; ++s) {
     if (side[s] != 0) continue;
-    const int a = start_of(s), b = end_of(s);
+    const int a = sa[s], b = sb[s];
     if (a == b) {
       side[s] = -1;
       continue;
     }
     // Sides running from b to a, in element and side order.
-    auto lo = std::lower_bound(order.begin(), order.end(), 0u, [&](std::uint32_t x, unsigned) {
-      const int ax = start_of(x);
-      return ax < b || (ax == b && end_of(x) < a);
-    });
+    const std::uint64_t rev = key_of(b, a);
+    auto it = std::lower_bound(order.begin(), order.end(), Side{rev, 0});
     const std::size_t e = s / nn;
     bool matched = false;
-    for (auto it = lo; it != order.end() && start_of(*it) == b && end_of(*it) == a; ++it) {
-      if (*it / nn > e && side[*it] == 0) {
-        side[*it] = -1;
+    for (; it != order.end() && it->key == rev; ++it) {
+      if (it->pos / nn > e && side[it->pos] == 0) {
+        side[it->pos] = -1;
         side[s] = -1;
         matched = true;
         break;
@@ -153,16 +158,22 @@ void SURF05(SURFACE_REC& surface, const FArray<int>& LNODS, int NELEM, int NNODE
                   key[f].k.begin() + m;
   }
   // Faces with at least 3 distinct nodes, grouped by node set, each group in face order.
-  std::vector<std::uint32_t> order;
+  struct Entry {
+    FaceKey key;
+    std::uint32_t f;
+    bool operator<(const Entry& o) const {
+      if (key.m != o.key.m) return key.m < o.key.m;
+      if (key.k != o.key.k) return key.k < o.key.k;
+      return f < o.f;
+    }
+  };
+  std::vector<Entry> order;
   order.reserve(nfaces);
   for (std::size_t f = 0; f < nfaces; ++f)
-    if (key[f].m >= 3 && distinct[f]) order.push_back(static_cast<std::uint32_t>(f));
-  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-    if (key[x] == key[y]) return x < y;
-    return key[x] < key[y];
-  });
+    if (key[f].m >= 3 && distinct[f]) order.push_back(Entry{key[f], static_cast<std::uint32_t>(f)});
+  std::sort(order.begin(), order.end());
   std::vector<std::uint32_t> where(nfaces, 0);
-  for (std::size_t i = 0; i < order.size(); ++i) where[order[i]] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < order.size(); ++i) where[order[i].f] = static_cast<std::uint32_t>(i);
 
   std::vector<int> face(nfaces, 0);
   int nb = 0;
@@ -176,8 +187,8 @@ void SURF05(SURFACE_REC& surface, const FArray<int>& LNODS, int NELEM, int NNODE
     const std::size_t e = f / nfe;
     std::size_t match = nfaces;
     if (distinct[f]) {
-      for (std::size_t i = where[f] + 1; i < order.size() && key[order[i]] == key[f]; ++i) {
-        const std::size_t g = order[i];
+      for (std::size_t i = where[f] + 1; i < order.size() && order[i].key == key[f]; ++i) {
+        const std::size_t g = order[i].f;
         if (g / nfe > e && face[g] == 0) {
           match = g;
           break;

@@ -2,11 +2,15 @@
 // Node numbering: the label-ordered node list used while reading nodes, and the conversion of
 // a node label into its internal number.
 #include <array>
+#include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace tarsk {
 
 struct Tarsk;
+struct NODE_SET;
 
 // One node while it is read.
 struct NODE_RECORD {
@@ -20,9 +24,14 @@ struct NODE_RECORD {
 };
 
 // Node list in ascending label order, each label once, with a current record.
+// The records sit in a pool; the ordered index maps each label to its record.
 struct NDINF_DB {
-  std::map<int, NODE_RECORD> recs;
-  std::map<int, NODE_RECORD>::iterator cur = recs.end();  // end(): no current record
+  using Index = std::map<int, std::uint32_t>;
+  Index recs;                     // label -> position in pool, ascending labels
+  std::vector<NODE_RECORD> pool;  // records; a deleted record stays unused in the pool
+  Index::iterator cur = recs.end();  // end(): no current record
+  NODE_RECORD& record(Index::const_iterator it) { return pool[it->second]; }
+  const NODE_RECORD& record(Index::const_iterator it) const { return pool[it->second]; }
   NODE_RECORD buffer;  // copy of the record reached by the last search
 
   NDINF_DB() = default;
@@ -51,6 +60,36 @@ bool DELETE_ND(NDINF_DB& l);            // returns END
 void DALLOC_LIST_NDATA(NDINF_DB& l);
 bool QUASI_EOL(const NDINF_DB& l, int label);
 
+// Reads the GEOMETRY_DEFINITION block of a strategy, numbers the nodes in ascending label
+// order and builds the node arrays and node sets. STRATEGY_CODE is "NEW   " in the first
+// strategy; it becomes "NSTRA2" when a mesh that existed before is renumbered.
+void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE);
+
+// Modules that store internal node numbers convert them after a renumbering, in this order.
+// Each maps an old number k to the label OLDLAB(k) and that label to its new number with
+// CHNODE (whose warning is off meanwhile).
+enum RenumberStep : int {
+  RENUMBER_ELEMENTS,        // element families, task "UPDLON"
+  RENUMBER_KINEMATICS,      // kinematic-condition tables
+  RENUMBER_CONC_MASSES,     // concentrated masses, when there are any
+  RENUMBER_OUTPUT,          // output requests
+  RENUMBER_DAMPING,         // damping data
+  RENUMBER_LOADS,           // load sets
+  RENUMBER_CONTACT,         // contact, task "UPDLON"
+  RENUMBER_STEPS
+};
+
+// Routines of other modules that the geometry reader calls; installed by those modules at
+// start-up (an empty slot is skipped).
+struct NodeNumberingLinks {
+  std::array<void (*)(Tarsk&), RENUMBER_STEPS> renumber{};
+  // The optional node-deletion block of a later strategy, on the node list.
+  void (*DELNOD)(Tarsk&, NDINF_DB&, int IWRIT) = nullptr;
+};
+
+// Converts every module's node numbers from OLDLAB to the current LABEL, in the order above.
+void renumber_modules(Tarsk& t);
+
 // Internal number of the node with label L; 0 (with an error or warning line on the console
 // and the log) when there is none.
 int CHNODE(Tarsk& t, int L);
@@ -58,5 +97,9 @@ int CHNODE(Tarsk& t, int L);
 // Internal number of a label that must name a node: a label that names none stops the run
 // with a message naming WHO and the label.
 int node_of_label(Tarsk& t, int L, const char* who);
+
+// Internal numbers of the labels of a node set, in set order; a label that names no node
+// stops the run with a message naming WHO, the label and the set.
+std::vector<int> set_nodes(Tarsk& t, const NODE_SET& ns, const char* who);
 
 }  // namespace tarsk

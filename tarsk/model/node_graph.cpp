@@ -13,24 +13,25 @@ void LABGRAF(int NNODE, int NELEM, const FArray<int>& LNODS, FArray<int>& IDX, L
 
   // Places sorted by node identifier, then by place: each run of one identifier lists its
   // occurrences in element and position order, and its first place is its first occurrence.
-  std::vector<std::uint32_t> place(total);
-  for (std::size_t p = 0; p < total; ++p) place[p] = static_cast<std::uint32_t>(p);
-  auto id = [&](std::uint32_t p) {
-    return LNODS(static_cast<int>(p % nn) + 1, static_cast<int>(p / nn) + 1);
-  };
-  std::sort(place.begin(), place.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int ia = id(a), ib = id(b);
-    return ia != ib ? ia < ib : a < b;
-  });
+  // Key: the identifier (made unsigned, order kept) in the high half, the place in the low.
+  std::vector<std::uint64_t> place(total);
+  for (std::size_t p = 0; p < total; ++p) {
+    const int id = LNODS(static_cast<int>(p % nn) + 1, static_cast<int>(p / nn) + 1);
+    const std::uint32_t key = static_cast<std::uint32_t>(id) ^ 0x80000000u;
+    place[p] = (static_cast<std::uint64_t>(key) << 32) | static_cast<std::uint64_t>(p);
+  }
+  std::sort(place.begin(), place.end());
+  auto id_of = [&](std::size_t i) { return static_cast<std::uint32_t>(place[i] >> 32); };
+  auto place_of = [&](std::size_t i) { return static_cast<std::uint32_t>(place[i]); };
 
   // Runs, ordered by their first occurrence, get the compact numbers 1, 2, ...
   std::vector<std::size_t> run_start;
   for (std::size_t i = 0; i < total; ++i)
-    if (i == 0 || id(place[i]) != id(place[i - 1])) run_start.push_back(i);
+    if (i == 0 || id_of(i) != id_of(i - 1)) run_start.push_back(i);
   std::vector<std::size_t> runs(run_start.size());
   for (std::size_t r = 0; r < runs.size(); ++r) runs[r] = r;
   std::sort(runs.begin(), runs.end(), [&](std::size_t a, std::size_t b) {
-    return place[run_start[a]] < place[run_start[b]];
+    return place_of(run_start[a]) < place_of(run_start[b]);
   });
 
   ledge.FIRST.assign(runs.size() + 1, 0);
@@ -40,7 +41,7 @@ void LABGRAF(int NNODE, int NELEM, const FArray<int>& LNODS, FArray<int>& IDX, L
     const std::size_t r = runs[k];
     const std::size_t end = r + 1 < run_start.size() ? run_start[r + 1] : total;
     for (std::size_t i = run_start[r]; i < end; ++i) {
-      const std::uint32_t p = place[i];
+      const std::uint32_t p = place_of(i);
       const int j = static_cast<int>(p % nn) + 1, e = static_cast<int>(p / nn) + 1;
       IDX(j, e) = static_cast<int>(k) + 1;
       ledge.ITEMS.push_back(NODS{e, j});

@@ -5,11 +5,13 @@
 #include "driver/tarsk.hpp"
 #include "model/geometry_reader.hpp"
 #include "model/model_messages.hpp"
+#include "model/node_sets.hpp"
 
 namespace tarsk {
 
 void LN_INI(NDINF_DB& l) {
   l.recs.clear();
+  std::vector<NODE_RECORD>().swap(l.pool);
   l.cur = l.recs.end();
 }
 
@@ -29,34 +31,53 @@ int GET_NPOIN(const NDINF_DB& l) { return static_cast<int>(l.recs.size()); }
 
 bool GET_NDATA(NODE_RECORD& rec, const NDINF_DB& l) {
   if (l.cur == l.recs.end()) return true;
-  rec = l.cur->second;
+  rec = l.record(l.cur);
   return false;
 }
 
 bool PUT_NDATA(NDINF_DB& l, const NODE_RECORD& rec) {
   if (l.cur == l.recs.end()) return true;
-  const int label = l.cur->first;
-  l.cur->second = rec;
-  l.cur->second.label = label;
+  NODE_RECORD& r = l.record(l.cur);
+  r = rec;
+  r.label = l.cur->first;
   return false;
 }
 
 int GET_NLABEL(const NDINF_DB& l) { return l.cur == l.recs.end() ? 0 : l.cur->first; }
 
+namespace {
+
+// Inserts a new label right before `hint`, or replaces the record of a label already held.
+NDINF_DB::Index::iterator put_record(NDINF_DB& l, NDINF_DB::Index::iterator hint,
+                                     const NODE_RECORD& rec) {
+  const auto pos = static_cast<std::uint32_t>(l.pool.size());
+  auto it = l.recs.emplace_hint(hint, rec.label, pos);
+  if (it->second == pos)
+    l.pool.push_back(rec);
+  else
+    l.record(it) = rec;
+  return it;
+}
+
+}  // namespace
+
 void L_INSERT(NDINF_DB& l, const NODE_RECORD& rec) {
-  auto [it, inserted] = l.recs.insert_or_assign(rec.label, rec);
-  (void)inserted;
-  l.cur = it;
+  // Labels given in ascending order go in right after the current record at constant cost.
+  if (l.cur != l.recs.end() && l.cur->first < rec.label) {
+    auto next = std::next(l.cur);
+    if (next == l.recs.end() || rec.label < next->first) {
+      l.cur = put_record(l, next, rec);
+      return;
+    }
+  }
+  l.cur = put_record(l, l.recs.lower_bound(rec.label), rec);
 }
 
 void ADD_ND_AT_END(NDINF_DB& l, const NODE_RECORD& rec) {
-  // Appending in ascending label order: the hint makes each insertion constant time.
-  auto it = l.recs.end();
-  if (!l.recs.empty() && std::prev(it)->first < rec.label) {
-    l.cur = l.recs.emplace_hint(it, rec.label, rec);
-  } else {
+  if (!l.recs.empty() && std::prev(l.recs.end())->first < rec.label)
+    l.cur = put_record(l, l.recs.end(), rec);
+  else
     L_INSERT(l, rec);
-  }
 }
 
 void INSERT_AT_HEAD(NDINF_DB& l, const NODE_RECORD& rec) { L_INSERT(l, rec); }
@@ -69,12 +90,12 @@ bool L_SEARCH(NDINF_DB& l, int label) {
   auto it = l.recs.find(label);
   if (it != l.recs.end()) {
     l.cur = it;
-    l.buffer = it->second;
+    l.buffer = l.record(it);
     return true;
   }
   // Not found: the walk ran to the end of the list; no current record, and the buffer holds
   // the last record visited.
-  if (!l.recs.empty()) l.buffer = std::prev(l.recs.end())->second;
+  if (!l.recs.empty()) l.buffer = l.record(std::prev(l.recs.end()));
   l.cur = l.recs.end();
   return false;
 }
@@ -135,6 +156,23 @@ int node_of_label(Tarsk& t, int L, const char* who) {
   const int n = CHNODE(t, L);
   if (n < 1) model_stop(t, std::string(who) + ": node label not found: " + std::to_string(L));
   return n;
+}
+
+}  // namespace tarsk
+
+namespace tarsk {
+
+std::vector<int> set_nodes(Tarsk& t, const NODE_SET& ns, const char* who) {
+  std::vector<int> out;
+  out.reserve(ns.labels.size());
+  for (int label : ns.labels) {
+    const int n = CHNODE(t, label);
+    if (n < 1)
+      model_stop(t, std::string(who) + ": node label not found: " + std::to_string(label) +
+                        " (node set " + ns.name + ")");
+    out.push_back(n);
+  }
+  return out;
 }
 
 }  // namespace tarsk
