@@ -1,0 +1,274 @@
+// The geometry block: scale, coordinate system and the nodes in named node sets.
+#include "model/geometry_reader.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "input/command_reader.hpp"
+#include "input/number_text.hpp"
+#include "model/model_messages.hpp"
+#include "numerics/angeul.hpp"
+#include "veldran/edit_format.hpp"
+
+namespace tarsk {
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+
+void listing_edit(Tarsk& t, const std::string& text) {
+  std::string_view s = text;
+  if (!s.empty() && s.back() == '\n') s.remove_suffix(1);
+  model_listing(t, s);
+}
+
+// Step 11: the nodes of the previous strategy go into the node list, and the node arrays
+// are released; the optional deletion block may then remove nodes from the list.
+void gather_existing_nodes(Tarsk& t, NDINF_DB& l) {
+  CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  const int ndime = ctrl.NDIME;
+  const int nang = 2 * ndime - 3;
+  const int npoin = static_cast<int>(npo.LABEL.size());
+  const bool systems = ctrl.NEULR > 0;
+  const int nvel = std::min(std::max(ctrl.NDOFN, 0), 13);
+
+  // Nodal systems held as rotation matrices (nodes with rotational dofs) back to angles.
+  if (ndime == 3 && systems && npo.NODSYS.extent(1) >= 9 && npo.NODSYS.extent(2) >= npoin &&
+      static_cast<int>(npo.ROTFLG.size()) >= npoin) {
+    for (int n = 1; n <= npoin; ++n) {
+      if (!npo.ROTFLG(n)) continue;
+      double ang[3];
+      ANGEUL(npo.NODSYS.col(n), ang, true);
+      for (int k = 0; k < 3; ++k) npo.NODSYS(k + 1, n) = ang[k];
+    }
+  }
+
+  for (int n = 1; n <= npoin; ++n) {
+    NODE_RECORD r;
+    r.label = npo.LABEL(n);
+    for (int i = 1; i <= ndime; ++i) {
+      r.coorin[i - 1] = npo.COORIN(i, n);
+      r.coorpr[i - 1] = npo.COORPR(i, n);
+      r.coorcu[i - 1] = npo.COORCU(i, n);
+    }
+    if (systems) {
+      for (int i = 1; i <= nang; ++i) {
+        r.euler[i - 1] = npo.EULANG(i, n);
+        r.nodsys[i - 1] = npo.NODSYS(i, n);
+      }
+    }
+    for (int i = 1; i <= nvel; ++i) r.veloc[i - 1] = npo.VELNOD(i, n);
+    ADD_ND_AT_END(l, r);
+  }
+  ctrl.NPOIN_OLD = npoin;
+  npo.OLDLAB = npo.LABEL;
+
+  npo.COORCU.deallocate();
+  npo.COORPR.deallocate();
+  npo.COORIN.deallocate();
+  npo.NODSYS.deallocate();
+  npo.VELNOD.deallocate();
+  npo.LABEL.deallocate();
+  npo.EULANG.deallocate();
+
+  if (t.numbering.DELNOD) t.numbering.DELNOD(t, l, t.outp.IWRIT);
+
+  ctrl.NPOIN = GET_NPOIN(l);
+  model_listing(t, "");
+  model_listing(t, "Number of nodes kept from the previous strategy: " + fmt_i(ctrl.NPOIN, 6));
+  model_listing(t, std::string(70, '-'));
+  model_listing(t, "");
+}
+
+// Steps 8 and 9: node arrays from the node list, internal numbers in label order.
+void build_node_arrays(Tarsk& t, NDINF_DB& l) {
+  CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  const int ndime = ctrl.NDIME, ndofn = ctrl.NDOFN, neulr = ctrl.NEULR;
+  const int nang = 2 * ndime - 3;
+  const int npoin = GET_NPOIN(l);
+  const int nvel = std::min(std::max(ndofn, 0), 13);
+  ctrl.NPOIN = npoin;
+  npo.COORIN.allocate(ndime, npoin);
+  npo.COORCU.allocate(ndime, npoin);
+  npo.COORPR.allocate(ndime, npoin);
+  npo.LABEL.allocate(npoin);
+  npo.VELNOD.allocate(ndofn, npoin);
+  if (neulr == 0) {
+    npo.NODSYS.allocate(1, 1);
+    npo.EULANG.deallocate();
+  } else {
+    npo.EULANG.allocate(nang, npoin);
+    npo.NODSYS.allocate(neulr, npoin);
+  }
+  int n = 0;
+  for (auto it = l.recs.cbegin(); it != l.recs.cend(); ++it) {
+    const int label = it->first;
+    const NODE_RECORD& r = l.record(it);
+    ++n;
+    npo.LABEL(n) = label;
+    for (int i = 1; i <= ndime; ++i) {
+      npo.COORIN(i, n) = r.coorin[i - 1];
+      npo.COORPR(i, n) = r.coorpr[i - 1];
+      npo.COORCU(i, n) = r.coorcu[i - 1];
+    }
+    for (int i = 1; i <= nvel; ++i) npo.VELNOD(i, n) = r.veloc[i - 1];
+    if (neulr > 0) {
+      for (int i = 1; i <= nang; ++i) {
+        npo.EULANG(i, n) = r.euler[i - 1];
+        npo.NODSYS(i, n) = r.nodsys[i - 1];
+      }
+    }
+  }
+  DALLOC_LIST_NDATA(l);
+}
+
+// One node command: the label and up to six values.
+void read_node(Tarsk& t, NDINF_DB& l, NODE_SET& ns, int nrads) {
+  C_INPUT& c = t.c_input;
+  const CTRL_DB& ctrl = t.ctrl;
+  if (c.NWORD > 0) model_stop(t, "RDCOOR: END_SET card expected");
+  const std::optional<int> label = truncate_to_int(c.PARAM[1]);
+  if (!label || *label < 1)
+    model_stop(t, "RDCOOR: invalid node label: " + fmt_e(c.PARAM[1], 12, 5));
+  double p[7];
+  for (int k = 1; k <= 6; ++k) p[k] = c.PARAM[static_cast<std::size_t>(k) + 1];
+
+  if (t.outp.IWRIT == 1) {
+    std::string line;
+    if (ctrl.NEULR == 0) {
+      if (ctrl.NDIME == 2)
+        line = veldran::format_edit("I10, 3F10.5", *label, p[1], p[2]);
+      else
+        line = veldran::format_edit("I10, 3F10.5", *label, p[1], p[2], p[3]);
+    } else if (ctrl.NEULR == 1) {
+      line = veldran::format_edit("I10, 2F10.5, 10X, F10.5", *label, p[1], p[2], p[3]);
+    } else {
+      line = veldran::format_edit("I10, 6F10.5", *label, p[1], p[2], p[3], p[4], p[5], p[6]);
+    }
+    listing_edit(t, line);
+  }
+
+  NODE_RECORD r;
+  r.label = *label;
+  if (ctrl.NEULR == 1) {
+    r.euler[0] = p[3] * kDegToRad;
+  } else if (ctrl.NEULR == 9) {
+    for (int k = 0; k < 3; ++k) r.euler[k] = p[4 + k] * kDegToRad;
+  }
+  r.nodsys = r.euler;
+
+  double x[3];
+  if (nrads == 1) {
+    const double th = p[2] * kDegToRad;
+    x[0] = p[1] * std::sin(th);
+    x[1] = p[1] * std::cos(th);
+    x[2] = p[3];
+  } else if (nrads == 2) {
+    const double th = p[2] * kDegToRad, ph = p[3] * kDegToRad;
+    x[0] = p[1] * std::sin(ph) * std::sin(th);
+    x[1] = p[1] * std::sin(ph) * std::cos(th);
+    x[2] = p[1] * std::cos(ph);
+  } else {
+    x[0] = p[1];
+    x[1] = p[2];
+    x[2] = p[3];
+  }
+  for (int i = 0; i < ctrl.NDIME && i < 3; ++i) x[i] *= t.npo.GSCALE;
+  for (int i = 0; i < 3; ++i) r.coorin[i] = r.coorpr[i] = r.coorcu[i] = x[i];
+  L_INSERT(l, r);
+  ADD_AT_END(ns, *label);
+}
+
+}  // namespace
+
+void renumber_modules(Tarsk& t) {
+  t.npo.chnode_warning = false;
+  for (auto step : t.numbering.renumber)
+    if (step) step(t);
+  t.npo.chnode_warning = true;
+}
+
+void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE) {
+  C_INPUT& c = t.c_input;
+  CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+
+  LISTEN(c, "RDCOOR");
+  if (!EXISTS(c, "GEOMET")) {
+    if (ctrl.NPOIN > 0) {
+      c.KEEP_COMMAND = true;
+      ctrl.NPOIN_OLD = ctrl.NPOIN;
+      npo.OLDLAB = npo.LABEL;
+      return;
+    }
+    model_stop(t, "RDCOOR: GEOMETRY_DEFINITION EXPECTED");
+  }
+  if (ctrl.NDIME != 2 && ctrl.NDIME != 3)
+    model_stop(t, "RDCOOR: NDIME must be 2 or 3: " + std::to_string(ctrl.NDIME));
+
+  NDINF_DB l;
+  LN_INI(l);
+  const bool is_new = rtrim(STRATEGY_CODE) == "NEW";
+  if (!is_new) gather_existing_nodes(t, l);
+
+  LISTEN(c, "RDCOOR");
+  if (!EXISTS(c, "GENERA")) model_stop(t, "RDCOOR: GENERAL CARD EXPECTED      ");
+  model_listing(t, "");
+  model_listing(t, std::string(80, '-'));
+  model_listing(t, "");
+  model_listing(t, "  G E O M E T R Y   DEFINITION");
+  model_listing(t, "");
+  npo.GSCALE = GETREA(c, "GSCALE", 1.0, " SCALE Factor for Coordinates .....");
+  const int nrads = GETINT(c, "NRADS", 0, " Coordinates Sys 0:CART 1:CYL 2:SPH");
+  if (nrads < 0 || nrads > 2)
+    model_stop(t, "RDCOOR: NRADS must be 0, 1 or 2: " + std::to_string(nrads));
+  if (t.outp.IWRIT == 1) {
+    model_listing(t, "");
+    model_listing(t, "");
+    model_listing(t, "   ECHO of the Coordinate Data ");
+    model_listing(t, std::string(5, ' ') + " Node      X" + std::string(9, ' ') + "Y" +
+                         std::string(9, ' ') + "Z" + std::string(7, ' ') +
+                         "Alfa      Beta      Gamma");
+  }
+  if (is_new) NSDB_INI(t.nsets);
+
+  const long long max_nodes = ctrl.NDIME == 3 ? 1000000 : 100000;
+  long long counter = GET_NPOIN(l);
+  for (;;) {
+    LISTEN(c, "RDCOOR");
+    if (EXISTS(c, "ENDGEO")) break;
+    if (!EXISTS(c, "SET")) model_stop(t, "RDCOOR: SET card for nodes expected");
+    const std::string name = GET_NAME(c, {.key = "NSET"});
+    NODE_SET ns;
+    NS_INI(ns);
+    PUT_NSNAME(ns, name);
+    ADD_NAME(t, name, KIND_NODE_SET);
+    model_listing(t, "=============  nodes in set " + name + " ============");
+    for (;;) {
+      LISTEN(c, "RDCOOR");
+      if (EXISTS(c, "ENDSET")) {
+        ADD_NS_AT_END(t.nsets, std::move(ns));
+        break;
+      }
+      if (++counter > max_nodes) model_stop(t, "RDCOOR: Max. number of nodes EXCEDED !!!!!!");
+      read_node(t, l, ns, nrads);
+    }
+  }
+
+  build_node_arrays(t, l);
+
+  if (is_new) {
+    ctrl.NPOIN_OLD = ctrl.NPOIN;
+    npo.OLDLAB = npo.LABEL;
+  } else {
+    STRATEGY_CODE = "NSTRA2";
+    renumber_modules(t);
+    ctrl.NPOIN_OLD = ctrl.NPOIN;
+    npo.OLDLAB = npo.LABEL;
+  }
+}
+
+}  // namespace tarsk
