@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "model/farray.hpp"
+
 namespace tarsk {
 
 struct Tarsk;
 struct NODE_SET;
+struct SEGMENT_REC;
 
 // One node while it is read.
 struct NODE_RECORD {
@@ -97,6 +100,15 @@ int CHNODE(Tarsk& t, int L);
 // Internal number of a label that must name a node: a label that names none stops the run
 // with a message naming WHO and the label.
 int node_of_label(Tarsk& t, int L, const char* who);
+
+// TABLE(N, 2): sorts the rows by the keys in column 1, column 2 receiving the initial
+// positions; two equal keys stop the run.
+void SRTIND(Tarsk& t, FArray<int>& TABLE, int N);
+
+// For N segments of three internal node numbers: X(1:3,k) = COOR(I1, node j of segment k),
+// Y(1:3,k) = COOR(I2, node j), j = 1..3.
+void COORDS(Tarsk& t, int I1, int I2, int N, const std::vector<SEGMENT_REC>& segs,
+            FArray<double>& X, FArray<double>& Y, const FArray<double>& COOR);
 
 // Internal numbers of the labels of a node set, in set order; a label that names no node
 // stops the run with a message naming WHO, the label and the set.

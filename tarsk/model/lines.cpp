@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <string>
 
 #include "driver/tarsk.hpp"
 #include "model/model_messages.hpp"
 #include "model/surfaces.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace tarsk {
 
@@ -64,9 +64,9 @@ void SORT_LSG(Tarsk& t, std::vector<LINE_SEG_REC>& line, bool& CHAINED, bool& CL
 
   if (IWRIT > 0) {
     for (const LINE_SEG_REC& s : line) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, " %12d%12d", s.n1, s.n2);
-      model_listing(t, buf);
+      std::string text = veldran::format_list(s.n1, s.n2);
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      model_listing(t, text);
     }
   }
 }

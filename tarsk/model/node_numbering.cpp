@@ -6,6 +6,11 @@
 #include "model/geometry_reader.hpp"
 #include "model/model_messages.hpp"
 #include "model/node_sets.hpp"
+#include "model/surfaces.hpp"
+#include "input/fatal_stops.hpp"
+#include "veldran/list_directed.hpp"
+#include <algorithm>
+#include <utility>
 
 namespace tarsk {
 
@@ -173,6 +178,47 @@ std::vector<int> set_nodes(Tarsk& t, const NODE_SET& ns, const char* who) {
     out.push_back(n);
   }
   return out;
+}
+
+}  // namespace tarsk
+
+namespace tarsk {
+
+void SRTIND(Tarsk& t, FArray<int>& TABLE, int N) {
+  const int n = std::min(std::max(N, 0), TABLE.extent(1));
+  std::vector<std::pair<int, int>> rows(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) rows[static_cast<std::size_t>(i) - 1] = {TABLE(i, 1), i};
+  std::sort(rows.begin(), rows.end());
+  for (int i = 1; i <= n; ++i) {
+    TABLE(i, 1) = rows[static_cast<std::size_t>(i) - 1].first;
+    TABLE(i, 2) = rows[static_cast<std::size_t>(i) - 1].second;
+  }
+  for (int i = 2; i <= n; ++i) {
+    if (TABLE(i, 1) == TABLE(i - 1, 1)) {
+      std::string line = veldran::format_list(" Two nodes have the same label", TABLE(i, 1));
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      model_listing(t, line);
+      RUNEN3(t.c_input, " SRTIND: 2 nodes have the same labl");
+    }
+  }
+}
+
+void COORDS(Tarsk& t, int I1, int I2, int N, const std::vector<SEGMENT_REC>& segs,
+            FArray<double>& X, FArray<double>& Y, const FArray<double>& COOR) {
+  const int n = std::min(std::max(N, 0), static_cast<int>(segs.size()));
+  const int npoin = COOR.extent(2);
+  if (I1 < 1 || I1 > COOR.extent(1) || I2 < 1 || I2 > COOR.extent(1))
+    model_stop(t, "COORDS: coordinate index out of range");
+  if (X.extent(1) < 3 || X.extent(2) < n) X.allocate(3, n);
+  if (Y.extent(1) < 3 || Y.extent(2) < n) Y.allocate(3, n);
+  for (int k = 1; k <= n; ++k)
+    for (int j = 1; j <= 3; ++j) {
+      const int node = segs[static_cast<std::size_t>(k) - 1].n[static_cast<std::size_t>(j) - 1];
+      if (node < 1 || node > npoin)
+        model_stop(t, "COORDS: node number out of range: " + std::to_string(node));
+      X(j, k) = COOR(I1, node);
+      Y(j, k) = COOR(I2, node);
+    }
 }
 
 }  // namespace tarsk

@@ -320,3 +320,46 @@ TEST(ModelGeometry, LaterStrategyWithoutGeometryKeepsTheMesh) {
 
 }  // namespace
 }  // namespace tarsk
+
+namespace tarsk {
+namespace {
+
+TEST(ModelGeometry, SrtindSortsKeysWithTheirPositionsAndRefusesDuplicates) {
+  GeoRun r;
+  FArray<int> table(5, 2);
+  const int keys[5] = {40, 10, 50, 20, 30};
+  for (int i = 1; i <= 5; ++i) table(i, 1) = keys[i - 1];
+  SRTIND(r.t, table, 5);
+  EXPECT_EQ(table.storage(), (std::vector<int>{10, 20, 30, 40, 50, 2, 4, 5, 1, 3}));
+
+  FArray<int> dup(3, 2);
+  dup(1, 1) = 7;
+  dup(2, 1) = 3;
+  dup(3, 1) = 7;
+  try {
+    SRTIND(r.t, dup, 3);
+    FAIL() << "no stop";
+  } catch (const veldran::FatalStop& e) {
+    EXPECT_EQ(std::string(e.what()).find("SRTIND: 2 nodes have the same labl"), 1u);
+  }
+  EXPECT_NE(r.listing.str().find("Two nodes have the same label           7\n"), std::string::npos);
+}
+
+TEST(ModelGeometry, CoordsGathersTwoCoordinatesOfTriangleNodes) {
+  GeoRun r;
+  FArray<double> coor(3, 4);
+  for (int n = 1; n <= 4; ++n)
+    for (int i = 1; i <= 3; ++i) coor(i, n) = 10 * n + i;
+  SEGMENT_REC a, b;
+  a.n = {1, 2, 3, 0, 0};
+  b.n = {4, 3, 2, 0, 0};
+  FArray<double> x, y;
+  COORDS(r.t, 1, 3, 2, {a, b}, x, y, coor);
+  EXPECT_EQ(x.storage(), (std::vector<double>{11, 21, 31, 41, 31, 21}));
+  EXPECT_EQ(y.storage(), (std::vector<double>{13, 23, 33, 43, 33, 23}));
+  b.n[1] = 0;  // a node number that names no node is refused
+  EXPECT_THROW(COORDS(r.t, 1, 3, 2, {a, b}, x, y, coor), veldran::FatalStop);
+}
+
+}  // namespace
+}  // namespace tarsk

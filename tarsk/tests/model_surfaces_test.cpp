@@ -206,6 +206,17 @@ TEST(ModelLines, SortLsgChainsOpenAndClosedLines) {
   }
 }
 
+TEST(ModelLines, SortedLineGoesToTheListing) {
+  Tarsk t;
+  std::ostringstream listing;
+  t.c_input.listing = &listing;
+  std::vector<LINE_SEG_REC> line = {{3, 4}, {1, 2}, {2, 3}};
+  bool chained = false, closed = true;
+  SORT_LSG(t, line, chained, closed, 1);
+  EXPECT_EQ(listing.str(),
+            "            1           2\n            2           3\n            3           4\n");
+}
+
 TEST(ModelLines, SortLsgStopsOnABrokenLine) {
   const std::vector<std::vector<LINE_SEG_REC>> broken = {
       {{1, 2}, {5, 6}},
