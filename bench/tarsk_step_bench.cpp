@@ -1,0 +1,111 @@
+// Central-difference step of the explicit solver on a straight chain of TRUSS bars:
+// time per node per step, for chains of growing length.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string_view>
+
+#include "driver/central_difference.hpp"
+#include "driver/tarsk.hpp"
+#include "elements/truss/truss_db.hpp"
+#include "kinematics/kinc_db.hpp"
+#include "materials/mat_db.hpp"
+
+namespace {
+
+using namespace tarsk;
+
+void chain_elemnt(Tarsk& t, std::string_view task, double&, double&, int&) {
+  for (ELE02_SET& set : t.ele02.sets) {
+    if (task == "NEW   ") ACVDF2(t.ctrl.NDIME, set, t.npo.DOFCOD.data(), t.ctrl.NDOFN);
+    if (task == "LUMASS") {
+      std::ostringstream sink;
+      LUMAS2(t.ctrl.NDIME, set, t.mat, t.npo.MASNOD.data(), t.ctrl.NDOFN, 0, t.cms.TOTMAS, sink);
+    }
+  }
+}
+
+// A chain of n bars along x, node 1 held, every node moving with a small velocity.
+void build_chain(Tarsk& t, int n, std::ostream& sink) {
+  t.c_input.listing = &sink;
+  t.c_input.log = &sink;
+  t.c_input.console = &sink;
+  const int npoin = n + 1;
+  t.ctrl.NDIME = 3;
+  t.ctrl.NDOFN = 3;
+  t.ctrl.NPOIN = npoin;
+  t.ctrl.MSCALE = 1.0;
+  t.outp.IWRIT = 0;
+  t.npo.LABEL.allocate(npoin);
+  t.npo.COORIN.allocate(3, npoin);
+  t.npo.COORCU.allocate(3, npoin);
+  t.npo.COORPR.allocate(3, npoin);
+  t.npo.VELNOD.allocate(3, npoin);
+  t.npo.NODSYS.allocate(1, 1);
+  for (int i = 1; i <= npoin; ++i) {
+    t.npo.LABEL(i) = i;
+    t.npo.COORIN(1, i) = t.npo.COORCU(1, i) = i - 1.0;
+    t.npo.VELNOD(1, i) = 1e-3 * i;
+  }
+  auto m = INI_MAT();
+  m->MATNO = 1;
+  m->MATYPE = 1;
+  m->MTYPE(3) = 1;
+  m->PROPE.alloc(10);
+  m->PROPE(1) = 1.0;
+  m->PROPE(5) = 1.0;
+  m->PROPP.alloc(1);
+  MAT_RECORD& mat = ADD_MAT(t.mat, std::move(m));
+  auto s = INI_SECT();
+  s->SECNO = 1;
+  s->SECTYP = SECTYP_TRUSS;
+  s->MATNO = 1;
+  s->MAT = &mat;
+  s->RPROP.alloc(2);
+  s->RPROP(1) = 1.0;
+  s->IPROP.alloc(2);
+  s->IPROP(1) = 3;
+  ADD_SECT(t.mat, std::move(s));
+  rebuild_mat_index(t.mat);
+  rebuild_sect_index(t.mat);
+  ELE02_SET set;
+  for (int i = 1; i <= n; ++i) {
+    ELE02_ELM e;
+    e.NUMEL = i;
+    e.ISEC = 1;
+    e.LNODS = {i, i + 1};
+    set.elems.push_back(e);
+  }
+  set.NELEM = n;
+  int ierr = 0;
+  std::ostringstream lst;
+  GAUSS2(3, set, t.npo.COORIN.data(), ierr, lst);
+  t.ele02.sets.push_back(std::move(set));
+  t.calls.elemnt = chain_elemnt;
+  t.ifx.NCODE = 3;
+  ADD_IFX(t.ifx, {1, {1, 1, 1}});
+  t.ifx.NFIX = 1;
+  EQNUMS(t, "NEW   ");
+  LUMASS(t);
+  t.ctrl.DTIME = t.ctrl.DTOLD = 0.5;
+}
+
+void BM_CentralDifferenceStep(benchmark::State& state) {
+  Tarsk t;
+  std::ostringstream con, log;
+  build_chain(t, static_cast<int>(state.range(0)), log);
+  bool first = true;
+  for (auto _ : state) {
+    EXPLIT(t, first);
+    t.npo.RESNOD.fill(0.0);
+    int istop = 0;
+    RESVP2(3, t.ele02.sets[0], t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), 3, istop, con, log);
+    benchmark::DoNotOptimize(t.npo.COORCU.data());
+  }
+  state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
+}
+BENCHMARK(BM_CentralDifferenceStep)->RangeMultiplier(10)->Range(100, 100000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
