@@ -172,6 +172,10 @@ void Unit::backspace() {
       start = p - 8 - static_cast<std::uint64_t>(len);
     }
     seek(start);
+    if (reader_.record_ > 0) --reader_.record_;
+    if (writer_.records_ > 0) --writer_.records_;
+    reader_.loaded_ = false;
+    reader_.size_ = reader_.pos_ = 0;
     return;
   }
   // Text: find the start of the line that ends just before p.

@@ -193,6 +193,13 @@ TEST_F(UnitTableTest, RecordUnitBackspaceAndRewind) {
   EXPECT_EQ(r.get_int(), 3);
   EXPECT_FALSE(r.next_record());
   u.rewind();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.next_record());
+  u.backspace();
+  u.backspace();
+  ASSERT_TRUE(r.next_record());
+  EXPECT_EQ(r.record_number(), 2);  // messages keep naming the right record
+  EXPECT_EQ(r.get_int(), 2);
+  u.rewind();
   ASSERT_TRUE(u.records_in().next_record());
   EXPECT_EQ(u.records_in().get_int(), 1);
   EXPECT_EQ(u.records_in().record_number(), 1);

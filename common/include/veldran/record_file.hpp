@@ -31,6 +31,8 @@ struct RecordError : std::runtime_error {
 
 enum class WriteMode { replace, append };
 
+class Unit;
+
 class RecordWriter {
  public:
   RecordWriter();
@@ -70,6 +72,7 @@ class RecordWriter {
   std::string payload_;
   std::int64_t records_ = 0;
   [[noreturn]] void fail(const char* what) const;
+  friend class Unit;  // keeps the record count when the unit steps back
 };
 
 class RecordReader {
@@ -121,6 +124,7 @@ class RecordReader {
   std::int64_t record_ = 0;
   bool loaded_ = false;
   const char* take(std::size_t bytes);
+  friend class Unit;  // keeps the record count when the unit steps back
 };
 
 }  // namespace veldran
