@@ -1,9 +1,9 @@
 // CPU clock, phase timers, step lines, banner, report and timing table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -144,6 +144,34 @@ std::string slurp(const std::string& p) {
   return s.str();
 }
 
+// Matches TEXT against PATTERN, in which '@' stands for a report date and time
+// ("dd/mm/yyyy AT h:mm:ss") and '%' for one or more digits.
+bool like(const std::string& text, const std::string& pattern) {
+  std::size_t i = 0;
+  auto digits = [&](std::size_t min, std::size_t max) {
+    std::size_t n = 0;
+    while (i < text.size() && n < max && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      ++n;
+    }
+    return n >= min;
+  };
+  auto lit = [&](char ch) { return i < text.size() && text[i++] == ch; };
+  for (char p : pattern) {
+    if (p == '@') {
+      if (!(digits(2, 2) && lit('/') && digits(2, 2) && lit('/') && digits(4, 4) && lit(' ') &&
+            lit('A') && lit('T') && lit(' ') && digits(1, 2) && lit(':') && digits(2, 2) &&
+            lit(':') && digits(2, 2)))
+        return false;
+    } else if (p == '%') {
+      if (!digits(1, 20)) return false;
+    } else if (!lit(p)) {
+      return false;
+    }
+  }
+  return i == text.size();
+}
+
 TEST(StartReport, NewRunThenResumeThenReplacedEstimate) {
   TempDir tmp;
   C_INPUT c;
@@ -151,17 +179,15 @@ TEST(StartReport, NewRunThenResumeThenReplacedEstimate) {
   RunClock clk;
   std::ofstream("run.rpt") << "old report of an earlier run\n";
   WRTRPT(c, clk, "BEGINP", 0, {});
-  const std::regex started("# PROGRAM STARTED: \\d\\d/\\d\\d/\\d{4} AT \\d{1,2}:\\d\\d:\\d\\d\n  COMMAND LINE: \n");
-  EXPECT_TRUE(std::regex_match(slurp("run.rpt"), started)) << slurp("run.rpt");
+  EXPECT_TRUE(like(slurp("run.rpt"), "# PROGRAM STARTED: @\n  COMMAND LINE: \n")) << slurp("run.rpt");
   // A resumed run continues the report.
   C_INPUT c2;
   c2.BASE_NAME = "run";
   WRTRPT(c2, clk, "RESTAR", 2, {"RES", "RSF=run_s1.001"});
   const std::string s = slurp("run.rpt");
-  const std::regex both(
-      "# PROGRAM STARTED: [^\n]*\n  COMMAND LINE: \n\n# PROGRAM RE-STARTED: \\d\\d/\\d\\d/\\d{4} AT "
-      "\\d{1,2}:\\d\\d:\\d\\d\n  COMMAND LINE: RES RSF=run_s1.001 \n");
-  EXPECT_TRUE(std::regex_match(s, both)) << s;
+  EXPECT_TRUE(like(s, "# PROGRAM STARTED: @\n  COMMAND LINE: \n\n# PROGRAM RE-STARTED: @\n"
+                      "  COMMAND LINE: RES RSF=run_s1.001 \n"))
+      << s;
   // Only the newest estimate line stays.
   ReportExtra e;
   e.step = 10;
@@ -195,7 +221,6 @@ TEST(StartReport, StageAndEndLines) {
     ReportExtra extra;
     const char* pattern;  // the lines the task adds
   };
-  const std::string at = "\\d\\d/\\d\\d/\\d{4} AT \\d{1,2}:\\d\\d:\\d\\d";
   ReportExtra title;
   title.title = "Deep drawing";
   ReportExtra refine;
@@ -211,11 +236,11 @@ TEST(StartReport, StageAndEndLines) {
       {"STRSTR", false, title, "\n  NEW STAGE: \"Deep drawing\"\n  BEGIN STAGE: @\n"},
       {"STRSTR", true, title, "\n  NEW STAGE: \"Deep drawing\"\n  BEGIN STAGE CHECK: @\n"},
       {"ENDSTR", false, {},
-       "  END OF STAGE: @\n  STAGE DURATION: 0 hours 0 minutes \\d+ seconds.\n"
-       "  EXECUTION TIME: 0 hours 0 minutes \\d+ seconds.\n"},
+       "  END OF STAGE: @\n  STAGE DURATION: 0 hours 0 minutes % seconds.\n"
+       "  EXECUTION TIME: 0 hours 0 minutes % seconds.\n"},
       {"ENDSTR", true, {}, "  END OF STAGE CHECK: @\n  INPUT DATA STRUCTURE OK !\n"},
       {"CLOSE", false, {},
-       "\n  NORMAL END OF PROGRAM EXECUTION: @\n  EXECUTION TIME: 0 hours 0 minutes \\d+ seconds.\n"},
+       "\n  NORMAL END OF PROGRAM EXECUTION: @\n  EXECUTION TIME: 0 hours 0 minutes % seconds.\n"},
       {"CLOSE", true, {}, "\n  NORMAL END OF CHECK PROGRAM EXECUTION: @\n  FILE CHECKED. DATA STRUCTURE OK.\n"},
       {"ENDSPB", false, {}, "  IMPLICIT SPRINGBACK INPUT PREPARED: @\n"},
       {"NUMNOD", false, node, "  NUMBER OF NODES: 77\n"},
@@ -236,10 +261,8 @@ TEST(StartReport, StageAndEndLines) {
     c.CHECK_RUN = cs.check;
     WRTRPT(c, clk, cs.task, 0, {}, cs.extra);
     c.report->flush();
-    std::string pattern = cs.pattern;
-    for (std::size_t p; (p = pattern.find('@')) != std::string::npos;) pattern.replace(p, 1, at);
     const std::string added_text = slurp("stage.rpt").substr(before);
-    EXPECT_TRUE(std::regex_match(added_text, std::regex(pattern))) << cs.task << ":\n" << added_text;
+    EXPECT_TRUE(like(added_text, cs.pattern)) << cs.task << ":\n" << added_text;
   }
 }
 
