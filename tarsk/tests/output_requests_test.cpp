@@ -2,6 +2,7 @@
 // section of the restart file, and the histories of dependent and prescribed dofs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -282,6 +283,86 @@ TEST(OutputHistories, DependentAndPrescribedDofs) {
   p19[1].r();
   const double expected[6] = {4.0, 7.0, 5.0, 0.5 * 4.0, 6.0, 2.0 * 7.0};
   for (double e : expected) EXPECT_EQ(p19[1].r(), e);
+}
+
+}  // namespace
+}  // namespace tarsk
+
+namespace tarsk {
+namespace {
+
+TEST(OutputHistories, TravelToleranceFollowsTheControlDof) {
+  struct Case {
+    const char* what;
+    int code;
+    double travel;
+    bool record;
+  };
+  // History interval 0.01, dt 0.001. Prescribed dof: e = 7 dt 1.01 / 2 = 0.0035350;
+  // dependent dof: e = |0.5 x 4| dt 1.05 / 2 = 0.00105.
+  const Case cases[] = {
+      {"prescribed, inside", 12, 0.0130, true},
+      {"prescribed, outside", 12, 0.0140, false},
+      {"dependent, inside", 21, 0.0110, true},
+      {"dependent, outside", 21, 0.0115, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::OutputModel m;
+    Tarsk& t = m.t;
+    NPO_DB& p = t.npo;
+    const int codes[6] = {1, -1000001, 2, -1, 3, -2};
+    for (int k = 0; k < 6; ++k) p.DOFCOD(k % 3 + 1, k / 3 + 1) = codes[k];
+    p.EQVEL(1) = 4.0;
+    t.outst.links.kinematics = two_dependencies;
+    t.outp.NRQDIS = 1;
+    t.outp.NODDIS = {1};
+    t.outp.POSTIN = {0.0};
+    WRTPOS(t, 0);
+    const int node = c.code / 10, dof = c.code % 10;
+    p.COORCU(dof, node) = p.COORIN(dof, node) - c.travel;  // the travel is a distance
+    OUTDYN(t, false, false, c.code);
+    m.close_all();
+    EXPECT_EQ(read_records(m.file(".p11")).size(), c.record ? 2u : 1u);
+  }
+}
+
+TEST(HistoryRequests, AccelerogramsOfTheExcitedDirections) {
+  struct Case {
+    int ifixd;
+    int iwrit;
+    std::vector<int> read;  // directions read
+  };
+  const Case cases[] = {{2, 1, {2}}, {0, 0, {1, 2, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ifixd);
+    RequestModel m("NEXT_BLOCK\n");
+    Tarsk& t = m.t;
+    t.ctrl.IFUNC = 0;
+    t.ctrl.IFIXD = c.ifixd;
+    t.ctrl.NACCE = 3;
+    t.ctrl.DTREC = 0.02;
+    t.ctrl.TTIME = 1.5;
+    t.outp.IWRIT = c.iwrit;
+    t.npo.ACCGRM.allocate(3, 3);
+    m.tmp.write("accel.x", "1 2\n3\n");
+    m.tmp.write("accel.y", "4.5, 5.5 6.5\n");
+    m.tmp.write("accel.z", "7 8 9\n");
+    HISTOR(t);
+    EXPECT_EQ(t.ctrl.accel_start, 1.5);
+    for (int d = 1; d <= 3; ++d) {
+      const bool read = std::find(c.read.begin(), c.read.end(), d) != c.read.end();
+      EXPECT_EQ(t.npo.ACCGRM(1, d), read ? (d == 2 ? 4.5 : 3.0 * d - 2.0) : 0.0);
+      EXPECT_EQ(t.npo.ACCGRM(3, d), read ? (d == 2 ? 6.5 : 3.0 * d) : 0.0);
+    }
+    if (c.iwrit == 1)
+      EXPECT_NE(m.listing.str().find("     Acceleration Ordinates at   0.0200 sec in dir. 2\n\n"
+                                     "     4.500     5.500     6.500\n"),
+                std::string::npos);
+    else
+      EXPECT_EQ(m.listing.str(), "");
+    EXPECT_FALSE(t.c_input.units.is_open(8));
+  }
 }
 
 }  // namespace
