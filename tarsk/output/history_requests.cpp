@@ -254,7 +254,14 @@ void rest_outp_records(OUTP_DB& o, std::span<double, 40> times, double& cpuref, 
 
 void DUMP_OUTP(Tarsk& t) {
   try {
-    veldran::RecordWriter& w = t.c_input.units.at(50, veldran::FileForm::record).records_out();
+    DUMP_OUTP(t, t.c_input.units.at(50, veldran::FileForm::record).records_out());
+  } catch (const veldran::UnitError&) {
+    RUNEN2(t.c_input, "");
+  }
+}
+
+void DUMP_OUTP(Tarsk& t, veldran::RecordWriter& w) {
+  try {
     dump_outp_records(t.outp, t.clock.TIMES, t.start.CPUREF, w);
   } catch (const veldran::RecordError&) {
     RUNEN2(t.c_input, "");
@@ -264,15 +271,24 @@ void DUMP_OUTP(Tarsk& t) {
 }
 
 void REST_OUTP(Tarsk& t) {
+  veldran::RecordReader* r = nullptr;
   try {
-    veldran::RecordReader& r = t.c_input.units.at(51, veldran::FileForm::record).records_in();
+    r = &t.c_input.units.at(51, veldran::FileForm::record).records_in();
+  } catch (const veldran::UnitError& e) {
+    RUNEND(t.c_input, std::string("REST_OUTP: ") + e.what());
+  }
+  REST_OUTP(t, *r);
+}
+
+void REST_OUTP(Tarsk& t, veldran::RecordReader& r) {
+  try {
     rest_outp_records(t.outp, t.clock.TIMES, t.start.CPUREF, t.ctrl.NPOIN, r);
   } catch (const veldran::RecordError& e) {
     RUNEND(t.c_input, std::string("REST_OUTP: ") + e.what());
   } catch (const veldran::UnitError& e) {
     RUNEND(t.c_input, std::string("REST_OUTP: ") + e.what());
   }
-  const KinematicView kin = t.outst.links.kinematics ? t.outst.links.kinematics(t) : KinematicView{};
+  const KinematicView kin = t.outst.links.kinematics ? t.outst.links.kinematics(t) : kinematic_view(t.kinc);
   CMP_SLIST(t.outp, t.npo, t.ctrl.NDOFN, t.ctrl.NPOIN, kin);
 }
 

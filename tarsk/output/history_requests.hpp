@@ -28,6 +28,9 @@ void UPDLON_OUTP(Tarsk& t);
 // The output section of the restart file being written (unit 50) / read (unit 51).
 void DUMP_OUTP(Tarsk& t);
 void REST_OUTP(Tarsk& t);
+// The same on the writer / reader of the restart file in hand.
+void DUMP_OUTP(Tarsk& t, veldran::RecordWriter& w);
+void REST_OUTP(Tarsk& t, veldran::RecordReader& r);
 // The records themselves: TIMES the timing table (20 accumulated times, 20 start marks),
 // CPUREF the process CPU time at the start of the run.
 void dump_outp_records(const OUTP_DB& o, std::span<const double, 40> times, double cpuref,

@@ -18,6 +18,18 @@
 
 namespace tarsk {
 
+KinematicView kinematic_view(const KINC_DB& k) {
+  KinematicView v;
+  if (k.NSLAV >= 1 && static_cast<int>(k.SLPTR.size()) >= k.NSLAV + 1) {
+    v.SLPTR = std::span<const int>(k.SLPTR.data(), static_cast<std::size_t>(k.NSLAV) + 1);
+    v.MSCODE = std::span<const int>(k.MSCODE.data(), k.MSCODE.size());
+    v.MSFACT = std::span<const double>(k.MSFACT.data(), k.MSFACT.size());
+  }
+  if (k.NPRES >= 1 && k.PRESTB.extent(1) >= k.NPRES && k.PRESTB.extent(2) >= k.NVSET + 1)
+    v.PRESVL = std::span<const double>(k.PRESTB.col(k.NVSET + 1), static_cast<std::size_t>(k.NPRES));
+  return v;
+}
+
 bool hits_multiple(double s, double p, double e) {
   if (!(p > 0.0)) return false;  // a period that is not positive never comes round
   const double r = s - std::floor(s / p) * p;
@@ -374,7 +386,7 @@ void OUTDYN(Tarsk& t, bool forceh, bool forcec, int code) {
   C_INPUT& c = t.c_input;
   OUTPUT_STATE& st = t.outst;
   const bool dynamic = !t.ctrl.PSEUDO_STATIC;
-  const KinematicView kin = st.links.kinematics ? st.links.kinematics(t) : KinematicView{};
+  const KinematicView kin = st.links.kinematics ? st.links.kinematics(t) : kinematic_view(t.kinc);
   double s = 0.0, e = 0.0;
   abscissa(t, code, dynamic, kin, s, e);
   const OutputTimes when =

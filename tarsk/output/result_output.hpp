@@ -29,6 +29,10 @@ struct KinematicView {
   }
 };
 
+struct KINC_DB;
+// The view of the numbered kinematic tables.
+KinematicView kinematic_view(const KINC_DB& k);
+
 // Routines of other modules that the output calls; installed by those modules at start-up
 // (an empty slot is skipped).
 struct OutputLinks {
@@ -46,7 +50,7 @@ struct OutputLinks {
   // Follower loads: head of the pressure-and-volume history, and one record of it.
   void (*follower_head)(Tarsk&) = nullptr;
   void (*follower_record)(Tarsk&, double time) = nullptr;
-  // The kinematic tables of the current numbering; none when empty.
+  // The kinematic tables to use instead of those of the run context (tests).
   KinematicView (*kinematics)(Tarsk&) = nullptr;
 };
 

@@ -235,12 +235,33 @@ TEST(OutputRestart, SectionThatDoesNotMatchItsCountsIsRefused) {
 
 // Node 1: dof 1 equation 1, dof 2 prescribed (row 1, value 7), dof 3 equation 2.
 // Node 2: dof 1 = 0.5 x equation 1, dof 2 equation 3, dof 3 = 2 x prescribed row 1.
-KinematicView two_dependencies(Tarsk&) {
+KinematicView two_dependency_tables() {
   static const std::vector<int> slptr = {1, 2, 3};
   static const std::vector<int> mscode = {1, -1000001, 0};
   static const std::vector<double> msfact = {0.5, 2.0, 0.0};
   static const std::vector<double> presvl = {7.0};
   return {slptr, mscode, msfact, presvl};
+}
+KinematicView two_dependencies(Tarsk&) { return two_dependency_tables(); }
+
+// The same tables in the kinematic module of the run.
+void fill_kinematics(KINC_DB& k) {
+  k.NSLAV = 2;
+  k.NMAST = 3;
+  k.NPRES = 1;
+  k.NVSET = 1;
+  k.SLPTR.allocate(3);
+  k.MSCODE.allocate(3);
+  k.MSFACT.allocate(3);
+  const KinematicView v = two_dependency_tables();
+  for (int i = 1; i <= 3; ++i) {
+    k.SLPTR(i) = v.SLPTR[static_cast<std::size_t>(i - 1)];
+    k.MSCODE(i) = v.MSCODE[static_cast<std::size_t>(i - 1)];
+    k.MSFACT(i) = v.MSFACT[static_cast<std::size_t>(i - 1)];
+  }
+  k.PRESTB.allocate(2, 2);
+  k.PRESTB(1, 1) = 1.0;  // the set's own value; the current value is in the last column
+  k.PRESTB(1, 2) = 7.0;
 }
 
 TEST(OutputHistories, DependentAndPrescribedDofs) {
@@ -255,13 +276,13 @@ TEST(OutputHistories, DependentAndPrescribedDofs) {
   p.EQVEL(3) = 6.0;
   for (int n = 1; n <= 2; ++n)
     for (int k = 1; k <= 3; ++k) p.RESNOD(k, n) = 10.0 * n + k;
-  t.outst.links.kinematics = two_dependencies;
+  fill_kinematics(t.kinc);
   OUTP_DB& o = t.outp;
   o.NRQINT = 1;
   o.NODINT = {1};
   o.NRQVEL = 2;
   o.NODVEL = {1, 2};
-  CMP_SLIST(o, p, 3, 2, two_dependencies(t));
+  CMP_SLIST(o, p, 3, 2, kinematic_view(t.kinc));
   EXPECT_EQ(o.SLSPTR, (std::vector<int>{0, 1, 2, 2}));
   WRTPOS(t, 0);
   OUTDYN(t, true, false, 0);
