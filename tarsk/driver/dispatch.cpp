@@ -1,0 +1,225 @@
+// ELEMNT, ELMDAT, CONTAC, CONINI and CONINP, and the links that reach them.
+#include "driver/dispatch.hpp"
+
+#include <array>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "elements/truss/truss_io.hpp"
+#include "input/command_reader.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
+#include "input/number_text.hpp"
+#include "kinematics/kinematic_apply.hpp"
+#include "veldran/unit_table.hpp"
+
+namespace tarsk {
+
+namespace {
+
+// Tasks answered by the first family that holds the named set.
+bool first_found_task(std::string_view task) {
+  static constexpr std::array<std::string_view, 8> kTasks = {"BOUNDA", "DELETE", "INIGAU", "NODSET",
+                                                             "RFSTBC", "SEARCH", "SMOOTH", "SURFAC"};
+  for (std::string_view k : kTasks)
+    if (task == k) return true;
+  return false;
+}
+
+// The family entry of a type code; codes without a family are skipped.
+void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a) {
+  switch (code) {
+    case 2: {
+      Elemt2Args e;
+      e.dt = a.s1;
+      e.time = a.s2;
+      e.istop = a.s3;
+      e.hist_now = a.s8;
+      e.found = a.found;
+      e.counts = &t.esets.NSET_TYPE;
+      if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
+      ELEMT2(t, task, std::string(a.name), e);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Shell-face position arrays: zeroed before the internal forces...
+void zero_face_arrays(Tarsk& t) {
+  const CTRL_DB& ctrl = t.ctrl;
+  if (ctrl.shell_face[0]) t.npo.NODAV1.fill(0.0);
+  if (ctrl.shell_face[1]) t.npo.NODAV2.fill(0.0);
+  if (ctrl.shell_face[0] || ctrl.shell_face[1]) t.npo.NAVCNT.fill(0);
+}
+
+// ...and turned into positions after them: the mean contribution plus the current position,
+// or the current position of a node without contribution.
+void finish_face_arrays(Tarsk& t) {
+  const CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  const int ndime = ctrl.NDIME;
+  const int npoin = std::min<int>(ctrl.NPOIN, static_cast<int>(npo.NAVCNT.size()));
+  for (int s = 0; s < 2; ++s) {
+    if (!ctrl.shell_face[static_cast<std::size_t>(s)]) continue;
+    FArray<double>& av = s == 0 ? npo.NODAV1 : npo.NODAV2;
+    for (int n = 1; n <= npoin; ++n) {
+      const int k = npo.NAVCNT(n);
+      for (int i = 1; i <= ndime; ++i)
+        av(i, n) = k > 0 ? av(i, n) / k + npo.COORCU(i, n) : npo.COORCU(i, n);
+    }
+  }
+}
+
+// Element families named by the type table that this program does not hold.
+bool family_not_available(int code) {
+  switch (code) {
+    case 1: case 4: case 6: case 7: case 8: case 10: case 13: case 14: case 16: case 18: case 25:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CONTA4_absent(Tarsk& t) {
+  RUNEND(t.c_input, "CONINP: CONTACT ALGORITHM 4 IS NOT AVAILABLE IN THIS VERSION");
+}
+
+void CONINP(Tarsk& t, const std::string& code, int ntype) {
+  (void)code;
+  if (ntype == 4) CONTA4_absent(t);
+  RUNEND(t.c_input, " Wrong contact algorithm code");
+}
+
+// ---- links of the modules that call through function pointers --------------------------
+
+void calls_elemnt(Tarsk& t, std::string_view task, double& s1, double& s2, int& s3) {
+  ElemntArgs a;
+  a.s1 = &s1;
+  a.s2 = s2;
+  a.s3 = &s3;
+  ELEMNT(t, task, a);
+}
+
+void calls_contac(Tarsk& t, std::string_view task) { CONTAC(t, task); }
+
+void calls_outdyn(Tarsk& t, bool init, bool force, int ipoint) { OUTDYN(t, init, force, ipoint); }
+
+void link_elements_wrtpos(Tarsk& t) { ELEMNT(t, "WRTPOS"); }
+
+void link_elements_outdyn(Tarsk& t, double dt, double s, bool hist, bool comp) {
+  ElemntArgs a;
+  a.s1 = &dt;
+  a.s2 = s;
+  a.s8 = hist;
+  a.found = &comp;
+  ELEMNT(t, "OUTDYN", a);
+}
+
+KinematicView link_kinematics(Tarsk& t) {
+  const KINC_DB& k = t.kinc;
+  KinematicView v;
+  if (k.SLPTR.size() > 0)
+    v.SLPTR = std::span<const int>(k.SLPTR.data(), static_cast<std::size_t>(k.SLPTR.size()));
+  if (k.MSCODE.size() > 0)
+    v.MSCODE = std::span<const int>(k.MSCODE.data(), static_cast<std::size_t>(k.MSCODE.size()));
+  if (k.MSFACT.size() > 0)
+    v.MSFACT = std::span<const double>(k.MSFACT.data(), static_cast<std::size_t>(k.MSFACT.size()));
+  if (k.PRESTB.size() > 0 && k.NPRES > 0 && k.PRESTB.extent(2) >= k.NVSET + 1)
+    v.PRESVL = std::span<const double>(current_prescribed(k), static_cast<std::size_t>(k.NPRES));
+  return v;
+}
+
+}  // namespace
+
+void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a) {
+  const bool resvpl = task == "RESVPL";
+  if (resvpl) zero_face_arrays(t);
+  if (a.found != nullptr && task != "OUTDYN") *a.found = false;
+  const bool first_found = first_found_task(task);
+  const ESETS_DB& reg = t.esets;
+  const int ntypes = std::min<int>(reg.NELTYP, static_cast<int>(reg.LTYPE.size()));
+  for (int i = 0; i < ntypes; ++i) {
+    const int code = reg.LTYPE[static_cast<std::size_t>(i)];
+    family_entry(t, code, task, a);
+    if (first_found && a.found != nullptr && *a.found) {
+      if (task == "SEARCH" && a.s4 != nullptr) *a.s4 = code;
+      break;
+    }
+  }
+  if (resvpl) finish_face_arrays(t);
+}
+
+void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name, int itype) {
+  C_INPUT& c = t.c_input;
+  if (itype == 2) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    int& count = t.esets.NSET_TYPE[1];
+    INPDA2(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
+    return;
+  }
+  if (itype >= 1 && itype <= 25 && family_not_available(itype)) {
+    const std::string type = rtrim_copy(std::string(ELTYPE_TABLE[static_cast<std::size_t>(itype - 1)]));
+    RUNEND(c, "ELMDAT: ELEMENT TYPE " + type + " IS NOT AVAILABLE IN THIS VERSION");
+  }
+  RUNEND(c, "ELMDAT: ELEMENT_TYPE NOT EXISTENT  ");
+}
+
+void CONTAC(Tarsk& t, std::string_view task) {
+  const CTRL_DB& ctrl = t.ctrl;
+  if (task == "DUMPIN" || task == "RESTAR" || task == "UPDLON") {
+    if (ctrl.contact_active[3]) CONTA4_absent(t);
+    return;
+  }
+  const int n = std::min<int>(ctrl.NCONT, static_cast<int>(ctrl.contact_used.size()));
+  for (int i = 0; i < n; ++i)
+    if (ctrl.contact_used[static_cast<std::size_t>(i)] == 4) CONTA4_absent(t);
+}
+
+void CONINI(Tarsk& t, const std::string& strategy_code) {
+  C_INPUT& c = t.c_input;
+  CTRL_DB& ctrl = t.ctrl;
+  LISTEN(c, "CONINI");
+  if (!EXISTS(c, "CONTAC")) {
+    if (ctrl.NCONT == 0) {
+      if (t.npo.CONFRC.size() == 0) t.npo.CONFRC.allocate(1, 1);
+      // Without contact there are no contact forces to record: the request list shrinks
+      // to one unused entry and nothing is written for it.
+      if (t.outp.NRQCON > 0) {
+        t.outp.NRQCON = 0;
+        t.outp.NODCON.assign(1, 0);
+      }
+    }
+    c.KEEP_COMMAND = true;
+  } else {
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, "  C O N T A C T   P A R A M E T E R S ");
+    put_line(c, c.listing, "");
+    for (;;) {
+      LISTEN(c, "CONINI");
+      if (EXISTS(c, "ENDCON")) break;
+      const int ncont = GETINT(c, "NCONT", 0, "!Contact Type  ....................");
+      if (ncont < 0 || ncont > 8) RUNEND(c, "INPDAT:NCONT MUST BE 1-7");
+      CONINP(t, strategy_code, ncont);
+      if (ncont >= 1) ctrl.contact_active[static_cast<std::size_t>(ncont - 1)] = true;
+    }
+  }
+  ctrl.NCONT = 0;
+  for (int k = 1; k <= 8; ++k)
+    if (ctrl.contact_pairs[static_cast<std::size_t>(k - 1)] > 0)
+      ctrl.contact_used[static_cast<std::size_t>(ctrl.NCONT++)] = k;
+}
+
+void bind_run_links(Tarsk& t) {
+  t.calls.elemnt = calls_elemnt;
+  t.calls.elmdat = ELMDAT;
+  t.calls.contac = calls_contac;
+  t.calls.outdyn = calls_outdyn;
+  t.outst.links.elements_wrtpos = link_elements_wrtpos;
+  t.outst.links.elements_outdyn = link_elements_outdyn;
+  t.outst.links.kinematics = link_kinematics;
+}
+
+}  // namespace tarsk

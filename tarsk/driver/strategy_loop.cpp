@@ -1,0 +1,266 @@
+// The strategy loop of the explicit solver and the steps of one explicit strategy.
+#include "driver/strategy_loop.hpp"
+
+#include <string>
+#include <vector>
+
+#include "driver/dispatch.hpp"
+#include "driver/dynamic_loop.hpp"
+#include "driver/lumped_mass.hpp"
+#include "driver/run_clock.hpp"
+#include "driver/screen_report.hpp"
+#include "driver/startup.hpp"
+#include "driver/tarsk.hpp"
+#include "input/command_reader.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/file_manager.hpp"
+#include "input/include_files.hpp"
+#include "input/keyword_access.hpp"
+#include "input/number_text.hpp"
+#include "input/old_files.hpp"
+#include "kinematics/kinc_db.hpp"
+#include "model/control_data.hpp"
+#include "model/geometry_reader.hpp"
+#include "model/initial_conditions.hpp"
+#include "model/mesh_data.hpp"
+#include "output/history_requests.hpp"
+#include "output/result_output.hpp"
+
+namespace tarsk {
+
+namespace {
+
+// Lines to the console (unit 6).
+void console_lines(C_INPUT& c, const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) *c.console << rtrim_copy(l) << '\n';
+  c.console->flush();
+}
+
+// Lines to the console and to the log.
+void console_and_log(C_INPUT& c, const std::vector<std::string>& lines) {
+  console_lines(c, lines);
+  for (const std::string& l : lines) put_line(c, c.log, rtrim_copy(l));
+}
+
+// Title as printed: 99 characters.
+std::string title99(const std::string& title) {
+  std::string s = title.substr(0, std::min<std::size_t>(title.size(), 99));
+  s.resize(99, ' ');
+  return s;
+}
+
+std::string stage_line(const Tarsk& t, const char* what) {
+  return std::string(5, ' ') + what + INTTOCH(t.ctrl.ISTRA, 0) + ": " + title99(t.ctrl.TITLE);
+}
+
+// Stage base name of strategy ISTRA, with its root and stage suffix for the file manager.
+void stage_names(C_INPUT& c, int istra) {
+  DEFNAM(c.BASE_NAME, istra);
+  const std::string base = rtrim_copy(c.BASE_NAME);
+  const int root = LFILE(base);
+  c.ROOT_NAME = base.substr(0, static_cast<std::size_t>(root));
+  c.STAGE_SUFFIX = base.substr(static_cast<std::size_t>(root));
+}
+
+// The explicit strategy; false when the loop goes on to the next pass at once (check run).
+bool explicit_strategy(Tarsk& t, std::string& code, DynamicRun& run) {
+  C_INPUT& c = t.c_input;
+  const std::string trimmed = rtrim_copy(code);
+  if (trimmed == "NEW" || trimmed == "NSTRA0" || trimmed == "NSTRA2") DATA_INP(t, code);
+  if (rtrim_copy(code) != "RESTAR") INITIAL_COMP(t, code, run.ISTOP);
+  if (c.CHECK_RUN) {
+    t.ctrl.TTIME = t.ctrl.ENDTM;
+    code = "NSTRA0";
+    return false;
+  }
+  TIMING(t.clock, 1, 2);
+  run.IPOINT = output_control_code(t, t.outp.KOUTP);
+  OUTDYN(t, true, run.RSFLG1, run.IPOINT);
+  DYNAMIC(t, code, run);
+  console_and_log(c, {stage_line(t, "***  END OF STAGE "), ""});
+  return true;
+}
+
+}  // namespace
+
+int output_control_code(Tarsk& t, int code) {
+  if (code < 11) return code;
+  return 10 * CHNODE(t, code / 10) + code % 10;
+}
+
+void NEWPRB(Tarsk& t) {
+  C_INPUT& c = t.c_input;
+  stage_names(c, 1);
+  RDTITLE(c, t.ctrl.STRATEGY_TYPE, t.ctrl.ISTRA, t.ctrl.TITLE);
+}
+
+void NEWSTR(Tarsk& t, std::string& code) {
+  C_INPUT& c = t.c_input;
+  CTRL_DB& ctrl = t.ctrl;
+  LISTEN(c, "NEWSTR");
+  if (!EXISTS(c, "NEWSTR") || EXISTS(c, "ENDOFD")) {
+    code = "STOP  ";
+    return;
+  }
+  if (EXISTS(c, "IMPLSP")) {
+    ctrl.STRATEGY_TYPE = "IMPLSP";
+  } else if (EXISTS(c, "POSITI")) {
+    console_lines(c, {"", "", std::string(13, ' ') + "*** MOVING NODES AND INITIALIZING NEW STAGE ANALYSIS ***"});
+    ctrl.STRATEGY_TYPE = "TRAROT";
+  } else {
+    ctrl.STRATEGY_TYPE = "EXPLCT";
+    console_lines(c, {"", "", std::string(19, ' ') + "*** INITIALIZING NEW STAGE ANALYSIS ***"});
+  }
+  ++ctrl.ISTRA;
+  RDTITLE(c, ctrl.STRATEGY_TYPE, ctrl.ISTRA, ctrl.TITLE);
+  stage_names(c, ctrl.ISTRA);
+  DEL_OLD_FILES(c, 2);
+}
+
+void DATA_INP(Tarsk& t, std::string& code) {
+  C_INPUT& c = t.c_input;
+  RunClock& clk = t.clock;
+  TIMING(clk, 3, 1);
+  CONTOL(t, code);
+  TIMING(clk, 3, 2);
+  if (t.ctrl.PSEUDO_STATIC) RUNEND(c, "CONTOL: PSEUDO-STATIC STRATEGIES ARE NOT AVAILABLE IN THIS VERSION");
+  console_and_log(c, {"", stage_line(t, "***  BEGIN STAGE "), ""});
+  TIMING(clk, 6, 1);
+  INPDAT(t, code);
+  TIMING(clk, 6, 2);
+  TIMING(clk, 7, 1);
+  HISTOR(t);
+  refuse_block(c, "RDDAMP", "DAMPIN", "DAMPING BLOCK");
+  TIMING(clk, 7, 2);
+  TIMING(clk, 9, 1);
+  refuse_block(c, "LOADPL", "LOADDA", "LOAD DATA BLOCK");
+  TIMING(clk, 9, 2);
+  TIMING(clk, 4, 1);
+  CONINI(t, code);
+  TIMING(clk, 4, 2);
+  TIMING(clk, 7, 1);
+  INTIME(t);
+  TIMING(clk, 7, 2);
+  TIMING(clk, 3, 1);
+  refuse_block(c, "EXPDAT", "EXPORT", "EXPORT BLOCK");
+  TIMING(clk, 3, 2);
+  ENDSTR(t);
+}
+
+void ENDSTR(Tarsk& t) {
+  C_INPUT& c = t.c_input;
+  LISTEN(c, "ENDSTR");
+  if (!EXISTS(c, "ENDSTR")) RUNEND(c, "ENDSTR: END_STRATEGY CARD EXPECTED ");
+}
+
+void INITIAL_COMP(Tarsk& t, std::string& code, int& istop) {
+  C_INPUT& c = t.c_input;
+  CTRL_DB& ctrl = t.ctrl;
+  RunClock& clk = t.clock;
+  TIMING(clk, 6, 1);
+  EQNUMS(t, code);
+  TIMING(clk, 6, 2);
+
+  TIMING(clk, 5, 1);
+  {
+    ElemntArgs a;
+    a.s3 = &istop;
+    ELEMNT(t, "GAUSSC", a);
+  }
+  TIMING(clk, 5, 2);
+  if (istop == 1) {
+    console_and_log(c, {" PROGRAM STOPPED DUE TO A DETECTED ERROR", "",
+                        " IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !"});
+    RUNEN3(c, "INITIAL_COMP: ERROR IN THE JACOBIAN CALCULATION");
+  }
+
+  TIMING(clk, 10, 1);
+  LUMASS(t);
+  WRTPOS(t, 0);
+  TIMING(clk, 10, 2);
+  if (c.CHECK_RUN) return;
+
+  t.npo.RESNOD.fill(0.0);
+  {
+    double dt = ctrl.DTIME;
+    ElemntArgs a;
+    a.s1 = &dt;
+    a.s2 = ctrl.TTIME;
+    a.s3 = &istop;
+    ELEMNT(t, "RESVPL", a);
+  }
+  if (istop == 1) {
+    console_and_log(c, {"", std::string(12, ' ') + " DIVERGENCE IN THE RETURN ALGORITHM : " + "PROGRAM STOPPED",
+                        std::string(17, ' ') + " FINAL GEOMETRY " + "SAVED FOR POSTPROCESSING!"});
+    RUNEN3(c, "INITIAL_COMP: DIVERGENCE IN THE RETURN ALGORITHM");
+  }
+  if (ctrl.NCONT > 0) CONTAC(t, "INITIA");
+  console_lines(c, {"", std::string(18, ' ') + "*** PRELIMINARY CALCULATIONS COMPLETED ***", "",
+                    std::string(23, ' ') + "*** TIME INTEGRATION STARTED ***", ""});
+}
+
+void CLOSEF(Tarsk& t, int n11, int n19, int n20, int n14) {
+  C_INPUT& c = t.c_input;
+  if (n11 > 0) close_unit(c, 11);
+  if (n14 > 0) close_unit(c, 14);
+  close_unit(c, 16);
+  close_unit(c, 17);
+  if (n19 > 0) close_unit(c, 19);
+  if (n20 > 0) close_unit(c, 20);
+}
+
+int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
+  C_INPUT& c = t.c_input;
+  RunClock& clk = t.clock;
+  bind_run_links(t);
+  BEGINP(t, argv);
+  std::string& code = t.start.STRATEGY_CODE;
+  DynamicRun run;
+  run.FRQ = t.start.FRQ;
+  run.FRS = t.start.FRS;
+  if (rtrim_copy(code).substr(0, 3) == "NEW") {
+    TIMING(clk, 19, 1);
+    NEWPRB(t);
+  } else {
+    RUNEN3(c, "BEGINP: RESUMING FROM A RESTART FILE IS NOT AVAILABLE IN THIS VERSION");
+  }
+  if (run.FRQ >= 1) {
+    bool due = false;
+    TIMERST(t, true, run.FRQ, due);
+  }
+  for (;;) {
+    TIMING(clk, 1, 1);
+    const std::string trimmed = rtrim_copy(code);
+    if (trimmed.substr(0, 3) != "NEW" && trimmed != "RESTAR") {
+      run.NDUMP = 0;
+      NEWSTR(t, code);
+      TIMING(clk, 18, 1);
+      if (!c.CHECK_RUN) CLOSEF(t, t.outp.NRQDIS, t.outp.NRQVEL, t.outp.NRQACC, t.outp.NRQCON);
+      TIMING(clk, 18, 2);
+      if (rtrim_copy(code) == "STOP") break;
+    }
+    const std::string type = rtrim_copy(t.ctrl.STRATEGY_TYPE);
+    if (type == "EXPLCT") {
+      if (!explicit_strategy(t, code, run)) continue;
+    } else if (type == "TRAROT") {
+      RUNEND(c, "NEWSTR: POSITIONING STRATEGIES ARE NOT AVAILABLE IN THIS VERSION");
+    }
+    if (run.ISTOP != 0) break;
+    code = "NSTRA0";
+  }
+  if (run.ISTOP == 0) {
+    console_and_log(c, {"", std::string(23, ' ') + "*** NORMAL END OF EXECUTION ***", ""});
+  } else {
+    console_and_log(c, {std::string(20, ' ') + "*** END PROGRAM - PROBLEMS DETECTED ***"});
+    put_line(c, c.log, std::string(22, ' ') + "*** ERRONEOUS RESULTS POSSIBLY ***");
+  }
+  TIMING(clk, 19, 2);
+  write_timing_table(c, clk);
+  delete_work_copy(c);
+  close_unit(c, C_INPUT::LISTING_UNIT);
+  close_unit(c, C_INPUT::LOG_UNIT);
+  // A run whose strategy stopped on a failure has not produced the results asked for.
+  return run.ISTOP == 0 ? 0 : 1;
+}
+
+}  // namespace tarsk
