@@ -10,7 +10,14 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
+#include "kinematics/kinc_db.hpp"
 #include "kinematics/kinematic_apply.hpp"
+#include "model/control_data_restart.hpp"
+#include "model/curves_restart.hpp"
+#include "model/geometry_reader.hpp"
+#include "model/mesh_data.hpp"
+#include "model/model_restart.hpp"
+#include "output/history_requests.hpp"
 #include "veldran/unit_table.hpp"
 
 namespace tarsk {
@@ -131,6 +138,37 @@ KinematicView link_kinematics(Tarsk& t) {
   return v;
 }
 
+void renumber_elements(Tarsk& t) { ELEMNT(t, "UPDLON"); }
+void renumber_contact(Tarsk& t) { CONTAC(t, "UPDLON"); }
+
+// Restart sections of the modules the restart driver does not hold itself; the numbers are
+// the places of the dump layout. Modules this program does not hold write nothing.
+void dump_section(Tarsk& t, int section, veldran::RecordWriter& w) {
+  C_INPUT& c = t.c_input;
+  switch (section) {
+    case 3: DUMP_CTRL(c, t.ctrl, w); break;
+    case 4: DUMP_ESETS(t, w); break;
+    case 5: DUMP_NSDB(t, w); break;
+    case 7: DUMP_NPO(t, w); break;
+    case 8: DUMP_OUTP(t); break;
+    case 9: DUMP_CURV(c, t.curv, w); break;
+    default: break;
+  }
+}
+
+void rest_section(Tarsk& t, int section, veldran::RecordReader& r) {
+  C_INPUT& c = t.c_input;
+  switch (section) {
+    case 3: REST_CTRL(c, t.ctrl, r); break;
+    case 4: REST_ESETS(t, r); break;
+    case 5: REST_NSDB(t, r); break;
+    case 7: REST_NPO(t, r); break;
+    case 8: REST_OUTP(t); break;
+    case 9: REST_CURV(c, t.curv, r); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a) {
@@ -220,6 +258,14 @@ void bind_run_links(Tarsk& t) {
   t.outst.links.elements_wrtpos = link_elements_wrtpos;
   t.outst.links.elements_outdyn = link_elements_outdyn;
   t.outst.links.kinematics = link_kinematics;
+  t.calls.dump_section = dump_section;
+  t.calls.rest_section = rest_section;
+  t.numbering.renumber[RENUMBER_ELEMENTS] = renumber_elements;
+  t.numbering.renumber[RENUMBER_KINEMATICS] = UPDLON_KC;
+  t.numbering.renumber[RENUMBER_CONC_MASSES] = UPDLON_CM;
+  t.numbering.renumber[RENUMBER_OUTPUT] = UPDLON_OUTP;
+  t.numbering.renumber[RENUMBER_CONTACT] = renumber_contact;
+  t.numbering.DELNOD = DELNOD;
 }
 
 }  // namespace tarsk

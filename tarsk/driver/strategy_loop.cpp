@@ -7,6 +7,7 @@
 #include "driver/dispatch.hpp"
 #include "driver/dynamic_loop.hpp"
 #include "driver/lumped_mass.hpp"
+#include "driver/restart.hpp"
 #include "driver/run_clock.hpp"
 #include "driver/screen_report.hpp"
 #include "driver/startup.hpp"
@@ -222,7 +223,12 @@ int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
     TIMING(clk, 19, 1);
     NEWPRB(t);
   } else {
-    RUNEN3(c, "BEGINP: RESUMING FROM A RESTART FILE IS NOT AVAILABLE IN THIS VERSION");
+    RESTAR(t, run.NDUMP, run.RSFLG1, run.RSFLG2);
+    if (rtrim_copy(code) == "RESTAR" && !(t.ctrl.ENDTM > t.ctrl.TTIME + 0.5 * t.ctrl.DTIME)) code = "NSTRA0";
+    if (rtrim_copy(code) == "RESTAR") {
+      WRTPOS(t, 1);
+      OUTDYN(t, true, false, 0);
+    }
   }
   if (run.FRQ >= 1) {
     bool due = false;
