@@ -215,13 +215,13 @@ TEST(StartProgram, ExitStatusFilesAndBanner) {
   EXPECT_EQ(run_program(TARSK_EXE, "model.dat OUT=run_s"), 1);
   EXPECT_NE(slurp("out.txt").find("must not include substring  _s"), std::string::npos);
 
-  // The run reads its title and control block, then stops: nothing is analysed.
+  // The run reads its title and control block, then stops at the end of the file, where
+  // the geometry should come.
   EXPECT_EQ(run_program(TARSK_EXE, "model.dat"), 1);
   const std::string out = slurp("out.txt");
   EXPECT_NE(out.find(std::string(35, ' ') + "V E L D R A N \n"), std::string::npos);
-  EXPECT_NE(out.find("CONTROL DATA READ."), std::string::npos);
+  EXPECT_NE(out.find("* * * AN ERROR HAS BEEN DETECTED * * *"), std::string::npos);
   EXPECT_TRUE(fs::exists("model.rpt"));
-  EXPECT_TRUE(fs::exists("model_s1.tim"));
   EXPECT_NE(slurp("model.rsn").find("start-up test"), std::string::npos);
   EXPECT_FALSE(fs::exists("VELDRAN.dat"));
 
