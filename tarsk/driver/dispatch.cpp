@@ -11,7 +11,6 @@
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
 #include "kinematics/kinc_db.hpp"
-#include "kinematics/kinematic_apply.hpp"
 #include "model/control_data_restart.hpp"
 #include "model/curves_restart.hpp"
 #include "model/geometry_reader.hpp"
@@ -122,20 +121,6 @@ void link_elements_outdyn(Tarsk& t, double dt, double s, bool hist, bool comp) {
   a.s8 = hist;
   a.found = &comp;
   ELEMNT(t, "OUTDYN", a);
-}
-
-KinematicView link_kinematics(Tarsk& t) {
-  const KINC_DB& k = t.kinc;
-  KinematicView v;
-  if (k.SLPTR.size() > 0)
-    v.SLPTR = std::span<const int>(k.SLPTR.data(), static_cast<std::size_t>(k.SLPTR.size()));
-  if (k.MSCODE.size() > 0)
-    v.MSCODE = std::span<const int>(k.MSCODE.data(), static_cast<std::size_t>(k.MSCODE.size()));
-  if (k.MSFACT.size() > 0)
-    v.MSFACT = std::span<const double>(k.MSFACT.data(), static_cast<std::size_t>(k.MSFACT.size()));
-  if (k.PRESTB.size() > 0 && k.NPRES > 0 && k.PRESTB.extent(2) >= k.NVSET + 1)
-    v.PRESVL = std::span<const double>(current_prescribed(k), static_cast<std::size_t>(k.NPRES));
-  return v;
 }
 
 void renumber_elements(Tarsk& t) { ELEMNT(t, "UPDLON"); }
@@ -257,7 +242,6 @@ void bind_run_links(Tarsk& t) {
   t.calls.outdyn = calls_outdyn;
   t.outst.links.elements_wrtpos = link_elements_wrtpos;
   t.outst.links.elements_outdyn = link_elements_outdyn;
-  t.outst.links.kinematics = link_kinematics;
   t.calls.dump_section = dump_section;
   t.calls.rest_section = rest_section;
   t.numbering.renumber[RENUMBER_ELEMENTS] = renumber_elements;

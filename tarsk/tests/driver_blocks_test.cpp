@@ -1,0 +1,246 @@
+// The initial-conditions block and the element dispatcher on a small run context.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/dispatch.hpp"
+#include "driver/tarsk.hpp"
+#include "elements/truss/truss_io.hpp"
+#include "input/command_reader.hpp"
+#include "input_fixture.hpp"
+#include "model/initial_conditions.hpp"
+#include "model/node_sets.hpp"
+
+namespace tarsk {
+namespace {
+
+// Nodes 5, 12 and 20 (internal 1, 2, 3); node sets NSET07 = {5, 20} and TOP = {12}.
+struct Model {
+  std::unique_ptr<Tarsk> tp = std::make_unique<Tarsk>();
+  Tarsk& t = *tp;
+  std::ostringstream listing, log, console;
+  Model(int ndime, int ndofn, int neulr) {
+    t.c_input.listing = &listing;
+    t.c_input.log = &log;
+    t.c_input.console = &console;
+    t.ctrl.NDIME = ndime;
+    t.ctrl.NDOFN = ndofn;
+    t.ctrl.NEULR = neulr;
+    t.ctrl.NPOIN = 3;
+    t.npo.LABEL.allocate(3);
+    const int labels[3] = {5, 12, 20};
+    for (int n = 1; n <= 3; ++n) t.npo.LABEL(n) = labels[n - 1];
+    t.npo.COORPR.allocate(ndime, 3);
+    t.npo.COORPR.fill(7.0);
+    t.npo.COORCU.allocate(ndime, 3);
+    t.npo.VELNOD.allocate(ndofn, 3);
+    if (neulr > 0)
+      t.npo.NODSYS.allocate(neulr, 3);
+    else
+      t.npo.NODSYS.allocate(1, 1);
+    t.outp.IWRIT = 1;
+    for (const auto& [name, members] :
+         std::vector<std::pair<std::string, std::vector<int>>>{{"NSET07", {5, 20}}, {"TOP", {12}}}) {
+      NODE_SET ns;
+      PUT_NSNAME(ns, name);
+      for (int l : members) ADD_AT_END(ns, l);
+      ADD_NS_AT_END(t.nsets, std::move(ns));
+    }
+  }
+  std::string read(const std::string& text) {
+    open_input_text(t.c_input, text);
+    return test::stop_message([&] { INTIME(t); });
+  }
+  std::vector<double> column(const FArray<double>& a, int n) const {
+    return std::vector<double>(a.col(n), a.col(n) + a.extent(1));
+  }
+};
+
+TEST(DriverInitialConditions, SectionsStoreTheirValues) {
+  struct Case {
+    const char* what;
+    int ndime, ndofn, neulr;
+    std::string text;
+    std::function<void(Model&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"set by number", 3, 3, 0,
+       "INITIAL_CONDITIONS\nDISPLACEMENTS\nSET = 7, 0.0, 0.0, -1.0\nEND_DISPLACEMENTS\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         EXPECT_TRUE(m.t.outst.INIDSP);
+         EXPECT_EQ(m.column(m.t.npo.COORPR, 1), (std::vector<double>{0.0, 0.0, -1.0}));
+         EXPECT_EQ(m.column(m.t.npo.COORPR, 2), (std::vector<double>{0.0, 0.0, 0.0}));  // cleared
+         EXPECT_EQ(m.column(m.t.npo.COORPR, 3), (std::vector<double>{0.0, 0.0, -1.0}));
+         EXPECT_NE(m.listing.str().find("        20    0.00000E+00    0.00000E+00   -0.10000E+01\n"),
+                   std::string::npos)
+             << m.listing.str();
+       }},
+      {"set by name", 3, 3, 0,
+       "INITIAL_CONDITIONS\nDISPLACEMENTS\nSET = TOP, 1.0, 2.0, 3.0\nEND_DISPLACEMENTS\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) { EXPECT_EQ(m.column(m.t.npo.COORPR, 2), (std::vector<double>{1.0, 2.0, 3.0})); }},
+      {"second displacement section replaces the first", 3, 3, 0,
+       "INITIAL_CONDITIONS\nDISPLACEMENTS\n5 1 1 1\nEND_DISPLACEMENTS\nDISPLACEMENTS\n12 2 2 2\n"
+       "END_DISPLACEMENTS\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         EXPECT_EQ(m.column(m.t.npo.COORPR, 1), (std::vector<double>{0.0, 0.0, 0.0}));
+         EXPECT_EQ(m.column(m.t.npo.COORPR, 2), (std::vector<double>{2.0, 2.0, 2.0}));
+       }},
+      {"empty displacement section", 3, 3, 0,
+       "INITIAL_CONDITIONS\nDISPLACEMENTS\nEND_DISPLACEMENTS\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         EXPECT_TRUE(m.t.outst.INIDSP);
+         for (double v : m.t.npo.COORPR.storage()) EXPECT_EQ(v, 0.0);
+       }},
+      {"velocities of one node with six dofs", 3, 6, 0,
+       "INITIAL_CONDITIONS\nVELOCITIES\n5 1.0\nEND_VELOCITIES\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         EXPECT_EQ(m.column(m.t.npo.VELNOD, 1), (std::vector<double>{1.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
+         EXPECT_FALSE(m.t.outst.INIDSP);
+       }},
+      {"velocity of a label that names no node", 3, 3, 0,
+       "INITIAL_CONDITIONS\nVELOCITIES\n6 1.0 2.0 3.0\nEND_VELOCITIES\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         for (double v : m.t.npo.VELNOD.storage()) EXPECT_EQ(v, 0.0);
+       }},
+      {"plane nodal system angle", 2, 3, 1,
+       "INITIAL_CONDITIONS\nLOCAL_SYSTEM\n12 0.5\nEND_LOCAL_SYSTEM\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         EXPECT_EQ(m.t.npo.NODSYS(1, 2), 0.5);
+         EXPECT_NE(m.listing.str().find("   Node       ANGLE\n"), std::string::npos);
+       }},
+      {"spatial nodal-system angles of a set", 3, 6, 9,
+       "INITIAL_CONDITIONS\nLOCAL_SYSTEM\nSET = TOP, 0.1, 0.2, 0.3\nEND_LOCAL_SYSTEM\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         EXPECT_EQ(m.column(m.t.npo.NODSYS, 2), (std::vector<double>{0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0}));
+       }},
+      {"unknown commands inside the block are skipped", 3, 3, 0,
+       "INITIAL_CONDITIONS\nSOMETHING ELSE\nEND_GAUSS_INITIALIZATION\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) { EXPECT_FALSE(m.t.outst.INIDSP); }},
+      {"integration-point values of a set nobody owns", 3, 3, 0,
+       "INITIAL_CONDITIONS\nGAUSS_INITIALIZATION: 'Skin'\nEND_GAUSS_INITIALIZATION\nEND_INITIAL_CONDITIONS\n",
+       [](Model& m) {
+         EXPECT_NE(m.listing.str().find(" Set Skin with Initial Internal Variables NOT FOUND\n"), std::string::npos)
+             << m.listing.str();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Model m(k.ndime, k.ndofn, k.neulr);
+    EXPECT_EQ(m.read(k.text), "");
+    EXPECT_FALSE(m.t.c_input.KEEP_COMMAND);
+    k.check(m);
+  }
+}
+
+TEST(DriverInitialConditions, StopsAndAbsentBlock) {
+  struct Case {
+    const char* what;
+    int ndime, neulr;
+    std::string text;
+    std::string stop;
+  };
+  const std::vector<Case> cases = {
+      {"nodal systems without NEULR", 3, 0, "INITIAL_CONDITIONS\nLOCAL_SYSTEM\nEND_LOCAL_SYSTEM\nEND_INITIAL_CONDITIONS\n",
+       "INTIME: Check NEULR vs LOCAL_System"},
+      {"spatial model with a plane nodal-system code", 3, 1,
+       "INITIAL_CONDITIONS\nLOCAL_SYSTEM\n5 0.1 0.2 0.3\nEND_LOCAL_SYSTEM\nEND_INITIAL_CONDITIONS\n",
+       "INTIME: Check NEULR vs LOCAL_System"},
+      {"unknown node set", 3, 0, "INITIAL_CONDITIONS\nVELOCITIES\nSET = BOTTOM, 1.0\nEND_VELOCITIES\nEND_INITIAL_CONDITIONS\n",
+       "Intime: Set not found"},
+      {"end of file in the block", 3, 0, "INITIAL_CONDITIONS\nVELOCITIES\n5 1.0\n", "END OF FILE DETECTED"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Model m(k.ndime, 3, k.neulr);
+    EXPECT_NE(m.read(k.text).find(k.stop), std::string::npos);
+  }
+  Model m(3, 3, 0);
+  EXPECT_EQ(m.read("END_STRATEGY\n"), "");
+  EXPECT_TRUE(m.t.c_input.KEEP_COMMAND);
+  for (double v : m.t.npo.COORPR.storage()) EXPECT_EQ(v, 7.0);
+}
+
+// A truss set named NAME between internal nodes 1 and 2.
+void add_truss_set(Tarsk& t, const std::string& name) {
+  ELE02_SET set;
+  set.SNAME = name;
+  t.ele02.sets.push_back(std::move(set));
+  ++t.esets.NSET_TYPE[1];
+  ELSETS(t.esets);
+}
+
+TEST(DriverDispatch, FirstFoundTasksAndFacePositions) {
+  Model m(3, 3, 0);
+  Tarsk& t = m.t;
+  add_truss_set(t, "A");
+  add_truss_set(t, "B");
+  // A type present without a family in this program is passed over.
+  ++t.esets.NSET_TYPE[13];
+  ELSETS(t.esets);
+  ASSERT_EQ(t.esets.NELTYP, 2);
+
+  bool found = true;
+  int code = -7;
+  ElemntArgs a;
+  a.name = "C";
+  a.found = &found;
+  a.s4 = &code;
+  ELEMNT(t, "SEARCH", a);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(code, -7);
+
+  a.name = "B";
+  ELEMNT(t, "DELETE", a);
+  EXPECT_TRUE(found);
+  ASSERT_EQ(t.ele02.sets.size(), 1u);
+  EXPECT_EQ(t.ele02.sets[0].SNAME, "A");
+  EXPECT_EQ(t.esets.NSET_TYPE[1], 1);
+  ELEMNT(t, "DELETE", a);
+  EXPECT_FALSE(found);
+
+  // Face positions: the mean contribution plus the current position; a node without
+  // contribution gets its current position. The second array stays untouched.
+  t.ctrl.NPOIN = 3;
+  t.ctrl.shell_face = {true, false};
+  t.npo.NODAV1.allocate(3, 3);
+  t.npo.NODAV2.allocate(3, 3);
+  t.npo.NODAV2.fill(9.0);
+  t.npo.NAVCNT.allocate(3);
+  for (int n = 1; n <= 3; ++n) t.npo.COORCU(1, n) = 10.0 * n;
+  t.npo.RESNOD.allocate(3, 3);
+  t.ele02.sets.clear();
+  double dt = 1.0;
+  int istop = 0;
+  ElemntArgs r;
+  r.s1 = &dt;
+  r.s3 = &istop;
+  ELEMNT(t, "RESVPL", r);
+  EXPECT_EQ(m.column(t.npo.NODAV1, 2), (std::vector<double>{20.0, 0.0, 0.0}));
+  EXPECT_EQ(m.column(t.npo.NODAV2, 2), (std::vector<double>{9.0, 9.0, 9.0}));
+}
+
+TEST(DriverDispatch, ElementSetReaderByTypeCode) {
+  struct Case {
+    int type;
+    std::string stop;
+  };
+  const std::vector<Case> cases = {
+      {3, "ELMDAT: ELEMENT_TYPE NOT EXISTENT"},
+      {14, "ELMDAT: ELEMENT TYPE LBST IS NOT AVAILABLE IN THIS VERSION"},
+      {18, "ELMDAT: ELEMENT TYPE SOLAG IS NOT AVAILABLE IN THIS VERSION"},
+      {26, "ELMDAT: ELEMENT_TYPE NOT EXISTENT"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    Model m(3, 3, 0);
+    open_input_text(m.t.c_input, "");
+    EXPECT_EQ(test::stop_message([&] { ELMDAT(m.t, "INPUT ", 0, "S", k.type); }), k.stop);
+  }
+}
+
+}  // namespace
+}  // namespace tarsk
