@@ -12,7 +12,11 @@
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
+#include "kinematics/kinematic_apply.hpp"
 #include "model/initial_conditions.hpp"
+#include "model/geometry_reader.hpp"
+#include "model/mesh_data.hpp"
+#include "kinematics/kinc_db.hpp"
 #include "model/node_sets.hpp"
 
 namespace tarsk {
@@ -239,6 +243,88 @@ TEST(DriverDispatch, ElementSetReaderByTypeCode) {
     Model m(3, 3, 0);
     open_input_text(m.t.c_input, "");
     EXPECT_EQ(test::stop_message([&] { ELMDAT(m.t, "INPUT ", 0, "S", k.type); }), k.stop);
+  }
+}
+
+TEST(DriverMeshData, LaterElementSetsKeepTheNodalSystems) {
+  // After a strategy the nodal systems of nodes with rotations are matrices. A later strategy
+  // that adds an element set without a geometry block renumbers the equations, which builds
+  // the matrices again from angles: the reader hands it the angles of the same systems.
+  Model m(3, 6, 9);
+  Tarsk& t = m.t;
+  t.npo.ROTFLG.allocate(3);
+  t.npo.ROTFLG(1) = true;
+  const double angles[3] = {0.3, 0.5, -0.2};
+  double r[9];
+  INROTM(angles, r);
+  for (int i = 1; i <= 9; ++i) t.npo.NODSYS(i, 1) = r[i - 1];
+  for (int i = 1; i <= 9; ++i) t.npo.NODSYS(i, 2) = 0.25 * i;
+  std::string code = "NSTRA0";
+  open_input_text(t.c_input,
+                  "MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 100 POISS 0.25 DENS 4\nEND_MATERIAL\n"
+                  "SECTION\nDEFINITION SECNO 5 SECTYP TRUSS\nNUMAT 1 AREA 0.5 STYPE 3\nEND_SECTION\n"
+                  "SET_DEFINITION\nELM_TYPE TRUSS ELSNAM 'Extra'\nNREQS 0\n1 5 5 12\nEND_ELEMENTS\nEND_SET\n"
+                  "END_STRATEGY\n");
+  ASSERT_EQ(test::stop_message([&] { INPDAT(t, code); }), "") << m.log.str();
+  EXPECT_EQ(code, "NSTRA2");
+  ASSERT_EQ(t.ele02.sets.size(), 1u);
+  double back[9];
+  INROTM(t.npo.NODSYS.col(1), back);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(back[i], r[i], 1e-12) << i;
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(t.npo.NODSYS(i, 2), 0.25 * i);  // no rotations: as it was
+  EXPECT_TRUE(t.c_input.KEEP_COMMAND);
+  EXPECT_EQ(t.c_input.WORDS[1], "ENDSTRATEGY");
+}
+
+TEST(DriverMeshData, NodeDeletion) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string stop;
+    std::vector<int> kept;         // labels left in the node list
+    std::vector<int> nset07;       // labels left in NSET07
+    bool top_kept;
+  };
+  const std::vector<Case> cases = {
+      {"no deletion block", "END_GEOMETRY\n", "", {5, 12, 20}, {5, 20}, true},
+      {"one node, first set holding it only", "DELETE\n20\nEND_DELETE\n", "", {5, 12}, {5}, true},
+      {"a node set with its fixities", "DELETE\nSET NSET = TOP\nEND_DELETE\n", "", {5, 20}, {5, 20}, false},
+      {"missing node", "DELETE\n7\nEND_DELETE\n", "Delnod: Node not found", {}, {}, true},
+      {"missing node set", "DELETE\nSET NSET = SIDE\nEND_DELETE\n", "Delnod: Set not found", {}, {}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Model m(3, 3, 0);
+    Tarsk& t = m.t;
+    NODE_SET extra;  // a second set holding node 20
+    PUT_NSNAME(extra, "LAST");
+    ADD_AT_END(extra, 20);
+    ADD_NS_AT_END(t.nsets, std::move(extra));
+    FIX_RECORD fix;
+    fix.label = 12;
+    ADD_IFX(t.ifx, fix);
+    t.ifx.NFIX = 1;
+    NDINF_DB l;
+    for (int label : {5, 12, 20}) {
+      NODE_RECORD r;
+      r.label = label;
+      ADD_ND_AT_END(l, r);
+    }
+    open_input_text(t.c_input, k.text);
+    const std::string stop = test::stop_message([&] { DELNOD(t, l, 1); });
+    if (!k.stop.empty()) {
+      EXPECT_NE(stop.find(k.stop), std::string::npos) << stop;
+      continue;
+    }
+    EXPECT_EQ(stop, "");
+    std::vector<int> kept;
+    for (const auto& [label, pos] : l.recs) kept.push_back(label);
+    EXPECT_EQ(kept, k.kept);
+    EXPECT_EQ(NSDB_SEARCH(t.nsets, "NSET07")->labels, k.nset07);
+    EXPECT_EQ(NSDB_SEARCH(t.nsets, "LAST")->labels, std::vector<int>{20});
+    EXPECT_EQ(NSDB_SEARCH(t.nsets, "TOP") != nullptr, k.top_kept);
+    EXPECT_EQ(t.ifx.NFIX, k.top_kept ? 1 : 0);
+    EXPECT_EQ(SRCH_IFX(t.ifx, 12) >= 0, k.top_kept);
   }
 }
 

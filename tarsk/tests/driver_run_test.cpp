@@ -41,10 +41,13 @@ struct ProgramRun {
   std::string console;
   explicit ProgramRun(const std::string& data, const std::string& mode = "NEW") {
     d.write("bar.dat", data);
+    run(mode);
+  }
+  void run(const std::string& mode) {
     const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + mode +
                             " INP=bar.dat OUT=bar > console.txt 2>&1 < /dev/null";
     const int rc = std::system(cmd.c_str());
-    if (WIFEXITED(rc)) status = WEXITSTATUS(rc);
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     console = d.read("console.txt");
   }
   std::vector<std::string> files() const {
@@ -184,6 +187,22 @@ TEST(DriverRun, FreeBarGivenOneVelocityBySetMovesRigidly) {
   ASSERT_EQ(x.size(), 3u);
   EXPECT_GE(time, 0.002);
   for (const double dx : x) EXPECT_NEAR(dx, 500.0 * time, 1e-4 * 500.0 * time);
+}
+
+TEST(DriverRun, NextStrategyFromTheDumpOfTheFirstGivesTheSameResults) {
+  ProgramRun r(replaced(bar_data(), "END_DATA", kSecond + "END_DATA"));
+  ASSERT_EQ(r.status, 0);
+  const auto straight = last_x_displacements(r.d.read("bar.rsn"));
+  ASSERT_EQ(straight.second.size(), 3u);
+  std::filesystem::remove(r.d.dir / "bar_s2.f16");
+  r.run("NST RSF=bar_s1.001");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
+  EXPECT_EQ(r.console.find("BEGIN STAGE 1"), std::string::npos);
+  EXPECT_TRUE(r.d.exists("bar_s2.f16"));
+  const auto resumed = last_x_displacements(r.d.read("bar.rsn"));
+  EXPECT_EQ(resumed.first, straight.first);
+  EXPECT_EQ(resumed.second, straight.second);
 }
 
 #endif
