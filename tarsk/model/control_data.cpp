@@ -217,6 +217,7 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
     d.NACCE = 1;
     d.DTREC = 0.0;
   }
+  t.npo.ACCGRM.allocate(d.NACCE, d.NDIME);
   o.ENRGAC.assign(static_cast<std::size_t>(6 * o.IENER), 0.0);
   if (d.NDIME == 3 && d.NEULR > 0) d.NEULR = 9;
   if (c.CHECK_RUN) o.IWRIT = 0;

@@ -58,6 +58,7 @@ TEST(StartControl, DefaultsOfANewProblem) {
   EXPECT_FALSE(d.PSEUDO_STATIC);
   EXPECT_EQ(d.IFUNC, 1);
   EXPECT_EQ(d.NACCE, 1);
+  EXPECT_EQ(r.t.npo.ACCGRM.size(), 3u);  // NACCE x NDIME ground accelerations, zero
   EXPECT_EQ(o.OUTKND, 'T');
   EXPECT_EQ(o.KOUTP, 0);
   EXPECT_EQ(o.HSTINT, 0.001);
