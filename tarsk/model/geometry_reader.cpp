@@ -45,21 +45,27 @@ void gather_existing_nodes(Tarsk& t, NDINF_DB& l) {
     }
   }
 
+  // Arrays that do not have the shape of the node set (not built) contribute zeros.
+  auto fits = [npoin](const FArray<double>& a, int rows) {
+    return a.extent(1) >= rows && a.extent(2) >= npoin;
+  };
+  const bool coor_ok = fits(npo.COORIN, ndime) && fits(npo.COORPR, ndime) &&
+                       fits(npo.COORCU, ndime);
+  const bool angles_ok = systems && fits(npo.EULANG, nang) && fits(npo.NODSYS, nang);
+  const bool vel_ok = fits(npo.VELNOD, nvel);
   for (int n = 1; n <= npoin; ++n) {
     NODE_RECORD r;
     r.label = npo.LABEL(n);
-    for (int i = 1; i <= ndime; ++i) {
+    for (int i = 1; i <= ndime && coor_ok; ++i) {
       r.coorin[i - 1] = npo.COORIN(i, n);
       r.coorpr[i - 1] = npo.COORPR(i, n);
       r.coorcu[i - 1] = npo.COORCU(i, n);
     }
-    if (systems) {
-      for (int i = 1; i <= nang; ++i) {
-        r.euler[i - 1] = npo.EULANG(i, n);
-        r.nodsys[i - 1] = npo.NODSYS(i, n);
-      }
+    for (int i = 1; i <= nang && angles_ok; ++i) {
+      r.euler[i - 1] = npo.EULANG(i, n);
+      r.nodsys[i - 1] = npo.NODSYS(i, n);
     }
-    for (int i = 1; i <= nvel; ++i) r.veloc[i - 1] = npo.VELNOD(i, n);
+    for (int i = 1; i <= nvel && vel_ok; ++i) r.veloc[i - 1] = npo.VELNOD(i, n);
     ADD_ND_AT_END(l, r);
   }
   ctrl.NPOIN_OLD = npoin;

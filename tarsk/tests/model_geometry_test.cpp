@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "model/geometry_reader.hpp"
+#include "model/surfaces.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk {
@@ -359,6 +361,39 @@ TEST(ModelGeometry, CoordsGathersTwoCoordinatesOfTriangleNodes) {
   EXPECT_EQ(y.storage(), (std::vector<double>{13, 23, 33, 43, 33, 23}));
   b.n[1] = 0;  // a node number that names no node is refused
   EXPECT_THROW(COORDS(r.t, 1, 3, 2, {a, b}, x, y, coor), veldran::FatalStop);
+}
+
+}  // namespace
+}  // namespace tarsk
+
+namespace tarsk {
+namespace {
+
+TEST(ModelGeometry, SegmentLabelsAreConvertedOrRefused) {
+  GeoRun r;
+  r.read(kThreeNodes);
+  std::vector<SEGMENT_REC> segs(2);
+  segs[0].n = {30, 10, 20, 0, 99};
+  segs[1].n = {20, 30, 30, 10, 0};
+  EXPECT_EQ(GET_NODES(r.t, segs, 4, 2), (std::vector<int>{1, 2, 3}));
+  CHNODL(r.t, 4, segs, 1);  // slot 5 and the second segment stay as they are
+  EXPECT_EQ(segs[0].n, (std::array<int, 5>{3, 1, 2, 0, 99}));
+  EXPECT_EQ(segs[1].n, (std::array<int, 5>{20, 30, 30, 10, 0}));
+  segs[0].n = {10, 20, 30, 0, 0};
+  segs[1].n[2] = 25;
+  for (int pass = 0; pass < 2; ++pass) {
+    try {
+      if (pass == 0)
+        GET_NODES(r.t, segs, 4, 2);
+      else
+        CHNODL(r.t, 4, segs, 2);
+      ADD_FAILURE() << "no stop";
+    } catch (const veldran::FatalStop& e) {
+      EXPECT_STREQ(e.what(), pass == 0 ? "GET_NODES: node label not found: 25"
+                                       : "CHNODL: node label not found: 25");
+    }
+  }
+  EXPECT_NE(r.console.str().find(" WARNING, check node label:      25"), std::string::npos);
 }
 
 }  // namespace
