@@ -109,6 +109,7 @@ void LUMASS(Tarsk& t) {
   if (t.ctrl.NCONT > 0 && t.calls.contac) t.calls.contac(t, "LUMASS");
   send_element_task(t, t.calls, "RIGBDY");
   if (t.kinc.NRIGSL > 0) RUNEND(c, "LUMASS: rigid bodies are not available");
+  t.outp.TOTMAS = db.TOTMAS;  // the results output divides energies by it
   listing(c, format_edit("/, /, 'Total Mass of the System (Without Point Masses):', E15.7", db.TOTMAS));
   if (echo) {
     if (ndime == 2)

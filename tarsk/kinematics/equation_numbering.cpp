@@ -7,6 +7,8 @@
 #include "kinematics/kin_text.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "kinematics/kinematic_apply.hpp"
+#include "output/history_requests.hpp"
+#include "output/result_output.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {
@@ -199,6 +201,15 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
   }
   npo.EQRES.fill(0.0);
   if (c.listing) c.listing->flush();
+  if (t.outp.NRQINT > 0) {
+    KinematicView view;
+    view.SLPTR = {k.SLPTR.data(), k.SLPTR.size()};
+    view.MSCODE = {k.MSCODE.data(), k.MSCODE.size()};
+    view.MSFACT = {k.MSFACT.data(), k.MSFACT.size()};
+    if (k.PRESTB.allocated() && k.PRESTB.size() > 0)
+      view.PRESVL = {current_prescribed(k), static_cast<std::size_t>(k.NPRES)};
+    CMP_SLIST(t.outp, npo, ndofn, npoin, view);
+  }
 }
 
 }  // namespace tarsk

@@ -90,9 +90,13 @@ TEST(KinNumbering, TwoSetsOnOneDofBothActAndFixedRowTakesASetValue) {
       "VEL_SET=a, FACTOR=2\nCURVE_DATA, LTYPE=1, CONST=1\n3 1.5 0\n1 0 0.25\nEND_VELOCITY_SET\n"
       "VEL_SET=b\nCURVE_DATA, LTYPE=1, CONST=3\n3 0.5 0\nEND_VELOCITY_SET\n"
       "END_PRESCRIBED_VELOCITIES\nEND\n");
+  m.t.outp.NRQINT = 1;  // internal forces of node 2 are recorded
+  m.t.outp.NODINT = {2};
   std::string code = "NEW   ";
   read_groups(m.t, code);
   EQNUMS(m.t, code);
+  EXPECT_EQ(m.t.outp.HSTFRC.extent(1), 2);
+  EXPECT_EQ(m.t.outp.HSTFRC.extent(2), 1);
   const KINC_DB& k = m.t.kinc;
   ASSERT_EQ(k.NVSET, 2);
   ASSERT_EQ(k.NPRES, 3);  // two fixed dofs, then node 3 dof 1
@@ -105,6 +109,7 @@ TEST(KinNumbering, TwoSetsOnOneDofBothActAndFixedRowTakesASetValue) {
   EXPECT_DOUBLE_EQ(k.PRESTB(4, 2), 1.0);
   // In a step the current value is the sum over the sets of value x factor x curve.
   LUMASS(m.t);
+  EXPECT_DOUBLE_EQ(m.t.outp.TOTMAS, 2.0);
   m.t.ctrl.DTIME = 0.1;
   bool first = true;
   EXPLIT(m.t, first);
