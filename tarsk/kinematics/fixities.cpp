@@ -195,6 +195,42 @@ void DUMP_IFX(Tarsk& t, veldran::RecordWriter& w) {
   }
 }
 
+void IMPFIX(Tarsk& t, veldran::RecordReader& r, int count_a, int count_b, const ImportFixOptions& opt) {
+  C_INPUT& c = t.c_input;
+  IFX_DB& db = t.ifx;
+  if (!r.next_record()) RUNEND(c, "IMPFIX: end of the import file");
+  const int nrec = r.get_int();
+  const int q = r.get_int();
+  if (nrec < 0 || q < 0 || q > 7) RUNEND(c, "IMPFIX: bad fixity counts in the import file");
+  const bool last_to_extra = count_a < q && count_b < t.ctrl.NEULR;
+  for (int k = 0; k < nrec; ++k) {
+    if (!r.next_record()) RUNEND(c, "IMPFIX: end of the import file");
+    FIX_RECORD rec;
+    rec.label = r.get_int();
+    for (int i = 1; i <= q; ++i) {
+      const int code = r.get_int();
+      const int place = (last_to_extra && i == q) ? db.NCODE : i;
+      if (place >= 1 && place <= 7) rec.codes[static_cast<std::size_t>(place - 1)] = code;
+    }
+    if (!opt.take) continue;
+    if (opt.renumber) {
+      if (opt.by_table) {
+        int pos = 0;
+        if (opt.labels != nullptr) {
+          const auto it = std::find(opt.labels->begin(), opt.labels->end(), rec.label);
+          if (it != opt.labels->end()) pos = static_cast<int>(it - opt.labels->begin()) + 1;
+        }
+        if (pos == 0) RUNEND(c, "IMPFIX: fixity of a node that the import does not hold");
+        rec.label = pos + opt.offset;
+      } else {
+        rec.label += opt.offset;
+      }
+    }
+    ADD_IFX(db, rec);
+    ++db.NFIX;
+  }
+}
+
 void REST_IFX(Tarsk& t, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
   IFX_DB& db = t.ifx;

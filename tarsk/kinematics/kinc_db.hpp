@@ -93,6 +93,17 @@ void FIXVA0(Tarsk& t, std::string& strategy_code);
 // Turns the records into prescribed or active dof codes (NPRES starts from 0).
 void FIXVAL(Tarsk& t);
 void DUMP_IFX(Tarsk& t, veldran::RecordWriter& w);
+// What an import of exported sets asks of its fixity records.
+struct ImportFixOptions {
+  bool take = true;             // false: the records are read and dropped
+  bool renumber = false;        // labels are renumbered ...
+  bool by_table = false;        // ... by their position in `labels` (else as they are) ...
+  int offset = 0;               // ... plus this offset
+  const std::vector<int>* labels = nullptr;  // the import's table of node labels
+};
+// Reads the fixity records of an import file and appends them (COUNT_A and COUNT_B are
+// header values of the import file).
+void IMPFIX(Tarsk& t, veldran::RecordReader& r, int count_a, int count_b, const ImportFixOptions& opt);
 void REST_IFX(Tarsk& t, veldran::RecordReader& r);
 
 // ---- prescribed velocities --------------------------------------------------------------

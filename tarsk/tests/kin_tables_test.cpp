@@ -164,3 +164,52 @@ TEST(KinTables, SectionsRoundTripAndRenumbering) {
 
 }  // namespace
 }  // namespace tarsk::test
+
+namespace tarsk::test {
+namespace {
+
+struct ImportCase {
+  const char* name;
+  int count_a, count_b, neulr;
+  ImportFixOptions opt;
+  std::vector<FIX_RECORD> expected;
+};
+
+TEST(KinTables, ImportedFixities) {
+  // Two records of three codes: labels 7 and 9.
+  std::stringstream file;
+  {
+    veldran::RecordWriter w(file, "import");
+    w.begin().put_int(2).put_int(3).end();
+    w.begin().put_int(7).put_int(1).put_int(0).put_int(1).end();
+    w.begin().put_int(9).put_int(0).put_int(1).put_int(0).end();
+    w.flush();
+  }
+  static const std::vector<int> table = {5, 9, 7};
+  const std::vector<ImportCase> cases = {
+      {"as read", 3, 0, 0, {}, {{7, {1, 0, 1}}, {9, {0, 1, 0}}}},
+      {"offset", 3, 0, 0, {.renumber = true, .offset = 100}, {{107, {1, 0, 1}}, {109, {0, 1, 0}}}},
+      {"table position", 3, 0, 0, {.renumber = true, .by_table = true, .offset = 10, .labels = &table},
+       {{13, {1, 0, 1}}, {12, {0, 1, 0}}}},
+      {"last code to the shell code", 2, 0, 9, {}, {{7, {1, 0, 0, 1}}, {9, {0, 1, 0, 0}}}},
+      {"not taken", 3, 0, 0, {.take = false}, {}},
+  };
+  for (const ImportCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    KinModel m(2, 3, 3);
+    m.t.ctrl.NEULR = k.neulr;
+    m.t.ifx.NCODE = 4;
+    std::stringstream in(file.str());
+    veldran::RecordReader r(in, "import");
+    IMPFIX(m.t, r, k.count_a, k.count_b, k.opt);
+    ASSERT_EQ(m.t.ifx.recs.size(), k.expected.size());
+    EXPECT_EQ(m.t.ifx.NFIX, static_cast<int>(k.expected.size()));
+    for (std::size_t i = 0; i < k.expected.size(); ++i) {
+      EXPECT_EQ(m.t.ifx.recs[i].label, k.expected[i].label);
+      EXPECT_EQ(m.t.ifx.recs[i].codes, k.expected[i].codes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarsk::test
