@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "run_in_folder.hpp"
+#include "veldran/testing/run_in_folder.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "mesh_fixture.hpp"
-#include "run_in_folder.hpp"
+#include "veldran/testing/run_in_folder.hpp"
 
 namespace {
 
