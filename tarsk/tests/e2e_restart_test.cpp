@@ -1,0 +1,97 @@
+// A run killed after a restart dump and resumed from it must end in the same state as a run
+// that was never interrupted: every record of the final dump that does not depend on the CPU
+// clock is equal bit for bit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+namespace {
+
+#ifdef TARSK_EXE
+
+std::string fixed_step_bar() {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/driver/bar.dat", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  // A fixed user increment that is never recomputed: 200 steps to the end time.
+  const std::string from = "TIME ENDTM=0.002";
+  const std::size_t p = text.find(from);
+  EXPECT_NE(p, std::string::npos);
+  text.replace(p, from.size(), "TIME ENDTM=0.002 DTUSER=1.0E-5 NCDLT=0");
+  return text;
+}
+
+int run(const test::TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
+                          " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::vector<std::vector<char>> records(const std::filesystem::path& path) {
+  std::vector<std::vector<char>> out;
+  veldran::RecordReader r(path);
+  while (r.next_record()) {
+    const std::string bytes = r.get_text(r.record_size());
+    out.emplace_back(bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+std::string first_line(const test::TempDir& d, const std::string& name) {
+  std::string line = d.read(name);
+  line = line.substr(0, line.find('\n'));
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+TEST(E2eRestart, ResumedRunEndsBitIdenticalToUninterruptedRun) {
+  const std::string data = fixed_step_bar();
+  // Two uninterrupted runs tell which records depend on the CPU clock.
+  test::TempDir a, b, c;
+  for (const test::TempDir* d : {&a, &b, &c}) d->write("bar.dat", data);
+  ASSERT_EQ(run(a, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << a.read("console.txt");
+  ASSERT_EQ(run(b, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << b.read("console.txt");
+
+  // Dumps every 50 steps: only the two latest remain and both lists name the last.
+  EXPECT_FALSE(std::filesystem::exists(a.dir / "bar_s1.002"));
+  EXPECT_TRUE(std::filesystem::exists(a.dir / "bar_s1.003"));
+  EXPECT_TRUE(std::filesystem::exists(a.dir / "bar_s1.004"));
+  EXPECT_EQ(first_line(a, "bar.rsf"), "bar_s1.004");
+  EXPECT_EQ(first_line(a, "bar_s1.rsf"), "bar_s1.004");
+
+  // The interrupted run: stopped after its third dump, resumed from it.
+  ASSERT_EQ(run(c, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0);
+  std::filesystem::remove(c.dir / "bar_s1.004");
+  ASSERT_EQ(run(c, "RES INP=bar.dat OUT=bar FRQ=-50 RSF=bar_s1.003"), 0) << c.read("console.txt");
+  EXPECT_NE(c.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
+
+  const auto ra = records(a.dir / "bar_s1.004");
+  const auto rb = records(b.dir / "bar_s1.004");
+  const auto rc = records(c.dir / "bar_s1.004");
+  ASSERT_EQ(ra.size(), rb.size());
+  ASSERT_EQ(ra.size(), rc.size());
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k] != rb[k]) continue;  // CPU times
+    ++compared;
+    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
+  }
+  EXPECT_GT(compared, ra.size() - 4) << "nearly every record must be free of CPU times";
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarsk
