@@ -96,7 +96,9 @@ TEST(E2eOutput, HistoryAndCompleteOutputTimesOfOneBar) {
     EXPECT_EQ(steps, c.history_steps);
 
     // ".f17": head, then per complete output a 13-byte step record (step i4, abscissa r8,
-    // kind c1) followed by the nodal records.
+    // kind c1), per node its displacement, velocity and acceleration (no rotations). The
+    // velocity held at step n is the one of the last half step, (u_n - u_n-1) / dt, and the
+    // acceleration the one that drove that half step, -k u_n-1 / m = -2 u_n-1.
     veldran::RecordReader f17(r.d.dir / "bar_s1.f17");
     std::vector<int> groups;
     while (f17.next_record()) {
@@ -106,6 +108,19 @@ TEST(E2eOutput, HistoryAndCompleteOutputTimesOfOneBar) {
       EXPECT_EQ(f17.get_text(1), "T");
       EXPECT_EQ(istep, step_of(t));
       groups.push_back(istep);
+      const double u = bar_displacement(istep);
+      const double u_before = bar_displacement(istep - 1);
+      const double expected[3][2] = {{0.0, u}, {0.0, (u - u_before) / kDt}, {0.0, -2.0 * u_before}};
+      for (int kind = 0; kind < 3; ++kind)
+        for (int node = 0; node < 2; ++node) {
+          SCOPED_TRACE("step " + std::to_string(istep) + " kind " + std::to_string(kind) +
+                       " node " + std::to_string(node + 1));
+          ASSERT_TRUE(f17.next_record());
+          ASSERT_EQ(f17.record_size(), 24u);
+          EXPECT_NEAR(f17.get_real(), expected[kind][node], 1e-14);
+          EXPECT_EQ(f17.get_real(), 0.0);
+          EXPECT_EQ(f17.get_real(), 0.0);
+        }
     }
     EXPECT_EQ(groups, c.complete_steps);
     ASSERT_LE(groups.size(), static_cast<std::size_t>(kSteps));
