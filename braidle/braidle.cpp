@@ -13,6 +13,7 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/free_format_reader.hpp"
+#include "veldran/fixed_text.hpp"
 
 namespace braidle {
 
@@ -21,14 +22,10 @@ namespace {
 // A stop of the run after its message was written.
 [[noreturn]] void stop_run() { throw veldran::FatalStop("braidle stopped"); }
 
-std::string rtrim(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
+std::string rtrim(const std::string& s) { return std::string(veldran::trim_right(s)); }
 
 std::string upcase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  veldran::to_upper_in_place(s);
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "veldran/free_format_reader.hpp"
+#include "veldran/fixed_text.hpp"
 
 namespace history {
 
@@ -64,14 +65,10 @@ std::string field_a(int w, const std::string& s) {
   return std::string(w - s.size(), ' ') + s;
 }
 
-std::string rtrim(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
+std::string rtrim(const std::string& s) { return std::string(veldran::trim_right(s)); }
 
 std::string upcase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  veldran::to_upper_in_place(s);
   return s;
 }
 
