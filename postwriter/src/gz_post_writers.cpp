@@ -3,6 +3,7 @@
 #include "back_ends.hpp"
 #include "number_text.hpp"
 #include "text_records.hpp"
+#include "veldran/little_endian.hpp"
 
 namespace veldran {
 
@@ -76,16 +77,10 @@ namespace {
 constexpr int32_t kBinaryMagic = 2333;
 constexpr int32_t kEndOfValues = -1;
 
-void append_int32(std::vector<unsigned char>& out, int32_t value) {
-  const std::size_t at = out.size();
-  out.resize(at + 4);
-  post_text::put_int32_le(out.data() + at, value);
-}
+void append_int32(std::vector<unsigned char>& out, int32_t value) { append_int32_le(out, value); }
 
 void append_float32(std::vector<unsigned char>& out, double value) {
-  const std::size_t at = out.size();
-  out.resize(at + 4);
-  post_text::put_float32_le(out.data() + at, post_text::to_float32(value));
+  append_float32_le(out, post_text::to_float32(value));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace veldran::post_text {
 
@@ -27,20 +26,6 @@ float to_float32(double value) {
   if (value >= overflow) return HUGE_VALF;
   if (value <= -overflow) return -HUGE_VALF;
   return static_cast<float>(value);
-}
-
-void put_int32_le(unsigned char* dest, int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  dest[0] = static_cast<unsigned char>(u & 0xFFu);
-  dest[1] = static_cast<unsigned char>((u >> 8) & 0xFFu);
-  dest[2] = static_cast<unsigned char>((u >> 16) & 0xFFu);
-  dest[3] = static_cast<unsigned char>((u >> 24) & 0xFFu);
-}
-
-void put_float32_le(unsigned char* dest, float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  put_int32_le(dest, static_cast<int32_t>(bits));
 }
 
 }  // namespace veldran::post_text

@@ -1,5 +1,5 @@
 #pragma once
-// Locale-independent number text and little-endian items for the post files.
+// Locale-independent number text and float32 rounding for the post files.
 #include <cstdint>
 #include <string>
 
@@ -12,8 +12,5 @@ void append_d(std::string& out, int32_t value);
 
 // Rounds a 64-bit real to the nearest float32 (out-of-range values become infinities).
 float to_float32(double value);
-// Stores the value as four little-endian bytes at dest.
-void put_int32_le(unsigned char* dest, int32_t value);
-void put_float32_le(unsigned char* dest, float value);
 
 }  // namespace veldran::post_text
