@@ -109,13 +109,7 @@ void FIXVA0(Tarsk& t, std::string& strategy_code) {
     }
     int pos = 0;
     if (EXISTS(c, "SET", &pos)) {
-      const std::string name = GET_NAME(c, {.pos = pos, .stype = "NSET"});
-      NODE_SET* ns = NSDB_SEARCH(t.nsets, name);
-      if (ns == nullptr) {
-        kin::listing(c, format_edit("' Set ', A, '  not found'", name));
-        RUNEND(c, "Intime: Set not found ");
-      }
-      for (const int label : ns->labels) {
+      for (const int label : kin::named_node_set(c, t.nsets, pos).labels) {
         rec.label = label;
         store_fixity(t, rec);
       }

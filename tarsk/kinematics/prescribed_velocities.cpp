@@ -62,13 +62,7 @@ void RDVELS(Tarsk& t, RVE_SET& set) {
     for (int i = 1; i <= ndofn; ++i) ln.values[static_cast<std::size_t>(i - 1)] = c.PARAM[static_cast<std::size_t>(i + 1)];
     int pos = 0;
     if (EXISTS(c, "SET", &pos)) {
-      const std::string name = GET_NAME(c, {.pos = pos, .stype = "NSET"});
-      NODE_SET* ns = NSDB_SEARCH(t.nsets, name);
-      if (ns == nullptr) {
-        kin::listing(c, format_edit("' Set ', A, '  not found'", name));
-        RUNEND(c, "Intime: Set not found ");
-      }
-      for (const int label : ns->labels) {
+      for (const int label : kin::named_node_set(c, t.nsets, pos).labels) {
         ln.label = label;
         set.lines.push_back(ln);
         if (echo) echo_line(c, label, ln.values.data(), ndofn);
