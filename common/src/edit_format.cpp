@@ -722,8 +722,9 @@ void list_real(TextBuffer& out, double x) {
     return;
   }
   if (x == 0) {
-    edit_F_into(f, 19, 14, 0.0);
-    std::memset(f + 19, ' ', 5);
+    // Zero lies below 0.1, so it takes the exponent form; negative zero has no sign.
+    static constexpr char zero[] = "0.000000000000000E+000";
+    right(f, 24, zero, sizeof zero - 1);
     return;
   }
   char digits[160];

@@ -6,7 +6,7 @@
 //   - a real takes 24 columns: for magnitudes (after rounding to 15 significant digits)
 //     from 0.1 up to below 1e15, fixed point with 15 significant digits right-aligned in 19
 //     columns and five blanks; otherwise d.dddddddddddddddE+ddd right-aligned in 24
-//     columns; zero is 0.00000000000000 in the fixed form;
+//     columns (zero, below 0.1, is 0.000000000000000E+000);
 //   - a logical is T or F right-aligned in 2 columns;
 //   - a text that follows a number or a logical gets one extra blank before it.
 // Arrays (std::vector, std::span, std::array) give one item per element. One call writes
