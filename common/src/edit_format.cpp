@@ -528,13 +528,9 @@ void edit_G_into(char* f, std::size_t w, std::size_t d, double x) {
     stars(f, w);
     return;
   }
-  if (x == 0) {
-    edit_F_into(f, w - 4, d - 1, 0.0);
-    std::memset(f + (w - 4), ' ', 4);
-    return;
-  }
   char digits[160];
-  int k = significant_digits(x, static_cast<int>(d), digits);
+  // Zero lies outside the fixed range [0.1, 10^d) and so takes the E form.
+  int k = x == 0 ? -1 : significant_digits(x, static_cast<int>(d), digits);
   if (k >= 0 && k <= static_cast<int>(d)) {
     edit_F_into(f, w - 4, d - static_cast<std::size_t>(k), x);
     if (f[0] == '*') stars(f, w);

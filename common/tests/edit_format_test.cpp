@@ -68,7 +68,7 @@ TEST(EditFormat, FieldsTable) {
       {"G upper fixed", format_edit("G10.3", 999.0), "  999.    \n"},
       {"G rounds up out of range", format_edit("G10.3", 999.6), " 0.100E+04\n"},
       {"G above range", format_edit("G10.3", 12345.0), " 0.123E+05\n"},
-      {"G of zero", format_edit("G10.3", 0.0), "  0.00    \n"},
+      {"G of zero is outside the fixed range", format_edit("G10.3", 0.0), " 0.000E+00\n"},
       {"G negative", format_edit("G12.3", -1.5), "   -1.50    \n"},
       {"G of an integer is I", format_edit("G10.3", 42), "        42\n"},
       {"G of a logical is L", format_edit("G3.1", true), "  T\n"},

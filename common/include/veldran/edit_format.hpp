@@ -11,7 +11,9 @@
 // last top-level parenthesised group (or from its start when it has none). When values
 // run out, output stops at the first data item without a value (literals, blanks and
 // slashes before it are written). A number too wide for its field fills it with '*'.
-// Negative zero, and negative values that print as zero, print without a sign.
+// Gw.d writes magnitudes from 0.1 up to below 10^d (after rounding to d digits) in the
+// fixed form with d significant digits in w-4 columns and 4 blanks, anything else (zero
+// too) as Ew.d. Negative zero, and negative values that print as zero, print without a sign.
 // Output does not depend on the locale.
 //
 // Values: any integer type, float/double, bool (for L), char, const char*, std::string,
