@@ -6,6 +6,7 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/material_input.hpp"
+#include "materials/section_readers.hpp"
 
 namespace tarsk {
 
@@ -43,7 +44,11 @@ bool read_material_type(C_INPUT& c, MAT_RECORD& m) {
 
 // Calls the reader of a section type text; false for a type without a reader.
 bool read_section_type(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s, const std::string& type) {
-  if (type == "SPOT") SC_SPOT(c, db, s);
+  if (type == "SOLID") SC_SOLID(c, db, s);
+  else if (type == "SHELL2") SC_SHEL2(c, db, s);
+  else if (type == "SHELL3") SC_SHEL3(c, db, s);
+  else if (type == "SHELL4") SC_SHEL4(c, db, s);
+  else if (type == "SPOT") SC_SPOT(c, db, s);
   else if (type == "TRUSS") SC_TRUSS(c, db, s);
   else if (type == "BEAM") SC_BEAM(c, db, s);
   else return false;
