@@ -14,7 +14,8 @@ void SC_SHEL2(C_INPUT& c, MAT_DBA& db, SECT_RECORD& sec);
 void SC_SHEL3(C_INPUT& c, MAT_DBA& db, SECT_RECORD& sec);
 // SHELL4: section of the shells with rotations; SECFORM tells the layout of RPROP.
 void SC_SHEL4(C_INPUT& c, MAT_DBA& db, SECT_RECORD& sec);
-// SOLID: one material, or a layered block with its homogenised 3-D elastic matrix.
+// SOLID: one material, or a layered block with its homogenised 3-D elastic matrix (RPROP 6 to
+// 41, by columns over the components 11, 22, 33, 12, 13, 23 as ELASTIFF gives them).
 void SC_SOLID(C_INPUT& c, MAT_DBA& db, SECT_RECORD& sec);
 
 // The first `count` (5 or 6) generated damage variables replace the section's post-process

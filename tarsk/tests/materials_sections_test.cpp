@@ -153,6 +153,8 @@ TEST(MaterialsSections, Shell2OfOtherMaterialTypes) {
       "END_POST\n"
       // type 30 followed by another section: no variables, that command kept
       "NUMAT 30 THICK 1\nDEFINITION SECNO 9\n"
+      // type 30 without NVAR: any number of values
+      "NUMAT 30 THICK 1\nPOSTPR\nTENSOR DIM 3 NAME 'S'\nENDPOS\n"
       // damage and composite types
       "NUMAT 7 THICK 1\nNUMAT 92 THICK 2 MINSTR 0.3\nNUMAT 91 THICK 1\nNUMAT 6 THICK 1\n");
   MAT_RECORD& user = h.add(30, 30, 0, 10, 1);
@@ -194,6 +196,12 @@ TEST(MaterialsSections, Shell2OfOtherMaterialTypes) {
   EXPECT_TRUE(h.f.c.KEEP_COMMAND);
   LISTEN(h.f.c, "NOECHO");
   EXPECT_EQ(h.f.c.WORDS[1], "DEFINITION");
+
+  SECT_RECORD u;
+  ASSERT_EQ(h.run(SC_SHEL2, u), "");
+  EXPECT_EQ(u.NPOST, 1);
+  EXPECT_EQ(u.NPVAL, 6);
+  EXPECT_EQ(u.post[0].NAMES[0], "S");
 
   SECT_RECORD d;
   ASSERT_EQ(h.run(SC_SHEL2, d), "");
