@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/rigid/rigid_io.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -47,6 +48,14 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
       ELEMT2(t, task, std::string(a.name), e);
       break;
     }
+    case 10: {
+      Elem10Args e;
+      e.found = a.found;
+      e.counts = &t.esets.NSET_TYPE;
+      if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
+      ELEM10(t, task, std::string(a.name), e);
+      break;
+    }
     default:
       break;
   }
@@ -81,7 +90,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 6: case 7: case 8: case 10: case 13: case 14: case 16: case 18: case 25:
+    case 1: case 4: case 6: case 7: case 8: case 13: case 14: case 16: case 18: case 25:
       return true;
     default:
       return false;
@@ -181,6 +190,13 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     int& count = t.esets.NSET_TYPE[1];
     INPDA2(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
+    return;
+  }
+  if (itype == 10) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    int& count = t.esets.NSET_TYPE[9];
+    INPD10(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
     return;
   }
   if (itype >= 1 && itype <= 25 && family_not_available(itype)) {

@@ -108,7 +108,8 @@ void LUMASS(Tarsk& t) {
   send_element_task(t, t.calls, "LUMASS");
   if (t.ctrl.NCONT > 0 && t.calls.contac) t.calls.contac(t, "LUMASS");
   send_element_task(t, t.calls, "RIGBDY");
-  if (t.kinc.NRIGSL > 0) RUNEND(c, "LUMASS: rigid bodies are not available");
+  if (t.kinc.NRIGSL > 0)
+    RIGBDC(t.kinc.NDEPD - t.kinc.NRIGSL, t.kinc.NRIGSL, ndime, ndofn, t.ctrl.NEULR, npo, t.kinc);
   t.outp.TOTMAS = db.TOTMAS;  // the results output divides energies by it
   listing(c, format_edit("/, /, 'Total Mass of the System (Without Point Masses):', E15.7", db.TOTMAS));
   if (echo) {

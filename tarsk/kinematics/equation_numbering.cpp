@@ -7,6 +7,7 @@
 #include "kinematics/kin_text.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "kinematics/kinematic_apply.hpp"
+#include "kinematics/rigid_slaves.hpp"
 #include "output/history_requests.hpp"
 #include "output/result_output.hpp"
 #include "veldran/edit_format.hpp"
@@ -119,10 +120,11 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
 
     k.NDEPD = k.NRIGSL;
     // This program reads no node pairs, nodes on edges, scalar dependencies or shell ties, so
-    // no dependency builder can run: refuse a state that would need one.
-    if (k.NDEPD > 0 || k.NARIS > 0) RUNEND(c, "EQNUMS: node dependencies are not available");
+    // only the rigid-body slaves make dependencies.
+    if (k.NARIS > 0) RUNEND(c, "EQNUMS: node dependencies are not available");
     k.OFFTAB.allocate(3, std::max(1, k.NDEPD));
     k.NODTAB.allocate(3, std::max(1, k.NDEPD + k.NARIS));
+    if (k.NRIGSL > 0) rigid_slave_dependencies(t, lists, k.NDEPD - k.NRIGSL);
 
     kin::listing(c, format_edit("/, /, ' KINEMATIC CONDITIONS applied in this strategy', /"));
 

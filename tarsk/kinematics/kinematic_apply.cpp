@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driver/tarsk.hpp"
+#include "kinematics/rigid_slaves.hpp"
 
 namespace tarsk {
 
@@ -20,18 +21,20 @@ void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<doubl
     double* xn = xx + static_cast<std::size_t>(n) * ndime;
     for (int j = 0; j < ndime; ++j) xn[j] += dof_value(cn[j], du, p, dt, tb);
   }
-  if (neulr == 0 || ndofn <= ndime || !t.npo.ROTFLG.allocated()) return;
-  for (int n = 1; n <= npoin; ++n) {
-    if (!t.npo.ROTFLG(n)) continue;
-    const int* cn = code + static_cast<std::size_t>(n - 1) * ndofn;
-    if (neulr == 1) {
-      ns(1, n) += dof_value(cn[ndime], du, p, dt, tb);
-    } else if (neulr == 9) {
-      double theta[3] = {0.0, 0.0, 0.0};
-      for (int j = ndime; j < ndofn && j - ndime < 3; ++j) theta[j - ndime] = dof_value(cn[j], du, p, dt, tb);
-      ACTROT(ns.col(n), theta);
+  if (neulr != 0 && ndofn > ndime && t.npo.ROTFLG.allocated()) {
+    for (int n = 1; n <= npoin; ++n) {
+      if (!t.npo.ROTFLG(n)) continue;
+      const int* cn = code + static_cast<std::size_t>(n - 1) * ndofn;
+      if (neulr == 1) {
+        ns(1, n) += dof_value(cn[ndime], du, p, dt, tb);
+      } else if (neulr == 9) {
+        double theta[3] = {0.0, 0.0, 0.0};
+        for (int j = ndime; j < ndofn && j - ndime < 3; ++j) theta[j - ndime] = dof_value(cn[j], du, p, dt, tb);
+        ACTROT(ns.col(n), theta);
+      }
     }
   }
+  if (t.kinc.NDEPD > 0) FIXDPD(t, x, ns);
 }
 
 void VELNPO(Tarsk& t, const double* v, FArray<double>& vn) {

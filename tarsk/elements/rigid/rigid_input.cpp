@@ -1,0 +1,235 @@
+// Input of rigid-body sets from the data file and the restart file.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/tarsk.hpp"
+#include "elements/rigid/rigid_io.hpp"
+#include "input/command_reader.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
+#include "input/number_text.hpp"
+#include "model/geometry_reader.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+using veldran::format_edit;
+
+int SRCH_ELE10(const ELE10_DB& db, std::string_view name) {
+  const std::string key = rtrim_blanks(std::string(name));
+  for (std::size_t i = 0; i < db.sets.size(); ++i)
+    if (rtrim_blanks(db.sets[i].SNAME) == key) return static_cast<int>(i);
+  return -1;
+}
+
+void DEL_ELE10(ELE10_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
+
+void POIN10(ELE10_SET& set, int nelem) {
+  set.LDN = set.NNODE;
+  set.LNODS.assign(static_cast<std::size_t>(set.NNODE) * static_cast<std::size_t>(nelem), 0);
+  if (set.SECMAS)
+    set.ISEC.assign(static_cast<std::size_t>(nelem), 0);
+  else
+    set.ISEC.clear();
+}
+
+namespace {
+
+void listing(C_INPUT& c, const std::string& text) {
+  if (c.listing == nullptr) return;
+  *c.listing << text;
+  if (!*c.listing) RUNEN2(c, "");
+}
+
+}  // namespace
+
+void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
+  C_INPUT& c = t.c_input;
+  if (iwrit == 1) listing(c, format_edit("/, /, 3X, 'Rigid bodies data', /"));
+  std::vector<int> labels;
+  for (;;) {
+    LISTEN(c, "REARB0");
+    if (EXISTS(c, "ENDELE")) break;
+    std::vector<int> line;
+    int pos = 0;
+    if (EXISTS(c, "SET", &pos)) {
+      const std::string name = GET_NAME(c, {.key = "SET", .stype = "NSET"});
+      const NODE_SET* ns = NSDB_SEARCH(t.nsets, name);
+      if (ns == nullptr) {
+        listing(c, format_edit("' Set ', A, ' not found'", name));
+        RUNEND(c, "Intime: Set not found ");
+      }
+      line = ns->labels;
+    } else {
+      for (int k = 1; k <= c.NITEM; ++k) {
+        const double v = c.PARAM[static_cast<std::size_t>(k)];
+        if (!c.WORDS[static_cast<std::size_t>(k)].empty() && v == 0.0) continue;  // a bare word
+        const auto label = truncate_to_int(v);
+        if (!label) RUNEND(c, "REARB0: node label out of the integer range");
+        line.push_back(*label);
+      }
+    }
+    for (int label : line) {
+      if (label == set.RBNODE) continue;
+      labels.push_back(label);
+      if (iwrit == 1) listing(c, format_edit("8I9", label));
+    }
+  }
+  set.NNODE = static_cast<int>(labels.size());
+  set.NELEM = 1;
+  POIN10(set, 1);
+  for (int k = 1; k <= set.NNODE; ++k) set.node(k, 1) = node_of_label(t, labels[static_cast<std::size_t>(k - 1)], "REARB0");
+  set.MASTER = set.RBNODE == 0 ? 0 : node_of_label(t, set.RBNODE, "REARB0");
+}
+
+void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
+  C_INPUT& c = t.c_input;
+  const int nnode = set.NNODE;
+  if (iwrit == 1) listing(c, format_edit("/, /, 5X, ' Elmnt Mat        Node Numbers'"));
+  set.NELEM = 0;
+  set.LDN = nnode;
+  set.LNODS.clear();
+  set.ISEC.clear();
+  std::array<int, 40> line{};
+  bool out_of_order = false;
+  bool first = true;
+  int last_secno = 0, position = 0;
+  for (int e = 1; e <= nelem; ++e) {
+    int nread = 0;
+    RDFRIN(c, "ELMD10", line, nread);
+    const int label = line[0], secno = line[1];
+    if (iwrit == 1) {
+      std::vector<int> nodes(line.begin() + 2, line.begin() + 2 + nnode);
+      listing(c, format_edit("4X, I7, I5, 10I8", label, secno, nodes));
+    }
+    if (label != e) out_of_order = true;
+    if (set.SECMAS) {
+      if (first || secno != last_secno) {
+        SECT_RECORD* s = nullptr;
+        if (!SECT_SEARCH(t.mat, secno, s, &position)) RUNEND(c, "RIGID : Invalid Section Number used");
+        if (!rigid_section_type_ok(ndime, set.NTYPE, s->SECTYP)) RUNEND(c, "RIGID: Invalid sec. type for RIGID");
+        last_secno = secno;
+        first = false;
+      }
+      set.ISEC.push_back(position);
+    }
+    // A missing first node has no meaning; a later 0 repeats the node before it.
+    if (line[2] == 0) RUNEND(c, "ELMD10: first node of element " + std::to_string(e) + " is missing");
+    for (int k = 1; k <= nnode; ++k) set.LNODS.push_back(line[static_cast<std::size_t>(k + 1)]);
+    ++set.NELEM;
+  }
+  if (out_of_order) {
+    listing(c, format_edit("' WARNING: elements not read in order,'"));
+    listing(c, format_edit("' original element labels modified'"));
+  }
+  set.MASTER = set.RBNODE >= 1 ? node_of_label(t, set.RBNODE, "ELMD10") : 0;
+  for (int e = 1; e <= set.NELEM; ++e)
+    for (int k = 1; k <= nnode; ++k) {
+      const int label = set.node(k, e);
+      set.node(k, e) = label == 0 && k > 1 ? set.node(k - 1, e) : node_of_label(t, label, "ELMD10");
+      if (set.MASTER > 0 && set.node(k, e) == set.MASTER)
+        RUNEND(c, "ELMD10: master node " + std::to_string(set.RBNODE) + " is a node of the body");
+    }
+  LISTEN(c, "ELMD10");
+  if (!EXISTS(c, "ENDELE")) RUNEND(c, "ELMD10: END_ELEMENT expected");
+}
+
+namespace {
+
+[[noreturn]] void bad_restart(C_INPUT& c, const veldran::RecordReader& r, const std::string& what) {
+  RUNEND(c, "REST10: " + what + " in record " + std::to_string(r.record_number()) + " of " + r.name());
+}
+
+}  // namespace
+
+void REST10(C_INPUT& c, ELE10_SET& set, veldran::RecordReader& r, int npoin, int nsecs) {
+  const std::size_t size = 4 * static_cast<std::size_t>(set.NNODE + (set.SECMAS ? 1 : 0));
+  for (int e = 1; e <= set.NELEM; ++e) {
+    if (!r.next_record()) bad_restart(c, r, "end of file");
+    if (r.record_size() != size) bad_restart(c, r, "bad element record");
+    for (int k = 1; k <= set.NNODE; ++k) {
+      const int n = r.get_int();
+      if (n < 1 || n > npoin) bad_restart(c, r, "node number out of range");
+      set.node(k, e) = n;
+    }
+    if (set.SECMAS) {
+      const int p = r.get_int();
+      if (p < 1 || p > nsecs) bad_restart(c, r, "section position out of range");
+      set.ISEC[static_cast<std::size_t>(e - 1)] = p;
+    }
+  }
+}
+
+void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, const std::string& name,
+            int& nsets, veldran::RecordReader* restart) {
+  C_INPUT& c = t.c_input;
+  ELE10_DB& db = t.ele10;
+  if (task == "INPUT ") {
+    ELE10_SET set;
+    LISTEN(c, "INPD10");
+    listing(c, format_edit("/, 5X, 'Control Parameters for Rigid Element', /, /"));
+    set.NNODE = GETINT(c, "NNODE", ndime == 2 ? 4 : 8, " Max. Nr. of Nodes per Element ....");
+    set.RBNODE = GETINT(c, "RBNODE", 0, " Rigid Body NODE ..................");
+    set.TMASS = GETREA(c, "TMASS", 0.0, " Rigid Body Total mass ............");
+    int ntype_default = 0;
+    if (set.NNODE != 1) ntype_default = set.NNODE < (ndime == 2 ? 3 : 4) ? 5 : 2;
+    set.NTYPE = GETINT(c, "NTYPE", ntype_default, " Type of problem ..................");
+    if (!(set.TMASS >= 0.0)) RUNEND(c, "INPD10: TMASS must not be negative");
+    if (set.RBNODE < 0) RUNEND(c, "INPD10: RBNODE must not be negative");
+    if (set.NTYPE == 0) {
+      REARB0(t, set, iwrit);
+      nelem = 1;
+      set.SECMAS = false;
+      listing(c, format_edit("/, 'No of nodes         (NNODE) =', I10", set.NNODE));
+    } else {
+      if (!rigid_nnode_accepted(ndime, set.NTYPE, set.NNODE)) {
+        listing(c, format_edit("' Invalid number of nodes for rigid bodies'"));
+        listing(c, format_edit("' check NDIME, NTYPE and NNODE relation '"));
+        RUNEND(c, "INPD10: Invalid NNODE for R_Bodies ");
+      }
+      if (nelem < 0) RUNEND(c, "INPD10: NELEM must not be negative");
+      set.SECMAS = set.RBNODE != 0 && set.TMASS == 0.0;
+      ELMD10(t, set, ndime, nelem, iwrit);
+      nelem = set.NELEM;
+      listing(c, format_edit("/, 'No of Elements      (NELEM) =', I10", set.NELEM));
+    }
+    ++nsets;
+    set.SNAME = rtrim_blanks(name.substr(0, 30));
+    db.sets.push_back(std::move(set));
+    return;
+  }
+  if (task == "RESTAR" && restart != nullptr) {
+    veldran::RecordReader& r = *restart;
+    ELE10_SET set;
+    try {
+      if (!r.next_record()) bad_restart(c, r, "end of file");
+      if (r.record_size() != 28) bad_restart(c, r, "bad set header");
+      set.NNODE = r.get_int();
+      set.RBNODE = r.get_int();
+      set.MASTER = r.get_int();
+      set.NTYPE = r.get_int();
+      set.SECMAS = r.get_logical();
+      set.TMASS = r.get_real();
+      const int npoin = static_cast<int>(t.npo.LABEL.size());
+      if (nelem < 0 || set.NNODE < 0 || set.NNODE > 100000000 / std::max(nelem, 1))
+        bad_restart(c, r, "bad element or node count");
+      if (set.NTYPE < 0 || set.NTYPE > 6 || (set.NTYPE != 0 && !rigid_nnode_accepted(ndime, set.NTYPE, set.NNODE)))
+        bad_restart(c, r, "bad kind of body");
+      if (set.MASTER < 0 || set.MASTER > npoin) bad_restart(c, r, "master node out of range");
+      set.NELEM = nelem;
+      POIN10(set, nelem);
+      REST10(c, set, r, npoin, t.mat.NSECS);
+    } catch (const veldran::RecordError& e) {
+      RUNEND(c, std::string("REST10: ") + e.what());
+    }
+    set.SNAME = rtrim_blanks(name.substr(0, 30));
+    db.sets.push_back(std::move(set));
+    return;
+  }
+  RUNEND(c, "INPD10: NON-EXISTENT TASK .        ");
+}
+
+}  // namespace tarsk

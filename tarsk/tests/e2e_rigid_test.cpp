@@ -1,0 +1,155 @@
+// Runs the program on a rigid cube thrown with a velocity and a spin and checks its free
+// flight against the motion worked out by hand.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+namespace {
+
+#ifdef TARSK_EXE
+
+// Unit cube of eight slaves (mass 1 each from TMASS 8), master given at (3, 3, 3); the master
+// starts with velocity (1, 0.5, 0) and spin 0.8 about z, fixed step 0.125 up to time 1.
+constexpr double kOmega = 0.8;
+const double kV[3] = {1.0, 0.5, 0.0};
+
+int run(const test::TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
+                          " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+void write_cube(const test::TempDir& d) {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/rigid_cube.dat", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  d.write("cube.dat", s.str());
+}
+
+struct CubeRun {
+  test::TempDir d;
+  int status = -1;
+  CubeRun() {
+    write_cube(d);
+    status = run(d, "cube.dat OUT=cube");
+  }
+};
+
+std::vector<std::string> records(const std::filesystem::path& path) {
+  std::vector<std::string> out;
+  veldran::RecordReader r(path);
+  while (r.next_record()) out.push_back(r.get_text(r.record_size()));
+  return out;
+}
+
+TEST(E2eRigid, CubeInFreeFlight) {
+  CubeRun r;
+  ASSERT_EQ(r.status, 0) << r.d.read("console.txt");
+  const std::string rsn = r.d.read("cube.rsn");
+  // The master is placed at the centre of mass, both as reference and current position.
+  EXPECT_NE(rsn.find("    Rigid_B_Node     X         Y         Z      Mass\n"
+                     "               9     0.500     0.500     0.500     8.000\n"),
+            std::string::npos)
+      << rsn;
+  EXPECT_NE(rsn.find("Total Mass of the System (Without Point Masses):  0.8000000E+01"), std::string::npos);
+
+  // ".p11": the corner (1, 1, 1) turns about the centre by the spin while the centre moves
+  // with the master's velocity: u = v t + Rz(w t) r0 - r0 with r0 = (0.5, 0.5, 0.5); the
+  // master itself moves by v t.
+  veldran::RecordReader p11(r.d.dir / "cube_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  EXPECT_EQ(p11.get_text(1), "T");
+  EXPECT_EQ(p11.get_int(), 2);
+  EXPECT_EQ(p11.get_int(), 6);
+  EXPECT_EQ(p11.get_int(), 7);
+  EXPECT_EQ(p11.get_int(), 9);
+  int records = 0;
+  double last = -1.0;
+  while (p11.next_record()) {
+    ASSERT_EQ(p11.record_size(), 8u + 2 * 6 * 8);
+    const double t = p11.get_real();
+    const double a = kOmega * t;
+    const double r0 = 0.5;
+    const double corner[3] = {kV[0] * t + r0 * (std::cos(a) - std::sin(a)) - r0,
+                              kV[1] * t + r0 * (std::sin(a) + std::cos(a)) - r0, 0.0};
+    SCOPED_TRACE("time " + std::to_string(t));
+    for (int i = 0; i < 6; ++i) {
+      const double u = p11.get_real();
+      if (i < 3) {
+        EXPECT_NEAR(u, corner[i], 1e-13) << "corner " << i;
+      }
+    }
+    for (int i = 0; i < 6; ++i) {
+      const double u = p11.get_real();
+      if (i < 3) {
+        EXPECT_NEAR(u, kV[i] * t, 1e-13) << "master " << i;
+      }
+    }
+    ++records;
+    last = t;
+  }
+  EXPECT_GE(records, 4);
+  EXPECT_NEAR(last, 1.0, 1e-12);
+
+  // ".f17" holds the body's mesh block: type 10, one element, 8 slaves, node-defined, master 9.
+  veldran::RecordReader f17(r.d.dir / "cube_s1.f17");
+  bool block = false;
+  while (f17.next_record()) {
+    if (f17.record_size() != 38) continue;
+    if (f17.get_int() != 10) continue;
+    EXPECT_EQ(f17.get_int(), 1);
+    EXPECT_EQ(f17.get_text(30), std::string("BLOCK") + std::string(25, ' '));
+    ASSERT_TRUE(f17.next_record());
+    EXPECT_EQ(f17.get_int(), 8);
+    EXPECT_EQ(f17.get_int(), 0);
+    EXPECT_EQ(f17.get_int(), 9);
+    ASSERT_TRUE(f17.next_record());
+    EXPECT_EQ(f17.record_size(), 4u * 9);
+    block = true;
+    break;
+  }
+  EXPECT_TRUE(block);
+}
+
+// A run resumed from the dump of its fourth step ends with the same final dump as an
+// uninterrupted one (the records that hold CPU times aside): the bodies, their master
+// placement and the dependency tables travel through the restart file.
+TEST(E2eRigid, ResumedFlightEndsAsUninterrupted) {
+  test::TempDir a, b, c;
+  for (const test::TempDir* d : {&a, &b, &c}) write_cube(*d);
+  ASSERT_EQ(run(a, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << a.read("console.txt");
+  ASSERT_EQ(run(b, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << b.read("console.txt");
+  ASSERT_EQ(run(c, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << c.read("console.txt");
+  std::filesystem::remove(c.dir / "cube_s1.002");
+  ASSERT_EQ(run(c, "RES INP=cube.dat OUT=cube FRQ=-4 RSF=cube_s1.001"), 0) << c.read("console.txt");
+  EXPECT_NE(c.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
+  const auto ra = records(a.dir / "cube_s1.002");
+  const auto rb = records(b.dir / "cube_s1.002");
+  const auto rc = records(c.dir / "cube_s1.002");
+  ASSERT_EQ(ra.size(), rb.size());
+  ASSERT_EQ(ra.size(), rc.size());
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k] != rb[k]) continue;  // CPU times
+    ++compared;
+    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
+  }
+  EXPECT_GT(compared, ra.size() - 4);
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarsk
