@@ -31,12 +31,14 @@ int run(const test::TempDir& d, const std::string& args) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-void write_cube(const test::TempDir& d) {
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/rigid_cube.dat", std::ios::binary);
+void write_data(const test::TempDir& d, const std::string& from, const std::string& to) {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/" + from, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
-  d.write("cube.dat", s.str());
+  d.write(to, s.str());
 }
+
+void write_cube(const test::TempDir& d) { write_data(d, "rigid_cube.dat", "cube.dat"); }
 
 struct CubeRun {
   test::TempDir d;
@@ -121,6 +123,36 @@ TEST(E2eRigid, CubeInFreeFlight) {
     break;
   }
   EXPECT_TRUE(block);
+}
+
+// A brick of two unit hexahedra (SOLID section, density 3) whose mass comes from its
+// elements: 3/8 on each end-face node, 3/4 on each middle node, 6 in all. The master goes to
+// the centre (1, 0.5, 0.5); about it the moments are 4.5, 4.5 and 3 (about x, the last axis).
+// Thrown with velocity (0.5, 0, -0.25) the body translates.
+TEST(E2eRigid, BrickOfSolidElements) {
+  test::TempDir d;
+  write_data(d, "rigid_brick.dat", "brick.dat");
+  ASSERT_EQ(run(d, "brick.dat OUT=brick"), 0) << d.read("console.txt");
+  const std::string rsn = d.read("brick.rsn");
+  EXPECT_NE(rsn.find("  total mass for rigid body :  0.6000000E+01\n"), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("    Node     X         Y         Z      Mass\n"
+                     "      13     1.000     0.500     0.500     6.000\n"
+                     "    node inertial tensors\n"
+                     "     13    0.45000E+01    0.45000E+01    0.30000E+01\n"),
+            std::string::npos)
+      << rsn;
+  EXPECT_NE(rsn.find("             1.0000000   0.0000000   0.0000000\n"), std::string::npos);
+
+  veldran::RecordReader p11(d.dir / "brick_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  int records = 0;
+  const double v[3] = {0.5, 0.0, -0.25};
+  while (p11.next_record()) {
+    const double t = p11.get_real();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p11.get_real(), v[i] * t, 1e-14) << "time " << t << " dof " << i;
+    ++records;
+  }
+  EXPECT_GE(records, 4);
 }
 
 // A run resumed from the dump of its fourth step ends with the same final dump as an
