@@ -155,6 +155,40 @@ TEST(E2eRigid, BrickOfSolidElements) {
   EXPECT_GE(records, 4);
 }
 
+// The plane case: a square of four slaves of mass 1 at (0, 0) .. (2, 2), master given at
+// (5, 5), thrown with velocity (0.5, -1) and spin 0.4. The master goes to (1, 1) with the
+// polar moment 4 * 2 = 8; the corner (2, 2) moves by v t + R(0.4 t) (1, 1) - (1, 1) and the
+// master's angle grows as 0.4 t.
+TEST(E2eRigid, SquareSpinningInItsPlane) {
+  test::TempDir d;
+  write_data(d, "rigid_square.dat", "sq.dat");
+  ASSERT_EQ(run(d, "sq.dat OUT=sq"), 0) << d.read("console.txt");
+  const std::string rsn = d.read("sq.rsn");
+  EXPECT_NE(rsn.find("    Rigid_B_Node     X         Y         Z      Mass\n"
+                     "               9     1.000     1.000     4.000\n"
+                     "Rigid_b_node inertial tensors\n"
+                     "         9    0.80000E+01\n"),
+            std::string::npos)
+      << rsn;
+  veldran::RecordReader p11(d.dir / "sq_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  int records = 0;
+  while (p11.next_record()) {
+    ASSERT_EQ(p11.record_size(), 8u + 2 * 3 * 8);
+    const double t = p11.get_real();
+    const double a = 0.4 * t;
+    SCOPED_TRACE("time " + std::to_string(t));
+    EXPECT_NEAR(p11.get_real(), 0.5 * t + std::cos(a) - std::sin(a) - 1.0, 1e-13);
+    EXPECT_NEAR(p11.get_real(), -1.0 * t + std::sin(a) + std::cos(a) - 1.0, 1e-13);
+    p11.get_real();
+    EXPECT_NEAR(p11.get_real(), 0.5 * t, 1e-13);
+    EXPECT_NEAR(p11.get_real(), -1.0 * t, 1e-13);
+    EXPECT_NEAR(p11.get_real(), a, 1e-13);
+    ++records;
+  }
+  EXPECT_GE(records, 4);
+}
+
 // A run resumed from the dump of its fourth step ends with the same final dump as an
 // uninterrupted one (the records that hold CPU times aside): the bodies, their master
 // placement and the dependency tables travel through the restart file.
