@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "materials/mat_db.hpp"
+
 namespace tarsk {
 
 void ISOHA14(int law, double& yield, double& slope, double e, double c0, double c1, double c2,
@@ -39,6 +41,17 @@ void ISOHA14(int law, double& yield, double& slope, double e, double c0, double 
     default:
       break;
   }
+}
+
+void hardening_at(int law, const double* curve, int numpts, double e, double c0, double c1,
+                  double c2, double c3, double& yield, double& slope) {
+  if (law == 5 && curve != nullptr && numpts >= 2) {
+    int k = 1;
+    yield = INTE_CR(curve, numpts, e, k);
+    slope = curve[3 * (k - 1) + 2];
+    return;
+  }
+  ISOHA14(law, yield, slope, e, c0, c1, c2, c3);
 }
 
 }  // namespace tarsk

@@ -8,4 +8,10 @@ namespace tarsk {
 void ISOHA14(int law, double& yield, double& slope, double e, double c0, double c1, double c2,
              double c3);
 
+// Yield stress and slope at the equivalent plastic strain e as the stress updates take them:
+// law 5 with a curve of two points or more interpolates the curve (searched from its first
+// interval) and takes the slope of the interval used; every other case is ISOHA14.
+void hardening_at(int law, const double* curve, int numpts, double e, double c0, double c1,
+                  double c2, double c3, double& yield, double& slope);
+
 }  // namespace tarsk

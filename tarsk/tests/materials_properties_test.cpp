@@ -103,12 +103,22 @@ TEST(MaterialsPlastic, HardeningLaws) {
       {4, 0.0, 100, 10, 5, 150, 100, 10 + 5 * 50},
       {6, 1.0, 3, 0, 0.5, 0, 3 * std::pow(1.0 + 1e-10, 0.5), 1.5 * std::pow(1.0 + 1e-10, -0.5)},
       {7, 0.0, 100, 50, 4, 0, 100, 200},
+      {3, 0.3, 500, 0.02, 0.25, 0, 500 * std::pow(0.32, 0.25), 125 * std::pow(0.32, -0.75)},
+      {4, 0.1, 100, 10, 5, 150, 101 + 50 * (1 - std::exp(-0.5)), 10 + 250 * std::exp(-0.5)},
+      {7, 0.2, 100, 50, 4, 0, 100 + 50 * (1 - std::exp(-0.8)), 200 * std::exp(-0.8)},
   };
   for (const Case& c : cases) {
     double y = -1, h = -1;
     ISOHA14(c.law, y, h, c.e, c.c0, c.c1, c.c2, c.c3);
     EXPECT_NEAR(y, c.y, 1e-12) << c.law;
     EXPECT_NEAR(h, c.h, 1e-12) << c.law;
+  }
+  // Hollomon at zero plastic strain: the offset 1e-10 gives neither zero nor C0.
+  {
+    double y = 0, h = 0;
+    ISOHA14(6, y, h, 0.0, 500, 0, 0.2, 0);
+    EXPECT_NEAR(y, 500 * std::pow(1e-10, 0.2), 1e-12);
+    EXPECT_NEAR(h, 100 * std::pow(1e-10, -0.8), 1e-6);
   }
   double y = -1, h = -2;
   ISOHA14(8, y, h, 1.0, 1, 1, 1, 1);

@@ -1,0 +1,249 @@
+#include "materials/plane_stress_plasticity.hpp"
+
+#include <cmath>
+#include <ostream>
+
+#include "materials/hardening.hpp"
+
+namespace tarsk {
+
+namespace {
+
+constexpr int kMaxIterations = 15;
+
+// |x|^e, taken as 0 at x = 0 so that a negative exponent (m < 2) gives the limit of the
+// regular expression it multiplies rather than inf * 0.
+inline double pow_abs(double x, double e) { return x == 0.0 ? 0.0 : std::pow(std::fabs(x), e); }
+// x^e for x >= 0, 0 at x = 0 (same reason).
+inline double pow_pos(double x, double e) { return x > 0.0 ? std::pow(x, e) : 0.0; }
+
+// Mises equivalent stress with the transverse shears.
+inline double mises(const double* s, double t1, double t2) {
+  return std::sqrt(s[0] * (s[0] - s[1]) + s[1] * s[1] + 3.0 * (s[2] * s[2] + t1 * t1 + t2 * t2));
+}
+
+// The frame the three correctors share. `equiv(s)` is the equivalent stress of the yield
+// function; `step(s, f, r, deqp, sy)` is one iteration: it corrects s by -dl*D*d and advances
+// the equivalent plastic strain increment and the yield stress.
+// On entry `stress` is the trial stress and sy the current yield stress; on a converged return
+// `stress` holds the corrected stress, deqp the equivalent plastic strain increment and dep
+// the plastic strain increments. A trial inside the 1.05 % band, or a return that does not
+// converge (ierr = 1, message to the console), leaves the stress at its trial value and
+// deqp = 0.
+template <class Equiv, class Step>
+void return_map(double* stress, double& deqp, const double* d, int& ierr, double* dep, double& sy,
+                double& eq, std::ostream& console, Equiv equiv, Step step) {
+  double s[3] = {stress[0], stress[1], stress[2]};
+  double f = equiv(s);
+  deqp = 0.0;
+  if (f - sy - 0.0105 * f <= 0.0) {
+    eq = f;
+    return;
+  }
+  double r = f - sy;
+  double dp = 0.0;
+  for (int it = 0; it < kMaxIterations; ++it) {
+    step(s, f, r, dp, sy);
+    f = equiv(s);
+    r = f - sy;
+    if (std::fabs(r / sy) <= 0.01) {
+      const double d1 = stress[0] - s[0], d2 = stress[1] - s[1];
+      const double det = d[0] * d[2] - d[1] * d[1];
+      dep[0] = (d[2] * d1 - d[1] * d2) / det;
+      dep[1] = (d[0] * d2 - d[1] * d1) / det;
+      dep[2] = (stress[2] - s[2]) / d[3];
+      stress[0] = s[0];
+      stress[1] = s[1];
+      stress[2] = s[2];
+      deqp = dp;
+      eq = f;
+      return;
+    }
+  }
+  eq = f;
+  console << kNoConvergence << '\n';
+  ierr = 1;
+}
+
+// s -= dl * D * v
+inline void correct(double* s, const double* d, double dl, const double* v) {
+  s[0] -= dl * (d[0] * v[0] + d[1] * v[1]);
+  s[1] -= dl * (d[1] * v[0] + d[2] * v[1]);
+  s[2] -= dl * d[3] * v[2];
+}
+
+// Mises and Hill 48, with the (possibly different) Hill 48 potential.
+void CORR14(const Stre14State& st, double* stress, double& deqp, const double* d, int& ierr,
+            double* dep, double& sy, double h, double& eq, double t1, double t2,
+            std::ostream& console) {
+  const double* p = st.p;
+  const double* q = st.q;
+  const double tt = p[4] * t1 * t1 + p[5] * t2 * t2;
+  auto equiv = [&](const double* s) {
+    return std::sqrt(p[0] * s[0] * s[0] + 2.0 * p[1] * s[0] * s[1] + p[2] * s[1] * s[1] +
+                     p[3] * s[2] * s[2] + tt);
+  };
+  auto step = [&](double* s, double f, double r, double& dp, double& y) {
+    const double a[3] = {(p[0] * s[0] + p[1] * s[1]) / f, (p[1] * s[0] + p[2] * s[1]) / f,
+                         p[3] * s[2] / f};
+    const double g = std::sqrt(q[0] * s[0] * s[0] + 2.0 * q[1] * s[0] * s[1] +
+                               q[2] * s[1] * s[1] + q[3] * s[2] * s[2]);
+    const double v[3] = {(q[0] * s[0] + q[1] * s[1]) / g, (q[1] * s[0] + q[2] * s[1]) / g,
+                         q[3] * s[2] / g};
+    const double u = g / f;
+    const double dl = r / (a[1] * (d[2] * v[1] + 2.0 * d[1] * v[0]) + a[0] * d[0] * v[0] +
+                           a[2] * d[3] * v[2] + u * h);
+    correct(s, d, dl, v);
+    dp += dl * u;
+    y += h * dl * u;
+  };
+  return_map(stress, deqp, d, ierr, dep, sy, eq, console, equiv, step);
+}
+
+// Hill 79 (associated).
+void CORR14_79(const Stre14State& st, double* stress, double& deqp, const double* d, int& ierr,
+               double* dep, double& sy, double h, double& eq, double t1, double t2,
+               std::ostream& console) {
+  const double m = st.h[0], c2 = st.h[1], c3 = st.h[2];
+  const double tt = 4.0 * (t1 * t1 + t2 * t2);
+  auto xx = [&](const double* s) {
+    return (s[0] - s[1]) * (s[0] - s[1]) + 4.0 * s[2] * s[2] + tt;
+  };
+  auto equiv = [&](const double* s) {
+    const double phi = c3 * std::pow(xx(s), m / 2.0) + c2 * pow_abs(s[0] + s[1], m);
+    return std::pow(phi, 1.0 / m);
+  };
+  auto step = [&](double* s, double f, double r, double& dp, double& y) {
+    const double z = std::pow(f, 1.0 - m) / m;
+    const double xm = pow_pos(xx(s), m / 2.0 - 1.0);
+    const double u = m * c3 * xm * (s[0] - s[1]);
+    const double v = m * c2 * pow_abs(s[0] + s[1], m - 2.0) * (s[0] + s[1]);
+    const double n[3] = {(v + u) * z, (v - u) * z, 4.0 * m * c3 * xm * s[2] * z};
+    const double dl = r / (h + d[0] * n[0] * n[0] + 2.0 * d[1] * n[0] * n[1] +
+                           d[2] * n[1] * n[1] + d[3] * n[2] * n[2]);
+    correct(s, d, dl, n);
+    dp += dl;
+    y += h * dl;
+  };
+  return_map(stress, deqp, d, ierr, dep, sy, eq, console, equiv, step);
+}
+
+// Hill 90 (associated).
+void CORR14_90(const Stre14State& st, double* stress, double& deqp, const double* d, int& ierr,
+               double* dep, double& sy, double h, double& eq, double t1, double t2,
+               std::ostream& console) {
+  const double m = st.h[0], h2 = st.h[1], h3 = st.h[2], h4 = st.h[3], h5 = st.h[4],
+               h6 = st.h[5], h7 = st.h[6], h8 = st.h[7];
+  const double tx = 4.0 * (t1 * t1 + t2 * t2), tk = 2.0 * (t1 * t1 + t2 * t2);
+  auto xx = [&](const double* s) {
+    return (s[0] - s[1]) * (s[0] - s[1]) + 4.0 * s[2] * s[2] + tx;
+  };
+  auto kk = [&](const double* s) {
+    return s[0] * s[0] + s[1] * s[1] + 2.0 * s[2] * s[2] + tk;
+  };
+  auto bb = [&](const double* s) {
+    return h4 * (s[0] - s[1]) * (s[0] - s[1]) - 2.0 * h3 * (s[0] * s[0] - s[1] * s[1]);
+  };
+  auto phi = [&](const double* s) {
+    double v = pow_abs(s[0] + s[1], m) + h2 * std::pow(xx(s), m / 2.0);
+    const double k = kk(s);
+    if (k > 0.0) v += std::pow(k, h6) * bb(s);
+    return v;
+  };
+  auto equiv = [&](const double* s) { return std::pow(phi(s), 1.0 / m) / h5; };
+  auto step = [&](double* s, double, double r, double& dp, double& y) {
+    const double z = std::pow(phi(s), 1.0 / m - 1.0) / (m * h5);
+    const double xh = pow_pos(xx(s), h6);
+    const double w = h2 * m * xh * (s[0] - s[1]);
+    const double u = m * pow_abs(s[0] + s[1], h8) * (s[0] + s[1]);
+    const double k = kk(s);
+    const double t = 2.0 * h6 * pow_pos(k, h6 - 1.0) * bb(s);
+    const double yk = pow_pos(k, h6);
+    const double n[3] = {
+        z * (t * s[0] - yk * (4.0 * h3 * s[0] - 2.0 * h4 * (s[0] - s[1])) + u + w),
+        z * (t * s[1] + yk * (4.0 * h3 * s[1] - 2.0 * h4 * (s[0] - s[1])) + u - w),
+        z * (2.0 * t * s[2] + 4.0 * h2 * m * xh * s[2])};
+    const double e =
+        std::sqrt((4.0 / 3.0) * (n[0] * n[0] + n[0] * n[1] + n[1] * n[1] + n[2] * n[2] / 4.0)) / h7;
+    const double dl = r / (n[1] * (d[2] * n[1] + 2.0 * d[1] * n[0]) + d[0] * n[0] * n[0] +
+                           d[3] * n[2] * n[2] + e * h);
+    correct(s, d, dl, n);
+    dp += e * dl;
+    y += h * e * dl;
+  };
+  return_map(stress, deqp, d, ierr, dep, sy, eq, console, equiv, step);
+}
+
+}  // namespace
+
+void STRE14(Stre14State& st, const double* strain, double* stress, const double* d,
+            const double* hard, const double* yc, double* vars, int& ierr, int n, bool& newmat,
+            bool plastic, bool elastic_strain, const double* curve, int numpts, double& eqstress,
+            int yield, bool& flow, std::ostream& console) {
+  if (newmat) {
+    newmat = false;
+    if (plastic) {
+      // yc: F, G, H, L, M, N of the yield function, then F', G', H', L', M', N'.
+      st.p[0] = yc[1] + yc[2];
+      st.p[1] = -yc[2];
+      st.p[2] = yc[0] + yc[2];
+      st.p[3] = 2.0 * yc[5];
+      st.p[4] = 2.0 * yc[4];
+      st.p[5] = 2.0 * yc[3];
+      st.q[0] = yc[7] + yc[8];
+      st.q[1] = -yc[8];
+      st.q[2] = yc[6] + yc[8];
+      st.q[3] = 2.0 * yc[11];
+      for (int i = 0; i < 8; ++i) st.h[i] = yc[i];
+      st.c0 = hard[0];
+      st.c1 = hard[1];
+      st.c2 = hard[2];
+      st.c3 = hard[3];
+      st.law = static_cast<int>(hard[4]);
+    }
+  }
+  double e[3] = {strain[0], strain[1], strain[2]};
+  if (!elastic_strain) {
+    e[0] -= vars[0];
+    e[1] -= vars[1];
+    e[2] -= vars[2];
+  }
+  const double t1 = stress[0], t2 = stress[1];
+  stress[0] = d[0] * e[0] + d[1] * e[1];
+  stress[1] = d[1] * e[0] + d[2] * e[1];
+  stress[2] = d[3] * e[2];
+  if (!plastic) {
+    eqstress = mises(stress, t1, t2);
+    return;
+  }
+  double& ep = vars[n];
+  double sy = 0.0, h = 0.0;
+  hardening_at(st.law, curve, numpts, ep, st.c0, st.c1, st.c2, st.c3, sy, h);
+  double deqp = 0.0;
+  double dep[3] = {0.0, 0.0, 0.0};
+  switch (yield) {
+    case 2:
+    case 3:
+      CORR14(st, stress, deqp, d, ierr, dep, sy, h, eqstress, t1, t2, console);
+      break;
+    case 4:
+      CORR14_79(st, stress, deqp, d, ierr, dep, sy, h, eqstress, t1, t2, console);
+      break;
+    case 5:
+      CORR14_90(st, stress, deqp, d, ierr, dep, sy, h, eqstress, t1, t2, console);
+      break;
+    default:
+      // No corrector for this yield function: the trial stress stands.
+      eqstress = mises(stress, t1, t2);
+      break;
+  }
+  if (deqp > 0.0) {
+    vars[0] += dep[0];
+    vars[1] += dep[1];
+    vars[2] += dep[2];
+    ep += deqp;
+    flow = true;
+  }
+}
+
+}  // namespace tarsk
