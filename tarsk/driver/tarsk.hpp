@@ -46,6 +46,9 @@ struct Tarsk {
   KINC_DB kinc;     // numbered kinematic tables
   IFX_DB ifx;       // fixity records
   RVE_DB rve;       // prescribed-velocity sets
+  NDP_DB ndp;       // node-to-node pairs
+  NAR_DB nar;       // nodes on edges
+  NES_DB nes;       // scalar dependencies
   CMS_DB cms;       // concentrated masses, mass of the elements
   EXPLIT_STATE explit;  // central-difference step state
   DYN_STATE dyn;    // dump timer of the time loop

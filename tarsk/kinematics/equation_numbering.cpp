@@ -106,6 +106,11 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
     npo.DOFCOD.fill(1);
 
     k.NRIGSL = 0;
+    // A renumbering of an unchanged mesh keeps the nodal systems built before: note which
+    // nodes hold a rotation matrix before the flags are cleared.
+    FArray<bool> matrix_held;
+    const bool keep_systems = strategy_code == "NSTRA1" && neulr == 9;
+    if (keep_systems) matrix_held = npo.ROTFLG;
     if (neulr % 2 == 1) npo.ROTFLG.allocate(npoin);
 
     send_element_task(t, t.calls, strategy_code);
@@ -118,17 +123,24 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
       }
     }
 
-    k.NDEPD = k.NRIGSL;
-    // This program reads no node pairs, nodes on edges, scalar dependencies or shell ties, so
-    // only the rigid-body slaves make dependencies.
-    if (k.NARIS > 0) RUNEND(c, "EQNUMS: node dependencies are not available");
+    k.NDEPD = t.ndp.NNDEP + k.NRIGSL;
     k.OFFTAB.allocate(3, std::max(1, k.NDEPD));
     k.NODTAB.allocate(3, std::max(1, k.NDEPD + k.NARIS));
-    if (k.NRIGSL > 0) rigid_slave_dependencies(t, lists, k.NDEPD - k.NRIGSL);
 
     kin::listing(c, format_edit("/, /, ' KINEMATIC CONDITIONS applied in this strategy', /"));
 
     k.NSCDEP = 0;
+    if (t.nes.NNES >= 1) REASDF(t, lists);
+    if (k.NARIS >= 1) {
+      ARISIN(t, lists);
+    } else {
+      k.NEDGES = 0;
+      k.EDGIDX.deallocate();
+      k.EDGPAR.deallocate();
+      k.EDGCOR.deallocate();
+    }
+    if (k.NDEPD >= 1) READPD(t, lists, keep_systems ? &matrix_held : nullptr);
+
     const int next = static_cast<int>(lists.P.size());
     k.SLPTR.allocate(next);
     for (int i = 1; i <= next; ++i) k.SLPTR(i) = lists.P[static_cast<std::size_t>(i - 1)];
@@ -185,6 +197,9 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
       }
     }
     if (slave_error) RUNEN3(c, " INVALID SLAVE-SLAVE association");
+
+    if (t.esets.ROTATION_FREE && npo.RFSFIX.size() >= static_cast<std::size_t>(npoin))
+      for (int j = k.NDEPD + 1; j <= k.NDEPD + k.NARIS; ++j) npo.RFSFIX(k.NODTAB(1, j)) = -j;
 
     if (ctrl.NLOAD != 0) {
       npo.LODEQ.allocate(neq + 1, ctrl.NLOAD + 1);

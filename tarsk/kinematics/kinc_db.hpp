@@ -1,6 +1,7 @@
 #pragma once
 // Kinematic conditions: the dof-code convention, the numbered tables of the step (KINC_DB),
-// the fixity records (IFX_DB) and the prescribed-velocity sets (RVE_DB) as read.
+// the fixity records (IFX_DB), the prescribed-velocity sets (RVE_DB), the node pairs (NDP_DB),
+// the nodes on edges (NAR_DB) and the scalar dependencies (NES_DB) as read.
 #include <array>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ struct IFX_DB {
 // One node line of a prescribed-velocity set.
 struct RVE_NODE {
   int label = 0;
-  std::array<double, 6> values{};
+  std::array<double, 9> values{};  // dofs 1..NDOFN
 };
 
 struct RVE_SET {
@@ -79,6 +80,35 @@ struct RVE_SET {
 
 struct RVE_DB {
   std::vector<RVE_SET> sets;  // list order; KINC_DB::NVSET counts them
+};
+
+// Node-to-node pairs as read: node labels, input order.
+struct NDP_PAIR {
+  int slave = 0;
+  int master = 0;
+};
+
+struct NDP_DB {
+  int NNDEP = 0;                // pairs
+  std::vector<NDP_PAIR> pairs;  // NNDEP pairs
+};
+
+// Nodes on edges as read: labels of the slave and of the first and second side node, one
+// triple per node on an edge (KINC_DB::NARIS counts them).
+struct NAR_DB {
+  std::vector<std::array<int, 3>> triples;
+};
+
+// One scalar-dependency entry: a slave entry has the factor 0.0, its master entries follow.
+struct NES_ENTRY {
+  int label = 0;
+  int dof = 0;
+  double factor = 0.0;
+};
+
+struct NES_DB {
+  int NNES = 0;                   // entries
+  std::vector<NES_ENTRY> entries;  // groups in input order
 };
 
 // ---- fixities ---------------------------------------------------------------------------
@@ -119,6 +149,26 @@ bool convert_displacement_curve(std::vector<double>& params, int kind);
 void CH_D2V(Tarsk& t, int kind);
 // Builds VSCURV and PRESTB and marks the prescribed dofs.
 void RDVELR(Tarsk& t);
+
+// ---- node pairs, nodes on edges, scalar dependencies -------------------------------------
+struct DependencyLists;
+// Reads one NDEPDN group (the header command is in hand).
+void READP0(Tarsk& t, std::string& strategy_code);
+// Makes the dependency entries of the node pairs and of the rigid-body slave nodes. With
+// MATRIX_HELD (a renumbering of an unchanged mesh) a master whose entry is true already holds
+// the rotation matrix of its nodal system. The step places the slaves with FIXDPD
+// (rigid_slaves.hpp).
+void READPD(Tarsk& t, DependencyLists& lists, const FArray<bool>* matrix_held);
+// Reads one NARISN group (the header command is in hand).
+void ARISI0(Tarsk& t, std::string& strategy_code);
+// Places the nodes on edges on their edges and makes their dependency entries.
+void ARISIN(Tarsk& t, DependencyLists& lists);
+// Updates the interpolation factors, positions and nodal systems of the nodes on edges.
+void ARISFI(Tarsk& t, FArray<double>& x, FArray<double>& ns);
+// Reads one NESCVN group (the header command is in hand).
+void REASD0(Tarsk& t, std::string& strategy_code);
+// Makes the dependency entries of the scalar dependencies (the first entries of the table).
+void REASDF(Tarsk& t, DependencyLists& lists);
 
 // ---- tables, restart sections and renumbering ------------------------------------------
 void DUMP_KINC(Tarsk& t, veldran::RecordWriter& w);

@@ -1,12 +1,15 @@
 // Restart sections of the kinematic conditions (the numbered tables and the conditions as
 // read) and their renumbering after a mesh change.
 #include <algorithm>
+#include <array>
 #include <span>
+#include <vector>
 
 #include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
 #include "kinematics/kinc_db.hpp"
+#include "kinematics/rigid_slaves.hpp"
 #include "model/geometry_reader.hpp"
 #include "veldran/record_file.hpp"
 
@@ -38,6 +41,52 @@ void next(C_INPUT& c, veldran::RecordReader& r, const char* who) {
 int checked_count(C_INPUT& c, int n, const char* who) {
   if (n < 0 || n > 100000000) damaged(c, who, "bad count in the restart file");
   return n;
+}
+
+// Number of master terms of dependency entry K.
+int terms(const KINC_DB& k, int entry) { return k.SLPTR(entry + 1) - k.SLPTR(entry); }
+
+// After a resume: the dof codes of the nodal section name entries of the restored tables, and
+// the slaves of node pairs and nodes on edges have the entries their step updates write to.
+void check_restored_tables(Tarsk& t) {
+  C_INPUT& c = t.c_input;
+  const KINC_DB& k = t.kinc;
+  const NPO_DB& npo = t.npo;
+  const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, npoin = t.ctrl.NPOIN;
+  const char* who = "REST_KC";
+  if (npo.DOFCOD.extent(1) != ndofn || npo.DOFCOD.extent(2) != npoin) damaged(c, who, "dof codes do not fit");
+  for (const int q : npo.DOFCOD.storage()) {
+    const bool ok = q == 0 || q == dof_code::PRESCRIBED || (q > 0 && q <= t.ctrl.NEQ) ||
+                    (dof_code::is_dependent(q) && -q <= k.NSLAV) ||
+                    (dof_code::is_prescribed(q) && dof_code::prescribed_row(q) <= k.NPRES);
+    if (!ok) damaged(c, who, "dof code out of the restored tables");
+  }
+  auto entry_of = [&](int dof, int node) {
+    const int q = npo.DOFCOD(dof, node);
+    if (!dof_code::is_dependent(q)) damaged(c, who, "slave without its dependency entry");
+    return -q;
+  };
+  const bool rot = pair_rotations(ndime, ndofn, t.ctrl.NEULR) && npo.ROTFLG.size() >= static_cast<std::size_t>(npoin);
+  for (int i = 1; i <= k.NDEPD; ++i) {
+    const int s = k.NODTAB(1, i);
+    const int first = entry_of(1, s);
+    // Terms that the placing of the slave rewrites, counted from the first entry on.
+    int need = 1;
+    if (rot && npo.ROTFLG(k.NODTAB(2, i))) {
+      need = ndime == 2 ? 4 : 12;
+      if (npo.ROTFLG(s) && dof_code::is_dependent(npo.DOFCOD(ndime + 1, s))) need += ndime == 2 ? 0 : 9;
+    }
+    if (k.SLPTR(first) + need > k.NMAST) damaged(c, who, "dependency entries of a node pair too short");
+  }
+  for (int i = 1; i <= k.NARIS; ++i) {
+    const int s = k.NODTAB(1, k.NDEPD + i);
+    for (int j = 1; j <= ndime; ++j)
+      if (terms(k, entry_of(j, s)) < 2) damaged(c, who, "dependency entry of a node on an edge too short");
+    if (rot && npo.ROTFLG(s) && dof_code::is_dependent(npo.DOFCOD(ndime + 1, s)))
+      for (int j = ndime + 1; j <= 2 * ndime - 1; ++j)
+        if (terms(k, entry_of(j, s)) < 2 * ndime) damaged(c, who, "dependency entry of a node on an edge too short");
+  }
+  if (k.NARIS >= 1 && k.EDGCOR.size() < static_cast<std::size_t>(k.NEDGES)) damaged(c, who, "edge corrections missing");
 }
 
 }  // namespace
@@ -103,18 +152,33 @@ void REST_KINC(Tarsk& t, veldran::RecordReader& r) {
       r.get_reals(all(k.EDGCOR));
     }
   }
-  // The dependency pointers must stay inside the master lists the steps walk.
+  // The dependency pointers must stay inside the master lists the steps walk, and every
+  // master code must name an equation or a prescribed row.
   if (k.SLPTR(1) != 1 && k.NSLAV > 0) damaged(c, who, "bad dependency table in the restart file");
   for (int i = 1; i <= k.NSLAV; ++i)
     if (k.SLPTR(i + 1) < k.SLPTR(i) || k.SLPTR(i + 1) > k.NMAST)
       damaged(c, who, "bad dependency table in the restart file");
+  for (int i = 1; i < k.NMAST; ++i) {
+    const int m = k.MSCODE(i);
+    if (m > t.ctrl.NEQ || (m < 0 && !(dof_code::is_prescribed(m) && dof_code::prescribed_row(m) <= k.NPRES)))
+      damaged(c, who, "bad master code in the restart file");
+  }
+  const int npoin = t.ctrl.NPOIN;
+  for (int j = 1; j <= k.NDEPD + k.NARIS; ++j)
+    for (int i = 1; i <= (j > k.NDEPD ? 3 : 2); ++i)
+      if (k.NODTAB(i, j) < 1 || k.NODTAB(i, j) > npoin) damaged(c, who, "bad node table in the restart file");
+  for (int i = 1; i <= k.NARIS; ++i)
+    if (k.EDGIDX(i) < 1 || k.EDGIDX(i) > k.NEDGES) damaged(c, who, "bad edge index in the restart file");
 }
 
 void DUMP_KC(Tarsk& t, veldran::RecordWriter& w) {
   const int ndofn = t.ctrl.NDOFN;
   try {
-    w.begin().put_int(0).end();  // scalar-dependency entries
-    w.begin().put_int(0).end();  // node-to-node pairs
+    w.begin().put_int(static_cast<int>(t.nes.entries.size())).end();
+    for (const NES_ENTRY& e : t.nes.entries) w.begin().put_int(e.label).put_int(e.dof).put_real(e.factor).end();
+    for (const std::array<int, 3>& tr : t.nar.triples) w.begin().put_int(tr[0]).put_int(tr[1]).put_int(tr[2]).end();
+    w.begin().put_int(static_cast<int>(t.ndp.pairs.size())).end();
+    for (const NDP_PAIR& p : t.ndp.pairs) w.begin().put_int(p.slave).put_int(p.master).end();
     for (const RVE_SET& s : t.rve.sets) {
       w.begin().put_text(s.name, kNameLength).put_real(s.factor).put_int(static_cast<int>(s.lines.size()))
           .put_int(s.kind).end();
@@ -134,13 +198,40 @@ void REST_KC(Tarsk& t, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
   const char* who = "REST_KC";
   const int ndofn = t.ctrl.NDOFN;
-  if (ndofn < 1 || ndofn > 6) damaged(c, who, "bad NDOFN");
-  // This program reads none of the dependency kinds; a file that holds some was not written by it.
+  if (ndofn < 1 || ndofn > 9) damaged(c, who, "bad NDOFN");
   next(c, r, who);
-  if (r.get_int() != 0) damaged(c, who, "scalar dependencies are not available");
-  if (t.kinc.NARIS != 0) damaged(c, who, "nodes on edges are not available");
+  const int nnes = checked_count(c, r.get_int(), who);
+  t.nes.entries.clear();
+  for (int i = 0; i < nnes; ++i) {
+    next(c, r, who);
+    NES_ENTRY e;
+    e.label = r.get_int();
+    e.dof = r.get_int();
+    e.factor = r.get_real();
+    // Groups open with a slave entry (factor 0.0) and name existing dofs.
+    if (e.dof < 1 || e.dof > ndofn || (i == 0 && e.factor != 0.0))
+      damaged(c, who, "bad scalar dependency in the restart file");
+    t.nes.entries.push_back(e);
+  }
+  t.nes.NNES = nnes;
+  t.nar.triples.clear();
+  for (int i = 0; i < t.kinc.NARIS; ++i) {
+    next(c, r, who);
+    std::array<int, 3> tr{};
+    for (int& label : tr) label = r.get_int();
+    t.nar.triples.push_back(tr);
+  }
   next(c, r, who);
-  if (r.get_int() != 0) damaged(c, who, "node pairs are not available");
+  const int nndep = checked_count(c, r.get_int(), who);
+  t.ndp.pairs.clear();
+  for (int i = 0; i < nndep; ++i) {
+    next(c, r, who);
+    NDP_PAIR p;
+    p.slave = r.get_int();
+    p.master = r.get_int();
+    t.ndp.pairs.push_back(p);
+  }
+  t.ndp.NNDEP = nndep;
   t.rve.sets.clear();
   for (int s = 0; s < t.kinc.NVSET; ++s) {
     next(c, r, who);
@@ -162,6 +253,7 @@ void REST_KC(Tarsk& t, veldran::RecordReader& r) {
   }
   next(c, r, who);
   if (r.get_int() != 0) damaged(c, who, "shell ties are not available");
+  check_restored_tables(t);
 }
 
 void UPDLON_KC(Tarsk& t) {
@@ -171,6 +263,23 @@ void UPDLON_KC(Tarsk& t) {
   IFX_DB& ifx = t.ifx;
   std::erase_if(ifx.recs, [&](const FIX_RECORD& r) { return gone(r.label); });
   ifx.NFIX = static_cast<int>(ifx.recs.size());
+  // Scalar dependencies go by groups: a group survives only whole.
+  std::vector<NES_ENTRY> kept;
+  const std::vector<NES_ENTRY>& es = t.nes.entries;
+  for (std::size_t i = 0; i < es.size();) {
+    std::size_t end = i + 1;
+    while (end < es.size() && es[end].factor != 0.0) ++end;
+    bool whole = true;
+    for (std::size_t j = i; j < end; ++j) whole = whole && !gone(es[j].label);
+    if (whole) kept.insert(kept.end(), es.begin() + static_cast<std::ptrdiff_t>(i), es.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end;
+  }
+  t.nes.entries = std::move(kept);
+  t.nes.NNES = static_cast<int>(t.nes.entries.size());
+  std::erase_if(t.nar.triples, [&](const std::array<int, 3>& tr) { return gone(tr[0]) || gone(tr[1]) || gone(tr[2]); });
+  t.kinc.NARIS = static_cast<int>(t.nar.triples.size());
+  std::erase_if(t.ndp.pairs, [&](const NDP_PAIR& p) { return gone(p.slave) || gone(p.master); });
+  t.ndp.NNDEP = static_cast<int>(t.ndp.pairs.size());
   for (RVE_SET& s : t.rve.sets) {
     std::erase_if(s.lines, [&](const RVE_NODE& ln) { return gone(ln.label); });
     s.nlines = static_cast<int>(s.lines.size());

@@ -1,12 +1,38 @@
 // CORACT, VELNPO, VELNEQ and the rotations of nodal systems.
 #include "kinematics/kinematic_apply.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "driver/tarsk.hpp"
 #include "kinematics/rigid_slaves.hpp"
 
 namespace tarsk {
+
+namespace {
+
+// Turns the nodal systems NS of the nodes with rotational dofs by their increments.
+void turn_nodal_systems(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& ns) {
+  const int ndime = t.ctrl.NDIME;
+  const int ndofn = t.ctrl.NDOFN;
+  const int npoin = std::min(t.ctrl.NPOIN, static_cast<int>(t.npo.ROTFLG.size()));
+  const int neulr = t.ctrl.NEULR;
+  const DofTables tb = dof_tables(t.kinc);
+  const int* code = t.npo.DOFCOD.data();
+  for (int n = 1; n <= npoin; ++n) {
+    if (!t.npo.ROTFLG(n)) continue;
+    const int* cn = code + static_cast<std::size_t>(n - 1) * ndofn;
+    if (neulr == 1) {
+      ns(1, n) += dof_value(cn[ndime], du, p, dt, tb);
+    } else if (neulr == 9) {
+      double theta[3] = {0.0, 0.0, 0.0};
+      for (int j = ndime; j < ndofn && j - ndime < 3; ++j) theta[j - ndime] = dof_value(cn[j], du, p, dt, tb);
+      ACTROT(ns.col(n), theta);
+    }
+  }
+}
+
+}  // namespace
 
 void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns) {
   const int ndime = t.ctrl.NDIME;
@@ -21,20 +47,9 @@ void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<doubl
     double* xn = xx + static_cast<std::size_t>(n) * ndime;
     for (int j = 0; j < ndime; ++j) xn[j] += dof_value(cn[j], du, p, dt, tb);
   }
-  if (neulr != 0 && ndofn > ndime && t.npo.ROTFLG.allocated()) {
-    for (int n = 1; n <= npoin; ++n) {
-      if (!t.npo.ROTFLG(n)) continue;
-      const int* cn = code + static_cast<std::size_t>(n - 1) * ndofn;
-      if (neulr == 1) {
-        ns(1, n) += dof_value(cn[ndime], du, p, dt, tb);
-      } else if (neulr == 9) {
-        double theta[3] = {0.0, 0.0, 0.0};
-        for (int j = ndime; j < ndofn && j - ndime < 3; ++j) theta[j - ndime] = dof_value(cn[j], du, p, dt, tb);
-        ACTROT(ns.col(n), theta);
-      }
-    }
-  }
+  if (neulr != 0 && ndofn > ndime && t.npo.ROTFLG.allocated()) turn_nodal_systems(t, dt, p, du, ns);
   if (t.kinc.NDEPD > 0) FIXDPD(t, x, ns);
+  if (t.kinc.NARIS >= 1) ARISFI(t, x, ns);
 }
 
 void VELNPO(Tarsk& t, const double* v, FArray<double>& vn) {

@@ -243,7 +243,7 @@ void RDVELR(Tarsk& t) {
     for (const RVE_NODE& ln : set.lines) {
       const int n = CHNODE(t, ln.label);
       if (n < 1) continue;
-      std::array<double, 6> v = ln.values;
+      std::array<double, 9> v = ln.values;
       for (int j = 1; j <= ndofn; ++j) {
         int& d = dofcod(j, n);
         double& vj = v[static_cast<std::size_t>(j - 1)];

@@ -107,7 +107,7 @@ void FIXDPD(Tarsk& t, FArray<double>& x, FArray<double>& ns) {
           k.MSFACT(l + 1) = -a[1];
           k.MSFACT(l + 3) = a[0];
         }
-        if (npo.ROTFLG(s)) ns(1, s) = th + k.OFFTAB(3, i);
+        if (npo.ROTFLG(s) && dof_code::is_dependent(npo.DOFCOD(3, s))) ns(1, s) = th + k.OFFTAB(3, i);
       } else {
         const double* r = ns.col(m);
         const double o[3] = {a[0], a[1], a[2]};
@@ -119,7 +119,7 @@ void FIXDPD(Tarsk& t, FArray<double>& x, FArray<double>& ns) {
             k.MSFACT(p + 2) = r[q] * o[2] - r[q + 6] * o[0];
             k.MSFACT(p + 3) = r[q + 3] * o[0] - r[q] * o[1];
           }
-          if (npo.ROTFLG(s) && l + 20 <= nfact) {
+          if (npo.ROTFLG(s) && dof_code::is_dependent(npo.DOFCOD(4, s)) && l + 20 <= nfact) {
             // The slave's axes: the master's turned by the relative rotation T (column by column).
             double out[9];
             for (int cj = 0; cj < 3; ++cj)

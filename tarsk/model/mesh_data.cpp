@@ -137,18 +137,20 @@ void kinematic_conditions(Tarsk& t, std::string& code) {
       FIXVA0(t, code);
     } else if (key == "PRESCR") {
       RDVEL0(t, code);
-    } else if (key == "NESCVN" || key == "NDEPDN" || key == "RFNDEP" || key == "NARISN") {
-      const char* block = key == "NESCVN"   ? "SCALAR DEPENDENCIES"
-                          : key == "NDEPDN" ? "NODE DEPENDENCIES"
-                          : key == "RFNDEP" ? "TIES TO ROTATION-FREE SHELLS"
-                                            : "NODES ON EDGES";
-      RUNEND(c, std::string("INPDAT: ") + block + " ARE NOT AVAILABLE IN THIS VERSION");
+    } else if (key == "NESCVN") {
+      REASD0(t, code);
+    } else if (key == "NDEPDN") {
+      READP0(t, code);
+    } else if (key == "NARISN") {
+      ARISI0(t, code);
+    } else if (key == "RFNDEP") {
+      RUNEND(c, "INPDAT: TIES TO ROTATION-FREE SHELLS ARE NOT AVAILABLE IN THIS VERSION");
     } else {
       RUNEND(c, "INPDAT: UNEXPECTED DATA READ.      ");
     }
   }
   KINC_DB& k = t.kinc;
-  k.NDEPD = k.NDEPD + k.NRIGSL;
+  k.NDEPD = t.ndp.NNDEP + k.NRIGSL;
   if (t.ctrl.NEULR == 0 && k.NDEPD + k.NARIS > 0) {
     const std::string w = " WARNING, set NEULR=1 if ndepd >0 or naris >0 ";
     listing(t, w);

@@ -117,6 +117,8 @@ TEST(KinTables, SectionsRoundTripAndRenumbering) {
     w.flush();
   }
   KinModel back(4, 2, 2);
+  back.t.ctrl.NEQ = m.t.ctrl.NEQ;            // from the control-data section
+  back.t.npo.DOFCOD = m.t.npo.DOFCOD;        // from the nodal section, read in between
   veldran::RecordReader r(file, "dump");
   REST_KINC(back.t, r);
   REST_KC(back.t, r);
