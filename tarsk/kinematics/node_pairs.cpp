@@ -55,7 +55,7 @@ void READP0(Tarsk& t, std::string& strategy_code) {
       continue;
     }
     const int set_pos = slave_pos + 1;
-    if (slave_pos < 1 || set_pos > c.NITEM || c.WORDS[static_cast<std::size_t>(set_pos)] != "SET") {
+    if (slave_pos < 1 || set_pos > c.NITEM || c.WORDS[static_cast<std::size_t>(set_pos)].substr(0, 3) != "SET") {
       kin::listing(c, format_edit("' Invalid data for SLAVE node/s'"));
       RUNEND(c, "Kinematic constraints: invalid data ");
     }

@@ -53,7 +53,7 @@ void REASD0(Tarsk& t, std::string& strategy_code) {
     const NODE_SET* set = nullptr;
     if (slave == 0) {
       // A slave set: the word right after CONNOD names it.
-      if (pos + 1 > c.NITEM || c.WORDS[static_cast<std::size_t>(pos + 1)] != "SET")
+      if (pos + 1 > c.NITEM || c.WORDS[static_cast<std::size_t>(pos + 1)].substr(0, 3) != "SET")
         RUNEND(c, "REASD0: CONNOD = 0 must be followed by a node SET");
       const std::string name = GET_NAME(c, {.pos = pos + 1, .stype = "NSET"});
       set = NSDB_SEARCH(t.nsets, name);

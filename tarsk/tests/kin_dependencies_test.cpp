@@ -324,6 +324,46 @@ TEST(KinDependencies, NodeOnAnEdgeIn2DTurnsWithTheEdge) {
   }
 }
 
+TEST(KinDependencies, NodeOnAnEdgeIn3DFollowsTheEdgeLine) {
+  // Edge from node 1 (0, 0, 0) to node 2 (0, 0, 2) along the third axis of the slave's
+  // system (the identity); slave 3 at the midpoint.
+  KinModel m(3, 3, 6);
+  nodal_systems(m);
+  m.t.calls.elemnt = rotating_family;
+  for (int n = 1; n <= 3; ++n) m.t.npo.COORCU(1, n) = 0.0;
+  m.t.npo.COORCU(3, 2) = 2.0;
+  m.t.npo.COORCU(3, 3) = 1.0;
+  read_and_number(m, "NARISN\n3 1 2\nEND_NARISN\nEND\n");
+  std::vector<int> codes(12);
+  for (int i = 0; i < 12; ++i) codes[static_cast<std::size_t>(i)] = i + 1;
+  codes.insert(codes.end(), {-1, -2, -3, -4, -5, 13});  // the rotation about the edge stays free
+  EXPECT_EQ(ints(m.t.npo.DOFCOD), codes);
+  // The edge line turns at e x (v2 - v1) / L: with v2 = (1, 1, 0), (-0.5, 0.5, 0).
+  std::vector<double> v(13, 0.0);
+  v[6] = 1.0;
+  v[7] = 1.0;
+  VELNPO(m.t, v.data(), m.t.npo.VELNOD);
+  EXPECT_DOUBLE_EQ(m.t.npo.VELNOD(4, 3), -0.5);
+  EXPECT_DOUBLE_EQ(m.t.npo.VELNOD(5, 3), 0.5);
+  EXPECT_DOUBLE_EQ(m.t.npo.VELNOD(1, 3), 0.5);
+  // Node 2 moves by 0.2 along x: the slave's third axis follows the new edge direction.
+  std::vector<double> du(13, 0.0);
+  du[6] = 0.2;
+  CORACT(m.t, 0.1, current_prescribed(m.t.kinc), du.data(), m.t.npo.COORCU, m.t.npo.NODSYS);
+  const double L = std::sqrt(4.04);
+  EXPECT_NEAR(m.t.npo.NODSYS(7, 3), 0.2 / L, 1e-10);
+  EXPECT_NEAR(m.t.npo.NODSYS(8, 3), 0.0, 1e-15);
+  EXPECT_NEAR(m.t.npo.NODSYS(9, 3), 2.0 / L, 1e-10);
+  EXPECT_DOUBLE_EQ(m.t.npo.COORCU(1, 3), 0.1);
+  // The rotation factors follow the turned axes and the new length.
+  const KINC_DB& k = m.t.kinc;
+  const int l4 = k.SLPTR(4), l5 = k.SLPTR(5);
+  for (int q = 0; q < 3; ++q) {
+    EXPECT_DOUBLE_EQ(k.MSFACT(l4 + q), m.t.npo.NODSYS(4 + q, 3) / L);
+    EXPECT_DOUBLE_EQ(k.MSFACT(l5 + q), -m.t.npo.NODSYS(1 + q, 3) / L);
+  }
+}
+
 // ---- scalar dependencies --------------------------------------------------------------------
 
 TEST(KinDependencies, ScalarDependencyCombinesDofs) {
