@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/beam/beam_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
@@ -46,6 +47,18 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
       e.counts = &t.esets.NSET_TYPE;
       if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
       ELEMT2(t, task, std::string(a.name), e);
+      break;
+    }
+    case 8: {
+      Elemt8Args e;
+      e.dt = a.s1;
+      e.time = a.s2;
+      e.istop = a.s3;
+      e.hist_now = a.s8;
+      e.found = a.found;
+      e.counts = &t.esets.NSET_TYPE;
+      if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
+      ELEMT8(t, task, std::string(a.name), e);
       break;
     }
     case 10: {
@@ -90,7 +103,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 6: case 7: case 8: case 13: case 14: case 16: case 18: case 25:
+    case 1: case 4: case 6: case 7: case 13: case 14: case 16: case 18: case 25:
       return true;
     default:
       return false;
@@ -190,6 +203,12 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     int& count = t.esets.NSET_TYPE[1];
     INPDA2(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
+    return;
+  }
+  if (itype == 8) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPDA8(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[7], restart);
     return;
   }
   if (itype == 10) {

@@ -9,6 +9,7 @@
 #include "driver/run_clock.hpp"
 #include "driver/startup.hpp"
 #include "driver/static_db.hpp"
+#include "elements/beam/beam_db.hpp"
 #include "elements/rigid/rigid_db.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
@@ -35,6 +36,7 @@ struct Tarsk {
   NodeNumberingLinks numbering;  // renumbering and node-deletion routines of other modules
   MAT_DBA mat;      // materials and sections
   ELE02_DB ele02;   // TRUSS element sets
+  ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets
   RunClock clock;   // CPU clock, phase timers, step-line and report memory
   RunStart start;   // run mode, intervals and arguments from the start-up

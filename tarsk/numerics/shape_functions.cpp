@@ -227,3 +227,51 @@ void JACOB5(double* cartd, const double* deriv, double& djacb, const double* elc
 }
 
 }  // namespace tarsk
+
+namespace tarsk {
+
+void SHAPE9(double* weigp, double* posgp, double* shape, double* deriv, int nnode, int ngaus) {
+  static constexpr double kP2 = 0.5773502691896258, kP3 = 0.774596669241483;
+  switch (ngaus) {
+    case 1:
+      weigp[0] = 2.0;
+      posgp[0] = 0.0;
+      break;
+    case 2:
+      weigp[0] = weigp[1] = 1.0;
+      posgp[0] = -kP2;
+      posgp[1] = kP2;
+      break;
+    case 3:
+      weigp[0] = weigp[2] = 0.5555555555555556;
+      weigp[1] = 0.8888888888888888;
+      posgp[0] = -kP3;
+      posgp[1] = 0.0;
+      posgp[2] = kP3;
+      break;
+    default:
+      return;
+  }
+  const bool two = nnode == 2 && ngaus <= 2;
+  const bool three = nnode == 3 && ngaus >= 2;
+  for (int g = 0; g < ngaus; ++g) {
+    const double s = posgp[g];
+    double* n = shape + nnode * g;
+    double* d = deriv + nnode * g;
+    if (two) {
+      n[0] = (1.0 - s) / 2.0;
+      n[1] = (1.0 + s) / 2.0;
+      d[0] = -0.5;
+      d[1] = 0.5;
+    } else if (three) {
+      n[0] = -s * (1.0 - s) / 2.0;
+      n[1] = 1.0 - s * s;
+      n[2] = s * (1.0 + s) / 2.0;
+      d[0] = s - 0.5;
+      d[1] = -2.0 * s;
+      d[2] = s + 0.5;
+    }
+  }
+}
+
+}  // namespace tarsk

@@ -17,6 +17,11 @@ void SHQUAD(int nnode, double* deriv, double* shape, double s, double t);
 void SHAPE5(double* deriv, double* shape, double s, double t, double z, int nnode);
 // 6-node wedge.
 void SHWEDG(int nnode, double* shape, double* deriv, double s, double t, double z);
+// Line rule of NGAUS (1 to 3) points on [-1, 1] with the shape functions SHAPE(NNODE, NGAUS)
+// and their derivatives DERIV(NNODE, NGAUS) of the two-node line (one or two points) or the
+// three-node line, middle node second (two or three points). Other combinations leave the
+// shape tables untouched; an NGAUS outside 1..3 sets nothing.
+void SHAPE9(double* weigp, double* posgp, double* shape, double* deriv, int nnode, int ngaus);
 // Jacobian of a 3-D element; CARTD(NNODE,3) gets the Cartesian derivatives when the
 // determinant is positive. A zero or negative volume writes its block to `console` and
 // then to `listing` (when given) and returns IERR = 1.
