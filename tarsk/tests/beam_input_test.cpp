@@ -305,6 +305,17 @@ TEST(BeamDispatch, ReleaseAndDelete) {
   }
   EXPECT_FALSE(r.t.npo.ROTFLG(3));
   EXPECT_EQ(r.t.npo.DOFCOD(1, 3), 1);
+  // Renumbering follows the labels; a node of an element that is gone stops the run.
+  r.t.npo.OLDLAB = r.t.npo.LABEL;
+  r.t.npo.LABEL(1) = 5;
+  r.t.npo.LABEL(2) = 10;
+  r.t.npo.LABEL(3) = 20;
+  EXPECT_EQ(stop_message([&] { ELEMT8(r.t, "UPDLON", "", a); }), "");
+  EXPECT_EQ(r.t.ele08.sets[0].elems[0].LNODS[0], 2);
+  EXPECT_EQ(r.t.ele08.sets[0].elems[0].LNODS[1], 3);
+  r.t.npo.OLDLAB = r.t.npo.LABEL;
+  r.t.npo.LABEL(3) = 30;
+  EXPECT_EQ(stop_message([&] { ELEMT8(r.t, "UPDLON", "", a); }), "UPDLO8: a node of a beam element was deleted");
   std::array<int, 25> counts{};
   counts[7] = 1;
   bool found = false;

@@ -59,8 +59,8 @@ void STRAN8(int nnode, int ngaus, const double* x, double* tang, const double* r
 void SETGA8(const ELE08_SET& set, const double* x, double* rn, ELE08_ELM& e);
 
 // Start values of every element of the set that has none (JACOB(1) = 0); coord (3, npoin)
-// reference coordinates, euler (3, npoin) nodal Euler angles in radians. A non-positive
-// Jacobian writes its message to the listing, sets ierr and returns.
+// reference coordinates, euler (3, npoin) nodal Euler angles in radians (null: all zero). A
+// non-positive Jacobian writes its message to the listing, sets ierr and returns.
 void GAUSS8(ELE08_SET& set, const double* coord, const double* euler, int& ierr, std::ostream& listing);
 
 // Resultant update of the points of one element from the strain increments de (6, ngaus);

@@ -62,6 +62,10 @@ void ELEMT8(Tarsk& t, std::string_view task, const std::string& name, const Elem
     } else if (task == "UPDLON") {
       std::vector<int> oldlab(t.npo.OLDLAB.data(), t.npo.OLDLAB.data() + t.npo.OLDLAB.size());
       UPDLO8(set, oldlab, [&t](int label) { return CHNODE(t, label); });
+      // A node deleted under an element would leave the element without it.
+      for (const ELE08_ELM& e : set.elems)
+        for (int k = 0; k < set.NNODE; ++k)
+          if (e.LNODS[static_cast<std::size_t>(k)] < 1) RUNEND(c, "UPDLO8: a node of a beam element was deleted");
     } else if (task == "CLOSEF") {
       if (set.NREQS > 0 && set.HUNIT > 0) close_unit(c, set.HUNIT);
     } else if (task == "DUMPIN") {
@@ -71,7 +75,8 @@ void ELEMT8(Tarsk& t, std::string_view task, const std::string& name, const Elem
       put_line(c, c.listing, "  Initial strains in beams (if exist) ");
       std::ostringstream os;
       int ierr = 0;
-      GAUSS8(set, t.npo.COORIN.data(), t.npo.EULANG.data(), ierr, os);
+      const bool angles = t.npo.EULANG.extent(1) >= 3 && t.npo.EULANG.extent(2) >= t.ctrl.NPOIN;
+      GAUSS8(set, t.npo.COORIN.data(), angles ? t.npo.EULANG.data() : nullptr, ierr, os);
       put_text(c, c.listing, os.str());
       if (ierr != 0 && a.istop) *a.istop = 1;
     } else if (task == "LUMASS") {

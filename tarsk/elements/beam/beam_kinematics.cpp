@@ -89,13 +89,14 @@ void SETGA8(const ELE08_SET& set, const double* x, double* rn, ELE08_ELM& e) {
 void GAUSS8(ELE08_SET& set, const double* coord, const double* euler, int& ierr, std::ostream& listing) {
   const int nnode = set.NNODE, ngaus = set.NGAUS;
   double x[9], rn[27];
+  static constexpr double kNoAngles[3] = {0.0, 0.0, 0.0};
   for (ELE08_ELM& e : set.elems) {
+    if (e.JACOB[0] != 0.0) continue;
     for (int k = 0; k < nnode; ++k) {
       const std::ptrdiff_t n = e.LNODS[static_cast<std::size_t>(k)] - 1;
       for (int i = 0; i < 3; ++i) x[3 * k + i] = coord[3 * n + i];
-      INROTM(euler + 3 * n, rn + 9 * k);
+      INROTM(euler != nullptr ? euler + 3 * n : kNoAngles, rn + 9 * k);
     }
-    if (e.JACOB[0] != 0.0) continue;
     SETGA8(set, x, rn, e);
     for (int g = 0; g < ngaus; ++g) {
       const double jac = e.JACOB[static_cast<std::size_t>(g)];
