@@ -85,6 +85,8 @@ void FIXVA0(Tarsk& t, std::string& strategy_code) {
   const int ndime = t.ctrl.NDIME;
   if (echo) kin::listing(c, format_edit("/, ' B O U N D A R Y  C O N D I T I O N S', /"));
   db.NCODE = t.ctrl.NDOFN + (t.esets.ROTATION_FREE ? 1 : 0);
+  // A fixity record holds seven codes; more dofs would write past it.
+  if (db.NCODE > 7) RUNEND(c, "FIXVA0: at most 7 fixity codes per node (NDOFN plus the rotation-free code)");
   if (EXISTS(c, "ADD") && db.NFIX > 0) {
     if (echo)
       kin::listing(c, format_edit("/, ' Kept Boundary Conditions from the previous strategy.', /"));

@@ -196,6 +196,19 @@ TEST(KinNumbering, ReadersOfFixitiesAndVelocitySets) {
   }
 }
 
+// A fixity record has room for seven codes: a model with more dofs per node is refused
+// instead of writing past the record.
+TEST(KinNumbering, FixitiesRefuseMoreCodesThanARecordHolds) {
+  for (const int ndofn : {7, 8, 9}) {
+    SCOPED_TRACE(ndofn);
+    KinModel m(3, 3, ndofn);
+    m.data("BOUNDARY_CONDITIONS\n1 1 1 1 1 1 1 1 1 1\nEND_BOUNDARY_CONDITIONS\nEND\n");
+    std::string code = "NEW   ";
+    EXPECT_EQ(stop_of([&] { read_groups(m.t, code); }),
+              ndofn <= 7 ? "" : "FIXVA0: at most 7 fixity codes per node (NDOFN plus the rotation-free code)");
+  }
+}
+
 TEST(KinNumbering, DeletedSetLosesItsCurveAndCount) {
   KinModel m(3, 2, 2);
   m.data(
