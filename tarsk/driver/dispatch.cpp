@@ -13,6 +13,7 @@
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
 #include "kinematics/kinc_db.hpp"
+#include "loads/loads.hpp"
 #include "model/control_data_restart.hpp"
 #include "model/curves_restart.hpp"
 #include "model/geometry_reader.hpp"
@@ -159,6 +160,7 @@ void dump_section(Tarsk& t, int section, veldran::RecordWriter& w) {
     case 7: DUMP_NPO(t, w); break;
     case 8: DUMP_OUTP(t); break;
     case 9: DUMP_CURV(c, t.curv, w); break;
+    case 17: DUMP_LO(t, w); break;
     default: break;
   }
 }
@@ -172,6 +174,7 @@ void rest_section(Tarsk& t, int section, veldran::RecordReader& r) {
     case 7: REST_NPO(t, r); break;
     case 8: REST_OUTP(t); break;
     case 9: REST_CURV(c, t.curv, r); break;
+    case 17: REST_LO(t, r); break;
     default: break;
   }
 }
@@ -285,6 +288,7 @@ void bind_run_links(Tarsk& t) {
   t.numbering.renumber[RENUMBER_OUTPUT] = UPDLON_OUTP;
   t.numbering.renumber[RENUMBER_CONTACT] = renumber_contact;
   t.numbering.DELNOD = DELNOD;
+  bind_load_links(t);
 }
 
 }  // namespace tarsk

@@ -20,6 +20,7 @@
 #include "input/number_text.hpp"
 #include "input/old_files.hpp"
 #include "kinematics/kinc_db.hpp"
+#include "loads/loads.hpp"
 #include "model/control_data.hpp"
 #include "model/geometry_reader.hpp"
 #include "model/initial_conditions.hpp"
@@ -134,7 +135,7 @@ void DATA_INP(Tarsk& t, std::string& code) {
   refuse_block(c, "RDDAMP", "DAMPIN", "DAMPING BLOCK");
   TIMING(clk, 7, 2);
   TIMING(clk, 9, 1);
-  refuse_block(c, "LOADPL", "LOADDA", "LOAD DATA BLOCK");
+  LOADPL(t);
   TIMING(clk, 9, 2);
   TIMING(clk, 4, 1);
   CONINI(t, code);
@@ -179,6 +180,9 @@ void INITIAL_COMP(Tarsk& t, std::string& code, int& istop) {
   LUMASS(t);
   WRTPOS(t, 0);
   TIMING(clk, 10, 2);
+  TIMING(clk, 9, 1);
+  LOAINI(t);
+  TIMING(clk, 9, 2);
   if (c.CHECK_RUN) return;
 
   t.npo.RESNOD.fill(0.0);

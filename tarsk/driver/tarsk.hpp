@@ -14,6 +14,7 @@
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
 #include "kinematics/kinc_db.hpp"
+#include "loads/loa_db.hpp"
 #include "materials/mat_db.hpp"
 #include "model/control_data.hpp"
 #include "model/curves.hpp"
@@ -52,6 +53,7 @@ struct Tarsk {
   NAR_DB nar;       // nodes on edges
   NES_DB nes;       // scalar dependencies
   CMS_DB cms;       // concentrated masses, mass of the elements
+  LOA_DB loa;       // load sets
   EXPLIT_STATE explit;  // central-difference step state
   DYN_STATE dyn;    // dump timer of the time loop
   FamilyCalls calls;  // element, contact, load, output and restart-section calls

@@ -1,0 +1,134 @@
+// Runs the program on a bar pulled by a constant end force, with a gas cell closed by the
+// bar: the displacement history follows the central-difference solution of the loaded bar,
+// the ".vol" file the gas cell's volume and pressure, and a resumed run the same path.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "input/number_text.hpp"
+#include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+namespace {
+
+#ifdef TARSK_EXE
+
+// E = rho = A = L = 1: stiffness k = 1, lumped mass m = 0.5. The end force is the point load
+// 0.01 times the curve 0.5 times the factor 2. From rest the steps give
+// u_n = (F / k)(1 - cos(n theta)), cos(theta) = 1 - (k / m) dt^2 / 2.
+constexpr double kDt = 0.125;
+constexpr double kForce = 0.01;
+
+double bar_displacement(int n) {
+  const double theta = std::acos(1.0 - 2.0 * kDt * kDt / 2.0);
+  return kForce * (1.0 - std::cos(n * theta));
+}
+
+std::string bar_data() {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/bar_loads.dat", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int run(const test::TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
+                          " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+int step_of(double t) { return static_cast<int>(std::lround(t / kDt)); }
+
+// Displacement of node 2 by step, from ".p11".
+std::map<int, double> displacements(const test::TempDir& d) {
+  std::map<int, double> u;
+  veldran::RecordReader p11(d.dir / "bar_s1.p11");
+  EXPECT_TRUE(p11.next_record());
+  while (p11.next_record()) {
+    const double t = p11.get_real();
+    u[step_of(t)] = p11.get_real();
+  }
+  return u;
+}
+
+TEST(E2eLoads, BarUnderEndForceWithAGasCell) {
+  test::TempDir d;
+  d.write("bar.dat", bar_data());
+  ASSERT_EQ(run(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
+
+  // Every step but the first: the call right after the output at the start writes nothing.
+  const std::map<int, double> u = displacements(d);
+  ASSERT_EQ(u.size(), 20u);
+  EXPECT_EQ(u.count(1), 0u);
+  for (const auto& [n, value] : u) EXPECT_NEAR(value, bar_displacement(n), 1e-15) << "step " << n;
+
+  // The cell's area is (1 + u) / 2 with the coordinates at the start of each step (the
+  // follower loads act before the update); the gas law keeps p V = 1 x 0.5. The record at
+  // the start precedes every step.
+  veldran::RecordReader vol(d.dir / "bar_s1.vol");
+  ASSERT_TRUE(vol.next_record());
+  EXPECT_EQ(vol.get_int(), 1);
+  EXPECT_EQ(vol.get_int(), 2);
+  ASSERT_TRUE(vol.next_record());
+  EXPECT_EQ(rtrim_copy(vol.get_text(30)), "gas");
+  int groups = 0;
+  while (vol.next_record()) {
+    const int n = step_of(vol.get_real());
+    ASSERT_TRUE(vol.next_record());
+    const double v = vol.get_real(), p = vol.get_real();
+    if (n == 0) {
+      EXPECT_EQ(v, 0.0);
+      EXPECT_EQ(p, 0.0);
+    } else {
+      const double area = (1.0 + bar_displacement(n - 1)) / 2.0;
+      EXPECT_NEAR(v, area, 1e-15) << "step " << n;
+      EXPECT_NEAR(p, 0.5 / area, 1e-14) << "step " << n;
+    }
+    ++groups;
+  }
+  EXPECT_EQ(groups, 20);
+}
+
+TEST(E2eLoads, ResumedRunKeepsItsLoads) {
+  test::TempDir d;
+  d.write("bar.dat", bar_data());
+  // Dumps at steps 8 and 16 and at the end; the resume starts from step 16.
+  ASSERT_EQ(run(d, "NEW INP=bar.dat OUT=bar FRQ=-8"), 0) << d.read("console.txt");
+  ASSERT_TRUE(std::filesystem::exists(d.dir / "bar_s1.002"));
+  ASSERT_EQ(run(d, "RES INP=bar.dat OUT=bar FRQ=-8 RSF=bar_s1.002"), 0) << d.read("console.txt");
+  EXPECT_NE(d.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
+  const std::map<int, double> u = displacements(d);
+  ASSERT_EQ(u.size(), 20u);
+  for (const auto& [n, value] : u) EXPECT_NEAR(value, bar_displacement(n), 1e-15) << "step " << n;
+  // The resumed strategy starts its ".vol" history again, from the gas state of the dump
+  // (the resume writes the output of its first time twice, as for every history file).
+  veldran::RecordReader vol(d.dir / "bar_s1.vol");
+  ASSERT_TRUE(vol.next_record());
+  ASSERT_TRUE(vol.next_record());
+  int first = -1, groups = 0;
+  while (vol.next_record()) {
+    const int n = step_of(vol.get_real());
+    if (first < 0) first = n;
+    ASSERT_TRUE(vol.next_record());
+    const double area = (1.0 + bar_displacement(n - 1)) / 2.0;
+    EXPECT_NEAR(vol.get_real(), area, 1e-15) << "step " << n;
+    EXPECT_NEAR(vol.get_real(), 0.5 / area, 1e-14) << "step " << n;
+    ++groups;
+  }
+  EXPECT_EQ(first, 16);
+  EXPECT_EQ(groups, 6);
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarsk
