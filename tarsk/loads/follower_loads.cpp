@@ -145,7 +145,7 @@ FOLLOWER_REC item_record(Tarsk& t, const LOAD_SET_REC& s, int ndime) {
 }
 
 // The kind command of a follower block.
-void kind_command(Tarsk& t, LOAD_SET_REC& s, int ndime) {
+void kind_command(Tarsk& t, LOAD_SET_REC& s) {
   C_INPUT& c = t.c_input;
   FLP_REC& flp = s.flp;
   auto& r = flp.reals;
@@ -190,7 +190,6 @@ void kind_command(Tarsk& t, LOAD_SET_REC& s, int ndime) {
   } else {
     c.KEEP_COMMAND = true;
   }
-  (void)ndime;
 }
 
 // Water-bag depth terms of a two-node item: a = x - X0, b = level - y.
@@ -276,7 +275,7 @@ int RDFOLL(Tarsk& t, LOAD_SET_REC& s) {
     s.kind = "SIMPLE";
     return RDHYD2D(t, s.foll);
   }
-  kind_command(t, s, ndime);
+  kind_command(t, s);
   for (;;) {
     LISTEN(c, "RDFOLL");
     if (EXISTS(c, "ENDFOL")) break;

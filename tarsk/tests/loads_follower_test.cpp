@@ -248,6 +248,42 @@ TEST(LoadsFollower, HydroformingPressureActsOnWetNodesOnly) {
   EXPECT_DOUBLE_EQ(res(w, 3, 5), -0.5 * 4.0 / 2.0);
 }
 
+// Removes the node of label GONE from the numbering, as a mesh change does, and converts
+// the load sets.
+void delete_node(KinModel& m, int gone) {
+  Tarsk& t = m.t;
+  t.npo.OLDLAB = t.npo.LABEL;
+  std::vector<int> kept;
+  for (int n = 1; n <= static_cast<int>(t.npo.OLDLAB.size()); ++n)
+    if (t.npo.OLDLAB(n) != gone) kept.push_back(t.npo.OLDLAB(n));
+  t.npo.LABEL.allocate(static_cast<int>(kept.size()));
+  for (std::size_t i = 0; i < kept.size(); ++i) t.npo.LABEL(static_cast<int>(i) + 1) = kept[i];
+  t.ctrl.NPOIN = static_cast<int>(kept.size());
+  t.npo.chnode_warning = false;
+  UPDLON_LO(t);
+}
+
+TEST(LoadsFollower, RenumberingConvertsCentreAndSurfaceNodes) {
+  KinModel m(6, 2, 2);
+  unit_square(m, 1.0);
+  m.data(one_set("CURVE_DATA, LTYPE=1", "TUBHYD NODCEN=6 TIMINI=0 KVOL=1 FLUXRE=0\n" + std::string(kSquare)));
+  LOADPL(m.t);
+  delete_node(m, 5);
+  EXPECT_EQ(m.t.loa.sets[0].flp.code, 5);  // label 6 is now the fifth node
+  EXPECT_EQ(m.t.loa.sets[0].foll.size(), 4u);
+
+  // The fluid surface keeps its segments by position: losing one of its nodes stops.
+  KinModel h(13, 3, 3);
+  sheet(h);
+  h.data("LOAD_DATA\nLOAD_SET 'fluid'\n c\nCURVE_DATA, LTYPE=1\nFOLLOWER_LOAD\n" + std::string(kSheet) +
+         "END_SET\nEND_LOAD_DATA\n");
+  LOADPL(h.t);
+  delete_node(h, 12);  // a sealing-line node: the line keeps its coordinates
+  EXPECT_EQ(h.t.loa.sets[0].hydro->nodes, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(stop_of([&] { delete_node(h, 3); }),
+            "UPDLON_LO: A NODE OF THE HYDROFORMING SURFACE OF LOAD SET fluid WAS DELETED");
+}
+
 TEST(LoadsFollower, HydroformingInputErrorsStop) {
   const std::string head = "LOAD_DATA\nLOAD_SET 'fluid'\n c\nCURVE_DATA, LTYPE=1\nFOLLOWER_LOAD\nHYDROFORMING\nPRESS=1\n";
   struct Case {
