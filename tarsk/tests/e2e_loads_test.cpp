@@ -1,6 +1,7 @@
 // Runs the program on a bar pulled by a constant end force, with a gas cell closed by the
 // bar: the displacement history follows the central-difference solution of the loaded bar,
-// the ".vol" file the gas cell's volume and pressure, and a resumed run the same path.
+// the ".vol" file the gas cell's volume and pressure, and a resumed run the same path; and on
+// a rigid plate pushed by a follower pressure on its element set.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -126,6 +127,34 @@ TEST(E2eLoads, ResumedRunKeepsItsLoads) {
   }
   EXPECT_EQ(first, 16);
   EXPECT_EQ(groups, 6);
+}
+
+// A rigid unit plate of mass 2 (RIGID set, master node 5 at its centre) under a follower
+// pressure 3 on the surface its family gives: the force 3 along the plate's normal +z
+// accelerates it by 1.5 without turning it, so from rest u_n = 1.5 dt^2 n^2 / 2 at every node.
+TEST(E2eLoads, RigidPlatePushedByAFollowerPressure) {
+  test::TempDir d;
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/rigid_plate.dat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  d.write("plate.dat", text.str());
+  ASSERT_EQ(run(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
+  veldran::RecordReader p11(d.dir / "plate_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  int records = 0;
+  while (p11.next_record()) {
+    const int n = step_of(p11.get_real());
+    const double u = 1.5 * kDt * kDt * n * n / 2.0;
+    for (const int node : {3, 5}) {
+      SCOPED_TRACE("step " + std::to_string(n) + " node " + std::to_string(node));
+      EXPECT_NEAR(p11.get_real(), 0.0, 1e-15);
+      EXPECT_NEAR(p11.get_real(), 0.0, 1e-15);
+      EXPECT_NEAR(p11.get_real(), u, 1e-14);
+      for (int k = 0; k < 3; ++k) p11.get_real();  // rotations
+    }
+    ++records;
+  }
+  EXPECT_EQ(records, 8);  // the start and steps 2 to 8
 }
 
 #endif
