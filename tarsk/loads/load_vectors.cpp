@@ -12,7 +12,6 @@
 #include "loads/loads.hpp"
 #include "model/curves.hpp"
 #include "model/geometry_reader.hpp"
-#include "numerics/line_shapes.hpp"
 #include "numerics/shape_functions.hpp"
 #include "numerics/vector_matrix.hpp"
 #include "veldran/edit_format.hpp"
