@@ -81,6 +81,7 @@ void EXPLIT(Tarsk& t, bool& first) {
     }
     npo.EQMAS.fill(0.0);
     ENSMAL(ntot, neq, npo.DOFCOD.data(), npo.MASNOD.data(), npo.EQMAS.data(), slptr, mscode, msfact, 0, nullptr);
+    if (t.sms.SMS_ACTIVE) FIBRE_MASS(t, npo.MASNOD);
   }
 
   double* res = npo.EQRES.data();
@@ -124,6 +125,7 @@ void EXPLIT(Tarsk& t, bool& first) {
   double* acc = npo.EQACC.data();
   const double* mass = npo.EQMAS.data();
   for (int e = 0; e < neq; ++e) acc[e] = -(res[e] / mass[e]);
+  if (t.sms.SMS_ACTIVE) sms_correct_accelerations(t.sms, npo.DOFCOD, ndime, res, acc);
   for (int e = 0; e < neq; ++e) {
     vel[e] = vel[e] + acc[e] * dth;
     res[e] = vel[e] * dt;

@@ -146,6 +146,22 @@ void link_elements_outdyn(Tarsk& t, double dt, double s, bool hist, bool comp) {
   ELEMNT(t, "OUTDYN", a);
 }
 
+// Connectivity of an element set for selective mass scaling. A set that is registered but
+// whose family gives no connectivity counts as found, with CONN left unallocated.
+bool calls_slnods(Tarsk& t, const std::string& name, FArray<int>& conn) {
+  bool found = false;
+  ElemntArgs a;
+  a.name = name;
+  a.found = &found;
+  a.conn = &conn;
+  ELEMNT(t, "SLNODS", a);
+  if (!found) {
+    int kind = KIND_ELEMENT_SET;
+    SEARCH_NAME(t.esets, name, found, kind);
+  }
+  return found;
+}
+
 void renumber_elements(Tarsk& t) { ELEMNT(t, "UPDLON"); }
 void renumber_contact(Tarsk& t) { CONTAC(t, "UPDLON"); }
 
@@ -277,6 +293,7 @@ void bind_run_links(Tarsk& t) {
   t.calls.elemnt = calls_elemnt;
   t.calls.elmdat = ELMDAT;
   t.calls.contac = calls_contac;
+  t.calls.slnods = calls_slnods;
   t.calls.outdyn = calls_outdyn;
   t.outst.links.elements_wrtpos = link_elements_wrtpos;
   t.outst.links.elements_outdyn = link_elements_outdyn;
@@ -286,7 +303,9 @@ void bind_run_links(Tarsk& t) {
   t.numbering.renumber[RENUMBER_KINEMATICS] = UPDLON_KC;
   t.numbering.renumber[RENUMBER_CONC_MASSES] = UPDLON_CM;
   t.numbering.renumber[RENUMBER_OUTPUT] = UPDLON_OUTP;
+  t.numbering.renumber[RENUMBER_DAMPING] = UPDLON_DAMP;
   t.numbering.renumber[RENUMBER_CONTACT] = renumber_contact;
+  t.numbering.renumber[RENUMBER_MASS_SCALING] = UPDLON_SMS;
   t.numbering.DELNOD = DELNOD;
   bind_load_links(t);
 }

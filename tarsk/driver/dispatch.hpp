@@ -9,6 +9,8 @@
 namespace tarsk {
 
 struct Tarsk;
+template <class T>
+class FArray;
 
 // Slots of an element task. Null pointers and defaults stand for absent arguments.
 struct ElemntArgs {
@@ -19,6 +21,7 @@ struct ElemntArgs {
   int* s4 = nullptr;        // type code of the family that found the set ("SEARCH")
   bool s8 = false;          // history record due ("OUTDYN")
   bool* found = nullptr;    // set found; for "OUTDYN" the results-due switch (in)
+  FArray<int>* conn = nullptr;  // S6: connectivity of the named set ("SLNODS")
 };
 
 // Sends TASK to the families present, in ascending type code. A first-found task stops at

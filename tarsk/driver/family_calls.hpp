@@ -13,6 +13,8 @@ class RecordReader;
 namespace tarsk {
 
 struct Tarsk;
+template <class T>
+class FArray;
 
 struct FamilyCalls {
   // ELEMNT with the slots used here: S1 the time increment or the running minimum time
@@ -20,6 +22,9 @@ struct FamilyCalls {
   void (*elemnt)(Tarsk&, std::string_view task, double& s1, double& s2, int& s3) = nullptr;
   // ELMDAT for an element set of the restart file: task, element count, set name, type code.
   void (*elmdat)(Tarsk&, std::string_view task, int nelem, const std::string& name, int type) = nullptr;
+  // ELEMNT "SLNODS": the connectivity (NNODE, NELEM) of the element set NAME into CONN, left
+  // unallocated when its family gives none; false when no element set has that name.
+  bool (*slnods)(Tarsk&, const std::string& name, FArray<int>& conn) = nullptr;
   // CONTAC with a contact task.
   void (*contac)(Tarsk&, std::string_view task) = nullptr;
   // LOADFL at time TIME (follower and fluid loads).

@@ -126,6 +126,7 @@ void LUMASS(Tarsk& t) {
   npo.EQMAS.allocate(neq);
   ENSMAL(ndofn * npoin, neq, npo.DOFCOD.data(), npo.MASNOD.data(), npo.EQMAS.data(), t.kinc.SLPTR.data(),
          t.kinc.MSCODE.data(), t.kinc.MSFACT.data(), t.outp.IWRIT, c.listing);
+  if (t.sms.SMS_ACTIVE) FIBRE_MASS(t, npo.MASNOD);
 }
 
 void UPDLON_CM(Tarsk& t) {

@@ -22,7 +22,7 @@ namespace {
 // Section numbers of the dump layout that other modules write.
 enum Section {
   kControl = 3, kRegistry = 4, kNodeSets = 5, kNodal = 7, kOutput = 8, kCurves = 9,
-  kMassScaling = 16, kLoads = 17, kDamping = 18, kExport = 20, kPseudoStatic = 22
+  kLoads = 17, kExport = 20, kPseudoStatic = 22
 };
 
 void dump_other(Tarsk& t, int section, veldran::RecordWriter& w) {
@@ -73,9 +73,9 @@ void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2) {
     DUMP_KC(t, w);
     DUMP_IFX(t, w);
     DUMP_CM(t, w);
-    dump_other(t, kMassScaling, w);
+    DUMP_SMS_DATA(t, w);
     dump_other(t, kLoads, w);
-    dump_other(t, kDamping, w);
+    DUMP_DAMP(t, w);
     if (contact_in_use(t.ctrl) && t.calls.contac) t.calls.contac(t, "DUMPIN");
     dump_other(t, kExport, w);
     w.begin().put_logical(t.ctrl.PSEUDO_STATIC).end();
@@ -163,9 +163,9 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
     REST_KC(t, r);
     REST_IFX(t, r);
     REST_CM(t, r);
-    rest_other(t, kMassScaling, r);
+    REST_SMS_DATA(t, r);
     rest_other(t, kLoads, r);
-    rest_other(t, kDamping, r);
+    REST_DAMP(t, r);
     if (rtrim_copy(c.BASE_NAME) != rtrim_copy(c.RSF_NAME).substr(0, static_cast<std::size_t>(LFILE(c.RSF_NAME))))
       ndump = 0;
     DEFNAM(c.BASE_NAME, t.ctrl.ISTRA);

@@ -132,7 +132,7 @@ void DATA_INP(Tarsk& t, std::string& code) {
   TIMING(clk, 6, 2);
   TIMING(clk, 7, 1);
   HISTOR(t);
-  refuse_block(c, "RDDAMP", "DAMPIN", "DAMPING BLOCK");
+  RDDAMP(t);
   TIMING(clk, 7, 2);
   TIMING(clk, 9, 1);
   LOADPL(t);

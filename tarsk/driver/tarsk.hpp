@@ -3,9 +3,11 @@
 // Routines take the context, or just the modules they touch, by reference.
 
 #include "driver/central_difference.hpp"
+#include "driver/damping.hpp"
 #include "driver/dynamic_loop.hpp"
 #include "driver/family_calls.hpp"
 #include "driver/lumped_mass.hpp"
+#include "driver/mass_scaling.hpp"
 #include "driver/run_clock.hpp"
 #include "driver/startup.hpp"
 #include "driver/static_db.hpp"
@@ -54,6 +56,8 @@ struct Tarsk {
   NES_DB nes;       // scalar dependencies
   CMS_DB cms;       // concentrated masses, mass of the elements
   LOA_DB loa;       // load sets
+  SMS_DB sms;       // selective mass scaling
+  DAMP_DB damp;     // damping sets and equation coefficients
   EXPLIT_STATE explit;  // central-difference step state
   DYN_STATE dyn;    // dump timer of the time loop
   FamilyCalls calls;  // element, contact, load, output and restart-section calls

@@ -218,6 +218,7 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
   }
   npo.EQRES.fill(0.0);
   if (c.listing) c.listing->flush();
+  if (t.damp.NDAMPS > 0) GRES_DAMP(t);
   if (t.outp.NRQINT > 0) {
     KinematicView view;
     view.SLPTR = {k.SLPTR.data(), k.SLPTR.size()};

@@ -79,6 +79,7 @@ enum RenumberStep : int {
   RENUMBER_DAMPING,         // damping data
   RENUMBER_LOADS,           // load sets
   RENUMBER_CONTACT,         // contact, task "UPDLON"
+  RENUMBER_MASS_SCALING,    // fibres of selective mass scaling
   RENUMBER_STEPS
 };
 

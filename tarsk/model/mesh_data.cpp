@@ -195,7 +195,7 @@ void INPDAT(Tarsk& t, std::string& STRATEGY_CODE) {
   if (!renumbered && rtrim_copy(STRATEGY_CODE) == "NSTRA2") nodal_systems_to_angles(t);
   kinematic_conditions(t, STRATEGY_CODE);
   RDCONM(t, STRATEGY_CODE);
-  refuse_block(c, "SMSINF", "SELECT", "SELECTIVE MASS SCALING BLOCK");
+  READ_SMS_INF(t);
   FLUSHF(C_INPUT::LISTING_UNIT);
 }
 
