@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "driver/pseudo_static.hpp"
 #include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
@@ -177,6 +178,7 @@ void dump_section(Tarsk& t, int section, veldran::RecordWriter& w) {
     case 8: DUMP_OUTP(t); break;
     case 9: DUMP_CURV(c, t.curv, w); break;
     case 17: DUMP_LO(t, w); break;
+    case 22: DUMP_STATIC(t, w); break;
     default: break;
   }
 }
@@ -191,6 +193,7 @@ void rest_section(Tarsk& t, int section, veldran::RecordReader& r) {
     case 8: REST_OUTP(t); break;
     case 9: REST_CURV(c, t.curv, r); break;
     case 17: REST_LO(t, r); break;
+    case 22: REST_STATIC(t, r); break;
     default: break;
   }
 }

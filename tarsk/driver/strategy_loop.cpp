@@ -1,12 +1,16 @@
 // The strategy loop of the explicit solver and the steps of one explicit strategy.
 #include "driver/strategy_loop.hpp"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "driver/dispatch.hpp"
 #include "driver/dynamic_loop.hpp"
 #include "driver/lumped_mass.hpp"
+#include "driver/new_strategy_file.hpp"
+#include "driver/positioning.hpp"
+#include "driver/pseudo_static.hpp"
 #include "driver/restart.hpp"
 #include "driver/run_clock.hpp"
 #include "driver/screen_report.hpp"
@@ -78,9 +82,27 @@ bool explicit_strategy(Tarsk& t, std::string& code, DynamicRun& run) {
   TIMING(t.clock, 1, 2);
   run.IPOINT = output_control_code(t, t.outp.KOUTP);
   OUTDYN(t, true, run.RSFLG1, run.IPOINT);
-  DYNAMIC(t, code, run);
+  if (t.ctrl.PSEUDO_STATIC)
+    PSTATIC(t, code, run);
+  else
+    DYNAMIC(t, code, run);
   console_and_log(c, {stage_line(t, "***  END OF STAGE "), ""});
   return true;
+}
+
+// The positioning strategy: the moved mesh and a restart dump that ends the strategy.
+void positioning_strategy(Tarsk& t, DynamicRun& run) {
+  C_INPUT& c = t.c_input;
+  console_and_log(c, {"", stage_line(t, "***  BEGIN STAGE "), ""});
+  TIMING(t.clock, 11, 1);
+  TRAROT(t);
+  if (!c.CHECK_RUN) {
+    WRTPOS(t, 0);
+    OUTDYN(t, false, true, run.IPOINT);
+    DUMPIN(t, run.NDUMP, true, false, false);
+  }
+  TIMING(t.clock, 11, 2);
+  console_and_log(c, {stage_line(t, "***  END OF STAGE "), ""});
 }
 
 }  // namespace
@@ -125,7 +147,6 @@ void DATA_INP(Tarsk& t, std::string& code) {
   TIMING(clk, 3, 1);
   CONTOL(t, code);
   TIMING(clk, 3, 2);
-  if (t.ctrl.PSEUDO_STATIC) RUNEND(c, "CONTOL: PSEUDO-STATIC STRATEGIES ARE NOT AVAILABLE IN THIS VERSION");
   console_and_log(c, {"", stage_line(t, "***  BEGIN STAGE "), ""});
   TIMING(clk, 6, 1);
   INPDAT(t, code);
@@ -253,11 +274,12 @@ int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
     if (type == "EXPLCT") {
       if (!explicit_strategy(t, code, run)) continue;
     } else if (type == "TRAROT") {
-      RUNEND(c, "NEWSTR: POSITIONING STRATEGIES ARE NOT AVAILABLE IN THIS VERSION");
+      positioning_strategy(t, run);
     }
     if (run.ISTOP != 0) break;
     code = "NSTRA0";
   }
+  if (run.ISTOP == -1) MODCUR(t, t.ctrl.TTIME, t.ctrl.ENDTM, t.ctrl.ISTRA, std::cin);
   if (run.ISTOP == 0) {
     console_and_log(c, {"", std::string(23, ' ') + "*** NORMAL END OF EXECUTION ***", ""});
   } else {

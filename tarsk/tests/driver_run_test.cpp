@@ -105,8 +105,13 @@ TEST(DriverRun, StrategyLoopEndsAndStops) {
        "LOADPL: END_LOAD_DATA CARD EXPECTED", "", {}},
       {"contact block", replaced(bar, "INITIAL_CONDITIONS", "CONTACT_DATA\nNCONT 4\nEND_CONTACT\nINITIAL_CONDITIONS"),
        1, "", "CONTACT ALGORITHM 4 IS NOT AVAILABLE", "", {}},
-      {"positioning strategy", replaced(bar, "END_DATA", "NEW_STRATEGY POSITIONING\nEND_DATA"), 1, "",
-       "POSITIONING STRATEGIES ARE NOT AVAILABLE", "", {}},
+      // A positioning strategy moves its sets and ends with a restart dump of its own.
+      {"positioning strategy",
+       replaced(bar, "END_DATA",
+                "NEW_STRATEGY POSITIONING\nTITLE: moved\nTRAVEC = 1 0 0\nSET = BAR\nEND_SET\nEND_STRATEGY\nEND_DATA"),
+       0, kNormalEnd, "     ***  END OF STAGE 2: moved\n", "", {"bar_s2.001", "bar_s2.f17"}},
+      {"positioning strategy without its end", replaced(bar, "END_DATA", "NEW_STRATEGY POSITIONING\nEND_DATA"), 1,
+       "", "END OF FILE DETECTED", "NORMAL END", {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -1,0 +1,721 @@
+// PSTATIC and its pieces: the fictitious mass, the predictor, the relaxation step and the
+// restart section of the pseudo-static state.
+#include "driver/pseudo_static.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <span>
+#include <string>
+
+#include "driver/central_difference.hpp"
+#include "driver/dynamic_loop.hpp"
+#include "driver/restart.hpp"
+#include "driver/run_clock.hpp"
+#include "driver/tarsk.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/file_manager.hpp"
+#include "input/number_text.hpp"
+#include "kinematics/kinematic_apply.hpp"
+#include "model/geometry_reader.hpp"
+#include "numerics/assembly.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+namespace {
+
+constexpr int kPrintUnit = 7;
+
+// The model has dependent dofs whose factors or masters may change during the stage.
+bool has_dependencies(const KINC_DB& k) { return k.NSLAV > 0 || k.NDEPD > 0 || k.NARIS > 0; }
+
+// EQMAS from FMASS through the dependency tables.
+void assemble_fictitious(Tarsk& t) {
+  const CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  const KINC_DB& k = t.kinc;
+  npo.EQMAS.fill(0.0);
+  ENSMAL(ctrl.NDOFN * ctrl.NPOIN, ctrl.NEQ, npo.DOFCOD.data(), t.stat.FMASS.data(), npo.EQMAS.data(),
+         k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data(), 0, nullptr);
+}
+
+// Nodal systems of the nodes with rotational dofs: FROM is copied to TO (NEULR 9 only).
+void copy_flagged_systems(Tarsk& t, const FArray<double>& from, FArray<double>& to) {
+  const CTRL_DB& ctrl = t.ctrl;
+  if (ctrl.NEULR != 9 || !t.npo.ROTFLG.allocated() || from.size() != to.size() || from.extent(1) != 9 ||
+      from.extent(2) < ctrl.NPOIN || static_cast<int>(t.npo.ROTFLG.size()) < ctrl.NPOIN)
+    return;
+  for (int n = 1; n <= ctrl.NPOIN; ++n)
+    if (t.npo.ROTFLG(n)) std::copy(from.col(n), from.col(n) + 9, to.col(n));
+}
+
+void copy_coordinates(const FArray<double>& from, FArray<double>& to) {
+  std::copy(from.storage().begin(), from.storage().end(), to.storage().begin());
+}
+
+// A line to the console and to the log; a failed log write stops the run.
+void screen_and_log(C_INPUT& c, const std::string& line) {
+  if (c.console) *c.console << line << '\n';
+  put_line(c, c.log, line);
+}
+
+std::string trimmed_line(const std::string& edited) {
+  std::string s = edited;
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+template <class... Args>
+std::string edit(std::string_view list, const Args&... v) {
+  return trimmed_line(veldran::format_edit(list, v...));
+}
+
+void internal_forces(Tarsk& t, double dt, int& istop) {
+  TIMING(t.clock, 14, 1);
+  t.npo.RESNOD.fill(0.0);
+  if (t.calls.elemnt) {
+    double s1 = dt, s2 = t.ctrl.TTIME;
+    t.calls.elemnt(t, "RESVPL", s1, s2, istop);
+  }
+  TIMING(t.clock, 14, 2);
+}
+
+void contact_forces(Tarsk& t) {
+  if (t.ctrl.NCONT <= 0) return;
+  TIMING(t.clock, 16, 1);
+  t.npo.CONFRC.fill(0.0);
+  if (t.calls.contac) t.calls.contac(t, "FORCES");
+  TIMING(t.clock, 16, 2);
+}
+
+// The convergence test of the tolerance type ITTOL with the limit factor F (1 for the normal
+// test, 5 for the relaxed one).
+bool within(int ittol, double fr, double kr, double toler, double f) {
+  switch (ittol) {
+    case 1: return fr < f * toler;
+    case 2: return kr < f * toler;
+    case 3: return fr * kr < f * toler * toler;
+    default: return false;
+  }
+}
+
+// Control set of a fresh stage: a load set (LVSET > 0) or a prescribed-velocity set
+// (LVSET < 0); the other kind is taken when the one asked for does not exist.
+void choose_control_set(Tarsk& t) {
+  STATIC_DB& s = t.stat;
+  const int nload = t.ctrl.NLOAD, nvset = t.kinc.NVSET;
+  const bool want_load = s.LVSET >= 0;
+  if (want_load && nload > 0) {
+    s.LVSET = s.LVSET == 0 ? 1 : std::min(s.LVSET, nload);
+  } else if (!want_load && nvset > 0) {
+    s.LVSET = -std::min(-s.LVSET, nvset);
+  } else if (nvset > 0) {
+    s.LVSET = -1;
+  } else if (nload > 0) {
+    s.LVSET = 1;
+  } else {
+    RUNEND(t.c_input, " No solicitation (LOAD OR VEL SET) are present ");
+  }
+}
+
+// Name of the convergence print file of internal node N and dof D.
+std::string print_file_name(int n, int d) {
+  std::string num = std::to_string(n);
+  if (num.size() < 6) num.insert(0, 6 - num.size(), '0');
+  return "disp_" + num + "_" + std::to_string(d % 10) + ".prn";
+}
+
+}  // namespace
+
+void PREDIC(int kflag, int neq, const FArray<double>& hist, double* u, double dlam) {
+  const double last = neq >= 0 && hist.size() > 0 ? hist(neq + 1, 1) : 0.0;
+  // Without a load-factor increment in the last step there is nothing to scale by: the step
+  // starts from the accepted state.
+  if (kflag == 1 || last == 0.0) {
+    std::fill(u, u + neq, 0.0);
+    return;
+  }
+  const double r = dlam / last;
+  for (int i = 1; i <= neq; ++i) u[i - 1] = hist(i, 1) * r;
+}
+
+void SLMASS(Tarsk& t) {
+  const CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  STATIC_DB& s = t.stat;
+  const int ndofn = ctrl.NDOFN, npoin = ctrl.NPOIN;
+  if (s.FMASS.extent(1) != ndofn || s.FMASS.extent(2) != npoin || !s.FMASS.allocated())
+    s.FMASS.allocate(ndofn, npoin);
+  s.FMASS.fill(0.0);
+  send_element_task(t, t.calls, "SLUMAS");
+
+  // Mean ratio of fictitious to lumped mass over the nodes that got a fictitious mass (nodes
+  // without lumped mass give no ratio).
+  double sum = 0.0;
+  int count = 0;
+  for (int n = 1; n <= npoin; ++n) {
+    if (s.FMASS(1, n) > 0.0 && npo.MASNOD(1, n) > 0.0) {
+      sum += s.FMASS(1, n) / npo.MASNOD(1, n);
+      ++count;
+    }
+  }
+  // When no family gives a fictitious mass, the lumped mass itself serves.
+  const double r = count > 0 ? sum / count : 1.0;
+
+  for (int i = 1; i <= t.cms.NCMS; ++i) {
+    const int n = CHNODE(t, t.cms.labels[static_cast<std::size_t>(i - 1)]);
+    if (n < 1) continue;
+    for (int d = 1; d <= ndofn; ++d) s.FMASS(d, n) += r * t.cms.masses(d, i);
+  }
+  for (int n = 1; n <= npoin; ++n)
+    if (s.FMASS(1, n) == 0.0 && npo.MASNOD(1, n) != 0.0)
+      for (int d = 1; d <= ndofn; ++d) s.FMASS(d, n) = r * npo.MASNOD(d, n);
+  assemble_fictitious(t);
+}
+
+void SXPLIT(Tarsk& t, bool& first, double dtfact, double* fout, int kmode, int ieqctl, double& lambda) {
+  CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  KINC_DB& k = t.kinc;
+  EXPLIT_STATE& ex = t.explit;
+  STATIC_DB& s = t.stat;
+  const int ndime = ctrl.NDIME, ndofn = ctrl.NDOFN, npoin = ctrl.NPOIN, neq = ctrl.NEQ, nload = ctrl.NLOAD;
+  const int* slptr = k.SLPTR.data();
+  const int* mscode = k.MSCODE.data();
+  const double* msfact = k.MSFACT.data();
+
+  if (first && ctrl.NCONT > 0) {
+    ex.contact_from_dofcod = ndime == ndofn;
+    if (!ex.contact_from_dofcod) {
+      ex.contact_codes.assign(static_cast<std::size_t>(ndime) * npoin, 0);
+      for (int n = 1; n <= npoin; ++n)
+        for (int j = 1; j <= ndime; ++j)
+          ex.contact_codes[static_cast<std::size_t>(j - 1 + (n - 1) * ndime)] = npo.DOFCOD(j, n);
+    }
+    first = false;
+  }
+
+  std::fill(fout, fout + neq, 0.0);
+  ENSVE1(ndofn * npoin, npo.DOFCOD.data(), npo.RESNOD.data(), fout, slptr, mscode, msfact);
+  if (ctrl.NCONT > 0) {
+    const int* codes = ex.contact_from_dofcod ? npo.DOFCOD.data() : ex.contact_codes.data();
+    ENSVE1(ndime * npoin, codes, npo.CONFRC.data(), fout, slptr, mscode, msfact);
+  }
+
+  if (nload > 0) {
+    const double* f = npo.LODEQ.col(nload + 1);
+    if (kmode == 1) {
+      const double q = fout[ieqctl - 1];
+      lambda = q / lambda;
+      const double scale = q / f[ieqctl - 1];
+      for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i] * scale;
+    } else {
+      for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i];
+    }
+  }
+
+  double* vel = npo.EQVEL.data();
+  if (!s.DAMPSC.empty()) DAMPIN(neq, s.DAMPSC.data(), vel, 1.0);
+  double* acc = npo.EQACC.data();
+  double* res = npo.EQRES.data();
+  const double* mass = npo.EQMAS.data();
+  for (int i = 0; i < neq; ++i) acc[i] = -(fout[i] / mass[i]);
+  for (int i = 0; i < neq; ++i) {
+    vel[i] = vel[i] + acc[i];
+    res[i] = res[i] + vel[i];
+  }
+  if (kmode == 1) res[ieqctl - 1] = dtfact;
+  CORACT(t, dtfact, current_prescribed(k), res, npo.COORCU, npo.NODSYS);
+}
+
+void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
+  C_INPUT& c = t.c_input;
+  CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  KINC_DB& k = t.kinc;
+  STATIC_DB& s = t.stat;
+  const int neq = ctrl.NEQ, nload = ctrl.NLOAD, ndofn = ctrl.NDOFN, npoin = ctrl.NPOIN;
+  const int nvset = k.NVSET;
+  const bool deps = has_dependencies(k);
+  int& istop = run.ISTOP;
+  constexpr double kPi = std::numbers::pi;
+
+  double fscale = 1.0;
+  if (rtrim_copy(code) != "RESTAR") {
+    ctrl.DTIME = (ctrl.ENDTM - ctrl.BEGTM) / s.SSTEP;
+    s.DUHIST.allocate(neq + 1, 3);
+    s.FRMAX = 0.0;
+    s.KRMAX = 0.0;
+    s.KSTEP = 1;
+    ++ctrl.ISTEP;
+    choose_control_set(t);
+    if (s.LVSET > 0) {
+      s.LAMOLD = FUNCTS(t.curv, npo.LODCUR(s.LVSET), ctrl.TTIME) * npo.LODEQ(neq + 1, s.LVSET);
+    } else {
+      s.LAMBDA = 0.0;
+      s.LAMOLD = 0.0;
+    }
+    fscale = 0.0;
+    s.KMODE = 0;
+    s.KSUBS = 1;
+  } else if (s.DUHIST.extent(1) != neq + 1 || s.DUHIST.extent(2) != 3) {
+    RUNEND(c, "PSTATIC: pseudo-static history does not match the equations");
+  }
+
+  // The damping of the relaxation: every coefficient over NPERI, always in the viscous form.
+  s.DAMPSC.clear();
+  if (t.explit.DTYPE != 0 && t.explit.DAMPEQ != nullptr) {
+    s.DAMPSC.assign(t.explit.DAMPEQ, t.explit.DAMPEQ + neq);
+    for (double& d : s.DAMPSC) d /= s.NPERI;
+  }
+
+  if (npo.COORPR.size() != npo.COORCU.size()) {
+    npo.COORPR.allocate(ctrl.NDIME, npoin);
+    copy_coordinates(npo.COORCU, npo.COORPR);
+  }
+  if (ctrl.NEULR == 9) {
+    s.NODSYS_SAVE.allocate(npo.NODSYS.extent(1), npo.NODSYS.extent(2));
+    copy_coordinates(npo.NODSYS, s.NODSYS_SAVE);
+  }
+  s.FOUT.assign(static_cast<std::size_t>(std::max(neq, 0)), 0.0);
+  s.FMASS.allocate(ndofn, npoin);
+  SLMASS(t);
+  s.load_factors.assign(static_cast<std::size_t>(std::max(nload, 0)), 0.0);
+  s.set_factors.assign(static_cast<std::size_t>(std::max(nvset, 0)), 0.0);
+
+  // Convergence print of one dof.
+  int ieqprn = 0, prn_every = 1;
+  bool prn_open = false;
+  if (t.outp.KCONV >= 11) {
+    const int n = CHNODE(t, t.outp.KCONV / 10);
+    const int d = t.outp.KCONV % 10;
+    if (n >= 1 && d >= 1 && d <= ndofn) ieqprn = npo.DOFCOD(d, n);
+    if (ieqprn > 0) {
+      // Every NPERI/100 iterations; every iteration when NPERI is below 100.
+      prn_every = std::max(1, s.NPERI / 100);
+      try {
+        c.units.open(kPrintUnit, c.FILE_PREFIX + print_file_name(n, d), veldran::FileForm::text,
+                     veldran::OpenMode::replace);
+      } catch (const veldran::UnitError&) {
+        RUNEND(c, "PSTATIC: cannot open the convergence print file");
+      }
+      prn_open = true;
+    } else {
+      ieqprn = 0;
+    }
+  }
+
+  bool first = true;
+  double ctlload = 0.0;  // control load per unit factor of the load strategy
+  double fr = 0.0, kr = 0.0;
+  bool failed = false;
+  double* eqres = npo.EQRES.data();
+  double* eqvel = npo.EQVEL.data();
+  double* fout = s.FOUT.data();
+
+  for (;;) {
+    // ---- one step ----
+    ctrl.TTIME = ctrl.TTIME + ctrl.DTIME;
+    const double frmax0 = s.FRMAX, krmax0 = s.KRMAX;
+    s.STATE_UPDATE = false;
+    bool recomputed = false;
+    if (ctrl.NCDLT > 0 && s.KSTEP % ctrl.NCDLT == 0) {
+      SLMASS(t);
+      recomputed = true;
+    }
+    if (deps || recomputed) assemble_fictitious(t);
+
+    if (nload > 0) {
+      const int ntot = ndofn * npoin;
+      if (deps) {
+        for (int j = 1; j <= nload; ++j) {
+          std::fill(npo.LODEQ.col(j), npo.LODEQ.col(j) + neq, 0.0);
+          ENSVE1(ntot, npo.DOFCOD.data(), npo.LODNOD.data() + static_cast<std::size_t>(j - 1) * ntot,
+                 npo.LODEQ.col(j), k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data());
+        }
+      }
+      for (int j = 1; j <= nload; ++j)
+        s.load_factors[static_cast<std::size_t>(j - 1)] =
+            FUNCTS(t.curv, npo.LODCUR(j), ctrl.TTIME) * npo.LODEQ(neq + 1, j);
+      double* total = npo.LODEQ.col(nload + 1);
+      for (int i = 1; i <= neq; ++i) {
+        double p = 0.0;
+        for (int j = 1; j <= nload; ++j) p += npo.LODEQ(i, j) * s.load_factors[static_cast<std::size_t>(j - 1)];
+        total[i - 1] = p;
+      }
+      if (t.calls.loadfl) {
+        // Follower and fluid loads come as nodal forces in RESNOD.
+        npo.RESNOD.fill(0.0);
+        t.calls.loadfl(t, ctrl.TTIME, istop);
+        for (double& v : npo.RESNOD.storage()) v = -v;
+        ENSVE1(ntot, npo.DOFCOD.data(), npo.RESNOD.data(), total, k.SLPTR.data(), k.MSCODE.data(),
+               k.MSFACT.data());
+      }
+    }
+
+    double dlambda = 0.0;
+    if (s.LVSET > 0) {
+      s.LAMBDA = s.load_factors[static_cast<std::size_t>(s.LVSET - 1)];
+      dlambda = s.LAMBDA - s.LAMOLD;
+      if (s.KMODE == 1) ctlload = npo.LODEQ(s.IEQCTL, nload + 1) / s.LAMBDA;
+    }
+    if (nvset > 0) {
+      const double tm = ctrl.TTIME - 0.5 * ctrl.DTIME;
+      for (int j = 1; j <= nvset; ++j)
+        s.set_factors[static_cast<std::size_t>(j - 1)] = FUNCTS(t.curv, k.VSCURV(j), tm) * k.PRESTB(k.NPRES + 1, j);
+      double* cur = k.PRESTB.col(nvset + 1);
+      for (int i = 1; i <= k.NPRES; ++i) {
+        double v = 0.0;
+        for (int j = 1; j <= nvset; ++j) v += k.PRESTB(i, j) * s.set_factors[static_cast<std::size_t>(j - 1)];
+        cur[i - 1] = v;
+      }
+      if (s.LVSET < 0) {
+        s.LAMBDA = s.LAMBDA + ctrl.DTIME * s.set_factors[static_cast<std::size_t>(-s.LVSET - 1)];
+        dlambda = s.LAMBDA - s.LAMOLD;
+      }
+    }
+
+    const double w = s.KMODE == 0 ? (s.KSUBS == 1 ? (kPi / 2.0) / s.NIDES : 1.0) : kPi / s.NPERI;
+    double a = ctrl.DTIME * w;
+    if (s.KMODE == 0) {
+      PREDIC(s.KSUBS, neq, s.DUHIST, eqres, dlambda);
+      std::fill(eqvel, eqvel + neq, 0.0);
+    } else {
+      for (int i = 1; i <= neq; ++i) {
+        eqvel[i - 1] = -fscale * w * s.DUHIST(i, 1);
+        eqres[i - 1] = eqvel[i - 1];
+        s.DUHIST(i, 3) = eqres[i - 1];
+      }
+      if (s.KMODE == 1) a = w * s.DUCTL;
+    }
+    double dtfact = a;
+    CORACT(t, dtfact, current_prescribed(k), eqres, npo.COORCU, npo.NODSYS);
+
+    // ---- iterations ----
+    bool accepted = false;
+    int itera = 1;
+    for (;; ++itera) {
+      s.STATE_PENDING = false;
+      if ((s.KMODE == 1 || s.KMODE == 2) && itera % s.NIDES == 0) s.STATE_UPDATE = true;
+      internal_forces(t, 1.0, istop);
+      contact_forces(t);
+      if (!s.STATE_UPDATE) {
+        copy_coordinates(npo.COORPR, npo.COORCU);
+        copy_flagged_systems(t, s.NODSYS_SAVE, npo.NODSYS);
+      } else {
+        copy_coordinates(npo.COORCU, npo.COORPR);
+        copy_flagged_systems(t, npo.NODSYS, s.NODSYS_SAVE);
+        for (int i = 1; i <= neq; ++i) s.DUHIST(i, 3) += eqres[i - 1];
+        std::fill(eqres, eqres + neq, 0.0);
+        dtfact = 0.0;
+        s.STATE_UPDATE = false;
+      }
+      if (s.KMODE == 0) {
+        dtfact = s.KSUBS == 1 && itera < s.NIDES ? ctrl.DTIME * std::sin(itera * w) : ctrl.DTIME;
+      } else {
+        if (s.KMODE == 1) s.LAMBDA = ctlload;
+        dtfact = itera <= s.NPERI / 2 ? dtfact + std::cos(itera * w) * a : 0.0;
+      }
+      TIMING(t.clock, 13, 1);
+      SXPLIT(t, first, dtfact, fout, s.KMODE, s.IEQCTL, s.LAMBDA);
+      TIMING(t.clock, 13, 2);
+
+      double ke = 0.0, r = 0.0;
+      for (int i = 0; i < neq; ++i) ke += eqvel[i] * eqvel[i] * npo.EQMAS.storage()[static_cast<std::size_t>(i)];
+      for (int i = 0; i < neq; ++i) r += fout[i] * fout[i];
+      ke = std::sqrt(ke);
+      r = std::sqrt(r);
+      s.KRMAX = std::max(s.KRMAX, ke);
+      if (s.FRMAX < r) {
+        if (s.FRMAX == 0.0)
+          s.FRMAX = r;
+        else if (itera % s.NIDES == 0)
+          s.FRMAX = std::min(2.0 * s.FRMAX, r);
+      }
+      // A zero reference means nothing has been out of balance (or moving) yet.
+      fr = s.FRMAX > 0.0 ? r / s.FRMAX : 0.0;
+      kr = s.KRMAX > 0.0 ? ke / s.KRMAX : 0.0;
+
+      const bool tested = (s.KMODE == 0 && itera > 2 * s.NIDES) || itera >= s.NPERI;
+      const bool converged = tested && within(s.ITTOL, fr, kr, s.TOLER, 1.0);
+      bool failure = itera >= s.MITER;
+      if (s.KMODE == 0 && s.KSUBS > 1 && itera == s.NPERI && !failure) {
+        switch (s.ITTOL) {
+          case 1: failure = fr > 100.0 * s.TOLER; break;
+          case 2: failure = kr > 50.0 * s.TOLER; break;
+          case 3: failure = fr * kr > 1000.0 * s.TOLER * s.TOLER; break;
+          default: break;
+        }
+      }
+
+      if (itera == 1) {
+        screen_and_log(c, edit("1X, 'Istep=', I6, '  DelT=', E10.3, '  Time=', E11.4, ' FR=', F9.6, '  KR=', F9.6",
+                               ctrl.ISTEP, ctrl.DTIME, ctrl.TTIME, fr, kr));
+      }
+      if (itera % s.NIDES == 0) {
+        const std::string line =
+            edit("'  Itera=', I6, '  Lambda=', E13.4, '  FR=', F9.6, ' KR=', F9.6", itera, s.LAMBDA, fr, kr);
+        if (c.console) *c.console << '+' << line << '\n';
+        put_line(c, c.log, line);
+      }
+      if (ieqprn > 0 && itera % prn_every == 0 && s.KMODE <= 2) {
+        double du = eqres[ieqprn - 1];
+        if (s.KMODE == 1 || s.KMODE == 2) du += s.DUHIST(ieqprn, 3);
+        std::ostream& out = c.units.at(kPrintUnit).out();
+        veldran::write_edit(out, "I6, 3E20.8, I4", itera, du, kr, fr, ctrl.ISTEP);
+        if (!out) RUNEN2(c, "");
+      }
+
+      const bool at_miter = failure && itera == s.MITER;
+      if (istop != 0 && !at_miter) {
+        accepted = converged;
+        break;
+      }
+      if (failure) {
+        if (!at_miter) break;
+        // Relaxed test at the last iteration.
+        if (within(s.ITTOL, fr, kr, s.TOLER, 5.0)) {
+          accepted = true;
+        } else if (s.KMODE != 0 && kr * fr < 0.1) {
+          accepted = true;
+          if ((s.KSUBS + 1) / s.NSS == s.NDS) s.NDS = 1;
+        }
+        break;
+      }
+      if (istop != 0 || converged) {
+        accepted = converged;
+        break;
+      }
+    }
+
+    failed = !accepted;
+    if (accepted) {
+      copy_coordinates(npo.COORCU, npo.COORPR);
+      copy_flagged_systems(t, npo.NODSYS, s.NODSYS_SAVE);
+      s.STATE_UPDATE = true;
+      if (s.STATE_PENDING) {
+        internal_forces(t, 0.0, istop);
+        contact_forces(t);
+      }
+      TIMING(t.clock, 15, 1);
+      if (t.calls.outdyn) t.calls.outdyn(t, false, false, run.IPOINT);
+      TIMING(t.clock, 15, 2);
+
+      const double* d = eqres;
+      bool resumed = false;
+      if (s.KMODE == 0) {
+        put_line(c, c.log, edit("'Convergence in Istep =', I5, 4X, ' in Iterations=', I8", s.KSTEP, itera));
+        ++s.KSTEP;
+      } else if (s.KMODE == 1) {
+        put_line(c, c.log, edit("' step ', I3, ' successfull with load strategy , at STEP ', I4", s.KSUBS, s.KSTEP));
+        dlambda = s.LAMBDA - s.LAMOLD;
+        if (s.LAMBDA > s.LAMREF) {
+          const double ratio = s.LAMBDA / s.LAMREF;
+          s.LAMREF = s.LAMBDA;
+          const double tr = s.TIMREF + (ratio - 1.0) * (s.TIMREF - ctrl.BEGTM);
+          ctrl.DTIME = tr - ctrl.TTIME;
+          s.TIMREF = tr;
+          // The step counter becomes the number of step lengths covered by the equivalent
+          // time, plus one.
+          const double len = (ctrl.ENDTM - ctrl.BEGTM) / s.SSTEP;
+          const double covered = len > 0.0 ? std::floor((tr - ctrl.BEGTM) / len * (1.0 + 1e-12)) : s.SSTEP;
+          s.KSTEP = static_cast<int>(std::clamp(covered, 0.0, static_cast<double>(s.SSTEP))) + 1;
+        } else {
+          ctrl.DTIME = (ctrl.ENDTM - ctrl.BEGTM) / s.SSTEP / 100.0;
+        }
+        d = s.DUHIST.col(3);
+        if (itera == s.NPERI) {
+          s.DUCTL = 1.1 * s.DUCTL;
+          fscale = 1.1;
+        } else {
+          fscale = 1.0;
+        }
+      } else {
+        put_line(c, c.log,
+                 edit("' step ', I3, ' successfull with displacement strategy , at STEP ', I4", s.KSUBS, s.KSTEP));
+        if (s.KSUBS % s.NSS == 0) {
+          ++s.KSTEP;
+          if (s.KSUBS / s.NSS == s.NDS) {
+            s.KMODE = 0;
+            ctrl.DTIME = s.NSS * ctrl.DTIME;
+            resumed = true;
+          }
+        }
+        d = s.DUHIST.col(3);
+        fscale = 1.0;
+      }
+      s.KSUBS = (resumed ? 1 : s.KSUBS) + 1;
+      ++ctrl.ISTEP;
+      for (int i = 1; i <= neq; ++i) {
+        const double di = d[i - 1];
+        s.DUHIST(i, 3) = s.DUHIST(i, 2) - di;
+        s.DUHIST(i, 2) = s.DUHIST(i, 1) - di;
+        s.DUHIST(i, 1) = -di;
+      }
+      s.DUHIST(neq + 1, 3) = s.DUHIST(neq + 1, 2) - dlambda;
+      s.DUHIST(neq + 1, 2) = s.DUHIST(neq + 1, 1) - dlambda;
+      s.DUHIST(neq + 1, 1) = -dlambda;
+      s.LAMOLD = s.LAMBDA;
+      if (s.KSTEP > s.SSTEP) ctrl.PSEUDO_STATIC = false;
+    } else if (s.KSTEP < 2 || (nload > 0 && nvset > 0) || s.KMODE != 0) {
+      ctrl.TTIME = ctrl.TTIME - ctrl.DTIME;
+      istop = -2;
+    } else {
+      screen_and_log(c, edit("' No Convergence at Istep=', I5, '  Time=', E11.4, '  f-rat=', F9.6, '  k-rat=', F9.6",
+                             ctrl.ISTEP, ctrl.TTIME, fr, kr));
+      s.FRMAX = frmax0;
+      s.KRMAX = krmax0;
+      s.LAMREF = s.LAMBDA;
+      s.TIMREF = ctrl.TTIME + ctrl.DTIME;
+      s.KSUBS = 1;
+      ctrl.TTIME = ctrl.TTIME - ctrl.DTIME;
+      bool can_repeat = true;
+      if (nload == 0) {
+        screen_and_log(c, edit("' New strategy with velocitites only, at STEP ', I4", s.KSTEP));
+        ctrl.DTIME = ctrl.DTIME / s.NSS;
+        fscale = 1.0 / s.NSS;
+        s.KMODE = 2;
+        // The load factor of velocity control starts again from the accepted state.
+        s.LAMBDA = s.LAMOLD;
+      } else {
+        screen_and_log(c, edit("' New strategy with load strategy, at STEP ', I4", s.KSTEP));
+        s.KMODE = 1;
+        const double* f = npo.LODEQ.col(nload + 1);
+        double m = 0.0;
+        for (int i = 0; i < neq; ++i) m = std::max(m, std::fabs(f[i]));
+        s.IEQCTL = 0;
+        double best = -1.0;
+        for (int i = 1; i <= neq; ++i) {
+          if (!(std::fabs(f[i - 1]) > 0.5 * m)) continue;
+          const double v = std::fabs(s.DUHIST(i, 1) / f[i - 1]);
+          if (v > best) {
+            best = v;
+            s.IEQCTL = i;
+          }
+        }
+        if (s.IEQCTL == 0) {
+          // No equation carries a load: the load strategy has nothing to control.
+          can_repeat = false;
+          istop = -2;
+        } else {
+          fscale = 1.0;
+          s.DUCTL = -s.DUHIST(s.IEQCTL, 1) / s.NSS;
+          ctlload = f[s.IEQCTL - 1] / s.LAMBDA;
+          ctrl.DTIME = ctrl.DTIME / 100.0;
+        }
+      }
+      if (istop == 0 && can_repeat) {
+        copy_coordinates(npo.COORPR, npo.COORCU);
+        copy_flagged_systems(t, s.NODSYS_SAVE, npo.NODSYS);
+        continue;
+      }
+    }
+
+    // ---- restart dump and end of the stage ----
+    bool due = false;
+    if (run.FRQ > 0)
+      TIMERST(t, false, run.FRQ, due);
+    else if (run.FRQ < 0)
+      due = s.KSTEP % (-run.FRQ) == 0;
+    const bool stage_done = s.KSTEP > s.SSTEP;
+    if (due || istop != 0 || failed || stage_done) {
+      TIMING(t.clock, 15, 1);
+      DUMPIN(t, run.NDUMP, stage_done, run.RSFLG1, run.RSFLG2);
+      TIMING(t.clock, 15, 2);
+      if (run.FRQ > 0) TIMERST(t, true, run.FRQ, due);
+    }
+    if (stage_done || istop == 1 || failed) break;
+  }
+
+  if (istop != 0) {
+    if (s.STATE_PENDING) {
+      s.STATE_UPDATE = true;
+      internal_forces(t, 0.0, istop);
+    }
+    ctrl.TTIME = ctrl.TTIME + ctrl.DTIME;
+    if (t.calls.outdyn) t.calls.outdyn(t, false, true, run.IPOINT);
+    const std::string lines[] = {"", std::string(12, ' ') + " NO CONVERGENCE IN ITERATIVE ALGORITHM : PROGRAM STOPPED",
+                                 std::string(17, ' ') + " FINAL GEOMETRY SAVED FOR POSTPROCESSING!"};
+    for (const std::string& line : lines) {
+      if (c.console) *c.console << line << '\n';
+      if (c.log) {
+        *c.log << line << '\n';
+        if (!*c.log) RUNEN2(c, "ERROR WHILE WRITING \"DEB\" FILE.");
+      }
+    }
+  }
+  s.STATE_UPDATE = true;
+  s.DUHIST.deallocate();
+  s.FOUT.clear();
+  s.FOUT.shrink_to_fit();
+  s.FMASS.deallocate();
+  s.NODSYS_SAVE.deallocate();
+  s.DAMPSC.clear();
+  code = "NSTRA0";
+  if (prn_open) close_unit(c, kPrintUnit);
+}
+
+void DUMP_STATIC(Tarsk& t, veldran::RecordWriter& w) {
+  const STATIC_DB& s = t.stat;
+  const int neq = t.ctrl.NEQ;
+  w.begin()
+      .put_int(s.SSTEP).put_int(s.KSTEP).put_int(s.NIDES).put_int(s.MITER).put_int(s.NPERI).put_int(s.ITTOL)
+      .put_int(s.LVSET).put_int(s.KMODE).put_int(s.KSUBS).put_int(s.NSS).put_int(s.NDS).put_int(t.outp.KCONV)
+      .put_int(s.IEQCTL)
+      .end();
+  w.begin()
+      .put_real(s.TOLER).put_real(s.SPARE).put_real(s.FRMAX).put_real(s.LAMOLD).put_real(s.LAMBDA)
+      .put_real(s.LAMREF).put_real(s.TIMREF).put_real(s.KRMAX).put_real(s.DUCTL)
+      .end();
+  w.begin();
+  if (s.DUHIST.extent(1) == neq + 1 && s.DUHIST.extent(2) == 3) {
+    w.put_reals(std::span<const double>(s.DUHIST.data(), s.DUHIST.size()));
+  } else {
+    for (int i = 0; i < 3 * (neq + 1); ++i) w.put_real(0.0);
+  }
+  w.end();
+}
+
+void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
+  C_INPUT& c = t.c_input;
+  STATIC_DB& s = t.stat;
+  const int neq = t.ctrl.NEQ;
+  if (!r.next_record()) RUNEND(c, "REST_STATIC: end of the restart file");
+  s.SSTEP = r.get_int();
+  s.KSTEP = r.get_int();
+  s.NIDES = r.get_int();
+  s.MITER = r.get_int();
+  s.NPERI = r.get_int();
+  s.ITTOL = r.get_int();
+  s.LVSET = r.get_int();
+  s.KMODE = r.get_int();
+  s.KSUBS = r.get_int();
+  s.NSS = r.get_int();
+  s.NDS = r.get_int();
+  t.outp.KCONV = r.get_int();
+  s.IEQCTL = r.get_int();
+  // The loop divides by these counts and indexes by the control equation.
+  if (s.NIDES <= 0 || s.NPERI <= 0 || s.NSS <= 0 || s.SSTEP <= 0 || s.KMODE < 0 || s.KMODE > 2 ||
+      s.IEQCTL < 0 || s.IEQCTL > neq || (s.KMODE == 1 && s.IEQCTL == 0) || s.LVSET == 0 ||
+      s.LVSET > t.ctrl.NLOAD || -s.LVSET > t.kinc.NVSET)
+    RUNEND(c, "REST_STATIC: damaged pseudo-static section");
+  if (!r.next_record()) RUNEND(c, "REST_STATIC: end of the restart file");
+  s.TOLER = r.get_real();
+  s.SPARE = r.get_real();
+  s.FRMAX = r.get_real();
+  s.LAMOLD = r.get_real();
+  s.LAMBDA = r.get_real();
+  s.LAMREF = r.get_real();
+  s.TIMREF = r.get_real();
+  s.KRMAX = r.get_real();
+  s.DUCTL = r.get_real();
+  if (neq < 0) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
+  s.DUHIST.allocate(neq + 1, 3);
+  if (!r.next_record()) RUNEND(c, "REST_STATIC: end of the restart file");
+  r.get_reals(std::span<double>(s.DUHIST.data(), s.DUHIST.size()));
+}
+
+}  // namespace tarsk

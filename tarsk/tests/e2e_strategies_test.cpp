@@ -1,0 +1,185 @@
+// Runs the program on pseudo-static and positioning strategies and checks what it writes
+// against the statics and the rigid motion worked out by hand.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+namespace {
+
+#ifdef TARSK_EXE
+
+std::string data_file(const std::string& name) {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t p = text.find(from);
+  EXPECT_NE(p, std::string::npos) << from;
+  if (p != std::string::npos) text.replace(p, from.size(), to);
+  return text;
+}
+
+struct ProgramRun {
+  test::TempDir d;
+  int status = -1;
+  explicit ProgramRun(const std::string& data) {
+    d.write("run.dat", data);
+    const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE +
+                            "' run.dat OUT=run > console.txt 2>&1 < /dev/null";
+    const int rc = std::system(cmd.c_str());
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+};
+
+TEST(E2eStrategies, PseudoStaticStageStopsAtTheIterationLimit) {
+  // Tolerance type 4 never converges: the first step fails after MITER iterations and the
+  // run ends with the final geometry and the problem lines.
+  ProgramRun r(replaced(data_file("relaxed_bars.dat"), "MITER=2000 TOLER=1E-6 ITTOL=1", "MITER=100 TOLER=1E-6 ITTOL=4"));
+  EXPECT_EQ(r.status, 1);
+  const std::string con = r.d.read("console.txt");
+  EXPECT_NE(con.find(" Istep=     1  DelT= 0.250E+00  Time= 0.2500E+00 FR="), std::string::npos) << con;
+  EXPECT_NE(con.find("+  Itera=   100  Lambda=   0.2500E+00"), std::string::npos) << con;
+  EXPECT_NE(con.find("             NO CONVERGENCE IN ITERATIVE ALGORITHM : PROGRAM STOPPED\n"
+                     "                  FINAL GEOMETRY SAVED FOR POSTPROCESSING!\n"),
+            std::string::npos)
+      << con;
+  EXPECT_NE(con.find("*** END PROGRAM - PROBLEMS DETECTED ***"), std::string::npos) << con;
+  const std::string deb = r.d.read("run.deb");
+  EXPECT_NE(deb.find("*** ERRONEOUS RESULTS POSSIBLY ***"), std::string::npos);
+  EXPECT_TRUE(r.d.exists("run_s1.001"));
+}
+
+TEST(E2eStrategies, PseudoStaticBarFollowsItsPulledEnd) {
+  // Node 2 of a bar (E = 100, A = 1, L = 2) is pulled at 0.01 per unit time; the bar has no
+  // free dof, so every step is in balance at once and converges at the first tested
+  // iteration, 2 NIDES + 1. The history holds u = 0.01 t after every step, the Gauss-point
+  // results the stress E u / L at the output times 0.5 and 1.
+  ProgramRun r(data_file("pulled_bar.dat"));
+  ASSERT_EQ(r.status, 0) << r.d.read("console.txt");
+  const std::string deb = r.d.read("run.deb");
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_NE(deb.find("Convergence in Istep =    " + std::to_string(k) + "     in Iterations=      41"),
+              std::string::npos)
+        << deb;
+  EXPECT_NE(r.d.read("console.txt").find(" Istep=     4  DelT= 0.250E+00  Time= 0.1000E+01 FR= 0.000000  KR= 0.000000"),
+            std::string::npos);
+
+  veldran::RecordReader p11(r.d.dir / "run_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  int k = 0;
+  while (p11.next_record()) {
+    ASSERT_EQ(p11.record_size(), 32u);
+    const double t = p11.get_real();
+    EXPECT_NEAR(t, 0.25 * k, 1e-15);
+    EXPECT_NEAR(p11.get_real(), 0.01 * t, 1e-14) << t;
+    EXPECT_EQ(p11.get_real(), 0.0);
+    EXPECT_EQ(p11.get_real(), 0.0);
+    ++k;
+  }
+  EXPECT_EQ(k, 5);
+
+  veldran::RecordReader f16(r.d.dir / "run_s1.f16");
+  for (const double t : {0.5, 1.0}) {
+    ASSERT_TRUE(f16.next_record());
+    EXPECT_NEAR(f16.get_real(), 100.0 * 0.01 * t / 2.0, 1e-12) << t;
+  }
+  EXPECT_FALSE(f16.next_record());
+  EXPECT_TRUE(r.d.exists("run_s1.001"));  // the dump at the end of the stage
+}
+
+std::vector<std::vector<char>> records(const std::filesystem::path& path) {
+  std::vector<std::vector<char>> out;
+  veldran::RecordReader r(path);
+  while (r.next_record()) {
+    const std::string bytes = r.get_text(r.record_size());
+    out.emplace_back(bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+int run_in(const test::TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
+                          " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(E2eStrategies, ResumedPseudoStaticStageEndsAsAnUninterruptedOne) {
+  // A dump after every step; the run resumed from the third one carries the pseudo-static
+  // state over and writes the same final dump.
+  test::TempDir a, b, c;
+  for (const test::TempDir* d : {&a, &b, &c}) d->write("bar.dat", data_file("pulled_bar.dat"));
+  ASSERT_EQ(run_in(a, "NEW INP=bar.dat OUT=bar FRQ=-1"), 0) << a.read("console.txt");
+  ASSERT_EQ(run_in(b, "NEW INP=bar.dat OUT=bar FRQ=-1"), 0);
+  ASSERT_EQ(run_in(c, "NEW INP=bar.dat OUT=bar FRQ=-1"), 0);
+  ASSERT_TRUE(c.exists("bar_s1.003"));
+  std::filesystem::remove(c.dir / "bar_s1.004");
+  ASSERT_EQ(run_in(c, "RES INP=bar.dat OUT=bar FRQ=-1 RSF=bar_s1.003"), 0) << c.read("console.txt");
+  EXPECT_NE(c.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
+  // The log goes on from the interrupted run: after the resume only the last step.
+  const std::string deb = c.read("bar.deb");
+  const std::string resumed = deb.substr(std::min(deb.size(), deb.rfind("+ PROGRAM SUCCESFULLY RESTARTED")));
+  EXPECT_NE(resumed.find("Convergence in Istep =    4"), std::string::npos) << resumed;
+  EXPECT_EQ(resumed.find("Convergence in Istep =    3"), std::string::npos) << resumed;
+
+  const auto ra = records(a.dir / "bar_s1.004");
+  const auto rb = records(b.dir / "bar_s1.004");
+  const auto rc = records(c.dir / "bar_s1.004");
+  ASSERT_EQ(ra.size(), rb.size());
+  ASSERT_EQ(ra.size(), rc.size());
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k] != rb[k]) continue;  // CPU times
+    ++compared;
+    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
+  }
+  EXPECT_GT(compared, ra.size() - 4);
+}
+
+TEST(E2eStrategies, PositioningMovesTheListedSetAndEndsWithADump) {
+  ProgramRun r(data_file("positioned_bar.dat"));
+  ASSERT_EQ(r.status, 0) << r.d.read("console.txt");
+  const std::string con = r.d.read("console.txt");
+  EXPECT_NE(con.find("*** MOVING NODES AND INITIALIZING NEW STAGE ANALYSIS ***"), std::string::npos);
+  EXPECT_NE(con.find("    --- T R A N S L A T I N G   &   R O T A T I N G--"), std::string::npos);
+  EXPECT_NE(con.find("***  END OF STAGE 2: Bar turned a quarter about z and lifted"), std::string::npos) << con;
+  EXPECT_NE(con.find("*** NORMAL END OF EXECUTION ***"), std::string::npos);
+  EXPECT_TRUE(r.d.exists("run_s2.001"));
+
+  // The first stage pulls node 2 from (2, 0, 0) to (2.01, 0, 0). The positioning turns the
+  // bar a quarter about z through the origin and lifts it by 0.5: node 1 ends at (0, 0.5, 0),
+  // node 2 at (0, 2.51, 0); the complete output of the stage holds the displacements from
+  // the initial positions.
+  veldran::RecordReader f17(r.d.dir / "run_s2.f17");
+  int groups = 0;
+  while (f17.next_record()) {
+    if (f17.record_size() != 13) continue;
+    ++groups;
+    const double expected[2][3] = {{0.0, 0.5, 0.0}, {-2.0, 2.51, 0.0}};
+    for (int node = 0; node < 2; ++node) {
+      ASSERT_TRUE(f17.next_record());
+      ASSERT_EQ(f17.record_size(), 24u);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(f17.get_real(), expected[node][i], 1e-14) << node << " " << i;
+    }
+  }
+  EXPECT_EQ(groups, 1);
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarsk
