@@ -37,6 +37,7 @@ bool read_material_type(C_INPUT& c, MAT_RECORD& m) {
   switch (m.MATYPE) {
     case 1: MINP_01(c, m); return true;
     case 5: MINP_05(c, m); return true;
+    case 6: MINP_06(c, m); return true;
     case 20: MINP_20(c, m); return true;
     default: return false;
   }

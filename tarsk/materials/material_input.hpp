@@ -25,12 +25,15 @@ void MTYPE_C(C_INPUT& c, MAT_RECORD& mat, int model_ndime);
 // Material type readers.
 void MINP_01(C_INPUT& c, MAT_RECORD& mat);
 void MINP_05(C_INPUT& c, MAT_RECORD& mat);
+void MINP_06(C_INPUT& c, MAT_RECORD& mat);
 void MINP_20(C_INPUT& c, MAT_RECORD& mat);
 
 // Derived orthotropic matrices and equivalent isotropic constants of a type-5 material;
 // false when 1 - nu12*nu21 <= 0 (the caller stops the run).
 bool SETM_05(MAT_RECORD& mat, C_INPUT& c);
 
+// Rubber command pair (kind and general data, model constants) into PROPE and MTYPE(8).
+void MAT_RUBBER(C_INPUT& c, List1<double>& prope, MAT_RECORD& mat);
 // Elastic data command into PROPE (by the kind word MTYPE(2)).
 void MAT_ELA(C_INPUT& c, MAT_RECORD& mat);
 // Plastic data command into PROPP; with_curves false refuses a curve-defined law.
