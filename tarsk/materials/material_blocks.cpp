@@ -38,6 +38,7 @@ bool read_material_type(C_INPUT& c, MAT_RECORD& m) {
     case 1: MINP_01(c, m); return true;
     case 5: MINP_05(c, m); return true;
     case 6: MINP_06(c, m); return true;
+    case 7: MINP_07(c, m); return true;
     case 20: MINP_20(c, m); return true;
     default: return false;
   }

@@ -26,6 +26,7 @@ void MTYPE_C(C_INPUT& c, MAT_RECORD& mat, int model_ndime);
 void MINP_01(C_INPUT& c, MAT_RECORD& mat);
 void MINP_05(C_INPUT& c, MAT_RECORD& mat);
 void MINP_06(C_INPUT& c, MAT_RECORD& mat);
+void MINP_07(C_INPUT& c, MAT_RECORD& mat);
 void MINP_20(C_INPUT& c, MAT_RECORD& mat);
 
 // Derived orthotropic matrices and equivalent isotropic constants of a type-5 material;

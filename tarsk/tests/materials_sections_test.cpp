@@ -374,7 +374,7 @@ TEST(MaterialsSections, Shell3GivenCoefficientsAndRefusedInput) {
     EXPECT_EQ(e.read(), k.message);
   }
   // A layer of a material type the block does not read yet is refused with that type.
-  SecRun d("MATERIAL\nDEFINITION MATNO 1 MATYPE 7\nYOUNG 1 POISS 0 DENS 1\nEND_MATERIAL\nSECTION\n"
+  SecRun d("MATERIAL\nDEFINITION MATNO 1 MATYPE 30\nYOUNG 1 POISS 0 DENS 1\nEND_MATERIAL\nSECTION\n"
            "DEFINITION SECNO 1 SECTYP SHELL3\nNLAYR 1\nNUMAT 1 THICKL 1\n");
   EXPECT_EQ(d.read(), "INPMAT: VERIFY MATERIAL TYPE CODES");
 }
