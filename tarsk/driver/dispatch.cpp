@@ -36,33 +36,28 @@ bool first_found_task(std::string_view task) {
   return false;
 }
 
+// The slots of a family with nodal dofs, taken from ELEMNT's arguments.
+FamilyTaskArgs task_args(Tarsk& t, std::string_view task, const ElemntArgs& a) {
+  FamilyTaskArgs e;
+  e.dt = a.s1;
+  e.time = a.s2;
+  e.istop = a.s3;
+  e.hist_now = a.s8;
+  e.found = a.found;
+  e.counts = &t.esets.NSET_TYPE;
+  if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
+  return e;
+}
+
 // The family entry of a type code; codes without a family are skipped.
 void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a) {
   switch (code) {
-    case 2: {
-      Elemt2Args e;
-      e.dt = a.s1;
-      e.time = a.s2;
-      e.istop = a.s3;
-      e.hist_now = a.s8;
-      e.found = a.found;
-      e.counts = &t.esets.NSET_TYPE;
-      if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
-      ELEMT2(t, task, std::string(a.name), e);
+    case 2:
+      ELEMT2(t, task, std::string(a.name), task_args(t, task, a));
       break;
-    }
-    case 8: {
-      Elemt8Args e;
-      e.dt = a.s1;
-      e.time = a.s2;
-      e.istop = a.s3;
-      e.hist_now = a.s8;
-      e.found = a.found;
-      e.counts = &t.esets.NSET_TYPE;
-      if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
-      ELEMT8(t, task, std::string(a.name), e);
+    case 8:
+      ELEMT8(t, task, std::string(a.name), task_args(t, task, a));
       break;
-    }
     case 10: {
       Elem10Args e;
       e.found = a.found;

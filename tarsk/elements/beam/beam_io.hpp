@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "elements/family_task_args.hpp"
 #include "elements/beam/beam_db.hpp"
 #include "model/farray.hpp"
 
@@ -76,15 +77,7 @@ void OUTDY8(C_INPUT& c, const ELE08_SET& set, bool histnow, bool resnow, int iwr
 void DUMPI8(C_INPUT& c, const ELE08_SET& set, veldran::RecordWriter& out);
 
 // Values the element dispatcher passes with a task.
-struct Elemt8Args {
-  double* dt = nullptr;        // running minimum time increment ("INCDLT")
-  double time = 0.0;           // output abscissa ("OUTDYN")
-  int* istop = nullptr;        // stop flag ("GAUSSC", "RESVPL")
-  bool hist_now = false;       // a history record is due ("OUTDYN")
-  bool* found = nullptr;       // results due ("OUTDYN"); found flag of "DELETE"
-  std::array<int, 25>* counts = nullptr;  // sets per type code; "DELETE" lowers entry 8
-  double* totmas = nullptr;    // total-mass accumulator ("LUMASS")
-};
+using Elemt8Args = FamilyTaskArgs;
 
 // The family dispatcher: runs TASK on every beam set. Tasks it does not handle are ignored.
 void ELEMT8(Tarsk& t, std::string_view task, const std::string& name, const Elemt8Args& a);

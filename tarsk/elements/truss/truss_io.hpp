@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "elements/family_task_args.hpp"
 #include "elements/truss/truss_db.hpp"
 
 namespace veldran {
@@ -53,15 +54,7 @@ void DUMPI2(C_INPUT& c, const ELE02_SET& set, veldran::RecordWriter& out);
 namespace tarsk {
 
 // Values the element dispatcher passes with a task (the slots of the family entry).
-struct Elemt2Args {
-  double* dt = nullptr;        // S1: running minimum time increment ("INCDLT")
-  double time = 0.0;           // S2: current time / output abscissa ("OUTDYN")
-  int* istop = nullptr;        // S3: stop flag ("GAUSSC", "RESVPL")
-  bool hist_now = false;       // S8: a history record is due ("OUTDYN")
-  bool* found = nullptr;       // FOUND: results due ("OUTDYN"); found flag of "DELETE"
-  std::array<int, 25>* counts = nullptr;  // sets per type code; "DELETE" lowers entry 2
-  double* totmas = nullptr;    // total-mass accumulator ("LUMASS")
-};
+using Elemt2Args = FamilyTaskArgs;
 
 // The family dispatcher: runs TASK on every truss set (a set-addressed task on the set named
 // NAME only). Tasks it does not handle are ignored.
