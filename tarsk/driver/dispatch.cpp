@@ -1,7 +1,6 @@
 // ELEMNT, ELMDAT, CONTAC, CONINI and CONINP, and the links that reach them.
 #include "driver/dispatch.hpp"
 
-#include <array>
 #include <string>
 
 #include "driver/pseudo_static.hpp"
@@ -27,15 +26,6 @@ namespace tarsk {
 
 namespace {
 
-// Tasks answered by the first family that holds the named set.
-bool first_found_task(std::string_view task) {
-  static constexpr std::array<std::string_view, 8> kTasks = {"BOUNDA", "DELETE", "INIGAU", "NODSET",
-                                                             "RFSTBC", "SEARCH", "SMOOTH", "SURFAC"};
-  for (std::string_view k : kTasks)
-    if (task == k) return true;
-  return false;
-}
-
 // The slots of a family with nodal dofs, taken from ELEMNT's arguments.
 FamilyTaskArgs task_args(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   FamilyTaskArgs e;
@@ -58,14 +48,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
     case 8:
       ELEMT8(t, task, std::string(a.name), task_args(t, task, a));
       break;
-    case 10: {
-      Elem10Args e;
-      e.found = a.found;
-      e.counts = &t.esets.NSET_TYPE;
-      if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
-      ELEM10(t, task, std::string(a.name), e);
+    case 10:
+      ELEM10(t, task, std::string(a.name), task_args(t, task, a));
       break;
-    }
     default:
       break;
   }
@@ -199,7 +184,7 @@ void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   const bool resvpl = task == "RESVPL";
   if (resvpl) zero_face_arrays(t);
   if (a.found != nullptr && task != "OUTDYN") *a.found = false;
-  const bool first_found = first_found_task(task);
+  const bool first_found = tarsk::first_found(decode_family_task(task));
   const ESETS_DB& reg = t.esets;
   const int ntypes = std::min<int>(reg.NELTYP, static_cast<int>(reg.LTYPE.size()));
   for (int i = 0; i < ntypes; ++i) {

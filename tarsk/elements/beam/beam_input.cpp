@@ -19,28 +19,14 @@
 
 namespace tarsk {
 
-int SRCH_ELE08(const ELE08_DB& db, std::string_view name) {
-  const std::string key = rtrim_copy(name.substr(0, std::min<std::size_t>(30, name.size())));
-  for (std::size_t i = 0; i < db.sets.size(); ++i)
-    if (rtrim_copy(db.sets[i].SNAME) == key) return static_cast<int>(i);
-  return -1;
-}
+int SRCH_ELE08(const ELE08_DB& db, std::string_view name) { return find_set(db, name); }
 
 void DEL_ELE08(ELE08_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
 
-int SRCH_ELE08E(const ELE08_SET& set, int label) {
-  for (std::size_t i = 0; i < set.elems.size(); ++i)
-    if (set.elems[i].NUMEL == label) return static_cast<int>(i);
-  return -1;
-}
+int SRCH_ELE08E(const ELE08_SET& set, int label) { return find_element(set, label); }
 
 namespace {
 
-void listing(C_INPUT& c, const std::string& text) {
-  if (c.listing == nullptr) return;
-  *c.listing << text;
-  if (!*c.listing) RUNEN2(c, "");
-}
 
 // An integer given on an element line.
 int line_int(C_INPUT& c, int slot) {
@@ -72,22 +58,13 @@ void check_section(C_INPUT& c, const SECT_RECORD& s) {
     if (!(r(p) > 0.0)) RUNEND(c, "BEAME: limit forces and moments of a plastic section must be positive");
 }
 
-[[noreturn]] void bad_restart(C_INPUT& c, const veldran::RecordReader& r, const std::string& what) {
-  RUNEND(c, "RESTA8: " + what + " in record " + std::to_string(r.record_number()) + " of " + r.name());
-}
-
-void next(C_INPUT& c, veldran::RecordReader& r, std::size_t bytes, const char* what) {
-  if (!r.next_record()) bad_restart(c, r, "end of file");
-  if (r.record_size() != bytes) bad_restart(c, r, what);
-}
-
 // Records 5 onward of a set's restart section.
 void RESTA8(Tarsk& t, ELE08_SET& set, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
   const MAT_DBA& db = t.mat;
   const int npoin = static_cast<int>(t.npo.LABEL.size());
   const std::size_t ng = static_cast<std::size_t>(set.NGAUS), nt = static_cast<std::size_t>(set.NNODE) * ng;
-  next(c, r, 8 * (2 * ng + 2 * nt), "integration tables do not match");
+  next_restart_record(c, r, "RESTA8", 8 * (2 * ng + 2 * nt), "integration tables do not match");
   r.get_reals(std::span<double>(set.POSGP.data(), ng));
   r.get_reals(std::span<double>(set.SHAPE.data(), nt));
   r.get_reals(std::span<double>(set.DERIV.data(), nt));
@@ -96,17 +73,17 @@ void RESTA8(Tarsk& t, ELE08_SET& set, veldran::RecordReader& r) {
   set.elems.reserve(static_cast<std::size_t>(set.NELEM));
   for (int k = 0; k < set.NELEM; ++k) {
     ELE08_ELM e;
-    next(c, r, 4 * static_cast<std::size_t>(set.NNODE + 2), "bad element record");
+    next_restart_record(c, r, "RESTA8", 4 * static_cast<std::size_t>(set.NNODE + 2), "bad element record");
     for (int i = 0; i < set.NNODE; ++i) e.LNODS[static_cast<std::size_t>(i)] = r.get_int();
     e.ISEC = r.get_int();
     e.NUMEL = r.get_int();
-    if (e.ISEC < 1 || e.ISEC > db.NSECS) bad_restart(c, r, "section position out of range");
+    if (e.ISEC < 1 || e.ISEC > db.NSECS) bad_restart_record(c, r, "RESTA8", "section position out of range");
     if (db.section_at(e.ISEC).SECTYP != SECTYP_BEAM || db.section_at(e.ISEC).RPROP.size() < 17)
-      bad_restart(c, r, "section is not a beam section");
+      bad_restart_record(c, r, "RESTA8", "section is not a beam section");
     for (int i = 0; i < set.NNODE; ++i)
       if (e.LNODS[static_cast<std::size_t>(i)] < 1 || e.LNODS[static_cast<std::size_t>(i)] > npoin)
-        bad_restart(c, r, "node number out of range");
-    next(c, r, 8 * (9 * nsys + 15 * ng), "element state does not match");
+        bad_restart_record(c, r, "RESTA8", "node number out of range");
+    next_restart_record(c, r, "RESTA8", 8 * (9 * nsys + 15 * ng), "element state does not match");
     r.get_reals(std::span<double>(e.LOCSY.data(), 9 * nsys));
     r.get_reals(std::span<double>(e.JACOB.data(), ng));
     r.get_reals(std::span<double>(e.STRAN.data(), 6 * ng));
@@ -116,10 +93,10 @@ void RESTA8(Tarsk& t, ELE08_SET& set, veldran::RecordReader& r) {
     set.elems.push_back(e);
   }
   if (set.NREQS > 0) {
-    next(c, r, 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
+    next_restart_record(c, r, "RESTA8", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
     set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
     r.get_ints(set.REQPT);
-    if (!requests_valid(set)) bad_restart(c, r, "requested point not in the set");
+    if (!requests_valid(set)) bad_restart_record(c, r, "RESTA8", "requested point not in the set");
   }
 }
 
@@ -152,7 +129,7 @@ void ELMDA8(Tarsk& t, ELE08_SET& set, int iwrit) {
   C_INPUT& c = t.c_input;
   const int nnode = set.NNODE, code = set.AXESCO;
   const int naux = code < 0 ? -code : 0;
-  if (iwrit == 1) listing(c, veldran::format_edit("/, /, 5X, ' Element    Mat       Node Numbers '"));
+  if (iwrit == 1) put_listing(c, veldran::format_edit("/, /, 5X, ' Element    Mat       Node Numbers '"));
   bool first = true;
   int secno_prev = 0, isec = 0;
   for (;;) {
@@ -177,7 +154,7 @@ void ELMDA8(Tarsk& t, ELE08_SET& set, int iwrit) {
       e.LOCSY[static_cast<std::size_t>(i)] = node_of_label(t, labels[static_cast<std::size_t>(nnode + i)], "ELMDA8");
     if (code == 0) e.LOCSY[0] = 0.0;
     if (code > 0) e.LOCSY[0] = -2.0;
-    if (iwrit == 1) listing(c, veldran::format_edit("6X, I5, I9, 5X, 6I5", e.NUMEL, secno, labels));
+    if (iwrit == 1) put_listing(c, veldran::format_edit("6X, I5, I9, 5X, 6I5", e.NUMEL, secno, labels));
     for (int i = 0; i < nnode; ++i)
       e.LNODS[static_cast<std::size_t>(i)] = node_of_label(t, labels[static_cast<std::size_t>(i)], "ELMDA8");
     if (nnode == 3) NODXY8(t, e.LNODS);
@@ -192,18 +169,18 @@ void LOCLA8(Tarsk& t, ELE08_SET& set, int code, int iwrit) {
   if (!EXISTS(c, "BEAMLO")) {
     c.KEEP_COMMAND = true;
   } else {
-    if (iwrit == 1) listing(c, veldran::format_edit("/, '   Local cartesian systems for ', 'beam elements '"));
+    if (iwrit == 1) put_listing(c, veldran::format_edit("/, '   Local cartesian systems for ', 'beam elements '"));
     for (;;) {
       LISTEN(c, "LOCLA8");
       if (EXISTS(c, "ENDLOC")) break;
       const int iel = GETINT(c, "IEL", 0, "!Element number ...................");
       if (code < 1) {
-        listing(c, veldran::format_edit("' ERROR, Element', I7, ' Does NOT expect Euler', ' Angles for local system'", iel));
+        put_listing(c, veldran::format_edit("' ERROR, Element', I7, ' Does NOT expect Euler', ' Angles for local system'", iel));
         RUNEND(c, "LOCLA8: ELEMENT SYSTEM not EXPECTED");
       }
       const int k = SRCH_ELE08E(set, iel);
       if (k < 0) {
-        listing(c, veldran::format_edit("' Error element No:', I5, ' not in list'", iel));
+        put_listing(c, veldran::format_edit("' Error element No:', I5, ' not in list'", iel));
         RUNEND(c, "LOCLA8: element not in the set");
       }
       ELE08_ELM& e = set.elems[static_cast<std::size_t>(k)];
@@ -211,7 +188,7 @@ void LOCLA8(Tarsk& t, ELE08_SET& set, int code, int iwrit) {
         double ang[3] = {0.0, 0.0, 0.0};
         int nread = 0;
         RDFRRE(c, "LOCLA8", ang, nread);
-        if (iwrit == 1) listing(c, veldran::format_edit("10X, 'Angles', 3F10.5", ang[0], ang[1], ang[2]));
+        if (iwrit == 1) put_listing(c, veldran::format_edit("10X, 'Angles', 3F10.5", ang[0], ang[1], ang[2]));
         for (double& a : ang) a *= 0.0174532925199433;
         INROTM(ang, e.LOCSY.data() + 9 * i);
       }
@@ -235,7 +212,7 @@ void LOCLA8(Tarsk& t, ELE08_SET& set, int code, int iwrit) {
         VECUNI(3, v, vl);
         // An auxiliary node on the beam axis defines no plane.
         if (!(len > 0.0) || !(vl > 1e-10 * len)) {
-          listing(c, veldran::format_edit("' ERROR, Element', I7, ' auxiliary node on the beam axis'", e.NUMEL));
+          put_listing(c, veldran::format_edit("' ERROR, Element', I7, ' auxiliary node on the beam axis'", e.NUMEL));
           RUNEND(c, "LOCLA8: AUXILIARY NODE ON THE BEAM AXIS");
         }
         VECPRO(v, t1, t2);
@@ -247,7 +224,7 @@ void LOCLA8(Tarsk& t, ELE08_SET& set, int code, int iwrit) {
         }
       }
     } else if (code > 0 && e.LOCSY[0] < -1.5) {
-      listing(c, veldran::format_edit("' ERROR, Element', I7, ' expects Euler ', 'Angles '", e.NUMEL));
+      put_listing(c, veldran::format_edit("' ERROR, Element', I7, ' expects Euler ', 'Angles '", e.NUMEL));
       RUNEND(c, "LOCLA8: ELEMENT SYSTEM MISSING ....");
     }
   }
@@ -297,7 +274,7 @@ void INPDA8(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     veldran::RecordReader& r = *restart;
     ELE08_SET set;
     try {
-      next(c, r, 20, "bad set header");
+      next_restart_record(c, r, "RESTA8", 20, "bad set header");
       set.NNODE = r.get_int();
       set.NGAUS = r.get_int();
       set.AXESCO = r.get_int();
@@ -305,7 +282,7 @@ void INPDA8(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       set.HUNIT = r.get_int();
       if (!valid_rule(set.NNODE, set.NGAUS) || set.AXESCO < 0 || set.AXESCO > set.NNODE || set.NREQS < 0 ||
           nelem < 0)
-        bad_restart(c, r, "bad set header");
+        bad_restart_record(c, r, "RESTA8", "bad set header");
       set.NELEM = nelem;
       RESTA8(t, set, r);
     } catch (const veldran::RecordError& e) {

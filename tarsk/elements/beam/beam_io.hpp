@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_task_args.hpp"
+#include "elements/family_frame.hpp"
 #include "elements/beam/beam_db.hpp"
 #include "model/farray.hpp"
 
@@ -66,8 +66,7 @@ void RESVP8(ELE08_SET& set, const MAT_DBA& db, const int* dofcod, const double* 
             const double* eqvel, double* forces, int ldf, int& ierr, std::ostream& listing);
 
 // Mesh block of the set and, with requests, the head of its stress-history file.
-using BeamHistoryOpener = std::function<veldran::RecordWriter&(int& unit)>;
-void MASEL8(C_INPUT& c, ELE08_SET& set, veldran::RecordWriter& f17, const BeamHistoryOpener& open_history);
+void MASEL8(C_INPUT& c, ELE08_SET& set, veldran::RecordWriter& f17, const HistoryOpener& open_history);
 
 // Point results (f16 and listing) and stress histories (hist) of the set.
 void OUTDY8(C_INPUT& c, const ELE08_SET& set, bool histnow, bool resnow, int iwrit, double time,

@@ -18,15 +18,10 @@ inline void point_values(const ELE08_ELM& e, int g, double v[8]) {
   v[7] = e.STRCH[static_cast<std::size_t>(g)];
 }
 
-void listing(C_INPUT& c, const std::string& text) {
-  if (c.listing == nullptr) return;
-  *c.listing << text;
-  if (!*c.listing) RUNEN2(c, "");
-}
 
 }  // namespace
 
-void MASEL8(C_INPUT& c, ELE08_SET& set, veldran::RecordWriter& f17, const BeamHistoryOpener& open_history) {
+void MASEL8(C_INPUT& c, ELE08_SET& set, veldran::RecordWriter& f17, const HistoryOpener& open_history) {
   try {
     f17.begin().put_int(8).put_int(set.NELEM).put_text(set.SNAME, 30).end();
     f17.begin().put_int(set.NNODE).put_int(8).put_int(set.NGAUS).end();
@@ -62,17 +57,17 @@ void OUTDY8(C_INPUT& c, const ELE08_SET& set, bool histnow, bool resnow, int iwr
       }
     }
     if (resnow) {
-      if (iwrit == 1) listing(c, veldran::format_edit("5X, 'stresses for beam elements', /"));
+      if (iwrit == 1) put_listing(c, veldran::format_edit("5X, 'stresses for beam elements', /"));
       for (const ELE08_ELM& e : set.elems) {
         if (iwrit == 1)
-          listing(c, veldran::format_edit("/, 6X, 'element no.', I5, /, 6X, 16('-'), /, 1X, 'g.p.', 5X, 'n', 10X, "
+          put_listing(c, veldran::format_edit("/, 6X, 'element no.', I5, /, 6X, 16('-'), /, 1X, 'g.p.', 5X, 'n', 10X, "
                                           "'q2', 10X, 'q3', 10X, 'mt', 10X, 'm2', 10X, 'm3', 10X, 'epd', 7X, 'a/a0'",
                                           e.NUMEL));
         for (int g = 0; g < set.NGAUS; ++g) {
           point_values(e, g, v);
           f16.begin().put_reals(v).end();
           if (iwrit == 1)
-            listing(c, veldran::format_edit("I3, 1X, 7E12.4, F8.5", g + 1, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+            put_listing(c, veldran::format_edit("I3, 1X, 7E12.4, F8.5", g + 1, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
                                             v[7]));
         }
       }

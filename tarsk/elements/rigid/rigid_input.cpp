@@ -18,12 +18,7 @@ namespace tarsk {
 
 using veldran::format_edit;
 
-int SRCH_ELE10(const ELE10_DB& db, std::string_view name) {
-  const std::string key = rtrim_blanks(std::string(name));
-  for (std::size_t i = 0; i < db.sets.size(); ++i)
-    if (rtrim_blanks(db.sets[i].SNAME) == key) return static_cast<int>(i);
-  return -1;
-}
+int SRCH_ELE10(const ELE10_DB& db, std::string_view name) { return find_set(db, name); }
 
 void DEL_ELE10(ELE10_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
 
@@ -36,19 +31,9 @@ void POIN10(ELE10_SET& set, int nelem) {
     set.ISEC.clear();
 }
 
-namespace {
-
-void listing(C_INPUT& c, const std::string& text) {
-  if (c.listing == nullptr) return;
-  *c.listing << text;
-  if (!*c.listing) RUNEN2(c, "");
-}
-
-}  // namespace
-
 void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
   C_INPUT& c = t.c_input;
-  if (iwrit == 1) listing(c, format_edit("/, /, 3X, 'Rigid bodies data', /"));
+  if (iwrit == 1) put_listing(c, format_edit("/, /, 3X, 'Rigid bodies data', /"));
   std::vector<int> labels;
   for (;;) {
     LISTEN(c, "REARB0");
@@ -59,7 +44,7 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
       const std::string name = GET_NAME(c, {.key = "SET", .stype = "NSET"});
       const NODE_SET* ns = NSDB_SEARCH(t.nsets, name);
       if (ns == nullptr) {
-        listing(c, format_edit("' Set ', A, ' not found'", name));
+        put_listing(c, format_edit("' Set ', A, ' not found'", name));
         RUNEND(c, "Intime: Set not found ");
       }
       line = ns->labels;
@@ -75,7 +60,7 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
     for (int label : line) {
       if (label == set.RBNODE) continue;
       labels.push_back(label);
-      if (iwrit == 1) listing(c, format_edit("8I9", label));
+      if (iwrit == 1) put_listing(c, format_edit("8I9", label));
     }
   }
   set.NNODE = static_cast<int>(labels.size());
@@ -88,7 +73,7 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
 void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
   C_INPUT& c = t.c_input;
   const int nnode = set.NNODE;
-  if (iwrit == 1) listing(c, format_edit("/, /, 5X, ' Elmnt Mat        Node Numbers'"));
+  if (iwrit == 1) put_listing(c, format_edit("/, /, 5X, ' Elmnt Mat        Node Numbers'"));
   set.NELEM = 0;
   set.LDN = nnode;
   set.LNODS.clear();
@@ -103,7 +88,7 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
     const int label = line[0], secno = line[1];
     if (iwrit == 1) {
       std::vector<int> nodes(line.begin() + 2, line.begin() + 2 + nnode);
-      listing(c, format_edit("4X, I7, I5, 10I8", label, secno, nodes));
+      put_listing(c, format_edit("4X, I7, I5, 10I8", label, secno, nodes));
     }
     if (label != e) out_of_order = true;
     if (set.SECMAS) {
@@ -122,8 +107,8 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
     ++set.NELEM;
   }
   if (out_of_order) {
-    listing(c, format_edit("' WARNING: elements not read in order,'"));
-    listing(c, format_edit("' original element labels modified'"));
+    put_listing(c, format_edit("' WARNING: elements not read in order,'"));
+    put_listing(c, format_edit("' original element labels modified'"));
   }
   set.MASTER = set.RBNODE >= 1 ? node_of_label(t, set.RBNODE, "ELMD10") : 0;
   for (int e = 1; e <= set.NELEM; ++e)
@@ -137,27 +122,18 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
   if (!EXISTS(c, "ENDELE")) RUNEND(c, "ELMD10: END_ELEMENT expected");
 }
 
-namespace {
-
-[[noreturn]] void bad_restart(C_INPUT& c, const veldran::RecordReader& r, const std::string& what) {
-  RUNEND(c, "REST10: " + what + " in record " + std::to_string(r.record_number()) + " of " + r.name());
-}
-
-}  // namespace
-
 void REST10(C_INPUT& c, ELE10_SET& set, veldran::RecordReader& r, int npoin, int nsecs) {
   const std::size_t size = 4 * static_cast<std::size_t>(set.NNODE + (set.SECMAS ? 1 : 0));
   for (int e = 1; e <= set.NELEM; ++e) {
-    if (!r.next_record()) bad_restart(c, r, "end of file");
-    if (r.record_size() != size) bad_restart(c, r, "bad element record");
+    next_restart_record(c, r, "REST10", size, "bad element record");
     for (int k = 1; k <= set.NNODE; ++k) {
       const int n = r.get_int();
-      if (n < 1 || n > npoin) bad_restart(c, r, "node number out of range");
+      if (n < 1 || n > npoin) bad_restart_record(c, r, "REST10", "node number out of range");
       set.node(k, e) = n;
     }
     if (set.SECMAS) {
       const int p = r.get_int();
-      if (p < 1 || p > nsecs) bad_restart(c, r, "section position out of range");
+      if (p < 1 || p > nsecs) bad_restart_record(c, r, "REST10", "section position out of range");
       set.ISEC[static_cast<std::size_t>(e - 1)] = p;
     }
   }
@@ -170,7 +146,7 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
   if (task == "INPUT ") {
     ELE10_SET set;
     LISTEN(c, "INPD10");
-    listing(c, format_edit("/, 5X, 'Control Parameters for Rigid Element', /, /"));
+    put_listing(c, format_edit("/, 5X, 'Control Parameters for Rigid Element', /, /"));
     set.NNODE = GETINT(c, "NNODE", ndime == 2 ? 4 : 8, " Max. Nr. of Nodes per Element ....");
     set.RBNODE = GETINT(c, "RBNODE", 0, " Rigid Body NODE ..................");
     set.TMASS = GETREA(c, "TMASS", 0.0, " Rigid Body Total mass ............");
@@ -183,18 +159,18 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
       REARB0(t, set, iwrit);
       nelem = 1;
       set.SECMAS = false;
-      listing(c, format_edit("/, 'No of nodes         (NNODE) =', I10", set.NNODE));
+      put_listing(c, format_edit("/, 'No of nodes         (NNODE) =', I10", set.NNODE));
     } else {
       if (!rigid_nnode_accepted(ndime, set.NTYPE, set.NNODE)) {
-        listing(c, format_edit("' Invalid number of nodes for rigid bodies'"));
-        listing(c, format_edit("' check NDIME, NTYPE and NNODE relation '"));
+        put_listing(c, format_edit("' Invalid number of nodes for rigid bodies'"));
+        put_listing(c, format_edit("' check NDIME, NTYPE and NNODE relation '"));
         RUNEND(c, "INPD10: Invalid NNODE for R_Bodies ");
       }
       if (nelem < 0) RUNEND(c, "INPD10: NELEM must not be negative");
       set.SECMAS = set.RBNODE != 0 && set.TMASS == 0.0;
       ELMD10(t, set, ndime, nelem, iwrit);
       nelem = set.NELEM;
-      listing(c, format_edit("/, 'No of Elements      (NELEM) =', I10", set.NELEM));
+      put_listing(c, format_edit("/, 'No of Elements      (NELEM) =', I10", set.NELEM));
     }
     ++nsets;
     set.SNAME = rtrim_blanks(name.substr(0, 30));
@@ -205,8 +181,7 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
     veldran::RecordReader& r = *restart;
     ELE10_SET set;
     try {
-      if (!r.next_record()) bad_restart(c, r, "end of file");
-      if (r.record_size() != 28) bad_restart(c, r, "bad set header");
+      next_restart_record(c, r, "REST10", 28, "bad set header");
       set.NNODE = r.get_int();
       set.RBNODE = r.get_int();
       set.MASTER = r.get_int();
@@ -215,10 +190,10 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
       set.TMASS = r.get_real();
       const int npoin = static_cast<int>(t.npo.LABEL.size());
       if (nelem < 0 || set.NNODE < 0 || set.NNODE > 100000000 / std::max(nelem, 1))
-        bad_restart(c, r, "bad element or node count");
+        bad_restart_record(c, r, "REST10", "bad element or node count");
       if (set.NTYPE < 0 || set.NTYPE > 6 || (set.NTYPE != 0 && !rigid_nnode_accepted(ndime, set.NTYPE, set.NNODE)))
-        bad_restart(c, r, "bad kind of body");
-      if (set.MASTER < 0 || set.MASTER > npoin) bad_restart(c, r, "master node out of range");
+        bad_restart_record(c, r, "REST10", "bad kind of body");
+      if (set.MASTER < 0 || set.MASTER > npoin) bad_restart_record(c, r, "REST10", "master node out of range");
       set.NELEM = nelem;
       POIN10(set, nelem);
       REST10(c, set, r, npoin, t.mat.NSECS);

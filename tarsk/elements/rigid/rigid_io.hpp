@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "elements/family_frame.hpp"
 #include "elements/rigid/rigid_db.hpp"
 
 namespace veldran {
@@ -41,11 +42,7 @@ void DUMP10(C_INPUT& c, const ELE10_SET& set, veldran::RecordWriter& out);
 void REST10(C_INPUT& c, ELE10_SET& set, veldran::RecordReader& r, int npoin, int nsecs);
 
 // Values the element dispatcher passes with a task.
-struct Elem10Args {
-  bool* found = nullptr;                  // found flag of "DELETE" and "SURFAC"
-  std::array<int, 25>* counts = nullptr;  // sets per type code; "DELETE" lowers entry 10
-  double* totmas = nullptr;               // total-mass accumulator ("LUMASS")
-};
+using Elem10Args = FamilyTaskArgs;
 
 // The family dispatcher: runs TASK on every rigid set (a set-addressed task on the set named
 // NAME only). Tasks it does not handle are ignored.

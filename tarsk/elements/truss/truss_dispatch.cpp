@@ -1,91 +1,75 @@
+// ELEMT2: the tasks of the run driver for every truss set.
 #include <sstream>
 #include <string>
 
 #include "driver/tarsk.hpp"
 #include "elements/truss/truss_io.hpp"
-#include "input/fatal_stops.hpp"
-#include "input/file_manager.hpp"
-#include "model/geometry_reader.hpp"
-#include "veldran/unit_table.hpp"
 
 namespace tarsk {
 
 namespace {
 
-// Lines written by a routine into a text, sent to a text unit of the run.
-void put_text(C_INPUT& c, std::ostream* unit, const std::string& text) {
-  std::size_t b = 0;
-  while (b < text.size()) {
-    std::size_t e = text.find('\n', b);
-    if (e == std::string::npos) e = text.size();
-    put_line(c, unit, text.substr(b, e - b));
-    b = e + 1;
+struct TrussFamily {
+  static constexpr int kTypeCode = 2;
+  static ELE02_DB& db(Tarsk& t) { return t.ele02; }
+  static bool work(FamilyRun& r, ELE02_SET& set);
+};
+
+bool TrussFamily::work(FamilyRun& r, ELE02_SET& set) {
+  Tarsk& t = r.t;
+  const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, iwrit = t.outp.IWRIT;
+  switch (r.task) {
+    case FamilyTask::new_strategy:
+      ACVDF2(ndime, set, t.npo.DOFCOD.data(), ndofn);
+      return true;
+    case FamilyTask::updlon:
+      UPDLO2(set, r.old_labels(), r.new_number());
+      return true;
+    case FamilyTask::dumpin:
+      DUMPI2(r.c, set, r.restart_file());
+      return true;
+    case FamilyTask::gaussc: {
+      std::ostringstream os;
+      int ierr = 0;
+      GAUSS2(ndime, set, t.npo.COORIN.data(), ierr, os);
+      r.listing(os.str());
+      if (ierr != 0) r.stop();
+      return true;
+    }
+    case FamilyTask::lumass: {
+      std::ostringstream os;
+      double total = 0.0;
+      LUMAS2(ndime, set, t.mat, t.npo.MASNOD.data(), ndofn, iwrit, total, os);
+      r.listing(os.str());
+      r.add_mass(total);
+      return true;
+    }
+    case FamilyTask::outdyn:
+      OUTDY2(r.c, set, r.history_due(), r.results_due(), iwrit, r.a.time, r.results_file(),
+             r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::resvpl: {
+      int istop = 0;
+      RESVP2(ndime, set, t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, istop,
+             *r.c.console, r.c.log != nullptr ? *r.c.log : *r.c.console);
+      if (istop != 0) r.stop();
+      return true;
+    }
+    case FamilyTask::wrtpos:
+      MASEL2(r.c, set, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::incdlt:
+      if (r.a.dt) DELTC2(ndime, set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE);
+      return true;
+    default:
+      return false;
   }
 }
 
 }  // namespace
 
 void ELEMT2(Tarsk& t, std::string_view task, const std::string& name, const Elemt2Args& a) {
-  ELE02_DB& db = t.ele02;
-  if (db.sets.empty()) return;
-  C_INPUT& c = t.c_input;
-  const int ndime = t.ctrl.NDIME;
-  const int ndofn = t.ctrl.NDOFN;
-  const int iwrit = t.outp.IWRIT;
-  if (task == "DELETE") {
-    if (a.found == nullptr || *a.found) return;
-    const int k = SRCH_ELE02(db, name);
-    if (k < 0) return;
-    *a.found = true;
-    DEL_ELE02(db, k);
-    if (a.counts) --(*a.counts)[1];
-    return;
-  }
-  for (ELE02_SET& set : db.sets) {
-    if (task == "NEW   " || task == "NSTRA1" || task == "NSTRA2") {
-      ACVDF2(ndime, set, t.npo.DOFCOD.data(), ndofn);
-    } else if (task == "UPDLON") {
-      std::vector<int> oldlab(t.npo.OLDLAB.data(), t.npo.OLDLAB.data() + t.npo.OLDLAB.size());
-      UPDLO2(set, oldlab, [&t](int label) { return CHNODE(t, label); });
-    } else if (task == "CLOSEF") {
-      if (set.NREQS > 0 && set.HUNIT > 0) close_unit(c, set.HUNIT);
-    } else if (task == "DUMPIN") {
-      DUMPI2(c, set, c.units.at(50, veldran::FileForm::record).records_out());
-    } else if (task == "GAUSSC") {
-      std::ostringstream os;
-      int ierr = 0;
-      GAUSS2(ndime, set, t.npo.COORIN.data(), ierr, os);
-      put_text(c, c.listing, os.str());
-      if (ierr != 0 && a.istop) *a.istop = 1;
-    } else if (task == "LUMASS") {
-      std::ostringstream os;
-      double total = 0.0;
-      LUMAS2(ndime, set, t.mat, t.npo.MASNOD.data(), ndofn, iwrit, total, os);
-      put_text(c, c.listing, os.str());
-      if (a.totmas) *a.totmas += total;
-    } else if (task == "OUTDYN") {
-      const bool res = a.found != nullptr && *a.found;
-      if (!a.hist_now && !res) continue;
-      veldran::RecordWriter* hist = nullptr;
-      if (a.hist_now && set.NREQS > 0 && set.HUNIT > 0)
-        hist = &c.units.at(set.HUNIT, veldran::FileForm::record).records_out();
-      veldran::RecordWriter& f16 = c.units.at(16, veldran::FileForm::record).records_out();
-      OUTDY2(c, set, a.hist_now, res, iwrit, a.time, f16, hist);
-    } else if (task == "RESVPL") {
-      int istop = 0;
-      RESVP2(ndime, set, t.mat, db.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, istop,
-             *c.console, c.log != nullptr ? *c.log : *c.console);
-      if (istop != 0 && a.istop) *a.istop = 1;
-    } else if (task == "WRTPOS") {
-      veldran::RecordWriter& f17 = c.units.at(17, veldran::FileForm::record).records_out();
-      MASEL2(c, set, f17, [&c](int& unit) -> veldran::RecordWriter& {
-        OPENFI(c, 21, std::string_view{}, {.allocated = &unit});
-        return c.units.at(unit, veldran::FileForm::record).records_out();
-      });
-    } else if (task == "INCDLT") {
-      if (a.dt) DELTC2(ndime, set, t.mat, *a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE);
-    }
-  }
+  family_entry<TrussFamily>(t, task, name, a);
 }
 
 }  // namespace tarsk

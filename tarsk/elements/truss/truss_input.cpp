@@ -14,20 +14,11 @@
 
 namespace tarsk {
 
-int SRCH_ELE02(const ELE02_DB& db, std::string_view name) {
-  const std::string key = rtrim_blanks(std::string(name));
-  for (std::size_t i = 0; i < db.sets.size(); ++i)
-    if (rtrim_blanks(db.sets[i].SNAME) == key) return static_cast<int>(i);
-  return -1;
-}
+int SRCH_ELE02(const ELE02_DB& db, std::string_view name) { return find_set(db, name); }
 
 void DEL_ELE02(ELE02_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
 
-int SRCH_ELE02E(const ELE02_SET& set, int label) {
-  for (std::size_t i = 0; i < set.elems.size(); ++i)
-    if (set.elems[i].NUMEL == label) return static_cast<int>(i);
-  return -1;
-}
+int SRCH_ELE02E(const ELE02_SET& set, int label) { return find_element(set, label); }
 
 void DEL_ELE02E(ELE02_SET& set, int index) {
   set.elems.erase(set.elems.begin() + index);
@@ -55,40 +46,32 @@ void check_requests(C_INPUT& c, const ELE02_SET& set) {
     if (SRCH_ELE02E(set, label) < 0) RUNEND(c, "INPDA2: requested element not in the set");
 }
 
-[[noreturn]] void bad_restart(C_INPUT& c, const veldran::RecordReader& r, const std::string& what) {
-  RUNEND(c, "RESTA2: " + what + " in record " + std::to_string(r.record_number()) + " of " + r.name());
-}
-
-void next(C_INPUT& c, veldran::RecordReader& r) {
-  if (!r.next_record()) bad_restart(c, r, "end of file");
-}
-
 // Elements and requested list of a set from the restart file.
 void RESTA2(Tarsk& t, ELE02_SET& set, veldran::RecordReader& r, int npoin) {
   C_INPUT& c = t.c_input;
   const MAT_DBA& db = t.mat;
   for (int k = 0; k < set.NELEM; ++k) {
     ELE02_ELM e;
-    next(c, r);
-    if (r.record_size() != 16) bad_restart(c, r, "bad element record");
+    next_restart_record(c, r, "RESTA2");
+    if (r.record_size() != 16) bad_restart_record(c, r, "RESTA2", "bad element record");
     e.LNODS[0] = r.get_int();
     e.LNODS[1] = r.get_int();
     e.NUMEL = r.get_int();
     e.ISEC = r.get_int();
-    if (e.ISEC < 1 || e.ISEC > db.NSECS) bad_restart(c, r, "section position out of range");
+    if (e.ISEC < 1 || e.ISEC > db.NSECS) bad_restart_record(c, r, "RESTA2", "section position out of range");
     const SECT_RECORD& s = db.section_at(e.ISEC);
-    if (s.SECTYP != SECTYP_TRUSS || s.MAT == nullptr) bad_restart(c, r, "section is not a truss section");
+    if (s.SECTYP != SECTYP_TRUSS || s.MAT == nullptr) bad_restart_record(c, r, "RESTA2", "section is not a truss section");
     for (int n : e.LNODS)
-      if (n < 1 || n > npoin) bad_restart(c, r, "node number out of range");
+      if (n < 1 || n > npoin) bad_restart_record(c, r, "RESTA2", "node number out of range");
     e.NSTATE = truss_material_plastic(*s.MAT) ? 8 : 4;
-    next(c, r);
-    if (r.record_size() != 8 * static_cast<std::size_t>(e.NSTATE)) bad_restart(c, r, "state size does not match");
+    next_restart_record(c, r, "RESTA2");
+    if (r.record_size() != 8 * static_cast<std::size_t>(e.NSTATE)) bad_restart_record(c, r, "RESTA2", "state size does not match");
     r.get_reals(std::span<double>(e.STATE.data(), static_cast<std::size_t>(e.NSTATE)));
     set.elems.push_back(e);
   }
   if (set.NREQS >= 1) {
-    next(c, r);
-    if (r.record_size() != 4 * static_cast<std::size_t>(set.NREQS)) bad_restart(c, r, "requested list size does not match");
+    next_restart_record(c, r, "RESTA2");
+    if (r.record_size() != 4 * static_cast<std::size_t>(set.NREQS)) bad_restart_record(c, r, "RESTA2", "requested list size does not match");
     set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
     r.get_ints(set.REQPT);
   }
@@ -171,12 +154,12 @@ void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
     veldran::RecordReader& r = *restart;
     ELE02_SET set;
     try {
-      next(c, r);
-      if (r.record_size() != 12) bad_restart(c, r, "bad set header");
+      next_restart_record(c, r, "RESTA2");
+      if (r.record_size() != 12) bad_restart_record(c, r, "RESTA2", "bad set header");
       set.NELEM = r.get_int();
       set.NREQS = r.get_int();
       set.HUNIT = r.get_int();
-      if (set.NELEM < 0 || set.NREQS < 0) bad_restart(c, r, "negative count");
+      if (set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "RESTA2", "negative count");
       RESTA2(t, set, r, static_cast<int>(t.npo.LABEL.size()));
     } catch (const veldran::RecordError& e) {
       RUNEND(c, std::string("RESTA2: ") + e.what());

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "elements/family_task_args.hpp"
+#include "elements/family_frame.hpp"
 #include "elements/truss/truss_db.hpp"
 
 namespace veldran {
@@ -38,7 +38,6 @@ void ELMDA2(Tarsk& t, ELE02_SET& set, int iwrit);
 
 // Mesh block of the set on the mesh file and, when elements are requested, the head of its
 // stress-history file; open_history opens the next history file and returns its unit.
-using HistoryOpener = std::function<veldran::RecordWriter&(int& unit)>;
 void MASEL2(C_INPUT& c, ELE02_SET& set, veldran::RecordWriter& f17, const HistoryOpener& open_history);
 
 // Results of the set: history records (hist: the writer of the set's history unit) and the

@@ -1,0 +1,181 @@
+#pragma once
+// The frame every element family stands on. ELEMNT hands a family its task, the slots and the
+// name of the set it addresses; `family_entry<Family>` does what every family does the same
+// way (empty set list, task decoding, the walk over the sets, the set-addressed tasks with
+// their found flag, "DELETE", "CLOSEF", the output-due test of "OUTDYN") and calls the
+// family's own `Family::work` for one set at a time. The family's work reaches the run's
+// files, the listing and the slots through `FamilyRun`. See README.md in this folder.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldran {
+class RecordWriter;
+class RecordReader;
+}  // namespace veldran
+
+namespace tarsk {
+
+struct Tarsk;
+struct C_INPUT;
+
+// The slots ELEMNT hands to a family entry; each family reads the ones its tasks use.
+struct FamilyTaskArgs {
+  double* dt = nullptr;        // S1: running minimum time increment ("INCDLT")
+  double time = 0.0;           // S2: current time / output abscissa ("OUTDYN")
+  int* istop = nullptr;        // S3: stop flag ("GAUSSC", "RESVPL")
+  bool hist_now = false;       // S8: a history record is due ("OUTDYN")
+  bool* found = nullptr;       // FOUND: results due ("OUTDYN"); found flag of the set-addressed tasks
+  std::array<int, 25>* counts = nullptr;  // sets per type code; "DELETE" lowers the family's entry
+  double* totmas = nullptr;    // total-mass accumulator ("LUMASS")
+};
+
+// The element tasks, decoded once per call from their six-character code.
+enum class FamilyTask : unsigned char {
+  other,         // a code no family answers ("LINKIN", "NSTRA0", "SNELEM", unknown)
+  new_strategy,  // "NEW   ", "NSTRA1", "NSTRA2": release the dofs of the family's nodes
+  updlon,        // node numbers renewed
+  closef,        // close the stress-history files (answered by the frame)
+  gaussc,        // integration points, reference values
+  lumass,        // lumped masses
+  slumas,        // fictitious masses
+  rigbdy,        // rigid-body mass properties
+  wrtpos,        // mesh blocks and stress-history heads
+  outdyn,        // results and history records
+  resvpl,        // internal forces
+  incdlt,        // critical time increment
+  dumpin,        // restart records
+  delete_set,    // "DELETE" (answered by the frame)
+  surfac, inigau, nodset, search, bounda, smooth, rfstbc,  // first found: one named set
+  slnods, secdat, export_set,                              // one named set, every family asked
+};
+
+FamilyTask decode_family_task(std::string_view task);
+
+// Tasks addressed to the set named NAME.
+bool set_addressed(FamilyTask task);
+// Set-addressed tasks that ELEMNT ends at the first family that reports the set.
+bool first_found(FamilyTask task);
+
+// Opens the next stress-history file of a set and returns its unit and writer.
+using HistoryOpener = std::function<veldran::RecordWriter&(int& unit)>;
+
+// What a family's work gets for one call: the run, the decoded task, the slots, and the
+// services every family uses the same way.
+class FamilyRun {
+ public:
+  FamilyRun(Tarsk& t, FamilyTask task, const FamilyTaskArgs& a);
+
+  Tarsk& t;
+  C_INPUT& c;
+  const FamilyTask task;
+  const FamilyTaskArgs& a;
+
+  // Text written by a routine (lines ending in '\n') sent to the listing.
+  void listing(const std::string& text) const;
+  // Sets the stop flag (S3) when given.
+  void stop() const;
+  // Adds a set's mass to the total-mass accumulator when given.
+  void add_mass(double mass) const;
+  // "OUTDYN": a history record is due, the results are due.
+  bool history_due() const { return a.hist_now; }
+  bool results_due() const { return a.found != nullptr && *a.found; }
+
+  veldran::RecordWriter& restart_file() const;  // unit 50, "DUMPIN"
+  veldran::RecordWriter& mesh_file() const;     // unit 17, "WRTPOS"
+  veldran::RecordWriter& results_file() const;  // unit 16, "OUTDYN"
+  // The writer of a set's stress-history unit when a history record is due and the set has
+  // requests and an open unit; null otherwise.
+  veldran::RecordWriter* history_file(int nreqs, int hunit) const;
+  // Opens the next stress-history file ("WRTPOS"), returning its unit and writer.
+  HistoryOpener history_opener() const;
+
+  // "UPDLON": the labels of the previous numbering (copied once per call) and the map from a
+  // label to its new internal number.
+  const std::vector<int>& old_labels();
+  std::function<int(int)> new_number() const;
+
+ private:
+  std::vector<int> old_labels_;
+  bool have_old_labels_ = false;
+};
+
+// Sends text (lines ending in '\n') to the listing of the run, line by line.
+void put_listing(C_INPUT& c, const std::string& text);
+
+// Set and element lists: the position (0-based) of the set named NAME (blank-padded compare
+// of at most 30 characters) or of the element with label LABEL, -1 when absent.
+std::string_view trim_set_name(std::string_view name);
+template <class Db>
+int find_set(const Db& db, std::string_view name) {
+  const std::string_view key = trim_set_name(name);
+  for (std::size_t i = 0; i < db.sets.size(); ++i)
+    if (trim_set_name(db.sets[i].SNAME) == key) return static_cast<int>(i);
+  return -1;
+}
+template <class Set>
+int find_element(const Set& set, int label) {
+  for (std::size_t i = 0; i < set.elems.size(); ++i)
+    if (set.elems[i].NUMEL == label) return static_cast<int>(i);
+  return -1;
+}
+
+// Restart reading of a family: a record that is not what the writer wrote stops the run,
+// naming the reading routine, the record and the file.
+[[noreturn]] void bad_restart_record(C_INPUT& c, const veldran::RecordReader& r, std::string_view routine,
+                                     const std::string& what);
+// Steps to the next record (the end of the file stops the run); with BYTES given, a record of
+// another size stops the run with WHAT.
+inline constexpr std::size_t kAnySize = static_cast<std::size_t>(-1);
+void next_restart_record(C_INPUT& c, veldran::RecordReader& r, std::string_view routine,
+                         std::size_t bytes = kAnySize, const char* what = "bad record size");
+
+// "CLOSEF": closes a set's stress-history unit when the set has requests and the unit is open.
+void close_history_unit(C_INPUT& c, int nreqs, int hunit);
+
+// The family entry. Family gives:
+//   static constexpr int kTypeCode;                  its code in the type table
+//   static <db>& db(Tarsk&);                         its set list (member `sets`)
+//   static bool work(FamilyRun&, <set>&);            its work for one set; false when it does
+//                                                    not answer the task (the walk then ends)
+// and, optionally, `static constexpr bool kKeepsOnDelete = true` for a family that ignores
+// "DELETE". Sets with NREQS and HUNIT get "CLOSEF" from the frame.
+template <class Family>
+void family_entry(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
+  auto& db = Family::db(t);
+  if (db.sets.empty()) return;
+  const FamilyTask k = decode_family_task(task);
+  if (k == FamilyTask::other) return;
+  FamilyRun run(t, k, a);
+  if (set_addressed(k)) {
+    if (a.found == nullptr || (first_found(k) && *a.found)) return;
+    const int i = find_set(db, name);
+    if (i < 0) return;
+    if (k == FamilyTask::delete_set) {
+      if constexpr (requires { Family::kKeepsOnDelete; }) {
+        return;
+      } else {
+        *a.found = true;
+        db.sets.erase(db.sets.begin() + i);
+        if (a.counts) --(*a.counts)[static_cast<std::size_t>(Family::kTypeCode - 1)];
+        return;
+      }
+    }
+    if (Family::work(run, db.sets[static_cast<std::size_t>(i)])) *a.found = true;
+    return;
+  }
+  if (k == FamilyTask::closef) {
+    if constexpr (requires { db.sets.front().NREQS + db.sets.front().HUNIT; }) {
+      for (const auto& set : db.sets) close_history_unit(run.c, set.NREQS, set.HUNIT);
+    }
+    return;
+  }
+  if (k == FamilyTask::outdyn && !run.history_due() && !run.results_due()) return;
+  for (auto& set : db.sets)
+    if (!Family::work(run, set)) return;
+}
+
+}  // namespace tarsk

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/tarsk.hpp"
+#include "elements/family_frame.hpp"
+
+namespace tarsk {
+namespace {
+
+// A family that answers "GAUSSC", "SURFAC" and "OUTDYN" and records the sets it worked on.
+struct ToySet {
+  std::string SNAME;
+  int NREQS = 0;
+  int HUNIT = 0;
+};
+struct ToyDb {
+  std::vector<ToySet> sets;
+};
+ToyDb toy;
+std::vector<std::string> worked;
+
+struct ToyFamily {
+  static constexpr int kTypeCode = 14;
+  static ToyDb& db(Tarsk&) { return toy; }
+  static bool work(FamilyRun& r, ToySet& set) {
+    if (r.task != FamilyTask::gaussc && r.task != FamilyTask::surfac && r.task != FamilyTask::outdyn) return false;
+    worked.push_back(set.SNAME);
+    return true;
+  }
+};
+
+struct FamilyFrame : ::testing::Test {
+  Tarsk t;
+  std::array<int, 25> counts{};
+  bool found = false;
+  void SetUp() override {
+    toy.sets = {{"A"}, {"B   "}, {"C"}};
+    worked.clear();
+    counts[13] = 3;
+  }
+  std::vector<std::string> run(std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
+    worked.clear();
+    family_entry<ToyFamily>(t, task, name, a);
+    return worked;
+  }
+};
+
+TEST_F(FamilyFrame, WalksEverySetInOrderForAnsweredTasksOnly) {
+  EXPECT_EQ(run("GAUSSC", "", {}), (std::vector<std::string>{"A", "B   ", "C"}));
+  EXPECT_TRUE(run("RESVPL", "", {}).empty());
+  EXPECT_TRUE(run("LINKIN", "", {}).empty());
+}
+
+TEST_F(FamilyFrame, OutputOnlyWhenARecordIsDue) {
+  bool results = false;
+  EXPECT_TRUE(run("OUTDYN", "", {.hist_now = false, .found = &results}).empty());
+  EXPECT_EQ(run("OUTDYN", "", {.hist_now = true, .found = &results}).size(), 3u);
+  results = true;
+  EXPECT_EQ(run("OUTDYN", "", {.found = &results}).size(), 3u);
+}
+
+TEST_F(FamilyFrame, SetAddressedTasksReachTheNamedSetOnce) {
+  struct Case {
+    std::string task, name;
+    bool found_before, found_after;
+    std::vector<std::string> worked;
+  };
+  const Case cases[] = {
+      {"SURFAC", "B", false, true, {"B   "}},     // blank-padded name compare
+      {"SURFAC", "Z", false, false, {}},         // no such set
+      {"SURFAC", "A", true, true, {}},           // an earlier family found it
+      {"NODSET", "A", false, false, {}},         // a task the family does not answer
+  };
+  for (const Case& k : cases) {
+    found = k.found_before;
+    EXPECT_EQ(run(k.task, k.name, {.found = &found}), k.worked) << k.task << " " << k.name;
+    EXPECT_EQ(found, k.found_after) << k.task << " " << k.name;
+  }
+}
+
+TEST_F(FamilyFrame, DeleteRemovesTheNamedSetAndLowersItsTypeCount) {
+  run("DELETE", "B", {.found = &found, .counts = &counts});
+  EXPECT_TRUE(found);
+  ASSERT_EQ(toy.sets.size(), 2u);
+  EXPECT_EQ(toy.sets[1].SNAME, "C");
+  EXPECT_EQ(counts[13], 2);
+  run("DELETE", "C", {.found = &found, .counts = &counts});  // found already: nothing more
+  EXPECT_EQ(toy.sets.size(), 2u);
+}
+
+TEST(FamilyTasks, DecodedOnceFromTheirCodes) {
+  EXPECT_EQ(decode_family_task("NEW   "), FamilyTask::new_strategy);
+  EXPECT_EQ(decode_family_task("NSTRA2"), FamilyTask::new_strategy);
+  EXPECT_EQ(decode_family_task("NSTRA0"), FamilyTask::other);
+  EXPECT_EQ(decode_family_task("INCDLT"), FamilyTask::incdlt);
+  for (const char* k : {"BOUNDA", "DELETE", "INIGAU", "NODSET", "RFSTBC", "SEARCH", "SMOOTH", "SURFAC"})
+    EXPECT_TRUE(first_found(decode_family_task(k))) << k;
+  for (const char* k : {"SLNODS", "SECDAT", "EXPORT"}) {
+    EXPECT_TRUE(set_addressed(decode_family_task(k))) << k;
+    EXPECT_FALSE(first_found(decode_family_task(k))) << k;
+  }
+  EXPECT_FALSE(set_addressed(decode_family_task("RESVPL")));
+}
+
+}  // namespace
+}  // namespace tarsk
