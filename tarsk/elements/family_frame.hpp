@@ -48,7 +48,7 @@ enum class FamilyTask : unsigned char {
   resvpl,        // internal forces
   incdlt,        // critical time increment
   dumpin,        // restart records
-  delete_set,    // "DELETE" (answered by the frame)
+  delete_set,    // "DELETE": the frame removes the named set of a family that answers it
   surfac, inigau, nodset, search, bounda, smooth, rfstbc,  // first found: one named set
   slnods, secdat, export_set,                              // one named set, every family asked
 };
@@ -141,8 +141,9 @@ void close_history_unit(C_INPUT& c, int nreqs, int hunit);
 //   static <db>& db(Tarsk&);                         its set list (member `sets`)
 //   static bool work(FamilyRun&, <set>&);            its work for one set; false when it does
 //                                                    not answer the task (the walk then ends)
-// and, optionally, `static constexpr bool kKeepsOnDelete = true` for a family that ignores
-// "DELETE". Sets with NREQS and HUNIT get "CLOSEF" from the frame.
+// A family that answers "DELETE" returns true for it (after releasing what the set holds
+// outside its record); the frame then removes the set and lowers the family's set count.
+// Sets with NREQS and HUNIT get "CLOSEF" from the frame.
 template <class Family>
 void family_entry(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
   auto& db = Family::db(t);
@@ -154,17 +155,12 @@ void family_entry(Tarsk& t, std::string_view task, const std::string& name, cons
     if (a.found == nullptr || (first_found(k) && *a.found)) return;
     const int i = find_set(db, name);
     if (i < 0) return;
+    if (!Family::work(run, db.sets[static_cast<std::size_t>(i)])) return;
+    *a.found = true;
     if (k == FamilyTask::delete_set) {
-      if constexpr (requires { Family::kKeepsOnDelete; }) {
-        return;
-      } else {
-        *a.found = true;
-        db.sets.erase(db.sets.begin() + i);
-        if (a.counts) --(*a.counts)[static_cast<std::size_t>(Family::kTypeCode - 1)];
-        return;
-      }
+      db.sets.erase(db.sets.begin() + i);
+      if (a.counts) --(*a.counts)[static_cast<std::size_t>(Family::kTypeCode - 1)];
     }
-    if (Family::work(run, db.sets[static_cast<std::size_t>(i)])) *a.found = true;
     return;
   }
   if (k == FamilyTask::closef) {

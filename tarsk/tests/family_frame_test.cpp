@@ -9,7 +9,7 @@
 namespace tarsk {
 namespace {
 
-// A family that answers "GAUSSC", "SURFAC" and "OUTDYN" and records the sets it worked on.
+// A family that answers every task but "INIGAU" and "LUMASS" and records the sets it worked on.
 struct ToySet {
   std::string SNAME;
   int NREQS = 0;
@@ -20,12 +20,14 @@ struct ToyDb {
 };
 ToyDb toy;
 std::vector<std::string> worked;
+bool keeps_on_delete = false;
 
 struct ToyFamily {
   static constexpr int kTypeCode = 14;
   static ToyDb& db(Tarsk&) { return toy; }
   static bool work(FamilyRun& r, ToySet& set) {
-    if (r.task != FamilyTask::gaussc && r.task != FamilyTask::surfac && r.task != FamilyTask::outdyn) return false;
+    if (r.task == FamilyTask::inigau || r.task == FamilyTask::lumass) return false;
+    if (r.task == FamilyTask::delete_set) return !keeps_on_delete;
     worked.push_back(set.SNAME);
     return true;
   }
@@ -38,6 +40,7 @@ struct FamilyFrame : ::testing::Test {
   void SetUp() override {
     toy.sets = {{"A"}, {"B   "}, {"C"}};
     worked.clear();
+    keeps_on_delete = false;
     counts[13] = 3;
   }
   std::vector<std::string> run(std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
@@ -49,7 +52,7 @@ struct FamilyFrame : ::testing::Test {
 
 TEST_F(FamilyFrame, WalksEverySetInOrderForAnsweredTasksOnly) {
   EXPECT_EQ(run("GAUSSC", "", {}), (std::vector<std::string>{"A", "B   ", "C"}));
-  EXPECT_TRUE(run("RESVPL", "", {}).empty());
+  EXPECT_TRUE(run("LUMASS", "", {}).empty());
   EXPECT_TRUE(run("LINKIN", "", {}).empty());
 }
 
@@ -66,12 +69,13 @@ TEST_F(FamilyFrame, SetAddressedTasksReachTheNamedSetOnce) {
     std::string task, name;
     bool found_before, found_after;
     std::vector<std::string> worked;
+bool keeps_on_delete = false;
   };
   const Case cases[] = {
       {"SURFAC", "B", false, true, {"B   "}},     // blank-padded name compare
       {"SURFAC", "Z", false, false, {}},         // no such set
       {"SURFAC", "A", true, true, {}},           // an earlier family found it
-      {"NODSET", "A", false, false, {}},         // a task the family does not answer
+      {"INIGAU", "A", false, false, {}},         // a task the family does not answer
   };
   for (const Case& k : cases) {
     found = k.found_before;
@@ -88,6 +92,13 @@ TEST_F(FamilyFrame, DeleteRemovesTheNamedSetAndLowersItsTypeCount) {
   EXPECT_EQ(counts[13], 2);
   run("DELETE", "C", {.found = &found, .counts = &counts});  // found already: nothing more
   EXPECT_EQ(toy.sets.size(), 2u);
+  // A family that does not answer "DELETE" keeps its set and leaves the flag for the next.
+  keeps_on_delete = true;
+  found = false;
+  run("DELETE", "C", {.found = &found, .counts = &counts});
+  EXPECT_FALSE(found);
+  EXPECT_EQ(toy.sets.size(), 2u);
+  EXPECT_EQ(counts[13], 2);
 }
 
 TEST(FamilyTasks, DecodedOnceFromTheirCodes) {

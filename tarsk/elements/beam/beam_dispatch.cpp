@@ -75,6 +75,8 @@ bool BeamFamily::work(FamilyRun& r, ELE08_SET& set) {
     case FamilyTask::incdlt:
       if (r.a.dt) DELTC8(set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE);
       return true;
+    case FamilyTask::delete_set:
+      return true;
     default:
       return false;
   }

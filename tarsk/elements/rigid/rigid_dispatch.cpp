@@ -70,6 +70,8 @@ bool RigidFamily::work(FamilyRun& r, ELE10_SET& set) {
     case FamilyTask::wrtpos:
       MASE10(c, set, r.mesh_file());
       return true;
+    case FamilyTask::delete_set:
+      return true;
     default:
       return false;
   }

@@ -61,6 +61,8 @@ bool TrussFamily::work(FamilyRun& r, ELE02_SET& set) {
     case FamilyTask::incdlt:
       if (r.a.dt) DELTC2(ndime, set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE);
       return true;
+    case FamilyTask::delete_set:
+      return true;
     default:
       return false;
   }
