@@ -1,0 +1,74 @@
+#pragma once
+// The global scalars of the implicit solver, grouped as the routines use them.
+#include <cstdint>
+#include <string>
+
+namespace kesp {
+
+struct ENTEROS {
+  // Problem definition: name, class, titles and the control values of the head.
+  std::string CPROB1;  // problem name as given (64 characters)
+  std::string TYPEP, TITLE1, TITLE2;  // problem class and the two title records (64 each)
+  std::string CB;      // the listing name; its first IN2 characters are the short base name
+  int IN2 = 0;
+  int KINDP = 0, LARGE = 0, ISIME = 0, NCONST = 0, NLAG = 0;
+  int NPOIN = 0, NELEM = 0, NMATC = 0, NMATS = 0, NINCM = 0, IRFLAG = 0, ISOLVER = 0;
+  int KRENU = 0, ISMOO = 0, MAXLAY = 0, MATRAP = 0, MAVERT = 0, IFIPO = 0, ICOUP = 0;
+  int MIB5 = 0, NKRYLO = 0, NITER = 0, IPRINT = 0, MNODE = 0, NFASE = 0, NORI = 0;
+  double GMTOL = 0.0;
+
+  // Run position and iteration control.
+  int NIND1 = 0, NIND3 = 0, NIND4 = 0, NPASO = 0, NPUNT1 = 0, NPUNT2 = 0;
+  int NUNIT = 2, NUNLOG = 8;  // units of the listing and the log
+  int NCARG = 0, ICARG = 0, IINCS = 0, IITER = 0, MITER = 0;
+  int IDINA = 0, KLECT = 0, IEFLAG = 0, INDRIG = 0, MDOFN = 0, IPROB = 0;
+  double RATIO = 0.0, REMAX = 0.0;
+
+  // The current element (ELEMENT_SCRATCH), filled by the unpack of the element store.
+  int IELEM = 0, NDFRO = 0, NPG = 0, NTYPE = 0, NNODE = 0, NGAUS = 0, NINTE = 0, EFASE = 0;
+  int NDOFN = 0, NSTRE = 0, NSTR1 = 0, NGAUX = 0, NGAUY = 0, NGAUZ = 0, NEVAB = 0;
+  double TVOLU = 0.0;
+
+  // Equations and front.
+  int NTOTV = 0, NGLIBL = 0, NGLIBA = 0, NFRON = 0, KFRON = 0;
+
+  // STORE_LAYOUT: fixed and derived sizes and the record offsets of the 3D solid family.
+  int MEVAB = 0, MFRON = 0, MSTIF = 0, MBUFA = 0, MBANDA = 0, MXCON = 0;
+  int LONG_V3D = 0, LONG2_V3D = 0, MBAS5 = 0;
+  std::int64_t MWORK = 0;
+  int IB5[14] = {};   // IB5_1 .. IB5_13 at [1..13]
+  int IB5_M = 0;
+  int IB6_1 = 0, IB6_2 = 0, IB6_M = 0;
+  int IB1[20] = {};   // IB1_1 .. IB1_19 at [1..19]
+  int IB1_M = 0;
+  int IB2_1 = 0, IB2_2 = 0, IB2_M = 0;
+  int IB4[15] = {};   // IB4_1 .. IB4_14 at [1..14]
+  int IB4_M = 0;
+  std::int64_t NREC = 0, NREC4 = 0;  // rows of the point-state and material records
+  int NENTR = 0;  // the largest NULAY * NUCOM over the composites
+
+  // Composite and material selection of the point being worked on.
+  int LPROP = 0, KUCOM = 0, KPROP = 0, KLAY = 0, IUCOM = 0;
+  std::int64_t KGAUS = 0, KGSUM = 0;
+  double TTVOL = 0.0;
+
+  // Time, energies and damage.
+  double DTIME = 0.0, TTIME = 0.0, DISIP = 0.0, PDEFO = 0.0, PCINE = 0.0;
+  double EINTR_ = 0.0;  // EINTR (the plain name is a system error-code macro)
+  double EDISI = 0.0, PINTR = 0.0, DAMAGM = 0.0, TFACT = 0.0;
+
+  // CPU_TIMERS: seconds of the run clock.
+  double TIME1 = 0.0, TIME2 = 0.0, TOCPU = 0.0, CPUID = 0.0;
+  double CPUST = 0.0, CPUSF = 0.0, CPUAS = 0.0, CPUDE = 0.0, CPUSL = 0.0, CPUSU = 0.0;
+  double CPUSO = 0.0, CPUUP = 0.0, CPURE = 0.0, CPUCO = 0.0, CPUDA = 0.0, CPUOU = 0.0;
+  double CPURS = 0.0, CPURN = 0.0;
+
+  // Messages of an error stop (64 characters each).
+  std::string CPARA, MENSA;
+
+  // Curve definitions.
+  int NCURV = 0;
+  std::string CCUR;
+};
+
+}  // namespace kesp

@@ -1,0 +1,36 @@
+#pragma once
+// Error stops: the report in the listing, the computing-time summary, the closing of the
+// run's units, then a FatalStop (exit status 1).
+#include <string>
+#include <string_view>
+
+namespace kesp {
+
+struct Kesp;
+
+// A message line of an error stop: cut or blank-padded to 64 characters.
+std::string message_text(std::string_view text);
+
+// Puts text in MENSA and writes it to the listing as " -->" and MENSA in 70 columns.
+void write_mensa(Kesp& k, std::string_view text);
+
+// The calling sequence of a 3D routine that stops: CPARA, the MENSA line when mensa is not
+// empty, then runend_v3d_ with the two values.
+[[noreturn]] void stop_v3d(Kesp& k, std::string_view cpara, std::string_view mensa, double a,
+                           double b);
+
+// The error stop of the 3D solid family.
+[[noreturn]] void runend_v3d_(Kesp& k, double a, double b);
+// The error stop of the 3D beam family.
+[[noreturn]] void runend_b3d_(Kesp& k, double a, double b);
+// The short error stop of the head checks: report only, no summary.
+[[noreturn]] void runend_(Kesp& k, double a, double b);
+
+// The computing-time summary of an error stop.
+void summar_(Kesp& k);
+
+// Writes line to the console (and, when with_listing, to the listing), closes the units of
+// the problem file, listing, log and accelerations, and stops.
+[[noreturn]] void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing);
+
+}  // namespace kesp

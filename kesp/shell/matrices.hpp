@@ -1,0 +1,78 @@
+#pragma once
+// The global arrays of the implicit solver (3D solid family), grouped as the routines use
+// them. Every array is allocated by the routine that lays out its group.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "shell/farray.hpp"
+
+namespace kesp {
+
+struct MATRICES {
+  std::array<std::string, 21> CAP;  // file-name table, entries 1..20
+
+  // MESH_ARRAYS
+  FArray<int, 1> LPNTN, LPNINV;  // input -> working node number, and back
+  FArray<int, 1> MATNO;          // material words of the current element (3)
+  FArray<double, 1> VAREL;       // FRACL, NTYPE, NNODE, NGAUS, NINTE of the current element
+  FArray<int, 1> LNODS;          // nodes of the current element (working numbers)
+  FArray<double, 1> POSGP, WEIGP;  // the current one-dimensional integration rule
+  FArray<double, 2> COORD;       // (NPOIN + 1, 3), row = input node number
+  FArray<double, 2> ELCOD, DERIV, CARTD;
+  FArray<double, 1> SHAPEN, DENSV;
+  FArray<int, 1> ACTIV, FELEM;   // activity per phase, phase per element
+
+  // ELEMENT_MATRICES
+  FArray<double, 2> ESTIF, EMASA, EDAMP;
+
+  // LOAD_ARRAYS
+  FArray<double, 1> TLOAD, TLOADM;
+  FArray<double, 2> ELOAD, ELOADM, RLOAD, RLOADM;
+  FArray<double, 2> FLEC, ACC, ACL;
+  FArray<double, 1> FACTD, FACTDM, FACTDT, TC, FAU;
+
+  // STATE_ARRAYS
+  FArray<double, 2> EDISP, TDISPT, DDISP, TDISP, TDISPM, DISPM;
+  FArray<double, 1> ASDIS, STFOR, TOFOR;
+
+  // SOLVER_WORK
+  FArray<double, 1> NUMCO, FIXWO, ELOADG;
+  FArray<double, 2> LCONE;
+  FArray<int, 1> IPERM;
+
+  // FIXITY_ARRAYS
+  FArray<double, 1> PRESC, FIXEM, FIXED;
+  FArray<int, 2> IFFIX, IFFIXT;
+  FArray<int, 1> FIXEMT;
+  FArray<double, 2> NPM;
+
+  // OUTPUT_CONTROL
+  FArray<int, 1> NOUTP, IIFLAG;
+  FArray<std::string, 2> CURVA;  // (NCURV + 1, 3) curve name and axis keywords
+  FArray<int, 2> KDATS;          // (NCURV, 10) integers of the two axes
+
+  // MATERIAL_TABLE
+  FArray<int, 1> NCRIP, NCRIT, NTINT, NFLUG, NHARD, NMATX;
+  FArray<double, 2> PROPS;       // (NMATS, 100)
+  FArray<double, 2> XEPS, YSIG;  // hardening points (material, point)
+
+  // COMPOSITE_TABLE
+  FArray<int, 1> NUCOM, NULAY;
+  std::vector<std::string> TYCOM;  // 1..NMATC, two characters each
+  FArray<int, 3> LCPRO, LOCMA;   // (NMATC, layers, NMATS)
+  FArray<double, 2> PVLAY;       // (NMATC, layers)
+  FArray<double, 3> PARTV;       // (NMATC, layers, NMATS)
+
+  // Element and node stores and their work copies.
+  FArray<double, 1> VB5, VB6;
+  FArray<double, 2> VBAS5, VBAS6;
+
+  // Point-state and material records, their work copies and index tables.
+  std::vector<double> VB1_V3D, VB2_V3D, VB4_V3D;
+  RecordTable BAS1_V3D, BAS2_V3D, BAS4_V3D;
+  FArray<int, 6> POS_12;  // (NELEM, 2, 2, 2, entries + 1, 2)
+  FArray<int, 2> POS_4;   // (NMATC, entries + 1)
+};
+
+}  // namespace kesp

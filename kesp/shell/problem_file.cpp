@@ -1,0 +1,104 @@
+// Records of the problem file, with the read-error stop.
+#include "shell/problem_file.hpp"
+
+#include <ostream>
+#include <vector>
+
+#include "shell/kesp.hpp"
+#include "veldran/fatal_stop.hpp"
+
+namespace kesp {
+
+void stop_read_error(Kesp& k, std::string_view detail, std::string_view expected) {
+  const std::string file = k.mat.CAP[1].empty() ? std::string("problem file") : k.mat.CAP[1];
+  const std::string line = " ERROR READING '" + file + "', RECORD " +
+                           std::to_string(k.dts.records) + ": " + std::string(detail) +
+                           "; EXPECTED " + std::string(expected);
+  *k.screen << line << '\n';
+  k.screen->flush();
+  if (k.units.is_open(2)) k.units.at(2).out() << line << '\n';
+  for (int unit : {1, 2, 8, 16}) k.units.close(unit);
+  throw veldran::FatalStop(line);
+}
+
+// The reader's error text without its "line N: " prefix (records are counted here).
+std::string read_error_detail(const veldran::FreeFormatReader& r) {
+  const std::string& e = r.error();
+  const std::size_t p = e.find(": ");
+  return p == std::string::npos ? e : e.substr(p + 2);
+}
+
+void read_free_targets(Kesp& k, std::string_view expected, veldran::detail::ReadTarget* targets,
+                       std::size_t n) {
+  const veldran::ReadStatus s = k.dts.reader.read_targets(targets, n);
+  if (s != veldran::ReadStatus::ok) stop_read_error(k, read_error_detail(k.dts.reader), expected);
+}
+
+std::string read_fixed(Kesp& k, std::string_view expected) {
+  std::string line;
+  if (!k.dts.reader.read_line(line)) stop_read_error(k, "end of file", expected);
+  return line;
+}
+
+void read_counted_record(Kesp& k, std::string_view expected,
+                         std::span<veldran::detail::ReadTarget> head,
+                         const std::function<std::size_t()>& count,
+                         const std::function<veldran::detail::ReadTarget(std::size_t)>& tail) {
+  // The record's lines are kept so that it can be read twice: once for its leading values,
+  // once whole.
+  std::vector<std::string> lines;
+  std::size_t next = 0;
+  auto source = [&](std::string& line) {
+    if (next < lines.size()) {
+      line = lines[next++];
+      return true;
+    }
+    if (!k.dts.next_record(line)) return false;
+    lines.push_back(line);
+    ++next;
+    return true;
+  };
+  {
+    veldran::FreeFormatReader first(source);
+    if (first.read_targets(head.data(), head.size()) != veldran::ReadStatus::ok) {
+      stop_read_error(k, read_error_detail(first), expected);
+    }
+  }
+  const std::size_t n = count();
+  std::vector<veldran::detail::ReadTarget> all(head.begin(), head.end());
+  for (std::size_t i = 0; i < n; ++i) all.push_back(tail(i));
+  next = 0;
+  veldran::FreeFormatReader whole(source);
+  if (whole.read_targets(all.data(), all.size()) != veldran::ReadStatus::ok) {
+    stop_read_error(k, read_error_detail(whole), expected);
+  }
+}
+
+bool fixed_integer_field(std::string_view record, std::size_t first, std::size_t last, int& value) {
+  std::string digits;
+  for (std::size_t c = first; c <= last && c <= record.size(); ++c) {
+    const char ch = record[c - 1];
+    if (ch != ' ' && ch != '\r') digits.push_back(ch);
+  }
+  if (digits.empty()) {
+    value = 0;
+    return true;
+  }
+  std::size_t i = 0;
+  bool negative = false;
+  if (digits[0] == '+' || digits[0] == '-') {
+    negative = digits[0] == '-';
+    i = 1;
+  }
+  if (i == digits.size()) return false;
+  long long v = 0;
+  for (; i < digits.size(); ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return false;
+    v = v * 10 + (digits[i] - '0');
+    if (v > 2147483647LL) return false;
+  }
+  value = static_cast<int>(negative ? -v : v);
+  return true;
+}
+
+}  // namespace kesp

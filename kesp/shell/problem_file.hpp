@@ -1,0 +1,45 @@
+#pragma once
+// Reading the problem file (unit 1): free-format records and fixed-column records. A read
+// error or an early end of the file stops the run with a message that names the file, the
+// record and the item expected.
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "veldran/free_format_reader.hpp"
+
+namespace kesp {
+
+struct Kesp;
+
+// Stops the run: the read-error message on the console and in the listing, exit status 1.
+[[noreturn]] void stop_read_error(Kesp& k, std::string_view detail, std::string_view expected);
+
+// One free-format record (continued on the next ones until every item has a value).
+void read_free_targets(Kesp& k, std::string_view expected, veldran::detail::ReadTarget* targets,
+                       std::size_t n);
+
+template <class... Items>
+void read_free(Kesp& k, std::string_view expected, Items&&... items) {
+  veldran::detail::ReadTarget targets[] = {veldran::detail::make_read_target(items)...};
+  read_free_targets(k, expected, targets, sizeof...(Items));
+}
+
+// One record as it stands; the end of the file stops the run.
+std::string read_fixed(Kesp& k, std::string_view expected);
+
+// A free-format record whose length depends on its leading values: head gives the leading
+// items; count(), called once they are read, may stop the run and returns how many items
+// of tail follow in the same record (tail(i) gives item i, from 0).
+void read_counted_record(Kesp& k, std::string_view expected,
+                         std::span<veldran::detail::ReadTarget> head,
+                         const std::function<std::size_t()>& count,
+                         const std::function<veldran::detail::ReadTarget(std::size_t)>& tail);
+
+// Columns first..last (from 1) of a fixed record read as an integer field (blanks are 0);
+// false when the field holds anything else.
+bool fixed_integer_field(std::string_view record, std::size_t first, std::size_t last, int& value);
+
+}  // namespace kesp

@@ -1,0 +1,143 @@
+// The main program of the implicit solver, the file-name table and the file service by mode.
+#include "shell/program_shell.hpp"
+
+#include <istream>
+#include <ostream>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "shell/problem_head.hpp"
+#include "solid3d/solid_driver.hpp"
+#include "veldran/fatal_stop.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace kesp {
+
+// Extensions of the file-name table, entries 1..11.
+inline constexpr const char* kFileTableExtensions[12] = {"",         ".dts",     ".mec.sal", ".rst",
+                                         ".mec.pos", ".din",     ".arc",     ".sec",
+                                         ".mec.log", ".mec.sec", ".post.msh", ".post.res"};
+
+std::string problem_base_name(const std::string& name) {
+  const std::string trimmed(veldran::trim_right(name));
+  const std::size_t dot = trimmed.rfind('.');
+  return dot == std::string::npos ? trimmed : trimmed.substr(0, dot);
+}
+
+// Opens the run's files: unit 0 "con" with the screen banner, then the problem file, the
+// post-processor files, the arc-length pairs (unless skipped), the listing and the log.
+void open_run_files(Kesp& k, bool with_arc_file) {
+  using veldran::FileForm;
+  using veldran::OpenMode;
+  k.units.open(0, k.folder / "con", FileForm::text, OpenMode::open_or_create);
+  *k.screen << screen_banner();
+  k.screen->flush();
+  const std::string base = problem_base_name(k.ent.CPROB1);
+  for (int i = 1; i <= 20; ++i) k.mat.CAP[i].clear();
+  for (int i = 1; i <= 11; ++i) k.mat.CAP[i] = base + kFileTableExtensions[i];
+  k.units.open(1, k.folder / k.mat.CAP[1], FileForm::text, OpenMode::open_or_create);
+  k.units.open(3, k.folder / k.mat.CAP[10], FileForm::text, OpenMode::open_or_create);
+  k.units.open(4, k.folder / k.mat.CAP[11], FileForm::text, OpenMode::append);
+  if (with_arc_file) k.units.open(6, k.folder / k.mat.CAP[6], FileForm::text, OpenMode::open_or_create);
+  k.units.open(2, k.folder / k.mat.CAP[2], FileForm::text, OpenMode::append);
+  k.units.open(8, k.folder / k.mat.CAP[8], FileForm::text, OpenMode::append);
+}
+
+void inicia_(Kesp& k) {
+  auto& d1 = k.datos.DATOS1;
+  d1[1] = d1[2] = d1[3] = 1;
+  d1[7] = 2;
+  d1[8] = 8;
+  d1[4] = d1[5] = d1[6] = 0;
+  k.ent.CPROB1 = veldran::pad_text(k.ent.CPROB1, 64);
+  open_run_files(k, true);
+  for (int i = 1; i <= 20; ++i) k.datos.DATOS4[i] = k.mat.CAP[i];
+  k.ent.CB = k.mat.CAP[2];
+  const std::size_t dot = k.ent.CB.find('.');
+  d1[13] = dot == std::string::npos ? 64 : static_cast<int>(dot);
+  d1[14] = d1[13] < 64 ? d1[13] : 64;
+  k.datos.DATOS4[21] = k.ent.CB;
+  makina_(k, 3);
+  makina_(k, 4);
+  makina_(k, 5);
+}
+
+void inicial_(Kesp& k, int mode) {
+  ENTEROS& e = k.ent;
+  e.NIND1 = e.NIND3 = e.NPASO = 1;
+  e.NPUNT1 = e.NPUNT2 = 0;
+  e.NUNIT = 2;
+  e.NUNLOG = 8;
+  const std::string_view type = veldran::trim_right(e.TYPEP);
+  const bool beams = type == "VIGAS3D" || type == "SUBPROG";
+  switch (mode) {
+    case 1:
+      open_run_files(k, false);
+      makina_(k, 3);
+      makina_(k, 4);
+      makina_(k, 5);
+      break;
+    case 2:
+      for (int unit : {1, 2, 8, 16}) k.units.close(unit);
+      break;
+    case 3:
+      if (beams) {
+        k.units.open(10, k.folder / k.mat.CAP[7], veldran::FileForm::text,
+                     veldran::OpenMode::open_or_create);
+        k.units.open(11, k.folder / k.mat.CAP[9], veldran::FileForm::text,
+                     veldran::OpenMode::open_or_create);
+      }
+      break;
+    case 4:
+      if (beams) {
+        for (int unit : {10, 11, 16}) k.units.close(unit);
+      }
+      break;
+    case 5:
+      k.units.open(16, k.folder / k.mat.CAP[5], veldran::FileForm::text,
+                   veldran::OpenMode::open_or_create);
+      break;
+    default:
+      break;
+  }
+}
+
+int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
+  std::string name;
+  if (args.size() > 1) {
+    *k.screen << " ERROR : WRONG ARGUMENT FOUNDED!!\n";
+    k.screen->flush();
+    throw veldran::FatalStop("wrong argument");
+  }
+  if (args.size() == 1) {
+    name = args[0].substr(0, 25);
+  } else {
+    *k.screen << "\n\n  NOMBRE PROBLEMA (con extension): ";
+    k.screen->flush();
+    if (!std::getline(*k.keyboard, name)) {
+      *k.screen << "\n ERROR : NO PROBLEM NAME GIVEN\n";
+      k.screen->flush();
+      throw veldran::FatalStop("no problem name");
+    }
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    name = std::string(veldran::trim(name)).substr(0, 25);
+  }
+  k.ent.CPROB1 = name;
+  k.datos.DATOS1.fill(0);
+  inicia_(k);
+  k.datos.DATOS1[4] += 1;
+  if (k.datos.DATOS1[4] == 1) inpu1_(k);
+
+  const std::string type(veldran::trim_right(k.datos.DATOS2[1]));
+  if (type == "MEC3D" || type == "ACOP3D") {
+    k.datos.DATOS3[25] = type == "MEC3D" ? 8 : 20;
+    ver3d_(k);
+  } else {
+    // The 2D and beam classes have no driver yet.
+    stop_with_console_line(k, " ERROR : PROBLEM TYPE " + type + " IS NOT AVAILABLE YET", true);
+  }
+  inicial_(k, 2);
+  return 0;
+}
+
+}  // namespace kesp

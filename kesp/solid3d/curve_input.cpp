@@ -1,0 +1,92 @@
+// Reader of the curve definitions.
+#include "solid3d/curve_input.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "shell/problem_file.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/store_layout.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace kesp {
+
+// Characters 3 to 7 of a quantity keyword, which select it.
+std::string curve_keyword_code(const std::string& keyword) {
+  return veldran::pad_text(keyword, 64).substr(2, 5);
+}
+
+// Integers that follow a quantity keyword (the increment axis reads no record).
+int curve_axis_integer_count(const std::string& code) {
+  if (code == "IINCS") return 0;
+  if (code == "DISPL" || code == "FORCE") return 3;
+  if (code == "TREAC") return 2;
+  if (code == "RCTOT" || code == "TEMPE") return 1;
+  return 5;
+}
+
+void read_curve_axis(Kesp& k, int curve, int column, int first_slot) {
+  MATRICES& m = k.mat;
+  std::string keyword;
+  read_free(k, "the quantity keyword of a curve axis", keyword);
+  m.CURVA(curve, column) = veldran::pad_text(keyword, 64);
+  const int count = curve_axis_integer_count(curve_keyword_code(keyword));
+  if (count == 0) return;
+  std::vector<int> values(static_cast<std::size_t>(count), 0);
+  read_free(k, "the integers of a curve axis", values);
+  for (int i = 0; i < count; ++i) m.KDATS(curve, first_slot + i) = values[static_cast<std::size_t>(i)];
+}
+
+// A "FORCE" axis gives element, component and node; the component becomes the position of
+// that component of that node in the element's force vector.
+void convert_force_axis(Kesp& k, int curve, int ce, int cc, int cn) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int element = m.KDATS(curve, ce);
+  const int node = m.KDATS(curve, cn);
+  if (element < 1 || element > e.NELEM) {
+    stop_v3d(k, "** EL ELEMENTO NO PERTENECE A LA MALLA **", "", element, e.NELEM);
+  }
+  base5o_v3d_(k, element);
+  for (int p = 1; p <= e.NNODE; ++p) {
+    if (m.LNODS(p) == node) {
+      m.KDATS(curve, cc) += (p - 1) * e.NDOFN;
+      return;
+    }
+  }
+  stop_v3d(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
+}
+
+void inpcuv3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  int searched = 0;
+  std::string record;
+  for (;;) {
+    if (!k.dts.reader.read_line(record)) {
+      stop_v3d(k, " >>>>  ERROR !!!. No encuentro: CURV", "", 0.0, 0.0);
+    }
+    ++searched;
+    e.CCUR = veldran::pad_text(record, 5);
+    if (e.CCUR == "CURV," && searched <= 101) break;
+  }
+  if (!fixed_integer_field(record, 6, 10, e.NCURV)) {
+    stop_read_error(k, "'" + record.substr(5, 5) + "' is not an integer", "the number of curves in columns 6 to 10");
+  }
+  const int rows = e.NCURV > 0 ? e.NCURV : 0;
+  allocate_or_stop(k, m.KDATS, "KDATS", {rows, 10}, 0);
+  if (e.NCURV >= 0) allocate_or_stop(k, m.CURVA, "CURVA", {e.NCURV + 1, 3}, std::string(64, ' '));
+  for (int i = 1; i <= e.NCURV; ++i) {
+    const std::string name = read_fixed(k, "the name of a curve");
+    m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(name, 16), 64);
+    read_curve_axis(k, i, 2, 1);
+    read_curve_axis(k, i, 3, 6);
+    if (curve_keyword_code(m.CURVA(i, 3)) == "FORCE") convert_force_axis(k, i, 6, 7, 8);
+    if (curve_keyword_code(m.CURVA(i, 2)) == "FORCE") convert_force_axis(k, i, 1, 2, 3);
+  }
+}
+
+}  // namespace kesp

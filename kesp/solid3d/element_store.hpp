@@ -1,0 +1,19 @@
+#pragma once
+// The packed element store of the 3D solid family: one column of reals per element, moved
+// to and from the current element, and the element-type and integration-rule routines that
+// complete the current element after an unpack.
+
+namespace kesp {
+
+struct Kesp;
+
+// Unpacks element ielem into the current element (input node numbers become working ones).
+void base5o_v3d_(Kesp& k, int ielem);
+// Packs the current element into column ielem (working node numbers become input ones).
+void base5i_v3d_(Kesp& k, int ielem);
+// Dof, stress and point counts of the current element from its type.
+void typev3d_(Kesp& k);
+// The one-dimensional rule of the current element for ngaux points per direction.
+void integr3d_(Kesp& k, int ngaux);
+
+}  // namespace kesp

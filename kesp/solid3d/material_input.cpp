@@ -1,0 +1,269 @@
+// Reader of the simple materials: property slots, hardening points, conversions and echo.
+#include "solid3d/material_input.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "shell/problem_file.hpp"
+#include "solid3d/curve_input.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/model_input.hpp"
+#include "solid3d/store_layout.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace kesp {
+
+// Name tables of the material echo: the first code of each and its names.
+inline constexpr const char* kYieldNames[] = {"TRESCA", "VON MISES", "MOHR-COULOMB", "DRUCKER-PRAGER",
+                                              "LUBLINER-OLLER", "DAMAGE P. STRESS"};
+inline constexpr const char* kIntegrationNames[] = {
+    "ELASTIC",        "EULER",          "HINTON Y OWEN", "LUBLINER",      "SIMPLE DAMAGE",
+    "GENER. DAMAGE",  "VISCOELASTIC",   "VISCOELASTIC",  "BACK. EURLER",  "BACK. EURLER",
+    "NUMERIC BACK.",  "VISCO-DAMAGE",   "DAMAGE-PLASTIC", "DAMAGE-PLASTIC", "",
+    "USER DEFINED",   "DAMAG-FRICTION", "",              "DMDM-MCM",      "DMDMD"};
+inline constexpr const char* kFlowNames[] = {"CONSTANT", "VARIABLE"};
+inline constexpr const char* kHardeningNames[] = {"WORK", "STRAIN (E.C.)", "STRAIN"};
+inline constexpr const char* kMatrixNames[] = {"CONTINUOS", "ALGORITHMIC", "NUM. PERTURB"};
+inline constexpr const char* kCurveNames[] = {"EXPONENTIAL", "EXP. W/MAX.", "POLINOMIC", "STRAIGHT"};
+
+// The name of a code in a table of names numbered from first, blank-padded to width; a code
+// outside the table gives a blank field.
+template <std::size_t N>
+std::string material_code_name(const char* const (&names)[N], int first, double code, int width) {
+  const double index = code - first;
+  if (!(index >= 0.0 && index < static_cast<double>(N))) return std::string(static_cast<std::size_t>(width), ' ');
+  return veldran::pad_text(names[static_cast<std::size_t>(index)], static_cast<std::size_t>(width));
+}
+
+// A caption line: 6 blanks, the caption padded with dots to 41 characters, ".....:", 2 blanks,
+// the value in the given edit descriptor and an optional text after it.
+template <class V>
+void write_material_caption(Kesp& k, const char* caption, const char* edit, const V& value,
+                            const char* after = "") {
+  std::string dotted = caption;
+  if (dotted.size() < 41) dotted.resize(41, '.');
+  veldran::write_edit(k.units.at(2).out(), std::string("6X, A, '.....:', 2X, ") + edit + ", A", dotted,
+                      value, after);
+}
+
+void write_material_heading(Kesp& k, const char* title, int hyphens, bool blank_lines_before) {
+  std::ostream& out = k.units.at(2).out();
+  if (blank_lines_before) out << "\n\n";
+  veldran::write_edit(out, "6X, A", title);
+  if (hyphens > 0) veldran::write_edit(out, "6X, A", std::string(static_cast<std::size_t>(hyphens), '-'));
+}
+
+// The detail lines of one hardening curve: code slot kc, then slots a, b, s, f, e.
+void write_hardening_details(Kesp& k, int n, int kc, int a, int b, int s, int f, int e) {
+  const MATRICES& m = k.mat;
+  const double code = m.PROPS(n, kc), flag = m.PROPS(n, f);
+  const int h = m.NHARD(n);
+  if (code == 2.0 || code == 3.0) {
+    write_material_caption(k, "NORMALIZED PLASTIC DISIPATION", "F14.6", m.PROPS(n, a));
+    write_material_caption(k, "YIELD STRESS (PEAK VALUE)", "F14.6", m.PROPS(n, b));
+  }
+  if (code == 4.0) {
+    if (flag == 1.0) write_material_caption(k, "SLOPE STRAIGHT CURVE", "F14.6", m.PROPS(n, s));
+    if (flag == 0.0) write_material_caption(k, "SLOPE CURVE STRAIGHT CURVE (AUTOMATIC)", "F14.6", m.PROPS(n, s));
+  }
+  if (code == 1.0 && h == 2) write_material_caption(k, "Q EXPONENT", "F18.3", m.PROPS(n, b));
+  if (h == 2 || h == 3) {
+    write_material_caption(
+        k, flag == 1.0 ? "SLOPE STRAIGHT CURVE" : "SLOPE CURVE STRAIGHT CURVE (AUTOMATIC)", "F14.6",
+        m.PROPS(n, s));
+  }
+  write_material_caption(k, "FRACTURE ENERGY", "E18.3", m.PROPS(n, e));
+}
+
+void echo_material(Kesp& k, int n) {
+  const MATRICES& m = k.mat;
+  auto p = [&m, n](int s) { return m.PROPS(n, s); };
+  veldran::write_edit(k.units.at(2).out(), "20X, 'MATERIAL NUMBER:', I5, /, 20X, 15('-'), /", n);
+  write_material_caption(k, "YIELD FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIT(n), 16));
+  write_material_caption(k, "POTENTIAL FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIP(n), 16));
+  write_material_caption(k, "INTEGRATION ALGORITHM", "A13",
+                         material_code_name(kIntegrationNames, 0, m.NTINT(n), 17));
+  write_material_caption(k, "FLOW TYPE", "A10", material_code_name(kFlowNames, 1, m.NFLUG(n), 8));
+  write_material_caption(k, "INTERNAL VARIABLE", "A13", material_code_name(kHardeningNames, 1, m.NHARD(n), 14));
+  write_material_caption(k, "CONSTITUTIVE MATRIX", "A12", material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
+  write_material_caption(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
+  write_material_caption(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
+  write_material_caption(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
+  write_material_caption(k, "DENSITY", "F14.6", p(4));
+  write_material_caption(k, "DILATANCY ANGLE", "F14.6", p(5));
+  write_material_caption(k, "INTERNAL FRICTION", "F14.6", p(6));
+  write_material_caption(k, "YIELD STRESS (COMPRESION)", "F14.6", p(7));
+
+  const std::string straight = veldran::pad_text("STRAIGHT", 12);
+  write_material_heading(k, "HARDENING TENSION", 17, true);
+  write_material_caption(k, "CURVE TYPE", "A12",
+                         m.NHARD(n) == 1 ? material_code_name(kCurveNames, 1, p(8), 12) : straight);
+  write_hardening_details(k, n, 8, 9, 10, 11, 12, 13);
+  write_material_heading(k, "HARDENING COMPRESION", 20, true);
+  write_material_caption(k, "CURVE TYPE", "A12",
+                         m.NHARD(n) == 1 ? material_code_name(kCurveNames, 1, p(14), 12) : straight);
+  write_hardening_details(k, n, 14, 15, 16, 17, 18, 19);
+
+  write_material_caption(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(20));
+  write_material_caption(k, "INTERNAL FRICTION", "A8", material_code_name(kFlowNames, 0, p(21), 8));
+  write_material_caption(k, "INTERNAL DILATANCE", "A8", material_code_name(kFlowNames, 0, p(22), 8));
+
+  if (m.NCRIP(n) == 5) {
+    write_material_heading(k, "DATA FOR LUBLINER-OLLER YIELD CRITERIA", 38, true);
+    write_material_caption(k, "ALPHA T PARAMETER", "F14.6", p(23));
+    write_material_caption(k, "GAMMA T PARAMETER", "F14.6", p(24));
+    write_material_caption(k, "DELTA PARAMETER", "F14.6", p(25));
+    write_material_heading(k, "DATA FOR LUBLINER-OLLER POTENTIAL CRITERIA", 42, false);
+    write_material_caption(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(26));
+    write_material_caption(k, "ALPHA T PARAMETER", "F14.6", p(27));
+    write_material_caption(k, "GAMMA T PARAMETER", "F14.6", p(28));
+    write_material_caption(k, "DELTA PARAMETER", "F14.6", p(29));
+    k.units.at(2).out() << '\n';
+  }
+  if (m.NTINT(n) == 4 || m.NTINT(n) == 5) {
+    write_material_heading(k, "DAMAGE MODEL", 0, true);
+    write_material_caption(k, "DAMAGE STRESS", "F14.6", p(30));
+    write_material_caption(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(31));
+  }
+  write_material_heading(k, "ANISOTROPY DATA", 15, true);
+  write_material_caption(k, "POISON COEFICIENT IN (y-x) PLANE", "F14.6", p(36), "(NUyx)");
+  write_material_caption(k, "YOUNG MODULUS yy DIRECTION", "E14.6", p(37), "(Eyy)");
+  write_material_caption(k, "POISON COEFICIENT IN (x-z) PLANE", "F14.6", p(38), "(NUxz)");
+  write_material_caption(k, "POISON COEFICIENT IN (z-x) PLANE", "F14.6", p(39), "(NUzx)");
+  write_material_caption(k, "YOUNG MODULUS zz DIRECTION", "E14.6", p(40), "(Ezz)");
+  write_material_caption(k, "POISON COEFICIENT IN (y-z) PLANE", "F14.6", p(41), "(NUyz)");
+  write_material_caption(k, "POISON COEFICIENT IN (z-y) PLANE", "F14.6", p(42), "(NUzy)");
+  write_material_caption(k, "G MODULUS xy DIRECTION", "E14.6", p(43), "(Gxy)");
+  const int angle_slots[3] = {44, 72, 73};
+  const char* axes[3] = {"(ROTATION ABOUT Z)", "(ROTATION ABOUT Y)", "(ROTATION ABOUT X)"};
+  for (int i = 0; i < 3; ++i) {
+    write_material_caption(k, "ANGLE BETWEEN LOCAL AND GLOBAL X AXES", "F14.6", p(angle_slots[i]));
+    veldran::write_edit(k.units.at(2).out(), "6X, A, /", axes[i]);
+  }
+  veldran::write_edit(k.units.at(2).out(), "6X, 'COMPRESION RELATION BETWEEN ISOTROPYC AND REAL SPACE', /, /");
+  write_material_caption(k, "XX DIRECTION", "F14.6", p(45));
+  write_material_caption(k, "YY DIRECTION", "F14.6", p(46));
+  write_material_caption(k, "XY DIRECTION", "F14.6", p(47));
+  write_material_caption(k, "ZZ DIRECTION", "F14.6", p(48));
+  if (m.NTINT(n) == 6) {
+    write_material_heading(k, "VISCOELASTIC MODEL", 18, true);
+    write_material_caption(k, "YOUNG MODULUS OF PARALEL SPRING", "E14.6", p(49));
+    write_material_caption(k, "TIME", "F14.6", p(50));
+  }
+}
+
+// Hardening points of material n: the point arrays have a row per material and as many
+// columns as the largest point count asked so far; every material keeps its own points.
+void read_hardening_points(Kesp& k, int n, int points) {
+  MATRICES& m = k.mat;
+  const int nmats = k.ent.NMATS;
+  const int columns = m.XEPS.allocated() ? static_cast<int>(m.XEPS.extent(2)) : 0;
+  if (points > columns) {
+    FArray<double, 2> xeps, ysig;
+    allocate_or_stop(k, xeps, "XEPS", {nmats, points}, 0.0);
+    allocate_or_stop(k, ysig, "YSIG", {nmats, points}, 0.0);
+    for (int r = 1; r <= nmats; ++r) {
+      for (int c = 1; c <= columns; ++c) {
+        xeps(r, c) = m.XEPS(r, c);
+        ysig(r, c) = m.YSIG(r, c);
+      }
+    }
+    m.XEPS = std::move(xeps);
+    m.YSIG = std::move(ysig);
+  }
+  for (int i = 1; i <= points; ++i) {
+    read_free(k, "a hardening point (strain, stress)", m.XEPS(n, i), m.YSIG(n, i));
+  }
+}
+
+void read_material_group(Kesp& k, bool echo) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  std::string title;
+  read_free(k, "the title of a material", title);
+  int n = 0;
+  read_free(k, "the material number", n);
+  if (n < 1 || n > e.NMATS) {
+    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA CHECK1 ",
+             "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", MATERIAL " +
+                 std::to_string(n) + " FUERA DE 1..NMATS",
+             n, e.NMATS);
+  }
+  read_free(k, "six material codes (NCRIT NCRIP NTINT NFLUG NHARD NMATX)", m.NCRIT(n), m.NCRIP(n),
+            m.NTINT(n), m.NFLUG(n), m.NHARD(n), m.NMATX(n));
+  // The slots each property record fills, in order.
+  static constexpr int r5[] = {30, 31, 51, 52, 53, 54};
+  static constexpr int r6[] = {32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 68, 69};
+  static constexpr int r7[] = {44, 72, 73, 74, 75, 76, 77, 78, 79, 45, 46, 47, 48, 70, 71};
+  static constexpr int r8[] = {49, 50};
+  static constexpr int r9[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
+  auto read_slots = [&](const char* what, const int* slots, std::size_t count) {
+    std::array<double, 29> v{};
+    for (std::size_t i = 0; i < count; ++i) v[i] = m.PROPS(n, slots[i]);
+    veldran::detail::ReadTarget t{veldran::detail::ReadKind::f64, v.data(), count};
+    read_free_targets(k, what, &t, 1);
+    for (std::size_t i = 0; i < count; ++i) m.PROPS(n, slots[i]) = v[i];
+  };
+  int r4[29];
+  for (int i = 0; i < 29; ++i) r4[i] = i + 1;
+  read_slots("29 properties (slots 1 to 29)", r4, 29);
+  read_slots("6 properties (slots 30, 31, 51 to 54)", r5, 6);
+  read_slots("13 properties (slots 32 to 34, 36 to 43, 68, 69)", r6, 13);
+  read_slots("15 properties (slots 44, 72 to 79, 45 to 48, 70, 71)", r7, 15);
+  read_slots("2 properties (slots 49, 50)", r8, 2);
+  read_slots("10 properties (slots 55 to 64)", r9, 10);
+  if (e.NTYPE >= 1 && e.NTYPE <= 4) m.PROPS(n, 3) = 0.0;
+  const double emax = m.PROPS(n, 1) > m.PROPS(n, 37) ? m.PROPS(n, 1) : m.PROPS(n, 37);
+  static constexpr int r10[] = {65}, r11[] = {66}, r12[] = {67};
+  read_slots("1 property (slot 65)", r10, 1);
+  read_slots("1 property (slot 66)", r11, 1);
+  read_slots("1 property (slot 67)", r12, 1);
+  if (m.NHARD(n) == 3 && m.PROPS(n, 8) == 5.0) {
+    const double count = m.PROPS(n, 9);
+    if (count >= 1.0e9) stop_allocation(k, "XEPS", count * e.NMATS);
+    if (count >= 1.0) read_hardening_points(k, n, static_cast<int>(count));
+  }
+
+  auto s = [&m, n](int slot) -> double& { return m.PROPS(n, slot); };
+  s(5) = s(5) * 3.141592653589793 * 0.005555555555555556;
+  s(6) = s(6) * 3.141592653589793 * 0.005555555555555556;
+  if (m.NCRIT(n) == 4) s(20) = std::abs((3.0 + std::sin(s(6))) / (3.0 * std::sin(s(6)) - 3.0));
+  if (m.NCRIP(n) == 4) {
+    s(26) = std::abs((3.0 + std::sin(s(5))) / (3.0 * std::sin(s(5)) - 3.0));
+  } else if (m.NCRIP(n) == 6) {
+    s(2) = s(38) = s(41) = 0.0;
+  }
+  if (s(20) != 0.0 && m.NHARD(n) == 1) {
+    s(10) *= s(20);
+    s(11) *= s(20);
+  }
+  if (!(s(1) > 0.0) || !(s(37) > 0.0)) {
+    stop_v3d(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **", "", n, 0.0);
+  }
+  s(11) = s(11) / (1.0 - s(11) / emax);
+  s(17) = s(17) / (1.0 - s(17) / emax);
+  if (m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));
+  if (echo) echo_material(k, n);
+}
+
+void constitutivas_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  const bool echo = e.TITLE1.compare(0, 6, "START2") != 0;
+  if (echo) {
+    veldran::write_edit(k.units.at(2).out(),
+                        "/, /, 6X, ' MATERIAL PROPERTIES DEFINITION :', /, 6X, 31('-'), /, /");
+  }
+  for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, echo);
+  std::string trailing;
+  read_free(k, "the text record after the materials", trailing);
+  integr3d_(k, e.NGAUX);
+  check2_v3d_(k);
+  inpcuv3d_(k);
+}
+
+}  // namespace kesp

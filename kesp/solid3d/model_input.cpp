@@ -1,0 +1,251 @@
+// Reader of the 3D solid model: elements, composites and coordinates.
+#include "solid3d/model_input.hpp"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "shell/problem_file.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/material_input.hpp"
+#include "solid3d/store_layout.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace kesp {
+
+inline constexpr const char* kCheck1Routine = "  >>>> DETENIDO EN LA RUTINA CHECK1 ";
+
+bool is_restart_run(const ENTEROS& e) { return e.TITLE1.compare(0, 6, "START2") == 0; }
+
+// A value of a model record outside its range stops at that record; the message names the
+// record and the value.
+void check_model_value(Kesp& k, const char* item, int value, int low, int high,
+                       const char* high_name) {
+  if (value >= low && value <= high) return;
+  const std::string mensa = "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) +
+                            ", " + item + " " + std::to_string(value) + " FUERA DE " +
+                            std::to_string(low) + ".." + high_name;
+  stop_v3d(k, kCheck1Routine, mensa, value, high);
+}
+
+// Integration rules a solid element may take: the rules for other shapes give wrong volumes.
+bool solid_rule_accepted(int nnode, int ngaus, int ninte) {
+  const bool line_rule = ninte >= 1 && ninte <= 3;
+  if (nnode == 4) return ngaus == 1 && line_rule;
+  if (nnode == 8) return (ngaus == 1 || ngaus == 2) && line_rule;
+  return true;
+}
+
+void read_elements(Kesp& k, bool echo) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  bool mixed = false;
+  int previous_type = 0;
+  std::vector<int> nodes;
+  for (int ielem = 1; ielem <= e.NELEM; ++ielem) {
+    e.IELEM = ielem;
+    for (int i = 1; i <= e.MNODE; ++i) m.LNODS(i) = 0;
+    int numel = 0, mat1 = 0, mat2 = 0, ntype = 0, nfase = 0, nnode = 0, ngaus = 0, ninte = 0;
+    double fracl = 0.0;
+    veldran::detail::ReadTarget head[] = {
+        veldran::detail::make_read_target(numel), veldran::detail::make_read_target(mat1),
+        veldran::detail::make_read_target(mat2),  veldran::detail::make_read_target(fracl),
+        veldran::detail::make_read_target(ntype), veldran::detail::make_read_target(nfase),
+        veldran::detail::make_read_target(nnode), veldran::detail::make_read_target(ngaus),
+        veldran::detail::make_read_target(ninte)};
+    read_counted_record(
+        k, "an element record (NUMEL, two materials, FRACL, NTYPE, NFASE, NNODE, NGAUS, NINTE, nodes)",
+        head,
+        [&]() -> std::size_t {
+          if (nnode < 1 || nnode > e.MNODE) {
+            stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO",
+                     nnode, e.MNODE);
+          }
+          check_model_value(k, "NUMEL", numel, 1, e.NELEM, "NELEM");
+          check_model_value(k, "MATNO", mat1, 1, e.NMATC, "NMATC");
+          check_model_value(k, "NFASE", nfase, 1, e.NFASE, "NFASE");
+          nodes.assign(static_cast<std::size_t>(nnode), 0);
+          return nodes.size();
+        },
+        [&](std::size_t i) { return veldran::detail::make_read_target(nodes[i]); });
+    if (echo) {
+      veldran::write_edit(k.units.at(2).out(), "I6, 3X, I5, 1X, F7.2, 1X, I5, 1X, 4I6, 2X, 9I8", numel,
+                          mat1, fracl, ntype, nfase, nnode, ngaus, ninte, nodes);
+    }
+    if (ielem >= 2) {
+      if (ntype != previous_type) mixed = true;
+      e.IEFLAG = mixed ? 0 : 1;
+    }
+    previous_type = ntype;
+    m.FELEM(numel) = nfase;
+    m.MATNO(1) = mat1;
+    m.MATNO(2) = mat2;
+    m.VAREL(1) = fracl;
+    m.VAREL(2) = ntype;
+    m.VAREL(3) = nnode;
+    m.VAREL(4) = ngaus;
+    m.VAREL(5) = ninte;
+    e.NTYPE = ntype;
+    e.NNODE = nnode;
+    e.NGAUS = ngaus;
+    e.NINTE = ninte;
+    e.EFASE = nfase;
+    for (int i = 1; i <= nnode; ++i) m.LNODS(i) = nodes[static_cast<std::size_t>(i - 1)];
+    typev3d_(k);
+    integr3d_(k, e.NGAUX);
+    base5i_v3d_(k, numel);
+    if (nnode * e.NELEM < e.NPOIN) {
+      stop_v3d(k, kCheck1Routine, "*** DIAGNOSTICO DE CHECK1, SIN CONGRUENCIA ENTRE NPOIN Y NELEM", 0, 0);
+    }
+    if (ntype != 6 && ntype != 20 && ntype != 21) {
+      stop_v3d(k, kCheck1Routine, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 0, 0);
+    }
+    if (nnode > 21) {
+      stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO", 0, 0);
+    }
+    if (ngaus > 2) stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA", 0, 0);
+    if (ntype == 6 && !solid_rule_accepted(nnode, ngaus, ninte)) {
+      stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, CUADRATURA NO VALIDA PARA EL ELEMENTO", ngaus,
+               ninte);
+    }
+  }
+}
+
+// Dofs of every node and the equation count: the dofs of the first element when all elements
+// have one type, else the largest dof count of the elements that hold the node (one sweep).
+void count_node_dofs(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  std::vector<int> dofs(static_cast<std::size_t>(e.NPOIN) + 1, 0);
+  if (e.IEFLAG == 1) {
+    base5o_v3d_(k, 1);
+    for (int n = 1; n <= e.NPOIN; ++n) dofs[static_cast<std::size_t>(n)] = e.NDOFN;
+  } else {
+    for (int el = 1; el <= e.NELEM; ++el) {
+      base5o_v3d_(k, el);
+      for (int i = 1; i <= e.NNODE; ++i) {
+        const int v = m.LNODS(i);
+        const int a = v < 0 ? -v : v;
+        if (a >= 1 && a <= e.NPOIN && e.NDOFN > dofs[static_cast<std::size_t>(a)]) {
+          dofs[static_cast<std::size_t>(a)] = e.NDOFN;
+        }
+      }
+    }
+  }
+  e.NGLIBA = 0;
+  for (int n = 1; n <= e.NPOIN; ++n) {
+    const int g = dofs[static_cast<std::size_t>(n)];
+    e.NGLIBA += g;
+    m.VBAS6(1, n) = g;
+    m.VBAS6(2, n) = e.NGLIBA;
+    e.NGLIBL = g;
+  }
+  e.NTOTV = e.NGLIBA;
+}
+
+void read_composites(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int c = 1; c <= e.NMATC; ++c) {
+    int icomp = 0, third = 0;
+    std::string word;
+    read_free(k, "a composite record (ICOMP, TYCOM, NUCOM)", icomp, word, third);
+    check_model_value(k, "ICOMP", icomp, 1, e.NMATC, "NMATC");
+    m.TYCOM[static_cast<std::size_t>(icomp)] = veldran::pad_text(word, 2);
+    if (m.TYCOM[static_cast<std::size_t>(icomp)] == "SP") {
+      check_model_value(k, "NULAY", third, 1, e.MAXLAY, "MAXLAY");
+      m.NULAY(icomp) = third;
+      m.NUCOM(icomp) = 2;
+      check_model_value(k, "NUCOM", 2, 1, e.NMATS, "NMATS");
+      for (int l = 1; l <= third; ++l) {
+        double pvlay = 0.0, part1 = 0.0, part2 = 0.0;
+        int mat1 = 0, mat2 = 0, drop1 = 0, drop2 = 0, drop3 = 0;
+        read_free(k, "a layer record (PVLAY, two pairs LCPRO PARTV, three integers)", pvlay, mat1,
+                  part1, mat2, part2, drop1, drop2, drop3);
+        check_model_value(k, "LCPRO", mat1, 1, e.NMATS, "NMATS");
+        check_model_value(k, "LCPRO", mat2, 1, e.NMATS, "NMATS");
+        m.PVLAY(icomp, l) = pvlay;
+        m.LCPRO(icomp, l, 1) = mat1;
+        m.PARTV(icomp, l, 1) = part1;
+        m.LCPRO(icomp, l, 2) = mat2;
+        m.PARTV(icomp, l, 2) = part2;
+      }
+    } else {
+      check_model_value(k, "NUCOM", third, 1, e.NMATS, "NMATS");
+      m.NUCOM(icomp) = third;
+      m.NULAY(icomp) = 1;
+      m.PVLAY(icomp, 1) = 1.0;
+      std::vector<int> mats(static_cast<std::size_t>(third), 0);
+      std::vector<double> parts(static_cast<std::size_t>(third), 0.0);
+      std::vector<veldran::detail::ReadTarget> targets;
+      for (std::size_t q = 0; q < mats.size(); ++q) {
+        targets.push_back(veldran::detail::make_read_target(mats[q]));
+        targets.push_back(veldran::detail::make_read_target(parts[q]));
+      }
+      read_free_targets(k, "the components of a composite (NUCOM pairs LCPRO PARTV)", targets.data(),
+                        targets.size());
+      for (int q = 1; q <= third; ++q) {
+        check_model_value(k, "LCPRO", mats[static_cast<std::size_t>(q - 1)], 1, e.NMATS, "NMATS");
+        m.LCPRO(icomp, 1, q) = mats[static_cast<std::size_t>(q - 1)];
+        m.PARTV(icomp, 1, q) = parts[static_cast<std::size_t>(q - 1)];
+      }
+    }
+  }
+}
+
+void read_coordinates(Kesp& k, bool echo) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  m.COORD.fill(0.0);
+  if (echo) {
+    veldran::write_edit(k.units.at(2).out(),
+                        "/, /, 6X, 'COORDINATES DEFINITION :', /, 6X, '----------------------', /, /");
+    veldran::write_edit(k.units.at(2).out(),
+                        "3X, ' NODE', 2X, 'X-COORD', 2X, 'Y-COORD', 2X, 'Z-COORD', 5X, ' NODE', 2X, "
+                        "'X-COORD', 2X, 'Y-COORD', 2X, 'Z-COORD'");
+  }
+  for (int n = 1; n <= e.NPOIN; ++n) {
+    int ipoin = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    read_free(k, "a coordinate record (IPOIN, X, Y, Z)", ipoin, x, y, z);
+    check_model_value(k, "IPOIN", ipoin, 1, e.NPOIN, "NPOIN");
+    m.COORD(ipoin, 1) = x;
+    m.COORD(ipoin, 2) = y;
+    m.COORD(ipoin, 3) = z;
+  }
+  if (!echo) return;
+  for (int n = 1; n <= e.NPOIN; n += 2) {
+    veldran::write_edit(k.units.at(2).out(), "3X, I6, 3F10.3, 7X, I6, 3F10.3", n, m.COORD(n, 1),
+                        m.COORD(n, 2), m.COORD(n, 3), n + 1, m.COORD(n + 1, 1), m.COORD(n + 1, 2),
+                        m.COORD(n + 1, 3));
+  }
+}
+
+void inpuv3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const bool echo = !is_restart_run(e);
+  otabr01_v3d_(k);
+  aloka_v3d_(k);
+  if (echo) {
+    veldran::write_edit(k.units.at(2).out(),
+                        "25X, 30('='), /, 36X, 'MESH DATA', /, 25X, 30('='), /, /, /, 6X, "
+                        "'ELEMENTS DEFINITION :', /, 6X, '-------------------', /, /");
+    veldran::write_edit(k.units.at(2).out(),
+                        "/, /, 1X, 'ELEMENT ', 1X, 'MATNO ', 3X, 'FRACL ', 2X, 'NTYPE,', 1X, 'NFASE', "
+                        "1X, 'NNODE', 1X, 'NGAUS', 1X, 'NINTE,', 4X, 'NODE NUMBERS'");
+  }
+  for (int n = 1; n <= e.NPOIN; ++n) m.LPNTN(n) = m.LPNINV(n) = n;
+  read_elements(k, echo);
+  count_node_dofs(k);
+  aloka2_v3d_(k);
+  read_composites(k);
+  otabr02_v3d_(k);
+  read_coordinates(k, echo);
+  constitutivas_(k);
+}
+
+}  // namespace kesp

@@ -1,0 +1,118 @@
+// The built program on small problem files: the files a run leaves, repeated runs, the
+// command line and the exit status of every kind of stop.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "veldran/testing/run_in_folder.hpp"
+
+namespace {
+
+std::string bridge_text() {
+  std::ifstream in(std::string(KESP_TEST_DATA) + "/bridge.dts", std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+class E2eKesp : public FolderTest {};
+
+TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
+  write("bridge.dts", bridge_text());
+  const ProgramRun r = run(KESP_EXE, "bridge.dts");
+  EXPECT_EQ(r.status, 0) << r.console;
+  for (const char* f : {"bridge.mec.sal", "bridge.mec.log", "bridge.post.msh", "bridge.post.res", "bridge.arc", "con"}) {
+    EXPECT_TRUE(exists(f)) << f;
+  }
+  EXPECT_EQ(file_count(), 7u);
+  EXPECT_NE(r.console.find("PLEASE WAIT WHILE THE PROGRAM WORKS"), std::string::npos);
+  EXPECT_EQ(read("con"),
+            "+ C.P.U:   0:   0:   0  PASO :    0  ITER :   0   RATIO:0.00E+00  REMAX:0.00E+00\n");
+  const std::string listing = read("bridge.mec.sal");
+  EXPECT_NE(listing.find("MESH DATA"), std::string::npos);
+  EXPECT_NE(listing.find("MATERIAL NUMBER:    1"), std::string::npos);
+  EXPECT_EQ(listing.find("AN ERROR HAS BEEN DETECTED"), std::string::npos);
+}
+
+TEST_F(E2eKesp, SecondRunAppendsListingLogAndResults) {
+  write("bridge.dts", bridge_text());
+  write("bridge.post.res", "RESULTS OF AN EARLIER RUN\n");
+  write("bridge.post.msh", "MESH OF AN EARLIER RUN\n");
+  write("con", std::string(300, 'x') + "\n");
+  ASSERT_EQ(run(KESP_EXE, "bridge.dts").status, 0);
+  const std::string first = read("bridge.mec.sal");
+  ASSERT_EQ(run(KESP_EXE, "bridge.dts").status, 0);
+  const std::string listing = read("bridge.mec.sal");
+  EXPECT_EQ(listing, first + first);
+  EXPECT_EQ(count_of(read("bridge.mec.log"), "Programa de ELEMENTOS FINITOS"), 2u);
+  EXPECT_EQ(count_of(read("con"), "\n"), 1u);
+  EXPECT_EQ(read("bridge.post.res"), "RESULTS OF AN EARLIER RUN\n");
+  // No mesh is written before the analysis exists: the file is kept as it was.
+  EXPECT_EQ(read("bridge.post.msh"), "MESH OF AN EARLIER RUN\n");
+}
+
+TEST_F(E2eKesp, NamesFromTheCommandLineAndThePrompt) {
+  write("a.b.dts", bridge_text());
+  EXPECT_EQ(run(KESP_EXE, "a.b.dts").status, 0);
+  EXPECT_TRUE(exists("a.b.mec.sal"));
+  EXPECT_TRUE(exists("a.b.post.msh"));
+  write("bridge.dts", bridge_text());
+  const ProgramRun r = run("/bin/sh", "-c \"echo bridge.dts | '" + std::string(KESP_EXE) + "'\"");
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("  NOMBRE PROBLEMA (con extension): "), std::string::npos);
+  EXPECT_TRUE(exists("bridge.mec.sal"));
+}
+
+TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
+  struct Case {
+    std::string name, args, text, console, listing;
+  };
+  std::string bad_points = bridge_text();
+  bad_points.replace(bad_points.find("1 1 1 10.0 6 1 8 2 1"), 20, "1 1 1 10.0 6 1 8 3 1");
+  std::string no_points = bridge_text();
+  no_points.replace(no_points.find("12 2 1 1"), 8, "0 2 1 1");
+  std::string plane = bridge_text();
+  plane.replace(0, 5, "MEC2D");
+  std::string lower = bridge_text();
+  lower.replace(0, 5, "mec3d");
+  std::string cut = bridge_text();
+  cut.resize(cut.find("1 CL 1"));
+  const std::vector<Case> cases = {
+      {"two arguments", "x.dts y.dts", "", " ERROR : WRONG ARGUMENT FOUNDED!!\n", ""},
+      {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
+      {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
+      {"class without driver", "p.dts", plane, " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET\n",
+       " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET"},
+      {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
+      {"early end of file", "p.dts", cut,
+       " ERROR READING 'p.dts', RECORD 7: end of file; EXPECTED a composite record (ICOMP, TYCOM, NUCOM)\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
+    if (!c.text.empty()) write("p.dts", c.text);
+    const ProgramRun r = run(KESP_EXE, c.args);
+    EXPECT_EQ(r.status, 1);
+    if (!c.console.empty()) {
+      ASSERT_GE(r.console.size(), c.console.size());
+      EXPECT_EQ(r.console.substr(r.console.size() - c.console.size()), c.console);
+    }
+    if (!c.listing.empty()) {
+      EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
+    }
+    if (c.text.empty()) {
+      EXPECT_EQ(file_count(), 0u);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// Runs the solver in-process on a problem file written in a fresh temporary folder, with the
+// console captured, and builds small 3D problem files from their parts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/kesp.hpp"
+#include "shell/program_shell.hpp"
+#include "veldran/fatal_stop.hpp"
+
+namespace kesp::test {
+
+// One simple material: an elastic isotropic steel, every record of the group.
+inline std::string steel_material(int number, const std::string& codes = "2 2 0 1 1 1",
+                                  const std::string& r4 = "") {
+  const std::string props =
+      r4.empty() ? "210000.0 0.3 0.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 "
+                   "1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0"
+                 : r4;
+  return "'STEEL " + std::to_string(number) + "'\n" + std::to_string(number) + "\n" + codes + "\n" +
+         props + "\n0 0 0 0 0 0\n0 0 0 0.3 210000.0 0.3 0.3 210000.0 0.3 0.3 80769.0 0 0\n"
+         "0 0 0 0 0 0 0 0 0 1 1 1 1 1 1\n0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+}
+
+// The parts of a 3D problem file; the defaults give two hexahedra in a column of 12 nodes.
+struct Model {
+  std::string type = "MEC3D";
+  std::string switches = "1 0 1 1 0";
+  std::string title1 = "'CASO NUEVO'";
+  std::string title2 = "'PUENTE DE PRUEBA'";
+  // NPOIN NELEM NMATC MAXLAY NMATS NFASE NINCM IRFLAG ISOLVER KRENU ISMOO ICOUP NORI
+  std::string sizes = "12 2 1 1 1 1 1 0 5 0 0 0 0";
+  std::string gmres;  // the GMRES record, when ISOLVER is 3
+  std::string elements =
+      "1 1 1 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n"
+      "2 1 1 10.0 6 1 8 2 1  5 6 7 8 9 10 11 12\n";
+  std::string composites = "1 CL 1\n1 1.0\n";
+  std::string coordinates =
+      "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 0 0 1\n6 1 0 1\n7 1 1 1\n8 0 1 1\n"
+      "9 0 0 2\n10 1 0 2\n11 1 1 2\n12 0 1 2\n";
+  std::string materials = steel_material(1);
+  std::string after_materials = "END_MATERIALS\n";
+  std::string curves = "CURV,    0\n";
+  std::string load_cases = "1\n";
+
+  std::string head() const {
+    return type + "\n" + switches + "\n" + title1 + "\n" + title2 + "\n" + sizes + "\n" +
+           (gmres.empty() ? "" : gmres + "\n");
+  }
+  std::string text() const {
+    return head() + elements + composites + coordinates + materials + after_materials + curves +
+           load_cases;
+  }
+};
+
+class KespRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kesp_" + name + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    k_.reset();
+    if (!HasFailure()) std::filesystem::remove_all(dir_);
+  }
+
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+
+  // A fresh context in the folder, console captured.
+  Kesp& fresh() {
+    k_ = std::make_unique<Kesp>(dir_);
+    console_.str("");
+    k_->screen = &console_;
+    k_->keyboard = &keyboard_;
+    return *k_;
+  }
+
+  // Runs the main program on name; returns the message of the stop ("" for a normal end).
+  std::string run(const std::string& name) {
+    Kesp& k = fresh();
+    try {
+      PMATRIX(k, {name});
+    } catch (const veldran::FatalStop& e) {
+      return std::string("STOP: ") + e.what();
+    }
+    return "";
+  }
+  // Writes the problem file t.dts and runs it.
+  std::string run_model(const std::string& text) {
+    write("t.dts", text);
+    return run("t.dts");
+  }
+
+  // The lines of a file.
+  std::vector<std::string> lines(const std::string& name) const {
+    std::vector<std::string> out;
+    std::istringstream in(read(name));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  // The lines of a file from the first one that contains marker (inclusive).
+  std::vector<std::string> lines_from(const std::string& name, const std::string& marker) const {
+    std::vector<std::string> all = lines(name);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i].find(marker) != std::string::npos) return {all.begin() + static_cast<long>(i), all.end()};
+    }
+    return {};
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<Kesp> k_;
+  std::ostringstream console_;
+  std::istringstream keyboard_;
+};
+
+}  // namespace kesp::test
