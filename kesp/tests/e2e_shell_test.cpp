@@ -9,16 +9,16 @@
 
 #include "veldran/testing/run_in_folder.hpp"
 
-namespace {
+namespace kesp::test {
 
-std::string bridge_text() {
+std::string e2e_bridge_text() {
   std::ifstream in(std::string(KESP_TEST_DATA) + "/bridge.dts", std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-std::size_t count_of(const std::string& text, const std::string& what) {
+std::size_t e2e_count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
   return n;
@@ -27,7 +27,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 class E2eKesp : public FolderTest {};
 
 TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
-  write("bridge.dts", bridge_text());
+  write("bridge.dts", e2e_bridge_text());
   const ProgramRun r = run(KESP_EXE, "bridge.dts");
   EXPECT_EQ(r.status, 0) << r.console;
   for (const char* f : {"bridge.mec.sal", "bridge.mec.log", "bridge.post.msh", "bridge.post.res", "bridge.arc", "con"}) {
@@ -44,7 +44,7 @@ TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
 }
 
 TEST_F(E2eKesp, SecondRunAppendsListingLogAndResults) {
-  write("bridge.dts", bridge_text());
+  write("bridge.dts", e2e_bridge_text());
   write("bridge.post.res", "RESULTS OF AN EARLIER RUN\n");
   write("bridge.post.msh", "MESH OF AN EARLIER RUN\n");
   write("con", std::string(300, 'x') + "\n");
@@ -53,19 +53,19 @@ TEST_F(E2eKesp, SecondRunAppendsListingLogAndResults) {
   ASSERT_EQ(run(KESP_EXE, "bridge.dts").status, 0);
   const std::string listing = read("bridge.mec.sal");
   EXPECT_EQ(listing, first + first);
-  EXPECT_EQ(count_of(read("bridge.mec.log"), "Programa de ELEMENTOS FINITOS"), 2u);
-  EXPECT_EQ(count_of(read("con"), "\n"), 1u);
+  EXPECT_EQ(e2e_count_of(read("bridge.mec.log"), "Programa de ELEMENTOS FINITOS"), 2u);
+  EXPECT_EQ(e2e_count_of(read("con"), "\n"), 1u);
   EXPECT_EQ(read("bridge.post.res"), "RESULTS OF AN EARLIER RUN\n");
   // No mesh is written before the analysis exists: the file is kept as it was.
   EXPECT_EQ(read("bridge.post.msh"), "MESH OF AN EARLIER RUN\n");
 }
 
 TEST_F(E2eKesp, NamesFromTheCommandLineAndThePrompt) {
-  write("a.b.dts", bridge_text());
+  write("a.b.dts", e2e_bridge_text());
   EXPECT_EQ(run(KESP_EXE, "a.b.dts").status, 0);
   EXPECT_TRUE(exists("a.b.mec.sal"));
   EXPECT_TRUE(exists("a.b.post.msh"));
-  write("bridge.dts", bridge_text());
+  write("bridge.dts", e2e_bridge_text());
   const ProgramRun r = run("/bin/sh", "-c \"echo bridge.dts | '" + std::string(KESP_EXE) + "'\"");
   EXPECT_EQ(r.status, 0) << r.console;
   EXPECT_NE(r.console.find("  NOMBRE PROBLEMA (con extension): "), std::string::npos);
@@ -76,15 +76,15 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   struct Case {
     std::string name, args, text, console, listing;
   };
-  std::string bad_points = bridge_text();
+  std::string bad_points = e2e_bridge_text();
   bad_points.replace(bad_points.find("1 1 1 10.0 6 1 8 2 1"), 20, "1 1 1 10.0 6 1 8 3 1");
-  std::string no_points = bridge_text();
+  std::string no_points = e2e_bridge_text();
   no_points.replace(no_points.find("12 2 1 1"), 8, "0 2 1 1");
-  std::string plane = bridge_text();
+  std::string plane = e2e_bridge_text();
   plane.replace(0, 5, "MEC2D");
-  std::string lower = bridge_text();
+  std::string lower = e2e_bridge_text();
   lower.replace(0, 5, "mec3d");
-  std::string cut = bridge_text();
+  std::string cut = e2e_bridge_text();
   cut.resize(cut.find("1 CL 1"));
   const std::vector<Case> cases = {
       {"two arguments", "x.dts y.dts", "", " ERROR : WRONG ARGUMENT FOUNDED!!\n", ""},
@@ -115,4 +115,4 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   }
 }
 
-}  // namespace
+}  // namespace kesp::test

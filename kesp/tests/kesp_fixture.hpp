@@ -3,7 +3,6 @@
 // console captured, and builds small 3D problem files from their parts.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/testing/run_in_folder.hpp"
 
 namespace kesp::test {
 
@@ -59,34 +59,12 @@ struct Model {
   }
 };
 
-class KespRun : public ::testing::Test {
+class KespRun : public FolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kesp_" + name + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
   void TearDown() override {
-    k_.reset();
-    if (!HasFailure()) std::filesystem::remove_all(dir_);
+    k_.reset();  // closes the run's files before the folder goes
+    FolderTest::TearDown();
   }
-
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
   // A fresh context in the folder, console captured.
   Kesp& fresh() {
@@ -129,7 +107,6 @@ class KespRun : public ::testing::Test {
     return {};
   }
 
-  std::filesystem::path dir_;
   std::unique_ptr<Kesp> k_;
   std::ostringstream console_;
   std::istringstream keyboard_;
