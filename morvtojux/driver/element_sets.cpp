@@ -1,0 +1,360 @@
+// The set list of ".f17" and the contact surfaces of ".f18": set headers, the readers of
+// the spot-weld, truss, beam and rigid-body groups, node maps and accumulators.
+#include "driver/element_sets.hpp"
+
+#include <algorithm>
+
+#include "driver/morvtojux.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace morvtojux {
+
+int group_of_code(int code) {
+  switch (code) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: case 17: case 20: return 3;
+    case 5: case 16: case 18: return 5;
+    case 6: case 7: return 6;
+    case 8: return 8;
+    case 9: case 11: return 9;
+    case 10: return 10;
+    case 12: case 13: case 14: case 15: case 25: return 12;
+    case 19: return 16;
+    default: return 0;
+  }
+}
+
+// Size of a set header record: type code, element count, 30-character name.
+constexpr std::size_t set_header_bytes = 38;
+
+// Appends a new set to group G; the group's counts are fixed by its first set of the stage.
+POST_SET& new_post_set(Morvtojux& m, int group, int nelem, const std::string& sname) {
+  GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
+  g.sets.emplace_back();
+  POST_SET& s = g.sets.back();
+  s.ISEQ = m.sets.NSETS;
+  s.SNAME = veldran::pad_text(sname, 30);
+  s.NELEM = nelem;
+  return s;
+}
+
+// Reads the element records of a set: section index, then NNODE node numbers each, into
+// LNODS; nodes in 1..NPOIN, or 0 where ALLOW_ZERO_SECOND and the node is the second.
+void read_element_records(Morvtojux& m, POST_SET& s, bool allow_zero_second,
+                          void (*after)(Morvtojux&, POST_SET&, int) = nullptr) {
+  veldran::RecordReader& r = m.f17;
+  const int npoin = m.model.NPOIN;
+  check_count(m, r, s.NELEM, 8 + 4 * (1 + static_cast<long long>(s.NNODE)), "element count");
+  s.LNODS.assign(s.NNODE, std::max(s.NELEM, 0));
+  for (int e = 1; e <= s.NELEM; ++e) {
+    require_record(m, r, "element record");
+    require_size(m, r, 4 * (1 + static_cast<std::size_t>(s.NNODE)), "element record");
+    s.MATNO = r.get_int();
+    for (int k = 1; k <= s.NNODE; ++k) {
+      const int node = r.get_int();
+      const bool zero_ok = allow_zero_second && k == 2 && node == 0;
+      if (!zero_ok && (node < 1 || node > npoin))
+        stop_at(m, r, "node " + std::to_string(node) + " of element " + std::to_string(e) + " of set " +
+                          std::string(veldran::trim_right(s.SNAME)) + " outside 1.." + std::to_string(npoin));
+      s.LNODS(k, e) = node;
+    }
+    if (after != nullptr) after(m, s, e);
+  }
+}
+
+// Component counts of a group from the codes of its keys: Gauss-point places of the keys
+// whose code is 2 or more, nodal places of the keys whose code is odd.
+void count_places(GROUP_STORE& g, const CONFIG_SECTION& sec, std::initializer_list<std::pair<const char*, int>> keys) {
+  g.NGC = g.NNC = 0;
+  for (const auto& [key, width] : keys) {
+    const int code = sec.code(key);
+    if (code > 1) g.NGC += width;
+    if (code % 2 == 1) g.NNC += width;
+  }
+}
+
+// The dimension record of a set of N int32 values.
+void read_dims(Morvtojux& m, int* out, int n, const char* what) {
+  veldran::RecordReader& r = m.f17;
+  require_record(m, r, what);
+  require_size(m, r, 4 * static_cast<std::size_t>(n), what);
+  for (int k = 0; k < n; ++k) out[k] = r.get_int();
+}
+
+[[noreturn]] void refuse_set(Morvtojux& m, const POST_SET& s, const std::string& what) {
+  stop_at(m, m.f17, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + what);
+}
+
+void create_strsg(const GROUP_STORE& g, POST_SET& s) {
+  if (g.NGC > 0) s.STRSG.assign(g.NGC, s.NGAUS, std::max(s.NELEM, 0));
+}
+
+// Six-node welds: after each element record its four area coordinates; the weld points
+// of the lower and upper triangles get their reference and stage-start coordinates.
+void read_weld_weights(Morvtojux& m, POST_SET& s, int e) {
+  veldran::RecordReader& r = m.f17;
+  const POST_MODEL& d = m.model;
+  require_record(m, r, "weld area coordinates");
+  require_size(m, r, 32, "weld area coordinates");
+  for (int k = 1; k <= 2; ++k) {
+    s.WAREA(1, k, e) = r.get_real();
+    s.WAREA(2, k, e) = r.get_real();
+    s.WAREA(3, k, e) = 1.0 - s.WAREA(1, k, e) - s.WAREA(2, k, e);
+  }
+  for (int k = 1; k <= 2; ++k) {
+    const int p = 2 * (e - 1) + k;
+    for (int j = 1; j <= d.NDIME; ++j) {
+      double x = 0.0, xo = 0.0;
+      for (int q = 1; q <= 3; ++q) {
+        const int node = s.LNODS(3 * (k - 1) + q, e);
+        x += s.WAREA(q, k, e) * d.COORD(j, node);
+        xo += s.WAREA(q, k, e) * d.COORO(j, node);
+      }
+      s.XEXTR(j, p, 1) = x;
+      s.XEXTR(j, p, 2) = xo;
+    }
+  }
+}
+
+void INPDA1(Morvtojux& m, int nelem, const std::string& sname) {
+  GROUP_STORE& g = m.sets.groups[1];
+  const POST_MODEL& d = m.model;
+  const bool first = g.sets.empty();
+  if (first) {
+    count_places(g, m.config.SPOT, {{"FORCE", 1}, {"SHEAR", 1}, {"EQPST", 1}});
+    g.NNC = 0;
+    g.LEXTRA = d.NPOIN > 0 ? d.LABEL[static_cast<std::size_t>(d.NPOIN - 1)] : 0;
+  }
+  POST_SET& s = new_post_set(m, 1, nelem, sname);
+  int dims[2];
+  read_dims(m, dims, 2, "spot-weld dimensions");
+  s.NNODE = dims[0];
+  s.NCOMP = dims[1];
+  s.NGAUS = 1;
+  if (s.NNODE != 2 && s.NNODE != 6) refuse_set(m, s, "welds of " + std::to_string(s.NNODE) + " nodes (2 or 6 expected)");
+  if (s.NCOMP < 3) refuse_set(m, s, std::to_string(s.NCOMP) + " values per weld announced (at least 3 expected)");
+  s.LBASE = g.LEXTRA;
+  create_strsg(g, s);
+  if (s.NNODE == 6) {
+    check_count(m, m.f17, nelem, 8 + 28 + 8 + 32, "element count");
+    s.XEXTR.assign(d.NDIME, 2 * nelem, 2, 0.0);
+    s.WAREA.assign(3, 2, nelem, 0.0);
+    read_element_records(m, s, false, read_weld_weights);
+    g.LEXTRA = s.LBASE + 2 * nelem;
+  } else {
+    read_element_records(m, s, true);
+    int single = 0;
+    for (int e = 1; e <= s.NELEM; ++e)
+      if (s.LNODS(2, e) == 0) s.LNODS(2, e) = -(++single);
+    if (single > 0) {
+      s.XEXTR.assign(d.NDIME, single, 1, 0.0);
+      for (int e = 1; e <= s.NELEM; ++e) {
+        const int j = -s.LNODS(2, e);
+        if (j < 1) continue;
+        for (int i = 1; i <= d.NDIME; ++i) s.XEXTR(i, j, 1) = d.COORD(i, s.LNODS(1, e));
+      }
+      g.LEXTRA += single;
+    }
+  }
+  g.NEXTRA = g.LEXTRA - (d.NPOIN > 0 ? d.LABEL[static_cast<std::size_t>(d.NPOIN - 1)] : 0);
+}
+
+void INPDA2(Morvtojux& m, int nelem, const std::string& sname) {
+  GROUP_STORE& g = m.sets.groups[2];
+  if (g.sets.empty()) count_places(g, m.config.TRUSS, {{"FORCE", 1}, {"STRES", 1}, {"EQPST", 1}});
+  POST_SET& s = new_post_set(m, 2, nelem, sname);
+  int dims[2];
+  read_dims(m, dims, 2, "truss dimensions");
+  s.NNODE = dims[0];
+  s.NCOMP = dims[1];
+  s.NGAUS = 1;
+  if (s.NNODE < 2 || s.NNODE > 3) refuse_set(m, s, "trusses of " + std::to_string(s.NNODE) + " nodes (2 or 3 expected)");
+  if (s.NCOMP < 3) refuse_set(m, s, std::to_string(s.NCOMP) + " values per truss announced (at least 3 expected)");
+  create_strsg(g, s);
+  read_element_records(m, s, false);
+}
+
+void INPDA8(Morvtojux& m, int nelem, const std::string& sname) {
+  GROUP_STORE& g = m.sets.groups[8];
+  if (g.sets.empty())
+    count_places(g, m.config.BEAME, {{"FORCE", 3}, {"MOMEN", 3}, {"EQPST", 1}, {"VMISE", 1}, {"ARRAT", 1}});
+  POST_SET& s = new_post_set(m, 8, nelem, sname);
+  int dims[3];
+  read_dims(m, dims, 3, "beam dimensions");
+  s.NNODE = dims[0];
+  s.NCOMP = dims[1];
+  s.NGAUS = dims[2];
+  if (s.NNODE < 2 || s.NNODE > 3) refuse_set(m, s, "beams of " + std::to_string(s.NNODE) + " nodes (2 or 3 expected)");
+  if (s.NCOMP < 8) refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced (at least 8 expected)");
+  if (s.NGAUS < 1 || s.NGAUS > 3) refuse_set(m, s, std::to_string(s.NGAUS) + " points per beam (1 to 3 expected)");
+  create_strsg(g, s);
+  read_element_records(m, s, false);
+}
+
+bool INPD10(Morvtojux& m, int nelem, const std::string& sname, int flag) {
+  GROUP_STORE& g = m.sets.groups[10];
+  const int npoin = m.model.NPOIN;
+  veldran::RecordReader& r = flag == 0 ? m.f17 : m.f18;
+  POST_SET& s = new_post_set(m, 10, nelem, sname);
+  const std::string shown(veldran::trim_right(s.SNAME));
+  auto refuse = [&](const std::string& what) { stop_at(m, r, "set " + shown + ": " + what); };
+  if (flag == 0) {
+    int dims[3];
+    read_dims(m, dims, 3, "rigid-body dimensions");
+    s.NNODE = dims[0];
+    const int type = dims[1];
+    s.MASTR = dims[2];
+    if (s.NNODE < 1) refuse(std::to_string(s.NNODE) + " nodes per element");
+    if (type < 0 || type > 6) refuse("body type " + std::to_string(type) + " outside 0..6");
+    if (s.MASTR < 0 || s.MASTR > npoin)
+      refuse("master node " + std::to_string(s.MASTR) + " outside 0.." + std::to_string(npoin));
+    if (type == 0) {
+      s.NELEM = s.NNODE;
+      s.NNODE = 1;
+      s.KSHAP = 1;
+    } else {
+      s.KSHAP = type <= 3 ? 3 : 2;
+    }
+    check_count(m, r, static_cast<long long>(s.NELEM) * s.NNODE, 4, "node count of the set");
+    require_record(m, r, "rigid-body connectivity");
+    require_size(m, r, 4 * (static_cast<std::size_t>(s.NELEM) * static_cast<std::size_t>(s.NNODE) + 1),
+                 "rigid-body connectivity");
+    s.MATNO = r.get_int();
+  } else {
+    // A surface whose records cannot be read ends the list of surfaces; the ones before
+    // it are kept.
+    try {
+      if (!r.next_record() || r.record_size() != 4) {
+        g.sets.pop_back();
+        return false;
+      }
+      s.NNODE = r.get_int();
+      if (s.NNODE < 1) refuse(std::to_string(s.NNODE) + " nodes per segment");
+      s.MASTR = 0;
+      s.KSHAP = 2;
+      s.ISEQ = static_cast<int>(g.sets.size()) + 100;
+      check_count(m, r, static_cast<long long>(s.NELEM) * s.NNODE, 4, "node count of the surface");
+      if (!r.next_record() ||
+          r.record_size() != 4 * static_cast<std::size_t>(s.NELEM) * static_cast<std::size_t>(s.NNODE)) {
+        g.sets.pop_back();
+        return false;
+      }
+    } catch (const veldran::RecordError&) {
+      g.sets.pop_back();
+      return false;
+    }
+    s.MATNO = s.ISEQ + 100;
+  }
+  s.LNODS.assign(s.NNODE, s.NELEM);
+  r.get_ints(s.LNODS.v);
+  for (int node : s.LNODS.v)
+    if (node < 1 || node > npoin) refuse("node " + std::to_string(node) + " outside 1.." + std::to_string(npoin));
+  return true;
+}
+
+void build_node_map(GROUP_STORE& g, int group, int npoin) {
+  g.NODMAP.assign(npoin, 2, 0);
+  g.NUSED = 0;
+  int k = 0;
+  for (const POST_SET& s : g.sets) {
+    ++k;
+    if (group == 1 && s.NNODE != 2) continue;
+    for (int node : s.LNODS.v) {
+      if (node < 1) continue;  // a weld without its second node
+      if (g.NODMAP(node, 1) == 0) {
+        g.NODMAP(node, 1) = 1;
+        g.NODMAP(node, 2) = k;
+      }
+    }
+    if (group == 10 && s.MASTR > 0 && g.NODMAP(s.MASTR, 1) == 0) {
+      g.NODMAP(s.MASTR, 1) = 1;
+      g.NODMAP(s.MASTR, 2) = 10000 + k;
+    }
+  }
+  for (int n = 1; n <= npoin; ++n)
+    if (g.NODMAP(n, 1) != 0) g.NODMAP(n, 1) = ++g.NUSED;
+  g.WNODE.clear();
+  g.VNODE.clear();
+  if (group != 1 && group != 10 && g.NUSED > 0 && g.NNC > 0) {
+    g.WNODE.assign(static_cast<std::size_t>(g.NUSED), 0.0);
+    g.VNODE.assign(g.NNC, g.NUSED, 0.0);
+  }
+}
+
+void ELMDAT(Morvtojux& m, const std::string& fname) {
+  SET_STORE& st = m.sets;
+  for (GROUP_STORE& g : st.groups) g = GROUP_STORE{};
+  st.NSETS = 0;
+  st.SETTYP.clear();
+  st.places.clear();
+  st.NTYP2D = 0;
+  st.NPEXT9 = 0;
+
+  veldran::RecordReader& r = m.f17;
+  bool have_header = false;  // a header was met while passing over an empty set's records
+  for (;;) {
+    if (!have_header) require_record(m, r, "set header");
+    have_header = false;
+    require_size(m, r, set_header_bytes, "set header");
+    const int code = r.get_int();
+    const int nelem = r.get_int();
+    const std::string sname = r.get_text(30);
+    if (code == 0) break;
+    const std::string shown(veldran::trim_right(sname));
+    if (nelem < 0) stop_at(m, r, "set " + shown + ": element count " + std::to_string(nelem) + " is negative");
+    if (nelem == 0) {
+      // tarsk writes the family's dimension record (and more) after an empty set's header:
+      // pass over every record up to the next set header.
+      do {
+        require_record(m, r, "set header");
+      } while (r.record_size() != set_header_bytes);
+      have_header = true;
+      continue;
+    }
+    const int group = group_of_code(code);
+    if (group == 0)
+      stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) + " belongs to no element group");
+    if (group != 1 && group != 2 && group != 8 && group != 10)
+      stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) +
+                        " (group " + std::to_string(group) + ") is not converted yet");
+    ++st.NSETS;
+    st.SETTYP.push_back(code);
+    st.places.push_back({group, static_cast<int>(st.groups[static_cast<std::size_t>(group)].sets.size())});
+    switch (group) {
+      case 1: INPDA1(m, nelem, sname); break;
+      case 2: INPDA2(m, nelem, sname); break;
+      case 8: INPDA8(m, nelem, sname); break;
+      default: INPD10(m, nelem, sname, 0); break;
+    }
+  }
+
+  if (m.config.RIGID.on("SHOW")) {
+    try {
+      m.f18.open(fname + ".f18");
+    } catch (const veldran::RecordError&) {
+      m.f18.close();
+    }
+    while (m.f18.is_open()) {
+      int count = 0;
+      std::string name;
+      try {
+        if (!m.f18.next_record() || m.f18.record_size() < 4) break;
+        count = m.f18.get_int();
+        name = m.f18.get_text(std::min<std::size_t>(30, m.f18.remaining()));
+      } catch (const veldran::RecordError&) {
+        break;
+      }
+      if (count < 0) stop_at(m, m.f18, "segment count " + std::to_string(count) + " is negative");
+      if (!INPD10(m, count, name, -1)) break;
+    }
+    m.f18.close();
+  }
+
+  for (int group : {1, 2, 3, 5, 6, 8, 9, 10, 12, 16}) {
+    GROUP_STORE& g = st.groups[static_cast<std::size_t>(group)];
+    if (!g.sets.empty()) build_node_map(g, group, m.model.NPOIN);
+  }
+}
+
+}  // namespace morvtojux

@@ -1,0 +1,99 @@
+#pragma once
+// Element sets of a stage by converter group, their node maps and nodal accumulators, the
+// set order of ".f17", and the post-variable descriptors of the run.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "driver/tables.hpp"
+
+namespace morvtojux {
+
+struct Morvtojux;
+
+// One element set (the fields a group does not use stay empty).
+struct POST_SET {
+  std::string SNAME;  // 30 characters
+  int NELEM = 0;
+  int ISEQ = 0;
+  int NGAUS = 1;
+  int NNODE = 0;
+  int NCOMP = 0;
+  int ETYPE = 0;
+  int LOCAL = 0;
+  int KSHAP = 0;  // group 10: 1 single nodes, 2 segments or facets, 3 cells of NDIME
+  int MASTR = 0;  // group 10: master node
+  int MATNO = 0;  // section index of the last element read (single-valued groups)
+  std::vector<int> MATNOS;  // section index per element (groups 3, 5, 6, 12)
+  Table2<int> LNODS;        // (NNODE, NELEM) internal node numbers
+  Table3<double> STRSG;     // (NGC, NGAUS, NELEM) values of the step kept for output
+  // Group 1: label before the first generated weld point, the points' coordinates
+  // (NDIME, points, copies: reference and stage start) and the six-node weld weights.
+  int LBASE = 0;
+  Table3<double> XEXTR;
+  Table3<double> WAREA;
+};
+
+struct GROUP_STORE {
+  std::vector<POST_SET> sets;  // in reading order
+  int NGC = 0;                 // Gauss-point values kept per point
+  int NNC = 0;                 // nodal values per node
+  int NUSED = 0;               // nodes referenced by the group's sets
+  Table2<int> NODMAP;          // (NPOIN, 2): compact number; first set referencing the node
+  std::vector<double> WNODE;   // (NUSED)
+  Table2<double> VNODE;        // (NNC, NUSED)
+  int LEXTRA = 0;              // group 1: label of the last generated weld point
+  int NEXTRA = 0;              // group 1: weld points generated in the stage
+};
+
+// Position of a stored ".f17" set.
+struct SET_PLACE {
+  int group = 0;
+  int index = 0;  // position in the group's list, from 0
+};
+
+struct SET_STORE {
+  std::array<GROUP_STORE, 17> groups;  // by group number; unused numbers stay empty
+  int NSETS = 0;                       // sets stored from ".f17"
+  std::vector<int> SETTYP;             // type code of each stored set, in ".f17" order
+  std::vector<SET_PLACE> places;       // where each stored set lives, in ".f17" order
+  int NTYP2D = 0;
+  int NPEXT9 = 0;
+
+  POST_SET& set_at(const SET_PLACE& p) { return groups[static_cast<std::size_t>(p.group)].sets[static_cast<std::size_t>(p.index)]; }
+};
+
+// Post-variable descriptors of a solid or rotation-free-shell set.
+struct POST_DATA {
+  int MATKEY = 0;
+  int NVAR = 0;
+  int NVALX = 0;
+  std::vector<int> VKIND;
+  std::vector<int> VDIM;
+  std::vector<std::string> VNAME;  // (7, NVAR)
+};
+
+struct DATA_DB {
+  std::vector<POST_DATA> records;  // the whole run, in reading order
+};
+
+// Converter group of a solver element type code; 0 when the code belongs to none.
+int group_of_code(int code);
+
+// Reads the set headers of ".f17" and the sets of every group, the surfaces of ".f18" when
+// they are shown, and builds every group's node map and accumulators. FNAME is the stage
+// name without extension.
+void ELMDAT(Morvtojux& m, const std::string& fname);
+
+// Set readers by group, called with the set's element count and name.
+void INPDA1(Morvtojux& m, int nelem, const std::string& sname);
+void INPDA2(Morvtojux& m, int nelem, const std::string& sname);
+void INPDA8(Morvtojux& m, int nelem, const std::string& sname);
+// Rigid body of ".f17" (file flag 0) or contact surface of ".f18" (-1); false when a
+// surface's records cannot be read (the surface is dropped).
+bool INPD10(Morvtojux& m, int nelem, const std::string& sname, int flag);
+
+// Node map and accumulators of one group from its sets.
+void build_node_map(GROUP_STORE& g, int group, int npoin);
+
+}  // namespace morvtojux

@@ -1,0 +1,47 @@
+#pragma once
+// The converter's run context: one instance of every module, the open result files and the
+// console. Routines take the context, or the modules they touch.
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "driver/element_sets.hpp"
+#include "driver/post_config.hpp"
+#include "driver/post_model.hpp"
+#include "veldran/record_file.hpp"
+
+namespace morvtojux {
+
+struct Morvtojux {
+  std::istream* keyboard = nullptr;  // answers to the prompts
+  std::ostream* console = nullptr;   // banner, progress lines, messages
+  std::filesystem::path exe_dir;     // folder of the fallback configuration file
+
+  POST_CONFIG config;  // output tool, requested results and their names
+  POST_MODEL model;    // model of the current stage and nodal values of the current step
+  FLC_DB flc;          // forming-limit curves of every stage read so far
+  SET_STORE sets;      // element sets of the current stage by group
+  DATA_DB data;        // post-variable descriptors of the run
+
+  veldran::RecordReader f16;  // Gauss-point results of the stage
+  veldran::RecordReader f17;  // mesh and nodal results of the stage
+  veldran::RecordReader f18;  // contact surfaces shown with the mesh
+};
+
+// Writes MESSAGE as a free-format console line and stops the run (exit status 1).
+[[noreturn]] void stop_run(Morvtojux& m, const std::string& message);
+
+// Stops the run naming the file and the current record of R: "file 'x', record n: what".
+[[noreturn]] void stop_at(Morvtojux& m, const veldran::RecordReader& r, const std::string& what);
+
+// Reads the next record of R; a clean end of file is an error named by WHAT.
+void require_record(Morvtojux& m, veldran::RecordReader& r, const char* what);
+
+// Stops unless the current record of R holds exactly BYTES bytes.
+void require_size(Morvtojux& m, const veldran::RecordReader& r, std::size_t bytes, const char* what);
+
+// Stops when COUNT, read from the current record of R, is negative or would need more
+// records of at least BYTES_EACH bytes than the rest of the file holds.
+void check_count(Morvtojux& m, veldran::RecordReader& r, long long count, long long bytes_each, const char* what);
+
+}  // namespace morvtojux

@@ -1,0 +1,31 @@
+// Passing over a step's Gauss-point records.
+#include <string>
+
+#include "driver/morvtojux.hpp"
+#include "gauss/gauss_points.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace morvtojux {
+
+void GAUSSN(Morvtojux& m) {
+  veldran::RecordReader& r = m.f16;
+  for (const SET_PLACE& place : m.sets.places) {
+    if (place.group == 10) continue;  // rigid bodies have no Gauss-point records
+    const POST_SET& s = m.sets.set_at(place);
+    const long long records = static_cast<long long>(s.NELEM) * (place.group == 8 ? s.NGAUS : 1);
+    const std::size_t bytes = 8 * static_cast<std::size_t>(s.NCOMP);
+    for (long long k = 0; k < records; ++k) {
+      if (!r.next_record()) {
+        m.model.LEOF = true;
+        return;
+      }
+      if (r.record_size() != bytes)
+        stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(bytes) +
+                          " bytes of results expected, the record holds " + std::to_string(r.record_size()));
+    }
+  }
+}
+
+void PRGAUS(Morvtojux& m) { GAUSSN(m); }
+
+}  // namespace morvtojux

@@ -1,0 +1,455 @@
+// Reading ".f17" (and ".f18") as tarsk lays them out: the head, the step layouts, the set
+// blocks of the spot-weld, truss, beam and rigid-body groups, node maps, and the refusals.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "driver/model_head.hpp"
+#include "result_fixture.hpp"
+#include "veldran/fixed_text.hpp"
+#include "veldran/testing/run_in_folder.hpp"
+
+namespace {
+
+using namespace morvtojux_test;
+using morvtojux::POST_SET;
+
+class ReaderTest : public FolderTest {
+ protected:
+  std::filesystem::path f17() const { return dir_ / "job.f17"; }
+  // Opens the fixture and reads its head and sets.
+  void read_head(Converter& c) {
+    c.m.f17.open(f17());
+    morvtojux::read_model_head(c.m, (dir_ / "job").string());
+  }
+};
+
+// One step layout: a dynamic 3-D stage of 2 nodes, NDOFN 3, with or without a ground
+// record after the step header and rotation records after the displacements. Every value
+// of the second step is read back as written.
+struct LayoutCase {
+  const char* name;
+  bool ground;
+  bool rotations;
+};
+
+class StepLayoutTest : public ReaderTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+// Value written for step s, record kind k (0 displacement, 1 rotation, 2 velocity,
+// 3 acceleration), node i, component j.
+double layout_value(int s, int k, int i, int j) { return 1000.0 * s + 100.0 * k + 10.0 * i + j + 0.25; }
+
+TEST_P(StepLayoutTest, SecondStepValuesAreTheOnesWritten) {
+  const LayoutCase& lc = GetParam();
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 2, 1, "layout");
+    truss_set(w);
+    end_sets(w);
+    for (int s = 1; s <= 2; ++s) {
+      step_header(w, s, 0.5 * s, 'T');
+      if (lc.ground) reals(w, {-7.0, -8.0, -9.0});
+      for (int k = 0; k < 4; ++k) {
+        if (k == 1 && !lc.rotations) continue;
+        for (int i = 1; i <= 2; ++i) reals(w, {layout_value(s, k, i, 1), layout_value(s, k, i, 2), layout_value(s, k, i, 3)});
+      }
+    }
+  }
+  Converter c;
+  for (const char* k : {"VELOC", "ACCEL", "EULER"}) c.m.config.NODAL.set(k, 1);
+  read_head(c);
+  int step = 0;
+  ASSERT_TRUE(morvtojux::read_step_header(c.m, step));
+  EXPECT_EQ(c.m.model.GROUND, lc.ground);
+  EXPECT_EQ(c.m.model.NROT, lc.rotations ? 3 : 0);
+  EXPECT_EQ(c.m.config.NODAL.on("EULER"), lc.rotations);
+  morvtojux::READVA(c.m);
+  ASSERT_TRUE(morvtojux::read_step_header(c.m, step));
+  EXPECT_EQ(step, 2);
+  EXPECT_EQ(c.m.model.VSTEP, 1.0);
+  morvtojux::READVA(c.m);
+  EXPECT_FALSE(c.m.model.LEOF);
+  const auto& d = c.m.model;
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_EQ(d.DISPL(j, i), layout_value(2, 0, i, j));
+      EXPECT_EQ(d.COORC(j, i), double(i * j) + layout_value(2, 0, i, j));
+      if (lc.rotations) {
+        EXPECT_EQ(d.EULEN(j, i), layout_value(2, 1, i, j));
+      }
+      EXPECT_EQ(d.VELON(j, i), layout_value(2, 2, i, j));
+      EXPECT_EQ(d.ACCEN(j, i), layout_value(2, 3, i, j));
+    }
+  }
+  EXPECT_FALSE(morvtojux::read_step_header(c.m, step));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StepLayoutTest,
+                         ::testing::Values(LayoutCase{"Plain", false, false}, LayoutCase{"Rotations", false, true},
+                                           LayoutCase{"Ground", true, false}, LayoutCase{"GroundAndRotations", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderTest, HeadValuesAndInitialDisplacement) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 2, 3, 3, 0, std::string(99, 'x').replace(0, 24, "A title longer than 20 c"), 0.5, 2);
+    end_sets(w);
+    step_header(w, 4, 2.0, 'T');
+    for (int i = 1; i <= 3; ++i) reals(w, {i == 1 ? 1e120 : (i == 2 ? -3e-120 : 0.0), 1.0});
+  }
+  Converter c;
+  c.m.config.NODAL.set("IDISP", 1);
+  c.m.config.NODAL.set("VELOC", 1);
+  read_head(c);
+  const auto& d = c.m.model;
+  EXPECT_EQ(d.TITLE, "A title longer than ");
+  EXPECT_EQ(d.KANAL, 2);
+  EXPECT_EQ(d.NMATS, 2);
+  EXPECT_EQ(d.LABEL, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(d.COORD(2, 3), 6.0);
+  EXPECT_EQ(d.COORO(2, 3), 6.5);
+  EXPECT_EQ(d.DISPI(1, 2), 0.5);  // stage start minus reference
+  EXPECT_FALSE(c.m.config.NODAL.on("VELOC"));  // a static stage has no velocities
+  EXPECT_FALSE(c.m.config.NODAL.on("TEMPE"));
+  int step = 0;
+  ASSERT_TRUE(morvtojux::read_step_header(c.m, step));
+  morvtojux::READVA(c.m);
+  EXPECT_EQ(d.DISPL(1, 1), 9.99e98);
+  EXPECT_EQ(d.DISPL(1, 2), -9.99e-100);
+  EXPECT_EQ(d.DISPL(1, 3), 0.0);
+}
+
+TEST_F(ReaderTest, StepCutShortByTheEndOfTheFileEndsTheStage) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 2, 1, "cut");
+    end_sets(w);
+    step_header(w, 1, 1.0, 'T');
+    for (int k = 0; k < 3; ++k) reals(w, {1.0, 2.0, 3.0});  // displacements, one velocity
+  }
+  Converter c;
+  read_head(c);
+  int step = 0;
+  ASSERT_TRUE(morvtojux::read_step_header(c.m, step));
+  morvtojux::READVA(c.m);
+  EXPECT_TRUE(c.m.model.LEOF);
+}
+
+TEST_F(ReaderTest, EmptyTrussSetIsPassedOverWithItsDimensionRecord) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 2, 0, "sets");
+    set_header(w, 2, 0, "EMPTY");
+    ints(w, {2, 3});
+    truss_set(w, "FULL");
+    end_sets(w);
+  }
+  Converter c;
+  read_head(c);
+  const auto& st = c.m.sets;
+  EXPECT_EQ(st.NSETS, 1);
+  EXPECT_EQ(st.SETTYP, (std::vector<int>{2}));
+  ASSERT_EQ(st.groups[2].sets.size(), 1u);
+  const POST_SET& s = st.groups[2].sets[0];
+  EXPECT_EQ(veldran::trim_right(s.SNAME), "FULL");
+  EXPECT_EQ(s.ISEQ, 1);
+  EXPECT_EQ(st.groups[2].NGC, 0);  // truss codes 1, 0, 1: nodes only
+  EXPECT_EQ(st.groups[2].NNC, 2);
+  EXPECT_EQ(st.groups[2].NUSED, 2);
+  EXPECT_EQ(st.groups[2].VNODE.rows, 2);
+}
+
+TEST_F(ReaderTest, TwoNodeWeldsWithoutSecondNodes) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 7, 0, "welds");
+    set_header(w, 1, 3, "WELDS");
+    ints(w, {2, 3});
+    ints(w, {4, 1, 0});
+    ints(w, {4, 2, 7});
+    ints(w, {4, 3, 0});
+    end_sets(w);
+  }
+  Converter c;
+  read_head(c);
+  const auto& g = c.m.sets.groups[1];
+  const POST_SET& s = g.sets.at(0);
+  EXPECT_EQ(s.LNODS(2, 1), -1);
+  EXPECT_EQ(s.LNODS(2, 2), 7);
+  EXPECT_EQ(s.LNODS(2, 3), -2);
+  EXPECT_EQ(s.LBASE, 70);
+  EXPECT_EQ(g.NEXTRA, 2);
+  EXPECT_EQ(s.XEXTR(1, 1, 1), 1.0);  // at the first node of weld 1
+  EXPECT_EQ(s.XEXTR(3, 2, 1), 9.0);  // at the first node of weld 3
+  EXPECT_EQ(s.MATNO, 4);
+  EXPECT_EQ(g.NGC, 0);  // spot codes 1, 0, 1 at the start: nothing at the points
+  EXPECT_EQ(g.NUSED, 4);
+  EXPECT_EQ(g.NODMAP(7, 1), 4);
+}
+
+TEST_F(ReaderTest, SixNodeWeldWeightsAndPoints) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 6, 0, "welds", 1.0);
+    set_header(w, 1, 1, "W6");
+    ints(w, {6, 3});
+    ints(w, {1, 1, 2, 3, 4, 5, 6});
+    reals(w, {0.2, 0.3, 1.0, 0.0});
+    end_sets(w);
+  }
+  Converter c;
+  read_head(c);
+  const auto& g = c.m.sets.groups[1];
+  const POST_SET& s = g.sets.at(0);
+  EXPECT_DOUBLE_EQ(s.WAREA(3, 1, 1), 0.5);
+  EXPECT_DOUBLE_EQ(s.WAREA(3, 2, 1), 0.0);
+  EXPECT_DOUBLE_EQ(s.XEXTR(1, 1, 1), 0.2 * 1 + 0.3 * 2 + 0.5 * 3);
+  EXPECT_DOUBLE_EQ(s.XEXTR(1, 1, 2), 0.2 * 2 + 0.3 * 3 + 0.5 * 4);  // stage-start copy
+  EXPECT_DOUBLE_EQ(s.XEXTR(2, 2, 1), 8.0);                          // upper point at node 4
+  EXPECT_EQ(g.NEXTRA, 2);
+  EXPECT_EQ(g.NUSED, 0);  // six-node welds take no part in the node map
+}
+
+TEST_F(ReaderTest, RigidBodiesAndSurfacesOfTheContact) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 9, 0, "rigid");
+    set_header(w, 10, 1, "NODES");
+    ints(w, {5, 0, 0});
+    ints(w, {3, 1, 2, 3, 4, 5});
+    set_header(w, 10, 1, "PLATE");
+    ints(w, {4, 5, 9});
+    ints(w, {1, 5, 6, 7, 8});
+    end_sets(w);
+    RecordWriter s(dir_ / "job.f18");
+    s.begin().put_int(1).put_text("DIE", 30).end();
+    ints(s, {2});
+    ints(s, {1, 9});
+    s.begin().put_int(2).put_text("PUNCH", 30).end();
+    ints(s, {2});
+    ints(s, {6, 7, 7, 8});
+    s.begin().put_int(1).put_text("CUT", 30).end();  // its records are missing
+  }
+  Converter c;
+  read_head(c);
+  const auto& g = c.m.sets.groups[10];
+  ASSERT_EQ(g.sets.size(), 4u);
+  const POST_SET& body = g.sets[0];
+  EXPECT_EQ(body.NELEM, 5);
+  EXPECT_EQ(body.NNODE, 1);
+  EXPECT_EQ(body.KSHAP, 1);
+  EXPECT_EQ(body.MATNO, 3);
+  EXPECT_EQ(g.sets[1].KSHAP, 2);
+  EXPECT_EQ(g.sets[1].MASTR, 9);
+  EXPECT_EQ(g.NODMAP(9, 2), 10002);  // master of the second body, outside its elements
+  EXPECT_EQ(g.NODMAP(5, 2), 1);
+  EXPECT_EQ(g.sets[2].ISEQ, 103);
+  EXPECT_EQ(g.sets[3].ISEQ, 104);
+  EXPECT_EQ(g.sets[3].MATNO, 204);
+  EXPECT_EQ(g.NUSED, 9);
+  EXPECT_EQ(c.m.sets.NSETS, 2);
+}
+
+TEST_F(ReaderTest, SurfacesAloneAreNumberedFrom101) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 4, 0, "surf");
+    end_sets(w);
+    RecordWriter s(dir_ / "job.f18");
+    for (int k = 0; k < 2; ++k) {
+      s.begin().put_int(1).put_text("S", 30).end();
+      ints(s, {2});
+      ints(s, {1 + k, 2 + k});
+    }
+  }
+  Converter c;
+  read_head(c);
+  const auto& g = c.m.sets.groups[10];
+  ASSERT_EQ(g.sets.size(), 2u);
+  EXPECT_EQ(g.sets[0].ISEQ, 101);
+  EXPECT_EQ(g.sets[1].ISEQ, 102);
+  EXPECT_EQ(g.NODMAP(4, 1), 0);
+
+  Converter hidden;
+  hidden.m.config.RIGID.set("SHOW", 0);
+  read_head(hidden);
+  EXPECT_TRUE(hidden.m.sets.groups[10].sets.empty());
+}
+
+TEST_F(ReaderTest, MasterOutsideTheFirstBody) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 4, 0, "master");
+    set_header(w, 10, 1, "BODY");
+    ints(w, {2, 4, 4});
+    ints(w, {1, 1, 2});
+    end_sets(w);
+  }
+  Converter c;
+  read_head(c);
+  EXPECT_EQ(c.m.sets.groups[10].NODMAP(4, 2), 10001);
+  EXPECT_EQ(c.m.sets.groups[10].NODMAP(4, 1), 3);
+}
+
+TEST_F(ReaderTest, BeamSetCounts) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 6, 3, 1, "beam");
+    set_header(w, 8, 2, "FRAME");
+    ints(w, {2, 8, 2});
+    ints(w, {1, 1, 2});
+    ints(w, {1, 2, 3});
+    end_sets(w);
+  }
+  Converter c;
+  c.m.config.BEAME.set("EQPST", 3);
+  read_head(c);
+  const auto& g = c.m.sets.groups[8];
+  EXPECT_EQ(g.NGC, 1);
+  EXPECT_EQ(g.NNC, 7);
+  EXPECT_EQ(g.sets[0].STRSG.n2, 2);
+  EXPECT_EQ(g.sets[0].STRSG.n3, 2);
+  EXPECT_EQ(g.NUSED, 3);
+}
+
+// A damaged head or set block: the message names what is wrong; the run stops with 1.
+struct RefusalCase {
+  const char* name;
+  std::function<void(RecordWriter&)> write;
+  const char* message;
+};
+
+class RefusalTest : public ReaderTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, StopsWithItsMessage) {
+  {
+    RecordWriter w(f17());
+    GetParam().write(w);
+  }
+  Converter c;
+  expect_stop(c, [&] { read_head(c); }, GetParam().message);
+}
+
+const RefusalCase refusal_cases[] = {
+    {"HeadCutShort",
+     [](RecordWriter& w) {
+       ints(w, {3, 3, 0, 0});
+       w.begin().put_int(2).put_int(0).put_text("t", 99).end();
+       for (int i = 0; i < 2; ++i) w.begin().put_int(i).put_reals(std::vector<double>(6, 0.0)).end();
+     },
+     "ends before record 5 (material count)"},
+    {"NodeAboveNpoin",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 2, 1, "BAR");
+       ints(w, {2, 3});
+       ints(w, {1, 1, 3});
+     },
+     "record 9: node 3 of element 1 of set BAR outside 1..2"},
+    {"NdofnSeven", [](RecordWriter& w) { ints(w, {3, 7, 0, 0}); }, "record 1: NDOFN 7 outside 3..6"},
+    {"SetCodeOfNoGroup",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 4, 1, "TETS");
+     },
+     "set TETS: element type code 4 belongs to no element group"},
+    {"SetCodeReadLater",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 18, 1, "BRICKS");
+     },
+     "set BRICKS: element type code 18 (group 5) is not converted yet"},
+    {"TrussOfTwoValues",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 2, 1, "BAR");
+       ints(w, {2, 2});
+     },
+     "set BAR: 2 values per truss announced (at least 3 expected)"},
+    {"NegativeNodeCount", [](RecordWriter& w) { write_head(w, 3, 3, -1, 0, "t"); }, "node count -1 is negative"},
+    {"HugeNodeCount",
+     [](RecordWriter& w) {
+       ints(w, {2, 2, 0, 0});
+       w.begin().put_int(2000000000).put_int(0).put_text("t", 99).end();
+     },
+     "node count 2000000000 is more than the file holds"},
+    {"RigidMasterAboveNpoin",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 10, 1, "RB");
+       ints(w, {2, 1, 3});
+     },
+     "set RB: master node 3 outside 0..2"},
+    {"ShortNodeRecord",
+     [](RecordWriter& w) {
+       ints(w, {2, 2, 0, 0});
+       w.begin().put_int(1).put_int(0).put_text("t", 99).end();
+       w.begin().put_int(1).put_real(0.0).put_real(0.0).put_real(0.0).end();
+       ints(w, {1});
+       ints(w, {0, 0});
+       end_sets(w);
+     },
+     "node record of 36 bytes expected, the record holds 28"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusalTest, ::testing::ValuesIn(refusal_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderTest, UnreadableFirstRecordInterrupts) {
+  {
+    RecordWriter w(f17());
+    ints(w, {3, 3});
+  }
+  Converter c;
+  expect_stop(c, [&] { read_head(c); }, "\n\n                *** Post Processing interrupted!!!\n\n");
+}
+
+TEST_F(ReaderTest, StepGroupNotMatchingTheHeadStops) {
+  {
+    RecordWriter w(f17());
+    write_head(w, 3, 3, 2, 0, "t");
+    end_sets(w);
+    step_header(w, 1, 1.0, 'T');
+    reals(w, {1.0, 2.0});
+    step_header(w, 2, 2.0, 'T');
+  }
+  Converter c;
+  read_head(c);
+  int step = 0;
+  expect_stop(c, [&] { morvtojux::read_step_header(c.m, step); }, "do not match the head of the file");
+}
+
+TEST_F(ReaderTest, FormingLimitCurvesAccumulateOverStages) {
+  {
+    RecordWriter w(f17());
+    ints(w, {2, 2, 0, 0});
+    w.begin().put_int(1).put_int(0).put_text("flc", 99).end();
+    w.begin().put_int(1).put_reals(std::vector<double>(4, 0.0)).end();
+    ints(w, {1});
+    ints(w, {7, 2});
+    ints(w, {7, 1, 2});
+    reals(w, {10.0, 0.1, 0.05, 0.3});
+    reals(w, {-0.2, 0.4, 0.0, 0.3});
+    ints(w, {3, 1, 0});
+    reals(w, {0.0, 0.0, 0.0, 0.0});
+    reals(w, {});
+    end_sets(w);
+  }
+  // Two stages with the same curves: the curves of the first stay the ones found.
+  Converter c;
+  read_head(c);
+  c.m.f17.close();
+  read_head(c);
+  ASSERT_EQ(c.m.flc.curves.size(), 4u);
+  const auto* seven = c.m.flc.SRCH_FLC(7);
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(seven, &c.m.flc.curves[0]);
+  EXPECT_EQ(seven->FMARG, 10.0);
+  EXPECT_EQ(seven->NPFLC, 2);
+  EXPECT_EQ(seven->PFLC, (std::vector<double>{-0.2, 0.4, 0.0, 0.3}));
+  EXPECT_EQ(c.m.flc.SRCH_FLC(3)->NPFLC, 0);
+  EXPECT_EQ(c.m.flc.SRCH_FLC(5), nullptr);
+  EXPECT_EQ(c.m.model.IFLC, (std::vector<int>{7}));
+}
+
+}  // namespace
