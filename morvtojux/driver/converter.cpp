@@ -16,6 +16,8 @@
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
 #include "writers/fvi_header.hpp"
+#include "writers/nodal_results.hpp"
+#include "writers/post_library.hpp"
 
 namespace morvtojux {
 
@@ -161,6 +163,7 @@ void step_loop(Morvtojux& m, int freq, bool batch) {
     if (d.LEOF) break;
     if (convert) {
       veldran::write_list(*m.console, " Processing results for ", d.LSTEP, d.VSTEP);
+      WRIDVA(m);
       PRGAUS(m);
     } else {
       veldran::write_list(*m.console, " Step over results for ", d.LSTEP, d.VSTEP);
@@ -183,11 +186,17 @@ bool open_result_file(veldran::RecordReader& r, const std::string& file) {
 
 void write_stage_mesh(Morvtojux& m, const std::string& fname) {
   static constexpr const char* tool_letters = "?FGTBA";
+  m.post.tool_in_force = m.config.TOOL;
   switch (m.config.TOOL) {
     case TOOL_F: FGVMESH(m, fname); break;
+    case TOOL_B:
+    case TOOL_A:
+      m.post.tool_in_force = TOOL_B;
+      JUXBINMESH(m, fname);
+      break;
     default:
       stop_run(m, std::string("ERROR: output tool ") + tool_letters[m.config.TOOL] +
-                      " is not available yet; choose tool F with the line #TOOL F of mrv.cfg");
+                      " is not available yet; choose tool B, A or F in mrv.cfg");
   }
 }
 
@@ -245,6 +254,7 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     write_stage_mesh(m, fname);
     step_loop(m, freq, nargs >= 2);
     veldran::write_list(out, " End of Results-File Found for this stage found");
+    if (m.config.TOOL == TOOL_B || m.config.TOOL == TOOL_A) close_library_files(m);
     if (kind == RunNameKind::continuation) break;
   }
   out << "\n\n     " << "           *** End of Post Processing ! ***" << "\n\n";
@@ -256,9 +266,14 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
 
 int MAIN__(Morvtojux& m, const std::vector<std::string>& args) {
   try {
-    return run_stages(m, args);
-  } catch (const veldran::RecordError& e) {
-    stop_run(m, std::string("ERROR: ") + e.what());
+    try {
+      return run_stages(m, args);
+    } catch (const veldran::RecordError& e) {
+      stop_run(m, std::string("ERROR: ") + e.what());
+    }
+  } catch (const veldran::FatalStop&) {
+    abandon_library_files(m);  // a binary file still gets its gzip trailer
+    throw;
   }
 }
 

@@ -169,7 +169,7 @@ void INPDA2(Morvtojux& m, int nelem, const std::string& sname) {
   s.NNODE = dims[0];
   s.NCOMP = dims[1];
   s.NGAUS = 1;
-  if (s.NNODE < 2 || s.NNODE > 3) refuse_set(m, s, "trusses of " + std::to_string(s.NNODE) + " nodes (2 or 3 expected)");
+  if (s.NNODE != 2) refuse_set(m, s, "trusses of " + std::to_string(s.NNODE) + " nodes (2 expected)");
   if (s.NCOMP < 3) refuse_set(m, s, std::to_string(s.NCOMP) + " values per truss announced (at least 3 expected)");
   create_strsg(g, s);
   read_element_records(m, s, false);

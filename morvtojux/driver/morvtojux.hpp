@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "driver/element_sets.hpp"
 #include "driver/post_config.hpp"
@@ -11,6 +12,16 @@
 #include "veldran/record_file.hpp"
 
 namespace morvtojux {
+
+// Post-processor files of the stage written through the writer library.
+struct POST_FILES {
+  std::string mesh_name;     // tool A's mesh file
+  std::string results_name;  // the results file (tool B: the one binary file)
+  bool mesh_open = false;
+  bool results_open = false;
+  int tool_in_force = 0;  // tool code while the stage's steps are converted (A and B: 4)
+  Table2<double> work;    // stage displacements of a step
+};
 
 struct Morvtojux {
   std::istream* keyboard = nullptr;  // answers to the prompts
@@ -26,6 +37,9 @@ struct Morvtojux {
   veldran::RecordReader f16;  // Gauss-point results of the stage
   veldran::RecordReader f17;  // mesh and nodal results of the stage
   veldran::RecordReader f18;  // contact surfaces shown with the mesh
+
+  POST_FILES post;                   // post-processor files of the stage
+  std::vector<double> gauss_values;  // values of one ".f16" record
 };
 
 // Writes MESSAGE as a free-format console line and stops the run (exit status 1).

@@ -1,16 +1,29 @@
 #pragma once
 // Per-step work on the Gauss-point results of ".f16".
 
+#include <vector>
+
+#include "driver/tables.hpp"
+
 namespace morvtojux {
 
 struct Morvtojux;
+struct POST_SET;
 
 // Passes over the step's records of every stored set, in ".f17" order; sets LEOF when
 // ".f16" ends inside the step.
 void GAUSSN(Morvtojux& m);
 
-// Reads the step's Gauss-point records for conversion. No group keeps results yet, so the
-// records are passed over as GAUSSN does.
+// Reads the step's Gauss-point records of every set, keeps the requested values, averages
+// the nodal sums and writes the step's results with the tool in force.
 void PRGAUS(Morvtojux& m);
+
+// Gauss-point values of a spot-weld set; of a truss set, with its nodal sums (cleared at
+// the first truss set of the step).
+void GAUSS1(Morvtojux& m, POST_SET& s);
+void GAUSS2(Morvtojux& m, POST_SET& s, bool first_of_step);
+
+// Divides the nodal sums by their weights; true when some weight was not positive.
+bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>& wnode);
 
 }  // namespace morvtojux

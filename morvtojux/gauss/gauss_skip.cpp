@@ -26,6 +26,4 @@ void GAUSSN(Morvtojux& m) {
   }
 }
 
-void PRGAUS(Morvtojux& m) { GAUSSN(m); }
-
 }  // namespace morvtojux

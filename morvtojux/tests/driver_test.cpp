@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/converter.hpp"
+#include "post_files.hpp"
 #include "result_fixture.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/testing/run_in_folder.hpp"
@@ -166,16 +167,27 @@ const NamingCase naming_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Names, FileNaming, ::testing::ValuesIn(naming_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Without a configuration file the default tool B is asked for, whose writer comes later.
-TEST_F(ConverterRun, WithoutConfigurationTheDefaultToolStops) {
+// Without a configuration file the defaults stand: tool B writes the binary file.
+TEST_F(ConverterRun, WithoutConfigurationTheDefaultsStand) {
   std::filesystem::remove(dir_ / "mrv.cfg");
   write_stage("job_s1", {{1, 1.0, 'T'}});
   const ProgramRun r = convert("job 1");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0) << r.console;
   EXPECT_NE(r.console.find("    No configuration file found in present directory\n    DEFAULT values will be used\n"),
             std::string::npos)
       << r.console;
-  EXPECT_NE(r.console.find("output tool B is not available yet"), std::string::npos) << r.console;
+  EXPECT_TRUE(exists("job_s1.post.bin"));
+}
+
+TEST_F(ConverterRun, ToolsNotBuiltYetStop) {
+  write_stage("job_s1", {{1, 1.0, 'T'}});
+  for (const char* tool : {"G", "T"}) {
+    write("mrv.cfg", std::string("#TOOL ") + tool + "\n#END\n");
+    const ProgramRun r = convert("job 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find(std::string("output tool ") + tool + " is not available yet"), std::string::npos)
+        << r.console;
+  }
 }
 
 TEST(ConverterText, NumberChAndInttoch) {
@@ -193,12 +205,7 @@ TEST(ConverterText, NumberChAndInttoch) {
 
 #if defined(TARSK_EXE)
 TEST_F(ConverterRun, TarskRunOfTwoStagesWithToolF) {
-  write("bar.dat", [] {
-    std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/positioned_bar.dat", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }());
+  write("bar.dat", morvtojux_test::slurp(std::string(TARSK_TEST_DATA) + "/e2e/positioned_bar.dat"));
   const ProgramRun t = run(TARSK_EXE, "INP=bar.dat OUT=run");
   ASSERT_EQ(t.status, 0) << t.console;
   const ProgramRun r = convert("run 1", "bar1\nsecond_model\n");

@@ -1,0 +1,121 @@
+// Gauss-point values of spot-weld and truss sets, nodal averaging and the per-step driver.
+#include <cmath>
+#include <string>
+
+#include "driver/model_head.hpp"
+#include "driver/morvtojux.hpp"
+#include "gauss/gauss_points.hpp"
+#include "veldran/fixed_text.hpp"
+#include "writers/post_library.hpp"
+
+namespace morvtojux {
+
+// Reads the next ".f16" record of set S into VALUES (its NCOMP values, bounded); false
+// (LEOF) at the end of the file.
+bool read_point_record(Morvtojux& m, const POST_SET& s, double* values) {
+  veldran::RecordReader& r = m.f16;
+  if (!r.next_record()) {
+    m.model.LEOF = true;
+    return false;
+  }
+  const std::size_t n = static_cast<std::size_t>(s.NCOMP);
+  if (r.record_size() != 8 * n)
+    stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(8 * n) +
+                      " bytes of results expected, the record holds " + std::to_string(r.record_size()));
+  r.get_reals(std::span<double>(values, n));
+  for (std::size_t k = 0; k < n; ++k) values[k] = bound_value(values[k], 9.999e98, 9.99e-100, false);
+  return true;
+}
+
+void GAUSS1(Morvtojux& m, POST_SET& s) {
+  const CONFIG_SECTION& spot = m.config.SPOT;
+  const bool at[3] = {spot.code("FORCE") > 1, spot.code("SHEAR") > 1, spot.code("EQPST") > 1};
+  std::vector<double>& v = m.gauss_values;
+  v.resize(static_cast<std::size_t>(s.NCOMP));
+  for (int e = 1; e <= s.NELEM; ++e) {
+    for (int g = 1; g <= s.NGAUS; ++g) {
+      if (!read_point_record(m, s, v.data())) return;
+      int slot = 0;
+      for (int k = 0; k < 3; ++k)
+        if (at[k]) s.STRSG(++slot, g, e) = v[static_cast<std::size_t>(k)];
+    }
+  }
+}
+
+void GAUSS2(Morvtojux& m, POST_SET& s, bool first_of_step) {
+  GROUP_STORE& g2 = m.sets.groups[2];
+  const POST_MODEL& d = m.model;
+  const CONFIG_SECTION& truss = m.config.TRUSS;
+  const int codes[3] = {truss.code("FORCE"), truss.code("STRES"), truss.code("EQPST")};
+  if (first_of_step && g2.NNC > 0) {
+    std::fill(g2.WNODE.begin(), g2.WNODE.end(), 0.0);
+    std::fill(g2.VNODE.v.begin(), g2.VNODE.v.end(), 0.0);
+  }
+  std::vector<double>& v = m.gauss_values;
+  v.resize(static_cast<std::size_t>(s.NCOMP));
+  for (int e = 1; e <= s.NELEM; ++e) {
+    const int n1 = s.LNODS(1, e), n2 = s.LNODS(2, e);
+    double length2 = 0.0;
+    for (int j = 1; j <= d.NDIME; ++j) length2 += (d.COORD(j, n2) - d.COORD(j, n1)) * (d.COORD(j, n2) - d.COORD(j, n1));
+    const double length = std::sqrt(length2);
+    const double w = length == 0.0 ? 1.0 : 1.0 / length;
+    for (int g = 1; g <= s.NGAUS; ++g) {
+      if (!read_point_record(m, s, v.data())) return;
+      int slot = 0, row = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double value = v[static_cast<std::size_t>(k)];
+        if (codes[k] > 1) s.STRSG(++slot, g, e) = value;
+        if (codes[k] % 2 == 1) {
+          ++row;
+          for (int i = 1; i <= s.NNODE; ++i) {
+            const int j = g2.NODMAP(s.LNODS(i, e), 1);
+            g2.VNODE(row, j) += w * value;
+            if (row == 1) g2.WNODE[static_cast<std::size_t>(j - 1)] += w;
+          }
+        }
+      }
+    }
+  }
+}
+
+bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>& wnode) {
+  bool lzero = false;
+  for (int j = 1; j <= nused; ++j) {
+    const double w = wnode[static_cast<std::size_t>(j - 1)];
+    if (w > 0.0) {
+      for (int i = 1; i <= nnc; ++i) vnode(i, j) /= w;
+    } else {
+      lzero = true;
+    }
+  }
+  return lzero;
+}
+
+// Passes over the step's records of one set (groups whose results come later).
+void skip_set_records(Morvtojux& m, const POST_SET& s, long long records) {
+  std::vector<double>& v = m.gauss_values;
+  v.resize(static_cast<std::size_t>(s.NCOMP));
+  for (long long k = 0; k < records; ++k)
+    if (!read_point_record(m, s, v.data())) return;
+}
+
+void PRGAUS(Morvtojux& m) {
+  bool first_truss = true;
+  for (const SET_PLACE& place : m.sets.places) {
+    POST_SET& s = m.sets.set_at(place);
+    switch (place.group) {
+      case 1: GAUSS1(m, s); break;
+      case 2:
+        GAUSS2(m, s, first_truss);
+        first_truss = false;
+        break;
+      case 8: skip_set_records(m, s, static_cast<long long>(s.NELEM) * s.NGAUS); break;
+      default: break;
+    }
+  }
+  GROUP_STORE& g2 = m.sets.groups[2];
+  if (g2.NUSED > 0 && g2.NNC > 0) AVERAG(g2.NUSED, g2.NNC, g2.VNODE, g2.WNODE);
+  if (m.post.tool_in_force == TOOL_B) JUXRESBIN(m, m.sets.SETTYP.empty() ? 0 : m.sets.SETTYP.back());
+}
+
+}  // namespace morvtojux

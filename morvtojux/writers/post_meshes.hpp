@@ -1,0 +1,24 @@
+#pragma once
+// Meshes of the element sets and their Gauss-point definitions in the post-processor files.
+
+namespace morvtojux {
+
+struct Morvtojux;
+struct POST_SET;
+
+// Element type code of the post-processor (1 Point ... 7 Prism) for a dimension class and
+// a node count; 0 when the pair has none.
+int post_element_type(int dim_class, int nnode);
+
+// Whether meshes carry the reference coordinates (total displacements without stage
+// displacements requested) rather than the stage-start ones.
+bool meshes_use_reference(const Morvtojux& m);
+
+// Meshes of every group with sets, through the writer library, setting the written-node
+// flags.
+void write_library_meshes(Morvtojux& m);
+
+// Gauss-point definitions of the groups whose results are asked for at the points.
+void write_library_gauss_points(Morvtojux& m);
+
+}  // namespace morvtojux
