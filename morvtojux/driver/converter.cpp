@@ -15,6 +15,7 @@
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
+#include "writers/ascii_post.hpp"
 #include "writers/fvi_header.hpp"
 #include "writers/nodal_results.hpp"
 #include "writers/post_library.hpp"
@@ -194,9 +195,10 @@ void write_stage_mesh(Morvtojux& m, const std::string& fname) {
       m.post.tool_in_force = TOOL_B;
       JUXBINMESH(m, fname);
       break;
+    case TOOL_G: JUXMESH(m, fname); break;
     default:
       stop_run(m, std::string("ERROR: output tool ") + tool_letters[m.config.TOOL] +
-                      " is not available yet; choose tool B, A or F in mrv.cfg");
+                      " is not available yet; choose tool B, A, G or F in mrv.cfg");
   }
 }
 
@@ -255,6 +257,7 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     step_loop(m, freq, nargs >= 2);
     veldran::write_list(out, " End of Results-File Found for this stage found");
     if (m.config.TOOL == TOOL_B || m.config.TOOL == TOOL_A) close_library_files(m);
+    if (m.config.TOOL == TOOL_G) close_ascii_files(m);
     if (kind == RunNameKind::continuation) break;
   }
   out << "\n\n     " << "           *** End of Post Processing ! ***" << "\n\n";

@@ -2,6 +2,7 @@
 // The converter's run context: one instance of every module, the open result files and the
 // console. Routines take the context, or the modules they touch.
 #include <filesystem>
+#include <fstream>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ struct POST_FILES {
   bool results_open = false;
   int tool_in_force = 0;  // tool code while the stage's steps are converted (A and B: 4)
   Table2<double> work;    // stage displacements of a step
+  // Tool G's own text files: the mesh file is written and closed with the meshes; results
+  // go to ascii_res (the results file, or a stream a test gives).
+  std::ofstream ascii_msh;
+  std::ofstream ascii_file;
+  std::ostream* ascii_res = nullptr;
+  bool first_mesh = true;
 };
 
 struct Morvtojux {

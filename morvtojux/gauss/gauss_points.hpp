@@ -23,6 +23,12 @@ void PRGAUS(Morvtojux& m);
 void GAUSS1(Morvtojux& m, POST_SET& s);
 void GAUSS2(Morvtojux& m, POST_SET& s, bool first_of_step);
 
+// Mid-side nodes without contribution of the quadratic sets of groups 3 (with the centre of
+// nine-node elements), 5 (20-node hexahedra) and 6 take the mean of their corners.
+void AVES2D(Morvtojux& m);
+void AVES3D(Morvtojux& m);
+void AVESHL(Morvtojux& m);
+
 // Divides the nodal sums by their weights; true when some weight was not positive.
 bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>& wnode);
 

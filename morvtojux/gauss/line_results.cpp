@@ -6,6 +6,7 @@
 #include "driver/morvtojux.hpp"
 #include "gauss/gauss_points.hpp"
 #include "veldran/fixed_text.hpp"
+#include "writers/ascii_post.hpp"
 #include "writers/post_library.hpp"
 
 namespace morvtojux {
@@ -113,9 +114,16 @@ void PRGAUS(Morvtojux& m) {
       default: break;
     }
   }
-  GROUP_STORE& g2 = m.sets.groups[2];
-  if (g2.NUSED > 0 && g2.NNC > 0) AVERAG(g2.NUSED, g2.NNC, g2.VNODE, g2.WNODE);
-  if (m.post.tool_in_force == TOOL_B) JUXRESBIN(m, m.sets.SETTYP.empty() ? 0 : m.sets.SETTYP.back());
+  for (int group : {2, 3, 5, 6, 8, 9, 12, 16}) {
+    GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
+    if (g.NUSED < 1 || g.NNC < 1 || !AVERAG(g.NUSED, g.NNC, g.VNODE, g.WNODE)) continue;
+    if (group == 3) AVES2D(m);
+    if (group == 5) AVES3D(m);
+    if (group == 6) AVESHL(m);
+  }
+  const int itype = m.sets.SETTYP.empty() ? 0 : m.sets.SETTYP.back();
+  if (m.post.tool_in_force == TOOL_B) JUXRESBIN(m, itype);
+  if (m.post.tool_in_force == TOOL_G) JUXRES(m, itype);
 }
 
 }  // namespace morvtojux

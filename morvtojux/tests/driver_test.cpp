@@ -179,15 +179,12 @@ TEST_F(ConverterRun, WithoutConfigurationTheDefaultsStand) {
   EXPECT_TRUE(exists("job_s1.post.bin"));
 }
 
-TEST_F(ConverterRun, ToolsNotBuiltYetStop) {
+TEST_F(ConverterRun, TecplotToolIsNotBuiltYet) {
   write_stage("job_s1", {{1, 1.0, 'T'}});
-  for (const char* tool : {"G", "T"}) {
-    write("mrv.cfg", std::string("#TOOL ") + tool + "\n#END\n");
-    const ProgramRun r = convert("job 1");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.console.find(std::string("output tool ") + tool + " is not available yet"), std::string::npos)
-        << r.console;
-  }
+  write("mrv.cfg", "#TOOL T\n#END\n");
+  const ProgramRun r = convert("job 1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find("output tool T is not available yet"), std::string::npos) << r.console;
 }
 
 TEST(ConverterText, NumberChAndInttoch) {

@@ -10,6 +10,7 @@
 
 #include "post_files.hpp"
 #include "result_fixture.hpp"
+#include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
@@ -147,6 +148,44 @@ TEST_F(TrussRun, ElementForcesOfTheSelectedStepsWithFrequencyTwo) {
                      "Natural Coordinates: Internal\nEnd GaussPoints\n"),
             std::string::npos)
       << res.substr(0, 400);
+}
+
+TEST_F(TrussRun, ToolGWritesItsOwnTextLayouts) {
+  const ProgramRun r = convert("#TOOL G\n#TRUSS\nFORCE N G\n#END\n", "tr 1");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string msh = read("tr_s1.post.msh");
+  EXPECT_EQ(msh.rfind("MESH \"BAR\" dimension = 3 ElemType Linear        Nnode =  2\nCoordinates\n"
+                      "       1  0.0000000000E+00  0.0000000000E+00  0.0000000000E+00\n", 0),
+            0u)
+      << msh;
+  EXPECT_NE(msh.find("End coordinates\nElements\n       1       1       2       1\n       2       2       3       1\n"
+                     "End Elements\n"),
+            std::string::npos)
+      << msh;
+  EXPECT_EQ(msh.substr(msh.size() - 13), "End Elements\n");
+  const std::string res = read("tr_s1.post.res");
+  EXPECT_EQ(res.rfind("Jux Post Results File 1.0\n\nGaussPoints  \"GPBAR\" Elemtype  Linear          \"BAR\"", 0), 0u)
+      << res.substr(0, 300);
+  EXPECT_NE(res.find("  Number Of Gauss Points:  1\n  Natural Coordinates: internal\nEnd GaussPoints\n"),
+            std::string::npos);
+  // Every displacement line of every step is the one tarsk wrote, as I8, 3E13.5.
+  for (std::size_t s = 0; s < 5; ++s) {
+    const std::string head = veldran::format_edit("'Result \"Total_Disp\" \"Time Step \" ', E12.4, ' Vector OnNodes'",
+                                                  stage.times[s]);
+    std::string block = head + "ComponentNames \"X_TDisp\",\"Y_TDisp\",\"Z_Tdisp\"\nValues\n";
+    for (int n = 0; n < 3; ++n)
+      block += veldran::format_edit("I8, 3E13.5", n + 1, stage.disp[s][static_cast<std::size_t>(n)]);
+    block += "End Values\n";
+    EXPECT_NE(res.find(block), std::string::npos) << block << res.substr(0, 1500);
+    std::string forces = veldran::format_edit("'Result \"Truss_Force\" \"Time Step \" ', E12.4, "
+                                              "' Scalar OnGaussPoints \"GPBAR\"'",
+                                              stage.times[s]) +
+                         "ComponentNames \"Force\"\nValues\n";
+    for (int e = 0; e < 2; ++e)
+      forces += veldran::format_edit("I8, 1(E15.5)", e + 1, stage.gauss[s][static_cast<std::size_t>(e)][0]);
+    EXPECT_NE(res.find(forces + "End Values\n"), std::string::npos) << forces;
+  }
+  EXPECT_EQ(res.find("Result \" N_Tr_Force\" \"Time Step \" "), res.find("Result \" N_Tr_Force\""));
 }
 
 TEST_F(LibraryRun, TwoStagesGiveTwoClosedFilesOfTheirOwn) {

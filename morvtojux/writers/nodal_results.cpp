@@ -22,10 +22,10 @@ void WRIDVA_SPOT(Morvtojux& m, const Table2<double>& v) {
           double x[3] = {0.0, 0.0, 0.0};
           for (int i = 1; i <= rows; ++i)
             for (int k = 1; k <= 3; ++k) x[i - 1] += s.WAREA(k, j, e) * v(i, s.LNODS(3 * (j - 1) + k, e));
-          lib_vector(m, ++label, x[0], x[1], x[2]);
+          result_line(m, ++label, true, 3, x[0], x[1], x[2]);
         }
       } else if (s.LNODS(2, e) < 1) {
-        lib_vector(m, ++label, 0.0, 0.0, 0.0);
+        result_line(m, ++label, true, 3, 0.0, 0.0, 0.0);
       }
     }
   }
@@ -34,29 +34,32 @@ void WRIDVA_SPOT(Morvtojux& m, const Table2<double>& v) {
 // A vector block of NDIME components from V, with the generated weld points.
 void nodal_vector_block(Morvtojux& m, const CONFIG_KEY& k, const Table2<double>& v, bool weld_points) {
   const POST_MODEL& d = m.model;
-  CAB_JUX_BIN(m, 2, 1, k.names.result(0), &k.names.comp(1, 0), d.NDIME, d.LSTEP, d.VSTEP, " ");
+  result_header(m, 2, 1, k.names.result(0), &k.names.comp(1, 0), d.NDIME);
   for (int n = 1; n <= d.NPOIN; ++n) {
     if (!d.LWRIT[static_cast<std::size_t>(n - 1)]) continue;
-    lib_vector(m, d.LABEL[static_cast<std::size_t>(n - 1)], v(1, n), v(2, n), d.NDIME == 3 ? v(3, n) : 0.0);
+    result_line(m, d.LABEL[static_cast<std::size_t>(n - 1)], true, d.NDIME, v(1, n), v(2, n),
+               d.NDIME == 3 ? v(3, n) : 0.0);
   }
   if (weld_points && m.sets.groups[1].NEXTRA > 0) WRIDVA_SPOT(m, v);
-  lib_end_result(m);
+  result_end(m);
 }
 
-// Rotations or angular rates: ROWS values per node, a scalar block for one, else a vector
-// block padded with zeros.
-void nodal_rotation_block(Morvtojux& m, const CONFIG_KEY& k, const Table2<double>& v, int rows) {
+// Rotations or angular rates: ROWS values per node. The library takes one value as a
+// scalar, more as a vector padded with zeros; the text form announces a scalar in 2-D and
+// a vector in 3-D and writes three values (rotations: one value when there is one row).
+void nodal_rotation_block(Morvtojux& m, const CONFIG_KEY& k, const Table2<double>& v, int rows, bool rotations) {
   const POST_MODEL& d = m.model;
   if (rows < 1) return;
-  const bool scalar = rows == 1;
-  CAB_JUX_BIN(m, scalar ? 1 : 2, 1, k.names.result(0), &k.names.comp(1, 0), scalar ? 1 : 3, d.LSTEP, d.VSTEP, " ");
+  const bool ascii = (m.post.tool_in_force == TOOL_G);
+  const bool scalar = ascii ? d.NDIME == 2 : rows == 1;
+  result_header(m, scalar ? 1 : 2, 1, k.names.result(0), &k.names.comp(1, 0), scalar ? 1 : 3);
+  const int written = ascii ? (rows == 1 && !rotations ? 1 : 3) : (scalar ? 1 : 3);
   for (int n = 1; n <= d.NPOIN; ++n) {
     if (!d.LWRIT[static_cast<std::size_t>(n - 1)]) continue;
-    const int id = d.LABEL[static_cast<std::size_t>(n - 1)];
-    if (scalar) lib_scalar(m, id, v(1, n));
-    else lib_vector(m, id, v(1, n), v(2, n), rows >= 3 ? v(3, n) : 0.0);
+    result_line(m, d.LABEL[static_cast<std::size_t>(n - 1)], !scalar, written, v(1, n), rows >= 2 ? v(2, n) : 0.0,
+               rows >= 3 ? v(3, n) : 0.0);
   }
-  lib_end_result(m);
+  result_end(m);
 }
 
 void bound_in_place(Table2<double>& v) {
@@ -64,7 +67,7 @@ void bound_in_place(Table2<double>& v) {
 }
 
 void WRIDVA(Morvtojux& m) {
-  if (m.post.tool_in_force != TOOL_B) return;  // tools F and T write no nodal results here
+  if (m.post.tool_in_force != TOOL_B && m.post.tool_in_force != TOOL_G) return;  // F and T: none here
   POST_MODEL& d = m.model;
   const CONFIG_SECTION& nodal = m.config.NODAL;
   if (nodal.on("TDISP")) nodal_vector_block(m, nodal.key("TDISP"), d.DISPL, true);
@@ -83,30 +86,36 @@ void WRIDVA(Morvtojux& m) {
     bound_in_place(d.ACCEN);
     nodal_vector_block(m, nodal.key("ACCEL"), d.ACCEN, true);
   }
-  if (nodal.on("EULER")) nodal_rotation_block(m, nodal.key("EULER"), d.EULEN, d.NROT);
-  if (nodal.on("ANGVE")) nodal_rotation_block(m, nodal.key("ANGVE"), d.ANGVN, d.NDOFN - d.NDIME);
-  if (nodal.on("ANGAC")) nodal_rotation_block(m, nodal.key("ANGAC"), d.ANGAN, d.NDOFN - d.NDIME);
+  if (nodal.on("EULER")) nodal_rotation_block(m, nodal.key("EULER"), d.EULEN, d.NROT, true);
+  if (nodal.on("ANGVE")) nodal_rotation_block(m, nodal.key("ANGVE"), d.ANGVN, d.NDOFN - d.NDIME, false);
+  if (nodal.on("ANGAC")) nodal_rotation_block(m, nodal.key("ANGAC"), d.ANGAN, d.NDOFN - d.NDIME, false);
   if (nodal.on("PRESS")) {
     const CONFIG_KEY& k = nodal.key("PRESS");
-    CAB_JUX_BIN(m, 1, 1, k.names.result(0), &k.names.comp(1, 0), 1, d.LSTEP, d.VSTEP, " ");
+    result_header(m, 1, 1, k.names.result(0), &k.names.comp(1, 0), 1);
     for (int n = 1; n <= d.NPOIN; ++n)
       if (d.LWRIT[static_cast<std::size_t>(n - 1)])
-        lib_scalar(m, d.LABEL[static_cast<std::size_t>(n - 1)], d.PRESN[static_cast<std::size_t>(n - 1)]);
-    lib_end_result(m);
+        result_line(m, d.LABEL[static_cast<std::size_t>(n - 1)], false, 1, d.PRESN[static_cast<std::size_t>(n - 1)], 0.0,
+                   0.0);
+    result_end(m);
   }
   if (nodal.on("TEMPE")) {
     static constexpr const char* suffixes[3] = {"N", "BT", "NBT"};
     const CONFIG_KEY& k = nodal.key("TEMPE");
     for (int t = 1; t <= d.NTEMP && t <= 3; ++t) {
       const char letter = suffixes[d.NTEMP - 1][t - 1];
+      // Text form: name and letter; library form: at most 13 characters, "_" and letter.
       const std::string_view rn = veldran::trim_right(k.names.result(0));
-      const std::string name = std::string(rn.substr(0, std::min<std::size_t>(13, rn.size()))) + "_" + letter;
-      const std::string comp =
-          veldran::pad_text(std::string(veldran::trim_right(k.names.comp(1, 0))) + "_" + letter, 15);
-      CAB_JUX_BIN(m, 1, 1, name, &comp, 1, d.LSTEP, d.VSTEP, " ");
+      const std::string_view cn = veldran::trim_right(k.names.comp(1, 0));
+      const bool ascii = (m.post.tool_in_force == TOOL_G);
+      const std::string sep = ascii ? "" : "_";
+      const std::string name =
+          std::string(ascii ? rn : rn.substr(0, std::min<std::size_t>(13, rn.size()))) + sep + letter;
+      const std::string comp = ascii ? std::string(cn) + letter : veldran::pad_text(std::string(cn) + sep + letter, 15);
+      result_header(m, 1, 1, name, &comp, 1);
       for (int n = 1; n <= d.NPOIN; ++n)
-        if (d.LWRIT[static_cast<std::size_t>(n - 1)]) lib_scalar(m, d.LABEL[static_cast<std::size_t>(n - 1)], d.TEMPN(t, n));
-      lib_end_result(m);
+        if (d.LWRIT[static_cast<std::size_t>(n - 1)])
+          result_line(m, d.LABEL[static_cast<std::size_t>(n - 1)], false, 1, d.TEMPN(t, n), 0.0, 0.0);
+      result_end(m);
     }
   }
 }

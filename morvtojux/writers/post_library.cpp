@@ -7,7 +7,8 @@
 #include "driver/morvtojux.hpp"
 #include "postwriter/pfw.hpp"
 #include "veldran/fixed_text.hpp"
-#include "writers/nodal_results.hpp"
+#include "veldran/edit_format.hpp"
+#include "writers/ascii_post.hpp"
 #include "writers/post_meshes.hpp"
 
 namespace morvtojux {
@@ -145,10 +146,38 @@ void CAB_JUX_BIN(Morvtojux& m, int kind, int location, std::string_view name, co
   pfw_check(m, code, false, "writing");
 }
 
+void result_header(Morvtojux& m, int kind, int location, std::string_view name, const std::string* comps,
+                   int ncomp, std::string_view gauss_set) {
+  const POST_MODEL& d = m.model;
+  if (m.post.tool_in_force == TOOL_G) CAB_JUX(m, kind, location, name, comps, ncomp, d.LSTEP, d.VSTEP, gauss_set);
+  else CAB_JUX_BIN(m, kind, location, name, comps, ncomp, d.LSTEP, d.VSTEP, gauss_set);
+}
+
+void result_line(Morvtojux& m, int id, bool vector, int n, double x, double y, double z) {
+  if (m.post.tool_in_force == TOOL_G) {
+    const double v[3] = {x, y, z};
+    veldran::write_edit(*m.post.ascii_res, "I8, 3E13.5", id, std::span<const double>(v, static_cast<std::size_t>(n)));
+  } else if (vector) {
+    lib_vector(m, id, x, y, z);
+  } else {
+    lib_scalar(m, id, x);
+  }
+}
+
+void result_point(Morvtojux& m, int id, int point, double v) {
+  if (m.post.tool_in_force != TOOL_G) lib_scalar(m, id, v);
+  else if (point == 1) veldran::write_edit(*m.post.ascii_res, "I8, 1(E15.5)", id, v);
+  else veldran::write_edit(*m.post.ascii_res, "E15.5", v);
+}
+
+void result_end(Morvtojux& m) {
+  if (m.post.tool_in_force == TOOL_G) ascii_end_values(m);
+  else lib_end_result(m);
+}
+
 // Gauss-point results of the keys of SEC with code 2 or more, set by set, in key order;
 // slot s of a key is its place among those keys.
 void write_gauss_scalars(Morvtojux& m, int group, const CONFIG_SECTION& sec, std::initializer_list<const char*> keys) {
-  const POST_MODEL& d = m.model;
   for (const POST_SET& s : m.sets.groups[static_cast<std::size_t>(group)].sets) {
     const std::string gp = "GP" + std::string(veldran::trim_right(s.SNAME));
     int slot = 0;
@@ -157,10 +186,10 @@ void write_gauss_scalars(Morvtojux& m, int group, const CONFIG_SECTION& sec, std
       if (k.value < 2) continue;
       ++slot;
       const int let = k.names.NLET - 1;  // the G names are the last of the table
-      CAB_JUX_BIN(m, 1, 2, k.names.result(let), &k.names.comp(1, let), 1, d.LSTEP, d.VSTEP, gp);
+      result_header(m, 1, 2, k.names.result(let), &k.names.comp(1, let), 1, gp);
       for (int e = 1; e <= s.NELEM; ++e)
-        for (int g = 1; g <= s.NGAUS; ++g) lib_scalar(m, e, s.STRSG(slot, g, e));
-      lib_end_result(m);
+        for (int g = 1; g <= s.NGAUS; ++g) result_point(m, e, g, s.STRSG(slot, g, e));
+      result_end(m);
     }
   }
 }
@@ -177,12 +206,12 @@ void PRJUB02(Morvtojux& m) {
     const CONFIG_KEY& k = m.config.TRUSS.key(key);
     if (k.value % 2 != 1) continue;
     ++row;
-    CAB_JUX_BIN(m, 1, 1, k.names.result(0), &k.names.comp(1, 0), 1, d.LSTEP, d.VSTEP, " ");
+    result_header(m, 1, 1, k.names.result(0), &k.names.comp(1, 0), 1);
     for (int n = 1; n <= d.NPOIN; ++n) {
       const int j = g.NODMAP(n, 1);
-      if (j != 0) lib_scalar(m, d.LABEL[static_cast<std::size_t>(n - 1)], g.VNODE(row, j));
+      if (j != 0) result_point(m, d.LABEL[static_cast<std::size_t>(n - 1)], 1, g.VNODE(row, j));
     }
-    lib_end_result(m);
+    result_end(m);
   }
 }
 

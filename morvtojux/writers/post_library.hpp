@@ -36,7 +36,19 @@ void lib_scalar(Morvtojux& m, int id, double v);
 void lib_vector(Morvtojux& m, int id, double x, double y, double z);
 void lib_end_result(Morvtojux& m);
 
-// Results of the spot-weld and truss groups.
+// Result blocks in the form of the tool in force (G: the converter's text layouts; B and
+// A: the writer library): the header on the nodes (location 1) with the step's label and
+// value, or on the Gauss points (2) of GAUSS_SET; nodal value lines (text: I8, 3E13.5 with
+// the first N values; library: a vector of three or a scalar); Gauss-point and nodal
+// scalars of the element groups (text: I8, E15.5, later points of an element without id);
+// the end of the block.
+void result_header(Morvtojux& m, int kind, int location, std::string_view name, const std::string* comps,
+                   int ncomp, std::string_view gauss_set = " ");
+void result_line(Morvtojux& m, int id, bool vector, int n, double x, double y, double z);
+void result_point(Morvtojux& m, int id, int point, double v);
+void result_end(Morvtojux& m);
+
+// Results of the spot-weld and truss groups (either form).
 void PRJUB01(Morvtojux& m);
 void PRJUB02(Morvtojux& m);
 
