@@ -27,6 +27,7 @@ struct ENTEROS {
   // The current element (ELEMENT_SCRATCH), filled by the unpack of the element store.
   int KGASP = 0;  // the current integration point within the element
   int IELEM = 0, NDFRO = 0, NPG = 0, NTYPE = 0, NNODE = 0, NGAUS = 0, NINTE = 0, EFASE = 0;
+  double EEQI = 0.0, GEQI = 0.0, GEQZ = 0.0;  // equivalent moduli of the last elastic set-up
   int NDOFN = 0, NSTRE = 0, NSTR1 = 0, NGAUX = 0, NGAUY = 0, NGAUZ = 0, NEVAB = 0;
   double TVOLU = 0.0;
 

@@ -245,6 +245,13 @@ void read_material_group(Kesp& k, bool echo) {
   if (!(s(1) > 0.0) || !(s(37) > 0.0)) {
     stop_v3d(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **", "", n, 0.0);
   }
+  // A zero on the mapping diagonal or a third modulus not above zero makes the mapping tensors
+  // or the elastic matrix singular.
+  for (int slot : {40, 45, 46, 47, 48, 70, 71}) {
+    if (slot == 40 ? !(s(40) > 0.0) : s(slot) == 0.0) {
+      stop_v3d(k, "** MATERIAL CON TENSOR DE MAPEO SINGULAR O E3 NULO **", "", n, slot);
+    }
+  }
   s(11) = s(11) / (1.0 - s(11) / emax);
   s(17) = s(17) / (1.0 - s(17) / emax);
   if (m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));

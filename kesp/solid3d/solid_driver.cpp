@@ -1,6 +1,9 @@
 // The 3D solid driver: start of the run and model input.
 #include "solid3d/solid_driver.hpp"
 
+#include <string>
+
+#include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
 #include "shell/program_shell.hpp"
@@ -55,6 +58,24 @@ void copy_hand_over_blocks(Kesp& k) {
   e.CB = d.DATOS4[21];
 }
 
+void refuse_unbuilt_laws_v3d(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  for (int n = 1; n <= e.NMATS; ++n) {
+    const int code = m.NTINT(n);
+    if ((code >= 1 && code <= 15) || code == 19) {
+      stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
+               "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + " SIN LEY", n, code);
+    }
+  }
+  for (int ic = 1; ic <= e.NMATC; ++ic) {
+    if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {
+      stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
+               "*** COMPUESTO " + std::to_string(ic) + ": TYCOM SP SIN LEY", ic, 0.0);
+    }
+  }
+}
+
 void ver3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   copy_hand_over_blocks(k);
@@ -70,6 +91,7 @@ void ver3d_(Kesp& k) {
   makina_(k, 4);
   const double t0 = k.clock.read();
   inpuv3d_(k);
+  refuse_unbuilt_laws_v3d(k);
   const double dt = k.clock.read() - t0;
   e.TOCPU += dt;
   e.CPUID += dt;

@@ -84,12 +84,15 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   plane.replace(0, 5, "MEC2D");
   std::string lower = e2e_bridge_text();
   lower.replace(0, 5, "mec3d");
+  std::string damage = e2e_bridge_text();
+  damage.replace(damage.find("2 2 0 1 1 1"), 11, "2 2 4 1 1 1");
   std::string cut = e2e_bridge_text();
   cut.resize(cut.find("1 CL 1"));
   const std::vector<Case> cases = {
       {"two arguments", "x.dts y.dts", "", " ERROR : WRONG ARGUMENT FOUNDED!!\n", ""},
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
+      {"law not available", "p.dts", damage, "", "*** MATERIAL 1: NTINT 4 SIN LEY"},
       {"class without driver", "p.dts", plane, " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET\n",
        " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},

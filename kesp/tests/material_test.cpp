@@ -48,7 +48,8 @@ TEST_F(Materials, ConversionsOnInput) {
       material_group(2, "2 4 0 1 2 1", slots_record({{1, "3000"}, {2, "0.3"}, {5, "30"}, {11, "10"}})) +
       material_group(3, "2 6 0 1 2 1", slots_record({{1, "3000"}, {2, "0.3"}})) +
       material_group(4, "7 2 4 1 2 1", slots_record({{1, "400"}}));
-  ASSERT_EQ(run_materials(materials, 4), "");
+  // Material 4's law is not available yet: the model is read, then refused.
+  ASSERT_EQ(run_materials(materials, 4), "STOP: ** LEY DE MATERIAL NO DISPONIBLE TODAVIA **");
   EXPECT_NEAR(slot(1, 20), 3.5 / 1.5, 1e-12);
   EXPECT_DOUBLE_EQ(slot(1, 6), 30.0 * deg);
   EXPECT_EQ(slot(1, 3), 0.5);  // a 3D element keeps the thickness slot
@@ -114,7 +115,8 @@ TEST_F(Materials, EchoOfCodesAndCurves) {
       // Straight curves of a strain-hardening material show their slope twice; a curve of
       // code 1 shows its exponent.
       material_group(2, "5 5 6 2 2 2", slots_record({{1, "1000"}, {8, "4"}, {11, "3"}, {12, "1"}, {14, "1"}, {15, "2.5"}, {22, "7"}}));
-  ASSERT_EQ(run_materials(materials, 2), "");
+  // The laws of both are not available yet: the model is read and echoed, then refused.
+  ASSERT_EQ(run_materials(materials, 2), "STOP: ** LEY DE MATERIAL NO DISPONIBLE TODAVIA **");
   const std::vector<std::string> one = lines_from("t.mec.sal", "MATERIAL NUMBER:    1");
   const std::vector<std::string> expected_one = {
       "                    MATERIAL NUMBER:    1",
@@ -195,6 +197,44 @@ TEST_F(Materials, EchoOfCodesAndCurves) {
   EXPECT_NE(listing.find("      ANGLE BETWEEN LOCAL AND GLOBAL X AXES.........:        0.000000\n"
                          "      (ROTATION ABOUT Y)\n\n"),
             std::string::npos);
+}
+
+TEST_F(Materials, RefusedUntilTheirLawsExist) {
+  struct Case {
+    std::string name, materials, composites, cpara, mensa, values;
+    std::string sizes = "12 2 1 1 1 1 1 0 5 0 0 0 0";
+  };
+  const std::string codes_4 = "2 2 4 1 1 1";
+  const std::string r4 = slots_record({{1, "1000"}});
+  const std::vector<Case> cases = {
+      {"simple damage", material_group(1, codes_4, r4), "1 CL 1\n1 1.0\n",
+       "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **", "*** MATERIAL 1: NTINT 4 SIN LEY", "0.1000E+01     0.4000E+01"},
+      {"serial-parallel composite", material_group(1, "2 2 0 1 1 1", r4) + material_group(2, "2 2 0 1 1 1", r4),
+       "1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n", "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
+       "*** COMPUESTO 1: TYCOM SP SIN LEY", "0.1000E+01     0.0000E+00", "12 2 1 1 2 1 1 0 5 0 0 0 0"},
+      {"zero on the mapping diagonal",
+       "'MAT'\n1\n2 2 0 1 1 1\n" + r4 + "\n0 0 0 0 0 0\n0 0 0 0.3 2000.0 0.3 0.3 2000.0 0.3 0.3 800.0 0 0\n"
+       "0 0 0 0 0 0 0 0 0 1 1 0 1 1 1\n0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n",
+       "1 CL 1\n1 1.0\n", "** MATERIAL CON TENSOR DE MAPEO SINGULAR O E3 NULO **", "", "0.1000E+01     0.4700E+02"},
+      {"third modulus zero",
+       material_group(1, "2 2 0 1 1 1", r4, "0 0 0 0.3 2000.0 0.3 0.3 0.0 0.3 0.3 800.0 0 0"), "1 CL 1\n1 1.0\n",
+       "** MATERIAL CON TENSOR DE MAPEO SINGULAR O E3 NULO **", "", "0.1000E+01     0.4000E+02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / "t.mec.sal");
+    Model m;
+    m.sizes = c.sizes;
+    m.materials = c.materials;
+    m.composites = c.composites;
+    EXPECT_EQ(run_model(m.text()), "STOP: " + c.cpara);
+    const std::vector<std::string> report = lines_from("t.mec.sal", "AN ERROR HAS BEEN DETECTED");
+    ASSERT_GE(report.size(), 4u);
+    EXPECT_EQ(veldran::trim(report[3]), c.values);
+    if (!c.mensa.empty()) {
+      EXPECT_NE(read("t.mec.sal").find(" -->      " + veldran::pad_text(c.mensa, 64) + "\n"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace kesp::test

@@ -273,7 +273,8 @@ TEST_F(Model3d, SerialParallelCompositeReadsItsLayers) {
   m.composites = "2 SP 3\n0.5 1 0.4 2 0.6 0 0 0\n0.3 2 0.7 1 0.3 0 0 0\n0.2 1 1.0 2 0.0 0 0 0\n"
                  "1 sp 2\n1 0.25 2 0.75\n";
   m.materials = steel_material(2) + steel_material(1);
-  ASSERT_EQ(run_model(m.text()), "");
+  // Read whole, then refused until its mixing rule exists.
+  ASSERT_EQ(run_model(m.text()), "STOP: ** LEY DE MATERIAL NO DISPONIBLE TODAVIA **");
   const MATRICES& mt = k_->mat;
   EXPECT_EQ(mt.NULAY(2), 3);
   EXPECT_EQ(mt.NUCOM(2), 2);

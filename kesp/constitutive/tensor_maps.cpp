@@ -1,0 +1,117 @@
+// Voigt-form mappings of second- and fourth-order tensors.
+#include "constitutive/tensor_maps.hpp"
+
+#include "shell/kesp.hpp"
+#include "solid3d/kernels.hpp"
+
+namespace kesp {
+
+// Index pair (i, j) of each Voigt component, from 0.
+inline constexpr int kVoigtI[6] = {0, 1, 0, 2, 0, 1};
+inline constexpr int kVoigtJ[6] = {0, 1, 1, 2, 2, 2};
+
+// The 6x6 matrix of the map T -> A T B on Voigt components, off-diagonal pairs counted twice.
+void voigt_pair_matrix(int n, const double* a, const double* b, bool transpose_second, double* out) {
+  for (int p = 0; p < n; ++p) {
+    const int i = kVoigtI[p], j = kVoigtJ[p];
+    for (int q = 0; q < n; ++q) {
+      const int ia = kVoigtI[q], ib = kVoigtJ[q];
+      // second factor: B(b, j) for the second-order map, F2(j, b) for the fourth-order one
+      auto second = [&](int row, int col) { return transpose_second ? b[col + row * 3] : b[row + col * 3]; };
+      double v = a[i + ia * 3] * second(ib, j);
+      if (ia != ib) v += a[i + ib * 3] * second(ia, j);
+      out[p + q * 6] = v;
+    }
+  }
+}
+
+void p_fb_2_v3d_(const Kesp& k, double* v, const double* a, const double* b) {
+  const int n = k.ent.NSTR1;
+  double m[36];
+  voigt_pair_matrix(n, a, b, false, m);
+  double t[6] = {};
+  for (int p = 0; p < n; ++p) {
+    double s = 0.0;
+    for (int q = 0; q < n; ++q) s += m[p + q * 6] * v[q];
+    t[p] = s;
+  }
+  for (int p = 0; p < n; ++p) v[p] = t[p];
+}
+
+void transpose3(const double* a, double* t) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) t[i + j * 3] = a[j + i * 3];
+  }
+}
+
+void pfb_str_v3d_(Kesp& k, double* v, const double* f, int kind) {
+  double fin[9], aux[9], ft[9], fint[9];
+  double fcopy[9];
+  for (int i = 0; i < 9; ++i) fcopy[i] = f[i];
+  transpose3(f, ft);
+  if (kind == 2 || kind == 3) {
+    invert3d_(k, 3, fcopy, fin, aux);
+    transpose3(fin, fint);
+  }
+  const int n = k.ent.NSTR1;
+  const bool strain = kind == 3 || kind == 4;
+  auto scale_shears = [&](double factor) {
+    if (n >= 3) v[2] *= factor;
+    if (k.ent.NTYPE == 6) {
+      for (int p = 4; p < n; ++p) v[p] *= factor;
+    }
+  };
+  if (strain) scale_shears(0.5);
+  switch (kind) {
+    case 1:
+      p_fb_2_v3d_(k, v, f, ft);
+      break;
+    case 2:
+      p_fb_2_v3d_(k, v, fin, fint);
+      break;
+    case 3:
+      p_fb_2_v3d_(k, v, fint, fin);
+      break;
+    case 4:
+      p_fb_2_v3d_(k, v, ft, f);
+      break;
+    default:
+      break;
+  }
+  if (strain) scale_shears(2.0);
+}
+
+void p_fb_4_v3d_(const Kesp& k, double* c, const double* f1, const double* f2, const double* f3,
+                 const double* f4) {
+  const int n = k.ent.NSTR1;
+  double a1[36], a2[36], t[36];
+  voigt_pair_matrix(n, f1, f2, true, a1);
+  voigt_pair_matrix(n, f3, f4, true, a2);
+  for (int p = 0; p < n; ++p) {
+    for (int r = 0; r < n; ++r) {
+      double s = 0.0;
+      for (int q = 0; q < n; ++q) {
+        double inner = 0.0;
+        for (int u = 0; u < n; ++u) inner += c[q + u * 6] * a2[r + u * 6];
+        s += a1[p + q * 6] * inner;
+      }
+      t[p + r * 6] = s;
+    }
+  }
+  for (int p = 0; p < n; ++p) {
+    for (int r = 0; r < n; ++r) c[p + r * 6] = t[p + r * 6];
+  }
+}
+
+void pfb_c_v3d_(Kesp& k, double* c, const double* f, int kind) {
+  if (kind == 1) {
+    p_fb_4_v3d_(k, c, f, f, f, f);
+  } else if (kind == 2) {
+    double fcopy[9], fin[9], aux[9];
+    for (int i = 0; i < 9; ++i) fcopy[i] = f[i];
+    invert3d_(k, 3, fcopy, fin, aux);
+    p_fb_4_v3d_(k, c, fin, fin, fin, fin);
+  }
+}
+
+}  // namespace kesp
