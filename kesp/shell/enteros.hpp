@@ -24,6 +24,12 @@ struct ENTEROS {
   int IDINA = 0, KLECT = 0, IEFLAG = 0, INDRIG = 0, MDOFN = 0, IPROB = 0;
   double RATIO = 0.0, REMAX = 0.0;
 
+  // Step control of the element matrices: time integration, damping, mass and re-forming.
+  int IINTE = 0, IFMAS = 0, KRESL = 0, NELIM = 0;
+  double VNEWB = 0.0, VNEWG = 0.0, RAYLA = 0.0, RAYLB = 0.0;
+  double COEFD = 0.0, COEFM = 0.0, COEFC = 0.0;
+  double DFGRAD = 1.0;  // determinant of the deformation gradient of the point
+
   // The current element (ELEMENT_SCRATCH), filled by the unpack of the element store.
   int KGASP = 0;  // the current integration point within the element
   int IELEM = 0, NDFRO = 0, NPG = 0, NTYPE = 0, NNODE = 0, NGAUS = 0, NINTE = 0, EFASE = 0;

@@ -49,6 +49,7 @@ struct Kesp {
   veldran::UnitTable units;      // the run's files by unit number ("fort.N" when unnamed)
   ENTEROS ent;                   // global scalars
   MATRICES mat;                  // global arrays
+  SolidElementWork solid;        // work arrays of the 3D solid element routines
   HandOverBlocks datos;          // control data handed from the shell to the class driver
   RunClock clock;                // the run's clock
   ProblemFile dts;               // reader of the problem file

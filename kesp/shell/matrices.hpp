@@ -46,6 +46,7 @@ struct MATRICES {
   FArray<int, 2> IFFIX, IFFIXT;
   FArray<int, 1> FIXEMT;
   FArray<double, 2> NPM;
+  FArray<int, 1> IFLIB;          // released equations (1) of the fixity input
 
   // OUTPUT_CONTROL
   FArray<int, 1> NOUTP, IIFLAG;
@@ -73,6 +74,20 @@ struct MATRICES {
   RecordTable BAS1_V3D, BAS2_V3D, BAS4_V3D;
   FArray<int, 6> POS_12;  // (NELEM, 2, 2, 2, entries + 1, 2)
   FArray<int, 2> POS_4;   // (NMATC, entries + 1)
+};
+
+// Work storage of the element routines of the 3D solid family, sized once by the largest
+// element of the problem class so that no element call allocates.
+struct SolidElementWork {
+  std::vector<double> ELDIS;  // (3, MNODE): nodal displacements or current positions
+  std::vector<double> BMATX;  // (6, MEVAB): strain-displacement matrix
+  std::vector<double> DBMAT;  // (6, MEVAB): constitutive matrix times BMATX
+  double AUX1[36] = {};       // constitutive matrix of the point
+  double AUX3[36] = {};       // viscous matrix of the point
+  double FGRAD[9] = {};       // deformation (or displacement) gradient
+  double XJACM[9] = {};       // Jacobian
+  double STRSG[6] = {};       // stresses of the point
+  double GPCOD[3 * 27] = {};  // coordinates of the points of the element
 };
 
 }  // namespace kesp

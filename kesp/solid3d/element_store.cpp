@@ -111,6 +111,12 @@ void integr3d_(Kesp& k, int ngaux) {
   const int ninte = k.ent.NINTE;
   const double sixth = 1.0 / 6.0;
   if (ninte < 1 || ninte > 5 || (ngaux != 1 && ngaux != 2)) return;
+  if (ngaux == 1 && ninte <= 3 && k.ent.NNODE == 8) {
+    // One point of a hexahedron: the centre, weight 2 in each direction.
+    m.POSGP(1) = 0.0;
+    m.WEIGP(1) = 2.0;
+    return;
+  }
   if (ngaux == 1) {
     m.POSGP(1) = ninte <= 3 ? 0.25 : 0.3333333432674408;
     m.WEIGP(1) = ninte <= 3 ? sixth : 0.5;
@@ -143,6 +149,33 @@ void integr3d_(Kesp& k, int ngaux) {
       m.WEIGP(1) = m.WEIGP(2) = m.WEIGP(3) = sixth;
       break;
   }
+}
+
+void solid_point_position(const Kesp& k, int igx, int igy, int igz, double& px, double& py, double& pz) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  px = m.POSGP(igx);
+  int jy = igy;
+  if (e.NGAUY == 1) {
+    if (e.NTYPE == 1 || e.NTYPE == 2) {
+      jy = 1;
+    } else if (e.NINTE == 4) {
+      jy = igx == 3 ? 2 : 1;
+    } else {
+      jy = (igx == 1 && e.NNODE == 6) ? 3 : igx == 2 ? 2 : 1;
+    }
+  }
+  py = m.POSGP(jy);
+  pz = e.NGAUZ == 1 ? m.POSGP(1) : m.POSGP(igz);
+}
+
+double solid_point_weight(const Kesp& k, int igx, int igy, int igz) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  const bool hexa_centre = e.NNODE == 8 && e.NGAUX == 1;
+  const double wy = e.NGAUY == 1 && !hexa_centre ? 1.0 : m.WEIGP(igy);
+  const double wz = e.NGAUZ == 1 && !hexa_centre ? 1.0 : m.WEIGP(igz);
+  return m.WEIGP(igx) * wy * wz;
 }
 
 }  // namespace kesp

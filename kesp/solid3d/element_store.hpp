@@ -16,4 +16,12 @@ void typev3d_(Kesp& k);
 // The one-dimensional rule of the current element for ngaux points per direction.
 void integr3d_(Kesp& k, int ngaux);
 
+// Natural position of point (igx, igy, igz) of the current element: px from the first loop,
+// py from the second (with the rules of one-point directions), pz from the third. The shape
+// functions of a point are taken at (py, px, pz), where its records are written.
+void solid_point_position(const Kesp& k, int igx, int igy, int igz, double& px, double& py, double& pz);
+// The weight of that point: the product of the three one-dimensional weights (1 for a
+// one-point direction, except the centre point of a hexahedron, weight 2 in each direction).
+double solid_point_weight(const Kesp& k, int igx, int igy, int igz);
+
 }  // namespace kesp

@@ -164,6 +164,7 @@ TEST(IntegrationRule, PositionsAndWeights) {
   struct Case {
     int ninte, ngaux;
     std::vector<double> pos, weight;
+    int nnode = 4;
   };
   const double sixth = 1.0 / 6.0;
   const std::vector<Case> cases = {
@@ -175,12 +176,14 @@ TEST(IntegrationRule, PositionsAndWeights) {
       {4, 2, {sixth, 2.0 / 3.0, sixth}, {sixth, sixth, sixth}},
       {5, 2, {0.5, 0.5, 0.0}, {sixth, sixth, sixth}},
       {6, 2, {9.0, 9.0, 9.0}, {9.0, 9.0, 9.0}},  // no rule: left as it was
+      {1, 1, {0.0}, {2.0}, 8},                   // the centre of a hexahedron
   };
   for (const Case& c : cases) {
     Kesp k(std::filesystem::temp_directory_path());
     k.mat.POSGP.allocate({3}, 9.0);
     k.mat.WEIGP.allocate({3}, 9.0);
     k.ent.NINTE = c.ninte;
+    k.ent.NNODE = c.nnode;
     integr3d_(k, c.ngaux);
     for (std::size_t i = 0; i < c.pos.size(); ++i) {
       EXPECT_DOUBLE_EQ(k.mat.POSGP(i + 1), c.pos[i]) << c.ninte << " " << c.ngaux << " " << i;

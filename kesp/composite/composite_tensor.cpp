@@ -1,0 +1,29 @@
+// Constitutive matrices of a composite at an integration point.
+#include "composite/composite_tensor.hpp"
+
+#include "shell/kesp.hpp"
+
+namespace kesp {
+
+void cglobso_v3d_(Kesp& k, double* aux1, double* aux3, int igx, int igy, int igz, double /*angle*/) {
+  const ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const double* rec = m.BAS4_V3D.record(m.POS_4(e.LPROP, 1));
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      aux1[i + j * 6] = rec[e.IB4[4] + 6 * i + j];
+      aux3[i + j * 6] = rec[e.IB4[13] + 6 * i + j];
+    }
+  }
+  const double* layer = m.BAS2_V3D.record(m.POS_12(e.IELEM, igx, igy, igz, 1, 2));
+  double* vb2 = m.VB2_V3D.data();
+  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = layer[w];
+  const bool later = e.ICARG >= 2 || e.IINCS >= 2 || e.IITER >= 2;
+  if (later && (vb2[8] == 0.0 || e.LARGE != 0) && e.KRESL < 2 && e.NTYPE < 20) {
+    for (int i = 0; i < e.NSTRE; ++i) {
+      for (int j = 0; j < e.NSTRE; ++j) aux1[i + j * 6] = vb2[e.IB2_1 + i * e.NSTRE + j];
+    }
+  }
+}
+
+}  // namespace kesp

@@ -1,0 +1,264 @@
+// Element stiffness, damping and effective stiffness of the 3D solid family.
+#include "solid3d/element_stiffness.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "composite/composite_tensor.hpp"
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/kernels.hpp"
+#include "solid3d/mass_matrix.hpp"
+#include "veldran/fatal_stop.hpp"
+#include "veldran/list_directed.hpp"
+
+namespace kesp {
+
+void gradef_v3d(Kesp& k) {
+  ENTEROS& e = k.ent;
+  SolidElementWork& w = k.solid;
+  if (e.NTYPE != 6) {
+    veldran::write_list(*k.screen, "STOP IN SUBROUTINE : ------> GRADEF_V3D");
+    k.screen->flush();
+    throw veldran::FatalStop("GRADEF_V3D");
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int kk = 0; kk < 3; ++kk) {
+      double s = 0.0;
+      for (int n = 1; n <= e.NNODE; ++n) s += w.ELDIS[static_cast<std::size_t>(i + (n - 1) * 3)] * k.mat.CARTD(kk + 1, n);
+      w.FGRAD[i + kk * 3] = s;
+    }
+  }
+  if (e.LARGE != 0) {
+    determ3d_(w.FGRAD, 3, e.DFGRAD);
+  } else {
+    e.DFGRAD = 1.0;
+  }
+}
+
+// Leaves the columns of released dofs zero (elements with a release switch only).
+void release_columns_v3d(Kesp& k, double* bmatx) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  if (e.NELIM == 0 || !m.IFLIB.allocated()) return;
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const int p = std::abs(m.LNODS(n));
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+    for (int d = 1; d <= e.NGLIBL && d <= 3; ++d) {
+      if (m.IFLIB(e.NGLIBA - e.NGLIBL + d) != 1) continue;
+      const int col = 3 * (n - 1) + d - 1;
+      for (int r = 0; r < 6; ++r) bmatx[r + col * 6] = 0.0;
+    }
+  }
+}
+
+void bmatril3d_(Kesp& k, double* bmatx) {
+  const ENTEROS& e = k.ent;
+  const double* f = k.solid.FGRAD;
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const double a1 = k.mat.CARTD(1, n), a2 = k.mat.CARTD(2, n), a3 = k.mat.CARTD(3, n);
+    for (int kk = 0; kk < 3; ++kk) {
+      double* col = bmatx + 6 * (3 * (n - 1) + kk);
+      const double f1 = f[kk], f2 = f[kk + 3], f3 = f[kk + 6];  // F(k, 1..3)
+      col[0] = f1 * a1;
+      col[1] = f2 * a2;
+      col[2] = f1 * a2 + f2 * a1;
+      col[3] = f3 * a3;
+      col[4] = f1 * a3 + f3 * a1;
+      col[5] = f2 * a3 + f3 * a2;
+    }
+  }
+  release_columns_v3d(k, bmatx);
+}
+
+void bmatsol_v3d_(Kesp& k, double* bmatx) {
+  const ENTEROS& e = k.ent;
+  for (int i = 0; i < 6 * 3 * e.MNODE; ++i) bmatx[i] = 0.0;
+  if (e.LARGE != 0) {
+    bmatril3d_(k, bmatx);
+    return;
+  }
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const double a1 = k.mat.CARTD(1, n), a2 = k.mat.CARTD(2, n), a3 = k.mat.CARTD(3, n);
+    double* cx = bmatx + 6 * (3 * (n - 1));
+    double* cy = cx + 6;
+    double* cz = cy + 6;
+    cx[0] = a1;
+    cx[2] = a2;
+    cx[4] = a3;
+    cy[1] = a2;
+    cy[2] = a1;
+    cy[5] = a3;
+    cz[3] = a3;
+    cz[4] = a1;
+    cz[5] = a2;
+  }
+  release_columns_v3d(k, bmatx);
+}
+
+void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  double* db = k.solid.DBMAT.data();
+  const int nevab = e.NEVAB;
+  for (int i = 0; i < 6 * nevab; ++i) db[i] = 0.0;
+  if (e.NTYPE == 6) {
+    for (int j = 0; j < nevab; ++j) {
+      const double* b = bmatx + 6 * j;
+      for (int l = 0; l < 6; ++l) {
+        double s = 0.0;
+        for (int q = 0; q < 6; ++q) s += dmatx[l + q * 6] * b[q];
+        db[l + 6 * j] = s;
+      }
+    }
+  }
+  for (int j = 0; j < nevab; ++j) {
+    const double* dbj = db + 6 * j;
+    for (int i = 0; i < nevab; ++i) {
+      const double* bi = bmatx + 6 * i;
+      double s = 0.0;
+      for (int q = 0; q < e.NSTRE; ++q) s += bi[q] * dbj[q];
+      m.ESTIF(i + 1, j + 1) += dvolu * s;
+    }
+  }
+  if (e.LARGE == 0) return;
+  if (e.NTYPE != 6) {
+    const std::string text =
+        std::string(">>>>EVALUATION IN KMATRIX_V3D NOT IMPLEMENTED FOR THIS") + "   " + "\t\t\t\t" + "PROBLEM TYPE";
+    stop_v3d(k, text, "", e.NTYPE, 0.0);
+  }
+  const double s[3][3] = {{strsg[0], strsg[2], strsg[4]}, {strsg[2], strsg[1], strsg[5]}, {strsg[4], strsg[5], strsg[3]}};
+  for (int a = 1; a <= e.NNODE; ++a) {
+    double sa[3];
+    for (int j = 0; j < 3; ++j) {
+      sa[j] = 0.0;
+      for (int i = 0; i < 3; ++i) sa[j] += m.CARTD(i + 1, a) * s[i][j];
+    }
+    for (int b = 1; b <= e.NNODE; ++b) {
+      double g = 0.0;
+      for (int j = 0; j < 3; ++j) g += sa[j] * m.CARTD(j + 1, b);
+      g *= dvolu;
+      for (int d = 1; d <= e.NDOFN; ++d) m.ESTIF(e.NDOFN * (a - 1) + d, e.NDOFN * (b - 1) + d) += g;
+    }
+  }
+}
+
+// Polar angle of the element's centroid about the z axis, in [0, 2 pi).
+double element_polar_angle_v3d(const Kesp& k) {
+  const ENTEROS& e = k.ent;
+  double x = 0.0, y = 0.0;
+  for (int n = 1; n <= e.NNODE; ++n) {
+    x += k.mat.ELCOD(1, n);
+    y += k.mat.ELCOD(2, n);
+  }
+  x /= e.NNODE;
+  y /= e.NNODE;
+  if (x == 0.0) x = 1.0000000116860974e-07;
+  const double pi = 3.141592653589793;
+  if (x < 0.0) return std::atan(y / x) + pi;
+  return y >= 0.0 ? std::atan(y / x) : std::atan(y / x) + 2.0 * pi;
+}
+
+void rigiv3d_(Kesp& k, int ielem, int kflag) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  SolidElementWork& w = k.solid;
+  std::fill(w.ELDIS.begin(), w.ELDIS.end(), 0.0);
+  e.IELEM = ielem;
+  base5o_v3d_(k, ielem);
+  e.LPROP = m.MATNO(1);
+  e.NELIM = m.MATNO(2);
+  e.KUCOM = m.NUCOM(e.LPROP);
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const int p = std::abs(m.LNODS(n));
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+    for (int i = 1; i <= 3; ++i) m.ELCOD(i, n) = m.COORD(m.LPNINV(p), i);
+    for (int d = 1; d <= e.NDOFN && d <= 3; ++d) {
+      double u = m.TDISP(e.NGLIBA - e.NGLIBL + d, 1);
+      if (e.LARGE != 0) u += m.ELCOD(d, n);
+      w.ELDIS[static_cast<std::size_t>((d - 1) + (n - 1) * 3)] = u;
+    }
+  }
+  const int nevab = e.NEVAB;
+  for (int j = 1; j <= nevab; ++j) {
+    for (int i = 1; i <= nevab; ++i) {
+      m.ESTIF(i, j) = 0.0;
+      m.EDAMP(i, j) = 0.0;
+    }
+  }
+  e.KGASP = 0;
+  const bool first_pass = e.IINCS == 1 && e.IITER == 1 && e.INDRIG == 1;
+  if (first_pass) e.TVOLU = 0.0;
+  double* bmatx = w.BMATX.data();
+  double dvolu = 0.0;
+  for (int igx = 1; igx <= e.NGAUX; ++igx) {
+    for (int igy = 1; igy <= e.NGAUY; ++igy) {
+      for (int igz = 1; igz <= e.NGAUZ; ++igz) {
+        double px = 0.0, py = 0.0, pz = 0.0;
+        solid_point_position(k, igx, igy, igz, px, py, pz);
+        ++e.KGASP;
+        ++e.KGAUS;
+        const double* rec = m.BAS1_V3D.record(m.POS_12(ielem, igx, igy, igz, 1, 2));
+        for (int i = 0; i < e.IB1_M; ++i) m.VB1_V3D[static_cast<std::size_t>(i)] = rec[i];
+        for (int i = 0; i < e.NSTR1; ++i) w.STRSG[i] = m.VB1_V3D[static_cast<std::size_t>(i)];
+        if (e.NTYPE == 6) {
+          sfr3d_(k, py, px, pz);
+          double djacb = 0.0;
+          jacob3d_(k, w.XJACM, djacb, w.GPCOD);
+          gradef_v3d(k);
+          dvolu = djacb * solid_point_weight(k, igx, igy, igz);
+          if (first_pass) e.TVOLU += dvolu;
+          bmatsol_v3d_(k, bmatx);
+        }
+        const double angle = e.NORI == 1 ? element_polar_angle_v3d(k) : 0.0;
+        cglobso_v3d_(k, w.AUX1, w.AUX3, igx, igy, igz, angle);
+        kmatri_v3d_(k, bmatx, dvolu, w.AUX1, w.STRSG);
+        if (e.IDINA == 1) {
+          // Viscous damping of the law: B^T AUX3 B.
+          double* db = w.DBMAT.data();
+          for (int j = 0; j < nevab; ++j) {
+            for (int l = 0; l < 6; ++l) {
+              double s = 0.0;
+              for (int q = 0; q < 6; ++q) s += w.AUX3[l + q * 6] * bmatx[q + 6 * j];
+              db[l + 6 * j] = s;
+            }
+          }
+          for (int j = 0; j < nevab; ++j) {
+            for (int i = 0; i < nevab; ++i) {
+              double s = 0.0;
+              for (int q = 0; q < e.NSTRE; ++q) s += bmatx[q + 6 * i] * db[q + 6 * j];
+              m.EDAMP(i + 1, j + 1) += dvolu * s;
+            }
+          }
+        }
+      }
+    }
+  }
+  base5i_v3d_(k, ielem);
+  if (e.IDINA != 1 || e.IRFLAG != 0) return;
+  masmatv3d_(k, ielem);
+  for (int j = 1; j <= nevab; ++j) {
+    for (int i = 1; i <= nevab; ++i) m.EDAMP(i, j) += e.RAYLA * m.EMASA(i, j) + e.RAYLB * m.ESTIF(i, j);
+  }
+  if (kflag != 1) return;
+  if (e.DTIME == 0.0) stop_v3d(k, " >>>> REVISAR INCREMENTO DE TIEMPO DTIME=0.0 ", "", 0.0, 0.0);
+  e.COEFD = 1.0 / e.DTIME;
+  e.COEFM = 1.0 / (e.VNEWB * e.DTIME * e.DTIME);
+  e.COEFC = e.VNEWG * e.COEFM * e.DTIME;
+  for (int j = 1; j <= nevab; ++j) {
+    for (int i = 1; i <= nevab; ++i) {
+      if (e.IINTE == 1) {
+        m.ESTIF(i, j) += e.COEFC * m.EDAMP(i, j) + e.COEFM * m.EMASA(i, j);
+      } else {
+        m.ESTIF(i, j) += e.COEFD * m.EDAMP(i, j);
+      }
+    }
+  }
+}
+
+}  // namespace kesp

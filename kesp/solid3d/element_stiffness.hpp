@@ -1,0 +1,21 @@
+#pragma once
+// The matrices of one 3D solid element: tangent stiffness (material and geometric parts),
+// viscous and Rayleigh damping, and the effective stiffness of the time integration.
+
+namespace kesp {
+
+struct Kesp;
+
+// Forms ESTIF, EDAMP (and EMASA in a dynamic load case) of element ielem; kflag 1 folds mass
+// and damping into ESTIF, 2 leaves the three apart.
+void rigiv3d_(Kesp& k, int ielem, int kflag);
+// Deformation gradient FGRAD (displacement gradient without large strains) and DFGRAD.
+void gradef_v3d(Kesp& k);
+// Strain-displacement matrix BMATX of the current point (released dofs left zero).
+void bmatsol_v3d_(Kesp& k, double* bmatx);
+// Large-strain strain-displacement matrix of a 3D solid.
+void bmatril3d_(Kesp& k, double* bmatx);
+// Adds the point's material (and, with large strains, geometric) stiffness to ESTIF.
+void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg);
+
+}  // namespace kesp

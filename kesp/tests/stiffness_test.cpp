@@ -1,0 +1,215 @@
+// Element matrices of the 3D solid: initial computations, stiffness (material, geometric,
+// released dofs), one-point hexahedra and the mass matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kesp_fixture.hpp"
+#include "solid3d/element_stiffness.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/initial_computations.hpp"
+#include "solid3d/kernels.hpp"
+#include "solid3d/mass_matrix.hpp"
+
+namespace kesp::test {
+
+class Stiffness : public KespRun {
+ protected:
+  static constexpr double kE = 210000.0, kNu = 0.3;
+
+  // One 8-node element on nodes 1..8 at the given coordinates; materials and composite as
+  // given; the context ready for the first iteration of the first increment.
+  Kesp& one_element(const std::string& coordinates, int ngaus = 2, const std::string& composites = "1 CL 1\n1 1.0\n",
+                    const std::string& materials = steel_material(1), int nmats = 1) {
+    Model m;
+    m.sizes = "8 1 1 1 " + std::to_string(nmats) + " 1 1 0 5 0 0 0 0";
+    m.elements = "1 1 0 10.0 6 1 8 " + std::to_string(ngaus) + " 1  1 2 3 4 5 6 7 8\n";
+    m.coordinates = coordinates;
+    m.composites = composites;
+    m.materials = materials;
+    EXPECT_EQ(run_model(m.text()), "");
+    Kesp& k = *k_;
+    for (int n = 1; n <= nmats; ++n) {
+      for (int s : {43, 68, 69}) k.mat.PROPS(n, s) = 0.0;  // shear moduli from E and nu
+    }
+    k.ent.ICARG = k.ent.IINCS = k.ent.IITER = k.ent.INDRIG = k.ent.KRESL = 1;
+    return k;
+  }
+  static std::string unit_cube() {
+    return "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 0 0 1\n6 1 0 1\n7 1 1 1\n8 0 1 1\n";
+  }
+  static std::string distorted() {
+    return "1 0 0 0\n2 1.2 0.1 0\n3 1.1 0.9 0.2\n4 -0.1 1 0\n5 0.1 0 1\n6 1 -0.2 1.1\n7 1.3 1.2 1\n8 0 1 0.9\n";
+  }
+  std::vector<double> estif() const {
+    std::vector<double> v;
+    for (int j = 1; j <= 24; ++j) {
+      for (int i = 1; i <= 24; ++i) v.push_back(k_->mat.ESTIF(i, j));
+    }
+    return v;
+  }
+  void set_point_stress(int igx, int igy, int igz, const std::vector<double>& s) {
+    double* rec = k_->mat.BAS1_V3D.record(k_->mat.POS_12(1, igx, igy, igz, 1, 2));
+    for (std::size_t i = 0; i < s.size(); ++i) rec[i] = s[i];
+  }
+};
+
+TEST_F(Stiffness, UnitCubeOfAnIsotropicMaterial) {
+  Kesp& k = one_element(unit_cube());
+  calcin_v3d_(k);
+  rigiv3d_(k, 1, 2);
+  const double lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
+  EXPECT_NEAR(k.mat.ESTIF(1, 1), (lambda + 2 * mu) / 9 + 2 * mu / 9, 1e-12 * 49358.974358974);
+  EXPECT_NEAR(k.mat.ESTIF(1, 1), 49358.974358974, 1e-6);
+  for (int i = 1; i <= 24; ++i) {
+    double row = 0.0;
+    for (int j = 1; j <= 24; ++j) {
+      EXPECT_NEAR(k.mat.ESTIF(i, j), k.mat.ESTIF(j, i), 1e-9) << i << " " << j;
+      row += k.mat.ESTIF(i, j);
+    }
+    EXPECT_NEAR(row, 0.0, 1e-9) << i;
+  }
+  EXPECT_DOUBLE_EQ(k.ent.TVOLU, 1.0);
+  EXPECT_DOUBLE_EQ(k.mat.VBAS5(2, 1), 1.0);
+  EXPECT_EQ(k.ent.KGASP, 8);
+  const std::vector<double> small = estif();
+
+  // Large strains with no displacement and no stress: the same matrix.
+  k.ent.LARGE = 1;
+  rigiv3d_(k, 1, 2);
+  const std::vector<double> large = estif();
+  for (std::size_t i = 0; i < small.size(); ++i) EXPECT_NEAR(large[i], small[i], 1e-9);
+
+  // A uniaxial stress adds sigma * integral of Na,x Nb,x to the diagonal blocks only.
+  const double sigma = 900.0;
+  for (int a = 1; a <= 2; ++a) {
+    for (int b = 1; b <= 2; ++b) {
+      for (int c = 1; c <= 2; ++c) set_point_stress(a, b, c, {sigma, 0, 0, 0, 0, 0});
+    }
+  }
+  rigiv3d_(k, 1, 2);
+  const std::vector<double> stressed = estif();
+  auto diff = [&](int i, int j) { return stressed[static_cast<std::size_t>((i - 1) + (j - 1) * 24)] - small[static_cast<std::size_t>((i - 1) + (j - 1) * 24)]; };
+  for (int d = 1; d <= 3; ++d) {
+    EXPECT_NEAR(diff(d, d), sigma / 9, 1e-9);          // node 1 with itself
+    EXPECT_NEAR(diff(d, 3 + d), -sigma / 9, 1e-9);     // node 1 with node 2 (x neighbours)
+  }
+  EXPECT_NEAR(diff(1, 2), 0.0, 1e-9);
+  EXPECT_NEAR(diff(1, 5), 0.0, 1e-9);
+}
+
+TEST_F(Stiffness, ReleasedDofHasAZeroRowAndColumn) {
+  Kesp& k = one_element(unit_cube());
+  calcin_v3d_(k);
+  k.mat.VBAS5(k.ent.IB5[4] + 2, 1) = 1.0;  // the element's release switch
+  k.mat.IFLIB.allocate({k.ent.NTOTV}, 0);
+  k.mat.IFLIB(5) = 1;  // dof 2 of node 2
+  rigiv3d_(k, 1, 2);
+  for (int j = 1; j <= 24; ++j) {
+    EXPECT_EQ(k.mat.ESTIF(5, j), 0.0);
+    EXPECT_EQ(k.mat.ESTIF(j, 5), 0.0);
+  }
+  EXPECT_GT(k.mat.ESTIF(4, 4), 0.0);
+}
+
+TEST_F(Stiffness, PointRecordIsUsedWhereTheResidualWritesIt) {
+  Kesp& k = one_element(distorted());
+  calcin_v3d_(k);
+  k.ent.LARGE = 1;
+  rigiv3d_(k, 1, 2);
+  const std::vector<double> unstressed = estif();
+  const double sigma = 500.0;
+  set_point_stress(1, 2, 1, {sigma, 0, 0, 0, 0, 0});
+  rigiv3d_(k, 1, 2);
+  const std::vector<double> stressed = estif();
+  // Expected: sigma dV CARTD(1, a) CARTD(1, b) at shape-function coordinates (POSGP(2), POSGP(1), POSGP(1)).
+  const double g = 1.0 / std::sqrt(3.0);
+  sfr3d_(k, g, -g, -g);
+  double xjacm[9], djacb = 0.0, gpcod[3 * 27];
+  k.ent.KGASP = 1;
+  jacob3d_(k, xjacm, djacb, gpcod);
+  for (int a = 1; a <= 8; ++a) {
+    for (int b = 1; b <= 8; ++b) {
+      const double expected = sigma * djacb * k.mat.CARTD(1, a) * k.mat.CARTD(1, b);
+      const std::size_t at = static_cast<std::size_t>((3 * (a - 1)) + 3 * (b - 1) * 24);
+      EXPECT_NEAR(stressed[at] - unstressed[at], expected, 1e-9 * std::abs(expected) + 1e-9) << a << " " << b;
+    }
+  }
+}
+
+TEST_F(Stiffness, OnePointHexahedronIntegratesAtItsCentre) {
+  const std::string dense = steel_material(1, "2 2 0 1 1 1",
+                                           "210000.0 0.3 0.0 2.0 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 "
+                                           "1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0");
+  Kesp& k = one_element(unit_cube(), 1, "1 CL 1\n1 1.0\n", dense);
+  calcin_v3d_(k);
+  rigiv3d_(k, 1, 2);
+  EXPECT_DOUBLE_EQ(k.ent.TVOLU, 1.0);
+  EXPECT_EQ(k.ent.KGASP, 1);
+  masmatv3d_(k, 1);
+  double total = 0.0;
+  for (int i = 1; i <= 24; ++i) total += k.mat.EMASA(i, i);
+  EXPECT_DOUBLE_EQ(total, 3 * 2.0);
+  for (int i = 1; i <= 24; ++i) EXPECT_DOUBLE_EQ(k.mat.EMASA(i, i), 2.0 / 8);
+}
+
+TEST_F(Stiffness, LumpedAndConsistentMass) {
+  const double rho1 = 3.0, rho2 = 8.0;
+  auto with_density = [](int n, double rho) {
+    return steel_material(n, "2 2 0 1 1 1",
+                          "210000.0 0.3 0.0 " + std::to_string(rho) +
+                              " 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0");
+  };
+  Kesp& k = one_element(unit_cube(), 2, "1 CL 2\n1 0.4 2 0.6\n", with_density(1, rho1) + with_density(2, rho2), 2);
+  const double rho = 0.4 * rho1 + 0.6 * rho2;
+  masmatv3d_(k, 1);
+  for (int i = 1; i <= 24; ++i) {
+    for (int j = 1; j <= 24; ++j) EXPECT_NEAR(k.mat.EMASA(i, j), i == j ? rho / 8 : 0.0, 1e-14) << i << " " << j;
+  }
+  k.ent.IFMAS = 1;
+  masmatv3d_(k, 1);
+  for (int i = 1; i <= 24; ++i) {
+    double row = 0.0;
+    for (int j = 1; j <= 24; ++j) {
+      row += k.mat.EMASA(i, j);
+      EXPECT_DOUBLE_EQ(k.mat.EMASA(i, j), k.mat.EMASA(j, i));
+      if ((i - j) % 3 != 0) {
+        EXPECT_EQ(k.mat.EMASA(i, j), 0.0);
+      }
+    }
+    EXPECT_NEAR(row, rho / 8, 1e-14);
+    EXPECT_NEAR(k.mat.EMASA(i, i), rho / 27, 1e-14);
+  }
+}
+
+TEST_F(Stiffness, MixtureOfTwoComponents) {
+  auto with_modulus = [](int n, const std::string& e) {
+    return steel_material(n, "2 2 0 1 1 1",
+                          e + " 0.3 0.0 1.0 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0");
+  };
+  Kesp& k = one_element(unit_cube(), 2, "1 CL 2\n1 0.3 2 0.7\n", with_modulus(1, "210000.0") + with_modulus(2, "70000.0"), 2);
+  k.mat.PROPS(2, 37) = k.mat.PROPS(2, 40) = 70000.0;
+  calcin_v3d_(k);
+  const ENTEROS& e = k.ent;
+  const double* mix = k.mat.BAS4_V3D.record(k.mat.POS_4(1, 1));
+  const double* d1 = k.mat.BAS4_V3D.record(k.mat.POS_4(1, k.mat.LOCMA(1, 1, 1) + 1));
+  const double* d2 = k.mat.BAS4_V3D.record(k.mat.POS_4(1, k.mat.LOCMA(1, 1, 2) + 1));
+  for (int w = 1; w <= 36; ++w) {
+    EXPECT_DOUBLE_EQ(mix[e.IB4[4] + w - 1], 0.3 * d1[e.IB4[4] + w - 1] + 0.7 * d2[e.IB4[4] + w - 1]) << w;
+    EXPECT_EQ(mix[e.IB4[2] + w - 1], 0.0);
+    EXPECT_EQ(mix[e.IB4[13] + w - 1], 0.0);
+  }
+  EXPECT_NEAR(d1[e.IB4[4]], 210000.0 * 0.7 / (1.3 * 0.4), 1e-6);  // (1 - nu) E / ((1 + nu)(1 - 2 nu))
+  // The inverse block inverts the mixture.
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      double s = 0.0;
+      for (int q = 0; q < 6; ++q) s += mix[e.IB4[4] + 6 * i + q] * mix[e.IB4[8] + 6 * q + j];
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12);
+    }
+  }
+}
+
+}  // namespace kesp::test
