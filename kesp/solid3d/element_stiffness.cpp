@@ -168,16 +168,11 @@ void rigiv3d_(Kesp& k, int ielem, int kflag) {
   MATRICES& m = k.mat;
   SolidElementWork& w = k.solid;
   std::fill(w.ELDIS.begin(), w.ELDIS.end(), 0.0);
-  e.IELEM = ielem;
-  base5o_v3d_(k, ielem);
-  e.LPROP = m.MATNO(1);
-  e.NELIM = m.MATNO(2);
-  e.KUCOM = m.NUCOM(e.LPROP);
+  load_solid_element_v3d(k, ielem);
   for (int n = 1; n <= e.NNODE; ++n) {
     const int p = std::abs(m.LNODS(n));
     e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
     e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-    for (int i = 1; i <= 3; ++i) m.ELCOD(i, n) = m.COORD(m.LPNINV(p), i);
     for (int d = 1; d <= e.NDOFN && d <= 3; ++d) {
       double u = m.TDISP(e.NGLIBA - e.NGLIBL + d, 1);
       if (e.LARGE != 0) u += m.ELCOD(d, n);

@@ -151,6 +151,20 @@ void integr3d_(Kesp& k, int ngaux) {
   }
 }
 
+void load_solid_element_v3d(Kesp& k, int ielem) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  e.IELEM = ielem;
+  base5o_v3d_(k, ielem);
+  e.LPROP = m.MATNO(1);
+  e.NELIM = m.MATNO(2);
+  e.KUCOM = m.NUCOM(e.LPROP);
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const int p = m.LNODS(n) < 0 ? -m.LNODS(n) : m.LNODS(n);
+    for (int i = 1; i <= 3; ++i) m.ELCOD(i, n) = m.COORD(m.LPNINV(p), i);
+  }
+}
+
 void solid_point_position(const Kesp& k, int igx, int igy, int igz, double& px, double& py, double& pz) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;

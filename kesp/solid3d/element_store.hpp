@@ -16,6 +16,10 @@ void typev3d_(Kesp& k);
 // The one-dimensional rule of the current element for ngaux points per direction.
 void integr3d_(Kesp& k, int ngaux);
 
+// Unpacks element ielem for its matrices: its composite LPROP, release switch NELIM,
+// components KUCOM and node coordinates ELCOD.
+void load_solid_element_v3d(Kesp& k, int ielem);
+
 // Natural position of point (igx, igy, igz) of the current element: px from the first loop,
 // py from the second (with the rules of one-point directions), pz from the third. The shape
 // functions of a point are taken at (py, px, pz), where its records are written.

@@ -1,8 +1,6 @@
 // Mass matrix of the 3D solid family.
 #include "solid3d/mass_matrix.hpp"
 
-#include <cmath>
-
 #include "shell/kesp.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/kernels.hpp"
@@ -13,15 +11,7 @@ void masmatv3d_(Kesp& k, int ielem) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   SolidElementWork& w = k.solid;
-  e.IELEM = ielem;
-  base5o_v3d_(k, ielem);
-  e.LPROP = m.MATNO(1);
-  e.NELIM = m.MATNO(2);
-  e.KUCOM = m.NUCOM(e.LPROP);
-  for (int n = 1; n <= e.NNODE; ++n) {
-    const int p = std::abs(m.LNODS(n));
-    for (int i = 1; i <= 3; ++i) m.ELCOD(i, n) = m.COORD(m.LPNINV(p), i);
-  }
+  load_solid_element_v3d(k, ielem);
   m.EMASA.fill(0.0);
   e.KGASP = 0;
   double rho = 0.0;
