@@ -93,13 +93,14 @@ void build_chain(Tarsk& t, int n, std::ostream& sink) {
 void BM_CentralDifferenceStep(benchmark::State& state) {
   Tarsk t;
   std::ostringstream con, log;
+  t.c_input.console = &con;
   build_chain(t, static_cast<int>(state.range(0)), log);
   bool first = true;
   for (auto _ : state) {
     EXPLIT(t, first);
     t.npo.RESNOD.fill(0.0);
     int istop = 0;
-    RESVP2(3, t.ele02.sets[0], t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), 3, istop, con, log);
+    RESVP2(3, t.ele02.sets[0], t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), 3, istop, t.c_input, log);
     benchmark::DoNotOptimize(t.npo.COORCU.data());
   }
   state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));

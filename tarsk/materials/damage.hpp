@@ -28,7 +28,7 @@ void PRINSI(int n, const double* stress, double* prin);
 
 // Equivalent stress of criterion ncrit (1 von Mises; 2 Mohr-Coulomb, which stops the run;
 // any other the tension/compression norm with ratio ene). A zero stress gives 0.
-double PLINVA(double ncrit, const double* stress, double ene);
+double PLINVA(C_INPUT& c, double ncrit, const double* stress, double ene);
 
 // Tensile and compressive fractions and the sum of squares of the principal stresses.
 void PTENSCOMPR(const double* stress, double& tfrac, double& cfrac, double& sumsq);

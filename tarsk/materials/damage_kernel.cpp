@@ -7,7 +7,6 @@
 #include "input/fatal_stops.hpp"
 #include "materials/damage.hpp"
 #include "materials/damage_update.hpp"
-#include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace tarsk {
@@ -87,10 +86,10 @@ void PRINSI(int n, const double* s, double* prin) {
   prin[2] = v.p + r * std::sin(th + 4.0 * kPi / 3.0);
 }
 
-double PLINVA(double ncrit, const double* stress, double ene) {
+double PLINVA(C_INPUT& c, double ncrit, const double* stress, double ene) {
   const int code = static_cast<int>(ncrit);
   if (code == 1) return std::sqrt(3.0) * std::sqrt(invariants(stress).j2);
-  if (code == 2) throw veldran::FatalStop("for developer ANGFI for MOHR-COULOMB does not have a value in STRE07");
+  if (code == 2) RUNEN2(c, "for developer ANGFI for MOHR-COULOMB does not have a value in STRE07");
   const Parts q = principal_parts(stress);
   // A zero stress has no direction: it loads nothing.
   if (q.sum == 0.0) return 0.0;
@@ -157,7 +156,7 @@ bool damage_loading(C_INPUT& c, const DamageLoad& in, double& flag, double& d, i
 }
 
 void STRE07(C_INPUT& c, double* stress, const double* p, const double* damp, double* state, int& ierr) {
-  const double seq = PLINVA(p[0], stress, damp[1]);
+  const double seq = PLINVA(c, p[0], stress, damp[1]);
   if (ierr == 1) return;
   double flag = state[0], d = state[1], r = state[2];
   if (seq > r) {

@@ -34,7 +34,6 @@ bool damaging(const MAT_RECORD& m) { return m.MTYPE(3) != YIELD_ELASTI && m.PROP
 
 void STRE07_SH(C_INPUT& c, const double* strain, double* stress, int n, double* state,
                const MAT_RECORD& m, int& ierr, double ellen, int& iflag) {
-  ierr = 0;
   const double e11 = strain[0], e22 = strain[1], g12 = strain[2];
   double s[6] = {m.PROPE(16) * e11 + m.PROPE(17) * e22, m.PROPE(17) * e11 + m.PROPE(18) * e22,
                  m.PROPE(19) * g12, 0.0, stress[0], stress[1]};
@@ -42,8 +41,14 @@ void STRE07_SH(C_INPUT& c, const double* strain, double* stress, int n, double* 
   if (damaging(m)) {
     DamageData k;
     prepare(m, state, ellen, k);
-    STRE07(c, s, k.p, k.damp, k.state, ierr);
-    if (ierr != 0) return;
+    // The kernel works on a flag of its own: the caller's flag may carry an earlier point's
+    // stop and is only ever raised here.
+    int kerr = 0;
+    STRE07(c, s, k.p, k.damp, k.state, kerr);
+    if (kerr != 0) {
+      ierr = kerr;
+      return;
+    }
     for (int i = 0; i < 3; ++i) state[i] = k.state[i];
     if (k.state[0] == 1.0) iflag = -1;
   }
@@ -52,7 +57,6 @@ void STRE07_SH(C_INPUT& c, const double* strain, double* stress, int n, double* 
 
 void STRE07_3D(C_INPUT& c, const MAT_RECORD& m, const double* e, double* stress, double* state,
                double ellen, int& ierr, int& iflag) {
-  ierr = 0;
   auto M = [&m](int i, int j) { return m.PROPE(45 + (i - 1) + 6 * (j - 1)); };
   // Kernel order: xx, yy, xy, zz, xz, yz.
   stress[0] = M(1, 1) * e[0] + M(2, 1) * e[1] + M(3, 1) * e[2];
@@ -64,8 +68,12 @@ void STRE07_3D(C_INPUT& c, const MAT_RECORD& m, const double* e, double* stress,
   if (damaging(m)) {
     DamageData k;
     prepare(m, state, ellen, k);
-    STRE07(c, stress, k.p, k.damp, k.state, ierr);
-    if (ierr == 1) return;
+    int kerr = 0;
+    STRE07(c, stress, k.p, k.damp, k.state, kerr);
+    if (kerr != 0) {
+      ierr = kerr;
+      return;
+    }
     for (int i = 0; i < 3; ++i) state[i] = k.state[i];
     if (k.state[0] == 1.0) iflag = -1;
   }
@@ -76,7 +84,6 @@ void STRE07_3D(C_INPUT& c, const MAT_RECORD& m, const double* e, double* stress,
 
 void STRE07_1D(C_INPUT& c, const double* strain, double* stress, int n, double* state,
                const MAT_RECORD& m, int& ierr, double ellen, int& iflag) {
-  ierr = 0;
   const double e = damage_young(m);
   const double s = e * strain[0];
   double d = 0.0;
@@ -90,7 +97,10 @@ void STRE07_1D(C_INPUT& c, const double* strain, double* stress, int n, double* 
     if (q > r) {
       r = q;
       const DamageLoad in{q, e, k.damp, true, false, true};
-      if (!damage_loading(c, in, flag, d, ierr)) return;
+      int kerr = 0;
+      const bool done = damage_loading(c, in, flag, d, kerr);
+      if (kerr != 0) ierr = kerr;
+      if (!done) return;
       iflag = -1;
     }
     if (d > 1.0) d = 1.0;

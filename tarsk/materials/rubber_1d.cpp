@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <veldran/fatal_stop.hpp>
+#include "input/fatal_stops.hpp"
 
 namespace tarsk {
 
@@ -53,9 +53,8 @@ void rubber_invariant_terms(const double* p, int model, double i1, double j1, do
   }
 }
 
-void RUBBER1D(const double* p, double l, int flag, int model, double& stress, double& tangent) {
-  if (rubber_model_is_hyperfoam(model))
-    throw veldran::FatalStop("Hyperfoam not implemented for 1-D problems");
+void RUBBER1D(C_INPUT& c, const double* p, double l, int flag, int model, double& stress, double& tangent) {
+  if (rubber_model_is_hyperfoam(model)) RUNEN2(c, "Hyperfoam not implemented for 1-D problems");
   double dw = 0.0, d2w = 0.0;
   if (model >= 4 && model <= 6) {  // Ogden
     const int n = model - 3;

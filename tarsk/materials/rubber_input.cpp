@@ -206,9 +206,6 @@ void MINP_06(C_INPUT& c, MAT_RECORD& m) {
     MAT_PLA(c, m, false);
     if (m.MTYPE(3) > YIELD_MISES) RUNEND(c, "MINP06: rubbers are isotropic ");
     if (m.MTYPE(4) > kHardeningLinear) RUNEND(c, "MINP06: Linear isot. hard for rubbers");
-    // The return mapping measures the yield function relative to the yield stress.
-    if (m.MTYPE(3) == YIELD_MISES && !(m.PROPP(1) > 0.0))
-      RUNEND(c, "MINP06: rubber yield stress must be positive");
   }
   m.MTYPE(11) = 1;
   m.PROPT.alloc(1);

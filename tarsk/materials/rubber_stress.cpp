@@ -4,7 +4,6 @@
 
 #include "input/fatal_stops.hpp"
 #include "materials/rubber_1d.hpp"
-#include "veldran/fatal_stop.hpp"
 
 namespace tarsk {
 
@@ -26,10 +25,9 @@ void rotate(const PrincipalAxes& a, double v1, double v2, double* out) {
 
 }  // namespace
 
-void RUBBERPS(const double* p, double* lam, int model, double* stress, double* tangent,
+void RUBBERPS(C_INPUT& c, const double* p, double* lam, int model, double* stress, double* tangent,
               const PrincipalAxes* axes) {
-  if (rubber_model_is_hyperfoam(model))
-    throw veldran::FatalStop(" Hyperfoam not implemented for plane stress");
+  if (rubber_model_is_hyperfoam(model)) RUNEN2(c, " Hyperfoam not implemented for plane stress");
   const double l[2] = {lam[0], lam[1]};
   const double l3 = 1.0 / (l[0] * l[1]);
   lam[2] = l3;
@@ -109,12 +107,14 @@ void CORE06PS(C_INPUT& c, const double* p, const double* plastic, int model, int
   const double s0 = plastic[0], hard = plastic[1];
   double tau[2], d[3];
   double sy = s0 + hard * strain;
-  RUBBERPS(p, lam, model, tau, d);
+  RUBBERPS(c, p, lam, model, tau, d);
   auto mises = [&tau] { return std::sqrt(tau[0] * tau[0] + tau[1] * tau[1] - tau[0] * tau[1]); };
   double q = mises();
   double f = q - sy;
   flag = 0;
-  if (f / sy > kYieldTolerance) {
+  // Without an initial yield stress the rubber never yields (and the test below, relative to
+  // the yield stress, would divide by zero).
+  if (s0 > 0.0 && f / sy > kYieldTolerance) {
     // Flow direction of the trial state, kept through the iterations.
     const double a1 = (tau[0] - tau[1] / 2.0) / q, a2 = (tau[1] - tau[0] / 2.0) / q;
     const double trial[2] = {lam[0], lam[1]};
@@ -127,7 +127,7 @@ void CORE06PS(C_INPUT& c, const double* p, const double* plastic, int model, int
       sy = s0 + hard * strain;
       lam[0] = trial[0] * std::exp(-a1 * dg);
       lam[1] = trial[1] * std::exp(-a2 * dg);
-      RUBBERPS(p, lam, model, tau, d);
+      RUBBERPS(c, p, lam, model, tau, d);
       q = mises();
       f = q - sy;
       converged = std::fabs(f / sy) < kYieldTolerance;

@@ -15,7 +15,7 @@ struct PrincipalAxes {
 // to stretches[2]. Without tangent: second Piola-Kirchhoff stresses, principal (S1, S2) or,
 // with axes, the local (11, 22, 12). With tangent: principal Kirchhoff stresses (tau1, tau2)
 // and the tangent (dtau1/dln l1, l1 l2 d2W/dl1dl2, dtau2/dln l2). Hyperfoams stop the run.
-void RUBBERPS(const double* p, double* stretches, int model, double* stress,
+void RUBBERPS(C_INPUT& c, const double* p, double* stretches, int model, double* stress,
               double* tangent = nullptr, const PrincipalAxes* axes = nullptr);
 
 // Elastic predictor in stretches and return mapping in logarithmic strains. plastic = (yield

@@ -9,6 +9,7 @@
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
+#include "materials/rubber_1d.hpp"
 #include "materials/section_readers.hpp"
 #include "numerics/shape_functions.hpp"
 
@@ -119,6 +120,8 @@ void SC_SHEL2(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
   if (is_rigid(*m)) return;
 
   const int type = m->MATYPE;
+  // The plane-stress rubber update has no hyperfoam: refused here rather than at the first step.
+  if (type == 6 && rubber_model_is_hyperfoam(m->MTYPE(8))) RUNEND(c, "SHELL2: Hyperfoam is not valid for SHELL2");
   if (type == 30) {
     read_postpr_block(c, s);
   } else if (type == 9 || type == 91 || type == 92) {

@@ -26,8 +26,8 @@ inline void truss_elemnt(Tarsk& t, std::string_view task, double& s1, double& /*
     } else if (task == "INCDLT") {
       DELTC2(ndime, set, t.mat, s1, t.npo.COORCU.data(), t.ctrl.MSCALE);
     } else if (task == "RESVPL") {
-      std::ostringstream con, log;
-      RESVP2(ndime, set, t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, s3, con, log);
+      std::ostringstream log;
+      RESVP2(ndime, set, t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, s3, t.c_input, log);
     } else if (task == "DUMPIN") {
       DUMPI2(t.c_input, set, t.c_input.units.at(50).records_out());
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,7 @@ TEST(DamageInput, RestartRoundTrip) {
 // Kernel
 
 TEST(DamageKernel, PrincipalAndEquivalentStresses) {
+  test::ReaderFixture rf;
   struct Case {
     const char* name;
     double s[6];  // xx, yy, xy, zz, xz, yz
@@ -208,15 +210,19 @@ TEST(DamageKernel, PrincipalAndEquivalentStresses) {
   EXPECT_EQ(p[2], 0.0);
 
   const double ten[6] = {4, 0, 0, 0, 0, 0}, comp[6] = {-4, 0, 0, 0, 0, 0}, zero[6] = {};
-  EXPECT_NEAR(PLINVA(7, ten, 10), 40.0, 1e-6);
-  EXPECT_NEAR(PLINVA(7, comp, 10), 4.0, 1e-6);
-  EXPECT_EQ(PLINVA(7, zero, 10), 0.0);
+  EXPECT_NEAR(PLINVA(rf.c, 7, ten, 10), 40.0, 1e-6);
+  EXPECT_NEAR(PLINVA(rf.c, 7, comp, 10), 4.0, 1e-6);
+  EXPECT_EQ(PLINVA(rf.c, 7, zero, 10), 0.0);
   const double s100[6] = {100, 0, 0, 0, 0, 0};
-  EXPECT_NEAR(PLINVA(1, s100, 10), 100.0, 1e-12);
+  EXPECT_NEAR(PLINVA(rf.c, 1, s100, 10), 100.0, 1e-12);
   // Pure shear: principal (t, 0, -t): (ENE t + t)/(2t) sqrt(2) t.
   const double sh[6] = {0, 0, 3, 0, 0, 0};
-  EXPECT_NEAR(PLINVA(7, sh, 2), 1.5 * std::sqrt(2.0) * 3, 1e-12);
-  EXPECT_THROW(PLINVA(2, ten, 1), veldran::FatalStop);
+  EXPECT_NEAR(PLINVA(rf.c, 7, sh, 2), 1.5 * std::sqrt(2.0) * 3, 1e-12);
+  // No Mohr-Coulomb criterion: the run stops with the reason on the console and in the log.
+  const std::string mc = "for developer ANGFI for MOHR-COULOMB does not have a value in STRE07";
+  EXPECT_EQ(test::stop_message([&] { PLINVA(rf.c, 2, ten, 1); }), mc);
+  EXPECT_NE(rf.console.str().find(mc), std::string::npos);
+  EXPECT_NE(rf.log.str().find(mc), std::string::npos);
   double tf, cf, ss;
   PTENSCOMPR(sh, tf, cf, ss);
   EXPECT_NEAR(tf, 0.5, 1e-14);
@@ -397,7 +403,7 @@ TEST(DamageStress, ShellLayer) {
   // Zero strain: zero stress, r set to SIGAS.
   {
     double strain[3] = {0, 0, 0}, stress[3] = {0, 0, 0}, state[3] = {0, 0, 0};
-    int ierr = 5, iflag = 0;
+    int ierr = 0, iflag = 0;
     STRE07_SH(f.c, strain, stress, 3, state, m, ierr, 1.0, iflag);
     EXPECT_EQ(ierr, 0);
     EXPECT_EQ(stress[0], 0.0);
@@ -456,6 +462,46 @@ TEST(DamageStress, ShellLayer) {
   EXPECT_NEAR(stress[2], c33 * 0.1, 1e-9);
   EXPECT_EQ(state[0], 9.0);
   EXPECT_EQ(iflag, 0);
+}
+
+TEST(DamageStress, StopRaisedByAnEarlierPointSurvivesASoundPoint) {
+  // The element passes hand the run's stop switch to every point: a sound type-7 point after
+  // a failed one must leave it raised.
+  const MAT_RECORD m = damage_material("", "SIGAS 30 ENE 10 GDTEN 0.9\n");
+  ReaderFixture f;
+  struct Case {
+    const char* what;
+    std::function<void(int&)> update;
+  };
+  const Case cases[] = {
+      {"shell layer",
+       [&](int& ierr) {
+         double strain[3] = {0.001, 0, 0}, stress[3] = {0, 0, 0}, state[3] = {0, 0, 0};
+         int iflag = 0;
+         STRE07_SH(f.c, strain, stress, 3, state, m, ierr, 1.0, iflag);
+       }},
+      {"solid point",
+       [&](int& ierr) {
+         const double strain[6] = {0.001, 0, 0, 0, 0, 0};
+         double stress[6], state[3] = {0, 0, 0};
+         int iflag = 0;
+         STRE07_3D(f.c, m, strain, stress, state, 1.0, ierr, iflag);
+       }},
+      {"fibre",
+       [&](int& ierr) {
+         double strain[1] = {0.005}, stress[1] = {0}, state[3] = {0, 0, 0};
+         int iflag = 0;
+         STRE07_1D(f.c, strain, stress, 1, state, m, ierr, 1.0, iflag);
+       }},
+  };
+  for (const Case& k : cases) {
+    int ierr = 1;
+    k.update(ierr);
+    EXPECT_EQ(ierr, 1) << k.what;
+    ierr = 0;
+    k.update(ierr);
+    EXPECT_EQ(ierr, 0) << k.what;
+  }
 }
 
 TEST(DamageStress, SolidPointLoadedInE33) {

@@ -7,6 +7,7 @@
 #include "materials/fixed_format.hpp"
 #include "materials/hardening.hpp"
 #include "materials/plastic.hpp"
+#include "input_fixture.hpp"
 #include "materials/rubber_1d.hpp"
 
 namespace tarsk {
@@ -250,9 +251,10 @@ TEST(MaterialsElastic, PlaneOrthotropicDeterminant) {
 }
 
 TEST(MaterialsRubber, OneDimensionalModels) {
+  test::ReaderFixture rf;
   double p[12] = {0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   double s = 0, t = 0;
-  RUBBER1D(p, 1.0, 1, 3, s, t);  // neo-Hookean at rest
+  RUBBER1D(rf.c, p, 1.0, 1, 3, s, t);  // neo-Hookean at rest
   EXPECT_NEAR(s, 0.0, 1e-15);
   EXPECT_NEAR(t, 6 * 0.5, 1e-14);
   // Ogden mu=1, alpha=2 equals neo-Hookean C10=0.5; polynomial n=1 equals Mooney-Rivlin.
@@ -260,16 +262,16 @@ TEST(MaterialsRubber, OneDimensionalModels) {
   const double mr[12] = {0.3, 0.2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (double l : {0.7, 1.3, 2.0}) {
     double s1, t1, s2, t2;
-    RUBBER1D(p, l, 1, 3, s1, t1);
-    RUBBER1D(og, l, 1, 4, s2, t2);
+    RUBBER1D(rf.c, p, l, 1, 3, s1, t1);
+    RUBBER1D(rf.c, og, l, 1, 4, s2, t2);
     EXPECT_NEAR(s1, s2, 1e-12);
     EXPECT_NEAR(t1, t2, 1e-12);
-    RUBBER1D(mr, l, 1, 2, s1, t1);
-    RUBBER1D(mr, l, 1, 7, s2, t2);
+    RUBBER1D(rf.c, mr, l, 1, 2, s1, t1);
+    RUBBER1D(rf.c, mr, l, 1, 7, s2, t2);
     EXPECT_NEAR(s1, s2, 1e-12);
     EXPECT_NEAR(t1, t2, 1e-12);
-    RUBBER1D(p, l, 0, 3, s1, t1);  // second Piola-Kirchhoff: tau / l^2
-    RUBBER1D(p, l, 1, 3, s2, t2);
+    RUBBER1D(rf.c, p, l, 0, 3, s1, t1);  // second Piola-Kirchhoff: tau / l^2
+    RUBBER1D(rf.c, p, l, 1, 3, s2, t2);
     EXPECT_NEAR(s1 * l * l, s2, 1e-12);
     EXPECT_NEAR(s2, 2 * 0.5 * (l * l - 1 / l), 1e-12);
   }

@@ -197,13 +197,33 @@ TEST(RubberInput, RefusedInput) {
        "MTYPE_6: compressibility must be positive"},
       {"hyperfoam Poisson 0.5", "ELASTIC\nHYPERFOAM DENS 1\nMU1 1 ALPHA1 2 POISS1 0.5\n",
        "MTYPE_6: POISS1 must lie in (-1,0.5)"},
-      {"zero yield stress", "MISES IHLINE\n" + nh + "HARDS 1\n", "MINP06: rubber yield stress must be positive"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     RubberRun r(k.data);
     EXPECT_NE(r.stop.find(k.message), std::string::npos) << r.stop;
   }
+}
+
+TEST(RubberInput, MisesRubberWithoutYieldStressNeverYields) {
+  // UNIAX is optional: without it the yield stress is 0, a rubber that stays elastic.
+  RubberRun r("MISES IHLINE\nHYPERELASTIC NEOHOOKEAN DENS 1\nC10 0.5\nHARDS 1\n");
+  ASSERT_EQ(r.stop, "");
+  EXPECT_EQ(r.mat().MTYPE(10), 16);
+  EXPECT_EQ(r.mat().PROPP(1), 0.0);
+  const double nh[1] = {0.5}, plastic[2] = {r.mat().PROPP(1), r.mat().PROPP(2)};
+  double lam[3] = {1.6, 1.6, 0}, s[3], tau[2], t[3];
+  double ep = 0.0;
+  int flag = 5, err = 0;
+  CORE06PS(r.f.c, nh, plastic, 3, flag, lam, s, ep, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(ep, 0.0);
+  EXPECT_EQ(lam[0], 1.6);
+  double le[3] = {1.6, 1.6, 0};
+  RUBBERPS(r.f.c, nh, le, 3, tau, t);
+  EXPECT_EQ(s[0], tau[0]);
+  EXPECT_EQ(s[1], tau[1]);
 }
 
 TEST(RubberInput, RestartRoundTrip) {
@@ -323,43 +343,45 @@ double equibiaxial_cauchy(const Model& m, double l) {
 }
 
 TEST(RubberStress, PlaneStressAgainstClosedForms) {
+  test::ReaderFixture rf;
   for (const Model& m : models()) {
     for (double l : {0.7, 1.0, 1.3, 2.5}) {
       SCOPED_TRACE(std::string(m.name) + " stretch " + std::to_string(l));
       // Uniaxial: the lateral stretches are l^(-1/2) and the lateral stress vanishes.
       double lam[3] = {l, 1 / std::sqrt(l), 0};
       double s[2];
-      RUBBERPS(m.p.data(), lam, m.code, s);
+      RUBBERPS(rf.c, m.p.data(), lam, m.code, s);
       EXPECT_NEAR(lam[2], 1 / std::sqrt(l), 1e-14);
       const double su = uniaxial_cauchy(m, l) / (l * l);
       EXPECT_NEAR(s[0], su, 1e-12 * (1 + std::fabs(su)));
       EXPECT_NEAR(s[1], 0.0, 1e-12);
       // Equibiaxial.
       double lb[3] = {l, l, 0};
-      RUBBERPS(m.p.data(), lb, m.code, s);
+      RUBBERPS(rf.c, m.p.data(), lb, m.code, s);
       const double sb = equibiaxial_cauchy(m, l) / (l * l);
       EXPECT_NEAR(s[0], sb, 1e-12 * (1 + std::fabs(sb)));
       EXPECT_NEAR(s[1], sb, 1e-12 * (1 + std::fabs(sb)));
       // The Kirchhoff stress of the tangent call is l^2 times the second Piola-Kirchhoff one.
       double tau[2], t[3];
-      RUBBERPS(m.p.data(), lb, m.code, tau, t);
+      RUBBERPS(rf.c, m.p.data(), lb, m.code, tau, t);
       EXPECT_NEAR(tau[0], l * l * sb, 1e-12 * (1 + std::fabs(sb)));
     }
   }
 }
 
 TEST(RubberStress, TangentIsTheDerivativeOfTheKirchhoffStress) {
+  test::ReaderFixture rf;
   const double h = 1e-6;
   for (const Model& m : models()) {
     for (auto [l1, l2] : {std::pair{1.0, 1.0}, {1.4, 0.8}, {0.6, 1.7}}) {
       SCOPED_TRACE(std::string(m.name) + " " + std::to_string(l1) + " " + std::to_string(l2));
       auto tau = [&](double a, double b, int i) {
         double lam[3] = {a, b, 0}, s[2], t[3];
-        RUBBERPS(m.p.data(), lam, m.code, s, t);
+        RUBBERPS(rf.c, m.p.data(), lam, m.code, s, t);
         return s[i];
       };
       double lam[3] = {l1, l2, 0}, s[2], t[3];
-      RUBBERPS(m.p.data(), lam, m.code, s, t);
+      RUBBERPS(rf.c, m.p.data(), lam, m.code, s, t);
       const double d11 = (tau(l1 * std::exp(h), l2, 0) - tau(l1 * std::exp(-h), l2, 0)) / (2 * h);
       const double d12 = (tau(l1, l2 * std::exp(h), 0) - tau(l1, l2 * std::exp(-h), 0)) / (2 * h);
       const double d21 = (tau(l1 * std::exp(h), l2, 1) - tau(l1 * std::exp(-h), l2, 1)) / (2 * h);
@@ -374,10 +396,11 @@ TEST(RubberStress, TangentIsTheDerivativeOfTheKirchhoffStress) {
 }
 
 TEST(RubberStress, UnstretchedNeoHookeanAndEquivalentModels) {
+  test::ReaderFixture rf;
   const double c10 = 0.7;
   const double nh[3] = {c10, 0, 0};
   double lam[3] = {1, 1, 0}, s[2], t[3];
-  RUBBERPS(nh, lam, 3, s, t);
+  RUBBERPS(rf.c, nh, lam, 3, s, t);
   EXPECT_EQ(lam[2], 1.0);
   EXPECT_NEAR(s[0], 0.0, 1e-15);
   EXPECT_NEAR(s[1], 0.0, 1e-15);
@@ -387,24 +410,25 @@ TEST(RubberStress, UnstretchedNeoHookeanAndEquivalentModels) {
   // A one-term Ogden with mu = 1, alpha = 2 is a neo-Hookean with C10 = 0.5.
   const double og[2] = {1.0, 2.0}, half[1] = {0.5};
   double a[3] = {1.3, 0.9, 0}, b[3] = {1.3, 0.9, 0}, sa[2], sb[2], ta[3], tb[3];
-  RUBBERPS(og, a, 4, sa, ta);
-  RUBBERPS(half, b, 3, sb, tb);
+  RUBBERPS(rf.c, og, a, 4, sa, ta);
+  RUBBERPS(rf.c, half, b, 3, sb, tb);
   for (int i = 0; i < 2; ++i) EXPECT_NEAR(sa[i], sb[i], 1e-14);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(ta[i], tb[i], 1e-13);
   // One-dimensional neo-Hookean at l = 1: zero stress, tangent 6 C10.
   double s1 = 1, t1 = 0;
-  RUBBER1D(nh, 1.0, 1, 3, s1, t1);
+  RUBBER1D(rf.c, nh, 1.0, 1, 3, s1, t1);
   EXPECT_NEAR(s1, 0.0, 1e-15);
   EXPECT_NEAR(t1, 6 * c10, 1e-14);
 }
 
 TEST(RubberStress, RotationToLocalAxes) {
+  test::ReaderFixture rf;
   const double nh[1] = {0.5};
   double lam[3] = {1.5, 0.8, 0}, s[2], r[3];
-  RUBBERPS(nh, lam, 3, s);
+  RUBBERPS(rf.c, nh, lam, 3, s);
   const double th = 0.3;
   const PrincipalAxes ax{std::cos(th), std::sin(th)};
-  RUBBERPS(nh, lam, 3, r, nullptr, &ax);
+  RUBBERPS(rf.c, nh, lam, 3, r, nullptr, &ax);
   // Mohr's circle: centre, radius and the angle of the first principal direction.
   const double m = (s[0] + s[1]) / 2, q = (s[0] - s[1]) / 2;
   EXPECT_NEAR(r[0], m + q * std::cos(2 * th), 1e-14);
@@ -412,17 +436,25 @@ TEST(RubberStress, RotationToLocalAxes) {
   EXPECT_NEAR(r[2], q * std::sin(2 * th), 1e-14);
 }
 
-TEST(RubberStress, HyperfoamHasNoUpdate) {
+TEST(RubberStress, HyperfoamStopsTheRunWithItsMessage) {
+  // The stop names the reason on the console and in the log, as every stop of a run does.
   const double p[9] = {1, 2, 0, 0, 0, 0, 0.2, 0, 0};
-  double lam[3] = {1, 1, 0}, s[3], t = 0;
   for (int code : {15, 16, 17}) {
-    try {
-      RUBBERPS(p, lam, code, s);
-      ADD_FAILURE() << "no stop";
-    } catch (const veldran::FatalStop& e) {
-      EXPECT_STREQ(e.what(), " Hyperfoam not implemented for plane stress");
+    SCOPED_TRACE(code);
+    double lam[3] = {1, 1, 0}, s[3], t = 0;
+    struct Case {
+      std::string text;
+      std::function<void(C_INPUT&)> call;
+    } cases[] = {
+        {" Hyperfoam not implemented for plane stress", [&](C_INPUT& c) { RUBBERPS(c, p, lam, code, s); }},
+        {"Hyperfoam not implemented for 1-D problems", [&](C_INPUT& c) { RUBBER1D(c, p, 1.0, 0, code, s[0], t); }},
+    };
+    for (const Case& k : cases) {
+      test::ReaderFixture rf;
+      EXPECT_EQ(test::stop_message([&] { k.call(rf.c); }), k.text);
+      EXPECT_NE(rf.console.str().find(k.text + "\n"), std::string::npos) << rf.console.str();
+      EXPECT_NE(rf.log.str().find(k.text + "\n"), std::string::npos) << rf.log.str();
     }
-    EXPECT_THROW(RUBBER1D(p, 1.0, 0, code, s[0], t), veldran::FatalStop);
   }
 }
 

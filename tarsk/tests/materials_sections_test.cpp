@@ -239,6 +239,7 @@ TEST(MaterialsSections, Shell2RefusedInput) {
   } cases[] = {
       {"material missing", "NUMAT 8 THICK 1\n", "SHELL2: NOT FOUND ASSOCIATED MATERIAL"},
       {"type 20", "NUMAT 20 THICK 1\n", "SHELL2: Invalid material association"},
+      {"hyperfoam", "NUMAT 6 THICK 1\n", "SHELL2: Hyperfoam is not valid for SHELL2"},
       {"no thickness", "NUMAT 30\n", "GETREA: COMPULSORY PARAM. NOT FOUND"},
       {"thickness 0", "NUMAT 30 THICK 0\n", "SHELL2: VERIFY THICKNESS"},
       {"no layers", "NUMAT 30 THICK 1 NLAYR 0\n", "SHELL2: VERIFY NUMBER OF LAYERS"},
@@ -258,6 +259,7 @@ TEST(MaterialsSections, Shell2RefusedInput) {
     HandMade h(k.data);
     h.add(30, 30, 0, 10, 1);
     h.add(20, 20, 0, 6, 1);
+    h.add(6, 6, 0, 22, 1).MTYPE(8) = 15;  // a one-term hyperfoam
     SECT_RECORD s;
     EXPECT_EQ(h.run(SC_SHEL2, s), k.message);
   }

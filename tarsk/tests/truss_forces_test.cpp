@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "elements/truss/truss_db.hpp"
+#include "input/c_input.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk {
@@ -68,7 +69,9 @@ TEST(TrussForces, ReferenceLengthForcesAndRelease3D) {
   double f[12] = {};  // ldf 4: a fourth dof per node stays untouched
   int istop = 0;
   Stre02Cache cache;
-  RESVP2(3, set, db, cache, x, f, 4, istop, con, log);
+  C_INPUT input;
+  input.console = &con;
+  RESVP2(3, set, db, cache, x, f, 4, istop, input, log);
   EXPECT_EQ(istop, 0);
   const double N = 100.0 * 0.1 * 2.0;  // engineering strain, AREA 2
   EXPECT_NEAR(set.elems[0].STATE[3], N, 1e-12);
@@ -98,7 +101,9 @@ TEST(TrussForces, TwoDimensionsPrestressAndNullLength) {
   double f[4] = {};
   int istop = 0;
   Stre02Cache cache;
-  RESVP2(2, set, db, cache, x0, f, 2, istop, con, log);
+  C_INPUT input;
+  input.console = &con;
+  RESVP2(2, set, db, cache, x0, f, 2, istop, input, log);
   EXPECT_NEAR(set.elems[0].STATE[3], 3.0, 1e-14);
   EXPECT_NEAR(f[3], 3.0, 1e-14);
   EXPECT_NEAR(f[1], -3.0, 1e-14);
@@ -117,7 +122,7 @@ TEST(TrussForces, TwoDimensionsPrestressAndNullLength) {
   EXPECT_EQ(bad.elems[1].STATE[0], 0.0);
   // Coincident current nodes: the pass sets the stop switch instead of dividing by zero.
   double xc[4] = {0, 1, 0, 1};
-  RESVP2(2, set, db, cache, xc, f, 2, istop, con, log);
+  RESVP2(2, set, db, cache, xc, f, 2, istop, input, log);
   EXPECT_EQ(istop, 1);
   EXPECT_TRUE(std::isfinite(f[0]) && std::isfinite(f[3]));
 }

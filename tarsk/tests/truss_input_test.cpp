@@ -88,7 +88,7 @@ TEST(TrussInput, ElementsPrestressAndRequests) {
   ASSERT_EQ(ierr, 0);
   std::vector<double> f(9, 0.0);
   int istop = 0;
-  RESVP2(3, set, r.t.mat, r.t.ele02.cache, r.t.npo.COORIN.data(), f.data(), 3, istop, r.console, r.log);
+  RESVP2(3, set, r.t.mat, r.t.ele02.cache, r.t.npo.COORIN.data(), f.data(), 3, istop, r.t.c_input, r.log);
   EXPECT_NEAR(set.elems[0].STATE[3], 3.0, 1e-14);
   EXPECT_NEAR(f[3], 3.0, 1e-14);
 }
@@ -131,7 +131,7 @@ TEST(TrussInput, MeshResultHistoryAndRestartRecords) {
   x[6] = 4.1;
   std::vector<double> f(9, 0.0);
   int istop = 0;
-  RESVP2(3, set, r.t.mat, r.t.ele02.cache, x.data(), f.data(), 3, istop, r.console, r.log);
+  RESVP2(3, set, r.t.mat, r.t.ele02.cache, x.data(), f.data(), 3, istop, r.t.c_input, r.log);
   EXPECT_NEAR(set.elems[1].STATE[2], 1.0, 1e-12);
   EXPECT_NEAR(set.elems[1].STATE[4], 0.04, 1e-12);
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "elements/truss/truss_db.hpp"
+#include "input/c_input.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk {
@@ -16,8 +17,10 @@ struct Bar {
   Stre02Cache cache;
   std::array<double, 8> st{};
   std::ostringstream console;
+  C_INPUT input;
   Bar(int matype, double E, double nu, int yield, int law, int kin, double area, double strai,
       int stype) {
+    input.console = &console;
     mat.MATYPE = matype;
     mat.MTYPE(3) = yield;
     mat.MTYPE(4) = law;
@@ -36,7 +39,7 @@ struct Bar {
   }
   double update(double eps, double lambda = 1.0) {
     bool newsec = true;
-    EXPECT_TRUE(STRE02(cache, sec, eps, st.data(), newsec, lambda, console));
+    EXPECT_TRUE(STRE02(cache, sec, eps, st.data(), newsec, lambda, input));
     EXPECT_FALSE(newsec);
     return st[2];
   }
@@ -139,15 +142,22 @@ TEST(TrussStress, RubberElasticPlasticAndIterationLimit) {
   EXPECT_NEAR(std::fabs(tau), 0.2 + 0.5 * p.st[6], 1e-4);
   EXPECT_GT(p.st[6], 0.0);
   EXPECT_NEAR(p.st[4], std::log(1.5) - std::log(1.5 / std::exp(p.st[4])), 1e-15);
-  // A yield stress that cannot be reached stops after the iteration limit with a message.
+  // A strongly softening rubber cannot be returned: the iteration limit stops it with a message.
   Bar n(6, 3.0, 0.5, 2, 2, 1, 1.0, 0.0, 2);
   n.mat.MTYPE(8) = 3;
   n.mat.PROPE(7) = 0.5;
-  n.mat.PROPP(1) = -1.0;
-  n.mat.PROPP(2) = 0.0;
+  n.mat.PROPP(1) = 0.01;
+  n.mat.PROPP(2) = -0.9;
   bool newsec = true;
-  EXPECT_FALSE(STRE02(n.cache, n.sec, std::log(1.5), n.st.data(), newsec, 1.5, n.console));
+  EXPECT_FALSE(STRE02(n.cache, n.sec, std::log(1.5), n.st.data(), newsec, 1.5, n.input));
   EXPECT_NE(n.console.str().find("NO convergence"), std::string::npos);
+  // Without a yield stress (UNIAX not given) the rubber never yields: the elastic stress.
+  Bar z(6, 3.0, 0.5, 2, 2, 1, 1.0, 0.0, 2);
+  z.mat.MTYPE(8) = 3;
+  z.mat.PROPE(7) = 0.5;
+  z.mat.PROPP(2) = 0.5;
+  EXPECT_NEAR(z.update(std::log(l), l), (l * l - 1 / l) * l * l, 1e-12);
+  EXPECT_EQ(z.st[6], 0.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 namespace tarsk {
 
+struct C_INPUT;
 struct MAT_DBA;
 struct SECT_RECORD;
 struct MAT_RECORD;
@@ -65,18 +66,18 @@ double STRA02(int stype, double lambda);
 // Stress update of one bar: eps is the strain (the section's initial strain is added here),
 // state the element's STATE, newsec true when the section differs from the previous
 // element's (cleared by the update). Returns false when the rubber return mapping does not
-// converge; the message is written to `console`.
+// converge; the message is written to the console of `c`.
 bool STRE02(Stre02Cache& cache, const SECT_RECORD& sec, double eps, double* state, bool& newsec,
-            double lambda, std::ostream& console);
+            double lambda, C_INPUT& c);
 void STRE02_1(Stre02Cache& cache, const MAT_RECORD& mat, double eps, double* state, bool& newsec,
               double& J);
 bool STRE02_6(Stre02Cache& cache, const MAT_RECORD& mat, double lambda, double* state, bool& newsec,
-              double& J, std::ostream& console);
+              double& J, C_INPUT& c);
 
 // Internal forces of a set: coord is (ndime, npoin), forces (ldf, npoin), both column order.
 // A bar whose two ends coincide sets istop to 1 (reported in `log`) and the pass goes on.
 void RESVP2(int ndime, ELE02_SET& set, const MAT_DBA& db, Stre02Cache& cache, const double* coord,
-            double* forces, int ldf, int& istop, std::ostream& console, std::ostream& log);
+            double* forces, int ldf, int& istop, C_INPUT& c, std::ostream& log);
 
 // Reference lengths (first call only). A null length writes to the listing and sets ierr.
 void GAUSS2(int ndime, ELE02_SET& set, const double* coord0, int& ierr, std::ostream& listing);

@@ -50,8 +50,8 @@ bool TrussFamily::work(FamilyRun& r, ELE02_SET& set) {
       return true;
     case FamilyTask::resvpl: {
       int istop = 0;
-      RESVP2(ndime, set, t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, istop,
-             *r.c.console, r.c.log != nullptr ? *r.c.log : *r.c.console);
+      RESVP2(ndime, set, t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, istop, r.c,
+             r.c.log != nullptr ? *r.c.log : *r.c.console);
       if (istop != 0) r.stop();
       return true;
     }

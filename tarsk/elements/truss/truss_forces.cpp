@@ -23,7 +23,7 @@ inline double bar_vector(int ndime, const double* coord, const ELE02_ELM& e, dou
 }  // namespace
 
 void RESVP2(int ndime, ELE02_SET& set, const MAT_DBA& db, Stre02Cache& cache, const double* coord,
-            double* forces, int ldf, int& istop, std::ostream& console, std::ostream& log) {
+            double* forces, int ldf, int& istop, C_INPUT& c, std::ostream& log) {
   int isec_prev = -1;
   const SECT_RECORD* sec = nullptr;
   bool newsec = true;
@@ -45,7 +45,7 @@ void RESVP2(int ndime, ELE02_SET& set, const MAT_DBA& db, Stre02Cache& cache, co
     }
     const double lambda = len / l0;
     const double eps = STRA02(stype, lambda);
-    if (!STRE02(cache, *sec, eps, e.STATE.data(), newsec, lambda, console)) {
+    if (!STRE02(cache, *sec, eps, e.STATE.data(), newsec, lambda, c)) {
       log << " TRUSS element " << e.NUMEL << ": no convergence in the stress update\n";
       istop = 1;
     }

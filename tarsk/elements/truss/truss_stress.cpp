@@ -4,6 +4,7 @@
 #include "elements/truss/truss_db.hpp"
 #include "materials/hardening.hpp"
 #include "materials/mat_db.hpp"
+#include "input/c_input.hpp"
 #include "materials/rubber_1d.hpp"
 
 namespace tarsk {
@@ -79,14 +80,15 @@ void STRE02_1(Stre02Cache& c, const MAT_RECORD& m, double eps, double* st, bool&
 }
 
 bool STRE02_6(Stre02Cache& c, const MAT_RECORD& m, double lambda, double* st, bool& newsec, double& J,
-              std::ostream& console) {
+              C_INPUT& input) {
   using namespace truss_state;
   if (newsec) {
     newsec = false;
     for (int i = 0; i < 12; ++i) c.rub[static_cast<std::size_t>(i)] = m.PROPE(7 + i);
     c.K = m.PROPE(4);
     c.rubber_model = m.MTYPE(8);
-    c.rubber_plastic = truss_material_plastic(m);
+    // A rubber without an initial yield stress never yields.
+    c.rubber_plastic = truss_material_plastic(m) && m.PROPP(1) > 0.0;
     if (c.rubber_plastic) {
       c.sy0 = m.PROPP(1);
       c.H = m.PROPP(2);
@@ -96,28 +98,28 @@ bool STRE02_6(Stre02Cache& c, const MAT_RECORD& m, double lambda, double* st, bo
   double tau = 0.0, T = 0.0;
   bool ok = true;
   if (!c.rubber_plastic) {
-    RUBBER1D(c.rub.data(), lambda, 1, c.rubber_model, tau, T);
+    RUBBER1D(input, c.rub.data(), lambda, 1, c.rubber_model, tau, T);
     s[STRESS] = tau * lambda * lambda;
   } else {
     const double lp = std::exp(s[EPSP]);
     double le = lambda / lp;
     double ep = s[EQPL];
     const double sy = c.sy0 + c.H * ep;
-    RUBBER1D(c.rub.data(), le, 1, c.rubber_model, tau, T);
+    RUBBER1D(input, c.rub.data(), le, 1, c.rubber_model, tau, T);
     double d = std::fabs(tau) - sy;
     if (d > 0.0) {
       const double mm = tau >= 0.0 ? 1.0 : -1.0;
       int it = 0;
       do {
         if (++it > kRubberMaxIterations) {
-          console << " STRE02: NO convergence in rubber truss plastic return after "
+          *input.console << " STRE02: NO convergence in rubber truss plastic return after "
                   << kRubberMaxIterations << " iterations\n";
           ok = false;
           break;
         }
         const double dg = d / (c.H + T);
         le = le / std::exp(mm * dg);
-        RUBBER1D(c.rub.data(), le, 1, c.rubber_model, tau, T);
+        RUBBER1D(input, c.rub.data(), le, 1, c.rubber_model, tau, T);
         ep += dg;
         d = std::fabs(tau) - (c.sy0 + c.H * ep);
       } while (!(std::fabs(d) < 0.0001));
@@ -131,7 +133,7 @@ bool STRE02_6(Stre02Cache& c, const MAT_RECORD& m, double lambda, double* st, bo
 }
 
 bool STRE02(Stre02Cache& c, const SECT_RECORD& sec, double eps, double* st, bool& newsec,
-            double lambda, std::ostream& console) {
+            double lambda, C_INPUT& input) {
   const MAT_RECORD& m = *sec.MAT;
   eps += sec.RPROP(2);
   double J = 1.0;
@@ -141,11 +143,11 @@ bool STRE02(Stre02Cache& c, const SECT_RECORD& sec, double eps, double* st, bool
       STRE02_1(c, m, eps, st, newsec, J);
       break;
     case 6:
-      ok = STRE02_6(c, m, lambda, st, newsec, J, console);
+      ok = STRE02_6(c, m, lambda, st, newsec, J, input);
       break;
     default:
       // Refused by the section reader; kept as a guard.
-      console << " matyp " << m.MATYPE << '\n';
+      *input.console << " matyp " << m.MATYPE << '\n';
       J = 1.0;
       break;
   }
