@@ -65,6 +65,7 @@ void TRAROT(Tarsk& t) {
   both_lines(c, "");
   both_lines(c, "");
   std::vector<int> list;
+  std::vector<char> turned;
   for (;;) {
     LISTEN(c, "TRAROT");
     if (EXISTS(c, "ENDSTR")) return;
@@ -97,6 +98,9 @@ void TRAROT(Tarsk& t) {
     }
     if (npo.COORPR.size() != npo.COORCU.size()) npo.COORPR.allocate(ndime, npoin);
     npo.COORPR.storage() = npo.COORCU.storage();
+    // A node listed in several sets of the command moves from the same start each time, so
+    // its nodal system must turn only once.
+    turned.assign(static_cast<std::size_t>(npoin) + 1, 0);
 
     for (;;) {
       LISTEN(c, "TRAROT");
@@ -136,7 +140,8 @@ void TRAROT(Tarsk& t) {
           for (int j = 0; j < ndime; ++j) v += r[i + ndime * j] * d[j];
           npo.COORPR(i + 1, n) = p[i] + tv[i] + v;
         }
-        if (ctrl.NEULR <= 0 || npo.NODSYS.extent(2) < n) continue;
+        if (ctrl.NEULR <= 0 || npo.NODSYS.extent(2) < n || turned[static_cast<std::size_t>(n)]) continue;
+        turned[static_cast<std::size_t>(n)] = 1;
         if (ndime == 3 && npo.NODSYS.extent(1) >= 9) {
           double* sys = npo.NODSYS.col(n);
           double out[9];

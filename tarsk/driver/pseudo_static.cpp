@@ -11,6 +11,7 @@
 
 #include "driver/central_difference.hpp"
 #include "driver/dynamic_loop.hpp"
+#include "driver/mass_scaling.hpp"
 #include "driver/restart.hpp"
 #include "driver/run_clock.hpp"
 #include "driver/tarsk.hpp"
@@ -32,7 +33,8 @@ constexpr int kPrintUnit = 7;
 // The model has dependent dofs whose factors or masters may change during the stage.
 bool has_dependencies(const KINC_DB& k) { return k.NSLAV > 0 || k.NDEPD > 0 || k.NARIS > 0; }
 
-// EQMAS from FMASS through the dependency tables.
+// EQMAS from FMASS through the dependency tables; the fibres of selective mass scaling take
+// their masses from it.
 void assemble_fictitious(Tarsk& t) {
   const CTRL_DB& ctrl = t.ctrl;
   NPO_DB& npo = t.npo;
@@ -40,7 +42,9 @@ void assemble_fictitious(Tarsk& t) {
   npo.EQMAS.fill(0.0);
   ENSMAL(ctrl.NDOFN * ctrl.NPOIN, ctrl.NEQ, npo.DOFCOD.data(), t.stat.FMASS.data(), npo.EQMAS.data(),
          k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data(), 0, nullptr);
+  if (t.sms.SMS_ACTIVE) FIBRE_MASS(t, t.stat.FMASS);
 }
+
 
 // Nodal systems of the nodes with rotational dofs: FROM is copied to TO (NEULR 9 only).
 void copy_flagged_systems(Tarsk& t, const FArray<double>& from, FArray<double>& to) {
@@ -71,6 +75,36 @@ std::string trimmed_line(const std::string& edited) {
 template <class... Args>
 std::string edit(std::string_view list, const Args&... v) {
   return trimmed_line(veldran::format_edit(list, v...));
+}
+
+// Ratio of fictitious to lumped mass when no family gives a fictitious mass: the lumped
+// masses scaled so that the pseudo-step of 1 is kPseudoStepShare of the critical increment
+// of the scaled model, never below the lumped masses themselves. Without a critical
+// increment (no family answers "INCDLT") the lumped masses serve. The ratio taken goes to the
+// listing whenever it changes.
+constexpr double kPseudoStepShare = 0.8;
+double lumped_mass_ratio(Tarsk& t) {
+  double dtcrit = 1.0e30;
+  if (t.calls.elemnt) {
+    double s2 = t.ctrl.TTIME;
+    int s3 = 0;
+    t.calls.elemnt(t, "INCDLT", dtcrit, s2, s3);
+  }
+  double r = 1.0;
+  if (dtcrit > 0.0 && dtcrit < 1.0e30) {
+    const double q = 1.0 / (kPseudoStepShare * dtcrit);
+    r = std::max(1.0, q * q);
+  }
+  STATIC_DB& s = t.stat;
+  if (r != s.lumped_ratio) {
+    s.lumped_ratio = r;
+    C_INPUT& c = t.c_input;
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, edit("' Fictitious mass: the lumped masses times', E12.4", r));
+    if (dtcrit < 1.0e30)
+      put_line(c, c.listing, edit("' (critical time increment', E12.4, ', pseudo-step 1 stable)'", dtcrit));
+  }
+  return r;
 }
 
 void internal_forces(Tarsk& t, double dt, int& istop) {
@@ -138,8 +172,7 @@ void PREDIC(int kflag, int neq, const FArray<double>& hist, double* u, double dl
     std::fill(u, u + neq, 0.0);
     return;
   }
-  const double r = dlam / last;
-  for (int i = 1; i <= neq; ++i) u[i - 1] = hist(i, 1) * r;
+  for (int i = 1; i <= neq; ++i) u[i - 1] = hist(i, 1) * dlam / last;
 }
 
 void SLMASS(Tarsk& t) {
@@ -162,8 +195,7 @@ void SLMASS(Tarsk& t) {
       ++count;
     }
   }
-  // When no family gives a fictitious mass, the lumped mass itself serves.
-  const double r = count > 0 ? sum / count : 1.0;
+  const double r = count > 0 ? sum / count : lumped_mass_ratio(t);
 
   for (int i = 1; i <= t.cms.NCMS; ++i) {
     const int n = CHNODE(t, t.cms.labels[static_cast<std::size_t>(i - 1)]);
@@ -210,8 +242,8 @@ void SXPLIT(Tarsk& t, bool& first, double dtfact, double* fout, int kmode, int i
     if (kmode == 1) {
       const double q = fout[ieqctl - 1];
       lambda = q / lambda;
-      const double scale = q / f[ieqctl - 1];
-      for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i] * scale;
+      const double fc = f[ieqctl - 1];
+      for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i] * q / fc;
     } else {
       for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i];
     }
@@ -223,6 +255,7 @@ void SXPLIT(Tarsk& t, bool& first, double dtfact, double* fout, int kmode, int i
   double* res = npo.EQRES.data();
   const double* mass = npo.EQMAS.data();
   for (int i = 0; i < neq; ++i) acc[i] = -(fout[i] / mass[i]);
+  if (t.sms.SMS_ACTIVE) sms_correct_accelerations(t.sms, npo.DOFCOD, ndime, fout, acc);
   for (int i = 0; i < neq; ++i) {
     vel[i] = vel[i] + acc[i];
     res[i] = res[i] + vel[i];
@@ -496,10 +529,9 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       copy_coordinates(npo.COORCU, npo.COORPR);
       copy_flagged_systems(t, npo.NODSYS, s.NODSYS_SAVE);
       s.STATE_UPDATE = true;
-      if (s.STATE_PENDING) {
-        internal_forces(t, 0.0, istop);
-        contact_forces(t);
-      }
+      if (s.STATE_PENDING) internal_forces(t, 0.0, istop);
+      // Contact raises no pending flag: it stores its friction states on every accepted step.
+      contact_forces(t);
       TIMING(t.clock, 15, 1);
       if (t.calls.outdyn) t.calls.outdyn(t, false, false, run.IPOINT);
       TIMING(t.clock, 15, 2);

@@ -47,6 +47,7 @@ struct STATIC_DB {
   std::vector<double> load_factors;  // work: curve x factor of each load set
   std::vector<double> set_factors;   // work: curve x factor of each prescribed set
   bool first_step = true;      // first relaxation step of the stage (contact numbering)
+  double lumped_ratio = 0.0;   // ratio last reported for a model without fictitious masses
 };
 
 }  // namespace tarsk

@@ -141,6 +141,9 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
         // The loop divides by these counts.
         if (s.NIDES <= 0 || s.NPERI <= 0 || s.NSS <= 0)
           RUNEND(c, "CONTOL: NIDES, NPERI, NSS must be >0");
+        // The stage is cut into SSTEP steps of (ENDTM - BEGTM) / SSTEP, run forwards.
+        if (s.SSTEP < 1) RUNEND(c, "CONTOL: SSTEP must be >0");
+        if (!(d.ENDTM > d.BEGTM)) RUNEND(c, "CONTOL: ENDTM must be after the start time");
         d.PSEUDO_STATIC = true;
       }
       have_time = true;

@@ -101,6 +101,53 @@ TEST(E2eStrategies, PseudoStaticBarFollowsItsPulledEnd) {
   EXPECT_TRUE(r.d.exists("run_s1.001"));  // the dump at the end of the stage
 }
 
+TEST(E2eStrategies, PseudoStaticSteelBarsInRealUnitsRelax) {
+  // Steel (E 2.1e5, density 7.8e-9) in mm: the lumped masses are far too small for a
+  // pseudo-step of 1, so they are scaled. Bars of 100 and 200 with the end pulled by 0.3:
+  // the middle node takes a third of the end displacement.
+  ProgramRun r(data_file("steel_bars.dat"));
+  ASSERT_EQ(r.status, 0) << r.d.read("console.txt");
+  const std::string deb = r.d.read("run.deb");
+  EXPECT_NE(deb.find("Convergence in Istep =    2"), std::string::npos) << deb;
+  EXPECT_NE(r.d.read("run.rsn").find(" Fictitious mass: the lumped masses times"), std::string::npos);
+  veldran::RecordReader p11(r.d.dir / "run_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  double t = 0.0, u2 = 0.0, u3 = 0.0;
+  while (p11.next_record()) {
+    t = p11.get_real();
+    u2 = p11.get_real();
+    p11.get_real();
+    u3 = p11.get_real();
+  }
+  EXPECT_NEAR(t, 1.0, 1e-12);
+  EXPECT_NEAR(u3, 0.3, 1e-12);
+  EXPECT_NEAR(u2, 0.1, 1e-3);
+}
+
+TEST(E2eStrategies, PseudoStaticStageMustRunForwardsInSteps) {
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* message;
+  };
+  const std::string bars = data_file("relaxed_bars.dat");
+  const std::string second = "NEW_STRATEGY\nTITLE: back\nSTATIC ENDTM=0.5 SSTEP=2\nEND_CONTROL\nEND_STRATEGY\nEND_DATA\n";
+  const Case cases[] = {
+      {"no steps", replaced(bars, "SSTEP=4", "SSTEP=0"), "CONTOL: SSTEP must be >0"},
+      {"steps backwards", replaced(bars, "SSTEP=4", "SSTEP=-2"), "CONTOL: SSTEP must be >0"},
+      {"end at the start", replaced(bars, "ENDTM=1.0", "ENDTM=0.0"), "CONTOL: ENDTM must be after the start time"},
+      {"end before the current time", replaced(data_file("pulled_bar.dat"), "END_DATA\n", second),
+       "CONTOL: ENDTM must be after the start time"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ProgramRun r(k.data);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.d.read("run.deb").find(k.message), std::string::npos) << r.d.read("run.deb");
+    EXPECT_EQ(r.d.read("console.txt").find("NORMAL END OF EXECUTION"), std::string::npos);
+  }
+}
+
 std::vector<std::vector<char>> records(const std::filesystem::path& path) {
   std::vector<std::vector<char>> out;
   veldran::RecordReader r(path);

@@ -73,13 +73,15 @@ TEST(Positioning, AllSetsOfOneCommandMoveFromTheSamePositions) {
 }
 
 TEST(Positioning, NodalSystemsTurnWithTheirNodes) {
-  // Three dimensions: the identity system of node 2 becomes the quarter turn about z.
+  // Three dimensions: the identity system of node 2 becomes the quarter turn about z, once
+  // although the node is listed in two sets of the command.
   Chain3 c;
+  add_set(c.m.t, "AGAIN", {2});
   c.m.t.ctrl.NEULR = 9;
   c.m.t.npo.NODSYS.allocate(9, 4);
   for (int n = 1; n <= 4; ++n)
     for (int i = 0; i < 3; ++i) c.m.t.npo.NODSYS(1 + 4 * i, n) = 1.0;
-  c.m.data("ROTVEC = 0 0 1, ROTANG = 90, ROTPOI = 0 0 0\nSET = TOOL\nEND_SET\nEND_STRATEGY\n");
+  c.m.data("ROTVEC = 0 0 1, ROTANG = 90, ROTPOI = 0 0 0\nSET = TOOL\nSET = AGAIN\nEND_SET\nEND_STRATEGY\n");
   TRAROT(c.m.t);
   const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // column by column
   for (int i = 0; i < 9; ++i) {
@@ -94,7 +96,7 @@ TEST(Positioning, NodalSystemsTurnWithTheirNodes) {
   m.t.npo.NODSYS.allocate(1, 2);
   m.t.npo.NODSYS(1, 2) = 0.25;
   add_set(m.t, "END", {2});
-  m.data("ROTANG = 90, ROTPOI = 0 0\nSET = END\nEND_SET\nEND_STRATEGY\n");
+  m.data("ROTANG = 90, ROTPOI = 0 0\nSET = END\nSET = END\nEND_SET\nEND_STRATEGY\n");
   TRAROT(m.t);
   EXPECT_NEAR(m.t.npo.COORCU(1, 2), 0.0, 1e-15);
   EXPECT_NEAR(m.t.npo.COORCU(2, 2), -1.0, 1e-15);

@@ -11,6 +11,7 @@
 
 #include "driver/dynamic_loop.hpp"
 #include "driver/lumped_mass.hpp"
+#include "driver/mass_scaling.hpp"
 #include "driver/pseudo_static.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
@@ -174,6 +175,127 @@ TEST(PseudoStatic, FictitiousMassOfNodesTheFamiliesLeaveOut) {
     EXPECT_DOUBLE_EQ(m.t.stat.FMASS(2, n), expected[n - 1]) << n;
   }
   EXPECT_DOUBLE_EQ(m.t.npo.EQMAS(1), 4.0);
+}
+
+TEST(PseudoStatic, ModelWithoutFictitiousMassesGetsAStablePseudoStep) {
+  // One steel bar (mm, N, s) fixed at node 1: stiffness k = E A / L on the free node. The
+  // pseudo-step of 1 is stable when k / m < 4 with m the fictitious mass of that node.
+  const double E = 2.1e5, rho = 7.8e-9, A = 10.0, L = 100.0;
+  KinModel m(2, 2, 2, L);
+  m.add_bars(E, rho, A);
+  prepare(m, "BOUNDARY_CONDITIONS\n1 1 1\n2 0 1\nEND_BOUNDARY_CONDITIONS\nEND\n");
+  SLMASS(m.t);
+  const double k = E * A / L, mass = m.t.stat.FMASS(1, 2);
+  const double lumped = rho * A * L / 2.0;
+  EXPECT_LT(k / mass, 4.0);
+  EXPECT_GT(k / mass, 1.0);  // not needlessly heavy either
+  EXPECT_NEAR(mass / lumped, m.t.stat.FMASS(1, 1) / m.t.npo.MASNOD(1, 1), 1e-9 * mass / lumped);
+  EXPECT_EQ(m.t.npo.EQMAS(1), mass);
+  EXPECT_NE(m.listing.str().find(" Fictitious mass: the lumped masses times"), std::string::npos)
+      << m.listing.str();
+}
+
+TEST(PseudoStatic, FibresOfSelectiveMassScalingTakePartInTheRelaxation) {
+  // Bars through x = 0, 1, 2 (E = A = 1, density 2), node 1 fixed, y fixed: one fibre of
+  // nodes 2 and 3 with the factor c = 0.25.
+  KinModel m(3, 2, 2);
+  m.add_bars(1.0, 2.0, 1.0);
+  prepare(m, "BOUNDARY_CONDITIONS\n1 1 1\n2 0 1\n3 0 1\nEND_BOUNDARY_CONDITIONS\nEND\n");
+  ASSERT_EQ(m.t.ctrl.NEQ, 2);
+  SMS_DB& sms = m.t.sms;
+  const double c = 0.25;
+  sms.SMS_ACTIVE = true;
+  sms.NFIB = 1;
+  sms.NMAXF = 2;
+  sms.FIBNOD.allocate(2, 1);
+  sms.FIBNOD(1, 1) = 2;
+  sms.FIBNOD(2, 1) = 3;
+  sms.FIBDAT.allocate(2, 1);
+  sms.FIBDAT(2, 1) = c;
+  sms.FIBACC.allocate(2, 1);
+  SLMASS(m.t);
+  // Fibre mass: the equation masses of x and the nodal masses of the fixed y, over (1 - c)
+  // and NDIME.
+  const FArray<double>& fm = m.t.stat.FMASS;
+  const double M = (m.t.npo.EQMAS(1) + fm(2, 2) + m.t.npo.EQMAS(2) + fm(2, 3)) / (1.0 - c) / 2.0;
+  EXPECT_DOUBLE_EQ(sms.FIBDAT(1, 1), M);
+
+  // Node 2 moved by 0.1 stretches one bar and shortens the other; the accelerations blend
+  // each node's own with the fibre's common one.
+  m.t.npo.COORCU(1, 2) = m.t.npo.COORPR(1, 2) = 1.1;
+  m.t.npo.RESNOD.fill(0.0);
+  int istop = 0;
+  double dt = 1.0, time = 0.0;
+  truss_elemnt(m.t, "RESVPL", dt, time, istop);
+  std::vector<double> fout(2);
+  bool first = true;
+  double lambda = 0.0;
+  m.t.npo.EQVEL.fill(0.0);
+  m.t.npo.EQRES.fill(0.0);
+  SXPLIT(m.t, first, 0.0, fout.data(), 0, 0, lambda);
+  const double common = -(fout[0] + fout[1]) / M;
+  for (int e = 1; e <= 2; ++e)
+    EXPECT_DOUBLE_EQ(m.t.npo.EQVEL(e), -(fout[e - 1] / m.t.npo.EQMAS(e)) * c + common) << e;
+}
+
+TEST(PseudoStatic, PredictorAndLoadScalingKeepTheGivenOrderOfOperations) {
+  // Values for which the two orders differ in the last bit.
+  FArray<double> hist;
+  hist.allocate(2, 3);
+  hist(1, 1) = -0.731;
+  hist(2, 1) = 0.787;
+  const double dlam = 0.847;
+  ASSERT_NE(hist(1, 1) * dlam / hist(2, 1), hist(1, 1) * (dlam / hist(2, 1)));
+  double u[1];
+  PREDIC(2, 1, hist, u, dlam);
+  EXPECT_EQ(u[0], hist(1, 1) * dlam / hist(2, 1));
+
+  // Load strategy: F(i) q / F(IEQCTL). Bars through x = 0, 1, 2, node 2 moved by 0.1 and
+  // node 3 with it, so only the first bar is stretched.
+  KinModel m(3, 2, 2);
+  m.add_bars(1.0, 1.0, 1.0);
+  prepare(m, "BOUNDARY_CONDITIONS\n1 1 1\n2 0 1\n3 0 1\nEND_BOUNDARY_CONDITIONS\nEND\n");
+  for (int n : {2, 3}) m.t.npo.COORCU(1, n) = m.t.npo.COORPR(1, n) = n - 1 + 0.1;
+  m.t.npo.RESNOD.fill(0.0);
+  int istop = 0;
+  double dt = 1.0, time = 0.0;
+  truss_elemnt(m.t, "RESVPL", dt, time, istop);
+  const double q = m.t.npo.RESNOD(1, 2), r3 = m.t.npo.RESNOD(1, 3);
+  m.t.ctrl.NLOAD = 1;
+  m.t.npo.LODEQ.allocate(3, 2);
+  m.t.npo.LODEQ(1, 2) = 0.7;
+  m.t.npo.LODEQ(2, 2) = 0.38;
+  ASSERT_NE(0.38 * q / 0.7, 0.38 * (q / 0.7));
+  std::vector<double> fout(2);
+  bool first = true;
+  double lambda = 2.0;
+  SXPLIT(m.t, first, 0.0, fout.data(), 1, 1, lambda);
+  EXPECT_EQ(fout[0], 0.0);
+  EXPECT_EQ(fout[1], r3 - 0.38 * q / 0.7);
+}
+
+// Counts the "FORCES" calls of contact and the ones made while the state is stored.
+struct ContactCalls {
+  static inline int all = 0, storing = 0;
+  static void contac(Tarsk& t, std::string_view task) {
+    if (task != "FORCES") return;
+    ++all;
+    if (t.stat.STATE_UPDATE) ++storing;
+  }
+};
+
+TEST(PseudoStatic, ContactStoresItsStateAtEveryAcceptedStep) {
+  TwoBars b(2.0, 0.03, 25.0);
+  b.m.t.ctrl.NCONT = 1;
+  b.m.t.npo.CONFRC.allocate(2, 3);
+  ContactCalls::all = ContactCalls::storing = 0;
+  b.m.t.calls.contac = ContactCalls::contac;
+  PSTATIC(b.m.t, b.code, b.run);
+  ASSERT_EQ(b.run.ISTOP, 0) << b.m.log.str();
+  // Every iteration computes the contact forces from the trial state; each of the four
+  // accepted steps once more with the state stored, although no family raised a pending state.
+  EXPECT_EQ(ContactCalls::storing, 4);
+  EXPECT_GT(ContactCalls::all, 4);
 }
 
 TEST(PseudoStatic, LoadStrategyBalancesTheControlEquation) {
