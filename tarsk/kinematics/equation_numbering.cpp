@@ -86,6 +86,7 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
 
   GEN_CURPA(t.curv);
   if (t.outp.KOUTP < 0 && !rtrim_copy(t.outp.CURNAM).empty()) t.outp.KOUTP = -GETCUN(t, t.outp.CURNAM);
+  refresh_velocity_curves(t);
 
   if (strategy_code != "NSTRA0") {
     DependencyLists lists(ctrl.MEM);

@@ -149,6 +149,9 @@ bool convert_displacement_curve(std::vector<double>& params, int kind);
 void CH_D2V(Tarsk& t, int kind);
 // Builds VSCURV and PRESTB and marks the prescribed dofs.
 void RDVELR(Tarsk& t);
+// Takes the curve number of every prescribed-velocity set again from its name: deleting a
+// curve shifts the numbers of the later ones.
+void refresh_velocity_curves(Tarsk& t);
 
 // ---- node pairs, nodes on edges, scalar dependencies -------------------------------------
 struct DependencyLists;

@@ -78,11 +78,13 @@ void check_restored_tables(Tarsk& t) {
     }
     if (k.SLPTR(first) + need > k.NMAST) damaged(c, who, "dependency entries of a node pair too short");
   }
+  const bool edge_rot =
+      edge_rotations(ndime, ndofn, t.ctrl.NEULR) && npo.ROTFLG.size() >= static_cast<std::size_t>(npoin);
   for (int i = 1; i <= k.NARIS; ++i) {
     const int s = k.NODTAB(1, k.NDEPD + i);
     for (int j = 1; j <= ndime; ++j)
       if (terms(k, entry_of(j, s)) < 2) damaged(c, who, "dependency entry of a node on an edge too short");
-    if (rot && npo.ROTFLG(s) && dof_code::is_dependent(npo.DOFCOD(ndime + 1, s)))
+    if (edge_rot && npo.ROTFLG(s) && dof_code::is_dependent(npo.DOFCOD(ndime + 1, s)))
       for (int j = ndime + 1; j <= 2 * ndime - 1; ++j)
         if (terms(k, entry_of(j, s)) < 2 * ndime) damaged(c, who, "dependency entry of a node on an edge too short");
   }

@@ -86,7 +86,7 @@ void ARISIN(Tarsk& t, DependencyLists& lists) {
   NPO_DB& npo = t.npo;
   KINC_DB& k = t.kinc;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, npoin = t.ctrl.NPOIN, neulr = t.ctrl.NEULR;
-  const bool rot = pair_rotations(ndime, ndofn, neulr) && npo.ROTFLG.size() >= static_cast<std::size_t>(npoin);
+  const bool rot = edge_rotations(ndime, ndofn, neulr) && npo.ROTFLG.size() >= static_cast<std::size_t>(npoin);
   kin::listing(c, format_edit("' Slave Nodes Data', /, '  Slave Node   Side Nodes'"));
   k.EDGPAR.allocate(k.NARIS);
   k.EDGIDX.allocate(k.NARIS);
@@ -163,7 +163,7 @@ void ARISFI(Tarsk& t, FArray<double>& x, FArray<double>& ns) {
   const NPO_DB& npo = t.npo;
   KINC_DB& k = t.kinc;
   const int ndime = t.ctrl.NDIME;
-  const bool rot = pair_rotations(ndime, t.ctrl.NDOFN, t.ctrl.NEULR) &&
+  const bool rot = edge_rotations(ndime, t.ctrl.NDOFN, t.ctrl.NEULR) &&
                    npo.ROTFLG.size() >= static_cast<std::size_t>(t.ctrl.NPOIN);
   double* F = k.MSFACT.data();
   const int* P = k.SLPTR.data();

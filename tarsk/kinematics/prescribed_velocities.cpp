@@ -207,6 +207,16 @@ void CH_D2V(Tarsk& t, int kind) {
   cur.count = static_cast<int>(cur.params.size());
 }
 
+void refresh_velocity_curves(Tarsk& t) {
+  KINC_DB& k = t.kinc;
+  if (k.NVSET < 1 || static_cast<int>(k.VSCURV.size()) < k.NVSET) return;
+  int s = 0;
+  for (const RVE_SET& set : t.rve.sets) {
+    if (++s > k.NVSET) break;
+    k.VSCURV(s) = GETCUN(t, set.name);
+  }
+}
+
 void RDVELR(Tarsk& t) {
   C_INPUT& c = t.c_input;
   KINC_DB& k = t.kinc;

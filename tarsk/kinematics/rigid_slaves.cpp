@@ -24,6 +24,8 @@ namespace {
 
 bool pair_rotations(int ndime, int ndofn, int neulr) { return neulr > 0 && ndofn >= (ndime == 3 ? 6 : 3); }
 
+bool edge_rotations(int ndime, int ndofn, int neulr) { return neulr > 0 && ndofn >= 2 * ndime - 1; }
+
 int rigid_slave_dependencies(Tarsk& t, DependencyLists& lists, int column) {
   C_INPUT& c = t.c_input;
   KINC_DB& k = t.kinc;

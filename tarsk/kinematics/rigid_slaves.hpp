@@ -10,6 +10,10 @@ struct DependencyLists;
 
 // Whether node pairs tie rotations: nodal systems in use and a full set of rotational dofs.
 bool pair_rotations(int ndime, int ndofn, int neulr);
+// Whether a node on an edge follows the edge with its rotations: a nodal system and the
+// rotational dofs that turn the edge line (dof 3 in two dimensions, 4 and 5 in three, so the
+// five-dof shells too).
+bool edge_rotations(int ndime, int ndofn, int neulr);
 
 // Turns the rigid-body marks of the dof codes into dependency entries, node by node, storing
 // (slave, master) in the node-table columns after COLUMN; returns the last column used. The

@@ -104,7 +104,8 @@ FOLLOWER_REC item_record(Tarsk& t, const LOAD_SET_REC& s, int ndime) {
   f.n = ndime;
   int pos = 0;
   double v = 0.0;
-  if (EXISTS(c, "NOD1", nullptr, &v)) {
+  const bool keyword_nodes = EXISTS(c, "NOD1", nullptr, &v);
+  if (keyword_nodes) {
     f.nodes[0] = follower_node(t, v);
     if (!EXISTS(c, "NOD2", nullptr, &v)) RUNEND(c, "RDFOLL: NOD2 EXPECTED WITH NOD1");
     f.nodes[1] = follower_node(t, v);
@@ -134,7 +135,8 @@ FOLLOWER_REC item_record(Tarsk& t, const LOAD_SET_REC& s, int ndime) {
       for (int k = 2; k <= f.n; ++k) p[static_cast<std::size_t>(k - 1)] = p[0];
     }
   } else {
-    p[0] = c.PARAM[static_cast<std::size_t>(ndime + 1)];
+    // Given by keywords, the item has no number after its labels: the pressure is 1.
+    p[0] = keyword_nodes ? 0.0 : c.PARAM[static_cast<std::size_t>(ndime + 1)];
     if (p[0] == 0.0) p[0] = 1.0;
     for (int k = 2; k <= f.n; ++k) p[static_cast<std::size_t>(k - 1)] = p[0];
   }

@@ -43,7 +43,8 @@ void DUMP_LO(Tarsk& t, veldran::RecordWriter& w) {
     w.begin().put_real(s.FACTOR).put_text(s.name, 30).put_int(static_cast<int>(s.points.size())).end();
     for (const POINT_LOAD_REC& p : s.points) {
       w.begin().put_int(p.label);
-      for (int j = 0; j < ndofn; ++j) w.put_real(p.values[static_cast<std::size_t>(j)]);
+      // A point load holds six values; dofs beyond them carry none.
+      for (int j = 0; j < ndofn; ++j) w.put_real(j < 6 ? p.values[static_cast<std::size_t>(j)] : 0.0);
       w.end();
     }
     w.begin().put_int(static_cast<int>(s.edges.size())).end();

@@ -294,7 +294,7 @@ void LOAINI(Tarsk& t) {
       if (iwrit == 1) text(c, format_edit("5X, I5, 6G10.3", p.label, values));
       const int n = CHNODE(t, p.label);
       if (n < 1 || n > npoin) {
-        if (c.console) *c.console << "     ABNORMAL END OF EXECUTION\n";
+        if (c.console) *c.console << "     ABNORMAL END OF EXECUTION   \n";
         text(c, format_edit("5X, 'ERROR IN LOAD INPUT DATA, non-existent', ' node =', I5, /, 5X, 'EXECUTION STOPPED', /, /, /",
                             p.label));
         RUNEND(c, "LOADPL:POINT LOAD NOT IN THE RANGE ");

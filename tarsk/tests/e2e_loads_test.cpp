@@ -157,6 +157,50 @@ TEST(E2eLoads, RigidPlatePushedByAFollowerPressure) {
   EXPECT_EQ(records, 8);  // the start and steps 2 to 8
 }
 
+// The same plate with its follower item given by node keywords and no pressure: pressure 1,
+// so the plate accelerates by 0.5.
+TEST(E2eLoads, FollowerItemByNodeKeywordsTakesPressureOne) {
+  test::TempDir d;
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/rigid_plate.dat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string data = text.str();
+  const std::string item = "ELSET = 'PLATE' PRESS = 3.0";
+  ASSERT_NE(data.find(item), std::string::npos);
+  data.replace(data.find(item), item.size(), "NOD1=1 NOD2=2 NOD3=3 NOD4=4");
+  d.write("plate.dat", data);
+  ASSERT_EQ(run(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
+  veldran::RecordReader p11(d.dir / "plate_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  int records = 0;
+  while (p11.next_record()) {
+    const int n = step_of(p11.get_real());
+    for (int k = 0; k < 2; ++k) p11.get_real();
+    EXPECT_NEAR(p11.get_real(), 0.5 * kDt * kDt * n * n / 2.0, 1e-14) << "step " << n;
+    ++records;
+  }
+  EXPECT_EQ(records, 8);
+}
+
+// Strategy 1 has load set 'a', strategy 2 adds velocity set 'pv' (velocity 3 on node 2),
+// strategy 3 deletes 'a', whose curve came first: 'pv' must keep pulling at 3, u = 3 (t - 1).
+TEST(E2eLoads, VelocitySetKeepsItsCurveWhenAnEarlierCurveIsDeleted) {
+  test::TempDir d;
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/curve_renumbering.dat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  d.write("bar.dat", text.str());
+  ASSERT_EQ(run(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
+  veldran::RecordReader p11(d.dir / "bar_s3.p11");
+  ASSERT_TRUE(p11.next_record());
+  double t = 0.0;
+  while (p11.next_record()) {
+    t = p11.get_real();
+    EXPECT_NEAR(p11.get_real(), 3.0 * (t - 1.0), 1e-12) << t;
+  }
+  EXPECT_NEAR(t, 3.0, 1e-12);
+}
+
 #endif
 
 }  // namespace

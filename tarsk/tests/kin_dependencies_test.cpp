@@ -324,6 +324,28 @@ TEST(KinDependencies, NodeOnAnEdgeIn2DTurnsWithTheEdge) {
   }
 }
 
+TEST(KinDependencies, NodeOnAnEdgeOfFiveDofShellsFollowsWithItsTwoRotations) {
+  // The five-dof shells have the two rotations that turn the edge line: the hanging node's
+  // dofs 4 and 5 follow the edge as with six dofs.
+  KinModel m(3, 3, 5);
+  nodal_systems(m);
+  m.t.calls.elemnt = rotating_family;
+  for (int n = 1; n <= 3; ++n) m.t.npo.COORCU(1, n) = 0.0;
+  m.t.npo.COORCU(3, 2) = 2.0;
+  m.t.npo.COORCU(3, 3) = 1.0;
+  read_and_number(m, "NARISN\n3 1 2\nEND_NARISN\nEND\n");
+  std::vector<int> codes(10);
+  for (int i = 0; i < 10; ++i) codes[static_cast<std::size_t>(i)] = i + 1;
+  codes.insert(codes.end(), {-1, -2, -3, -4, -5});
+  EXPECT_EQ(ints(m.t.npo.DOFCOD), codes);
+  std::vector<double> v(10, 0.0);
+  v[5] = 1.0;
+  v[6] = 1.0;
+  VELNPO(m.t, v.data(), m.t.npo.VELNOD);
+  EXPECT_DOUBLE_EQ(m.t.npo.VELNOD(4, 3), -0.5);
+  EXPECT_DOUBLE_EQ(m.t.npo.VELNOD(5, 3), 0.5);
+}
+
 TEST(KinDependencies, NodeOnAnEdgeIn3DFollowsTheEdgeLine) {
   // Edge from node 1 (0, 0, 0) to node 2 (0, 0, 2) along the third axis of the slave's
   // system (the identity); slave 3 at the midpoint.

@@ -347,5 +347,37 @@ TEST(LoadsInput, RestartSectionRoundTrip) {
   EXPECT_ANY_THROW(REST_LO(z.t, rz));
 }
 
+TEST(LoadsInput, RestartRecordOfAPointLoadWithMoreDofsThanItHolds) {
+  // A point load keeps six values; with seven dofs per node its record carries a zero for the
+  // seventh, and reads back as it was.
+  KinModel m(2, 3, 7);
+  read_loads(m, "LOAD_DATA\nLOAD_SET 'p'\n t\nCURVE_DATA, LTYPE=1\n"
+                "POINT_LOADS\n 2 1 2 3 4 5 6 7\nEND_POINT_LOADS\nEND_SET\nEND_LOAD_DATA\n");
+  ASSERT_EQ(m.t.loa.sets.size(), 1u);
+  std::stringstream buf;
+  {
+    veldran::RecordWriter w(buf, "dump");
+    DUMP_LO(m.t, w);
+    w.flush();
+  }
+  std::stringstream copy(buf.str());
+  veldran::RecordReader raw(copy, "dump");
+  ASSERT_TRUE(raw.next_record());
+  ASSERT_TRUE(raw.next_record());
+  ASSERT_TRUE(raw.next_record());
+  ASSERT_EQ(raw.record_size(), 4u + 7u * 8u);
+  EXPECT_EQ(raw.get_int(), 2);
+  for (int j = 1; j <= 6; ++j) EXPECT_EQ(raw.get_real(), j);
+  EXPECT_EQ(raw.get_real(), 0.0);
+
+  KinModel r(2, 3, 7);
+  r.t.ctrl.NLOAD = 1;
+  veldran::RecordReader rd(buf, "dump");
+  REST_LO(r.t, rd);
+  ASSERT_EQ(r.t.loa.sets.size(), 1u);
+  ASSERT_EQ(r.t.loa.sets[0].points.size(), 1u);
+  EXPECT_EQ(r.t.loa.sets[0].points[0].values, m.t.loa.sets[0].points[0].values);
+}
+
 }  // namespace
 }  // namespace tarsk::test

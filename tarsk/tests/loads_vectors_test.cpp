@@ -85,6 +85,7 @@ TEST(LoadsVectors, PointLoadOnAMissingNodeStops) {
             "LOADPL:POINT LOAD NOT IN THE RANGE");
   EXPECT_NE(m.listing.str().find("     ERROR IN LOAD INPUT DATA, non-existent node =    7\n     EXECUTION STOPPED"),
             std::string::npos);
+  EXPECT_NE(m.console.str().find("     ABNORMAL END OF EXECUTION   \n"), std::string::npos) << m.console.str();
   KinModel e(2, 2, 2);
   e.add_bars(1.0, 1.0, 1.0);
   EXPECT_EQ(stop_of([&] {
