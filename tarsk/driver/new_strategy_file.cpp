@@ -1,10 +1,12 @@
-// MODCUR: the console dialogue after a thickness-control stop and the file "nst.dat".
+// MODCUR: the console dialogue after a thickness-control stop and the file "nst.dat", a new
+// strategy that runs on from the last restart dump with the velocities reduced.
 #include "driver/new_strategy_file.hpp"
 
 #include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <istream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,10 +54,30 @@ std::string e15(double v) {
   return s;
 }
 
-std::string i3(int v) {
-  std::string s = veldran::format_edit("I3", v);
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  return s;
+// The CURVE_DATA lines of the velocity curve NAME as the new strategy runs it: a constant
+// curve as it is, a curve by points cut at T and stretched by F; "" for any other curve.
+std::string velocity_curve_data(const CURV_DB& cv, const std::string& name, double T, double f) {
+  const int nc = find_curve_number(cv, name);
+  if (nc < 1 || nc > cv.NCURV || static_cast<std::size_t>(nc) > cv.CURPA.size()) return "";
+  const std::size_t npack = cv.CURPA.size();
+  const std::size_t start = static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(nc - 1)]);
+  const std::size_t stop = nc < cv.NCURV ? static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(nc)])
+                                         : static_cast<std::size_t>(cv.NPACK) + 1;
+  if (start < 1 || stop > npack + 1 || stop < start + 5) return "";
+  auto param = [&](std::size_t k) { return cv.CURPA[start + k - 2]; };
+  const int ltype = static_cast<int>(param(1));
+  std::string out;
+  if (ltype == 1) {
+    out = "  CURVE_DATA, LTYPE=1, CONST=" + e15(param(5)) + "\n";
+  } else if (ltype == 3) {
+    const std::size_t npts = (stop - start - 5) / 2;
+    std::vector<std::pair<double, double>> pts;
+    for (std::size_t j = 1; j <= npts; ++j) pts.push_back({param(2 * j + 4), param(2 * j + 5)});
+    pts = stretched_points(pts, static_cast<int>(param(2)), param(4), T, f);
+    out = "  CURVE_DATA, LTYPE=3, NUMPTS=" + std::to_string(pts.size()) + "\n";
+    for (const auto& pt : pts) out += veldran::format_list(pt.first, pt.second);
+  }
+  return out;
 }
 
 }  // namespace
@@ -167,36 +189,36 @@ void MODCUR(Tarsk& t, double T, double ENDTM, int NSTRA, std::istream& in) {
   }
   veldran::write_list(o, "END_CONTROL");
 
-  const CURV_DB& cv = t.curv;
-  o << '$' << std::string(79, '*') << '\n';
-  o << "CURVE_DEFINITION\n";
-  o << "   GENERAL:   NLCUR= " << i3(cv.NCURV) << '\n';
-  const std::size_t npack = cv.CURPA.size();
-  for (int i = 1; i <= cv.NCURV && static_cast<std::size_t>(i) <= npack; ++i) {
-    const std::size_t start = static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(i - 1)]);
-    const std::size_t stop = i < cv.NCURV ? static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(i)])
-                                          : static_cast<std::size_t>(cv.NPACK) + 1;
-    if (start < 1 || stop > npack + 1 || stop < start + 5) continue;
-    auto param = [&](std::size_t k) { return cv.CURPA[start + k - 2]; };
-    const int ltype = static_cast<int>(param(1));
-    const int use = static_cast<int>(param(2));
-    const std::string name = static_cast<std::size_t>(i) <= cv.names.size() ? cv.names[static_cast<std::size_t>(i - 1)] : "";
-    std::string trimmed = name;
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-    if (ltype == 1) {
-      o << "    DEFINITION: " << trimmed << "   LTYPE=1  CONST= " << e15(param(5)) << '\n';
-    } else if (ltype == 3) {
-      const std::size_t npts = (stop - start - 5) / 2;
-      std::vector<std::pair<double, double>> pts;
-      for (std::size_t j = 1; j <= npts; ++j) pts.push_back({param(2 * j + 4), param(2 * j + 5)});
-      pts = stretched_points(pts, use, param(4), T, f);
-      const char* word = use < 0 ? "VELOC " : use == 0 ? " STRES" : " FORCE";
-      o << "   DEFINITION: " << trimmed << "  LTYPE=3  STYPE : " << word << " NUMPTS =  "
-        << i3(static_cast<int>(pts.size())) << '\n';
-      for (const auto& pt : pts) o << "       TIME = " << e15(pt.first) << "  VALUE = " << e15(pt.second) << '\n';
-    }
+  // The velocity sets are written again with their changed curves, in the form the reader of
+  // prescribed velocities takes: each set deleted, then defined anew. Curves of other types
+  // than constant or by points stay as they are, and so do their sets.
+  std::vector<const RVE_SET*> sets;
+  std::vector<std::string> curves;
+  for (const RVE_SET& set : t.rve.sets) {
+    const std::string curve = velocity_curve_data(t.curv, set.name, T, f);
+    if (curve.empty()) continue;
+    sets.push_back(&set);
+    curves.push_back(curve);
   }
-  veldran::write_list(o, "END_CURVE_DEFINITION");
+  if (!sets.empty()) {
+    const int ndofn = t.ctrl.NDOFN;
+    o << '$' << std::string(79, '*') << '\n';
+    o << "KINEMATIC_CONDITIONS\n";
+    o << "  PRESCRIBED_VELOCITIES\n";
+    o << "  DELETE\n";
+    for (const RVE_SET* set : sets) o << "    VEL_SET = " << set->name << '\n';
+    o << "  END_DELETE\n";
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      const RVE_SET& set = *sets[i];
+      o << "  VEL_SET = " << set.name << ", FACTOR = " << e15(set.factor) << '\n';
+      o << curves[i];
+      for (const RVE_NODE& line : set.lines)
+        veldran::write_list(o, line.label, std::span<const double>(line.values.data(), static_cast<std::size_t>(ndofn)));
+      o << "  END_VELOCITY_SET\n";
+    }
+    o << "  END_PRESCRIBED_VELOCITIES\n";
+    o << "END_KINEMATIC_CONDITIONS\n";
+  }
   veldran::write_list(o, "END_STRATEGY");
   veldran::write_list(o, "END_DATA");
   try {

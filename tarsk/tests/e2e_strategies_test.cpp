@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/new_strategy_file.hpp"
 #include "input_fixture.hpp"
+#include "kin_fixture.hpp"
+#include "kinematics/kinc_db.hpp"
+#include "model/curves.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
@@ -224,6 +228,48 @@ TEST(E2eStrategies, PositioningMovesTheListedSetAndEndsWithADump) {
     }
   }
   EXPECT_EQ(groups, 1);
+}
+
+TEST(E2eStrategies, NewStrategyFileRunsOnFromTheLastDump) {
+  // The run stops at t = 1 of a strategy meant to end at 2; the user asks for velocities 20 %
+  // lower. The file "nst.dat" written for the model's velocity set (2 along x on node 2) runs
+  // on from the dump: 1.6 up to the stretched end 1 + 1 / 0.8 = 2.25.
+  test::TempDir d;
+  d.write("bar.dat", data_file("velocity_bar.dat"));
+  ASSERT_EQ(run_in(d, "NEW INP=bar.dat OUT=run"), 0) << d.read("console.txt");
+  ASSERT_TRUE(d.exists("run_s1.001"));
+
+  test::KinModel m(2, 3, 3);
+  m.t.c_input.FILE_PREFIX = d.dir.string() + "/";
+  m.data("VEL_SET = pull\nCURVE_DATA, LTYPE=3, NUMPTS=2\n0.0 2.0\n4.0 2.0\n2 1.0 0.0 0.0\nEND_VELOCITY_SET\n"
+         "END_PRESCRIBED_VELOCITIES\n");
+  std::string code = "NEW   ";
+  RDVEL0(m.t, code);
+  GEN_CURPA(m.t.curv);
+  m.t.outp.OUTKND = 'T';
+  m.t.outp.HSTINT = 0.25;
+  m.t.outp.POSTIN = {1, 10.0};
+  std::istringstream answers("y\n20\n");
+  MODCUR(m.t, 1.0, 2.0, 1, answers);
+  m.t.c_input.units.close(47);
+  ASSERT_TRUE(d.exists("nst.dat"));
+
+  ASSERT_EQ(run_in(d, "RES INP=nst.dat OUT=run RSF=run_s1.001"), 0) << d.read("console.txt") << d.read("nst.dat");
+  veldran::RecordReader p11(d.dir / "run_s2.p11");
+  ASSERT_TRUE(p11.next_record());
+  // After the first step (whose velocity the loop takes at the start of the strategy) the
+  // node moves at 1.6 up to the stretched end.
+  std::vector<std::pair<double, double>> tu;
+  while (p11.next_record()) {
+    const double t = p11.get_real();
+    tu.emplace_back(t, p11.get_real());
+  }
+  ASSERT_GE(tu.size(), 3u);
+  EXPECT_NEAR(tu.front().first, 1.0, 1e-12);
+  EXPECT_NEAR(tu.front().second, 2.0, 1e-12);
+  for (std::size_t i = 2; i < tu.size(); ++i)
+    EXPECT_NEAR(tu[i].second - tu[i - 1].second, 1.6 * (tu[i].first - tu[i - 1].first), 1e-12) << tu[i].first;
+  EXPECT_NEAR(tu.back().first, 2.25, 1e-12);
 }
 
 #endif

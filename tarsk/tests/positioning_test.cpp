@@ -15,6 +15,7 @@
 #include "model/curves.hpp"
 #include "model/node_sets.hpp"
 #include "numerics/finite_rotations.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace tarsk::test {
 namespace {
@@ -191,6 +192,16 @@ struct Dialogue {
     curve("cst", {1, -1, 0, 1e9, 5});
     curve("old", {3, -1, 0, 0.5, 1, 0, 0, 0.5, 7});
     GEN_CURPA(m.t.curv);
+    // Velocity sets of the curves vel, cst and old; frc is a load curve.
+    for (const char* name : {"vel", "cst", "old"}) {
+      RVE_SET set;
+      set.name = name;
+      set.factor = name[0] == 'c' ? 2.0 : 1.0;
+      set.lines.push_back({2, {1.5, 0.0, -0.25}});
+      set.nlines = 1;
+      m.t.rve.sets.push_back(set);
+    }
+    m.t.kinc.NVSET = 3;
     m.t.outp.OUTKND = 'T';
     m.t.outp.HSTINT = 0.1;
     m.t.outp.POSTIN = {3, 0.5, 1.5, 1.75};
@@ -210,6 +221,7 @@ TEST(NewStrategyFile, WrittenAfterAYesWithTheStretchedStrategy) {
   std::istringstream in("x\n\ny\n150\n20\n");
   MODCUR(d.m.t, 1.0, 2.0, 3, in);
   d.m.t.c_input.units.close(47);
+  const std::string node = veldran::format_list(2, std::vector<double>{1.5, 0.0, -0.25});
   const std::string expected =
       " $****************************************\n"
       " $***data file for a new strategy*********\n"
@@ -228,22 +240,27 @@ TEST(NewStrategyFile, WrittenAfterAYesWithTheStretchedStrategy) {
       "                 0.19375E+01\n"
       " END_CONTROL\n"
       "$" + std::string(79, '*') + "\n"
-      "CURVE_DEFINITION\n"
-      "   GENERAL:   NLCUR=   4\n"
-      "   DEFINITION: vel  LTYPE=3  STYPE : VELOC  NUMPTS =    4\n"
-      "       TIME =     0.00000E+00  VALUE =     0.00000E+00\n"
-      "       TIME =     0.10000E+01  VALUE =     0.50000E+02\n"
-      "       TIME =     0.10000E+01  VALUE =     0.40000E+02\n"
-      "       TIME =     0.22500E+01  VALUE =     0.80000E+02\n"
-      "   DEFINITION: frc  LTYPE=3  STYPE :  FORCE NUMPTS =    3\n"
-      "       TIME =     0.00000E+00  VALUE =     0.00000E+00\n"
-      "       TIME =     0.10000E+01  VALUE =     0.50000E+02\n"
-      "       TIME =     0.22500E+01  VALUE =     0.10000E+03\n"
-      "    DEFINITION: cst   LTYPE=1  CONST=     0.50000E+01\n"
-      "   DEFINITION: old  LTYPE=3  STYPE : VELOC  NUMPTS =    2\n"
-      "       TIME =     0.00000E+00  VALUE =     0.00000E+00\n"
-      "       TIME =     0.50000E+00  VALUE =     0.70000E+01\n"
-      " END_CURVE_DEFINITION\n"
+      "KINEMATIC_CONDITIONS\n"
+      "  PRESCRIBED_VELOCITIES\n"
+      "  DELETE\n"
+      "    VEL_SET = vel\n"
+      "    VEL_SET = cst\n"
+      "    VEL_SET = old\n"
+      "  END_DELETE\n"
+      "  VEL_SET = vel, FACTOR =     0.10000E+01\n"
+      "  CURVE_DATA, LTYPE=3, NUMPTS=4\n" +
+      veldran::format_list(0.0, 0.0) + veldran::format_list(1.0, 50.0) + veldran::format_list(1.0, 40.0) +
+      veldran::format_list(2.25, 80.0) + node +
+      "  END_VELOCITY_SET\n"
+      "  VEL_SET = cst, FACTOR =     0.20000E+01\n"
+      "  CURVE_DATA, LTYPE=1, CONST=    0.50000E+01\n" + node +
+      "  END_VELOCITY_SET\n"
+      "  VEL_SET = old, FACTOR =     0.10000E+01\n"
+      "  CURVE_DATA, LTYPE=3, NUMPTS=2\n" +
+      veldran::format_list(0.0, 0.0) + veldran::format_list(0.5, 7.0) + node +
+      "  END_VELOCITY_SET\n"
+      "  END_PRESCRIBED_VELOCITIES\n"
+      "END_KINEMATIC_CONDITIONS\n"
       " END_STRATEGY\n"
       " END_DATA\n";
   EXPECT_EQ(d.file(), expected);
