@@ -33,12 +33,14 @@ double bar_displacement(int n) {
   return kForce * (1.0 - std::cos(n * theta));
 }
 
-std::string bar_data() {
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/bar_loads.dat", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+std::string loads_data(const std::string& name) {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
+
+std::string bar_data() { return loads_data("bar_loads.dat"); }
 
 int run(const test::TempDir& d, const std::string& args) {
   const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
@@ -130,66 +132,47 @@ TEST(E2eLoads, ResumedRunKeepsItsLoads) {
 }
 
 // A rigid unit plate of mass 2 (RIGID set, master node 5 at its centre) under a follower
-// pressure 3 on the surface its family gives: the force 3 along the plate's normal +z
-// accelerates it by 1.5 without turning it, so from rest u_n = 1.5 dt^2 n^2 / 2 at every node.
+// pressure on the surface its family gives: the force along the plate's normal +z
+// accelerates it by p / 2 without turning it, so from rest u_n = a dt^2 n^2 / 2 at every node.
+// The same item by node keywords without a pressure has pressure 1.
 TEST(E2eLoads, RigidPlatePushedByAFollowerPressure) {
-  test::TempDir d;
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/rigid_plate.dat", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  d.write("plate.dat", text.str());
-  ASSERT_EQ(run(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
-  veldran::RecordReader p11(d.dir / "plate_s1.p11");
-  ASSERT_TRUE(p11.next_record());
-  int records = 0;
-  while (p11.next_record()) {
-    const int n = step_of(p11.get_real());
-    const double u = 1.5 * kDt * kDt * n * n / 2.0;
-    for (const int node : {3, 5}) {
-      SCOPED_TRACE("step " + std::to_string(n) + " node " + std::to_string(node));
-      EXPECT_NEAR(p11.get_real(), 0.0, 1e-15);
-      EXPECT_NEAR(p11.get_real(), 0.0, 1e-15);
-      EXPECT_NEAR(p11.get_real(), u, 1e-14);
-      for (int k = 0; k < 3; ++k) p11.get_real();  // rotations
+  struct Case {
+    const char* item;
+    double acceleration;
+  };
+  for (const Case& k : {Case{"ELSET = 'PLATE' PRESS = 3.0", 1.5}, Case{"NOD1=1 NOD2=2 NOD3=3 NOD4=4", 0.5}}) {
+    SCOPED_TRACE(k.item);
+    test::TempDir d;
+    std::string data = loads_data("rigid_plate.dat");
+    const std::string item = "ELSET = 'PLATE' PRESS = 3.0";
+    ASSERT_NE(data.find(item), std::string::npos);
+    data.replace(data.find(item), item.size(), k.item);
+    d.write("plate.dat", data);
+    ASSERT_EQ(run(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
+    veldran::RecordReader p11(d.dir / "plate_s1.p11");
+    ASSERT_TRUE(p11.next_record());
+    int records = 0;
+    while (p11.next_record()) {
+      const int n = step_of(p11.get_real());
+      const double u = k.acceleration * kDt * kDt * n * n / 2.0;
+      for (const int node : {3, 5}) {
+        SCOPED_TRACE("step " + std::to_string(n) + " node " + std::to_string(node));
+        EXPECT_NEAR(p11.get_real(), 0.0, 1e-15);
+        EXPECT_NEAR(p11.get_real(), 0.0, 1e-15);
+        EXPECT_NEAR(p11.get_real(), u, 1e-14);
+        for (int j = 0; j < 3; ++j) p11.get_real();  // rotations
+      }
+      ++records;
     }
-    ++records;
+    EXPECT_EQ(records, 8);  // the start and steps 2 to 8
   }
-  EXPECT_EQ(records, 8);  // the start and steps 2 to 8
-}
-
-// The same plate with its follower item given by node keywords and no pressure: pressure 1,
-// so the plate accelerates by 0.5.
-TEST(E2eLoads, FollowerItemByNodeKeywordsTakesPressureOne) {
-  test::TempDir d;
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/rigid_plate.dat", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string data = text.str();
-  const std::string item = "ELSET = 'PLATE' PRESS = 3.0";
-  ASSERT_NE(data.find(item), std::string::npos);
-  data.replace(data.find(item), item.size(), "NOD1=1 NOD2=2 NOD3=3 NOD4=4");
-  d.write("plate.dat", data);
-  ASSERT_EQ(run(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
-  veldran::RecordReader p11(d.dir / "plate_s1.p11");
-  ASSERT_TRUE(p11.next_record());
-  int records = 0;
-  while (p11.next_record()) {
-    const int n = step_of(p11.get_real());
-    for (int k = 0; k < 2; ++k) p11.get_real();
-    EXPECT_NEAR(p11.get_real(), 0.5 * kDt * kDt * n * n / 2.0, 1e-14) << "step " << n;
-    ++records;
-  }
-  EXPECT_EQ(records, 8);
 }
 
 // Strategy 1 has load set 'a', strategy 2 adds velocity set 'pv' (velocity 3 on node 2),
 // strategy 3 deletes 'a', whose curve came first: 'pv' must keep pulling at 3, u = 3 (t - 1).
 TEST(E2eLoads, VelocitySetKeepsItsCurveWhenAnEarlierCurveIsDeleted) {
   test::TempDir d;
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/loads/curve_renumbering.dat", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  d.write("bar.dat", text.str());
+  d.write("bar.dat", loads_data("curve_renumbering.dat"));
   ASSERT_EQ(run(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
   veldran::RecordReader p11(d.dir / "bar_s3.p11");
   ASSERT_TRUE(p11.next_record());

@@ -324,16 +324,22 @@ TEST(KinDependencies, NodeOnAnEdgeIn2DTurnsWithTheEdge) {
   }
 }
 
-TEST(KinDependencies, NodeOnAnEdgeOfFiveDofShellsFollowsWithItsTwoRotations) {
-  // The five-dof shells have the two rotations that turn the edge line: the hanging node's
-  // dofs 4 and 5 follow the edge as with six dofs.
-  KinModel m(3, 3, 5);
+// Edge from node 1 (0, 0, 0) to node 2 (0, 0, 2) along the third axis of the slave's system
+// (the identity); slave 3 at the midpoint.
+void slave_on_edge_along_z(KinModel& m) {
   nodal_systems(m);
   m.t.calls.elemnt = rotating_family;
   for (int n = 1; n <= 3; ++n) m.t.npo.COORCU(1, n) = 0.0;
   m.t.npo.COORCU(3, 2) = 2.0;
   m.t.npo.COORCU(3, 3) = 1.0;
   read_and_number(m, "NARISN\n3 1 2\nEND_NARISN\nEND\n");
+}
+
+TEST(KinDependencies, NodeOnAnEdgeOfFiveDofShellsFollowsWithItsTwoRotations) {
+  // The five-dof shells have the two rotations that turn the edge line: the hanging node's
+  // dofs 4 and 5 follow the edge as with six dofs.
+  KinModel m(3, 3, 5);
+  slave_on_edge_along_z(m);
   std::vector<int> codes(10);
   for (int i = 0; i < 10; ++i) codes[static_cast<std::size_t>(i)] = i + 1;
   codes.insert(codes.end(), {-1, -2, -3, -4, -5});
@@ -347,15 +353,8 @@ TEST(KinDependencies, NodeOnAnEdgeOfFiveDofShellsFollowsWithItsTwoRotations) {
 }
 
 TEST(KinDependencies, NodeOnAnEdgeIn3DFollowsTheEdgeLine) {
-  // Edge from node 1 (0, 0, 0) to node 2 (0, 0, 2) along the third axis of the slave's
-  // system (the identity); slave 3 at the midpoint.
   KinModel m(3, 3, 6);
-  nodal_systems(m);
-  m.t.calls.elemnt = rotating_family;
-  for (int n = 1; n <= 3; ++n) m.t.npo.COORCU(1, n) = 0.0;
-  m.t.npo.COORCU(3, 2) = 2.0;
-  m.t.npo.COORCU(3, 3) = 1.0;
-  read_and_number(m, "NARISN\n3 1 2\nEND_NARISN\nEND\n");
+  slave_on_edge_along_z(m);
   std::vector<int> codes(12);
   for (int i = 0; i < 12; ++i) codes[static_cast<std::size_t>(i)] = i + 1;
   codes.insert(codes.end(), {-1, -2, -3, -4, -5, 13});  // the rotation about the edge stays free
