@@ -187,9 +187,53 @@ void INPDA8(Morvtojux& m, int nelem, const std::string& sname) {
   s.NGAUS = dims[2];
   if (s.NNODE < 2 || s.NNODE > 3) refuse_set(m, s, "beams of " + std::to_string(s.NNODE) + " nodes (2 or 3 expected)");
   if (s.NCOMP < 8) refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced (at least 8 expected)");
-  if (s.NGAUS < 1 || s.NGAUS > 3) refuse_set(m, s, std::to_string(s.NGAUS) + " points per beam (1 to 3 expected)");
+  if (!line_point_tables(s))
+    refuse_set(m, s, std::to_string(s.NGAUS) + " points on beams of " + std::to_string(s.NNODE) +
+                         " nodes have no extrapolation to the nodes");
   create_strsg(g, s);
   read_element_records(m, s, false);
+}
+
+bool line_point_tables(POST_SET& s) {
+  const int nn = s.NNODE, ng = s.NGAUS;
+  const bool tabulated = ng == 1 || (ng == 2 && (nn == 2 || nn == 3)) || (ng == 3 && nn == 3);
+  if (!tabulated || (nn != 2 && nn != 3)) return false;
+  static constexpr double p2 = 0.5773502691896258, p3 = 0.774596669241483;
+  const double pos1[1] = {0.0}, pos2[2] = {-p2, p2}, pos3[3] = {-p3, 0.0, p3};
+  const double w1[1] = {2.0}, w2[2] = {1.0, 1.0}, w3[3] = {0.5555555555555556, 0.8888888888888888, 0.5555555555555556};
+  const double* pos = ng == 1 ? pos1 : (ng == 2 ? pos2 : pos3);
+  const double* w = ng == 1 ? w1 : (ng == 2 ? w2 : w3);
+  s.WEIGP.assign(w, w + ng);
+  s.DERIV.assign(static_cast<std::size_t>(nn * ng), 0.0);
+  for (int g = 0; g < ng; ++g) {
+    double* d = s.DERIV.data() + nn * g;
+    if (nn == 2) {
+      d[0] = -0.5;
+      d[1] = 0.5;
+    } else {
+      d[0] = pos[g] - 0.5;
+      d[1] = -2.0 * pos[g];
+      d[2] = pos[g] + 0.5;
+    }
+  }
+  // Extrapolation: one point gives every node its value; two points extrapolate linearly
+  // (ends (1 ± sqrt 3)/2 from the nearer and farther point, the middle node their mean);
+  // three points on three nodes give node j point j.
+  const double a = (1.0 + 1.7320508075688772) / 2.0, b = (1.0 - 1.7320508075688772) / 2.0;
+  s.EXTRP.assign(static_cast<std::size_t>(nn * ng), 0.0);
+  auto e = [&](int node, int point) -> double& { return s.EXTRP[static_cast<std::size_t>((point - 1) * nn + node - 1)]; };
+  if (ng == 1) {
+    for (int j = 1; j <= nn; ++j) e(j, 1) = 1.0;
+  } else if (ng == 2) {
+    e(1, 1) = a;
+    e(1, 2) = b;
+    e(nn, 1) = b;
+    e(nn, 2) = a;
+    if (nn == 3) e(2, 1) = e(2, 2) = 0.5;
+  } else {
+    for (int j = 1; j <= 3; ++j) e(j, j) = 1.0;
+  }
+  return true;
 }
 
 bool INPD10(Morvtojux& m, int nelem, const std::string& sname, int flag) {

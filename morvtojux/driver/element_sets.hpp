@@ -27,6 +27,11 @@ struct POST_SET {
   std::vector<int> MATNOS;  // section index per element (groups 3, 5, 6, 12)
   Table2<int> LNODS;        // (NNODE, NELEM) internal node numbers
   Table3<double> STRSG;     // (NGC, NGAUS, NELEM) values of the step kept for output
+  // Groups 8 and 9: per point, the natural derivatives of the NNODE shape functions and the
+  // rule weight, and the table that extrapolates point values to the nodes, (NNODE, NGAUS).
+  std::vector<double> DERIV;
+  std::vector<double> WEIGP;
+  std::vector<double> EXTRP;
   // Group 1: label before the first generated weld point, the points' coordinates
   // (NDIME, points, copies: reference and stage start) and the six-node weld weights.
   int LBASE = 0;
@@ -92,6 +97,10 @@ void INPDA8(Morvtojux& m, int nelem, const std::string& sname);
 // Rigid body of ".f17" (file flag 0) or contact surface of ".f18" (-1); false when a
 // surface's records cannot be read (the surface is dropped).
 bool INPD10(Morvtojux& m, int nelem, const std::string& sname, int flag);
+
+// Line-element tables of a beam set (NNODE 2 or 3 with node 2 in the middle; 1 to 3
+// points); false when the pair of node and point counts has no extrapolation table.
+bool line_point_tables(POST_SET& s);
 
 // Node map and accumulators of one group from its sets.
 void build_node_map(GROUP_STORE& g, int group, int npoin);

@@ -22,6 +22,12 @@ void PRGAUS(Morvtojux& m);
 // the first truss set of the step).
 void GAUSS1(Morvtojux& m, POST_SET& s);
 void GAUSS2(Morvtojux& m, POST_SET& s, bool first_of_step);
+// Gauss-point values of a beam set and their extrapolation to its nodes.
+void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step);
+
+// Reads the next ".f16" record of set S into VALUES (NCOMP values, bounded); false (LEOF)
+// at the end of the file.
+bool read_point_record(Morvtojux& m, const POST_SET& s, double* values);
 
 // Mid-side nodes without contribution of the quadratic sets of groups 3 (with the centre of
 // nine-node elements), 5 (20-node hexahedra) and 6 take the mean of their corners.

@@ -92,16 +92,8 @@ bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>
   return lzero;
 }
 
-// Passes over the step's records of one set (groups whose results come later).
-void skip_set_records(Morvtojux& m, const POST_SET& s, long long records) {
-  std::vector<double>& v = m.gauss_values;
-  v.resize(static_cast<std::size_t>(s.NCOMP));
-  for (long long k = 0; k < records; ++k)
-    if (!read_point_record(m, s, v.data())) return;
-}
-
 void PRGAUS(Morvtojux& m) {
-  bool first_truss = true;
+  bool first_truss = true, first_beam = true;
   for (const SET_PLACE& place : m.sets.places) {
     POST_SET& s = m.sets.set_at(place);
     switch (place.group) {
@@ -110,7 +102,10 @@ void PRGAUS(Morvtojux& m) {
         GAUSS2(m, s, first_truss);
         first_truss = false;
         break;
-      case 8: skip_set_records(m, s, static_cast<long long>(s.NELEM) * s.NGAUS); break;
+      case 8:
+        GAUSS8(m, s, first_beam);
+        first_beam = false;
+        break;
       default: break;
     }
   }

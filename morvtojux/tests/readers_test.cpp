@@ -366,6 +366,13 @@ const RefusalCase refusal_cases[] = {
        ints(w, {2, 2});
      },
      "set BAR: 2 values per truss announced (at least 3 expected)"},
+    {"ThreePointsOnTwoNodeBeams",
+     [](RecordWriter& w) {
+       write_head(w, 3, 6, 2, 0, "t");
+       set_header(w, 8, 1, "FRAME");
+       ints(w, {2, 8, 3});
+     },
+     "set FRAME: 3 points on beams of 2 nodes have no extrapolation to the nodes"},
     {"NegativeNodeCount", [](RecordWriter& w) { write_head(w, 3, 3, -1, 0, "t"); }, "node count -1 is negative"},
     {"HugeNodeCount",
      [](RecordWriter& w) {

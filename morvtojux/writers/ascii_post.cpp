@@ -244,6 +244,7 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
+  if (st.groups[8].NUSED > 0) PRJUB08(m);
 }
 
 }  // namespace morvtojux

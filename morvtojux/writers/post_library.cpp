@@ -170,6 +170,12 @@ void result_point(Morvtojux& m, int id, int point, double v) {
   else veldran::write_edit(*m.post.ascii_res, "E15.5", v);
 }
 
+void result_point3(Morvtojux& m, int id, int point, const double* v) {
+  if (m.post.tool_in_force != TOOL_G) lib_vector(m, id, v[0], v[1], v[2]);
+  else if (point == 1) veldran::write_edit(*m.post.ascii_res, "I8, 1(3E15.5)", id, std::span<const double>(v, 3));
+  else veldran::write_edit(*m.post.ascii_res, "3E15.5", std::span<const double>(v, 3));
+}
+
 void result_end(Morvtojux& m) {
   if (m.post.tool_in_force == TOOL_G) ascii_end_values(m);
   else lib_end_result(m);
@@ -219,6 +225,7 @@ void JUXRESBIN(Morvtojux& m, int /*itype*/) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
+  if (st.groups[8].NUSED > 0) PRJUB08(m);
 }
 
 }  // namespace morvtojux

@@ -46,10 +46,13 @@ void result_header(Morvtojux& m, int kind, int location, std::string_view name, 
                    int ncomp, std::string_view gauss_set = " ");
 void result_line(Morvtojux& m, int id, bool vector, int n, double x, double y, double z);
 void result_point(Morvtojux& m, int id, int point, double v);
+// Three values of a vector result at a point or node (text: I8, 3E15.5).
+void result_point3(Morvtojux& m, int id, int point, const double* v);
 void result_end(Morvtojux& m);
 
-// Results of the spot-weld and truss groups (either form).
+// Results of the spot-weld, truss and beam groups (either form).
 void PRJUB01(Morvtojux& m);
 void PRJUB02(Morvtojux& m);
+void PRJUB08(Morvtojux& m);
 
 }  // namespace morvtojux
