@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/morvtojux.hpp"
+#include "gauss/numerics.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace morvtojux {
@@ -198,24 +199,10 @@ bool line_point_tables(POST_SET& s) {
   const int nn = s.NNODE, ng = s.NGAUS;
   const bool tabulated = ng == 1 || (ng == 2 && (nn == 2 || nn == 3)) || (ng == 3 && nn == 3);
   if (!tabulated || (nn != 2 && nn != 3)) return false;
-  static constexpr double p2 = 0.5773502691896258, p3 = 0.774596669241483;
-  const double pos1[1] = {0.0}, pos2[2] = {-p2, p2}, pos3[3] = {-p3, 0.0, p3};
-  const double w1[1] = {2.0}, w2[2] = {1.0, 1.0}, w3[3] = {0.5555555555555556, 0.8888888888888888, 0.5555555555555556};
-  const double* pos = ng == 1 ? pos1 : (ng == 2 ? pos2 : pos3);
-  const double* w = ng == 1 ? w1 : (ng == 2 ? w2 : w3);
-  s.WEIGP.assign(w, w + ng);
+  double pos[3];
+  s.WEIGP.assign(static_cast<std::size_t>(ng), 0.0);
   s.DERIV.assign(static_cast<std::size_t>(nn * ng), 0.0);
-  for (int g = 0; g < ng; ++g) {
-    double* d = s.DERIV.data() + nn * g;
-    if (nn == 2) {
-      d[0] = -0.5;
-      d[1] = 0.5;
-    } else {
-      d[0] = pos[g] - 0.5;
-      d[1] = -2.0 * pos[g];
-      d[2] = pos[g] + 0.5;
-    }
-  }
+  if (!SHAPES(nn, ng, nullptr, s.DERIV.data(), pos, s.WEIGP.data(), 1)) return false;
   // Extrapolation: one point gives every node its value; two points extrapolate linearly
   // (ends (1 ± sqrt 3)/2 from the nearer and farther point, the middle node their mean);
   // three points on three nodes give node j point j.

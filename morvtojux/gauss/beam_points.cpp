@@ -6,6 +6,7 @@
 #include "driver/model_head.hpp"
 #include "driver/morvtojux.hpp"
 #include "gauss/gauss_points.hpp"
+#include "gauss/numerics.hpp"
 
 namespace morvtojux {
 
@@ -26,8 +27,8 @@ void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step) {
   double* rec = work.data();
   double* buf = rec + s.NCOMP;
   double* valn = buf + nnc * ng;
+  double lengths[3];  // length weight of each point
   for (int e = 1; e <= s.NELEM; ++e) {
-    double length = 0.0;
     for (int p = 1; p <= ng; ++p) {
       double t2 = 0.0;
       for (int i = 1; i <= d.NDIME; ++i) {
@@ -35,7 +36,7 @@ void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step) {
         for (int j = 1; j <= nn; ++j) t += s.DERIV[static_cast<std::size_t>((p - 1) * nn + j - 1)] * d.COORD(i, s.LNODS(j, e));
         t2 += t * t;
       }
-      length += std::sqrt(t2) * s.WEIGP[static_cast<std::size_t>(p - 1)];
+      lengths[p - 1] = std::sqrt(t2) * s.WEIGP[static_cast<std::size_t>(p - 1)];
       if (!read_point_record(m, s, rec)) return;
       // Slots: forces 1-3, moments 4-6, plastic strain 7, area ratio the last value.
       const int first[4] = {0, 3, 6, s.NCOMP - 1};
@@ -51,15 +52,10 @@ void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step) {
         if (codes[k] % 2 == 1) row += width[k];
       }
     }
-    // An element of no length adds nothing to the nodal sums.
-    if (nnc < 1 || !(length > 0.0)) continue;
-    const double w = 1.0 / length;
+    // Nodal values by the extrapolation table; an element of no length adds nothing.
+    double w = 0.0;
+    if (nnc < 1 || !SMOT08(ng, nnc, nn, lengths, buf, valn, s.EXTRP.data(), w)) continue;
     for (int j = 1; j <= nn; ++j) {
-      for (int l = 0; l < nnc; ++l) {
-        double v = 0.0;
-        for (int p = 1; p <= ng; ++p) v += s.EXTRP[static_cast<std::size_t>((p - 1) * nn + j - 1)] * buf[(p - 1) * nnc + l];
-        valn[(j - 1) * nnc + l] = v;
-      }
       const int col = g8.NODMAP(s.LNODS(j, e), 1);
       g8.WNODE[static_cast<std::size_t>(col - 1)] += w;
       for (int l = 0; l < nnc; ++l) g8.VNODE(l + 1, col) += w * valn[(j - 1) * nnc + l];
