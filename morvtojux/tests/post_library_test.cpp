@@ -368,4 +368,25 @@ TEST_F(CutStage, OutputFileThatCannotBeOpenedStops) {
   EXPECT_EQ(read("cut_s1.post.msh"), "Jux Post Results File 1.0\n");  // closed again
 }
 
+// A rigid body of five-node cells in 3-D has no element type in the post files.
+TEST_F(LibraryRun, SetWithoutAnElementTypeIsRefused) {
+  {
+    RecordWriter w(dir_ / "rb_s1.f17");
+    write_head(w, 3, 3, 5, 0, "odd cells");
+    set_header(w, 10, 1, "ODD");
+    ints(w, {5, 1, 0});
+    ints(w, {1, 1, 2, 3, 4, 5});
+    end_sets(w);
+    RecordWriter g(dir_ / "rb_s1.f16");
+  }
+  for (const char* tool : {"A", "G"}) {
+    const ProgramRun r = convert(std::string("#TOOL ") + tool + "\n#END\n", "rb 1");
+    EXPECT_EQ(r.status, 1) << tool;
+    EXPECT_NE(r.console.find("ERROR: set ODD (element type code 10, 5 nodes per element) has no element type in the "
+                             "post-processor files"),
+              std::string::npos)
+        << r.console;
+  }
+}
+
 }  // namespace
