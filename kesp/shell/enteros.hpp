@@ -59,6 +59,12 @@ struct ENTEROS {
   int LPROP = 0, KUCOM = 0, KPROP = 0, KLAY = 0, IUCOM = 0;
   std::int64_t KGAUS = 0, KGSUM = 0;
   double TTVOL = 0.0;
+  int NALGO = 0;  // stiffness policy of the increment card
+
+  // Fatigue state of the point being updated, and the run totals the laws add to.
+  double SMIN = 0.0, SMAX = 0.0, SI_1 = 0.0, SI_2 = 0.0, BCOFAT = 0.0, RFATI = 0.0;
+  int IFATIG = 0;
+  double DAMAG = 0.0, DISID = 0.0;
 
   // Time, energies and damage.
   double DTIME = 0.0, TTIME = 0.0, DISIP = 0.0, PDEFO = 0.0, PCINE = 0.0;

@@ -1,0 +1,184 @@
+// Classic mixing theory: decomposition, component laws and recomposition at a point.
+#include "composite/classic_mixing.hpp"
+
+#include "constitutive/law_dispatch.hpp"
+#include "constitutive/tensor_maps.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/kernels.hpp"
+
+namespace kesp {
+
+// A 6x6 block stored row by row from word after+1 of a record, as a column-major matrix.
+void load_rows6_v3d(const double* record, int after, double* m) {
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) m[i + j * 6] = record[after + 6 * i + j];
+  }
+}
+
+// Halves (factor 0.5) or doubles the engineering shears of a strain.
+void scale_strain_shears_v3d(const ENTEROS& e, double* v, double factor) {
+  v[2] *= factor;
+  if (e.NTYPE == 6) {
+    v[4] *= factor;
+    v[5] *= factor;
+  }
+}
+
+void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int slot = m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1;
+  double* vb4 = m.VB4_V3D.data();
+  const double* rec4 = m.BAS4_V3D.record(m.POS_4(e.LPROP, slot));
+  for (int w = 0; w < e.IB4_M; ++w) vb4[w] = rec4[w];
+  if (e.NTYPE == 6) {
+    load_rows6_v3d(vb4, e.IB4[2], c.aemx);
+    load_rows6_v3d(vb4, e.IB4[11], c.aemxi);
+  }
+  load_rows6_v3d(vb4, e.IB4[4], c.dmanx);
+  load_rows6_v3d(vb4, e.IB4[7], c.asmt);
+  load_rows6_v3d(vb4, e.IB4[8], c.dmanxi);
+  load_rows6_v3d(vb4, e.IB4[10], c.asmti);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) c.rmatx[i + j * 3] = vb4[e.IB4[6] + 3 * i + j];
+  }
+  int w = 0;
+  for (int i = 0; i < 6; ++i) {
+    for (int j = i; j < 6; ++j) c.dmatx[i + j * 6] = c.dmatx[j + i * 6] = vb4[w++];
+  }
+  for (double& v : c.strantc) v = 0.0;
+  const bool large = e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= 6;
+  double fin[9], fint[9], ft[9], aux[9], fcopy[9];
+  if (large) {
+    for (int i = 0; i < 9; ++i) fcopy[i] = p.fgrad[i];
+    invert3d_(k, 3, fcopy, fin, aux);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        fint[i + j * 3] = fin[j + i * 3];
+        ft[i + j * 3] = p.fgrad[j + i * 3];
+      }
+    }
+    scale_strain_shears_v3d(e, p.strat, 0.5);
+    p_fb_2_v3d_(k, p.strat, fint, fin);
+    scale_strain_shears_v3d(e, p.strat, 2.0);
+    if (e.NCONST == 1) {
+      pfb_c_v3d_(k, c.dmanx, p.fgrad, 1);
+      pfb_c_v3d_(k, c.dmatx, p.fgrad, 1);
+    }
+  }
+  for (int i = 0; i < e.NSTRE; ++i) {
+    double s = 0.0;
+    for (int j = 0; j < e.NSTRE; ++j) s += c.dmanx[i + j * 6] * p.strat[j];
+    c.stresc[i] = s;
+  }
+  if (large) {
+    for (double* v : {p.strat, c.strantc}) {
+      scale_strain_shears_v3d(e, v, 0.5);
+      p_fb_2_v3d_(k, v, ft, p.fgrad);
+      scale_strain_shears_v3d(e, v, 2.0);
+    }
+    p_fb_2_v3d_(k, c.stresc, fin, fint);
+    pfb_c_v3d_(k, c.dmanx, p.fgrad, 2);
+    pfb_c_v3d_(k, c.dmatx, p.fgrad, 2);
+  }
+  double* vb1 = m.VB1_V3D.data();
+  const double* rec1 = m.BAS1_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, slot, 1));
+  for (int i = 0; i < e.IB1_M; ++i) vb1[i] = rec1[i];
+  for (int i = 0; i < e.NSTR1; ++i) {
+    c.strsgc[i] = vb1[i];
+    c.strapc[i] = vb1[e.IB1[2] + i];
+    c.stratc[i] = p.strat[i];
+    c.stranc[i] = p.stran[i];
+    c.vstratc[i] = p.vstrat[i];
+    c.vstranc[i] = p.vstran[i];
+  }
+  c.first = vb1[e.IB1[4] - 1];
+  c.second = vb1[e.IB1[5] - 1];
+  e.SMIN = vb1[46];
+  e.SMAX = vb1[47];
+  e.SI_1 = vb1[48];
+  e.SI_2 = vb1[49];
+  e.IFATIG = static_cast<int>(vb1[50]);
+  e.BCOFAT = vb1[51];
+  e.RFATI = vb1[52];
+}
+
+void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& sums) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int n = e.NSTR1;
+  provec_v3d_(c.asmti, c.stresc, 1, n);
+  provec_v3d_(c.asmti, c.strsgc, 1, n);
+  for (double* v : {c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc}) provec_v3d_(c.aemxi, v, 1, n);
+  const double w = m.PARTV(e.LPROP, e.KLAY, e.IUCOM);
+  double* composite = m.BAS2_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2));
+  const int material = m.LCPRO(e.LPROP, e.KLAY, e.IUCOM);
+  const double* own = m.BAS2_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, 2));
+  for (int word = 0; word < e.IB2_M; ++word) {
+    if (word == 8) {
+      sums.elastic_flag = own[8] * sums.elastic_flag;
+      composite[8] = sums.elastic_flag;
+    } else {
+      composite[word] = w * own[word] + composite[word];
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    sums.smstr[i] += w * c.strsgc[i];
+    double s = 0.0;
+    for (int j = 0; j < n; ++j) s += c.dmanx[i + j * 6] * c.strapc[j];
+    sums.smstp[i] += w * s;
+  }
+  sums.first += w * c.first;
+  sums.second += w * c.second;
+  double* vb1 = m.VB1_V3D.data();
+  for (int i = 0; i < n; ++i) {
+    vb1[i] = c.strsgc[i];
+    vb1[e.IB1[1] + i] = c.stratc[i];
+    vb1[e.IB1[2] + i] = c.strapc[i];
+    vb1[e.IB1[6] + i] = c.vstratc[i];
+  }
+  vb1[e.IB1[4] - 1] = c.first;
+  vb1[e.IB1[5] - 1] = c.second;
+  vb1[46] = e.SMIN;
+  vb1[47] = e.SMAX;
+  vb1[48] = e.SI_1;
+  vb1[49] = e.SI_2;
+  vb1[50] = e.IFATIG;
+  vb1[51] = e.BCOFAT;
+  vb1[52] = e.RFATI;
+  double* rec1 = m.BAS1_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1, 2));
+  for (int i = 0; i < e.IB1_M; ++i) rec1[i] = vb1[i];
+}
+
+void moduco_v3d_(Kesp& k, MixingPoint& p) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  double* composite = m.BAS2_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2));
+  double* vb2 = m.VB2_V3D.data();
+  for (int w = 0; w < e.IB2_M; ++w) composite[w] = vb2[w] = 0.0;
+  MixingSums sums;
+  double inelastic = 0.0;
+  MixingComponent c;
+  for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {
+    e.KPROP = m.LCPRO(e.LPROP, 1, e.IUCOM);
+    decomp_v3d_(k, p, c);
+    LawPoint law{c.strsgc, c.stresc, c.strapc, c.strantc, c.dmatx, p.dvolu, &c.second, &c.first,
+                 c.stratc, c.stranc, c.aemx, c.asmt, c.dmanx, c.rmatx, c.aemxi, c.asmti,
+                 c.vstranc, c.vstratc, p.fgrad, c.strapm, &inelastic, p.n2, p.n1, c.deepp,
+                 p.igx, p.igy, p.igz};
+    modulp_v3d_(k, law);
+    // The numerical tangent of an inelastic component (NMATX 3, NALGO above 1) comes with the
+    // inelastic laws; an elastic component never asks for it.
+    recomp_v3d_(k, p, c, sums);
+  }
+  for (int i = 0; i < e.NSTR1; ++i) {
+    p.strsg[i] = sums.smstr[i];
+    double s = 0.0;
+    for (int j = 0; j < e.NSTR1; ++j) s += p.aux1i[i + j * 6] * sums.smstp[j];
+    p.strap[i] = s;
+  }
+  *p.w19 = sums.first;
+  *p.w20 = sums.second;
+}
+
+}  // namespace kesp

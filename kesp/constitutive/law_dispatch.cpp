@@ -1,0 +1,140 @@
+// Material-law dispatch at a Gauss point of a 3D solid.
+#include "constitutive/law_dispatch.hpp"
+
+#include "constitutive/tensor_maps.hpp"
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+
+namespace kesp {
+
+void provec_v3d_(const double* a, double* v, int kind, int n) {
+  double r[6] = {};
+  for (int j = 0; j < n; ++j) {
+    double s = 0.0;
+    if (kind == 1) {
+      for (int q = 0; q < n; ++q) s += a[j + q * 6] * v[q];
+    } else {
+      for (int q = 0; q < n; ++q) s += a[j + q * 6];
+      s *= v[j];
+    }
+    r[j] = s;
+  }
+  for (int j = 0; j < n; ++j) v[j] = r[j];
+}
+
+bool large_strain_mapping_v3d(const ENTEROS& e) {
+  return e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= 6;
+}
+
+// The component's layer record row for slot copy (1 converged, 2 current).
+double* component_layer_record_v3d(Kesp& k, int igx, int igy, int igz, int material, int copy) {
+  const ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  return m.BAS2_V3D.record(m.POS_12(e.IELEM, igx, igy, igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, copy));
+}
+
+void modulp_v3d_(Kesp& k, LawPoint& p) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int nstre = e.NSTRE, nstr1 = e.NSTR1;
+  double sigma[6] = {}, presg[6] = {}, sgtot[6] = {};
+  // 1. Trial stress and its increment.
+  for (int i = 0; i < nstre; ++i) {
+    for (int j = 0; j < nstre; ++j) p.stresc[i] -= p.dmanx[i + j * 6] * (p.strapc[j] + p.strantc[j]);
+  }
+  for (int i = 0; i < nstre; ++i) {
+    presg[i] = p.strsgc[i];
+    sigma[i] = sgtot[i] = p.stresc[i];
+    p.stresc[i] -= p.strsgc[i];
+  }
+  // 2. Into the isotropic space.
+  for (double* v : {p.stresc, sigma, presg, sgtot}) provec_v3d_(p.asmt, v, 1, nstr1);
+  for (double* v : {p.strapc, p.stratc, p.stranc}) provec_v3d_(p.aemx, v, 1, nstr1);
+  // 3. Into the current configuration.
+  const bool large = large_strain_mapping_v3d(e);
+  if (large) {
+    for (double* v : {p.stresc, p.strsgc, sigma, sgtot, presg}) pfb_str_v3d_(k, v, p.f, 1);
+    pfb_str_v3d_(k, p.stratc, p.f, 3);
+    pfb_str_v3d_(k, p.strapc, p.f, 3);
+    pfb_c_v3d_(k, p.dmanx, p.f, 1);
+    pfb_c_v3d_(k, p.dmatx, p.f, 1);
+  }
+  // 4. The component's converged record.
+  const int law = m.NTINT(e.KPROP);
+  const int potential = m.NCRIP(e.KPROP);
+  double* vb2 = m.VB2_V3D.data();
+  const double* saved = component_layer_record_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 1);
+  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = saved[w];
+  // 5. A fibre limited by the other components of its layer.
+  if (potential == 6 && law == 14) {
+    double v = 1.0e20;
+    for (int q = 1; q <= e.KUCOM; ++q) {
+      const double* r = component_layer_record_v3d(k, p.igx, p.igy, p.igz, m.LCPRO(e.LPROP, e.KLAY, q), 1);
+      const bool damaged = (r[5] > 0.0 && r[5] != 0.949999988079071) || r[0] != 0.0;
+      const bool loading = r[3] / (1.0 - r[5]) >= r[7] || r[0] != 0.0;
+      if (damaged && loading && r[3] < v) v = r[3];
+    }
+    for (int w = 0; w < e.IB2_M; ++w) vb2[w] = saved[w];
+    const double limit = v / vb2[3];
+    if (limit < vb2[10]) vb2[10] = limit;
+  }
+  // 6. The elastic matrix as the record's tangent.
+  auto store_tangent = [&]() {
+    for (int i = 0; i < nstre; ++i) {
+      for (int j = 0; j < nstre; ++j) vb2[e.IB2_1 + i * nstre + j] = p.dmatx[i + j * 6];
+    }
+  };
+  store_tangent();
+  // 7. A shear-only law sees no normal components.
+  double stres_n[6], sigma_n[6], sgtot_n[6];
+  const int normals[3] = {0, 1, 3};
+  if (potential == 7) {
+    for (int i = 0; i < nstre; ++i) {
+      stres_n[i] = p.stresc[i];
+      sigma_n[i] = sigma[i];
+      sgtot_n[i] = sgtot[i];
+    }
+    for (int c : normals) {
+      if (c < nstre) sigma[c] = p.stresc[c] = sgtot[c] = 0.0;
+    }
+  }
+  // 8, 9. The law. The laws of codes 1 to 15 and 19 are refused when the model is read until
+  // they exist; every other code keeps the trial stress.
+  if (law == 0 || law == 6 || law == 7) vb2[8] = 1.0;
+  if (law == 0) {
+    for (int i = 0; i < nstre; ++i) sgtot[i] = sigma[i];
+  } else if (law == 7 && e.IDINA != 1) {
+    stop_v3d(k, " >>> ERROR !!- Este modelo no anda en prob.estaticos", "", 0.0, 0.0);
+  }
+  // 10.
+  *p.first = vb2[0];
+  // 11.
+  if (potential == 7) {
+    for (int c : normals) {
+      if (c < nstre) {
+        p.stresc[c] = stres_n[c];
+        sigma[c] = sigma_n[c];
+        sgtot[c] = sgtot_n[c];
+      }
+    }
+  }
+  // 12. The tangent the law left in the record.
+  for (int i = 0; i < nstre; ++i) {
+    for (int j = 0; j < nstre; ++j) p.dmatx[i + j * 6] = vb2[e.IB2_1 + i * nstre + j];
+  }
+  // 13. Back to the reference configuration.
+  if (large) {
+    for (double* v : {p.stresc, p.strsgc, sgtot}) pfb_str_v3d_(k, v, p.f, 2);
+    pfb_str_v3d_(k, p.stratc, p.f, 4);
+    pfb_str_v3d_(k, p.strapc, p.f, 4);
+  }
+  // 14 to 16.
+  store_tangent();
+  for (int i = 0; i < nstr1; ++i) p.strsgc[i] = sgtot[i];
+  double* current = component_layer_record_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 2);
+  for (int w = 0; w < e.IB2_M; ++w) current[w] = vb2[w];
+  // 17.
+  if (vb2[8] == 0.0) *p.inelastic = 1.0;
+}
+
+}  // namespace kesp

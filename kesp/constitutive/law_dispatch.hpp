@@ -1,0 +1,47 @@
+#pragma once
+// The material law of one simple material at one integration point of a 3D solid.
+
+namespace kesp {
+
+struct Kesp;
+
+// V := A V (kind 1) or V(j) := V(j) times the sum of row j of A (kind 2), over the leading n
+// rows and columns of the 6x6 column-major A.
+void provec_v3d_(const double* a, double* v, int kind, int n);
+
+// The arguments of the law dispatch: vectors of 6, matrices 6x6 (3x3 for rmatx and f),
+// column-major.
+struct LawPoint {
+  double* strsgc;   // in: converged stress; out: updated stress (isotropic space)
+  double* stresc;   // in: elastic stress of the total strain; out: stress increment
+  double* strapc;   // plastic strain
+  double* strantc;  // strain subtracted from the trial stress with the plastic strain
+  double* dmatx;    // in: isotropic-space elastic matrix; out: the point's tangent
+  double volume;    // integration volume of the point
+  double* second;   // second scalar state value
+  double* first;    // out: word 1 of the updated layer record
+  double* stratc;   // total strain
+  double* stranc;   // strain increment since the converged state
+  double* aemx;
+  double* asmt;
+  double* dmanx;    // real-space elastic matrix
+  double* rmatx;
+  double* aemxi;
+  double* asmti;
+  double* vstranc;
+  double* vstratc;
+  double* f;        // deformation gradient
+  double* strapm;
+  double* inelastic;  // out: 1.0 when the updated record's elastic flag is 0
+  double n1, n2;      // natural coordinates of the point
+  double* deepp;
+  int igx, igy, igz;  // Gauss indices of the point
+};
+
+// Forms the trial stress, maps into the isotropic space (and the current configuration for
+// large strains), runs the law of NTINT(KPROP) on the component's converged layer record and
+// stores the updated record as the current one. Elastic (code 0) and codes without a law
+// keep the trial stress; the other laws are refused at input until they exist.
+void modulp_v3d_(Kesp& k, LawPoint& p);
+
+}  // namespace kesp
