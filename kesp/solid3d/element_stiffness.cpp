@@ -75,6 +75,37 @@ void bmatril3d_(Kesp& k, double* bmatx) {
   release_columns_v3d(k, bmatx);
 }
 
+void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const double* f = k.solid.FGRAD;
+  const double radius = gpcod[2 * (e.KGASP - 1)];
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const double a1 = m.CARTD(1, n), a2 = m.CARTD(2, n);
+    double* c1 = bmatx + rows * (2 * (n - 1));
+    double* c2 = c1 + rows;
+    c1[0] = f[0] * a1;
+    c1[1] = f[3] * a2;
+    c1[2] = f[0] * a2 + f[3] * a1;
+    c2[0] = f[1] * a1;
+    c2[1] = f[4] * a2;
+    c2[2] = f[1] * a2 + f[4] * a1;
+    if (e.NTYPE == 5) {
+      c1[3] = m.SHAPEN(n) / radius * f[8];
+      c2[3] = 0.0;
+    }
+    if (e.NELIM == 0 || !m.IFLIB.allocated()) continue;
+    const int p = std::abs(m.LNODS(n));
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+    for (int d = 1; d <= 2 && d <= e.NGLIBL; ++d) {
+      if (m.IFLIB(e.NGLIBA - e.NGLIBL + d) != 1) continue;
+      double* col = d == 1 ? c1 : c2;
+      for (int r = 0; r < rows; ++r) col[r] = 0.0;
+    }
+  }
+}
+
 void bmatsol_v3d_(Kesp& k, double* bmatx) {
   const ENTEROS& e = k.ent;
   for (int i = 0; i < 6 * 3 * e.MNODE; ++i) bmatx[i] = 0.0;

@@ -15,6 +15,10 @@ void gradef_v3d(Kesp& k);
 void bmatsol_v3d_(Kesp& k, double* bmatx);
 // Large-strain strain-displacement matrix of a 3D solid.
 void bmatril3d_(Kesp& k, double* bmatx);
+// Large-strain strain-displacement matrix of the 2D elements (types 3, 4, 5): four strain rows
+// (xx, yy, xy, hoop) in a matrix of leading dimension rows, two columns per node; gpcod holds
+// two coordinates per point, the radius first. Writes only its entries.
+void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod);
 // Adds the point's material (and, with large strains, geometric) stiffness to ESTIF.
 void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg);
 

@@ -212,4 +212,38 @@ TEST_F(Stiffness, MixtureOfTwoComponents) {
   }
 }
 
+TEST_F(Stiffness, PlaneLargeStrainMatrix) {
+  Kesp& k = fresh();
+  k.ent.NNODE = 4;
+  k.ent.KGASP = 1;
+  k.mat.CARTD.allocate({3, 4}, 0.0);
+  k.mat.SHAPEN.allocate({4}, 0.25);
+  const double cartd[4][2] = {{-0.5, -0.25}, {0.5, -0.25}, {0.5, 0.25}, {-0.5, 0.25}};
+  for (int n = 1; n <= 4; ++n) {
+    k.mat.CARTD(1, n) = cartd[n - 1][0];
+    k.mat.CARTD(2, n) = cartd[n - 1][1];
+  }
+  const double f[9] = {1.1, 0.2, 0, 0.3, 0.9, 0, 0, 0, 1.05};  // column-major
+  for (int i = 0; i < 9; ++i) k.solid.FGRAD[i] = f[i];
+  const double gpcod[2] = {2.0, 0.5};
+  for (int type : {3, 5}) {
+    k.ent.NTYPE = type;
+    std::vector<double> b(4 * 8, -1.0);
+    bmatril_(k, b.data(), 4, gpcod);
+    for (int n = 0; n < 4; ++n) {
+      const double a1 = cartd[n][0], a2 = cartd[n][1];
+      const double* c1 = &b[static_cast<std::size_t>(8 * n)];
+      const double* c2 = c1 + 4;
+      EXPECT_DOUBLE_EQ(c1[0], 1.1 * a1);
+      EXPECT_DOUBLE_EQ(c1[1], 0.3 * a2);
+      EXPECT_DOUBLE_EQ(c1[2], 1.1 * a2 + 0.3 * a1);
+      EXPECT_DOUBLE_EQ(c2[0], 0.2 * a1);
+      EXPECT_DOUBLE_EQ(c2[1], 0.9 * a2);
+      EXPECT_DOUBLE_EQ(c2[2], 0.2 * a2 + 0.9 * a1);
+      EXPECT_DOUBLE_EQ(c1[3], type == 5 ? 0.25 / 2.0 * 1.05 : -1.0);  // hoop row only when axisymmetric
+      EXPECT_DOUBLE_EQ(c2[3], type == 5 ? 0.0 : -1.0);
+    }
+  }
+}
+
 }  // namespace kesp::test
