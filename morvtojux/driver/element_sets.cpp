@@ -7,6 +7,7 @@
 #include "driver/morvtojux.hpp"
 #include "gauss/numerics.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace morvtojux {
 
@@ -195,6 +196,39 @@ void INPDA8(Morvtojux& m, int nelem, const std::string& sname) {
   read_element_records(m, s, false);
 }
 
+void INPDA9(Morvtojux& m, int nelem, const std::string& sname) {
+  GROUP_STORE& g = m.sets.groups[9];
+  const bool first = g.sets.empty();
+  POST_SET& s = new_post_set(m, 9, nelem, sname);
+  int dims[4];
+  read_dims(m, dims, 4, "shell-of-revolution dimensions");
+  s.NNODE = dims[0];
+  s.NCOMP = dims[1];
+  s.NGAUS = dims[2];
+  const int type = dims[3];
+  if (type < 1 || type > 5) refuse_set(m, s, "2-D problem type " + std::to_string(type) + " outside 1..5");
+  if (type == 4) refuse_set(m, s, "2-D problem type 4 is not converted yet");
+  const int p = type == 1 || type == 5 ? 1 : 2;
+  if (first)
+    count_places(g, m.config.SHREV,
+                 {{"FORCE", p}, {"SHEAR", 1}, {"MOMEN", p}, {"EQPST", 1}, {"VMISE", 1}, {"THRAT", 1}});
+  if (m.sets.NTYP2D == 0) {
+    m.sets.NTYP2D = type;
+  } else if (m.sets.NTYP2D != type && m.console != nullptr) {
+    veldran::write_list(*m.console, " mixed problem types for 2-D ????? ");
+  }
+  if (s.NNODE < 2 || s.NNODE > 3) refuse_set(m, s, "elements of " + std::to_string(s.NNODE) + " nodes (2 or 3 expected)");
+  const int m2 = m.sets.NTYP2D == 1 || m.sets.NTYP2D == 5 ? 1 : 2;
+  if (s.NCOMP < 2 * m2 + 2)
+    refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced (at least " + std::to_string(2 * m2 + 2) +
+                         " expected)");
+  if (!line_point_tables(s))
+    refuse_set(m, s, std::to_string(s.NGAUS) + " points on elements of " + std::to_string(s.NNODE) +
+                         " nodes have no extrapolation to the nodes");
+  create_strsg(g, s);
+  read_element_records(m, s, false);
+}
+
 bool line_point_tables(POST_SET& s) {
   const int nn = s.NNODE, ng = s.NGAUS;
   const bool tabulated = ng == 1 || (ng == 2 && (nn == 2 || nn == 3)) || (ng == 3 && nn == 3);
@@ -346,7 +380,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     const int group = group_of_code(code);
     if (group == 0)
       stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) + " belongs to no element group");
-    if (group != 1 && group != 2 && group != 8 && group != 10)
+    if (group != 1 && group != 2 && group != 8 && group != 9 && group != 10)
       stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) +
                         " (group " + std::to_string(group) + ") is not converted yet");
     ++st.NSETS;
@@ -356,6 +390,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
       case 1: INPDA1(m, nelem, sname); break;
       case 2: INPDA2(m, nelem, sname); break;
       case 8: INPDA8(m, nelem, sname); break;
+      case 9: INPDA9(m, nelem, sname); break;
       default: INPD10(m, nelem, sname, 0); break;
     }
   }

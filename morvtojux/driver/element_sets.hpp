@@ -94,6 +94,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname);
 void INPDA1(Morvtojux& m, int nelem, const std::string& sname);
 void INPDA2(Morvtojux& m, int nelem, const std::string& sname);
 void INPDA8(Morvtojux& m, int nelem, const std::string& sname);
+void INPDA9(Morvtojux& m, int nelem, const std::string& sname);
 // Rigid body of ".f17" (file flag 0) or contact surface of ".f18" (-1); false when a
 // surface's records cannot be read (the surface is dropped).
 bool INPD10(Morvtojux& m, int nelem, const std::string& sname, int flag);

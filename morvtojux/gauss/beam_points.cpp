@@ -10,11 +10,18 @@
 
 namespace morvtojux {
 
-void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step) {
-  GROUP_STORE& g8 = m.sets.groups[8];
+// One result of a line group: its key's code, its first record position (from 0) and width.
+struct LineSlot {
+  int code;
+  int first;
+  int width;
+};
+
+// Points of a line set: the keys' Gauss slots and, extrapolated to the nodes, their nodal
+// slots, added with the inverse element length as weight.
+void line_gauss_points(Morvtojux& m, POST_SET& s, GROUP_STORE& g8, bool first_of_step, const LineSlot* slots,
+                       int nslots) {
   const POST_MODEL& d = m.model;
-  const CONFIG_SECTION& sec = m.config.BEAME;
-  const int codes[4] = {sec.code("FORCE"), sec.code("MOMEN"), sec.code("EQPST"), sec.code("ARRAT")};
   const int nn = s.NNODE, ng = s.NGAUS, nnc = g8.NNC;
   if (first_of_step && nnc > 0) {
     std::fill(g8.WNODE.begin(), g8.WNODE.end(), 0.0);
@@ -38,18 +45,16 @@ void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step) {
       }
       lengths[p - 1] = std::sqrt(t2) * s.WEIGP[static_cast<std::size_t>(p - 1)];
       if (!read_point_record(m, s, rec)) return;
-      // Slots: forces 1-3, moments 4-6, plastic strain 7, area ratio the last value.
-      const int first[4] = {0, 3, 6, s.NCOMP - 1};
-      const int width[4] = {3, 3, 1, 1};
       int slot = 0, row = 0;
-      for (int k = 0; k < 4; ++k) {
-        for (int c = 0; c < width[k]; ++c) {
-          const double v = rec[first[k] + c];
-          if (codes[k] > 1) s.STRSG(slot + c + 1, p, e) = v;
-          if (codes[k] % 2 == 1) buf[(p - 1) * nnc + row + c] = v;
+      for (int k = 0; k < nslots; ++k) {
+        const LineSlot& ls = slots[k];
+        for (int c = 0; c < ls.width; ++c) {
+          const double v = rec[ls.first + c];
+          if (ls.code > 1) s.STRSG(slot + c + 1, p, e) = v;
+          if (ls.code % 2 == 1) buf[(p - 1) * nnc + row + c] = v;
         }
-        if (codes[k] > 1) slot += width[k];
-        if (codes[k] % 2 == 1) row += width[k];
+        if (ls.code > 1) slot += ls.width;
+        if (ls.code % 2 == 1) row += ls.width;
       }
     }
     // Nodal values by the extrapolation table; an element of no length adds nothing.
@@ -61,6 +66,26 @@ void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step) {
       for (int l = 0; l < nnc; ++l) g8.VNODE(l + 1, col) += w * valn[(j - 1) * nnc + l];
     }
   }
+}
+
+void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step) {
+  const CONFIG_SECTION& sec = m.config.BEAME;
+  // Forces 1-3, moments 4-6, plastic strain 7, area ratio the last value.
+  const LineSlot slots[4] = {
+      {sec.code("FORCE"), 0, 3}, {sec.code("MOMEN"), 3, 3}, {sec.code("EQPST"), 6, 1}, {sec.code("ARRAT"), s.NCOMP - 1, 1}};
+  line_gauss_points(m, s, m.sets.groups[8], first_of_step, slots, 4);
+}
+
+void GAUSS9(Morvtojux& m, POST_SET& s, bool first_of_step) {
+  const CONFIG_SECTION& sec = m.config.SHREV;
+  const int t = m.sets.NTYP2D;
+  const int k = t == 1 || t == 5 ? 1 : 2;
+  // Forces 1..k, moments k+1..2k, shear 2k+1, plastic strain 2k+1, von Mises 2k+2,
+  // thickness ratio the last value.
+  const LineSlot slots[6] = {{sec.code("FORCE"), 0, k},       {sec.code("MOMEN"), k, k},
+                             {sec.code("SHEAR"), 2 * k, 1},   {sec.code("EQPST"), 2 * k, 1},
+                             {sec.code("VMISE"), 2 * k + 1, 1}, {sec.code("THRAT"), s.NCOMP - 1, 1}};
+  line_gauss_points(m, s, m.sets.groups[9], first_of_step, slots, 6);
 }
 
 }  // namespace morvtojux

@@ -24,6 +24,8 @@ void GAUSS1(Morvtojux& m, POST_SET& s);
 void GAUSS2(Morvtojux& m, POST_SET& s, bool first_of_step);
 // Gauss-point values of a beam set and their extrapolation to its nodes.
 void GAUSS8(Morvtojux& m, POST_SET& s, bool first_of_step);
+// The same for a set of shells of revolution or 2-D beams.
+void GAUSS9(Morvtojux& m, POST_SET& s, bool first_of_step);
 
 // Reads the next ".f16" record of set S into VALUES (NCOMP values, bounded); false (LEOF)
 // at the end of the file.

@@ -93,7 +93,7 @@ bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>
 }
 
 void PRGAUS(Morvtojux& m) {
-  bool first_truss = true, first_beam = true;
+  bool first_truss = true, first_beam = true, first_shrev = true;
   for (const SET_PLACE& place : m.sets.places) {
     POST_SET& s = m.sets.set_at(place);
     switch (place.group) {
@@ -105,6 +105,10 @@ void PRGAUS(Morvtojux& m) {
       case 8:
         GAUSS8(m, s, first_beam);
         first_beam = false;
+        break;
+      case 9:
+        GAUSS9(m, s, first_shrev);
+        first_shrev = false;
         break;
       default: break;
     }

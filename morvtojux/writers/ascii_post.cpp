@@ -186,6 +186,7 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
   if (!st.groups[1].sets.empty()) ascii_spot_meshes(m);
   if (!st.groups[2].sets.empty()) ascii_line_meshes(m, 2);
   if (!st.groups[8].sets.empty()) ascii_line_meshes(m, 8);
+  if (!st.groups[9].sets.empty()) ascii_line_meshes(m, 9);
   if (!st.groups[10].sets.empty()) ascii_rigid_meshes(m);
   f.ascii_msh << "End Elements\n";
   f.ascii_msh.close();
@@ -245,6 +246,7 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
   if (st.groups[8].NUSED > 0) PRJUB08(m);
+  if (st.groups[9].NUSED > 0) PRJU09(m);
 }
 
 }  // namespace morvtojux

@@ -221,11 +221,12 @@ void PRJUB02(Morvtojux& m) {
   }
 }
 
-void JUXRESBIN(Morvtojux& m, int /*itype*/) {
+void JUXRESBIN(Morvtojux& m, int itype) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
   if (st.groups[8].NUSED > 0) PRJUB08(m);
+  if (st.groups[9].NUSED > 0) PRJUB09(m, itype);
 }
 
 }  // namespace morvtojux

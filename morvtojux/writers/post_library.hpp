@@ -54,5 +54,9 @@ void result_end(Morvtojux& m);
 void PRJUB01(Morvtojux& m);
 void PRJUB02(Morvtojux& m);
 void PRJUB08(Morvtojux& m);
+// Shells of revolution and 2-D beams: the text form (component by component under the
+// key's names) and the library form (fixed names; the shear only for type code 9).
+void PRJU09(Morvtojux& m);
+void PRJUB09(Morvtojux& m, int itype);
 
 }  // namespace morvtojux

@@ -177,6 +177,7 @@ void write_library_meshes(Morvtojux& m) {
   if (!st.groups[1].sets.empty()) lib_spot_meshes(m);
   if (!st.groups[2].sets.empty()) lib_line_meshes(m, 2);
   if (!st.groups[8].sets.empty()) lib_line_meshes(m, 8);
+  if (!st.groups[9].sets.empty()) lib_line_meshes(m, 9);
   if (!st.groups[10].sets.empty()) lib_rigid_meshes(m);
 }
 
@@ -198,6 +199,7 @@ void write_library_gauss_points(Morvtojux& m) {
   if (st.groups[1].NGC > 0) lib_gauss_definitions(m, 1, 1);
   if (st.groups[2].NGC > 0) lib_gauss_definitions(m, 2, 0);
   if (!st.groups[8].sets.empty()) lib_gauss_definitions(m, 8, 0);
+  if (st.groups[9].NGC > 0) lib_gauss_definitions(m, 9, 0);
 }
 
 }  // namespace morvtojux
