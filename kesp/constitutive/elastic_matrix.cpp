@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "constitutive/property_table.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
@@ -33,16 +34,15 @@ void modps_v3d_(Kesp& k, double* c, double* ci, double* r) {
   MATRICES& m = k.mat;
   const int n = e.KPROP;
   auto p = [&m, n](int s) { return m.PROPS(n, s); };
-  const double e1 = p(1), e2 = p(37), e3 = p(40);
+  const double e1 = p(props::kYoung1), e2 = p(props::kYoung2), e3 = p(props::kYoung3);
   const double eiso = e1 > e2 ? e1 : e2;
 
   double asmt[36] = {}, asmti[36], work[36];
-  const int diag_slots[6] = {45, 46, 47, 48, 70, 71};
-  for (int i = 0; i < 6; ++i) asmt[i + i * 6] = p(diag_slots[i]);
+  for (int i = 0; i < 6; ++i) asmt[i + i * 6] = p(props::kMapping[i]);
 
-  const double psi = p(44) * 3.141592653589793 / 180.0;
-  const double theta = p(72) * 3.141592653589793 / 180.0;
-  const double phi = p(73) * 3.141592653589793 / 180.0;
+  const double psi = p(props::kAngle1) * 3.141592653589793 / 180.0;
+  const double theta = p(props::kAngle2) * 3.141592653589793 / 180.0;
+  const double phi = p(props::kAngle3) * 3.141592653589793 / 180.0;
   const double sp = std::sin(psi), cp = std::cos(psi), st = std::sin(theta), ct = std::cos(theta);
   const double sf = std::sin(phi), cf = std::cos(phi);
   r[0] = cp * cf - sp * ct * sf;
@@ -58,8 +58,9 @@ void modps_v3d_(Kesp& k, double* c, double* ci, double* r) {
   pfb_c_v3d_(k, asmt, r, 1);
   invert3d_(k, 6, asmt, asmti, work);
 
-  const double n12 = p(2), n21 = p(36), n13 = p(38), n31 = p(39), n23 = p(41), n32 = p(42);
-  double g12 = p(43), g13 = p(68), g23 = p(69);
+  const double n12 = p(props::kPoisson12), n21 = p(props::kPoisson21), n13 = p(props::kPoisson13);
+  const double n31 = p(props::kPoisson31), n23 = p(props::kPoisson23), n32 = p(props::kPoisson32);
+  double g12 = p(props::kShear12), g13 = p(props::kShear13), g23 = p(props::kShear23);
   if (g12 == 0.0) g12 = 1.0 / ((1.0 + n12) / e2 + (1.0 + n21) / e1);
   if (g13 == 0.0) g13 = 1.0 / ((1.0 + n13) / e3 + (1.0 + n31) / e1);
   if (g23 == 0.0) g23 = 1.0 / ((1.0 + n23) / e3 + (1.0 + n32) / e2);

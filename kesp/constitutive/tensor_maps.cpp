@@ -115,3 +115,16 @@ void pfb_c_v3d_(Kesp& k, double* c, const double* f, int kind) {
 }
 
 }  // namespace kesp
+
+namespace kesp {
+
+void p_fb_2_b3d_(const Kesp& k, double* v, const double* a, const double* b) { p_fb_2_v3d_(k, v, a, b); }
+
+void p_fb_4_b3d_(const Kesp& k, double* c, const double* f1, const double* f2, const double* f3,
+                 const double* f4) {
+  p_fb_4_v3d_(k, c, f1, f2, f3, f4);
+}
+
+void pfb_c_b3d_(Kesp& k, double* c, const double* f, int kind) { pfb_c_v3d_(k, c, f, kind); }
+
+}  // namespace kesp

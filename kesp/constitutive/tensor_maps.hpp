@@ -19,3 +19,13 @@ void p_fb_4_v3d_(const Kesp& k, double* c, const double* f1, const double* f2, c
 void pfb_c_v3d_(Kesp& k, double* c, const double* f, int kind);
 
 }  // namespace kesp
+
+namespace kesp {
+
+// The twins used by the second plasticity kit and the beam section law: the same results.
+void p_fb_2_b3d_(const Kesp& k, double* v, const double* a, const double* b);
+void p_fb_4_b3d_(const Kesp& k, double* c, const double* f1, const double* f2, const double* f3,
+                 const double* f4);
+void pfb_c_b3d_(Kesp& k, double* c, const double* f, int kind);
+
+}  // namespace kesp

@@ -2,6 +2,7 @@
 #include "solid3d/initial_computations.hpp"
 
 #include "constitutive/elastic_matrix.hpp"
+#include "constitutive/property_table.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
 
@@ -21,14 +22,14 @@ void calcin_v3d_(Kesp& k) {
       for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {
         e.KPROP = m.LCPRO(ic, e.KLAY, e.IUCOM);
         const double part = m.PARTV(ic, e.KLAY, e.IUCOM);
-        const double visc = m.NTINT(e.KPROP) == 7 ? m.PROPS(e.KPROP, 50) : 0.0;
+        const double visc = m.NTINT(e.KPROP) == props::kKelvin ? m.PROPS(e.KPROP, props::kViscosity) : 0.0;
         double dc[36], dci[36], r[9];
         modps_v3d_(k, dc, dci, r);
         for (int i = 0; i < 36; ++i) {
           dmanx[i] += part * dc[i];
           cvisc[i] += part * visc * dc[i];
         }
-        dens += part * m.PROPS(e.KPROP, 4);
+        dens += part * m.PROPS(e.KPROP, props::kDensity);
       }
       invert3d_(k, e.NSTR1, dmanx, dmanxi, work);
     }

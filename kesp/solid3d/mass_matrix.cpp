@@ -1,6 +1,7 @@
 // Mass matrix of the 3D solid family.
 #include "solid3d/mass_matrix.hpp"
 
+#include "constitutive/property_table.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/kernels.hpp"
@@ -17,7 +18,7 @@ void masmatv3d_(Kesp& k, int ielem) {
   double rho = 0.0;
   for (int l = 1; l <= m.NULAY(e.LPROP); ++l) {
     double layer = 0.0;
-    for (int q = 1; q <= e.KUCOM; ++q) layer += m.PARTV(e.LPROP, l, q) * m.PROPS(m.LCPRO(e.LPROP, l, q), 4);
+    for (int q = 1; q <= e.KUCOM; ++q) layer += m.PARTV(e.LPROP, l, q) * m.PROPS(m.LCPRO(e.LPROP, l, q), props::kDensity);
     rho += m.PVLAY(e.LPROP, l) * layer;
   }
   const bool consistent = e.IFMAS == 1;

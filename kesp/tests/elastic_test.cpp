@@ -140,6 +140,11 @@ TEST_F(Elastic, PushForwardAndPullBack) {
     pfb_c_v3d_(k, c.data(), identity, kind);
     EXPECT_EQ(c, c0);
   }
+  // The beam twins give the same results.
+  std::vector<double> twin = c0, own = c0;
+  pfb_c_b3d_(k, twin.data(), general, 1);
+  pfb_c_v3d_(k, own.data(), general, 1);
+  EXPECT_EQ(twin, own);
   // Kind 1 then kind 2 with the same F gives the input back; so do the stress pairs.
   std::vector<double> c = c0;
   pfb_c_v3d_(k, c.data(), general, 1);
