@@ -164,8 +164,9 @@ void step_loop(Morvtojux& m, int freq, bool batch) {
     if (d.LEOF) break;
     if (convert) {
       veldran::write_list(*m.console, " Processing results for ", d.LSTEP, d.VSTEP);
+      read_gauss_step(m);
       WRIDVA(m);
-      PRGAUS(m);
+      write_gauss_results(m);
     } else {
       veldran::write_list(*m.console, " Step over results for ", d.LSTEP, d.VSTEP);
       GAUSSN(m);

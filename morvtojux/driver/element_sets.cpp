@@ -207,15 +207,39 @@ void INPDA9(Morvtojux& m, int nelem, const std::string& sname) {
   s.NGAUS = dims[2];
   const int type = dims[3];
   if (type < 1 || type > 5) refuse_set(m, s, "2-D problem type " + std::to_string(type) + " outside 1..5");
-  if (type == 4) refuse_set(m, s, "2-D problem type 4 is not converted yet");
+  s.PTYPE = type;
   const int p = type == 1 || type == 5 ? 1 : 2;
   if (first)
     count_places(g, m.config.SHREV,
                  {{"FORCE", p}, {"SHEAR", 1}, {"MOMEN", p}, {"EQPST", 1}, {"VMISE", 1}, {"THRAT", 1}});
   if (m.sets.NTYP2D == 0) {
     m.sets.NTYP2D = type;
+    if (type == 4) {
+      // Two-dimensional beams with generated points: forces, shears and moments everywhere.
+      CONFIG_SECTION& sec = m.config.SHREV;
+      for (const char* k : {"FORCE", "SHEAR", "MOMEN"}) sec.set(k, 3);
+      for (const char* k : {"EQPST", "VMISE", "THRAT"}) sec.set(k, 0);
+      g.NGC = g.NNC = 5;
+    }
   } else if (m.sets.NTYP2D != type && m.console != nullptr) {
     veldran::write_list(*m.console, " mixed problem types for 2-D ????? ");
+  }
+  if (type == 4) {
+    if (s.NNODE != 2) refuse_set(m, s, "elements of problem type 4 with " + std::to_string(s.NNODE) + " nodes (2 expected)");
+    if (s.NGAUS < 1) refuse_set(m, s, std::to_string(s.NGAUS) + " points per element");
+    if (s.NCOMP < 5) refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced (at least 5 expected)");
+    m.sets.NPEXT9 += s.NGAUS * nelem;
+    s.STRSG.assign(std::max(g.NGC, s.NCOMP), s.NGAUS, std::max(s.NELEM, 0));
+    read_element_records(m, s, false);
+    // Rows 3 and 4: the first and last generated point of the element.
+    Table2<int> lnods;
+    lnods.assign(4, s.NELEM, 0);
+    for (int e = 1; e <= s.NELEM; ++e) {
+      lnods(1, e) = s.LNODS(1, e);
+      lnods(2, e) = s.LNODS(2, e);
+    }
+    s.LNODS = std::move(lnods);
+    return;
   }
   if (s.NNODE < 2 || s.NNODE > 3) refuse_set(m, s, "elements of " + std::to_string(s.NNODE) + " nodes (2 or 3 expected)");
   const int m2 = m.sets.NTYP2D == 1 || m.sets.NTYP2D == 5 ? 1 : 2;
@@ -227,6 +251,34 @@ void INPDA9(Morvtojux& m, int nelem, const std::string& sname) {
                          " nodes have no extrapolation to the nodes");
   create_strsg(g, s);
   read_element_records(m, s, false);
+}
+
+// The points of the problem-type-4 sets: NGAUS per element, evenly from its first node to
+// its second (one point: the first node), labelled after the largest node label.
+void generate_line_points(Morvtojux& m) {
+  SET_STORE& st = m.sets;
+  const POST_MODEL& d = m.model;
+  st.XPEXT9.assign(d.NDIME, st.NPEXT9, 0.0);
+  st.DPEXT9.assign(d.NDIME, st.NPEXT9, 0.0);
+  st.LPEXT9.assign(static_cast<std::size_t>(st.NPEXT9), 0);
+  int largest = 0;
+  for (int label : d.LABEL) largest = std::max(largest, label);
+  int i = 0;
+  for (POST_SET& s : st.groups[9].sets) {
+    if (s.PTYPE != 4) continue;
+    const int n = s.NGAUS;
+    for (int e = 1; e <= s.NELEM; ++e) {
+      const int a = s.LNODS(1, e), b = s.LNODS(2, e);
+      s.LNODS(3, e) = i + 1;
+      s.LNODS(4, e) = i + n;
+      for (int k = 1; k <= n; ++k) {
+        const double t = n > 1 ? static_cast<double>(k - 1) / (n - 1) : 0.0;
+        for (int j = 1; j <= d.NDIME; ++j) st.XPEXT9(j, i + k) = d.COORD(j, a) + t * (d.COORD(j, b) - d.COORD(j, a));
+        st.LPEXT9[static_cast<std::size_t>(i + k - 1)] = largest + i + k;
+      }
+      i += n;
+    }
+  }
 }
 
 bool line_point_tables(POST_SET& s) {
@@ -325,11 +377,15 @@ void build_node_map(GROUP_STORE& g, int group, int npoin) {
   for (const POST_SET& s : g.sets) {
     ++k;
     if (group == 1 && s.NNODE != 2) continue;
-    for (int node : s.LNODS.v) {
-      if (node < 1) continue;  // a weld without its second node
-      if (g.NODMAP(node, 1) == 0) {
-        g.NODMAP(node, 1) = 1;
-        g.NODMAP(node, 2) = k;
+    // The first NNODE rows hold nodes (2-D beams of problem type 4 keep point numbers below).
+    for (int e = 1; e <= s.LNODS.cols; ++e) {
+      for (int r = 1; r <= std::min(s.NNODE, s.LNODS.rows); ++r) {
+        const int node = s.LNODS(r, e);
+        if (node < 1) continue;  // a weld without its second node
+        if (g.NODMAP(node, 1) == 0) {
+          g.NODMAP(node, 1) = 1;
+          g.NODMAP(node, 2) = k;
+        }
       }
     }
     if (group == 10 && s.MASTR > 0 && g.NODMAP(s.MASTR, 1) == 0) {
@@ -390,7 +446,10 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
       case 1: INPDA1(m, nelem, sname); break;
       case 2: INPDA2(m, nelem, sname); break;
       case 8: INPDA8(m, nelem, sname); break;
-      case 9: INPDA9(m, nelem, sname); break;
+      case 9:
+        INPDA9(m, nelem, sname);
+        if (st.NTYP2D == 4) m.config.TOOL = TOOL_G;  // only the text form draws these sets
+        break;
       default: INPD10(m, nelem, sname, 0); break;
     }
   }
@@ -421,6 +480,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     GROUP_STORE& g = st.groups[static_cast<std::size_t>(group)];
     if (!g.sets.empty()) build_node_map(g, group, m.model.NPOIN);
   }
+  if (st.NTYP2D == 4 && st.NPEXT9 > 0) generate_line_points(m);
 }
 
 }  // namespace morvtojux

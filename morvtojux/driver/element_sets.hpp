@@ -21,6 +21,7 @@ struct POST_SET {
   int NCOMP = 0;
   int ETYPE = 0;
   int LOCAL = 0;
+  int PTYPE = 0;  // group 9: the set's 2-D problem type
   int KSHAP = 0;  // group 10: 1 single nodes, 2 segments or facets, 3 cells of NDIME
   int MASTR = 0;  // group 10: master node
   int MATNO = 0;  // section index of the last element read (single-valued groups)
@@ -64,6 +65,11 @@ struct SET_STORE {
   std::vector<SET_PLACE> places;       // where each stored set lives, in ".f17" order
   int NTYP2D = 0;
   int NPEXT9 = 0;
+  // Group 9 of problem type 4: the points generated along the elements (NGAUS per element),
+  // their reference coordinates, labels and the vector of the step at each.
+  Table2<double> XPEXT9;
+  std::vector<int> LPEXT9;
+  Table2<double> DPEXT9;
 
   POST_SET& set_at(const SET_PLACE& p) { return groups[static_cast<std::size_t>(p.group)].sets[static_cast<std::size_t>(p.index)]; }
 };

@@ -88,4 +88,27 @@ void GAUSS9(Morvtojux& m, POST_SET& s, bool first_of_step) {
   line_gauss_points(m, s, m.sets.groups[9], first_of_step, slots, 6);
 }
 
+void GAUSS9C(Morvtojux& m, POST_SET& s) {
+  SET_STORE& st = m.sets;
+  const POST_MODEL& d = m.model;
+  std::vector<double>& rec = m.gauss_values;
+  rec.resize(static_cast<std::size_t>(s.NCOMP));
+  for (int e = 1; e <= s.NELEM; ++e) {
+    const int a = s.LNODS(1, e), b = s.LNODS(2, e);
+    const double dx = d.COORD(1, b) - d.COORD(1, a), dy = d.COORD(2, b) - d.COORD(2, a);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // An element whose end nodes coincide has no direction: its vectors are (0, 0).
+    const double c1 = length > 0.0 ? dx / length : 0.0, c2 = length > 0.0 ? dy / length : 0.0;
+    for (int j = 1; j <= s.NGAUS; ++j) {
+      if (!read_point_record(m, s, rec.data())) return;
+      for (int k = 1; k <= s.NCOMP && k <= s.STRSG.n1; ++k) s.STRSG(k, j, e) = rec[static_cast<std::size_t>(k - 1)];
+      const int p = s.LNODS(3, e) + j - 1;
+      if (p >= 1 && p <= st.DPEXT9.cols) {
+        st.DPEXT9(1, p) = c1 * rec[3] - c2 * rec[4];
+        st.DPEXT9(2, p) = c2 * rec[3] + c1 * rec[4];
+      }
+    }
+  }
+}
+
 }  // namespace morvtojux

@@ -92,7 +92,7 @@ bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>
   return lzero;
 }
 
-void PRGAUS(Morvtojux& m) {
+void read_gauss_step(Morvtojux& m) {
   bool first_truss = true, first_beam = true, first_shrev = true;
   for (const SET_PLACE& place : m.sets.places) {
     POST_SET& s = m.sets.set_at(place);
@@ -107,7 +107,8 @@ void PRGAUS(Morvtojux& m) {
         first_beam = false;
         break;
       case 9:
-        GAUSS9(m, s, first_shrev);
+        if (m.sets.NTYP2D == 4) GAUSS9C(m, s);
+        else GAUSS9(m, s, first_shrev);
         first_shrev = false;
         break;
       default: break;
@@ -120,9 +121,17 @@ void PRGAUS(Morvtojux& m) {
     if (group == 5) AVES3D(m);
     if (group == 6) AVESHL(m);
   }
+}
+
+void write_gauss_results(Morvtojux& m) {
   const int itype = m.sets.SETTYP.empty() ? 0 : m.sets.SETTYP.back();
   if (m.post.tool_in_force == TOOL_B) JUXRESBIN(m, itype);
   if (m.post.tool_in_force == TOOL_G) JUXRES(m, itype);
+}
+
+void PRGAUS(Morvtojux& m) {
+  read_gauss_step(m);
+  write_gauss_results(m);
 }
 
 }  // namespace morvtojux

@@ -8,6 +8,7 @@
 
 #include "post_files.hpp"
 #include "result_fixture.hpp"
+#include "veldran/edit_format.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
 namespace {
@@ -116,11 +117,55 @@ TEST_F(ShrevRun, ProblemTypeOneAndMixedTypes) {
   EXPECT_NEAR(named(all, "N_Sh_M11").at(0)->rows[1].values[0], 2.0, 1e-5);  // record position 2 for type 1
 }
 
-TEST_F(ShrevRun, ProblemTypeFourIsNotConvertedYet) {
-  write_stage({{11, 4}}, 5, {});
-  const ProgramRun r = convert("#TOOL A\n#END\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.console.find("set S1: 2-D problem type 4 is not converted yet"), std::string::npos) << r.console;
+// Problem type 4: points generated along the 2-D beams, the switch to the text form, the
+// segments between consecutive points and the vectors of the points in global axes.
+TEST_F(ShrevRun, ProblemTypeFourDrawsTheGeneratedPoints) {
+  {
+    RecordWriter w(dir_ / "sr_s1.f17");
+    w.begin().put_int(2).put_int(3).put_int(0).put_int(0).end();
+    w.begin().put_int(4).put_int(0).put_text("frame", 99).end();
+    const double xy[4][2] = {{0, 0}, {2, 0}, {0, 1}, {2, 0}};
+    for (int n = 0; n < 4; ++n) w.begin().put_int(n + 1).put_real(xy[n][0]).put_real(xy[n][1]).put_real(xy[n][0]).put_real(xy[n][1]).end();
+    ints(w, {1});
+    ints(w, {0, 0});
+    set_header(w, 11, 3, "FRAME");
+    ints(w, {2, 5, 3, 4});
+    ints(w, {7, 1, 2});
+    ints(w, {7, 1, 3});
+    ints(w, {7, 2, 4});  // both ends at (2, 0)
+    end_sets(w);
+    step_header(w, 1, 1.0, 'T');
+    for (int n = 0; n < 4; ++n) reals(w, {0.0, 0.0});
+    RecordWriter g(dir_ / "sr_s1.f16");
+    for (int e = 1; e <= 3; ++e)
+      for (int p = 1; p <= 3; ++p) reals(g, {10.0 * e + p, 2.0, 3.0, 1.0, e == 3 ? 1.0 : 0.0});
+  }
+  const ProgramRun r = convert("#TOOL B\n#END\n");  // the sets switch the run to tool G
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_FALSE(exists("sr_s1.post.bin"));
+  const std::string msh = read("sr_s1.post.msh");
+  EXPECT_EQ(msh.rfind("MESH \"FRAME\"   dimension =   2 ElemType     Linear    Nnode =  2\nCoordinates\n"
+                      "       5  0.0000000000E+00  0.0000000000E+00\n       6  0.1000000000E+01  0.0000000000E+00\n",
+                      0),
+            0u)
+      << msh;
+  EXPECT_NE(msh.find("       9  0.0000000000E+00  0.5000000000E+00\n"), std::string::npos);
+  EXPECT_NE(msh.find("Elements\n       1       5       6      17\n       2       6       7      17\n"
+                     "       3       8       9      17\n       4       9      10      17\n"),
+            std::string::npos)
+      << msh;
+  const std::string res = read("sr_s1.post.res");
+  EXPECT_NE(res.find("  Number Of Gauss Points:  2\n  Nodes included               \n"), std::string::npos) << res;
+  EXPECT_NE(res.find("Result \"Beam_N\" \"Time Step \"   0.1000E+01 Scalar OnGaussPoints  \"GPFRAME\"\nValues\n"
+                     "       1    0.11000E+02\n    0.12000E+02\n       2    0.12000E+02\n    0.13000E+02\n"),
+            std::string::npos)
+      << res;
+  EXPECT_NE(res.find("Result \"Beam_v\""), std::string::npos);
+  // Generated points after the model nodes: element 2 runs along y, so its (u, v) = (1, 0)
+  // in element axes is (0, 1); the element of no length gives (0, 0).
+  EXPECT_NE(res.find(veldran::format_edit("I8, 2E13.5", 9, 0.0, 1.0)), std::string::npos) << res;
+  EXPECT_NE(res.find(veldran::format_edit("I8, 2E13.5", 5, 1.0, 0.0)), std::string::npos) << res;
+  EXPECT_NE(res.find(veldran::format_edit("I8, 2E13.5", 13, 0.0, 0.0)), std::string::npos) << res;
 }
 
 }  // namespace

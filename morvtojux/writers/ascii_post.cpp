@@ -2,6 +2,7 @@
 // spot-weld and truss groups in the converter's own text layouts.
 #include "writers/ascii_post.hpp"
 
+#include <array>
 #include <fstream>
 #include <vector>
 
@@ -137,6 +138,53 @@ void ascii_line_meshes(Morvtojux& m, int group) {
   }
 }
 
+// Sets of problem type 4: every mesh lists all generated points; an element is drawn as
+// the segments between its consecutive points.
+void ascii_point_line_meshes(Morvtojux& m) {
+  const SET_STORE& st = m.sets;
+  std::ostream& out = m.post.ascii_msh;
+  for (const POST_SET& s : st.groups[9].sets) {
+    if (m.post.first_mesh) m.post.first_mesh = false;
+    else out << "End Elements\n";
+    const std::string name = ascii_quoted(s.SNAME);
+    out << "MESH " << name << "   dimension =   2 ElemType     Linear    Nnode =  2\nCoordinates\n";
+    for (int p = 1; p <= st.NPEXT9; ++p) ascii_coordinate(m, st.LPEXT9[static_cast<std::size_t>(p - 1)], st.XPEXT9.col(p));
+    ascii_open_elements(m);
+    int id = 0;
+    for (int e = 1; e <= s.NELEM; ++e)
+      for (int p = s.LNODS(3, e); p < s.LNODS(3, e) + s.NGAUS - 1; ++p)
+        veldran::write_edit(out, "10I8", ++id, st.LPEXT9[static_cast<std::size_t>(p - 1)],
+                            st.LPEXT9[static_cast<std::size_t>(p)], s.MATNO + 10);
+    veldran::write_edit(ascii_res(m),
+                        "'GaussPoints  ', A, ' Elemtype  ', A13, 3X, A, /, '  Number Of Gauss Points:', I3, /, "
+                        "'  Nodes included               ', /, '  Natural Coordinates: internal', /, 'End GaussPoints'",
+                        "\"GP" + std::string(veldran::trim_right(s.SNAME)) + "\"", veldran::pad_text("Linear", 13),
+                        veldran::pad_text(name, 32), 2);
+  }
+}
+
+// Problem type 4: the point values N, Q, M, u, v per segment of consecutive points.
+void PRJU09C(Morvtojux& m) {
+  const POST_MODEL& d = m.model;
+  const CONFIG_SECTION& sec = m.config.SHREV;
+  static constexpr const char* names[5] = {"Beam_N", "Beam_Q", "Beam_M", "Beam_u", "Beam_v"};
+  const bool wanted[5] = {sec.code("FORCE") > 1, sec.code("SHEAR") > 1, sec.code("MOMEN") > 1, true, true};
+  std::ostream& out = ascii_res(m);
+  for (const POST_SET& s : m.sets.groups[9].sets) {
+    const std::string gp(veldran::trim_right(s.SNAME));
+    for (int c = 0; c < 5; ++c) {
+      if (!wanted[c]) continue;
+      veldran::write_edit(out, "'Result \"', A, '\" \"', A10, '\" ', E12.4, ' Scalar OnGaussPoints  \"', A, '\"', /, 'Values'",
+                          names[c], d.LSTEP, d.VSTEP, "GP" + gp);
+      int id = 0;
+      for (int e = 1; e <= s.NELEM; ++e)
+        for (int l = 1; l < s.NGAUS; ++l)
+          veldran::write_edit(out, "I8, 1(E15.5)", ++id, std::span<const double>(std::array<double, 2>{s.STRSG(c + 1, l, e), s.STRSG(c + 1, l + 1, e)}));
+      ascii_end_values(m);
+    }
+  }
+}
+
 void ascii_rigid_meshes(Morvtojux& m) {
   const POST_MODEL& d = m.model;
   const GROUP_STORE& g = m.sets.groups[10];
@@ -186,7 +234,10 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
   if (!st.groups[1].sets.empty()) ascii_spot_meshes(m);
   if (!st.groups[2].sets.empty()) ascii_line_meshes(m, 2);
   if (!st.groups[8].sets.empty()) ascii_line_meshes(m, 8);
-  if (!st.groups[9].sets.empty()) ascii_line_meshes(m, 9);
+  if (!st.groups[9].sets.empty()) {
+    if (st.NTYP2D == 4) ascii_point_line_meshes(m);
+    else ascii_line_meshes(m, 9);
+  }
   if (!st.groups[10].sets.empty()) ascii_rigid_meshes(m);
   f.ascii_msh << "End Elements\n";
   f.ascii_msh.close();
@@ -246,7 +297,10 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
   if (st.groups[8].NUSED > 0) PRJUB08(m);
-  if (st.groups[9].NUSED > 0) PRJU09(m);
+  if (st.groups[9].NUSED > 0) {
+    if (st.NTYP2D == 4) PRJU09C(m);
+    else PRJU09(m);
+  }
 }
 
 }  // namespace morvtojux

@@ -32,7 +32,8 @@ void WRIDVA_SPOT(Morvtojux& m, const Table2<double>& v) {
 }
 
 // A vector block of NDIME components from V, with the generated weld points.
-void nodal_vector_block(Morvtojux& m, const CONFIG_KEY& k, const Table2<double>& v, bool weld_points) {
+void nodal_vector_block(Morvtojux& m, const CONFIG_KEY& k, const Table2<double>& v, bool weld_points,
+                        bool line_points = false) {
   const POST_MODEL& d = m.model;
   result_header(m, 2, 1, k.names.result(0), &k.names.comp(1, 0), d.NDIME);
   for (int n = 1; n <= d.NPOIN; ++n) {
@@ -41,6 +42,11 @@ void nodal_vector_block(Morvtojux& m, const CONFIG_KEY& k, const Table2<double>&
                d.NDIME == 3 ? v(3, n) : 0.0);
   }
   if (weld_points && m.sets.groups[1].NEXTRA > 0) WRIDVA_SPOT(m, v);
+  // The text form's displacements end with the generated points of problem type 4.
+  const SET_STORE& st = m.sets;
+  if (line_points && st.NTYP2D == 4 && m.post.tool_in_force == TOOL_G)
+    for (int p = 1; p <= st.NPEXT9; ++p)
+      result_line(m, st.LPEXT9[static_cast<std::size_t>(p - 1)], true, d.NDIME, st.DPEXT9(1, p), st.DPEXT9(2, p), 0.0);
   result_end(m);
 }
 
@@ -70,7 +76,7 @@ void WRIDVA(Morvtojux& m) {
   if (m.post.tool_in_force != TOOL_B && m.post.tool_in_force != TOOL_G) return;  // F and T: none here
   POST_MODEL& d = m.model;
   const CONFIG_SECTION& nodal = m.config.NODAL;
-  if (nodal.on("TDISP")) nodal_vector_block(m, nodal.key("TDISP"), d.DISPL, true);
+  if (nodal.on("TDISP")) nodal_vector_block(m, nodal.key("TDISP"), d.DISPL, true, true);
   if (nodal.on("SDISP")) {
     Table2<double>& w = m.post.work;
     if (w.rows != d.NDIME || w.cols != d.NPOIN) w.assign(d.NDIME, d.NPOIN);
