@@ -168,4 +168,21 @@ TEST_F(ShrevRun, ProblemTypeFourDrawsTheGeneratedPoints) {
   EXPECT_NE(res.find(veldran::format_edit("I8, 2E13.5", 13, 0.0, 0.0)), std::string::npos) << res;
 }
 
+// The library form names the nodal shear "N_Sh_Q", for shells of revolution (code 9) only.
+TEST_F(ShrevRun, NodalShearOnlyForShellsOfRevolution) {
+  for (int code : {9, 11}) {
+    write_stage({{code, 2}}, 7, {{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7}});
+    const ProgramRun r = convert("#TOOL A\n#SHREV\nSHEAR N\n#END\n");
+    ASSERT_EQ(r.status, 0) << r.console;
+    const std::vector<std::string> expected =
+        code == 9 ? std::vector<std::string>{"Result \"Total_Disp\"", "Result \"N_Sh_Q\""}
+                  : std::vector<std::string>{"Result \"Total_Disp\""};
+    EXPECT_EQ(result_names("sr_s1.post.res"), expected) << code;
+    if (code == 9) {
+      const auto all = text_results(read("sr_s1.post.res"));
+      EXPECT_NEAR(named(all, "N_Sh_Q").at(0)->rows[0].values[0], 5.0, 1e-5);
+    }
+  }
+}
+
 }  // namespace
