@@ -60,6 +60,8 @@ struct ENTEROS {
   std::int64_t KGAUS = 0, KGSUM = 0;
   double TTVOL = 0.0;
   int NALGO = 0;  // stiffness policy of the increment card
+  int NVFIX = 0, NVINT = 0, KCARG = 0;  // fixity and release records of the load case; load carry switch
+  double TFACTM = 0.0;                  // accumulated load factor, mechanical copy
 
   // Fatigue state of the point being updated, and the run totals the laws add to.
   double SMIN = 0.0, SMAX = 0.0, SI_1 = 0.0, SI_2 = 0.0, BCOFAT = 0.0, RFATI = 0.0;

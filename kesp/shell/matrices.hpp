@@ -47,6 +47,11 @@ struct MATRICES {
   FArray<int, 1> FIXEMT;
   FArray<double, 2> NPM;
   FArray<int, 1> IFLIB;          // released equations (1) of the fixity input
+  FArray<int, 1> NOFIX, NOFIXM;  // restrained node of each fixity record (working, mechanical)
+  FArray<double, 1> NOINT;       // node of each released-dof record
+  FArray<int, 2> IFFIXM;         // (NTOTV, 2) restraint flags of this and the previous load case
+  FArray<double, 1> FIXEMM;      // prescribed value of every dof (mechanical copy)
+  FArray<double, 2> TREACM, TREACT;  // (NVFIX, MDOFN) reactions at the node of each fixity record
 
   // OUTPUT_CONTROL
   FArray<int, 1> NOUTP, IIFLAG;

@@ -1,0 +1,222 @@
+// Fixities of a load case and the mechanical working-set switch.
+#include "solid3d/fixities.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "shell/problem_file.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/store_layout.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace kesp {
+
+// Internal node of an input node number, 0 when either lies outside 1..NPOIN.
+int fixity_internal_node(const Kesp& k, int node) {
+  if (node < 1 || node > k.ent.NPOIN) return 0;
+  const int internal = k.mat.LPNTN(node) < 0 ? -k.mat.LPNTN(node) : k.mat.LPNTN(node);
+  return internal >= 1 && internal <= k.ent.NPOIN ? internal : 0;
+}
+
+// Marks flags(g) = 1 for the dofs of internal node n whose digit of code subtracts.
+template <class Mark>
+void decode_fixity_code(Kesp& k, int internal, int code, const Mark& mark) {
+  ENTEROS& e = k.ent;
+  e.NGLIBL = static_cast<int>(k.mat.VBAS6(1, internal));
+  e.NGLIBA = static_cast<int>(k.mat.VBAS6(e.IB6_1 + 1, internal));
+  int d = 1;
+  for (int j = 1; j < e.NDOFN; ++j) d *= 10;
+  for (int j = 1; j <= e.NDOFN; ++j) {
+    if (code >= d) {
+      code -= d;
+      if (j <= e.NGLIBL) mark(e.NGLIBA - e.NGLIBL + j);
+    }
+    d /= 10;
+  }
+}
+
+void inpu3_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  int nvfix = 0, nvint = 0;
+  read_free(k, "NVFIX NVINT (the fixity counts of a load case)", nvfix, nvint);
+  // The previous load case's records and reactions.
+  std::vector<int> kept_nodes;
+  std::vector<double> kept_m, kept_t;
+  const int mdofn = e.MDOFN;
+  if (e.ICARG >= 2) {
+    for (int i = 1; i <= e.NVFIX; ++i) {
+      kept_nodes.push_back(m.NOFIXM(i));
+      for (int d = 1; d <= mdofn; ++d) {
+        kept_m.push_back(m.TREACM(i, d));
+        kept_t.push_back(m.TREACT(i, d));
+      }
+    }
+  }
+  if (nvfix > e.NPOIN * mdofn) {
+    write_mensa(k, "*** DIAG. DE INPU2, NUMERO DE RESTRICCIONES > NPOIN*MDOFN");
+    e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA INPU2 ");
+    runend_v3d_(k, 0.0, static_cast<double>(e.NPOIN) * mdofn);
+  }
+  e.NVFIX = nvfix;
+  e.NVINT = nvint;
+  const std::int64_t nt = e.NTOTV;
+  std::vector<int> previous_flags(static_cast<std::size_t>(nt), 0);
+  if (m.IFFIXM.allocated()) {
+    for (int g = 1; g <= nt; ++g) previous_flags[static_cast<std::size_t>(g - 1)] = m.IFFIXM(g, 2);
+  }
+  allocate_or_stop(k, m.NOFIXM, "NOFIXM", {nvfix}, 0);
+  allocate_or_stop(k, m.NOINT, "NOINT", {nvint}, 0.0);
+  allocate_or_stop(k, m.IFFIXM, "IFFIXM", {nt, 2}, 0);
+  allocate_or_stop(k, m.IFLIB, "IFLIB", {nt}, 0);
+  allocate_or_stop(k, m.FIXEMM, "FIXEMM", {nt}, 0.0);
+  allocate_or_stop(k, m.TREACM, "TREACM", {nvfix, mdofn}, 0.0);
+  allocate_or_stop(k, m.TREACT, "TREACT", {nvfix, mdofn}, 0.0);
+  for (int g = 1; g <= nt; ++g) m.IFFIXM(g, 2) = previous_flags[static_cast<std::size_t>(g - 1)];
+
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v3d_(k, el);
+    for (int n = 1; n <= e.NNODE; ++n) {
+      if (m.LNODS(n) < 0) m.LNODS(n) = -m.LNODS(n);
+    }
+    base5i_v3d_(k, el);
+  }
+  veldran::write_edit(k.units.at(2).out(),
+                      "/, /, 10X, 'ECHO OF FIXITY DATA FOLLOWS :', /, 10X, '===========================', "
+                      "/, /, ' NODE', 6X, 'CODE', 8X, 'FIXED VALUES'");
+  std::vector<double> values(static_cast<std::size_t>(e.NDOFN), 0.0);
+  for (int i = 1; i <= nvfix; ++i) {
+    int node = 0, code = 0;
+    veldran::detail::ReadTarget targets[] = {veldran::detail::make_read_target(node),
+                                             veldran::detail::make_read_target(code),
+                                             veldran::detail::make_read_target(values)};
+    read_free_targets(k, "a fixity record (node, code, prescribed values)", targets, 3);
+    m.NOFIXM(i) = node;
+    veldran::write_edit(k.units.at(2).out(), "1X, I6, 5X, I6, 5X, 5F10.6", node, code, values);
+    const int internal = fixity_internal_node(k, node);
+    if (internal == 0) continue;
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, internal));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, internal));
+    for (int j = 1; j <= e.NDOFN && j <= e.NGLIBL; ++j) {
+      m.FIXEMM(e.NGLIBA - e.NGLIBL + j) = values[static_cast<std::size_t>(j - 1)];
+    }
+    decode_fixity_code(k, internal, code, [&m](int g) { m.IFFIXM(g, 1) = 1; });
+  }
+  // Reactions of nodes restrained again stay with their new records.
+  for (std::size_t r = 0; r < kept_nodes.size(); ++r) {
+    for (int i = 1; i <= nvfix; ++i) {
+      if (m.NOFIXM(i) != kept_nodes[r]) continue;
+      for (int d = 1; d <= mdofn; ++d) {
+        m.TREACM(i, d) = kept_m[r * static_cast<std::size_t>(mdofn) + static_cast<std::size_t>(d - 1)];
+        m.TREACT(i, d) = kept_t[r * static_cast<std::size_t>(mdofn) + static_cast<std::size_t>(d - 1)];
+      }
+    }
+  }
+  // Element loads against the previous load case.
+  if (e.ICARG <= 1) {
+    for (int g = 1; g <= nt; ++g) m.IFFIXM(g, 2) = m.IFFIXM(g, 1);
+  }
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v3d_(k, el);
+    if (e.ICARG <= 1) {
+      for (int i = 1; i <= e.NEVAB; ++i) m.RLOAD(i, 2) = m.RLOAD(i, 1);
+    } else {
+      for (int n = 1; n <= e.NNODE; ++n) {
+        const int p = m.LNODS(n) < 0 ? -m.LNODS(n) : m.LNODS(n);
+        const int nglibl = static_cast<int>(m.VBAS6(1, p)), ngliba = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+        for (int j = 1; j <= e.NDOFN && j <= nglibl; ++j) {
+          const int el_dof = (n - 1) * e.NDOFN + j;
+          const int g = ngliba - nglibl + j;
+          if (e.KCARG != 0) {
+            m.IFFIXM(g, 2) = m.IFFIXM(g, 1);
+            m.RLOAD(el_dof, 2) = m.RLOAD(el_dof, 1);
+            continue;
+          }
+          if (m.IFFIXM(g, 2) == 1 && m.IFFIXM(g, 1) == 0) m.TLOAD(el_dof) = 0.0;
+          m.IFFIXM(g, 2) = m.IFFIXM(g, 1);
+          if (m.RLOAD(el_dof, 1) != m.RLOAD(el_dof, 2)) m.TLOAD(el_dof) = 0.0;
+          m.RLOAD(el_dof, 2) = m.RLOAD(el_dof, 1);
+        }
+      }
+    }
+    base5i_v3d_(k, el);
+  }
+  if (nvint != 0) {
+    veldran::write_edit(k.units.at(2).out(), "/, /, ' NODE', 6X, 'COD. FREE '");
+    for (int i = 1; i <= nvint; ++i) {
+      int node = 0, code = 0;
+      read_free(k, "a released-dof record (node, code)", node, code);
+      m.NOINT(i) = node;
+      veldran::write_edit(k.units.at(2).out(), "1X, I6, 5X, I6", node, code);
+      const int internal = fixity_internal_node(k, node);
+      if (internal == 0) continue;
+      decode_fixity_code(k, internal, code, [&m](int g) { m.IFLIB(g) = 1; });
+    }
+  }
+  check3_v3d_(k);
+  // The thermal restraints that follow are read by their own reader (not built yet).
+}
+
+void check3_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  int counts[26] = {};
+  if ((e.NVFIX < 1 || e.NVFIX > e.NPOIN) && e.NTYPE < 10) counts[21] = 1;
+  for (int i = 1; i <= e.NVFIX; ++i) {
+    if (fixity_internal_node(k, m.NOFIXM(i)) == 0) ++counts[23];
+    for (int j = 1; j < i; ++j) {
+      const int a = fixity_internal_node(k, m.NOFIXM(i)), b = fixity_internal_node(k, m.NOFIXM(j));
+      if (a != 0 && a == b) ++counts[25];
+    }
+  }
+  bool any = false;
+  for (int code = 21; code <= 25; ++code) {
+    if (counts[code] == 0) continue;
+    any = true;
+    veldran::write_edit(k.units.at(2).out(),
+                        "/, /, ' *** DIAGNOSTIGO DE CHECK3, ERROR', I3, 6X, 'ASOCIADO', ' CON EL NUMERO', I5",
+                        code, counts[code]);
+  }
+  if (!any) return;
+  veldran::write_edit(k.units.at(2).out(), "/, /, ' SIGUE LA LISTA DE TARJETAS POST-ERROR ', /");
+  std::string line;
+  for (int i = 0; i < 1000 && k.dts.reader.read_line(line); ++i) {
+    veldran::write_edit(k.units.at(2).out(), "20X, A80", veldran::pad_text(line, 80));
+  }
+  e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA CHECK3");
+  runend_v3d_(k, 0.0, 0.0);
+}
+
+void termecv3d_(Kesp& k, int mode) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  if (mode == 1) {
+    for (int i = 1; i <= 5000; ++i) m.FACTD(i) = m.FACTDM(i);
+    e.TFACT = e.TFACTM;
+    if (m.NOFIX.size() != static_cast<std::size_t>(e.NVFIX > 0 ? e.NVFIX : 0)) {
+      allocate_or_stop(k, m.NOFIX, "NOFIX", {e.NVFIX}, 0);
+    }
+    for (int i = 1; i <= e.NVFIX; ++i) m.NOFIX(i) = m.NOFIXM(i);
+    for (int g = 1; g <= e.NTOTV; ++g) {
+      m.FIXEM(g) = m.FIXEMM(g);
+      m.IFFIX(g, 1) = m.IFFIXM(g, 1);
+      m.IFFIX(g, 2) = m.IFFIXM(g, 2);
+      for (int c = 1; c <= 3; ++c) m.TDISP(g, c) = m.TDISPM(g, c);
+    }
+    return;
+  }
+  for (int i = 1; i <= e.NVFIX; ++i) m.NOFIXM(i) = m.NOFIX(i);
+  e.TFACTM = e.TFACT;
+  for (int g = 1; g <= e.NTOTV; ++g) {
+    m.FIXEMM(g) = m.FIXEM(g);
+    m.IFFIXM(g, 1) = m.IFFIX(g, 1);
+    m.IFFIXM(g, 2) = m.IFFIX(g, 2);
+    for (int c = 1; c <= 3; ++c) m.TDISPM(g, c) = m.TDISP(g, c);
+  }
+}
+
+}  // namespace kesp
