@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "shell/kesp.hpp"
+#include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/fixed_text.hpp"
 
 namespace kesp {
 
@@ -71,6 +73,14 @@ void read_counted_record(Kesp& k, std::string_view expected,
   veldran::FreeFormatReader whole(source);
   if (whole.read_targets(all.data(), all.size()) != veldran::ReadStatus::ok) {
     stop_read_error(k, read_error_detail(whole), expected);
+  }
+}
+
+void write_post_error_records(Kesp& k) {
+  veldran::write_edit(k.units.at(2).out(), "/, /, ' SIGUE LA LISTA DE TARJETAS POST-ERROR ', /");
+  std::string line;
+  for (int i = 0; i < 1000 && k.dts.reader.read_line(line); ++i) {
+    veldran::write_edit(k.units.at(2).out(), "20X, A80", veldran::pad_text(line, 80));
   }
 }
 

@@ -38,6 +38,10 @@ void read_counted_record(Kesp& k, std::string_view expected,
                          const std::function<std::size_t()>& count,
                          const std::function<veldran::detail::ReadTarget(std::size_t)>& tail);
 
+// After the diagnostics of a data check: the heading of the post-error records and up to 1000
+// further records of the problem file, copied to the listing.
+void write_post_error_records(Kesp& k);
+
 // Columns first..last (from 1) of a fixed record read as an integer field (blanks are 0);
 // false when the field holds anything else.
 bool fixed_integer_field(std::string_view record, std::size_t first, std::size_t last, int& value);

@@ -182,11 +182,7 @@ void check3_v3d_(Kesp& k) {
                         code, counts[code]);
   }
   if (!any) return;
-  veldran::write_edit(k.units.at(2).out(), "/, /, ' SIGUE LA LISTA DE TARJETAS POST-ERROR ', /");
-  std::string line;
-  for (int i = 0; i < 1000 && k.dts.reader.read_line(line); ++i) {
-    veldran::write_edit(k.units.at(2).out(), "20X, A80", veldran::pad_text(line, 80));
-  }
+  write_post_error_records(k);
   e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA CHECK3");
   runend_v3d_(k, 0.0, 0.0);
 }
