@@ -92,14 +92,9 @@ bool family_not_available(int code) {
   }
 }
 
-void CONTA4_absent(Tarsk& t) {
-  RUNEND(t.c_input, "CONINP: CONTACT ALGORITHM 4 IS NOT AVAILABLE IN THIS VERSION");
-}
-
 void CONINP(Tarsk& t, const std::string& code, int ntype) {
-  (void)code;
-  if (ntype == 4) CONTA4_absent(t);
-  RUNEND(t.c_input, " Wrong contact algorithm code");
+  if (ntype != 4) RUNEND(t.c_input, " Wrong contact algorithm code");
+  CONTA4(t, code, t.outp.IWRIT);
 }
 
 // ---- links of the modules that call through function pointers --------------------------
@@ -230,12 +225,12 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
 void CONTAC(Tarsk& t, std::string_view task) {
   const CTRL_DB& ctrl = t.ctrl;
   if (task == "DUMPIN" || task == "RESTAR" || task == "UPDLON") {
-    if (ctrl.contact_active[3]) CONTA4_absent(t);
+    if (ctrl.contact_active[3]) CONTA4(t, task, 0);
     return;
   }
   const int n = std::min<int>(ctrl.NCONT, static_cast<int>(ctrl.contact_used.size()));
   for (int i = 0; i < n; ++i)
-    if (ctrl.contact_used[static_cast<std::size_t>(i)] == 4) CONTA4_absent(t);
+    if (ctrl.contact_used[static_cast<std::size_t>(i)] == 4) CONTA4(t, task, 0);
 }
 
 void CONINI(Tarsk& t, const std::string& strategy_code) {

@@ -2,6 +2,7 @@
 // The run context of the explicit solver: it owns one instance of every module.
 // Routines take the context, or just the modules they touch, by reference.
 
+#include "contact/cont4_db.hpp"
 #include "driver/central_difference.hpp"
 #include "driver/damping.hpp"
 #include "driver/dynamic_loop.hpp"
@@ -58,6 +59,7 @@ struct Tarsk {
   LOA_DB loa;       // load sets
   SMS_DB sms;       // selective mass scaling
   DAMP_DB damp;     // damping sets and equation coefficients
+  CONT4_DB cont4;   // contact algorithm 4: pairs and contact surfaces
   EXPLIT_STATE explit;  // central-difference step state
   DYN_STATE dyn;    // dump timer of the time loop
   FamilyCalls calls;  // element, contact, load, output and restart-section calls

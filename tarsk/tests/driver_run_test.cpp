@@ -35,6 +35,17 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// The bar with a fourth node off its line and a contact block of one pair: node 3 as slave
+// on the plate of the segment SEGMENT, pair values VALUES.
+std::string contact(const std::string& bar, const std::string& values, const std::string& segment) {
+  const std::string nodes = replaced(bar, "    3  2000.0 0.0 0.0\n", "    3  2000.0 0.0 0.0\n    4  0.0 1000.0 0.0\n");
+  return replaced(nodes, "INITIAL_CONDITIONS",
+                  "CONTACT_DATA\nNCONT 4\nPAIR_INFO\nIPAIR=TOUCH SLAVE=TIP MASTER=PLATE INDCON=0 " + values +
+                      "\nEND_PAIR_INFO\nISURF=PLATE\nDENSIT=0\nELEMENTS\n" + segment +
+                      "\nEND_ELEMENTS\nEND_SURFACE\nISURF=TIP\nDENSIT=0\nNODE_DESCRIPTION\n3\n"
+                      "END_NODE_DESCRIPTION\nEND_SURFACE\nEND_CONTACT\nINITIAL_CONDITIONS");
+}
+
 struct ProgramRun {
   test::TempDir d;
   int status = -1;
@@ -103,8 +114,18 @@ TEST(DriverRun, StrategyLoopEndsAndStops) {
        kNormalEnd, "", "", {}},
       {"load block not closed", replaced(bar, "INITIAL_CONDITIONS", "LOAD_DATA\nINITIAL_CONDITIONS"), 1, "",
        "LOADPL: END_LOAD_DATA CARD EXPECTED", "", {}},
-      {"contact block", replaced(bar, "INITIAL_CONDITIONS", "CONTACT_DATA\nNCONT 4\nEND_CONTACT\nINITIAL_CONDITIONS"),
-       1, "", "CONTACT ALGORITHM 4 IS NOT AVAILABLE", "", {}},
+      // Contact is read (a plate of nodes 1, 2, 4 under the free end 3), then its first step
+      // task stops the run; refused contact input stops while it is read.
+      {"contact block", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0", "1 2 4"), 1, "",
+       "CONTA4: CONTACT TASK LUMASS IS NOT AVAILABLE", "", {}},
+      {"contact block without pairs", replaced(bar, "INITIAL_CONDITIONS", "CONTACT_DATA\nNCONT 4\nEND_CONTACT\nINITIAL_CONDITIONS"),
+       0, kNormalEnd, "", "", {}},
+      {"contact pair with FREQ 0", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0 FREQ=0", "1 2 4"), 1, "",
+       "CSPIN4: FREQ MUST BE 1 OR MORE IN CONTACT PAIR TOUCH", "", {}},
+      {"contact segment of an unknown node", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0", "1 2 44"), 1, "",
+       "CSDATA: NODE LABEL 44 OF CONTACT SURFACE PLATE NAMES NO NODE", "", {}},
+      {"contact master segment without area", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0", "1 2 3"), 1, "",
+       "CSDAT4: SEGMENT 1 2 3 OF MASTER SURFACE PLATE HAS ZERO AREA", "", {}},
       // A positioning strategy moves its sets and ends with a restart dump of its own.
       {"positioning strategy",
        replaced(bar, "END_DATA",
