@@ -119,6 +119,103 @@ TEST(ContactNeighbours, GeometricPassAcrossNonMatchingEdges) {
   EXPECT_EQ(n(3, 1), 0);
 }
 
+// The neighbour table by the plain scans: every later segment for each open edge, then every
+// pair of free edges in list order.
+FArray<int> neighbours_by_scans(int nseg, const FArray<int>& l, const Cont4Coords& X) {
+  auto nx = [](int k) { return k == 3 ? 1 : k + 1; };
+  FArray<int> n(3, nseg);
+  for (int i = 1; i <= nseg; ++i)
+    for (int k = 1; k <= 3; ++k) {
+      if (n(k, i) != 0) continue;
+      const int a = l(nx(k), i), b = l(nx(nx(k)), i);
+      bool done = false;
+      for (int j = i + 1; j <= nseg && !done; ++j)
+        for (int m = 1; m <= 3 && !done; ++m)
+          if (n(m, j) == 0 && l(nx(m), j) == b && l(nx(nx(m)), j) == a) {
+            n(k, i) = j;
+            n(m, j) = i;
+            done = true;
+          }
+    }
+  std::vector<Cont4FreeEdge> f;
+  for (int i = 1; i <= nseg; ++i)
+    for (int k = 1; k <= 3; ++k)
+      if (n(k, i) == 0) f.push_back({i, k, l(nx(k), i), l(nx(nx(k)), i)});
+  std::vector<double> best(f.size(), 10.0);
+  auto pt = [&](int node) { return std::array<double, 3>{X(1, node), X(2, node), X(3, node)}; };
+  for (std::size_t e = 0; e < f.size(); ++e)
+    for (std::size_t g = e + 1; g < f.size(); ++g) {
+      const auto ae = pt(f[e].a), be = pt(f[e].b), ag = pt(f[g].a), bg = pt(f[g].b);
+      std::array<double, 3> d{}, te{}, tg{};
+      double le = 0, lg = 0;
+      for (int i = 0; i < 3; ++i) {
+        d[i] = (ag[i] + bg[i]) / 2 - (ae[i] + be[i]) / 2;
+        te[i] = be[i] - ae[i];
+        tg[i] = bg[i] - ag[i];
+        le += te[i] * te[i];
+        lg += tg[i] * tg[i];
+      }
+      le = std::sqrt(le);
+      lg = std::sqrt(lg);
+      double dd = 0, tt = 0, nn = 0;
+      for (int i = 0; i < 3; ++i) {
+        te[i] /= le;
+        tg[i] /= lg;
+        dd += d[i] * d[i];
+        tt += te[i] * tg[i];
+        nn += d[i] * te[i];
+      }
+      if (!(std::sqrt(dd) <= (le + lg) * 0.5) || !(-tt >= 0.94)) continue;
+      double pp = 0;
+      for (int i = 0; i < 3; ++i) pp += (d[i] - nn * te[i]) * (d[i] - nn * te[i]);
+      if (!(std::max(le, lg) * 0.1 > std::sqrt(pp))) continue;
+      if (best[e] > std::abs(nn) / le) {
+        n(f[e].k, f[e].seg) = f[g].seg;
+        best[e] = std::abs(nn) / le;
+      }
+      if (best[g] > std::abs(nn) / lg) {
+        n(f[g].k, f[g].seg) = f[e].seg;
+        best[g] = std::abs(nn) / lg;
+      }
+    }
+  return n;
+}
+
+TEST(ContactNeighbours, SameTableAsThePlainScans) {
+  // Two strips meeting along x = 4 with different spacings (5 and 7 rows over the same
+  // height), a strip shifted slightly off the seam, and a doubled segment: non-matching edges,
+  // near ties and repeated directed edges.
+  Points p;
+  std::vector<std::array<int, 3>> segs;
+  auto strip = [&](double x0, double x1, int rows, double dx, double dy) {
+    const int b = p.count();
+    for (int j = 0; j <= rows; ++j) {
+      p.add(x0 + dx, dy + 3.0 * j / rows, 0);
+      p.add(x1 + dx, dy + 3.0 * j / rows, 0.01 * j);
+    }
+    for (int j = 0; j < rows; ++j) {
+      const int a = b + 2 * j + 1;
+      segs.push_back({a, a + 1, a + 3});
+      segs.push_back({a, a + 3, a + 2});
+    }
+  };
+  strip(3, 4, 5, 0, 0);
+  strip(4, 5, 7, 0, 0);
+  strip(4, 5, 5, 0.02, 0.03);
+  segs.push_back(segs[0]);
+  const int nseg = static_cast<int>(segs.size());
+  const FArray<int> l = connectivity(segs);
+  const Cont4Coords X = p.coords();
+  FArray<int> n;
+  const bool off = false;
+  MASTD4(nseg, l, n, &off, &X);
+  const FArray<int> want = neighbours_by_scans(nseg, l, X);
+  for (int e = 1; e <= nseg; ++e) EXPECT_EQ(column(n, e), column(want, e)) << "segment " << e;
+  int joined = 0;
+  for (int e = 1; e <= 10; ++e) joined += n(3, e) > 10 || n(1, e) > 10 || n(2, e) > 10;
+  EXPECT_GT(joined, 0);  // the seam was crossed
+}
+
 TEST(ContactAspectRatio, RatiosAndReport) {
   Points p;
   p.add(0, 0, 0);
