@@ -126,9 +126,9 @@ void CINPU4(Tarsk& t, int IWRIT);
 // new surface cards and links them; every pair must end up with both surfaces.
 void CSINP4(Tarsk& t, int IWRIT, int NSURF0, int NPAIR0, SurfaceUse& use);
 
-// The single entry of contact algorithm 4: a strategy code reads the contact block; the step
-// tasks stop the run while this version has no contact step (nothing happens while there are
-// neither pairs nor surfaces); other words do nothing.
+// The single entry of contact algorithm 4: a strategy code reads the contact block; LUMASS,
+// DUMPIN and RESTAR are answered; the other step tasks stop the run while there are pairs or
+// surfaces, as this version has no contact step yet; other words do nothing.
 void CONTA4(Tarsk& t, std::string_view task, int flag);
 
 }  // namespace tarsk

@@ -6,12 +6,15 @@
 #include <unordered_map>
 
 #include "contact/cont4_db.hpp"
+#include "contact/contact_upkeep.hpp"
 #include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "model/named_objects.hpp"
 #include "veldran/list_directed.hpp"
+#include "veldran/record_file.hpp"
+#include "veldran/unit_table.hpp"
 
 namespace tarsk {
 
@@ -378,14 +381,31 @@ void CONTA4(Tarsk& t, std::string_view task, int flag) {
     CINPU4(t, flag);
     return;
   }
-  static constexpr std::string_view step_tasks[] = {"LUMASS", "FORCES", "DUMPIN", "RESTAR", "UPDLON",
-                                                    "OUTDY1", "OUTDY2", "INITIA", "WRTSUR"};
-  // Without pairs or surfaces there is nothing to apply, save or renumber.
+  C_INPUT& c = t.c_input;
+  try {
+    if (w == "LUMASS") {
+      SURMS4(t);
+      return;
+    }
+    if (w == "DUMPIN") {
+      CDUMP4(t, c.units.at(50, veldran::FileForm::record).records_out());
+      return;
+    }
+    if (w == "RESTAR") {
+      CREST4(t, c.units.at(51, veldran::FileForm::record).records_in());
+      return;
+    }
+  } catch (const veldran::RecordError& e) {
+    if (w == "DUMPIN") RUNEN2(c, "");
+    RUNEND(c, std::string("CREST4: ") + e.what());
+  }
+  static constexpr std::string_view step_tasks[] = {"FORCES", "UPDLON", "OUTDY1", "OUTDY2", "INITIA", "WRTSUR"};
+  // Without pairs or surfaces there is nothing to apply or renumber.
   const CONT4_DB& db = t.cont4;
   if (db.NPAIR == 0 && db.NSURF == 0) return;
   if (std::find(std::begin(step_tasks), std::end(step_tasks), w) != std::end(step_tasks))
-    RUNEND(t.c_input, "CONTA4: CONTACT TASK " + std::string(w) +
-                          " IS NOT AVAILABLE IN THIS VERSION (CONTACT IS READ, NOT YET APPLIED)");
+    RUNEND(c, "CONTA4: CONTACT TASK " + std::string(w) +
+                  " IS NOT AVAILABLE IN THIS VERSION (CONTACT IS READ, NOT YET APPLIED)");
 }
 
 }  // namespace tarsk

@@ -487,11 +487,11 @@ TEST(ContactSurfaces, CapacitiesOfTheReadingBuffers) {
 TEST(ContactDispatch, StepTasksStopUntilContactActs) {
   ContactRun r(grid_nodes(3, 3));
   ASSERT_EQ(r.read(kFirst), "");
-  EXPECT_EQ(test::stop_message([&] { CONTA4(r.t, "LUMASS", 0); }),
-            "CONTA4: CONTACT TASK LUMASS IS NOT AVAILABLE IN THIS VERSION (CONTACT IS READ, NOT YET APPLIED)");
+  EXPECT_EQ(test::stop_message([&] { CONTA4(r.t, "FORCES", 0); }),
+            "CONTA4: CONTACT TASK FORCES IS NOT AVAILABLE IN THIS VERSION (CONTACT IS READ, NOT YET APPLIED)");
   EXPECT_EQ(test::stop_message([&] { CONTA4(r.t, "OTHER ", 0); }), "");
   ContactRun empty(grid_nodes(3, 3));
-  EXPECT_EQ(test::stop_message([&] { CONTA4(empty.t, "DUMPIN", 0); }), "");
+  EXPECT_EQ(test::stop_message([&] { CONTA4(empty.t, "FORCES", 0); }), "");
 }
 
 }  // namespace

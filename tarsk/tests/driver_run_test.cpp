@@ -114,10 +114,10 @@ TEST(DriverRun, StrategyLoopEndsAndStops) {
        kNormalEnd, "", "", {}},
       {"load block not closed", replaced(bar, "INITIAL_CONDITIONS", "LOAD_DATA\nINITIAL_CONDITIONS"), 1, "",
        "LOADPL: END_LOAD_DATA CARD EXPECTED", "", {}},
-      // Contact is read (a plate of nodes 1, 2, 4 under the free end 3), then its first step
-      // task stops the run; refused contact input stops while it is read.
+      // Contact is read (a plate of nodes 1, 2, 4 under the free end 3) and its surface mass
+      // lumped, then its initial check stops the run; refused contact input stops while read.
       {"contact block", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0", "1 2 4"), 1, "",
-       "CONTA4: CONTACT TASK LUMASS IS NOT AVAILABLE", "", {}},
+       "CONTA4: CONTACT TASK INITIA IS NOT AVAILABLE", "", {}},
       {"contact block without pairs", replaced(bar, "INITIAL_CONDITIONS", "CONTACT_DATA\nNCONT 4\nEND_CONTACT\nINITIAL_CONDITIONS"),
        0, kNormalEnd, "", "", {}},
       {"contact pair with FREQ 0", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0 FREQ=0", "1 2 4"), 1, "",
