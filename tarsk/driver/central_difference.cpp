@@ -1,8 +1,8 @@
 // The central-difference step and its gather and damping kernels.
 #include "driver/central_difference.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "driver/tarsk.hpp"
 #include "kinematics/kinematic_apply.hpp"
@@ -85,7 +85,7 @@ void EXPLIT(Tarsk& t, bool& first) {
   }
 
   double* res = npo.EQRES.data();
-  std::memset(res, 0, sizeof(double) * static_cast<std::size_t>(neq));
+  std::fill(res, res + neq, 0.0);  // res is null for a model without equations
   ENSVE1(ntot, npo.DOFCOD.data(), npo.RESNOD.data(), res, slptr, mscode, msfact);
 
   if (nload > 0) {

@@ -8,6 +8,7 @@
 #include "driver/screen_report.hpp"
 #include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
+#include "input/number_text.hpp"
 
 namespace tarsk {
 
@@ -19,6 +20,12 @@ void TIMERST(Tarsk& t, bool init, long long frq, bool& due) {
   }
   due = now - t.dyn.timerst_ref > static_cast<double>(frq);
   if (due) t.dyn.timerst_ref = now;
+}
+
+bool strategy_ends(double time, double dt, double endtm) {
+  // Increments summed over many steps fall short of ENDTM by rounding: a strategy also ends
+  // when what is left is a tiny fraction of the increment, instead of running one more step.
+  return !(time < endtm - 1e-3 * std::fabs(dt));
 }
 
 void INCDLT(Tarsk& t) {
@@ -34,8 +41,11 @@ void INCDLT(Tarsk& t) {
   if (ctrl.NCDLT >= 10) {
     const double left = ctrl.ENDTM - ctrl.TTIME;
     const double n = std::max(std::round(left / dt), 1.0);
-    if (n < static_cast<double>(ctrl.NCDLT)) dt = left / n;
+    if (left > 0.0 && n < static_cast<double>(ctrl.NCDLT)) dt = left / n;
   }
+  // A zero, negative or NaN increment would never advance the run (the families name the
+  // element they find at fault; this covers the scale factors and the user increment).
+  if (!(dt > 0.0)) RUNEND(t.c_input, "INCDLT: THE TIME INCREMENT IS NOT POSITIVE: " + fmt_e(dt, 12, 4));
   ctrl.DTIME = dt;
 }
 
@@ -65,7 +75,7 @@ void DYNAMIC(Tarsk& t, std::string& code, DynamicRun& run) {
     EXPLIT(t, first_explit);
     TIMING(t.clock, 13, 2);
     ctrl.TTIME = ctrl.TTIME + ctrl.DTIME;
-    const bool last = !(ctrl.TTIME < ctrl.ENDTM);
+    const bool last = strategy_ends(ctrl.TTIME, ctrl.DTIME, ctrl.ENDTM);
 
     TIMING(t.clock, 14, 1);
     t.npo.RESNOD.fill(0.0);

@@ -25,8 +25,12 @@ struct DYN_STATE {
 // Steps the current strategy from the current time to ENDTM; CODE is STRATEGY_CODE and is
 // "NSTRA0" after the first step.
 void DYNAMIC(Tarsk& t, std::string& code, DynamicRun& run);
+// Whether a step that ended at TIME with increment DT reaches ENDTM (within a small fraction
+// of the increment).
+bool strategy_ends(double time, double dt, double endtm);
 // Critical time increment from the element families, scaled, bounded by DTUSER and split
-// evenly over the last NCDLT steps of the strategy.
+// evenly over the last NCDLT steps of the strategy. An increment that is not positive stops
+// the run.
 void INCDLT(Tarsk& t);
 // INIT: takes the current CPU time as reference. Otherwise DUE when more than FRQ seconds
 // passed since the reference (which then moves to now).

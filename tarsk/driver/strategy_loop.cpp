@@ -81,7 +81,8 @@ bool explicit_strategy(Tarsk& t, std::string& code, DynamicRun& run) {
   }
   TIMING(t.clock, 1, 2);
   run.IPOINT = output_control_code(t, t.outp.KOUTP);
-  OUTDYN(t, true, run.RSFLG1, run.IPOINT);
+  // A resumed strategy has its first output in the files saved with the dump.
+  if (rtrim_copy(code) != "RESTAR") OUTDYN(t, true, run.RSFLG1, run.IPOINT);
   if (t.ctrl.PSEUDO_STATIC)
     PSTATIC(t, code, run);
   else
@@ -250,10 +251,10 @@ int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
   } else {
     RESTAR(t, run.NDUMP, run.RSFLG1, run.RSFLG2);
     if (rtrim_copy(code) == "RESTAR" && !(t.ctrl.ENDTM > t.ctrl.TTIME + 0.5 * t.ctrl.DTIME)) code = "NSTRA0";
-    if (rtrim_copy(code) == "RESTAR") {
-      WRTPOS(t, 1);
-      OUTDYN(t, true, false, 0);
-    }
+    // The result and history files of the resumed strategy are reopened and continued: the
+    // copies saved with the dump already end with what the run wrote at the dump's time, so
+    // nothing is written again for that time (here or as the strategy's first output).
+    if (rtrim_copy(code) == "RESTAR") WRTPOS(t, 1);
   }
   if (run.FRQ >= 1) {
     bool due = false;

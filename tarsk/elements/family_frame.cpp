@@ -77,6 +77,11 @@ HistoryOpener FamilyRun::history_opener() const {
   };
 }
 
+void FamilyRun::bad_increment(const std::string& set, int label) const {
+  RUNEND(c, "INCDLT: THE TIME INCREMENT OF ELEMENT " + std::to_string(label) + " OF SET " + set +
+                " IS NOT POSITIVE (ZERO DENSITY OR A DEGENERATE ELEMENT)");
+}
+
 const std::vector<int>& FamilyRun::old_labels() {
   if (!have_old_labels_) {
     const FArray<int>& old = t.npo.OLDLAB;

@@ -93,6 +93,15 @@ class FamilyRun {
   // Opens the next stress-history file ("WRTPOS"), returning its unit and writer.
   HistoryOpener history_opener() const;
 
+  // "INCDLT": BAD is what the family's increment routine returns, the position of the first
+  // element whose increment is zero, negative or NaN (-1 when none); such an element stops
+  // the run with a message that names the set and the element.
+  template <class Set>
+  void check_increment(const Set& set, int bad) const {
+    if (bad >= 0) bad_increment(set.SNAME, set.elems[static_cast<std::size_t>(bad)].NUMEL);
+  }
+  [[noreturn]] void bad_increment(const std::string& set, int label) const;
+
   // "UPDLON": the labels of the previous numbering (copied once per call) and the map from a
   // label to its new internal number.
   const std::vector<int>& old_labels();

@@ -54,6 +54,9 @@ veldran::Unit& open_continued(C_INPUT& c, int unit, const std::string& path, Fil
 void startup(C_INPUT& c) {
   if (c.WORK_COPY_NAME.empty()) c.WORK_COPY_NAME = "VELDRAN.dat";
   const std::string work = c.FILE_PREFIX + c.WORK_COPY_NAME;
+  const std::string base = in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME));
+  // The log first, so that a data or include file that cannot be opened is reported in it.
+  c.log = &open_unit(c, C_INPUT::LOG_UNIT, base + ".deb", FileForm::text, OpenMode::append).out();
   std::error_code ec;
   fs::remove(work, ec);
   {
@@ -72,9 +75,7 @@ void startup(C_INPUT& c) {
     msg.append(c.WORK_COPY_NAME);
     RUNEND(c, msg);
   }
-  const std::string base = in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME));
   c.listing = &open_unit(c, C_INPUT::LISTING_UNIT, base + ".rsn", FileForm::text, OpenMode::replace).out();
-  c.log = &open_unit(c, C_INPUT::LOG_UNIT, base + ".deb", FileForm::text, OpenMode::append).out();
 }
 
 void stress_history(C_INPUT& c, const OpenfiOptions& opt) {
@@ -197,6 +198,7 @@ const std::vector<std::string>& saved_result_extensions() {
     e.push_back(".p70");
     e.push_back(".p42");
     e.push_back(".dbl");
+    e.push_back(".vol");
     return e;
   }();
   return exts;

@@ -28,6 +28,13 @@ fs::path identity(const fs::path& p) {
   return ec ? p.lexically_normal() : id;
 }
 
+// A data or include file that cannot be read: the user must see which one at once, on the
+// console as well as in the log.
+[[noreturn]] void stop_unopened(C_INPUT& c, const std::string& message) {
+  if (c.console != nullptr) *c.console << ' ' << message << '\n';
+  RUNEND(c, message);
+}
+
 bool get_record(std::istream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -59,9 +66,7 @@ void RANDWR(C_INPUT& c, std::istream& in, std::ostream& out, std::string_view pr
       std::ifstream inc(path, std::ios::binary);
       if (!inc || fs::is_directory(path)) {
         set_card(c, record);
-        std::string msg = "RANDWR: CANNOT OPEN INCLUDE FILE: ";
-        msg.append(name);
-        RUNEND(c, msg);
+        stop_unopened(c, "RANDWR: CANNOT OPEN INCLUDE FILE: " + name);
       }
       open_files.push_back(id);
       RANDWR(c, inc, out, prefix, open_files);
@@ -99,7 +104,7 @@ void collect(const fs::path& file, std::string_view prefix, std::vector<fs::path
 
 void GENFIL(C_INPUT& c, const fs::path& data_file, std::ostream& work_copy, std::string_view prefix) {
   std::ifstream in(data_file, std::ios::binary);
-  if (!in) return;  // an absent data file gives an empty working copy
+  if (!in || fs::is_directory(data_file)) stop_unopened(c, "GENFIL: CANNOT OPEN DATA FILE: " + data_file.lexically_normal().string());
   std::vector<fs::path> open_files{identity(data_file)};
   RANDWR(c, in, work_copy, prefix, open_files);
   work_copy.flush();

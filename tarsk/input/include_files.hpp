@@ -12,8 +12,9 @@
 namespace tarsk {
 
 // Writes the records of the data file, with every include file expanded in place, to
-// work_copy. Include names are taken relative to prefix. A missing include file and an
-// include cycle stop the run (RUNEND); a failed write stops it through RUNEN2.
+// work_copy. Include names are taken relative to prefix. A data or include file that cannot
+// be opened (named on the console too) and an include cycle stop the run (RUNEND); a failed
+// write stops it through RUNEN2.
 void GENFIL(C_INPUT& c, const std::filesystem::path& data_file, std::ostream& work_copy,
             std::string_view prefix);
 

@@ -169,15 +169,6 @@ void REST_LO(Tarsk& t, veldran::RecordReader& r) {
     for (double& g : s.GVECT) g = r.get_real();
     db.sets.push_back(std::move(s));
   }
-  // The ".vol" history of the resumed strategy starts again. The stage base name is set
-  // only after the sections are read, so the file is named here for the restored strategy;
-  // a strategy that had already ended keeps its history.
-  if (db.NFOLL_SETS > 0 && d.ENDTM > d.TTIME + 0.5 * d.DTIME) {
-    const std::string base = c.BASE_NAME;
-    DEFNAM(c.BASE_NAME, d.ISTRA);
-    WRTFL0(t);
-    c.BASE_NAME = base;
-  }
 }
 
 void bind_load_links(Tarsk& t) {

@@ -50,17 +50,17 @@ void CUATE8(const double r[9], double t[3]) {
     if (q[0] < 0.0)
       for (double& v : q) v = -v;
   }
-  if (q[0] < 0.99) {
-    const double phi = 2.0 * std::acos(q[0]);
-    const double f = phi / std::sqrt(1.0 - q[0] * q[0]);
-    t[0] = q[1] * f;
-    t[1] = q[2] * f;
-    t[2] = q[3] * f;
-  } else {
-    t[0] = 2.0 * q[1] / q[0];
-    t[1] = 2.0 * q[2] / q[0];
-    t[2] = 2.0 * q[3] / q[0];
+  // theta n with theta = 2 atan2(|q|, q0) for every angle: one continuous map, accurate for
+  // small angles as for angles near pi.
+  const double sn = std::sqrt((q[1] * q[1] + q[2] * q[2]) + q[3] * q[3]);
+  if (sn == 0.0) {
+    t[0] = t[1] = t[2] = 0.0;
+    return;
   }
+  const double f = 2.0 * std::atan2(sn, q[0]) / sn;
+  t[0] = q[1] * f;
+  t[1] = q[2] * f;
+  t[2] = q[3] * f;
 }
 
 }  // namespace tarsk

@@ -55,10 +55,11 @@ TEST(BeamStrains, StraightBeamStartValuesAndCurvature) {
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(e.STRAN[static_cast<std::size_t>(k)], expect[k], 1e-15);
 
   // A relative turn a of the end triads about one axis is a curvature a / L about it, for
-  // small and large angles and for either rule.
+  // small and large angles and for either rule (also across 2 acos(0.99) = 0.283, where a
+  // map switching from 2 tan(a / 2) to a would jump).
   for (int ngaus : {1, 2}) {
     ELE08_SET s2 = line_set(2, ngaus);
-    for (double a : {1e-6, 0.1, 1.0}) {
+    for (double a : {1e-6, 0.1, 0.28, 0.29, 1.0}) {
       for (int axis = 0; axis < 3; ++axis) {
         double t[3] = {0, 0, 0};
         t[axis] = a;
@@ -66,8 +67,7 @@ TEST(BeamStrains, StraightBeamStartValuesAndCurvature) {
         EXPOT8(t, rn + 9);
         ELE08_ELM c;
         SETGA8(s2, x, rn, c);
-        // The relative rotation vector of small turns is 2 tan(a/2) times the axis.
-        const double theta = a < 0.28 ? 2.0 * std::tan(a / 2.0) : a;
+        const double theta = a;
         for (int g = 0; g < ngaus; ++g) {
           const double* k = c.STRAN.data() + 6 * g;
           for (int i = 0; i < 3; ++i)
@@ -136,9 +136,9 @@ TEST(BeamStrains, StartValuesOfASet) {
   GAUSS8(s, r.t.npo.COORIN.data(), r.t.npo.EULANG.data(), ierr, out);
   EXPECT_EQ(ierr, 1);
   EXPECT_EQ(s.elems[0].STRAN[0], 1.0);
-  EXPECT_NEAR(s.elems[1].STRAN[3], 2.0 * std::tan(0.1) / 2.0, 1e-14);
+  EXPECT_NEAR(s.elems[1].STRAN[3], 0.2 / 2.0, 1e-14);
   EXPECT_EQ(out.str(),
-            "  Elemt.    2 gauss point  1\n  0.0000E+00  0.0000E+00  0.0000E+00  0.1003E+00  0.0000E+00  0.0000E+00\n"
+            "  Elemt.    2 gauss point  1\n  0.0000E+00  0.0000E+00  0.0000E+00  0.1000E+00  0.0000E+00  0.0000E+00\n"
             " Negative or null jacobian at beam element (8)     3\n at gauss point  1\n Jacobian =   0.0000E+00\n");
   // A second pass leaves elements with start values alone.
   s.elems[0].STRAN[0] = 7.0;
@@ -485,6 +485,15 @@ TEST(BeamMass, MassesInertiasAndTimeIncrement) {
     double big = 1e-9;
     DELTC8(q.t.ele08.sets[0], q.t.mat, big, q.t.npo.COORCU.data(), 1.0);
     EXPECT_EQ(big, 1e-9);
+    // An element whose ends coincide gives no increment: its position is returned and the
+    // dispatcher stops the run naming it.
+    BeamRun z({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}, "NREQS 0 NNODE 2\n1 1 10 20\n2 1 20 30\nEND_ELEMENTS\n");
+    ASSERT_EQ(z.read_set("Z"), "");
+    z.t.ctrl.MSCALE = 1.0;
+    dt = 1e30;
+    EXPECT_EQ(DELTC8(z.t.ele08.sets[0], z.t.mat, dt, z.t.npo.COORCU.data(), 1.0), 1);
+    EXPECT_EQ(test::stop_message([&] { ELEMT8(z.t, "INCDLT", "", {.dt = &dt}); }),
+              "INCDLT: THE TIME INCREMENT OF ELEMENT 2 OF SET Z IS NOT POSITIVE (ZERO DENSITY OR A DEGENERATE ELEMENT)");
   }
 }
 

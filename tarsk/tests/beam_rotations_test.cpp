@@ -84,25 +84,20 @@ TEST(BeamRotations, CompositionAboutOneAxisAddsAngles) {
 }
 
 TEST(BeamRotations, RotationVectorOfAMatrix) {
-  // Angles between 2 acos(0.99) and pi come back as they went in.
+  // Every angle up to pi comes back as it went in: the map is theta n for small angles too,
+  // continuous across 2 acos(0.99) where a 2 tan(theta / 2) n branch would jump by 0.67 %.
   const double axis[3] = {-0.48, 0.6, 0.64};
-  for (double a : {0.2831, 0.5, 2.0, 3.0, kPi}) {
+  const double sw = 2.0 * std::acos(0.99);
+  for (double a : {1e-9, 1e-4, 0.1, 0.28, std::nextafter(sw, 0.0), sw, std::nextafter(sw, 4.0), 0.2831, 0.5, 2.0,
+                   3.0, kPi}) {
     const double t[3] = {a * axis[0], a * axis[1], a * axis[2]};
     double r[9], back[3];
     EXPOT8(t, r);
     CUATE8(r, back);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::fabs(back[i]), std::fabs(t[i]), 1e-12) << a;
     if (a < 3.0) {
-      for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], t[i], 1e-12) << a;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], t[i], 1e-12 * a + 1e-300) << a;
     }
-  }
-  // Smaller angles give 2 tan(a/2) times the axis.
-  for (double a : {1e-4, 0.1, 0.28}) {
-    const double t[3] = {a * axis[0], a * axis[1], a * axis[2]};
-    double r[9], back[3];
-    EXPOT8(t, r);
-    CUATE8(r, back);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], 2.0 * std::tan(a / 2.0) * axis[i], 1e-14) << a;
   }
   // Identity: trace branch, zero vector.
   const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -177,6 +177,48 @@ TEST(DynLoop, CriticalTimeIncrement) {
   }
 }
 
+// The number of steps a strategy takes to ENDTM with a fixed increment.
+TEST(DynLoop, StrategyEndsAtItsEndTime) {
+  struct Case {
+    const char* name;
+    const char* fixities;
+    double dt, endtm;
+    int steps;
+  };
+  const Case cases[] = {
+      {"increments summing to ENDTM", "1 1 1\n2 0 1\n", 0.125, 1.0, 8},
+      // Ten increments of 0.1 sum to 0.9999999999999999: no eleventh step.
+      {"increments falling short of ENDTM by rounding", "1 1 1\n2 0 1\n", 0.1, 1.0, 10},
+      {"a last step past ENDTM", "1 1 1\n2 0 1\n", 0.3, 1.0, 4},
+      // Every dof fixed: no equation, nothing for the central-difference step to gather.
+      {"a model without equations", "1 1 1\n2 1 1\n", 0.125, 0.5, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RunDir d("run");
+    KinModel m(2, 2, 2);
+    files_in(m.t, d);
+    m.add_bars(1.0, 1.0, 1.0);
+    prepare(m, std::string("BOUNDARY_CONDITIONS\n") + k.fixities + "END_BOUNDARY_CONDITIONS\nEND\n");
+    m.t.ctrl.DTIME = k.dt;
+    m.t.ctrl.ENDTM = k.endtm;
+    std::string code = "NEW   ";
+    DynamicRun run;
+    run.FRQ = 0;
+    DYNAMIC(m.t, code, run);
+    EXPECT_EQ(m.t.ctrl.ISTEP, k.steps);
+  }
+}
+
+TEST(DynLoop, IncrementThatIsNotPositiveStops) {
+  KinModel m(2, 2, 2, 2.0);
+  m.add_bars(4.0, 1.0, 1.0);
+  m.t.ctrl.NCDLT = 1;
+  m.t.ctrl.ENDTM = 10.0;
+  m.t.ctrl.DTUSER = -0.5;  // taken as the increment: smaller than the critical one
+  EXPECT_EQ(stop_of([&] { INCDLT(m.t); }), "INCDLT: THE TIME INCREMENT IS NOT POSITIVE:  -0.5000E+00");
+}
+
 TEST(DynLoop, WaveInABarOfHundredTrusses) {
   RunDir d("run");
   KinModel m(101, 2, 2);

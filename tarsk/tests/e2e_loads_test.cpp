@@ -107,28 +107,16 @@ TEST(E2eLoads, ResumedRunKeepsItsLoads) {
   // Dumps at steps 8 and 16 and at the end; the resume starts from step 16.
   ASSERT_EQ(run(d, "NEW INP=bar.dat OUT=bar FRQ=-8"), 0) << d.read("console.txt");
   ASSERT_TRUE(std::filesystem::exists(d.dir / "bar_s1.002"));
+  const std::string vol = d.read("bar_s1.vol"), p11 = d.read("bar_s1.p11");
   ASSERT_EQ(run(d, "RES INP=bar.dat OUT=bar FRQ=-8 RSF=bar_s1.002"), 0) << d.read("console.txt");
   EXPECT_NE(d.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
   const std::map<int, double> u = displacements(d);
   ASSERT_EQ(u.size(), 20u);
   for (const auto& [n, value] : u) EXPECT_NEAR(value, bar_displacement(n), 1e-15) << "step " << n;
-  // The resumed strategy starts its ".vol" history again, from the gas state of the dump
-  // (the resume writes the output of its first time twice, as for every history file).
-  veldran::RecordReader vol(d.dir / "bar_s1.vol");
-  ASSERT_TRUE(vol.next_record());
-  ASSERT_TRUE(vol.next_record());
-  int first = -1, groups = 0;
-  while (vol.next_record()) {
-    const int n = step_of(vol.get_real());
-    if (first < 0) first = n;
-    ASSERT_TRUE(vol.next_record());
-    const double area = (1.0 + bar_displacement(n - 1)) / 2.0;
-    EXPECT_NEAR(vol.get_real(), area, 1e-15) << "step " << n;
-    EXPECT_NEAR(vol.get_real(), 0.5 / area, 1e-14) << "step " << n;
-    ++groups;
-  }
-  EXPECT_EQ(first, 16);
-  EXPECT_EQ(groups, 6);
+  // The resumed strategy continues its ".vol" and ".p11" histories from the dump: each ends
+  // as the uninterrupted run wrote it, byte for byte (no head and no row written twice).
+  EXPECT_TRUE(d.read("bar_s1.vol") == vol) << "the .vol history differs from the uninterrupted run's";
+  EXPECT_TRUE(d.read("bar_s1.p11") == p11) << "the .p11 history differs from the uninterrupted run's";
 }
 
 // A rigid unit plate of mass 2 (RIGID set, master node 5 at its centre) under a follower

@@ -91,6 +91,24 @@ TEST(E2eRestart, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   EXPECT_GT(compared, ra.size() - 4) << "nearly every record must be free of CPU times";
 }
 
+TEST(E2eRestart, ResumedRunContinuesItsHistoryFile) {
+  // The free end's displacements every 50 steps; dumps every 70 steps, so the dump the run
+  // resumes from (step 140) falls between two history rows.
+  std::string data = fixed_step_bar();
+  const std::size_t p = data.find("INITIAL_CONDITIONS");
+  ASSERT_NE(p, std::string::npos);
+  data.insert(p, "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\n");
+  test::TempDir a, c;
+  for (const test::TempDir* d : {&a, &c}) d->write("bar.dat", data);
+  ASSERT_EQ(run(a, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0) << a.read("console.txt");
+  ASSERT_EQ(run(c, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0);
+  std::filesystem::remove(c.dir / "bar_s1.003");
+  ASSERT_EQ(run(c, "RES INP=bar.dat OUT=bar FRQ=-70 RSF=bar_s1.002"), 0) << c.read("console.txt");
+  const std::string p11 = a.read("bar_s1.p11");
+  EXPECT_EQ(records(a.dir / "bar_s1.p11").size(), 1u + 5u);  // head, then t = 0, 0.5, 1, 1.5, 2 ms
+  EXPECT_TRUE(c.read("bar_s1.p11") == p11) << "the resumed .p11 differs from the uninterrupted run's";
+}
+
 #endif
 
 }  // namespace

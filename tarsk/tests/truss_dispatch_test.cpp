@@ -101,5 +101,29 @@ TEST(TrussDispatch, TasksOverAllSets) {
   EXPECT_EQ(t.ele02.sets[0].elems[0].STATE[0], 2.0);
 }
 
+TEST(TrussDispatch, IncrementThatIsNotPositiveStopsNamingSetAndElement) {
+  struct Case {
+    const char* name;
+    double rho, x3;  // density of the material; x of node 3
+    const char* message;
+  };
+  const Case cases[] = {
+      {"zero density", 0.0, 3.0,
+       "INCDLT: THE TIME INCREMENT OF ELEMENT 1 OF SET A IS NOT POSITIVE (ZERO DENSITY OR A DEGENERATE ELEMENT)"},
+      {"negative density", -4.0, 3.0,
+       "INCDLT: THE TIME INCREMENT OF ELEMENT 1 OF SET A IS NOT POSITIVE (ZERO DENSITY OR A DEGENERATE ELEMENT)"},
+      {"bar of zero length", 4.0, 2.0,
+       "INCDLT: THE TIME INCREMENT OF ELEMENT 2 OF SET B IS NOT POSITIVE (ZERO DENSITY OR A DEGENERATE ELEMENT)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Model m;
+    m.t.mat.section_at(1).MAT->PROPE(5) = k.rho;
+    m.t.npo.COORCU(1, 3) = k.x3;
+    double dt = 1e30;
+    EXPECT_EQ(test::stop_message([&] { ELEMT2(m.t, "INCDLT", "", {.dt = &dt}); }), k.message);
+  }
+}
+
 }  // namespace
 }  // namespace tarsk

@@ -73,7 +73,7 @@ bool BeamFamily::work(FamilyRun& r, ELE08_SET& set) {
       MASEL8(c, set, r.mesh_file(), r.history_opener());
       return true;
     case FamilyTask::incdlt:
-      if (r.a.dt) DELTC8(set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE);
+      if (r.a.dt) r.check_increment(set, DELTC8(set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE));
       return true;
     case FamilyTask::delete_set:
       return true;

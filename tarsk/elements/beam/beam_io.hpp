@@ -56,8 +56,9 @@ void UPDLO8(ELE08_SET& set, const std::vector<int>& oldlab, const std::function<
 void LUMAS8(int ndime, const ELE08_SET& set, const MAT_DBA& db, double* emass, int ldm, int iwrit, double& totmas,
             std::ostream& listing);
 
-// Critical time increment of the set on the current coordinates (3, npoin).
-void DELTC8(const ELE08_SET& set, const MAT_DBA& db, double& dtmin, const double* coord, double mscale);
+// Critical time increment of the set on the current coordinates (3, npoin). Returns the
+// position of the first element whose increment is zero, negative or NaN, else -1.
+int DELTC8(const ELE08_SET& set, const MAT_DBA& db, double& dtmin, const double* coord, double mscale);
 
 // Internal forces of a set added to forces (ldf, npoin): coord (3, npoin) current
 // coordinates, nodsys (9, npoin) nodal systems, dofcod (ldf, npoin) dof codes, eqvel the

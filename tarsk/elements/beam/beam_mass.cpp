@@ -61,7 +61,7 @@ void LUMAS8(int ndime, const ELE08_SET& set, const MAT_DBA& db, double* emass, i
   totmas += total;
 }
 
-void DELTC8(const ELE08_SET& set, const MAT_DBA& db, double& dtmin, const double* coord, double mscale) {
+int DELTC8(const ELE08_SET& set, const MAT_DBA& db, double& dtmin, const double* coord, double mscale) {
   const int last = set.NNODE - 1;
   int isec_prev = -1;
   double a = 0.0;
@@ -76,8 +76,10 @@ void DELTC8(const ELE08_SET& set, const MAT_DBA& db, double& dtmin, const double
     const double dx = x2[0] - x1[0], dy = x2[1] - x1[1], dz = x2[2] - x1[2];
     double dt = a * std::sqrt(dx * dx + dy * dy + dz * dz);
     if (set.NNODE == 3) dt /= std::sqrt(2.5);
+    if (!(dt > 0.0)) return static_cast<int>(&e - set.elems.data());
     if (dt < dtmin) dtmin = dt;
   }
+  return -1;
 }
 
 void ACVDF8(const ELE08_SET& set, int* ifpre, int ldi, FArray<bool>& rotflg) {

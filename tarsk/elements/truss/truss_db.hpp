@@ -93,8 +93,9 @@ void UPDLO2(ELE02_SET& set, const std::vector<int>& oldlab, const std::function<
 void LUMAS2(int ndime, const ELE02_SET& set, const MAT_DBA& db, double* emass, int ldm, int iwrit,
             double& totmas, std::ostream& listing);
 
-// Critical time increment: dtmin = min(dtmin, L*sqrt(mscale*rho/E)) over the set.
-void DELTC2(int ndime, const ELE02_SET& set, const MAT_DBA& db, double& dtmin, const double* coord,
-            double mscale);
+// Critical time increment: dtmin = min(dtmin, L*sqrt(mscale*rho/E)) over the set. Returns
+// the position of the first element whose increment is zero, negative or NaN, else -1.
+int DELTC2(int ndime, const ELE02_SET& set, const MAT_DBA& db, double& dtmin, const double* coord,
+           double mscale);
 
 }  // namespace tarsk

@@ -59,7 +59,7 @@ bool TrussFamily::work(FamilyRun& r, ELE02_SET& set) {
       MASEL2(r.c, set, r.mesh_file(), r.history_opener());
       return true;
     case FamilyTask::incdlt:
-      if (r.a.dt) DELTC2(ndime, set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE);
+      if (r.a.dt) r.check_increment(set, DELTC2(ndime, set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE));
       return true;
     case FamilyTask::delete_set:
       return true;

@@ -117,8 +117,8 @@ void LUMAS2(int ndime, const ELE02_SET& set, const MAT_DBA& db, double* emass, i
   totmas += total;
 }
 
-void DELTC2(int ndime, const ELE02_SET& set, const MAT_DBA& db, double& dtmin, const double* coord,
-            double mscale) {
+int DELTC2(int ndime, const ELE02_SET& set, const MAT_DBA& db, double& dtmin, const double* coord,
+           double mscale) {
   int isec_prev = -1;
   double rho = 0.0, young = 0.0;
   double x[3];
@@ -131,8 +131,10 @@ void DELTC2(int ndime, const ELE02_SET& set, const MAT_DBA& db, double& dtmin, c
     }
     const double len = bar_vector(ndime, coord, e, x);
     const double dt = len * std::sqrt(mscale * rho / young);
+    if (!(dt > 0.0)) return static_cast<int>(&e - set.elems.data());
     if (dt < dtmin) dtmin = dt;
   }
+  return -1;
 }
 
 }  // namespace tarsk
