@@ -14,6 +14,8 @@ namespace {
 
 using test::BeamRun;
 
+constexpr double kPi = 3.141592653589793;
+
 ELE08_SET line_set(int nnode, int ngaus, int code = 0) {
   ELE08_SET s;
   s.NNODE = nnode;
@@ -186,8 +188,8 @@ TEST(BeamForces, RestRigidMotionAndAxialStretch) {
     element_forces(s, sc, e, xr, nr, f);
     for (int k = 0; k < 6 * nnode; ++k) EXPECT_NEAR(f[k], 0.0, 1e-12) << k;
   }
-  // A straight bar stretched by d in one step: N = EA d / (1 + d) (stiffness over the new
-  // stretch), the end forces +-N along the axis and no moments.
+  // A straight bar stretched by d in one step: N = EA d (the section's stiffness; the stretch
+  // is kept), the end forces +-N along the axis and no moments.
   ELE08_SET s = line_set(2, 1);
   const double x0[6] = {0, 0, 0, 2, 0, 0};
   double ns[18];
@@ -201,7 +203,7 @@ TEST(BeamForces, RestRigidMotionAndAxialStretch) {
   const double x1[6] = {0, 0, 0, 2.0 * (1.0 + d), 0, 0};
   double f[12];
   element_forces(s, sc, e, x1, ns, f);
-  const double n = 20.0 * d / (1.0 + d);
+  const double n = 20.0 * d;
   EXPECT_NEAR(e.STRES[0], n, 1e-13);
   EXPECT_NEAR(e.STRCH[0], 1.0 + d, 1e-15);
   EXPECT_NEAR(f[0], -n, 1e-13);
@@ -236,74 +238,115 @@ TEST(BeamForces, GyroscopicMomentsOfASpinningElement) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(f[6 * k + 3 + i], g[i] * 2.0 / 2.0, 1e-14);
 }
 
-TEST(BeamForces, CantileverUnderAnEndLoad) {
-  // Ten two-node elements along x, length 1, clamped at x = 0, a small transverse load P in
-  // y at the tip, relaxed to rest with mass-proportional damping. Beam theory with shear:
-  // deflection P L^3 / (3 E I3) + P L / (G A2), rotation P L^2 / (2 E I3).
-  const int ne = 10;
-  std::vector<std::array<double, 3>> xyz;
-  for (int i = 0; i <= ne; ++i) xyz.push_back({static_cast<double>(i) / ne, 0.0, 0.0});
-  std::string lines = "NREQS 0 NNODE 2\n";
-  for (int i = 1; i <= ne; ++i)
-    lines += std::to_string(i) + " 1 " + std::to_string(10 * i) + " " + std::to_string(10 * (i + 1)) + "\n";
-  lines += "END_ELEMENTS\n";
-  BeamRun r(xyz, lines);
-  ASSERT_EQ(r.read_set("CANTI"), "");
-  ELE08_SET& set = r.t.ele08.sets[0];
-  NPO_DB& p = r.t.npo;
-  const int npoin = ne + 1, neq = 6 * ne;
-  SHAPE9(set.WEIGP.data(), set.POSGP.data(), set.SHAPE.data(), set.DERIV.data(), 2, 1);
-  int ierr = 0;
+// Ten two-node elements of section 1 along x, length 1, clamped at x = 0, driven by a
+// central-difference loop of its own with mass-proportional damping.
+struct Cantilever {
+  static constexpr int kElements = 10, kNodes = kElements + 1, kEquations = 6 * kElements;
+  BeamRun r;
+  ELE08_SET& set;
+  NPO_DB& p;
   std::ostringstream out;
-  GAUSS8(set, p.COORIN.data(), p.EULANG.data(), ierr, out);
-  ASSERT_EQ(ierr, 0);
-  for (int n = 1; n <= npoin; ++n) identity(p.NODSYS.col(n));
-  for (int n = 2; n <= npoin; ++n)
-    for (int j = 1; j <= 6; ++j) p.DOFCOD(j, n) = 6 * (n - 2) + j;
-  double total = 0.0;
-  LUMAS8(3, set, r.t.mat, p.MASNOD.data(), 6, 0, total, out);
-  EXPECT_NEAR(total, 2.0 * 0.02 * 1.0, 1e-15);
-  double dt = 1e30;
-  DELTC8(set, r.t.mat, dt, p.COORCU.data(), 1.0);
-  EXPECT_NEAR(dt, 0.1 * std::sqrt(2.0 / 1000.0), 1e-15);
-  dt *= 0.3;
+  double mass = 0.0, dt = 1e30;  // total mass; critical time increment
+  std::vector<double> v, m;      // equation velocities and masses
+  Cantilever() : r(nodes(), elements()), set(read(r)), p(r.t.npo), v(kEquations, 0.0), m(kEquations) {
+    SHAPE9(set.WEIGP.data(), set.POSGP.data(), set.SHAPE.data(), set.DERIV.data(), 2, 1);
+    int ierr = 0;
+    GAUSS8(set, p.COORIN.data(), p.EULANG.data(), ierr, out);
+    EXPECT_EQ(ierr, 0);
+    for (int n = 1; n <= kNodes; ++n) identity(p.NODSYS.col(n));
+    for (int n = 2; n <= kNodes; ++n)
+      for (int j = 1; j <= 6; ++j) p.DOFCOD(j, n) = 6 * (n - 2) + j;
+    LUMAS8(3, set, r.t.mat, p.MASNOD.data(), 6, 0, mass, out);
+    DELTC8(set, r.t.mat, dt, p.COORCU.data(), 1.0);
+    for (int n = 2; n <= kNodes; ++n)
+      for (int j = 1; j <= 6; ++j) m[eq(n, j)] = p.MASNOD(j, n);
+  }
+  static std::vector<std::array<double, 3>> nodes() {
+    std::vector<std::array<double, 3>> xyz;
+    for (int i = 0; i <= kElements; ++i) xyz.push_back({static_cast<double>(i) / kElements, 0.0, 0.0});
+    return xyz;
+  }
+  static std::string elements() {
+    std::string lines = "NREQS 0 NNODE 2\n";
+    for (int i = 1; i <= kElements; ++i)
+      lines += std::to_string(i) + " 1 " + std::to_string(10 * i) + " " + std::to_string(10 * (i + 1)) + "\n";
+    return lines + "END_ELEMENTS\n";
+  }
+  static ELE08_SET& read(BeamRun& run) {
+    EXPECT_EQ(run.read_set("CANTI"), "");
+    return run.t.ele08.sets.at(0);
+  }
+  std::size_t eq(int node, int dof) const { return static_cast<std::size_t>(p.DOFCOD(dof, node) - 1); }
+  // STEPS steps of increment H under the constant load FEXT(node, dof) with damping C; false
+  // when an element update fails.
+  template <class Load>
+  bool run(int steps, double h, double c, Load fext) {
+    for (int step = 0; step < steps; ++step) {
+      p.RESNOD.fill(0.0);
+      int ierr = 0;
+      RESVP8(set, r.t.mat, p.DOFCOD.data(), p.COORCU.data(), p.NODSYS.data(), v.data(), p.RESNOD.data(), 6, ierr, out);
+      if (ierr != 0) return false;
+      for (int n = 2; n <= kNodes; ++n) {
+        for (int j = 1; j <= 6; ++j) {
+          const std::size_t q = eq(n, j);
+          v[q] = ((1.0 - c * h / 2.0) * v[q] + h * (fext(n, j) - p.RESNOD(j, n)) / m[q]) / (1.0 + c * h / 2.0);
+        }
+        for (int j = 1; j <= 3; ++j) p.COORCU(j, n) += v[eq(n, j)] * h;
+        const double th[3] = {v[eq(n, 4)] * h, v[eq(n, 5)] * h, v[eq(n, 6)] * h};
+        double inc[9], old[9];
+        EXPOT8(th, inc);
+        for (int k = 0; k < 9; ++k) old[k] = p.NODSYS(k + 1, n);
+        mul(old, inc, p.NODSYS.col(n));
+      }
+    }
+    return true;
+  }
+};
+
+TEST(BeamForces, CantileverUnderAnEndLoad) {
+  // A small transverse load P in y at the tip, relaxed to rest with mass-proportional
+  // damping. Beam theory with shear: deflection P L^3 / (3 E I3) + P L / (G A2), rotation
+  // P L^2 / (2 E I3).
+  Cantilever b;
+  const int npoin = Cantilever::kNodes;
+  EXPECT_NEAR(b.mass, 2.0 * 0.02 * 1.0, 1e-15);
+  EXPECT_NEAR(b.dt, 0.1 * std::sqrt(2.0 / 1000.0), 1e-15);
   const double ei3 = 1000.0 * 0.001 * 0.2 / 12.0, ga2 = 400.0 * 5.0 / 6.0 * 0.02;
   const double load = 3.0 * ei3 * 1e-3;
   const double omega1 = 1.875104 * 1.875104 * std::sqrt(ei3 / (2.0 * 0.02));
-  const double c = 2.0 * omega1;
-  std::vector<double> v(static_cast<std::size_t>(neq), 0.0), m(static_cast<std::size_t>(neq));
-  for (int n = 2; n <= npoin; ++n)
-    for (int j = 1; j <= 6; ++j) m[static_cast<std::size_t>(p.DOFCOD(j, n) - 1)] = p.MASNOD(j, n);
-  for (int step = 0; step < 20000; ++step) {
-    p.RESNOD.fill(0.0);
-    ierr = 0;
-    RESVP8(set, r.t.mat, p.DOFCOD.data(), p.COORCU.data(), p.NODSYS.data(), v.data(), p.RESNOD.data(), 6, ierr, out);
-    ASSERT_EQ(ierr, 0);
-    for (int n = 2; n <= npoin; ++n) {
-      for (int j = 1; j <= 6; ++j) {
-        const std::size_t q = static_cast<std::size_t>(p.DOFCOD(j, n) - 1);
-        const double fext = (n == npoin && j == 2) ? load : 0.0;
-        v[q] = ((1.0 - c * dt / 2.0) * v[q] + dt * (fext - p.RESNOD(j, n)) / m[q]) / (1.0 + c * dt / 2.0);
-      }
-      for (int j = 1; j <= 3; ++j) p.COORCU(j, n) += v[static_cast<std::size_t>(p.DOFCOD(j, n) - 1)] * dt;
-      const double th[3] = {v[static_cast<std::size_t>(p.DOFCOD(4, n) - 1)] * dt,
-                            v[static_cast<std::size_t>(p.DOFCOD(5, n) - 1)] * dt,
-                            v[static_cast<std::size_t>(p.DOFCOD(6, n) - 1)] * dt};
-      double inc[9], old[9];
-      EXPOT8(th, inc);
-      for (int k = 0; k < 9; ++k) old[k] = p.NODSYS(k + 1, n);
-      mul(old, inc, p.NODSYS.col(n));
-    }
-  }
+  ASSERT_TRUE(b.run(20000, 0.3 * b.dt, 2.0 * omega1,
+                    [&](int n, int j) { return n == npoin && j == 2 ? load : 0.0; }));
   const double deflection = load / (3.0 * ei3) + load / ga2;
   const double rotation = load / (2.0 * ei3);
-  EXPECT_NEAR(p.COORCU(2, npoin), deflection, 0.01 * deflection);
+  EXPECT_NEAR(b.p.COORCU(2, npoin), deflection, 0.01 * deflection);
   double tip[3];
-  CUATE8(p.NODSYS.col(npoin), tip);
+  CUATE8(b.p.NODSYS.col(npoin), tip);
   EXPECT_NEAR(tip[2], rotation, 0.01 * rotation);
   EXPECT_NEAR(tip[0], 0.0, 1e-9);
   // The clamped end carries the moment P L in the first element.
-  EXPECT_NEAR(set.elems[0].STRES[5], load * 0.95, 0.01 * load);
+  EXPECT_NEAR(b.set.elems[0].STRES[5], load * 0.95, 0.01 * load);
+}
+
+TEST(BeamForces, CantileverRolledIntoACircleByAnEndMoment) {
+  // The end moment 2 pi E I3 / L about z applied at once and held while the damping brings
+  // the beam to rest: it closes a circle, its tip back at the root turned by a full turn, no
+  // element stretched and every element bent by the moment. (An update whose stiffness
+  // followed the stretch drifted through the oscillations into elements stretched by about
+  // 2 % without axial force, the tip 0.08 from the root.)
+  Cantilever b;
+  const int npoin = Cantilever::kNodes;
+  const double ei3 = 1000.0 * 0.001 * 0.2 / 12.0;
+  const double moment = 2.0 * kPi * ei3;
+  const double omega1 = 1.875104 * 1.875104 * std::sqrt(ei3 / (2.0 * 0.02));
+  const double h = 0.3 * b.dt;
+  ASSERT_TRUE(b.run(static_cast<int>(30.0 / h), h, 0.5 * omega1,
+                    [&](int n, int j) { return n == npoin && j == 6 ? moment : 0.0; }));
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(b.p.COORCU(i, npoin), 0.0, 1e-6) << i;
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(b.p.NODSYS(k + 1, npoin), k % 4 == 0 ? 1.0 : 0.0, 1e-6) << k;
+  for (const ELE08_ELM& e : b.set.elems) {
+    EXPECT_NEAR(e.STRCH[0], 1.0, 1e-6) << e.NUMEL;
+    EXPECT_NEAR(e.STRES[5], moment, 1e-6 * moment) << e.NUMEL;
+  }
 }
 
 TEST(BeamPlasticity, ReturnMapping) {

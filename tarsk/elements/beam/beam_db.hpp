@@ -63,8 +63,9 @@ void SETGA8(const ELE08_SET& set, const double* x, double* rn, ELE08_ELM& e);
 // non-positive Jacobian writes its message to the listing, sets ierr and returns.
 void GAUSS8(ELE08_SET& set, const double* coord, const double* euler, int& ierr, std::ostream& listing);
 
-// Resultant update of the points of one element from the strain increments de (6, ngaus);
-// sc are the 17 section constants. A failed return mapping writes its message to the listing
+// Resultant update of the points of one element from the strain increments de (6, ngaus)
+// with the section's elastic stiffnesses; the stretch (strch, accumulated here) scales the
+// yield limits; sc are the 17 section constants. A failed return mapping writes its message to the listing
 // and sets ierr.
 void ISTG18(int ngaus, double* stres, const double* de, double* eplas, double* strch, const double* sc,
             int& ierr, int numel, std::ostream& listing);

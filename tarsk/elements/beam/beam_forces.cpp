@@ -1,4 +1,4 @@
-// Internal forces of the beams: incremental resultants with a stretch-dependent stiffness,
+// Internal forces of the beams: incremental resultants with the section's stiffness,
 // the resultant plasticity and the nodal forces and moments with the gyroscopic terms.
 #include <algorithm>
 #include <cmath>
@@ -123,11 +123,14 @@ void ISTG18(int ngaus, double* stres, const double* de, double* eplas, double* s
       ierr = 1;
       return;
     }
-    const double r = 1.0 / strch[g];
-    const double r2 = r * r;
-    const double d[6] = {sc[0] * r, sc[1] * r, sc[2] * r, sc[3] * r2, sc[4] * r2, sc[5] * r2};
+    // The elastic stiffnesses are the section's, whatever the stretch: an increment scaled by
+    // the current stretch made the resultants depend on the path, so that oscillations drove
+    // the elements into stretched states without axial force. The stretch still scales the
+    // limits of the yield function.
+    const double* d = sc;
     for (int j = 0; j < 6; ++j) s[j] += d[j] * e[j];
     if (sc[6] > 0.0) {
+      const double r = 1.0 / strch[g];
       const double r15 = std::pow(r, 1.5);
       const double y[6] = {sc[6] * r, sc[7] * r, sc[8] * r, sc[9] * r15, sc[10] * r15, sc[11] * r15};
       RARE18(s, d, y, eplas[g], sc[12], sc[13], sc[15], sc[16], ierr, numel, listing);
