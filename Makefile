@@ -3,12 +3,15 @@
 #   make test      installs what is missing, builds the release and sanitizer presets, runs every test in both
 .PHONY: example test setup build-release build-asan clean
 
+# Tests run on every core of the machine they run on.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
 example: setup build-release
 	bash examples/run_example.sh build/release
 
 test: setup build-release build-asan
-	ctest --preset release
-	ctest --preset debug-asan
+	ctest --preset release --parallel $(JOBS)
+	ctest --preset debug-asan --parallel $(JOBS)
 
 setup:
 	bash scripts/setup.sh

@@ -15,7 +15,7 @@ constexpr double kTau = 1.000000013351432e-10;
 
 double dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
-void scale_unit(Vec3& v) {
+void scale_fibre_unit(Vec3& v) {
   const double inv = 1.0 / GETNORM(v[0], v[1], v[2]);
   for (double& c : v) c *= inv;
 }
@@ -40,7 +40,7 @@ void FIBERSDIR(Quillon& q, int IE, int JE, int A, int B) {
   Vec3 M, T;
   for (int i = 0; i < 3; ++i) M[i] = (PB[i] + PA[i]) * 0.5;
   for (int i = 0; i < 3; ++i) T[i] = PB[i] - M[i];
-  scale_unit(T);
+  scale_fibre_unit(T);
   // In the source's plane, across the edge, into the source.
   const Vec3 Q{T[2] * nI[1] - T[1] * nI[2], T[0] * nI[2] - T[2] * nI[0],
                T[1] * nI[0] - T[0] * nI[1]};
@@ -55,11 +55,11 @@ void FIBERSDIR(Quillon& q, int IE, int JE, int A, int B) {
     // the direction stays in the shell also across a fold.
     const double b = dot(Q, dI);
     for (int i = 0; i < 3; ++i) r[i] = -Qd[i] * b;
-    scale_unit(r);
+    scale_fibre_unit(r);
   } else if (std::fabs(a) + kTau > 1.0) {
     // Along the edge, with the sense of the source direction.
     for (int i = 0; i < 3; ++i) r[i] = T[i] * a;
-    scale_unit(r);
+    scale_fibre_unit(r);
   } else {
     Vec3 K, L, R, S;
     for (int i = 0; i < 3; ++i) {

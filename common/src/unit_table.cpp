@@ -12,7 +12,7 @@ namespace veldran {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::size_t kStreamBuffer = 1 << 16;
+constexpr std::size_t kUnitBuffer = 1 << 16;
 
 std::string unit_label(int number, const fs::path& path) {
   return "unit " + std::to_string(number) + " ('" + path.string() + "')";
@@ -45,9 +45,9 @@ Unit::Unit(int number, fs::path path, FileForm form, OpenMode mode, bool tempora
   if (mode == OpenMode::must_exist && !exists) {
     throw UnitError("cannot open " + unit_label(number_, path_) + ": the file does not exist");
   }
-  buffer_.reset(new char[kStreamBuffer]);
+  buffer_.reset(new char[kUnitBuffer]);
   file_ = std::make_unique<std::fstream>();
-  file_->rdbuf()->pubsetbuf(buffer_.get(), kStreamBuffer);
+  file_->rdbuf()->pubsetbuf(buffer_.get(), kUnitBuffer);
   const auto io = std::ios::binary | std::ios::in | std::ios::out;
   if (mode == OpenMode::replace) {
     file_->open(path_, io | std::ios::trunc);

@@ -23,7 +23,7 @@ using veldran::format_edit;
 namespace {
 
 // Laid-out text (complete lines) to the output listing; a failed write stops the run.
-void listing(C_INPUT& c, const std::string& text) {
+void damping_listing(C_INPUT& c, const std::string& text) {
   if (c.listing == nullptr) return;
   *c.listing << text;
   if (!*c.listing) RUNEN2(c, "");
@@ -53,7 +53,7 @@ void read_range(Tarsk& t, DAMP_SET_REC& set, bool echo) {
   labels.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) labels.push_back(static_cast<int>(from + i * step));
   for (const int l : labels) ADD_DAMPN(set, l);
-  if (echo) listing(c, format_edit("8I10", labels));
+  if (echo) damping_listing(c, format_edit("8I10", labels));
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void RD_DAMPS(Tarsk& t, DAMP_SET_REC& set) {
       set.trans = std::log(100.0 / ampli) / freq;
     } else {
       const std::string text = format_edit("/, ' DAMPING DATA ERROR, NOT considered: ', A", set.name);
-      listing(c, text);
+      damping_listing(c, text);
       log_text(c, text);
       set.trans = 0.0;
     }
@@ -125,11 +125,11 @@ void RD_DAMPS(Tarsk& t, DAMP_SET_REC& set) {
     } else if (EXISTS(c, "SET")) {
       const std::string name = GET_NAME(c, {.key = "SET", .stype = "NSET"});
       if (NSDB_SEARCH(t.nsets, name) == nullptr) {
-        listing(c, format_edit("' Set ', A, '  not found'", name));
+        damping_listing(c, format_edit("' Set ', A, '  not found'", name));
         RUNEND(c, "Intime: Set not found ");
       }
       ADD_DAMPNS(set, name);
-      if (echo) listing(c, format_edit("' SET:', A", name));
+      if (echo) damping_listing(c, format_edit("' SET:', A", name));
     } else {
       std::array<int, kMaxListLabels> labels{};
       int nread = 0;
@@ -139,7 +139,7 @@ void RD_DAMPS(Tarsk& t, DAMP_SET_REC& set) {
       if (nread > kMaxListLabels) RUNEND(c, "RD_DAMPS: more than 40 node labels on one command");
       const std::vector<int> given(labels.begin(), labels.begin() + std::max(nread, 0));
       for (const int l : given) ADD_DAMPN(set, l);
-      if (echo && !given.empty()) listing(c, format_edit("8I10", given));
+      if (echo && !given.empty()) damping_listing(c, format_edit("8I10", given));
     }
   }
 }

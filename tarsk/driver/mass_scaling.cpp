@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kMaxSets = 100;
 
-void listing(C_INPUT& c, const std::string& text) {
+void scaling_listing(C_INPUT& c, const std::string& text) {
   if (c.listing == nullptr) return;
   *c.listing << text;
   if (!*c.listing) RUNEN2(c, "");
@@ -96,13 +96,13 @@ struct FibreList {
 
 [[noreturn]] void fibre_too_long(Tarsk& t, const FIBRE_REC& f, int maxnn) {
   C_INPUT& c = t.c_input;
-  listing(c, format_edit("' Selective Mass Scaling ERROR', /, "
+  scaling_listing(c, format_edit("' Selective Mass Scaling ERROR', /, "
                          "' The maximum number of nodes to be colapsed MAXNN have been exceeded', I4, /, "
                          "' Increase if necessary or decrement THLAY, List follows'",
                          maxnn));
   std::vector<int> labels;
   for (const int n : f.nodes) labels.push_back(t.npo.LABEL(n));
-  listing(c, format_edit("10I7", labels));
+  scaling_listing(c, format_edit("10I7", labels));
   RUNEN3(c, " SMS error, maximum number of nodes along a line exceeded");
 }
 
@@ -257,7 +257,7 @@ void READ_SMS_INF(Tarsk& t) {
   for (std::size_t f = 0; f < list.fibres.size(); ++f)
     if (list.alive[f]) kept.push_back(&list.fibres[f]);
   store_fibres(sms, kept, t.ctrl.NDIME);
-  listing(c, format_edit("' Number of fibres:', I5, /, ' Max No of nodes:', I5", static_cast<int>(kept.size()),
+  scaling_listing(c, format_edit("' Number of fibres:', I5, /, ' Max No of nodes:', I5", static_cast<int>(kept.size()),
                          std::max(sms.NMAXF, 2)));
 }
 

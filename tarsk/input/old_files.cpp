@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path identity(const fs::path& p) {
+fs::path old_file_identity(const fs::path& p) {
   std::error_code ec;
   fs::path id = fs::weakly_canonical(p, ec);
   return ec ? p.lexically_normal() : id;
@@ -39,7 +39,7 @@ void delete_matching(const std::string& pattern, const std::vector<fs::path>& ke
     const std::string n = entry.path().filename().string();
     if (!wildcard_match(fp, n) && !(dot_star && wildcard_match(fp_short, n))) continue;
     bool kept = false;
-    const fs::path id = identity(entry.path());
+    const fs::path id = old_file_identity(entry.path());
     for (const fs::path& k : keep) kept = kept || k == id;
     if (!kept) doomed.push_back(entry.path());
   }
@@ -64,7 +64,7 @@ void DEL_OLD_FILES(C_INPUT& c, int task, std::string_view name) {
   std::vector<fs::path> keep;
   if (!rtrim(c.DATA_FILE_NAME).empty())
     keep = input_files_of(in_run_folder(c.FILE_PREFIX, rtrim_copy(c.DATA_FILE_NAME)), c.FILE_PREFIX);
-  if (!c.WORK_COPY_NAME.empty()) keep.push_back(identity(c.FILE_PREFIX + c.WORK_COPY_NAME));
+  if (!c.WORK_COPY_NAME.empty()) keep.push_back(old_file_identity(c.FILE_PREFIX + c.WORK_COPY_NAME));
 
   static const char* const kTask0[] = {"*.juxarc.*", "*_f.*", "*.post.*"};
   static const char* const kTask1[] = {".deb", ".rsn", ".rsf", "_s1.???", "_s1.???.*", "_s1_f.???.*",

@@ -29,9 +29,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void line(C_INPUT& c, std::string_view text) { put_line(c, c.listing, text); }
+void follower_line(C_INPUT& c, std::string_view text) { put_line(c, c.listing, text); }
 
-void text(C_INPUT& c, const std::string& s) {
+void follower_text(C_INPUT& c, const std::string& s) {
   if (c.listing == nullptr) return;
   *c.listing << s;
   if (!*c.listing) RUNEN2(c, "");
@@ -72,10 +72,10 @@ void element_set_items(Tarsk& t, LOAD_SET_REC& s, int ndime, int& nfoll) {
   const std::string name = GET_NAME(c, {.pos = pos, .stype = "SURF"});
   element_set_surface(t, name, "RDFOLL:ELEMENT SET NOT FOUND       ");
   SURFACE_REC& surf = t.surf.CURRENT_SURFACE;
-  line(c, "  Follower load applied over Element set " + name);
+  follower_line(c, "  Follower load applied over Element set " + name);
   const double p = GETREA(c, "PRESS", 1.0, " Pressure value at element ");
   const bool reversed = EXISTS(c, "REVERS");
-  if (reversed) line(c, " set connectivities are REVERSED to compute follower loads");
+  if (reversed) follower_line(c, " set connectivities are REVERSED to compute follower loads");
   const int nseg = std::min<int>(surf.NSEG, static_cast<int>(surf.segs.size()));
   nfoll += nseg;
   if (nseg > 0) {
@@ -258,10 +258,10 @@ int RDFOLL(Tarsk& t, LOAD_SET_REC& s) {
     return 0;
   }
   if (iwrit == 1) {
-    line(c, "");
-    line(c, " ====== FOLLOWER LOAD ======");
-    line(c, "");
-    line(c, "");
+    follower_line(c, "");
+    follower_line(c, " ====== FOLLOWER LOAD ======");
+    follower_line(c, "");
+    follower_line(c, "");
   }
   s.kind = "SIMPLE";
   s.flp.name = s.name;
@@ -291,8 +291,8 @@ int RDFOLL(Tarsk& t, LOAD_SET_REC& s) {
     if (iwrit == 1) {
       for (std::size_t k = before; k < s.foll.size(); ++k) {
         const FOLLOWER_REC& f = s.foll[k];
-        text(c, format_edit("'nodes', 4I8", std::span<const int>(f.nodes.data(), static_cast<std::size_t>(f.n))));
-        text(c, format_edit("'average pressure: ', E15.4", f.value));
+        follower_text(c, format_edit("'nodes', 4I8", std::span<const int>(f.nodes.data(), static_cast<std::size_t>(f.n))));
+        follower_text(c, format_edit("'average pressure: ', E15.4", f.value));
       }
     }
   }

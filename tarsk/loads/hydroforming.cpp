@@ -25,7 +25,7 @@ using veldran::format_edit;
 
 namespace {
 
-void text(C_INPUT& c, const std::string& s) {
+void hydro_text(C_INPUT& c, const std::string& s) {
   if (c.listing == nullptr) return;
   *c.listing << s;
   if (!*c.listing) RUNEN2(c, "");
@@ -115,7 +115,7 @@ void RDSEGS(Tarsk& t, int NNODE, SURFACE_REC& surface) {
     for (int k = 1; k <= nnode; ++k) g.n[static_cast<std::size_t>(k - 1)] = label_param(c, k);
     if (nnode >= 3 && (nnode == 3 || g.n[3] == 0)) g.n[3] = g.n[2];
     ADD_SEG(g, surface.segs);
-    text(c, format_edit("I8, 2X, 4I8", static_cast<int>(surface.segs.size()),
+    hydro_text(c, format_edit("I8, 2X, 4I8", static_cast<int>(surface.segs.size()),
                         std::span<const int>(g.n.data(), 4)));
   }
   surface.NSEG = static_cast<int>(surface.segs.size());
@@ -170,7 +170,7 @@ void RDHYD(Tarsk& t, HYDF_REC& h) {
   // The name follows the keyword; a SURFACE command without one leaves it blank.
   const bool named = c.PARAM[static_cast<std::size_t>(pos)] != 0.0 || pos < c.NITEM;
   std::string name = named ? GET_NAME(c, {.pos = pos, .stype = "SURF"}) : std::string();
-  text(c, format_edit("/, 'Surface name: ', A", name));
+  hydro_text(c, format_edit("/, 'Surface name: ', A", name));
   SURFACE_REC& surf = t.surf.CURRENT_SURFACE;
   NEW_SRF(surf);
 

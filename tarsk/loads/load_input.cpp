@@ -24,10 +24,10 @@ using veldran::format_edit;
 
 namespace {
 
-void line(C_INPUT& c, std::string_view text) { put_line(c, c.listing, text); }
+void input_line(C_INPUT& c, std::string_view text) { put_line(c, c.listing, text); }
 
 // Laid-out text (complete lines) to the output listing.
-void text(C_INPUT& c, const std::string& s) {
+void input_text(C_INPUT& c, const std::string& s) {
   if (c.listing == nullptr) return;
   *c.listing << s;
   if (!*c.listing) RUNEN2(c, "");
@@ -47,8 +47,8 @@ void read_gravity(Tarsk& t, LOAD_SET_REC& s, int ndime) {
   C_INPUT& c = t.c_input;
   LISTEN(c, "RDLOAD");
   if (!EXISTS(c, "GRAVIT")) c.KEEP_COMMAND = true;
-  line(c, "");
-  line(c, "");
+  input_line(c, "");
+  input_line(c, "");
   s.IGRAV = GETINT(c, "IGRAV", 0, " Gravitational load code ..........");
   if (s.IGRAV == 0) return;
   s.GCON = GETREA(c, "GCON", 9.81, " GRAVitational Constant ...........");
@@ -72,14 +72,14 @@ void read_point_loads(Tarsk& t, LOAD_SET_REC& s, int ndime, int ndofn, int iwrit
     return;
   }
   if (iwrit == 1) {
-    line(c, "");
-    line(c, " Nodes with concentrated forces ");
-    line(c, "");
+    input_line(c, "");
+    input_line(c, " Nodes with concentrated forces ");
+    input_line(c, "");
     if (ndime == 2)
-      line(c, std::string(6, ' ') + "node" + std::string(4, ' ') + "px" + std::string(8, ' ') + "py" +
+      input_line(c, std::string(6, ' ') + "node" + std::string(4, ' ') + "px" + std::string(8, ' ') + "py" +
                   std::string(8, ' ') + "mz");
     else
-      line(c, std::string(6, ' ') + "node    px        py        pz        mx        my        mz");
+      input_line(c, std::string(6, ' ') + "node    px        py        pz        mx        my        mz");
   }
   const int nval = std::min(ndofn, 6);
   for (;;) {
@@ -89,7 +89,7 @@ void read_point_loads(Tarsk& t, LOAD_SET_REC& s, int ndime, int ndofn, int iwrit
     p.label = int_param(c, 1, "RDLOAD");
     for (int j = 1; j <= nval && j + 1 <= C_INPUT::MAX_SLOTS; ++j) p.values[static_cast<std::size_t>(j - 1)] = c.PARAM[static_cast<std::size_t>(j + 1)];
     if (iwrit == 1)
-      text(c, format_edit("5X, I5, 6G10.3", p.label, std::span<const double>(p.values.data(), static_cast<std::size_t>(nval))));
+      input_text(c, format_edit("5X, I5, 6G10.3", p.label, std::span<const double>(p.values.data(), static_cast<std::size_t>(nval))));
     s.points.push_back(p);
   }
 }
@@ -110,14 +110,14 @@ void LOADPL(Tarsk& t) {
   LISTEN(c, "LOADPL");
   if (!EXISTS(c, "LOADDA")) {
     c.KEEP_COMMAND = true;
-    if (t.ctrl.NLOAD >= 1) line(c, "Load from the previous strategy used.");
+    if (t.ctrl.NLOAD >= 1) input_line(c, "Load from the previous strategy used.");
     return;
   }
   const int iwrit = t.outp.IWRIT;
   if (iwrit == 1) {
-    line(c, "");
-    line(c, "  L O A D   R E A D   I N   T H E   P R E S E N T   S T R A T E G Y ");
-    line(c, "");
+    input_line(c, "");
+    input_line(c, "  L O A D   R E A D   I N   T H E   P R E S E N T   S T R A T E G Y ");
+    input_line(c, "");
   }
   RDLOAD(t, iwrit, t.ctrl.NDIME, t.ctrl.NDOFN, t.ctrl.NLOAD);
   LISTEN(c, "LOADPL");
@@ -133,8 +133,8 @@ void RDLOAD(Tarsk& t, int IWRIT, int NDIME, int NDOFN, int& NLOAD) {
       c.KEEP_COMMAND = true;
     } else {
       if (IWRIT == 1) {
-        line(c, " Deleting load sets ");
-        line(c, "");
+        input_line(c, " Deleting load sets ");
+        input_line(c, "");
       }
       for (;;) {
         LISTEN(c, "RDLOAD");
@@ -143,7 +143,7 @@ void RDLOAD(Tarsk& t, int IWRIT, int NDIME, int NDOFN, int& NLOAD) {
             GET_NAME(c, {.key = "LOADSE", .text = "!LOAD SET LABEL TO DELETE .........", .stype = "LOAD"});
         const int k = SRCH_LOAS(db, name);
         if (k < 0) {
-          line(c, " Load set " + name + " does not exist");
+          input_line(c, " Load set " + name + " does not exist");
           continue;
         }
         --NLOAD;
@@ -160,9 +160,9 @@ void RDLOAD(Tarsk& t, int IWRIT, int NDIME, int NDOFN, int& NLOAD) {
       c.KEEP_COMMAND = true;
       return;
     }
-    line(c, "");
-    line(c, "");
-    line(c, "");
+    input_line(c, "");
+    input_line(c, "");
+    input_line(c, "");
     LOAD_SET_REC s;
     s.name = GET_NAME(c, {.key = "LOADSE", .text = "!LOAD SEt label ...................", .stype = "LOAD"});
     s.FACTOR = GETREA(c, "FACTOR", 1.0, " SCALE FACTOR OF FOR THIS SET .....");
@@ -170,10 +170,10 @@ void RDLOAD(Tarsk& t, int IWRIT, int NDIME, int NDOFN, int& NLOAD) {
 
     LISTEN(c, "RDLOAD");  // the load-case title
     if (IWRIT == 1) {
-      line(c, "");
-      line(c, "     ======== Reference Load Set No. " + s.name + "  ========");
-      line(c, "");
-      line(c, "     Load Case  -" + rtrim_copy(c.CARD));
+      input_line(c, "");
+      input_line(c, "     ======== Reference Load Set No. " + s.name + "  ========");
+      input_line(c, "");
+      input_line(c, "     Load Case  -" + rtrim_copy(c.CARD));
     }
     RDCURV(t, "FORCE", s.name);
     read_gravity(t, s, NDIME);
@@ -198,10 +198,10 @@ void DEDGE0(Tarsk& t, std::vector<EDGE_LOAD_REC>& edges, int NDIME, int IWRIT) {
     return;
   }
   if (IWRIT == 1) {
-    line(c, "");
-    line(c, "");
-    line(c, "     List of Loaded Edges and Applied Loads");
-    line(c, "");
+    input_line(c, "");
+    input_line(c, "");
+    input_line(c, "     List of Loaded Edges and Applied Loads");
+    input_line(c, "");
   }
   for (;;) {
     LISTEN(c, "DEDGE0");
@@ -237,7 +237,7 @@ void DEDGE0(Tarsk& t, std::vector<EDGE_LOAD_REC>& edges, int NDIME, int IWRIT) {
       std::vector<double> v;
       for (int k = 1; k <= e.nn; ++k)
         for (int j = 1; j <= NDIME; ++j) v.push_back(e.value(j, k));
-      text(c, format_edit(e.nn == 2 ? "5X, ' nodes ', 2I7, 6F10.3" : "5X, ' nodes ', 3I7, 9F10.3",
+      input_text(c, format_edit(e.nn == 2 ? "5X, ' nodes ', 2I7, 6F10.3" : "5X, ' nodes ', 3I7, 9F10.3",
                           std::span<const int>(e.labels.data(), static_cast<std::size_t>(e.nn)), v));
     }
     edges.push_back(e);
@@ -252,9 +252,9 @@ void DSURF0(Tarsk& t, std::vector<FACE_LOAD_REC>& faces, int NDIME, int IWRIT) {
     return;
   }
   if (IWRIT == 1) {
-    line(c, "");
-    line(c, "      List of loaded Faces read in this strategy");
-    line(c, "");
+    input_line(c, "");
+    input_line(c, "      List of loaded Faces read in this strategy");
+    input_line(c, "");
   }
   for (;;) {
     LISTEN(c, "DSURF0");
@@ -291,11 +291,11 @@ void DSURF0(Tarsk& t, std::vector<FACE_LOAD_REC>& faces, int NDIME, int IWRIT) {
       p(f.NN) = (p(1) + p(np)) / 2.0;
     }
     if (IWRIT == 1) {
-      text(c, format_edit("' FACE', I3, ' Sys= ', A1, ' NN=', I2, ' DIR', 3F6.3, ' Nodes', 6I6",
+      input_text(c, format_edit("' FACE', I3, ' Sys= ', A1, ' NN=', I2, ' DIR', 3F6.3, ' Nodes', 6I6",
                           static_cast<int>(faces.size()) + 1, std::string(1, f.system), f.NN,
                           std::span<const double>(f.direction.data(), static_cast<std::size_t>(NDIME)),
                           std::span<const int>(f.labels.data(), static_cast<std::size_t>(f.NN))));
-      text(c, format_edit("' Nodal p ', 6G12.3", std::span<const double>(f.pressures.data(), static_cast<std::size_t>(f.NN))));
+      input_text(c, format_edit("' Nodal p ', 6G12.3", std::span<const double>(f.pressures.data(), static_cast<std::size_t>(f.NN))));
     }
     faces.push_back(f);
   }

@@ -16,7 +16,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 template <class... A>
-void list_line(C_INPUT& c, std::ostream* unit, const A&... a) {
+void kernel_list_line(C_INPUT& c, std::ostream* unit, const A&... a) {
   std::string s = veldran::format_list(a...);
   if (!s.empty() && s.back() == '\n') s.pop_back();
   put_line(c, unit, s);
@@ -113,12 +113,12 @@ bool damage_loading(C_INPUT& c, const DamageLoad& in, double& flag, double& d, i
     if (len >= lmax) {
       ierr = 1;
       for (std::ostream* unit : {c.console, c.log}) {
-        list_line(c, unit, in.fibre ? "Error in FIBER Constitutive Equation!" : "Error in MATRIX Constitutive Equation!");
-        list_line(c, unit, "The element size is larger than the maximum size");
-        list_line(c, unit, "  to disipate given fracture energy.");
-        list_line(c, unit, "Element length:  ", len);
-        list_line(c, unit, "Max. lenght:     ", lmax);
-        list_line(c, unit, "Fracture energy: ", gdten);
+        kernel_list_line(c, unit, in.fibre ? "Error in FIBER Constitutive Equation!" : "Error in MATRIX Constitutive Equation!");
+        kernel_list_line(c, unit, "The element size is larger than the maximum size");
+        kernel_list_line(c, unit, "  to disipate given fracture energy.");
+        kernel_list_line(c, unit, "Element length:  ", len);
+        kernel_list_line(c, unit, "Max. lenght:     ", lmax);
+        kernel_list_line(c, unit, "Fracture energy: ", gdten);
       }
     }
   }
@@ -132,12 +132,12 @@ bool damage_loading(C_INPUT& c, const DamageLoad& in, double& flag, double& d, i
       if (seq > -sigas / h && flag == 0.0) {
         ierr = 1;
         for (std::ostream* unit : {c.console, c.log}) {
-          list_line(c, unit, "Error in the damage equation");
-          list_line(c, unit, "Check damage data ( str > sigas/H )");
-          list_line(c, unit, "Str:    ", seq);
-          list_line(c, unit, "Sigas:  ", sigas);
-          list_line(c, unit, "H:      ", h);
-          list_line(c, unit, "Sigas/H:", sigas / h);
+          kernel_list_line(c, unit, "Error in the damage equation");
+          kernel_list_line(c, unit, "Check damage data ( str > sigas/H )");
+          kernel_list_line(c, unit, "Str:    ", seq);
+          kernel_list_line(c, unit, "Sigas:  ", sigas);
+          kernel_list_line(c, unit, "H:      ", h);
+          kernel_list_line(c, unit, "Sigas/H:", sigas / h);
         }
         return false;
       }

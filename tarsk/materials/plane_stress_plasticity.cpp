@@ -9,7 +9,7 @@ namespace tarsk {
 
 namespace {
 
-constexpr int kMaxIterations = 15;
+constexpr int kPlaneStressIterations = 15;
 
 // |x|^e, taken as 0 at x = 0 so that a negative exponent (m < 2) gives the limit of the
 // regular expression it multiplies rather than inf * 0.
@@ -42,7 +42,7 @@ void return_map(double* stress, double& deqp, const double* d, int& ierr, double
   }
   double r = f - sy;
   double dp = 0.0;
-  for (int it = 0; it < kMaxIterations; ++it) {
+  for (int it = 0; it < kPlaneStressIterations; ++it) {
     step(s, f, r, dp, sy);
     f = equiv(s);
     r = f - sy;

@@ -10,7 +10,7 @@ namespace tarsk {
 
 namespace {
 
-constexpr int kMaxIterations = 5;
+constexpr int kSolidIterations = 5;
 
 inline double equiv(const double* s, const double* p) {
   const double a = p[0] * s[0] + p[1] * s[1] + p[2] * s[2];
@@ -44,7 +44,7 @@ void CORR18(Corr18State& st, double& s11, double& s22, double& s33, double& s12,
     return;
   }
   double e = eqp;
-  for (int it = 0; it < kMaxIterations; ++it) {
+  for (int it = 0; it < kSolidIterations; ++it) {
     const double n[6] = {(p[0] * s[0] + p[1] * s[1] + p[2] * s[2]) / f,
                          (p[1] * s[0] + p[3] * s[1] + p[4] * s[2]) / f,
                          (p[2] * s[0] + p[4] * s[1] + p[5] * s[2]) / f,

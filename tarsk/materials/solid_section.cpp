@@ -16,11 +16,11 @@ namespace tarsk {
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943;
+constexpr double kSolidDegree = 0.017453292519943;
 
 bool solid_type(int t) { return t == 1 || t == 5 || t == 6 || t == 7 || t == 30 || t == 92; }
 
-struct Layer {
+struct SolidLayer {
   int matno = 0;
   const MAT_RECORD* mat = nullptr;
   double t = 0.0, angle = 0.0;
@@ -97,12 +97,12 @@ void SC_SOLID(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
 
   // Layers are kept as they are read, so nothing is sized by NLAYR before its commands exist.
   double h = percent ? thick : 0.0, sum_et = 0.0, sum_rt = 0.0;
-  std::vector<Layer> layers;
+  std::vector<SolidLayer> layers;
   std::vector<int> first_var;
   int p = 1;
   for (int i = 1; i <= n; ++i) {
     LISTEN(c, "SC_SOL");
-    Layer L;
+    SolidLayer L;
     L.matno = GETINT(c, "NUMAT", 1, "!Associated Material ..............");
     MAT_RECORD* m = nullptr;
     if (!MAT_SEARCH(db, L.matno, m)) RUNEND(c, "SC_SOL: NOT FOUND ASSOCIATED MATERIAL ");
@@ -119,7 +119,7 @@ void SC_SOLID(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
     L.angle = GETREA(c, "ANGLE", 0.0, " ANGLE FROM COMP COORDS TO LA MAT 1");
     sum_et += m->PROPE(1) * L.t;
     sum_rt += m->PROPE(5) * L.t;
-    L.rot = rotation_factors(L.angle * kDegree);
+    L.rot = rotation_factors(L.angle * kSolidDegree);
     first_var.push_back(p);
     p += GET_NVAR(*m, 0);
     layers.push_back(L);
@@ -149,7 +149,7 @@ void SC_SOLID(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
   rp(5) = sum_rt;
 
   double S[36] = {};
-  for (const Layer& L : layers) {
+  for (const SolidLayer& L : layers) {
     double d[36];
     layer_matrix(c, *L.mat, d);
     bool any = false;
@@ -163,7 +163,7 @@ void SC_SOLID(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
 
   if (total > 0) {
     for (int i = 1; i <= n; ++i) {
-      const Layer& L = layers[static_cast<std::size_t>(i - 1)];
+      const SolidLayer& L = layers[static_cast<std::size_t>(i - 1)];
       rp(41 + i) = L.t;
       rp(41 + n + i) = L.angle;
       rp(41 + 2 * n + i) = 0.0;

@@ -3,14 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "input/number_text.hpp"
+
 namespace tarsk {
 
 namespace {
-
-std::string rtrim(const std::string& s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
 
 // Linear interpolation in the sample points p[4], p[5], ... (times and values, npts pairs),
 // starting the search at the stored point index and storing the new one back.
@@ -68,9 +65,9 @@ int curve_parameter_count(int ltype, int numpts) {
 void ADD_CUR(CURVE_REC rec, std::vector<CURVE_REC>& list) { list.push_back(std::move(rec)); }
 
 bool delete_curve(CURV_DB& db, const std::string& name) {
-  const std::string key = rtrim(name);
+  const std::string key = rtrim_copy(name);
   for (auto it = db.curves.begin(); it != db.curves.end(); ++it)
-    if (rtrim(it->name) == key) {
+    if (rtrim_copy(it->name) == key) {
       db.curves.erase(it);
       return true;
     }
@@ -88,7 +85,7 @@ void GEN_CURPA(CURV_DB& db) {
   int next = db.NCURV + 1;
   for (int i = 0; i < db.NCURV; ++i) {
     const CURVE_REC& c = db.curves[i];
-    db.names.push_back(rtrim(c.name));
+    db.names.push_back(rtrim_copy(c.name));
     db.CURPA[i] = next;
     for (int k = 0; k < c.count; ++k) db.CURPA[next - 1 + k] = c.params[k];
     next += c.count;
@@ -96,7 +93,7 @@ void GEN_CURPA(CURV_DB& db) {
 }
 
 int find_curve_number(const CURV_DB& db, const std::string& name) {
-  const std::string key = rtrim(name);
+  const std::string key = rtrim_copy(name);
   for (int i = 0; i < db.NCURV; ++i)
     if (db.names[i] == key) return i + 1;
   return 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "input/number_text.hpp"
 #include "model/model_messages.hpp"
 
 namespace tarsk {
@@ -17,11 +18,6 @@ const std::array<std::string_view, 25> ELTYPE_TABLE = {
     "RSPHE ", "TR2D  ", "HEAT2 ", "HEAT3 ", "DISTI ", "TLBST ", "BSQ   "};
 
 namespace {
-
-std::string_view rtrim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The name as stored: cut to 30 characters, trailing blanks dropped.
 std::string_view stored_name(std::string_view s) { return rtrim(s.substr(0, 30)); }

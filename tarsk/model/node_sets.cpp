@@ -1,13 +1,8 @@
 #include "model/node_sets.hpp"
 
-namespace tarsk {
+#include "input/number_text.hpp"
 
-namespace {
-std::string_view rtrim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-}  // namespace
+namespace tarsk {
 
 void NS_INI(NODE_SET& ns) {
   ns.name.clear();

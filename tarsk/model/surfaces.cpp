@@ -4,20 +4,11 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "input/number_text.hpp"
 #include "model/geometry_reader.hpp"
 #include "model/model_messages.hpp"
 
 namespace tarsk {
-
-namespace {
-
-std::string_view rtrim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-
-}  // namespace
 
 void NEW_SRF(SURFACE_REC& s) {
   s.name.clear();

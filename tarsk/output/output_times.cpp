@@ -70,7 +70,7 @@ OutputTimes output_times(bool& lastpo, double& slast, double hstint, std::span<c
 namespace {
 
 template <class... Args>
-void listing(C_INPUT& c, std::string_view edit, const Args&... values) {
+void times_listing(C_INPUT& c, std::string_view edit, const Args&... values) {
   if (c.listing == nullptr) return;
   veldran::write_edit(*c.listing, edit, values...);
   if (!*c.listing) RUNEN2(c, "");
@@ -294,7 +294,7 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
   const bool table = o.IWRIT == 1;
   std::vector<double>& v = st.values;
 
-  listing(c, "5X, /, /, 'Results are reported for postprocess at:', /, 10X, 'Istep= ', I8, 5X, 'Ttime= ', E15.7, /",
+  times_listing(c, "5X, /, /, 'Results are reported for postprocess at:', /, 10X, 'Istep= ', I8, 5X, 'Ttime= ', E15.7, /",
           d.ISTEP, d.TTIME);
 
   veldran::RecordWriter& f17 = unit_writer(c, 17);
@@ -314,23 +314,23 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
   }
 
   if (table) {
-    listing(c,
+    times_listing(c,
             "/, /, 5X, 'Displacements at time step ', I10, 5X, 'Time ', E20.11, /, 5X, 'Nnode', 3X, 'X-disp', 6X, "
             "'Y-disp', 6X, 'Z-disp', /",
             d.ISTEP, d.TTIME);
     for (int n = 1; n <= npoin; ++n) {
       for (int k = 1; k <= ndime; ++k) v[static_cast<std::size_t>(k - 1)] = npo.COORCU(k, n) - npo.COORIN(k, n);
-      listing(c, "5X, I5, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndime)));
+      times_listing(c, "5X, I5, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndime)));
     }
     if (d.NEULR > 0) {
-      if (ndime == 2) listing(c, "/, /, '  Nodal angles ', /");
-      else listing(c, "/, /, '  Nodal cartesyan systems (Euler angles in rads) ', /");
+      if (ndime == 2) times_listing(c, "/, /, '  Nodal angles ', /");
+      else times_listing(c, "/, /, '  Nodal cartesyan systems (Euler angles in rads) ', /");
       for (int n = 1; n <= npoin; ++n) {
         if (!has_rotation(npo, n)) continue;
         double ang[3];
         nodal_rotation(st, d, npo, n, ang);
-        if (ndime == 2) listing(c, "I7, 3X, E15.7", npo.LABEL(n), ang[0]);
-        else listing(c, "1X, I10, 1X, 3F8.4", npo.LABEL(n), std::span<const double>(ang, 3));
+        if (ndime == 2) times_listing(c, "I7, 3X, E15.7", npo.LABEL(n), ang[0]);
+        else times_listing(c, "1X, I10, 1X, 3F8.4", npo.LABEL(n), std::span<const double>(ang, 3));
       }
     }
   }
@@ -339,13 +339,13 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
     for (int n = 1; n <= npoin; ++n)
       f17.begin().put_reals(std::span<const double>(npo.VELNOD.col(n), static_cast<std::size_t>(ndofn))).end();
     if (table) {
-      listing(c, "/, /, 5X, 'Velocity at time step ', I10, 5X, 'Time ', E20.11, /", d.ISTEP, d.TTIME);
-      if (ndime == 2) listing(c, "5X, 'Nnode', 3X, 'X-vel', 7X, 'Y-vel', 7X, 'Omega', /");
+      times_listing(c, "/, /, 5X, 'Velocity at time step ', I10, 5X, 'Time ', E20.11, /", d.ISTEP, d.TTIME);
+      if (ndime == 2) times_listing(c, "5X, 'Nnode', 3X, 'X-vel', 7X, 'Y-vel', 7X, 'Omega', /");
       else
-        listing(c,
+        times_listing(c,
                 "5X, 'Nnode', 3X, 'X-vel', 7X, 'Y-vel', 7X, 'Z-vel', 6X, 'Omega-1', 5X, 'Omega-2', 5X, 'Omega-3', /");
       for (int n = 1; n <= npoin; ++n)
-        listing(c, "5X, I5, 6E13.5", npo.LABEL(n),
+        times_listing(c, "5X, I5, 6E13.5", npo.LABEL(n),
                 std::span<const double>(npo.VELNOD.col(n), static_cast<std::size_t>(ndofn)));
     }
     for (int n = 1; n <= npoin; ++n) {
@@ -356,10 +356,10 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
       f17.begin().put_reals(std::span<const double>(v.data(), static_cast<std::size_t>(ndofn))).end();
     }
     if (table) {
-      listing(c, "/, /, 5X, 'Acceleration at time step ', I10, 5X, 'Time ', E20.11, /", d.ISTEP, d.TTIME);
-      if (ndime == 2) listing(c, "5X, 'Nnode', 3X, 'X-accel', 6X, 'Y-accel', 6X, 'Alpha', /");
+      times_listing(c, "/, /, 5X, 'Acceleration at time step ', I10, 5X, 'Time ', E20.11, /", d.ISTEP, d.TTIME);
+      if (ndime == 2) times_listing(c, "5X, 'Nnode', 3X, 'X-accel', 6X, 'Y-accel', 6X, 'Alpha', /");
       else
-        listing(c,
+        times_listing(c,
                 "5X, 'nnode', 3X, 'X-accel', 6X, 'Y-accel', 6X, 'Z-accel', 6X, 'Alpha-1', 6X, 'Alpha-2', 6X, "
                 "'Alpha-3', /");
       for (int n = 1; n <= npoin; ++n) {
@@ -367,13 +367,13 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
           const int q = npo.DOFCOD(k, n);
           v[static_cast<std::size_t>(k - 1)] = q > 0 ? npo.EQACC(q) : 0.0;
         }
-        listing(c, "5X, I5, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndofn)));
+        times_listing(c, "5X, I5, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndofn)));
       }
     }
   }
 
   if (d.NCONT >= 1 && st.links.contact_outdy2) st.links.contact_outdy2(t, d.DTIME, s);
-  if (table) listing(c, "/, 10X, 'Stresses ', /");
+  if (table) times_listing(c, "/, 10X, 'Stresses ', /");
 }
 
 void flush_unit(C_INPUT& c, int unit) {
