@@ -294,6 +294,11 @@ void RDFRRE(C_INPUT& c, std::string_view name, std::span<double> array, int& nre
 
 void RDREQS(C_INPUT& c, int ngaus, int nreqs, std::vector<int>& ngreq, int iwrit) {
   if (nreqs < 1) return;
+  // NREQS sizes the list before it is read: refuse a count that the rest of the data file cannot
+  // hold (a record of n characters holds at most (n + 1) / 2 numbers).
+  std::size_t room = 0;
+  for (std::size_t k = c.input_pos; k < c.input_records.size(); ++k) room += (c.input_records[k].size() + 1) / 2;
+  if (static_cast<std::size_t>(nreqs) > room) RUNEND(c, "RDREQS: NREQS EXCEEDS THE POINTS THE DATA FILE LISTS");
   ngreq.assign(static_cast<std::size_t>(nreqs), 0);
   LISTEN(c, "RDREQS");
   if (!EXISTS(c, "GAUSSP")) RUNEND(c, "RDREQS: GAUSS_POINTS card expected");

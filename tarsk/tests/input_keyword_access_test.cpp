@@ -281,6 +281,9 @@ TEST(FreeLists, RdreqsPrintsElementAndPoint) {
             "         1         1\n\n         2         2\n\n         3         3\n\n");
   ReaderFixture g("OTHER\n1");
   EXPECT_EQ(stop_message([&] { RDREQS(g.c, 3, 1, req, 0); }), "RDREQS: GAUSS_POINTS card expected");
+  ReaderFixture big("GAUSS_POINTS\n1 5 9");  // a count that no list in the file can hold
+  EXPECT_EQ(stop_message([&] { RDREQS(big.c, 3, 2147483647, req, 0); }),
+            "RDREQS: NREQS EXCEEDS THE POINTS THE DATA FILE LISTS");
   ReaderFixture h("");
   RDREQS(h.c, 3, 0, req, 1);  // nothing requested: no card read
   EXPECT_TRUE(h.listing.str().empty());
