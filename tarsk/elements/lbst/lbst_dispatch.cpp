@@ -3,6 +3,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
 #include "input/fatal_stops.hpp"
 #include "model/geometry_reader.hpp"
 #include "model/surfaces.hpp"
@@ -87,6 +88,9 @@ bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
     case FamilyTask::updlon:
       UPDL14(set, r.old_labels(), r.new_number());
       return true;
+    case FamilyTask::gaussc:
+      GAUS14(t, set);
+      return true;
     case FamilyTask::surfac:
       SURF14(set, t.surf.CURRENT_SURFACE);
       return true;
@@ -99,8 +103,9 @@ bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
       }
       return true;
     case FamilyTask::incdlt:
+    case FamilyTask::resvpl:
     case FamilyTask::dumpin:
-      RUNEND(r.c, "ELEM14: MASSES, TIME INCREMENTS AND RESTART OF LBST SETS ARE NOT AVAILABLE IN THIS VERSION");
+      RUNEND(r.c, "ELEM14: FORCES, TIME INCREMENTS AND RESTART OF LBST SETS ARE NOT AVAILABLE IN THIS VERSION");
     default:
       return false;
   }

@@ -89,6 +89,7 @@ void INPD14(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
   if (task == "RESTAR" || task == "IMPORT")
     RUNEND(c, "INPD14: LBST SETS CANNOT BE RESTORED OR IMPORTED IN THIS VERSION");
   if (task != "INPUT ") RUNEND(c, "INPD14: NON-EXISTENT TASK .        ");
+  if (t.ctrl.NDIME != 3) RUNEND(c, "INPD14: LBST sets need NDIME=3");
   const int found = find_set(db, name);
   ELE14_SET fresh;
   ELE14_SET& set = found >= 0 ? db.sets[static_cast<std::size_t>(found)] : fresh;
