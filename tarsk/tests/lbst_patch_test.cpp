@@ -80,26 +80,9 @@ TEST(LbstPatch, ClampedSideCodeIsSharedAndABuiltPatchIsLeftAlone) {
 
 #ifdef TARSK_EXE
 
-std::string lbst_data() {
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/lbst/two_triangles.dat", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string lbst_data() { return test_data("lbst/two_triangles.dat"); }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t p = text.find(from);
-  EXPECT_NE(p, std::string::npos) << from;
-  if (p != std::string::npos) text.replace(p, from.size(), to);
-  return text;
-}
-
-int run(const TempDir& d, const std::string& mode) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + mode +
-                          " INP=plate.dat OUT=plate > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+int run(const TempDir& d, const std::string& mode) { return run_tarsk(d, mode + " INP=plate.dat OUT=plate"); }
 
 TEST(LbstInput, SetReadPatchListedAndTheStepRefused) {
   // The second triangle, given with the orientation of the first, is turned. The time step is
@@ -140,9 +123,9 @@ TEST(LbstInput, RefusedInput) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     TempDir d;
-    std::string data = replaced(lbst_data(), k.from, k.to);
-    data = replaced(data, "END_SECTION\n", "  DEFINITION: SECNO = 4, SECTYP = SHELL4\n    NUMAT = 1, THICK = 0.1\nEND_SECTION\n");
-    if (std::string(k.what) == "unknown requested element") data = replaced(data, "  END_ELEMENTS\n", "  END_ELEMENTS\n  GAUSS_POINTS\n  5\n");
+    std::string data = replaced_once(lbst_data(), k.from, k.to);
+    data = replaced_once(data, "END_SECTION\n", "  DEFINITION: SECNO = 4, SECTYP = SHELL4\n    NUMAT = 1, THICK = 0.1\nEND_SECTION\n");
+    if (std::string(k.what) == "unknown requested element") data = replaced_once(data, "  END_ELEMENTS\n", "  END_ELEMENTS\n  GAUSS_POINTS\n  5\n");
     d.write("plate.dat", data);
     EXPECT_EQ(run(d, "CHK"), 1);
     EXPECT_NE(d.read("plate.deb").find(k.message), std::string::npos) << d.read("plate.deb");
