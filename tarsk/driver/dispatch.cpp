@@ -6,6 +6,7 @@
 #include "driver/pseudo_static.hpp"
 #include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
+#include "elements/lbst/lbst_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "elements/truss/truss_io.hpp"
@@ -54,6 +55,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
     case 10:
       ELEM10(t, task, std::string(a.name), task_args(t, task, a));
       break;
+    case 14:
+      ELEM14(t, task, std::string(a.name), task_args(t, task, a));
+      break;
     case 18:
       ELEM18(t, task, std::string(a.name), task_args(t, task, a));
       break;
@@ -91,7 +95,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 6: case 7: case 13: case 14: case 16: case 25:
+    case 1: case 4: case 6: case 7: case 13: case 16: case 25:
       return true;
     default:
       return false;
@@ -219,6 +223,10 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     int& count = t.esets.NSET_TYPE[9];
     INPD10(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
+    return;
+  }
+  if (itype == 14) {
+    INPD14(t, task, t.outp.IWRIT, name, nelem, t.esets.NSET_TYPE[13]);
     return;
   }
   if (itype == 18) {
