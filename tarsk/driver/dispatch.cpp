@@ -6,7 +6,9 @@
 #include "driver/pseudo_static.hpp"
 #include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
+#include "elements/lbst/lbst_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
+#include "elements/solag/solag_io.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -34,6 +36,8 @@ FamilyTaskArgs task_args(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   e.istop = a.s3;
   e.hist_now = a.s8;
   e.found = a.found;
+  e.conn = a.conn;
+  e.sections = a.sections;
   e.counts = &t.esets.NSET_TYPE;
   if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
   return e;
@@ -50,6 +54,12 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
       break;
     case 10:
       ELEM10(t, task, std::string(a.name), task_args(t, task, a));
+      break;
+    case 14:
+      ELEM14(t, task, std::string(a.name), task_args(t, task, a));
+      break;
+    case 18:
+      ELEM18(t, task, std::string(a.name), task_args(t, task, a));
       break;
     default:
       break;
@@ -85,7 +95,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 6: case 7: case 13: case 14: case 16: case 18: case 25:
+    case 1: case 4: case 6: case 7: case 13: case 16: case 25:
       return true;
     default:
       return false;
@@ -213,6 +223,14 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     int& count = t.esets.NSET_TYPE[9];
     INPD10(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
+    return;
+  }
+  if (itype == 14) {
+    INPD14(t, task, t.outp.IWRIT, name, nelem, t.esets.NSET_TYPE[13]);
+    return;
+  }
+  if (itype == 18) {
+    INPD18(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[17]);
     return;
   }
   if (itype >= 1 && itype <= 25 && family_not_available(itype)) {

@@ -5,6 +5,7 @@
 // block of a strategy. bind_run_links installs them in the modules that call through links.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarsk {
 
@@ -22,6 +23,7 @@ struct ElemntArgs {
   bool s8 = false;          // history record due ("OUTDYN")
   bool* found = nullptr;    // set found; for "OUTDYN" the results-due switch (in)
   FArray<int>* conn = nullptr;  // S6: connectivity of the named set ("SLNODS")
+  std::vector<int>* sections = nullptr;  // S9: section list of the named set ("SECDAT")
 };
 
 // Sends TASK to the families present, in ascending type code. A first-found task stops at

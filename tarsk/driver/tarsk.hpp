@@ -13,7 +13,9 @@
 #include "driver/startup.hpp"
 #include "driver/static_db.hpp"
 #include "elements/beam/beam_db.hpp"
+#include "elements/lbst/lbst_db.hpp"
 #include "elements/rigid/rigid_db.hpp"
+#include "elements/solag/solag_db.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
 #include "kinematics/kinc_db.hpp"
@@ -42,6 +44,8 @@ struct Tarsk {
   ELE02_DB ele02;   // TRUSS element sets
   ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets
+  ELE14_DB ele14;   // LBST element sets
+  ELE18_DB ele18;   // SOLAG element sets
   RunClock clock;   // CPU clock, phase timers, step-line and report memory
   RunStart start;   // run mode, intervals and arguments from the start-up
   CTRL_DB ctrl;     // control data

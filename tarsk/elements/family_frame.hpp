@@ -21,6 +21,8 @@ namespace tarsk {
 
 struct Tarsk;
 struct C_INPUT;
+template <class T>
+class FArray;
 
 // The slots ELEMNT hands to a family entry; each family reads the ones its tasks use.
 struct FamilyTaskArgs {
@@ -31,6 +33,8 @@ struct FamilyTaskArgs {
   bool* found = nullptr;       // FOUND: results due ("OUTDYN"); found flag of the set-addressed tasks
   std::array<int, 25>* counts = nullptr;  // sets per type code; "DELETE" lowers the family's entry
   double* totmas = nullptr;    // total-mass accumulator ("LUMASS")
+  FArray<int>* conn = nullptr;          // connectivity of the named set ("SLNODS")
+  std::vector<int>* sections = nullptr; // section list of the named set, -1 when free ("SECDAT")
 };
 
 // The element tasks, decoded once per call from their six-character code.

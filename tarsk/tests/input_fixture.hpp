@@ -34,6 +34,9 @@ std::string stop_message(F&& f) {
 
 }  // namespace tarsk::test
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -64,5 +67,30 @@ struct TempDir {
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
 };
+
+// TEXT with the first FROM replaced by TO; a FROM that is not there fails the test.
+inline std::string replaced_once(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t p = text.find(from);
+  EXPECT_NE(p, std::string::npos) << from;
+  if (p != std::string::npos) text.replace(p, from.size(), to);
+  return text;
+}
+
+#ifdef TARSK_EXE
+// The text of a file of the test data folder (PATH relative to it).
+inline std::string test_data(const std::string& path) {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/" + path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs the program in DIR with ARGS, console and messages to console.txt; its exit status.
+inline int run_tarsk(const TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args + " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+#endif
 
 }  // namespace tarsk::test

@@ -1,0 +1,55 @@
+#pragma once
+// LBST sets: the rotation-free shell triangles. Every element carries the three translations
+// of its own nodes; its bending comes from the patch it forms with the three triangles that
+// share its sides.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tarsk {
+
+// Side i of an element is the side opposite own node i, from node next(i) to node prev(i).
+inline constexpr int kLbstNext[3] = {1, 2, 0};
+inline constexpr int kLbstPrev[3] = {2, 0, 1};
+
+struct ELE14_ELM {
+  int NUMEL = 0;                    // label
+  int isec = 0;                     // section position
+  std::array<int, 6> lnods{};       // own nodes 1..3 (counter-clockwise), opposite node across side i at 3+i (0: boundary)
+  std::array<int, 3> lside{};       // list position (1-based) of the neighbour across side i, 0 on a boundary
+  std::array<int, 3> sidecode{1, 1, 1};  // side from node k to k+1: 1 ordinary, 2 clamped
+  double area = 0.0;                // reference area
+  double thick_ratio = 0.0;         // current over section thickness
+  double angle = 0.0;               // degrees, from the element card
+  std::array<double, 12> cd1{};     // (3, 0:3): m + 3 i, column 0 the element, i the side
+  std::array<double, 12> cd2{};
+  std::array<double, 3> side_ratio{0.0, 0.0, 1.0};  // irregular-mesh weight per side
+  std::array<double, 3> curv0{};    // reference curvature measures
+  std::array<double, 3> metric{};   // C11, C22, C12 of the last internal-force pass
+  int nvar = 0;                     // rows of the internal-variable table per layer
+  int gauss = -1;                   // offset of its table (nvar, nlayr) in the set's pool; -1 while elastic
+};
+
+struct ELE14_SET {
+  std::string SNAME;
+  int NELEM = 0;
+  int NREQS = 0;
+  int HUNIT = 0;
+  bool large = true;         // logarithmic strains unless "SMALL"
+  bool patch_done = false;
+  bool start_done = false;
+  bool irregular = true;     // side-ratio correction unless "REGULA"
+  int init_pending = 0;
+  double angle = 0.0;        // degrees, added to every element's angle
+  std::vector<double> elem_res;  // (10, NELEM): N, M, Q1, Q2, first and last layer equivalent stress
+  std::vector<int> REQPT;        // labels of the requested elements
+  std::vector<ELE14_ELM> elems;  // list order
+  std::vector<double> gauss_pool;  // the elements' internal-variable tables
+  double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
+};
+
+struct ELE14_DB {
+  std::vector<ELE14_SET> sets;
+};
+
+}  // namespace tarsk

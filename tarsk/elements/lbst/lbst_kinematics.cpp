@@ -1,0 +1,324 @@
+// AXEP14, STRA14, BMEM14, BFLE14: the geometry of an LBST element and its patch.
+#include "elements/lbst/lbst_kinematics.hpp"
+
+#include <cmath>
+
+#include "input/c_input.hpp"
+#include "input/fatal_stops.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
+
+namespace tarsk {
+
+namespace {
+
+inline double& cd(std::array<double, 12>& a, int m, int i) { return a[static_cast<std::size_t>(m + 3 * i)]; }
+inline double cd(const std::array<double, 12>& a, int m, int i) { return a[static_cast<std::size_t>(m + 3 * i)]; }
+inline const double* node(const double* x, int p) { return x + 3 * p; }
+inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline void cross3(const double* a, const double* b, double* c) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+inline void diff3(const double* a, const double* b, double* c) {
+  for (int d = 0; d < 3; ++d) c[d] = a[d] - b[d];
+}
+
+// A triangle without area: its nodes to the log, then the stop.
+[[noreturn]] void degenerate(C_INPUT& c, const double* p1, const double* p2, const double* p3) {
+  if (c.log != nullptr) {
+    veldran::write_list(*c.log, "ERROR: AREA2 == 0 ");
+    for (const double* p : {p1, p2, p3}) *c.log << veldran::format_edit("3E15.5", p[0], p[1], p[2]);
+    if (!*c.log) RUNEN2(c, "");
+  }
+  RUNEN3(c, "AXEP14: WRONG ELEMENT DEFINITION   ");
+}
+
+// The free sides of the element: their count and the free-edge matrix M (identity otherwise).
+int free_edge_matrix(const ELE14_ELM& e, const LbstSides& s, double m[3][3]) {
+  int f[3], nfree = 0;
+  for (int i = 0; i < 3; ++i)
+    if (!s.has_nb[i] && !s.clamped[i]) f[nfree++] = i;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) m[a][b] = a == b ? 1.0 : 0.0;
+  if (nfree == 1) {
+    const int i = f[0];
+    m[0][0] = cd(e.cd1, 0, i), m[1][0] = cd(e.cd1, 1, i), m[2][0] = cd(e.cd1, 2, i);
+    m[1][1] = cd(e.cd2, 0, i), m[2][1] = cd(e.cd2, 1, i), m[2][2] = cd(e.cd2, 2, i);
+    m[0][1] = m[1][0];
+    m[0][2] = m[2][0] / 2.0;
+    m[1][2] = m[2][1] / 2.0;
+  } else if (nfree == 2) {
+    for (int a = 0; a < 3; ++a) {
+      m[a][0] = cd(e.cd1, a, f[0]);
+      m[a][1] = cd(e.cd2, a, f[0]);
+      m[a][2] = cd(e.cd1, a, f[1]);
+    }
+  }
+  return nfree;
+}
+
+}  // namespace
+
+void AXEP14(C_INPUT& c, const double* x, ELE14_ELM& e, const LbstSides& sides, double angle, bool irregular) {
+  double s[3][3];
+  for (int m = 0; m < 3; ++m) diff3(node(x, kLbstPrev[m]), node(x, kLbstNext[m]), s[m]);
+  double d13[3], n[3];
+  diff3(node(x, 0), node(x, 2), d13);
+  cross3(s[0], d13, n);
+  const double a2 = std::sqrt(dot3(n, n));
+  if (a2 == 0.0) degenerate(c, node(x, 0), node(x, 1), node(x, 2));
+  for (double& v : n) v /= a2;
+  double e1[3], e2[3];
+  if (n[0] * n[0] + n[1] * n[1] >= 1e-5) {
+    const double l1 = std::sqrt(n[0] * n[0] + n[1] * n[1]);
+    e1[0] = -n[1] / l1, e1[1] = n[0] / l1, e1[2] = 0.0;
+    double v[3] = {-n[0] * n[2], -n[1] * n[2], n[0] * n[0] + n[1] * n[1]};
+    const double l2 = std::sqrt(dot3(v, v));
+    for (int d = 0; d < 3; ++d) e2[d] = v[d] / l2;
+  } else {
+    const double l2 = std::sqrt(n[2] * n[2] + n[1] * n[1]);
+    e2[0] = 0.0, e2[1] = n[2] / l2, e2[2] = -n[1] / l2;
+    cross3(e2, n, e1);
+  }
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  double g1[3], g2[3];
+  for (int d = 0; d < 3; ++d) {
+    g1[d] = ca * e1[d] + sa * e2[d];
+    g2[d] = -sa * e1[d] + ca * e2[d];
+  }
+  for (int m = 0; m < 2; ++m) {
+    cd(e.cd1, m, 0) = dot3(s[m], g1);
+    cd(e.cd2, m, 0) = dot3(s[m], g2);
+  }
+  cd(e.cd1, 2, 0) = -(cd(e.cd1, 0, 0) + cd(e.cd1, 1, 0));
+  cd(e.cd2, 2, 0) = -(cd(e.cd2, 0, 0) + cd(e.cd2, 1, 0));
+
+  double normal[3][2] = {};
+  int free_sides[3], nfree = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int j = kLbstNext[i], k = kLbstPrev[i];
+    const double si1 = cd(e.cd1, i, 0), si2 = cd(e.cd2, i, 0);  // side i in local components
+    const double len = std::sqrt(si1 * si1 + si2 * si2);
+    normal[i][0] = si2 / len;
+    normal[i][1] = -si1 / len;
+    if (sides.has_nb[i]) {
+      double a[3], b[3], ab[3];
+      diff3(node(x, j), node(x, k), a);
+      diff3(node(x, 3 + i), node(x, j), b);
+      cross3(a, b, ab);
+      const double a2i = std::sqrt(dot3(ab, ab));
+      if (a2i == 0.0) degenerate(c, node(x, 3 + i), node(x, k), node(x, j));
+      const double la = std::sqrt(dot3(a, a)), lb = std::sqrt(dot3(b, b));
+      const double cosa = dot3(a, b) / (la * lb), sina = a2i / (la * lb);
+      const double ah1 = -si1 / la, ah2 = -si2 / la;
+      const double bl1 = lb * (cosa * ah1 - sina * ah2), bl2 = lb * (cosa * ah2 + sina * ah1);
+      double c1[3] = {-si1 / a2i, bl1 / a2i, 0.0}, c2[3] = {-si2 / a2i, bl2 / a2i, 0.0};
+      if (irregular) {
+        const double bs = bl1 * si2 - bl2 * si1;
+        const double ks = cd(e.cd1, k, 0) * si2 - cd(e.cd2, k, 0) * si1;
+        const double r = 2.0 * bs / (ks + bs);
+        c1[0] *= 2.0 - r, c1[1] *= 2.0 - r, c2[0] *= 2.0 - r, c2[1] *= 2.0 - r;
+        c1[2] = -(c1[0] + c1[1]) + r * cd(e.cd1, j, 0) / a2;
+        c2[2] = -(c2[0] + c2[1]) + r * cd(e.cd2, j, 0) / a2;
+        c1[1] += r * cd(e.cd1, k, 0) / a2;
+        c2[1] += r * cd(e.cd2, k, 0) / a2;
+        e.side_ratio[static_cast<std::size_t>(i)] = r;
+      } else {
+        c1[2] = -(c1[0] + c1[1]);
+        c2[2] = -(c2[0] + c2[1]);
+      }
+      for (int l = 0; l < 3; ++l) {
+        cd(e.cd1, l, i + 1) = c1[l];
+        cd(e.cd2, l, i + 1) = c2[l];
+      }
+    } else if (sides.clamped[i]) {
+      const double n1 = normal[i][0], n2 = normal[i][1];
+      if (cd(e.cd2, 0, i + 1) == 0.0)
+        for (int d = 0; d < 3; ++d) cd(e.cd1, d, i + 1) = n1 * g1[d] + n2 * g2[d];
+      cd(e.cd2, 0, i + 1) = 1.0 / len;
+      cd(e.cd2, 1, i + 1) = n1;
+      cd(e.cd2, 2, i + 1) = n2;
+    } else {
+      free_sides[nfree++] = i;
+    }
+  }
+  if (nfree == 1) {
+    const int f = free_sides[0] + 1;
+    const double n1 = normal[f - 1][0], n2 = normal[f - 1][1];
+    const double u[3] = {n1 * n1, n2 * n2, 2.0 * n1 * n2}, v[3] = {n1 * n1, n2 * n2, n1 * n2};
+    auto m = [&](int a, int b) { return (a == b ? 1.0 : 0.0) - u[a] * v[b]; };
+    cd(e.cd1, 0, f) = m(0, 0), cd(e.cd1, 1, f) = m(1, 0), cd(e.cd1, 2, f) = m(2, 0);
+    cd(e.cd2, 0, f) = m(1, 1), cd(e.cd2, 1, f) = m(2, 1), cd(e.cd2, 2, f) = m(2, 2);
+  } else if (nfree == 2) {
+    const double* a = normal[free_sides[0]];
+    const double* b = normal[free_sides[1]];
+    const double det = a[0] * b[1] - b[0] * a[1];
+    const double z[3] = {-a[1] * b[1] / (det * det), -b[0] * a[0] / (det * det), (a[1] * b[0] + a[0] * b[1]) / (det * det)};
+    const double y[3] = {2.0 * a[0] * b[0], 2.0 * a[1] * b[1], a[0] * b[1] + a[1] * b[0]};
+    const int f1 = free_sides[0] + 1, f2 = free_sides[1] + 1;
+    for (int r = 0; r < 3; ++r) {
+      cd(e.cd1, r, f1) = y[0] * z[r];
+      cd(e.cd2, r, f1) = y[1] * z[r];
+      cd(e.cd1, r, f2) = y[2] * z[r];
+    }
+  }
+  for (int m = 0; m < 3; ++m) {
+    cd(e.cd1, m, 0) /= a2;
+    cd(e.cd2, m, 0) /= a2;
+  }
+  e.area = a2 / 2.0;
+}
+
+void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregular, LbstGeometry& g,
+            double* strain) {
+  double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
+  for (int m = 0; m < 3; ++m)
+    for (int d = 0; d < 3; ++d) {
+      t1[d] -= cd(e.cd2, m, 0) * node(x, m)[d];
+      t2[d] += cd(e.cd1, m, 0) * node(x, m)[d];
+    }
+  double n[3];
+  cross3(t1, t2, n);
+  const double ln = std::sqrt(dot3(n, n));
+  for (int d = 0; d < 3; ++d) {
+    g.t3[d] = n[d] / ln;
+    g.T[d][0][0] = t1[d];
+    g.T[d][1][0] = t2[d];
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int j = kLbstNext[i], k = kLbstPrev[i];
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    if (sides.has_nb[i]) {
+      const int local[3] = {3 + i, k, j};
+      for (int l = 0; l < 3; ++l)
+        for (int d = 0; d < 3; ++d) {
+          a[d] -= cd(e.cd2, l, i + 1) * node(x, local[l])[d];
+          b[d] += cd(e.cd1, l, i + 1) * node(x, local[l])[d];
+        }
+      if (irregular) {
+        const double r = e.side_ratio[static_cast<std::size_t>(i)];
+        for (int d = 0; d < 3; ++d) {
+          a[d] -= r * cd(e.cd2, i, 0) * node(x, i)[d];
+          b[d] += r * cd(e.cd1, i, 0) * node(x, i)[d];
+        }
+      }
+    } else if (sides.clamped[i]) {
+      const double inv_len = cd(e.cd2, 0, i + 1), n1 = cd(e.cd2, 1, i + 1), n2 = cd(e.cd2, 2, i + 1);
+      double sh[3], tn[3];
+      for (int d = 0; d < 3; ++d) {
+        sh[d] = (node(x, k)[d] - node(x, j)[d]) * inv_len;
+        tn[d] = n1 * t1[d] + n2 * t2[d];
+      }
+      const double ltn = std::sqrt(dot3(tn, tn));
+      for (int d = 0; d < 3; ++d) {
+        const double tni = 2.0 * ltn * cd(e.cd1, d, i + 1) - tn[d];
+        a[d] = n1 * tni - n2 * sh[d];
+        b[d] = n2 * tni + n1 * sh[d];
+      }
+    } else {
+      for (int d = 0; d < 3; ++d) {
+        a[d] = t1[d];
+        b[d] = t2[d];
+      }
+    }
+    for (int d = 0; d < 3; ++d) {
+      g.T[d][0][i + 1] = a[d];
+      g.T[d][1][i + 1] = b[d];
+    }
+  }
+  for (int d = 0; d < 3; ++d) {
+    double h1 = 0.0, h2 = 0.0, h3 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      const double p = cd(e.cd2, i, 0), q = cd(e.cd1, i, 0);
+      h1 -= p * g.T[d][0][i + 1];
+      h2 += q * g.T[d][1][i + 1];
+      h3 += q * g.T[d][0][i + 1] - p * g.T[d][1][i + 1];
+    }
+    g.H[0][d] = h1, g.H[1][d] = h2, g.H[2][d] = h3;
+  }
+  if (strain == nullptr) return;
+  double kappa[3], r[3], m[3][3];
+  for (int kk = 0; kk < 3; ++kk) kappa[kk] = dot3(g.H[kk], g.t3);
+  const int nfree = free_edge_matrix(e, sides, m);
+  for (int a = 0; a < 3; ++a) r[a] = nfree == 1 || nfree == 2 ? m[a][0] * kappa[0] + m[a][1] * kappa[1] + m[a][2] * kappa[2] : kappa[a];
+  strain[0] = dot3(t1, t1);
+  strain[1] = dot3(t2, t2);
+  strain[2] = dot3(t1, t2);
+  strain[3] = 2.0 * r[0];
+  strain[4] = 2.0 * r[1];
+  strain[5] = r[2];
+  e.thick_ratio = 1.0 / ln;
+}
+
+void BMEM14(const ELE14_ELM& e, const LbstGeometry& g, double bm[9][3]) {
+  for (int m = 0; m < 3; ++m) {
+    const double p = cd(e.cd2, m, 0), q = cd(e.cd1, m, 0);
+    for (int d = 0; d < 3; ++d) {
+      const double t1 = g.T[d][0][0], t2 = g.T[d][1][0];
+      bm[3 * m + d][0] = -p * t1;
+      bm[3 * m + d][1] = q * t2;
+      bm[3 * m + d][2] = q * t1 - p * t2;
+    }
+  }
+}
+
+void BFLE14(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g, double q6[6][3]) {
+  const double lam = e.thick_ratio;
+  double t1[3], t2[3], v1[3], v2[3];
+  for (int d = 0; d < 3; ++d) t1[d] = g.T[d][0][0], t2[d] = g.T[d][1][0];
+  cross3(t2, g.t3, v1);
+  cross3(g.t3, t1, v2);
+  for (int d = 0; d < 3; ++d) v1[d] *= lam, v2[d] *= lam;
+  for (int p = 0; p < 6; ++p) q6[p][0] = q6[p][1] = q6[p][2] = 0.0;
+  for (int kk = 0; kk < 3; ++kk) {
+    const double r1 = dot3(g.H[kk], v1), r2 = dot3(g.H[kk], v2);
+    for (int m = 0; m < 3; ++m) q6[m][kk] += r1 * cd(e.cd2, m, 0) - r2 * cd(e.cd1, m, 0);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const double p = cd(e.cd2, i, 0), q = cd(e.cd1, i, 0);
+    const int j = kLbstNext[i], k = kLbstPrev[i];
+    if (sides.has_nb[i]) {
+      const int local[3] = {3 + i, k, j};
+      for (int l = 0; l < 3; ++l) {
+        double* row = q6[local[l]];
+        row[0] += p * cd(e.cd2, l, i + 1);
+        row[1] += q * cd(e.cd1, l, i + 1);
+        row[2] -= q * cd(e.cd2, l, i + 1) + p * cd(e.cd1, l, i + 1);
+      }
+      if (irregular) {
+        const double r = e.side_ratio[static_cast<std::size_t>(i)];
+        q6[i][0] += r * p * p;
+        q6[i][1] += r * q * q;
+        q6[i][2] -= 2.0 * r * p * q;
+      }
+    } else if (sides.clamped[i]) {
+      const double n1 = cd(e.cd2, 1, i + 1), n2 = cd(e.cd2, 2, i + 1);
+      const double c2 = 2.0 * n1 * n2, c1 = n1 * n1 - n2 * n2;
+      for (int m = 0; m < 3; ++m) {
+        const double al = c1 * cd(e.cd2, m, 0) - c2 * cd(e.cd1, m, 0);
+        const double be = c2 * cd(e.cd2, m, 0) + c1 * cd(e.cd1, m, 0);
+        q6[m][0] -= p * al;
+        q6[m][1] += q * be;
+        q6[m][2] += q * al - p * be;
+      }
+    } else {
+      for (int m = 0; m < 3; ++m) {
+        q6[m][0] += p * cd(e.cd2, m, 0);
+        q6[m][1] += q * cd(e.cd1, m, 0);
+        q6[m][2] -= q * cd(e.cd2, m, 0) + p * cd(e.cd1, m, 0);
+      }
+    }
+  }
+  double mm[3][3];
+  const int nfree = free_edge_matrix(e, sides, mm);
+  if (nfree == 1 || nfree == 2)
+    for (int p = 0; p < 6; ++p) {
+      double* row = q6[p];
+      const double o[3] = {row[0], row[1], row[2]};
+      for (int a = 0; a < 3; ++a) row[a] = mm[a][0] * o[0] + mm[a][1] * o[1] + mm[a][2] * o[2];
+    }
+}
+
+}  // namespace tarsk

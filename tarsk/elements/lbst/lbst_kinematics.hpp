@@ -1,0 +1,55 @@
+#pragma once
+// Geometry of an LBST patch: reference coefficients of the element and its three adjacent
+// triangles, current strains, and the membrane and bending strain-displacement matrices.
+#include "elements/lbst/lbst_db.hpp"
+
+namespace tarsk {
+
+struct C_INPUT;
+
+// Side flags of one element: a neighbour across side i, or a clamped boundary side.
+struct LbstSides {
+  bool has_nb[3] = {false, false, false};
+  bool clamped[3] = {false, false, false};
+};
+
+// Work geometry of one element in the current configuration.
+struct LbstGeometry {
+  double t3[3];        // unit normal
+  double T[3][2][4];   // tangent pairs: [component][t1 or t2][0 element, 1..3 sides]
+  double H[3][3];      // [k][component]
+};
+
+// x: patch coordinates (3, 6) column by patch node; angle in radians. Writes cd1, cd2, area
+// and side_ratio of E. A degenerate triangle stops the run.
+void AXEP14(C_INPUT& c, const double* x, ELE14_ELM& e, const LbstSides& sides, double angle, bool irregular);
+// Current geometry; with STRAIN given also the six measures (C11, C22, C12, 2 b11, 2 b22,
+// 2 b12) and the element's thickness ratio.
+void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregular, LbstGeometry& g,
+            double* strain);
+// Membrane matrix: bm[3 m + d][c], own node m, direction d, strain component c.
+void BMEM14(const ELE14_ELM& e, const LbstGeometry& g, double bm[9][3]);
+// Bending coefficients: the variation of curvature k over patch node p is q[p][k] t3.
+void BFLE14(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g, double q[6][3]);
+
+}  // namespace tarsk
+
+namespace tarsk {
+
+struct Tarsk;
+
+// Patch coordinates (3, 6) of element E from the nodal coordinates COORD (3, NPOIN) and the
+// classification of its sides by the node clamp codes: a side clamped along sliding edges
+// gets its clamping direction (cd1 = -n, n kept as its patch point); other boundary sides
+// have a zero patch point, and with START their cd2 is cleared for the reference pass.
+void lbst_patch(Tarsk& t, ELE14_ELM& e, const double* coord, bool start, double* x, LbstSides& sides);
+
+// "GAUSSC" for one set: the reference geometry of every element while it is not built.
+void GAUS14(Tarsk& t, ELE14_SET& set);
+
+// Nodal forces (3 per patch node, 18) of an element under the membrane forces N and, when
+// BENDING, the moments M: A (Bm N + Bb M).
+void lbst_element_forces(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g,
+                         const double* n, const double* m, bool bending, double* f);
+
+}  // namespace tarsk

@@ -1,0 +1,88 @@
+// The patch of an element, its reference geometry ("GAUSSC") and its nodal forces.
+#include <cmath>
+
+#include "driver/tarsk.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+
+namespace tarsk {
+
+void lbst_patch(Tarsk& t, ELE14_ELM& e, const double* coord, bool start, double* x, LbstSides& sides) {
+  const NPO_DB& npo = t.npo;
+  const int npoin = t.ctrl.NPOIN;
+  auto point = [&](int n) { return coord + 3 * static_cast<std::ptrdiff_t>(n - 1); };
+  auto clamp = [&](int n) { return npo.RFSFIX.size() >= static_cast<std::size_t>(npoin) && n >= 1 ? npo.RFSFIX(n) : 0; };
+  for (int m = 0; m < 3; ++m)
+    for (int d = 0; d < 3; ++d) x[3 * m + d] = point(e.lnods[static_cast<std::size_t>(m)])[d];
+  for (int i = 0; i < 3; ++i) {
+    const int o = e.lnods[static_cast<std::size_t>(3 + i)];
+    double* xi = x + 3 * (3 + i);
+    sides.has_nb[i] = o != 0;
+    sides.clamped[i] = false;
+    if (o != 0) {
+      for (int d = 0; d < 3; ++d) xi[d] = point(o)[d];
+      continue;
+    }
+    for (int d = 0; d < 3; ++d) xi[d] = 0.0;
+    const int nj = e.lnods[static_cast<std::size_t>(kLbstNext[i])], nk = e.lnods[static_cast<std::size_t>(kLbstPrev[i])];
+    const int cj = clamp(nj), ck = clamp(nk);
+    sides.clamped[i] = cj != 0 && ck != 0;
+    if (cj < 0 && ck < 0 && -cj <= t.kinc.NODTAB.extent(2) && -ck <= t.kinc.NODTAB.extent(2)) {
+      // Clamping plane spanned by the edges the two nodes slide on and by the side.
+      double tt[3], s[3], n[3];
+      for (int d = 0; d < 3; ++d) {
+        tt[d] = point(t.kinc.NODTAB(3, -cj))[d] - point(t.kinc.NODTAB(2, -cj))[d] + point(t.kinc.NODTAB(3, -ck))[d] -
+                point(t.kinc.NODTAB(2, -ck))[d];
+        s[d] = point(nk)[d] - point(nj)[d];
+      }
+      n[0] = tt[1] * s[2] - tt[2] * s[1];
+      n[1] = tt[2] * s[0] - tt[0] * s[2];
+      n[2] = tt[0] * s[1] - tt[1] * s[0];
+      const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (int d = 0; d < 3; ++d) {
+        n[d] /= ln;
+        e.cd1[static_cast<std::size_t>(d + 3 * (i + 1))] = -n[d];
+        xi[d] = n[d];
+      }
+      e.cd2[static_cast<std::size_t>(3 * (i + 1))] = 1.0;
+    } else if (start) {
+      for (int d = 0; d < 3; ++d) e.cd2[static_cast<std::size_t>(d + 3 * (i + 1))] = 0.0;
+    }
+  }
+}
+
+void GAUS14(Tarsk& t, ELE14_SET& set) {
+  if (set.start_done) return;
+  const double* coord = t.npo.COORIN.data();
+  double x[18];
+  LbstSides sides;
+  LbstGeometry g;
+  double strain[6];
+  for (ELE14_ELM& e : set.elems) {
+    lbst_patch(t, e, coord, true, x, sides);
+    const double angle = (e.angle + set.angle) * 0.017453292519943295;
+    AXEP14(t.c_input, x, e, sides, angle, set.irregular);
+    STRA14(x, e, sides, set.irregular, g, strain);
+    e.thick_ratio = 1.0;
+    for (int k = 0; k < 3; ++k) e.curv0[static_cast<std::size_t>(k)] = strain[3 + k];
+  }
+  set.start_done = true;
+  set.init_pending = 0;
+}
+
+void lbst_element_forces(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g,
+                         const double* n, const double* m, bool bending, double* f) {
+  double bm[9][3];
+  BMEM14(e, g, bm);
+  const double a = e.area;
+  for (int r = 0; r < 9; ++r) f[r] = a * (bm[r][0] * n[0] + bm[r][1] * n[1] + bm[r][2] * n[2]);
+  for (int r = 9; r < 18; ++r) f[r] = 0.0;
+  if (!bending) return;
+  double q[6][3];
+  BFLE14(e, sides, irregular, g, q);
+  for (int p = 0; p < 6; ++p) {
+    const double s = a * (q[p][0] * m[0] + q[p][1] * m[1] + q[p][2] * m[2]);
+    for (int d = 0; d < 3; ++d) f[3 * p + d] += s * g.t3[d];
+  }
+}
+
+}  // namespace tarsk

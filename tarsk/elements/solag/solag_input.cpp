@@ -1,0 +1,187 @@
+// INPD18 and ELMD18: SOLAG sets from the data file; the set and element list operations.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "driver/tarsk.hpp"
+#include "elements/solag/solag_io.hpp"
+#include "input/command_reader.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
+#include "materials/fixed_format.hpp"
+#include "model/geometry_reader.hpp"
+
+namespace tarsk {
+
+int SRCH_ELE18(const ELE18_DB& db, std::string_view name) { return find_set(db, name); }
+
+void DEL_ELE18(ELE18_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
+
+int SRCH_ELE18E(const ELE18_SET& set, int label) { return find_element(set, label); }
+
+void DEL_ELE18E(ELE18_SET& set, int index) {
+  const auto e = static_cast<std::size_t>(index);
+  set.elems.erase(set.elems.begin() + index);
+  if (set.SHELL) {
+    set.CARTS.erase(set.CARTS.begin() + static_cast<std::ptrdiff_t>(e * kSolagCarts),
+                    set.CARTS.begin() + static_cast<std::ptrdiff_t>((e + 1) * kSolagCarts));
+    set.JACIN.erase(set.JACIN.begin() + static_cast<std::ptrdiff_t>(e * kSolagJacin),
+                    set.JACIN.begin() + static_cast<std::ptrdiff_t>((e + 1) * kSolagJacin));
+  }
+  set.NELEM = static_cast<int>(set.elems.size());
+}
+
+ELE18_ELM CUT_ELE18E(ELE18_SET& set, int index) {
+  ELE18_ELM e = set.elems[static_cast<std::size_t>(index)];
+  DEL_ELE18E(set, index);
+  return e;
+}
+
+// An integer given on a SOLAG element line.
+int solag_line_int(C_INPUT& c, int slot) {
+  const double v = c.PARAM[static_cast<std::size_t>(slot)];
+  if (!(std::fabs(v) < 2147483647.0) || v != std::trunc(v)) RUNEND(c, "ELMD18: invalid integer in element line");
+  return static_cast<int>(v);
+}
+
+void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
+  C_INPUT& c = t.c_input;
+  if (iwrit == 1) {
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, "");
+    put_line(c, c.listing, "  ELEMENT MAT           NODE NUMBERS " + fixfmt::blanks(10) + "angles");
+  }
+  bool first = true;
+  int secno_prev = 0, isec = 0;
+  for (;;) {
+    LISTEN(c, "ELMD18");
+    if (EXISTS(c, "ENDELE")) break;
+    if (c.NPARA < 10) RUNEND(c, "ELMD18: label, section and eight nodes expected");
+    ELE18_ELM e;
+    e.NUMEL = solag_line_int(c, 1);
+    const int secno = solag_line_int(c, 2);
+    std::array<int, kSolagNodes> labels{};
+    for (int k = 0; k < kSolagNodes; ++k) labels[static_cast<std::size_t>(k)] = solag_line_int(c, 3 + k);
+    for (int k = 0; k < 3; ++k) e.EANGL[static_cast<std::size_t>(k)] = c.NPARA >= 11 + k ? c.PARAM[static_cast<std::size_t>(11 + k)] : 0.0;
+    if (first || secno != secno_prev) {
+      first = false;
+      secno_prev = secno;
+      SECT_RECORD* s = nullptr;
+      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "ELMD18: Invalid Section Number used");
+      if (s->SECTYP != SECTYP_SOLID) RUNEND(c, "ELMD18: Invalid sect. type for SOLID");
+      double rho = 0.0;
+      if (s->MAT != nullptr) {
+        const int type = s->MAT->MATYPE;
+        if (type != 1 && type != 5 && type != 6 && type != 7 && type != 92)
+          RUNEND(c, "ELMD18: Invalid Mat. type for SOLAG");
+        rho = s->MAT->PROPE.size() >= 5 ? s->MAT->PROPE(5) : 0.0;
+      } else {
+        rho = s->RPROP.size() >= 41 ? s->RPROP(3) : 0.0;
+      }
+      // A zero density gives a zero critical increment, and the time loop would never advance.
+      if (!(rho > 0.0)) RUNEND(c, "ELMD18: Density must be positive for SOLAG, section " + std::to_string(secno));
+    }
+    e.ISEC = isec;
+    if (iwrit == 1) {
+      std::string line = fixfmt::I(10, e.NUMEL) + fixfmt::I(3, secno);
+      for (int l : labels) line += fixfmt::I(7, l);
+      for (double a : e.EANGL) line += fixfmt::F(10, 4, a);
+      put_line(c, c.listing, line);
+    }
+    for (int k = 0; k < kSolagNodes; ++k) {
+      const int n = CHNODE(t, labels[static_cast<std::size_t>(k)]);
+      if (n < 1)
+        RUNEND(c, "ELMD18: element " + std::to_string(e.NUMEL) + ": node label not found: " +
+                      std::to_string(labels[static_cast<std::size_t>(k)]));
+      e.LNODS[static_cast<std::size_t>(k)] = n;
+    }
+    set.elems.push_back(e);
+    if (set.SHELL) {
+      set.CARTS.resize(set.elems.size() * kSolagCarts, 0.0);
+      set.JACIN.resize(set.elems.size() * kSolagJacin, 0.0);
+    }
+    ++set.NELEM;
+  }
+}
+
+// Every requested point must name an element of the set: code q names point (q - 1) mod
+// NGAUS + 1 of the element labelled (q - 1) div NGAUS + 1.
+void solag_check_requests(C_INPUT& c, const ELE18_SET& set) {
+  if (set.REQPT.empty()) return;
+  std::unordered_set<int> labels;
+  labels.reserve(set.elems.size());
+  for (const ELE18_ELM& e : set.elems) labels.insert(e.NUMEL);
+  for (int q : set.REQPT)
+    if (q < 1 || labels.count((q - 1) / set.NGAUS + 1) == 0)
+      RUNEND(c, "INPD18: requested point " + std::to_string(q) + " names no element of the set");
+}
+
+// The option line of a new set.
+void solag_options(C_INPUT& c, ELE18_SET& set) {
+  LISTEN(c, "INPD18");
+  const int nnode = GETINT(c, "NNODE", 8, " NUMBER OF ELEMENT NODES (8 ONLY)..");
+  if (nnode != 8) RUNEND(c, "SOLAG: NNODE must be 8");
+  set.NGAUS = GETINT(c, "NGAUS", 8, " NUMBER OF GAUSS POINTS  (4/8 ONLY)");
+  if (set.NGAUS != 4 && set.NGAUS != 8) RUNEND(c, "SOLAG: NGAUS must be 4 or 8");
+  set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY.."));
+  if (EXISTS(c, "SHELL")) {
+    set.SHELL = true;
+    set.LOCAL = 3;
+    put_line(c, c.listing, " Asumed transverse shear strains will be used");
+    set.CHECK = EXISTS(c, "CHECK");
+  }
+  double value = 0.0;
+  if (EXISTS(c, "LOCAL", nullptr, &value)) {
+    const double v = std::trunc(value);
+    set.LOCAL = std::fabs(v) < 1000.0 ? static_cast<int>(v) : 0;
+    if (set.LOCAL < 1 || set.LOCAL > 3) {
+      put_line(c, c.listing, "Error in the definition of local system");
+      put_line(c, c.listing, "Invalid axis: " + fixfmt::I(3, set.LOCAL) + " Default value used (3)");
+      set.LOCAL = 3;
+    }
+  }
+  set.ANGLE[0] = GETREA(c, "ALPHA", 0.0, " First Euler Angle from X and Ortho");
+  set.ANGLE[1] = GETREA(c, "BETA", 0.0, " Second Euler Angle from X and Orth.");
+  set.ANGLE[2] = GETREA(c, "GAMMA", 0.0, " Third Euler Angle from X and Ortho");
+  set.BTSCAL = GETREA(c, "BTSCAL", 1.0, " Critical time increment scaler    ");
+  // The set's critical increment is multiplied by BTSCAL: it must stay positive.
+  if (!(set.BTSCAL > 0.0)) RUNEND(c, "SOLAG: BTSCAL must be positive");
+  if (EXISTS(c, "SMALL")) {
+    set.SMALL = true;
+    put_line(c, c.listing, " Green strains will be used if possible");
+  }
+}
+
+void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets) {
+  C_INPUT& c = t.c_input;
+  ELE18_DB& db = t.ele18;
+  if (task != "INPUT ") {
+    if (task == "RESTAR" || task == "IMPORT")
+      RUNEND(c, "INPD18: SOLAG SETS CANNOT BE RESTORED OR IMPORTED IN THIS VERSION");
+    RUNEND(c, "INPD18: NON-EXISTENT TASK .");
+  }
+  if (t.ctrl.NDIME != 3) RUNEND(c, "INPD18: SOLAG elements need a three-dimensional model (NDIME 3)");
+  const int found = SRCH_ELE18(db, name);
+  if (found >= 0) {
+    ELE18_SET& set = db.sets[static_cast<std::size_t>(found)];
+    ELMD18(t, set, iwrit);
+    nelem = set.NELEM;
+    return;
+  }
+  ELE18_SET set;
+  solag_options(c, set);
+  double weights[kSolagMaxGauss];
+  solag_rule(set.NGAUS, set.POSGP.data(), weights);
+  ELMD18(t, set, iwrit);
+  set.ISPARE = 0;
+  RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
+  solag_check_requests(c, set);
+  set.SNAME = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
+  set.HUNIT = 0;
+  nelem = set.NELEM;
+  db.sets.push_back(std::move(set));
+  ++nsets;
+}
+
+}  // namespace tarsk
