@@ -35,6 +35,23 @@ void GAUSS9(Morvtojux& m, POST_SET& s, bool first_of_step);
 // and 5 (element axes) in global axes at the point's generated point.
 void GAUSS9C(Morvtojux& m, POST_SET& s);
 
+// Boundary segments of a 2-D solid set (corner outline of each element), chained against
+// the element orientation: LSEG holds start and end node of each, 2 per segment.
+int SURF03(const POST_SET& s, std::vector<int>& lseg);
+// One in-plane direction per element of a 2-D solid set (ELDIR, sized by the caller):
+// the normals of the two faces of the outline left after its two shortest sides are
+// dropped, blended by the element's distances to them; (0, 1) when no two faces remain.
+void CPDIRT(POST_SET& s, const Table2<double>& coord);
+
+// Gauss-point values of the 2-D solid, 3-D solid and rotation-shell sets, smoothed to the
+// nodes of the set's group.
+void GAUSS3(Morvtojux& m, POST_SET& s, bool first_of_step);
+void GAUSS5(Morvtojux& m, POST_SET& s, bool first_of_step);
+void GAUSS6(Morvtojux& m, POST_SET& s, bool first_of_step);
+// In-plane right Cauchy-Green tensor (C11, C22, C12) of a shell point from the reference
+// tangents J0 (3, 2), the current ones J (3, 2), the reference unit normal N0 and |J0_1 x J0_2|.
+void STRAN6(const double* j0, const double* j, const double* n0, double detj, double strch[3]);
+
 // Reads the next ".f16" record of set S into VALUES (NCOMP values, bounded); false (LEOF)
 // at the end of the file.
 bool read_point_record(Morvtojux& m, const POST_SET& s, double* values);

@@ -93,7 +93,8 @@ bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>
 }
 
 void read_gauss_step(Morvtojux& m) {
-  bool first_truss = true, first_beam = true, first_shrev = true;
+  bool first_truss = true, first_beam = true, first_shrev = true, first_2d = true, first_solid = true,
+       first_shell = true;
   for (const SET_PLACE& place : m.sets.places) {
     POST_SET& s = m.sets.set_at(place);
     switch (place.group) {
@@ -101,6 +102,18 @@ void read_gauss_step(Morvtojux& m) {
       case 2:
         GAUSS2(m, s, first_truss);
         first_truss = false;
+        break;
+      case 3:
+        GAUSS3(m, s, first_2d);
+        first_2d = false;
+        break;
+      case 5:
+        GAUSS5(m, s, first_solid);
+        first_solid = false;
+        break;
+      case 6:
+        GAUSS6(m, s, first_shell);
+        first_shell = false;
         break;
       case 8:
         GAUSS8(m, s, first_beam);

@@ -138,6 +138,36 @@ void ascii_line_meshes(Morvtojux& m, int group) {
   }
 }
 
+// Surface and volume sets (2-D solids, solids, shells): nodes in connectivity order and
+// the element's own section; solids on lines of 22 numbers.
+void ascii_cell_meshes(Morvtojux& m, int group) {
+  const POST_MODEL& d = m.model;
+  const GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
+  std::vector<int> line;
+  int k = 0;
+  for (const POST_SET& s : g.sets) {
+    ++k;
+    const int type = post_element_type(group == 5 ? 3 : 2, s.NNODE);
+    if (type == 0) ascii_refuse_mesh(m, s, s.ETYPE, s.NNODE);
+    ascii_mesh_head(m, std::string(veldran::trim_right(s.SNAME)), type, s.NNODE);
+    ascii_coordinates(m, g, k, true);
+    ascii_open_elements(m);
+    line.assign(static_cast<std::size_t>(s.NNODE) + 2, 0);
+    for (int e = 1; e <= s.NELEM; ++e) {
+      line[0] = e;
+      for (int i = 1; i <= s.NNODE; ++i)
+        line[static_cast<std::size_t>(i)] = d.LABEL[static_cast<std::size_t>(s.LNODS(i, e) - 1)];
+      line.back() = s.MATNOS[static_cast<std::size_t>(e - 1)];
+      veldran::write_edit(m.post.ascii_msh, group == 5 ? "22I8" : "10I8", line);
+    }
+    if (g.NGC > 0) {
+      int points = 0;
+      const int gauss_type = gauss_point_set(s, group, points);
+      ascii_gauss_lines(m, s, gauss_type, points);
+    }
+  }
+}
+
 // Sets of problem type 4: every mesh lists all generated points; an element is drawn as
 // the segments between its consecutive points.
 void ascii_point_line_meshes(Morvtojux& m) {
@@ -233,6 +263,9 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) ascii_spot_meshes(m);
   if (!st.groups[2].sets.empty()) ascii_line_meshes(m, 2);
+  if (!st.groups[3].sets.empty()) ascii_cell_meshes(m, 3);
+  if (!st.groups[5].sets.empty()) ascii_cell_meshes(m, 5);
+  if (!st.groups[6].sets.empty()) ascii_cell_meshes(m, 6);
   if (!st.groups[8].sets.empty()) ascii_line_meshes(m, 8);
   if (!st.groups[9].sets.empty()) {
     if (st.NTYP2D == 4) ascii_point_line_meshes(m);
@@ -296,6 +329,9 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
+  if (st.groups[3].NUSED > 0) PRJUB03(m);
+  if (st.groups[5].NUSED > 0) PRJUB05(m);
+  if (st.groups[6].NUSED > 0) PRJUB06(m);
   if (st.groups[8].NUSED > 0) PRJUB08(m);
   if (st.groups[9].NUSED > 0) {
     if (st.NTYP2D == 4) PRJU09C(m);

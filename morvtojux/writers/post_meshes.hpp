@@ -18,6 +18,10 @@ bool meshes_use_reference(const Morvtojux& m);
 // flags.
 void write_library_meshes(Morvtojux& m);
 
+// Element type and point count of a set's Gauss-point definition (a two-point prism is
+// declared with six points, a four-point hexahedron with eight).
+int gauss_point_set(const POST_SET& s, int group, int& npoints);
+
 // Gauss-point definitions of the groups whose results are asked for at the points.
 void write_library_gauss_points(Morvtojux& m);
 
