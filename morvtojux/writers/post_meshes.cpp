@@ -29,6 +29,18 @@ int post_element_type(int dim_class, int nnode) {
   }
 }
 
+int mesh_dimension_class(int group) { return group == 5 ? 3 : (group == 3 || group == 6 ? 2 : 1); }
+
+int mesh_node(const POST_SET& s, int group, int i, int e) {
+  const bool line = group == 2 || group == 8 || group == 9;
+  const int pos = line && s.NNODE == 3 ? (i == 2 ? 3 : (i == 3 ? 2 : 1)) : i;
+  return s.LNODS(pos, e);
+}
+
+int mesh_material(const POST_SET& s, int group, int e) {
+  return group == 3 || group == 5 || group == 6 ? s.MATNOS[static_cast<std::size_t>(e - 1)] : s.MATNO;
+}
+
 bool meshes_use_reference(const Morvtojux& m) { return m.config.NODAL.on("TDISP") && !m.config.NODAL.on("SDISP"); }
 
 // One mesh header and its coordinates block: the nodes whose first set in the group's
@@ -117,24 +129,22 @@ void lib_spot_meshes(Morvtojux& m) {
   }
 }
 
-// Trusses and beams: linear meshes; a three-node beam lists its nodes 1, 3, 2.
-void lib_line_meshes(Morvtojux& m, int group) {
+// Trusses, beams, 2-D solids, solids and shells: one mesh per set with its element lines.
+void lib_set_meshes(Morvtojux& m, int group) {
   const POST_MODEL& d = m.model;
   const GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
   std::vector<int32_t> line;
   int k = 0;
   for (const POST_SET& s : g.sets) {
     ++k;
-    const int type = set_type_or_stop(m, s, group, 1, s.NNODE);
+    const int type = set_type_or_stop(m, s, s.ETYPE, mesh_dimension_class(group), s.NNODE);
     lib_mesh_with_coordinates(m, std::string(veldran::trim_right(s.SNAME)), type, s.NNODE, g, k, true);
     lib_end_coordinates_begin_elements(m);
     line.assign(static_cast<std::size_t>(s.NNODE) + 1, 0);
     for (int e = 1; e <= s.NELEM; ++e) {
-      for (int i = 1; i <= s.NNODE; ++i) {
-        const int pos = s.NNODE == 3 ? (i == 2 ? 3 : (i == 3 ? 2 : 1)) : i;
-        line[static_cast<std::size_t>(i - 1)] = d.LABEL[static_cast<std::size_t>(s.LNODS(pos, e) - 1)];
-      }
-      line.back() = s.MATNO;
+      for (int i = 1; i <= s.NNODE; ++i)
+        line[static_cast<std::size_t>(i - 1)] = d.LABEL[static_cast<std::size_t>(mesh_node(s, group, i, e) - 1)];
+      line.back() = mesh_material(s, group, e);
       lib_element(m, e, line);
     }
     lib_end_elements(m);
@@ -171,38 +181,15 @@ void lib_rigid_meshes(Morvtojux& m) {
   }
 }
 
-// Surface and volume sets (2-D solids, solids, shells): nodes in connectivity order and
-// the element's own section.
-void lib_cell_meshes(Morvtojux& m, int group) {
-  const POST_MODEL& d = m.model;
-  const GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
-  std::vector<int32_t> line;
-  int k = 0;
-  for (const POST_SET& s : g.sets) {
-    ++k;
-    const int type = set_type_or_stop(m, s, s.ETYPE > 0 ? s.ETYPE : group, group == 5 ? 3 : 2, s.NNODE);
-    lib_mesh_with_coordinates(m, std::string(veldran::trim_right(s.SNAME)), type, s.NNODE, g, k, true);
-    lib_end_coordinates_begin_elements(m);
-    line.assign(static_cast<std::size_t>(s.NNODE) + 1, 0);
-    for (int e = 1; e <= s.NELEM; ++e) {
-      for (int i = 1; i <= s.NNODE; ++i)
-        line[static_cast<std::size_t>(i - 1)] = d.LABEL[static_cast<std::size_t>(s.LNODS(i, e) - 1)];
-      line.back() = s.MATNOS[static_cast<std::size_t>(e - 1)];
-      lib_element(m, e, line);
-    }
-    lib_end_elements(m);
-  }
-}
-
 void write_library_meshes(Morvtojux& m) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) lib_spot_meshes(m);
-  if (!st.groups[2].sets.empty()) lib_line_meshes(m, 2);
-  if (!st.groups[3].sets.empty()) lib_cell_meshes(m, 3);
-  if (!st.groups[5].sets.empty()) lib_cell_meshes(m, 5);
-  if (!st.groups[6].sets.empty()) lib_cell_meshes(m, 6);
-  if (!st.groups[8].sets.empty()) lib_line_meshes(m, 8);
-  if (!st.groups[9].sets.empty()) lib_line_meshes(m, 9);
+  if (!st.groups[2].sets.empty()) lib_set_meshes(m, 2);
+  if (!st.groups[3].sets.empty()) lib_set_meshes(m, 3);
+  if (!st.groups[5].sets.empty()) lib_set_meshes(m, 5);
+  if (!st.groups[6].sets.empty()) lib_set_meshes(m, 6);
+  if (!st.groups[8].sets.empty()) lib_set_meshes(m, 8);
+  if (!st.groups[9].sets.empty()) lib_set_meshes(m, 9);
   if (!st.groups[10].sets.empty()) lib_rigid_meshes(m);
 }
 

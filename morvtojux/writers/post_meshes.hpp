@@ -10,6 +10,14 @@ struct POST_SET;
 // a node count; 0 when the pair has none.
 int post_element_type(int dim_class, int nnode);
 
+// Element lines of the line, 2-D solid, solid and shell groups: the dimension class of
+// the group's meshes, the node at mesh position I of element E (three-node line elements
+// list their nodes 1, 3, 2) and the last integer of the line (the element's own section in
+// groups 3, 5 and 6, the set's elsewhere).
+int mesh_dimension_class(int group);
+int mesh_node(const POST_SET& s, int group, int i, int e);
+int mesh_material(const POST_SET& s, int group, int e);
+
 // Whether meshes carry the reference coordinates (total displacements without stage
 // displacements requested) rather than the stage-start ones.
 bool meshes_use_reference(const Morvtojux& m);
