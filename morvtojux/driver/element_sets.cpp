@@ -438,7 +438,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     const int group = group_of_code(code);
     if (group == 0)
       stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) + " belongs to no element group");
-    if (group == 12 || group == 16)
+    if (group == 16)
       stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) +
                         " (group " + std::to_string(group) + ") is not converted yet");
     ++st.NSETS;
@@ -450,6 +450,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
       case 3: INPDA3(m, nelem, sname, code); break;
       case 5: have_header = INPDA5(m, nelem, sname, code); break;
       case 6: INPDA6(m, nelem, sname); break;
+      case 12: INPD12(m, nelem, sname, code); break;
       case 8: INPDA8(m, nelem, sname); break;
       case 9:
         INPDA9(m, nelem, sname);

@@ -51,6 +51,7 @@ struct POST_SET {
   Table3<double> EAXES;  // group 5: local axes per element, column k = axis k
   Table2<double> ELDIR;  // group 3: one in-plane direction per element
   int PDATA = -1;        // groups 5 and 12: the set's post-variable descriptors in DATA_DB
+  std::vector<double> EANGL;  // group 12: element angle (radians)
 };
 
 struct GROUP_STORE {
@@ -118,6 +119,8 @@ void INPDA8(Morvtojux& m, int nelem, const std::string& sname);
 void INPDA3(Morvtojux& m, int nelem, const std::string& sname, int code);
 bool INPDA5(Morvtojux& m, int nelem, const std::string& sname, int code);
 void INPDA6(Morvtojux& m, int nelem, const std::string& sname);
+// Rotation-free shells (triangles with their side neighbours, quadrilaterals).
+void INPD12(Morvtojux& m, int nelem, const std::string& sname, int code);
 void INPDA9(Morvtojux& m, int nelem, const std::string& sname);
 // Rigid body of ".f17" (file flag 0) or contact surface of ".f18" (-1); false when a
 // surface's records cannot be read (the surface is dropped).

@@ -1,4 +1,4 @@
-// Readers of the 2-D solid, 3-D solid and rotation-shell sets of ".f17": dimensions, post
+// Readers of the 2-D solid, 3-D solid, rotation-shell and rotation-free shell sets of ".f17": dimensions, post
 // variables, elements, angles, the local axes of solid elements and the in-plane
 // directions of 2-D solids; the rule and shape tables the Gauss-point routines use.
 #include <algorithm>
@@ -302,6 +302,67 @@ void INPDA6(Morvtojux& m, int nelem, const std::string& sname) {
   create_strsg(g, s);
   read_elements_with_sections(m, s);
   pass_element_reals(m, s, "element angle");
+}
+
+
+void INPD12(Morvtojux& m, int nelem, const std::string& sname, int code) {
+  GROUP_STORE& g = m.sets.groups[12];
+  CONFIG_SECTION& sec = m.config.BST;
+  if (g.sets.empty()) {
+    // Without forming-limit curves there is no forming-limit value and no zone.
+    if (m.model.NFLC == 0)
+      for (const char* key : {"FLDMA", "FORMI", "SAFET"}) sec.set(key, 0);
+    count_places(g, sec,
+                 {{"FORCE", 3}, {"MOMEN", 3}, {"SHEAR", 2}, {"LOGST", 3}, {"CURVA", 3}, {"THRAT", 1}, {"EQPST", 2},
+                  {"VMISE", 2}, {"FLDMA", 1}});
+    if (sec.on("FORMI") || sec.on("SAFET")) {
+      g.NGC += 2;
+      g.NNC += 2;
+    }
+  }
+  POST_SET& s = new_post_set(m, 12, nelem, sname);
+  int dims[4];
+  read_dims(m, dims, 4, "rotation-free shell dimensions");
+  s.NNODE = dims[0];
+  s.NGAUS = dims[1];
+  s.NCOMP = dims[2];
+  s.LOCAL = dims[3];
+  s.ETYPE = code;
+  require_dimension(m, s, 3, "rotation-free shells");
+  if (s.NNODE != 3 && s.NNODE != 4)
+    refuse_set(m, s, "shells of " + std::to_string(s.NNODE) + " nodes (3 or 4 expected)");
+  if (s.NGAUS != 1) refuse_set(m, s, std::to_string(s.NGAUS) + " points per element (1 expected)");
+  if (s.LOCAL < 1 || s.LOCAL > 3) refuse_set(m, s, "local-axes option " + std::to_string(s.LOCAL) + " outside 1..3");
+  if (s.NCOMP < 13) refuse_set(m, s, std::to_string(s.NCOMP) + " values per element announced (at least 13 expected)");
+  if (s.NCOMP > 13) read_post_variables(m, g, s, 13);
+  create_strsg(g, s);
+  // Triangles: own nodes, then the opposite node of each side neighbour (below 1: none).
+  veldran::RecordReader& r = m.f17;
+  const int npoin = m.model.NPOIN, written = s.NNODE == 3 ? 6 : 4;
+  check_count(m, r, nelem, 8 + 4 * (1 + static_cast<long long>(written)) + 16, "element count");
+  s.LNODS.assign(s.NNODE == 3 ? 9 : 4, std::max(nelem, 0), 0);
+  s.MATNOS.assign(static_cast<std::size_t>(std::max(nelem, 0)), 0);
+  for (int e = 1; e <= nelem; ++e) {
+    require_record(m, r, "element record");
+    require_size(m, r, 4 * (1 + static_cast<std::size_t>(written)), "element record");
+    s.MATNO = s.MATNOS[static_cast<std::size_t>(e - 1)] = r.get_int();
+    for (int k = 1; k <= written; ++k) {
+      int node = r.get_int();
+      if (k > s.NNODE && node < 1) node = 0;
+      if (node < (k > s.NNODE ? 0 : 1) || node > npoin)
+        stop_at(m, r, "node " + std::to_string(node) + " of element " + std::to_string(e) + " of set " +
+                          std::string(veldran::trim_right(s.SNAME)) + " outside 1.." + std::to_string(npoin));
+      s.LNODS(k, e) = node;
+    }
+  }
+  if (s.PDATA >= 0 && nelem > 0) m.data.records[static_cast<std::size_t>(s.PDATA)].MATKEY = s.MATNOS[0];
+  // The solver writes each element's angle in degrees.
+  s.EANGL.assign(static_cast<std::size_t>(std::max(nelem, 0)), 0.0);
+  for (int e = 1; e <= nelem; ++e) {
+    require_record(m, r, "element angle");
+    require_size(m, r, 8, "element angle");
+    s.EANGL[static_cast<std::size_t>(e - 1)] = r.get_real() * degree;
+  }
 }
 
 }  // namespace morvtojux

@@ -9,6 +9,7 @@
 #include "driver/morvtojux.hpp"
 #include "gauss/gauss_points.hpp"
 #include "gauss/numerics.hpp"
+#include "gauss/point_slots.hpp"
 
 namespace morvtojux {
 
@@ -55,13 +56,6 @@ void element_coordinates(const POST_MODEL& d, const POST_SET& s, int e, SetWork&
   }
 }
 
-// Clears the group's nodal sums at its first set of the step.
-void clear_sums(GROUP_STORE& g, bool first_of_step) {
-  if (!first_of_step || g.NNC < 1) return;
-  std::fill(g.WNODE.begin(), g.WNODE.end(), 0.0);
-  std::fill(g.VNODE.v.begin(), g.VNODE.v.end(), 0.0);
-}
-
 // Adds the element's smoothed values, weighted by W, to the nodes it was smoothed to.
 void add_to_nodes(GROUP_STORE& g, const POST_SET& s, int e, const double* valn, double w) {
   const int nnc = g.NNC;
@@ -71,32 +65,6 @@ void add_to_nodes(GROUP_STORE& g, const POST_SET& s, int e, const double* valn, 
     for (int l = 0; l < nnc; ++l) g.VNODE(l + 1, col) += w * valn[(j - 1) * nnc + l];
   }
 }
-
-// Puts the values of one result into the next Gauss slots (code 2 or more) and the next
-// nodal rows of point G (odd code).
-struct PointSlots {
-  POST_SET& s;
-  double* valg;
-  int nnc;
-  int e = 0, g = 0, gauss = 0, nodal = 0;
-
-  void start(int element, int point) {
-    e = element;
-    g = point;
-    gauss = nodal = 0;
-  }
-  void put(int code, const double* v, int n) {
-    if (code > 1) {
-      for (int k = 0; k < n; ++k) s.STRSG(gauss + k + 1, g, e) = v[k];
-      gauss += n;
-    }
-    if (code % 2 == 1) {
-      for (int k = 0; k < n; ++k) valg[(g - 1) * nnc + nodal + k] = v[k];
-      nodal += n;
-    }
-  }
-  void put(int code, double v) { put(code, &v, 1); }
-};
 
 // Consistent smoothing to the corners; a quadrilateral with fewer than four points has a
 // singular consistent matrix and takes the lumped one (each corner the weighted mean).

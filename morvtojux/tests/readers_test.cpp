@@ -356,9 +356,9 @@ const RefusalCase refusal_cases[] = {
     {"SetCodeReadLater",
      [](RecordWriter& w) {
        write_head(w, 3, 3, 2, 0, "t");
-       set_header(w, 14, 1, "SHEET");
+       set_header(w, 19, 1, "BALLS");
      },
-     "set SHEET: element type code 14 (group 12) is not converted yet"},
+     "set BALLS: element type code 19 (group 16) is not converted yet"},
     {"TrussOfTwoValues",
      [](RecordWriter& w) {
        write_head(w, 3, 3, 2, 0, "t");

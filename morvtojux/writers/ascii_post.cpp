@@ -66,11 +66,14 @@ void ascii_coordinates(Morvtojux& m, const GROUP_STORE& g, int set_no, bool flag
 
 void ascii_open_elements(Morvtojux& m) { m.post.ascii_msh << "End coordinates\nElements\n"; }
 
-void ascii_gauss_lines(Morvtojux& m, const POST_SET& s, int type, int npoints) {
+// Rotation-free shells (COMPACT) write the first line with single blanks.
+void ascii_gauss_lines(Morvtojux& m, const POST_SET& s, int type, int npoints, bool compact = false) {
   const std::string mesh = ascii_quoted(s.SNAME);
   veldran::write_edit(ascii_res(m),
-                      "'GaussPoints  ', A, ' Elemtype  ', A13, 3X, A, /, '  Number Of Gauss Points:', I3, /, "
-                      "'  Natural Coordinates: internal', /, 'End GaussPoints'",
+                      compact ? "'GaussPoints ', A, ' Elemtype ', A13, 1X, A, /, '  Number Of Gauss Points:', I3, /, "
+                                "'  Natural Coordinates: internal', /, 'End GaussPoints'"
+                              : "'GaussPoints  ', A, ' Elemtype  ', A13, 3X, A, /, '  Number Of Gauss Points:', I3, /, "
+                                "'  Natural Coordinates: internal', /, 'End GaussPoints'",
                       "\"GP" + std::string(veldran::trim_right(s.SNAME)) + "\"",
                       veldran::pad_text(ascii_type_word(type), 13), veldran::pad_text(mesh, 32), npoints);
 }
@@ -137,7 +140,7 @@ void ascii_set_meshes(Morvtojux& m, int group) {
     if (g.NGC > 0) {
       int points = 0;
       const int gauss_type = gauss_point_set(s, group, points);
-      ascii_gauss_lines(m, s, gauss_type, points);
+      ascii_gauss_lines(m, s, gauss_type, points, group == 12);
     }
   }
 }
@@ -245,6 +248,7 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
     if (st.NTYP2D == 4) ascii_point_line_meshes(m);
     else ascii_set_meshes(m, 9);
   }
+  if (!st.groups[12].sets.empty()) ascii_set_meshes(m, 12);
   if (!st.groups[10].sets.empty()) ascii_rigid_meshes(m);
   f.ascii_msh << "End Elements\n";
   f.ascii_msh.close();
@@ -311,6 +315,7 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
     if (st.NTYP2D == 4) PRJU09C(m);
     else PRJU09(m);
   }
+  if (st.groups[12].NUSED > 0) PRJUB12(m);
 }
 
 }  // namespace morvtojux

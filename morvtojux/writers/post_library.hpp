@@ -66,6 +66,8 @@ void PRJU09(Morvtojux& m);
 void PRJUB03(Morvtojux& m);
 void PRJUB05(Morvtojux& m);
 void PRJUB06(Morvtojux& m);
+// Rotation-free shells (both forms): "_1"/"_N" results, zones with their range tables.
+void PRJUB12(Morvtojux& m);
 void PRJUB09(Morvtojux& m, int itype);
 
 }  // namespace morvtojux

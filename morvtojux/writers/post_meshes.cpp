@@ -29,7 +29,7 @@ int post_element_type(int dim_class, int nnode) {
   }
 }
 
-int mesh_dimension_class(int group) { return group == 5 ? 3 : (group == 3 || group == 6 ? 2 : 1); }
+int mesh_dimension_class(int group) { return group == 5 ? 3 : (group == 3 || group == 6 || group == 12 ? 2 : 1); }
 
 int mesh_node(const POST_SET& s, int group, int i, int e) {
   const bool line = group == 2 || group == 8 || group == 9;
@@ -38,7 +38,7 @@ int mesh_node(const POST_SET& s, int group, int i, int e) {
 }
 
 int mesh_material(const POST_SET& s, int group, int e) {
-  return group == 3 || group == 5 || group == 6 ? s.MATNOS[static_cast<std::size_t>(e - 1)] : s.MATNO;
+  return group == 3 || group == 5 || group == 6 || group == 12 ? s.MATNOS[static_cast<std::size_t>(e - 1)] : s.MATNO;
 }
 
 bool meshes_use_reference(const Morvtojux& m) { return m.config.NODAL.on("TDISP") && !m.config.NODAL.on("SDISP"); }
@@ -187,6 +187,7 @@ void write_library_meshes(Morvtojux& m) {
   if (!st.groups[2].sets.empty()) lib_set_meshes(m, 2);
   if (!st.groups[3].sets.empty()) lib_set_meshes(m, 3);
   if (!st.groups[5].sets.empty()) lib_set_meshes(m, 5);
+  if (!st.groups[12].sets.empty()) lib_set_meshes(m, 12);
   if (!st.groups[6].sets.empty()) lib_set_meshes(m, 6);
   if (!st.groups[8].sets.empty()) lib_set_meshes(m, 8);
   if (!st.groups[9].sets.empty()) lib_set_meshes(m, 9);
@@ -198,7 +199,8 @@ int gauss_point_set(const POST_SET& s, int group, int& npoints) {
   switch (group) {
     case 1: npoints = 1; return 2;
     case 3:
-    case 6: return s.NNODE == 3 || s.NNODE == 6 ? 3 : 4;
+    case 6:
+    case 12: return s.NNODE == 3 || s.NNODE == 6 ? 3 : 4;
     case 5:
       if (s.NNODE == 6 || s.NNODE == 15) {
         if (s.NGAUS == 2) npoints = 6;
@@ -229,7 +231,7 @@ void lib_gauss_definitions(Morvtojux& m, int group) {
 
 void write_library_gauss_points(Morvtojux& m) {
   const SET_STORE& st = m.sets;
-  for (int group : {1, 2, 3, 5, 6, 8, 9}) {
+  for (int group : {1, 2, 3, 5, 12, 6, 8, 9}) {
     const GROUP_STORE& g = st.groups[static_cast<std::size_t>(group)];
     // Beam sets are always defined; the others when a result is asked for at the points.
     if (!g.sets.empty() && (g.NGC > 0 || group == 8)) lib_gauss_definitions(m, group);
