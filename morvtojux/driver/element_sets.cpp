@@ -1,5 +1,6 @@
 // The set list of ".f17" and the contact surfaces of ".f18": set headers, the readers of
-// the spot-weld, truss, beam and rigid-body groups, node maps and accumulators.
+// the spot-weld, truss, beam and rigid-body groups, node maps and accumulators (the solid
+// and shell readers are in solid_sets.cpp).
 #include "driver/element_sets.hpp"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ POST_SET& new_post_set(Morvtojux& m, int group, int nelem, const std::string& sn
 // Reads the element records of a set: section index, then NNODE node numbers each, into
 // LNODS; nodes in 1..NPOIN, or 0 where ALLOW_ZERO_SECOND and the node is the second.
 void read_element_records(Morvtojux& m, POST_SET& s, bool allow_zero_second,
-                          void (*after)(Morvtojux&, POST_SET&, int) = nullptr) {
+                          void (*after)(Morvtojux&, POST_SET&, int)) {
   veldran::RecordReader& r = m.f17;
   const int npoin = m.model.NPOIN;
   check_count(m, r, s.NELEM, 8 + 4 * (1 + static_cast<long long>(s.NNODE)), "element count");
@@ -53,6 +54,7 @@ void read_element_records(Morvtojux& m, POST_SET& s, bool allow_zero_second,
     require_record(m, r, "element record");
     require_size(m, r, 4 * (1 + static_cast<std::size_t>(s.NNODE)), "element record");
     s.MATNO = r.get_int();
+    if (!s.MATNOS.empty()) s.MATNOS[static_cast<std::size_t>(e - 1)] = s.MATNO;
     for (int k = 1; k <= s.NNODE; ++k) {
       const int node = r.get_int();
       const bool zero_ok = allow_zero_second && k == 2 && node == 0;
@@ -436,7 +438,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     const int group = group_of_code(code);
     if (group == 0)
       stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) + " belongs to no element group");
-    if (group != 1 && group != 2 && group != 8 && group != 9 && group != 10)
+    if (group == 16)
       stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) +
                         " (group " + std::to_string(group) + ") is not converted yet");
     ++st.NSETS;
@@ -445,6 +447,10 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     switch (group) {
       case 1: INPDA1(m, nelem, sname); break;
       case 2: INPDA2(m, nelem, sname); break;
+      case 3: INPDA3(m, nelem, sname, code); break;
+      case 5: have_header = INPDA5(m, nelem, sname, code); break;
+      case 6: INPDA6(m, nelem, sname); break;
+      case 12: INPD12(m, nelem, sname, code); break;
       case 8: INPDA8(m, nelem, sname); break;
       case 9:
         INPDA9(m, nelem, sname);
@@ -452,6 +458,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
         break;
       default: INPD10(m, nelem, sname, 0); break;
     }
+    st.set_at(st.places.back()).ETYPE = code;
   }
 
   if (m.config.RIGID.on("SHOW")) {

@@ -2,6 +2,8 @@
 // Element sets of a stage by converter group, their node maps and nodal accumulators, the
 // set order of ".f17", and the post-variable descriptors of the run.
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 namespace morvtojux {
 
 struct Morvtojux;
+struct CONFIG_SECTION;
 
 // One element set (the fields a group does not use stay empty).
 struct POST_SET {
@@ -38,6 +41,17 @@ struct POST_SET {
   int LBASE = 0;
   Table3<double> XEXTR;
   Table3<double> WAREA;
+  // Groups 3, 5 and 6: the nodes values are smoothed to (corners), the rule and shape
+  // functions built once when the set is read: SHAPE (NSMTH, NGAUS) of the smoothing nodes,
+  // SHAPF (NNODE, NGAUS) and DERIV (NNODE, NDIME, NGAUS) of the geometry nodes, WEIGP.
+  int NSMTH = 0;
+  int NGEOM = 0;  // nodes of the geometry (a 20-node solid is taken by its 8 corners)
+  std::vector<double> SHAPE;
+  std::vector<double> SHAPF;
+  Table3<double> EAXES;  // group 5: local axes per element, column k = axis k
+  Table2<double> ELDIR;  // group 3: one in-plane direction per element
+  int PDATA = -1;        // groups 5 and 12: the set's post-variable descriptors in DATA_DB
+  std::vector<double> EANGL;  // group 12: element angle (radians)
 };
 
 struct GROUP_STORE {
@@ -100,6 +114,13 @@ void ELMDAT(Morvtojux& m, const std::string& fname);
 void INPDA1(Morvtojux& m, int nelem, const std::string& sname);
 void INPDA2(Morvtojux& m, int nelem, const std::string& sname);
 void INPDA8(Morvtojux& m, int nelem, const std::string& sname);
+// 2-D solids, 3-D solids, shells with rotations. INPDA5 returns true when it has read the
+// next set header (a set of code 5 without angle records).
+void INPDA3(Morvtojux& m, int nelem, const std::string& sname, int code);
+bool INPDA5(Morvtojux& m, int nelem, const std::string& sname, int code);
+void INPDA6(Morvtojux& m, int nelem, const std::string& sname);
+// Rotation-free shells (triangles with their side neighbours, quadrilaterals).
+void INPD12(Morvtojux& m, int nelem, const std::string& sname, int code);
 void INPDA9(Morvtojux& m, int nelem, const std::string& sname);
 // Rigid body of ".f17" (file flag 0) or contact surface of ".f18" (-1); false when a
 // surface's records cannot be read (the surface is dropped).
@@ -108,6 +129,17 @@ bool INPD10(Morvtojux& m, int nelem, const std::string& sname, int flag);
 // Line-element tables of a beam set (NNODE 2 or 3 with node 2 in the middle; 1 to 3
 // points); false when the pair of node and point counts has no extrapolation table.
 bool line_point_tables(POST_SET& s);
+
+// Shared by the set readers.
+POST_SET& new_post_set(Morvtojux& m, int group, int nelem, const std::string& sname);
+void read_element_records(Morvtojux& m, POST_SET& s, bool allow_zero_second,
+                          void (*after)(Morvtojux&, POST_SET&, int) = nullptr);
+void read_dims(Morvtojux& m, int* out, int n, const char* what);
+[[noreturn]] void refuse_set(Morvtojux& m, const POST_SET& s, const std::string& what);
+void create_strsg(const GROUP_STORE& g, POST_SET& s);
+// NGC and NNC of a group from the location codes of its keys and their widths.
+void count_places(GROUP_STORE& g, const CONFIG_SECTION& sec,
+                  std::initializer_list<std::pair<const char*, int>> keys);
 
 // Node map and accumulators of one group from its sets.
 void build_node_map(GROUP_STORE& g, int group, int npoin);

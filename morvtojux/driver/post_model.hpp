@@ -50,6 +50,11 @@ struct FLC_REC {
   int NPFLC = 0;
   std::vector<double> PFLC;  // (2, NPFLC): minor, major strain per point
   double FMARG = 0.0, FBETA = 0.0, FLOWS = 0.0, FTHIN = 0.0;
+  // Segment tables of the forming-limit evaluation, built at the curve's first use.
+  bool tables_built = false;
+  std::vector<int> SEGKND;
+  std::vector<double> SLOPE, CA, CB;
+  double origin_distance = 0.0;
 };
 
 // The curves of every stage read so far, in reading order.

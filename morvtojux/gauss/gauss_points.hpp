@@ -9,6 +9,7 @@ namespace morvtojux {
 
 struct Morvtojux;
 struct POST_SET;
+struct FLC_REC;
 
 // Passes over the step's records of every stored set, in ".f17" order; sets LEOF when
 // ".f16" ends inside the step.
@@ -34,6 +35,50 @@ void GAUSS9(Morvtojux& m, POST_SET& s, bool first_of_step);
 // Problem type 4: every value of each point as read, and the vector of record positions 4
 // and 5 (element axes) in global axes at the point's generated point.
 void GAUSS9C(Morvtojux& m, POST_SET& s);
+
+// Boundary segments of a 2-D solid set (corner outline of each element), chained against
+// the element orientation: LSEG holds start and end node of each, 2 per segment.
+int SURF03(const POST_SET& s, std::vector<int>& lseg);
+// One in-plane direction per element of a 2-D solid set (ELDIR, sized by the caller):
+// the normals of the two faces of the outline left after its two shortest sides are
+// dropped, blended by the element's distances to them; (0, 1) when no two faces remain.
+void CPDIRT(POST_SET& s, const Table2<double>& coord);
+
+// Gauss-point values of the 2-D solid, 3-D solid and rotation-shell sets, smoothed to the
+// nodes of the set's group.
+void GAUSS3(Morvtojux& m, POST_SET& s, bool first_of_step);
+void GAUSS5(Morvtojux& m, POST_SET& s, bool first_of_step);
+void GAUSS6(Morvtojux& m, POST_SET& s, bool first_of_step);
+// In-plane right Cauchy-Green tensor (C11, C22, C12) of a shell point from the reference
+// tangents J0 (3, 2), the current ones J (3, 2), the reference unit normal N0 and |J0_1 x J0_2|.
+void STRAN6(const double* j0, const double* j, const double* n0, double detj, double strch[3]);
+
+// Derivative tables of a rotation-free triangle in its output axes: entry k of column 0
+// belongs to the element's node k, of column s to node k of the neighbour across side s
+// (opposite node, then the shared side); c1 gives the derivatives along the second axis,
+// -c2 along the first. AREA2 is twice the element's reference area.
+struct Triangle {
+  double c1[4][3] = {};
+  double c2[4][3] = {};
+  bool ok[3] = {false, false, false};  // side s has a usable neighbour
+  double area2 = 0.0;
+};
+// Axes and tables of a triangle of codes 13 to 15 (ANGLE in radians, local-axes option
+// 1..3) and of code 12; a quadrilateral's centre derivatives give DEFGR (the current
+// position's derivatives along the two axes) and AREA2 its reference area. All false for
+// an element of no area.
+bool AXES14(const double (*xref)[3], const bool* sideok, double angle, int local, Triangle& tr);
+bool AXES12(const double (*xref)[3], const bool* sideok, Triangle& tr);
+bool AXES25(const double (*xref)[3], const double (*xcur)[3], double angle, double* defgr, double& area2);
+// Metric (C11, C22, C12) and curvature (K11, K22, K12) of a triangle for the positions X.
+void STRA14(const Triangle& tr, const double (*x)[3], double* strns);
+// Element results of a rotation-free shell set of solver type code ITYPE; the zone pass
+// after the step's averaging.
+void GAUS12(Morvtojux& m, POST_SET& s, bool first_of_step, int itype);
+void SGAUS12(Morvtojux& m);
+// The forming-limit curve of section MATNO (none without one), looked up only when its id
+// differs from LAST_ID; CURRENT is the curve of LAST_ID.
+FLC_REC* element_curve(Morvtojux& m, int matno, int& last_id, FLC_REC* current);
 
 // Reads the next ".f16" record of set S into VALUES (NCOMP values, bounded); false (LEOF)
 // at the end of the file.

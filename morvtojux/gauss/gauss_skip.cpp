@@ -12,7 +12,7 @@ void GAUSSN(Morvtojux& m) {
   for (const SET_PLACE& place : m.sets.places) {
     if (place.group == 10) continue;  // rigid bodies have no Gauss-point records
     const POST_SET& s = m.sets.set_at(place);
-    const long long records = static_cast<long long>(s.NELEM) * (place.group == 8 || place.group == 9 ? s.NGAUS : 1);
+    const long long records = static_cast<long long>(s.NELEM) * (place.group == 1 || place.group == 2 || place.group == 12 ? 1 : s.NGAUS);
     const std::size_t bytes = 8 * static_cast<std::size_t>(s.NCOMP);
     for (long long k = 0; k < records; ++k) {
       if (!r.next_record()) {

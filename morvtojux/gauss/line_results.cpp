@@ -93,14 +93,32 @@ bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>
 }
 
 void read_gauss_step(Morvtojux& m) {
-  bool first_truss = true, first_beam = true, first_shrev = true;
-  for (const SET_PLACE& place : m.sets.places) {
+  bool first_truss = true, first_beam = true, first_shrev = true, first_2d = true, first_solid = true,
+       first_shell = true, first_sheet = true;
+  for (std::size_t i = 0; i < m.sets.places.size(); ++i) {
+    const SET_PLACE& place = m.sets.places[i];
     POST_SET& s = m.sets.set_at(place);
     switch (place.group) {
       case 1: GAUSS1(m, s); break;
       case 2:
         GAUSS2(m, s, first_truss);
         first_truss = false;
+        break;
+      case 3:
+        GAUSS3(m, s, first_2d);
+        first_2d = false;
+        break;
+      case 5:
+        GAUSS5(m, s, first_solid);
+        first_solid = false;
+        break;
+      case 6:
+        GAUSS6(m, s, first_shell);
+        first_shell = false;
+        break;
+      case 12:
+        GAUS12(m, s, first_sheet, m.sets.SETTYP[i]);
+        first_sheet = false;
         break;
       case 8:
         GAUSS8(m, s, first_beam);
@@ -121,6 +139,7 @@ void read_gauss_step(Morvtojux& m) {
     if (group == 5) AVES3D(m);
     if (group == 6) AVESHL(m);
   }
+  SGAUS12(m);
 }
 
 void write_gauss_results(Morvtojux& m) {

@@ -356,9 +356,9 @@ const RefusalCase refusal_cases[] = {
     {"SetCodeReadLater",
      [](RecordWriter& w) {
        write_head(w, 3, 3, 2, 0, "t");
-       set_header(w, 18, 1, "BRICKS");
+       set_header(w, 19, 1, "BALLS");
      },
-     "set BRICKS: element type code 18 (group 5) is not converted yet"},
+     "set BALLS: element type code 19 (group 16) is not converted yet"},
     {"TrussOfTwoValues",
      [](RecordWriter& w) {
        write_head(w, 3, 3, 2, 0, "t");

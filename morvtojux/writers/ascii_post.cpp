@@ -66,11 +66,14 @@ void ascii_coordinates(Morvtojux& m, const GROUP_STORE& g, int set_no, bool flag
 
 void ascii_open_elements(Morvtojux& m) { m.post.ascii_msh << "End coordinates\nElements\n"; }
 
-void ascii_gauss_lines(Morvtojux& m, const POST_SET& s, int type, int npoints) {
+// Rotation-free shells (COMPACT) write the first line with single blanks.
+void ascii_gauss_lines(Morvtojux& m, const POST_SET& s, int type, int npoints, bool compact = false) {
   const std::string mesh = ascii_quoted(s.SNAME);
   veldran::write_edit(ascii_res(m),
-                      "'GaussPoints  ', A, ' Elemtype  ', A13, 3X, A, /, '  Number Of Gauss Points:', I3, /, "
-                      "'  Natural Coordinates: internal', /, 'End GaussPoints'",
+                      compact ? "'GaussPoints ', A, ' Elemtype ', A13, 1X, A, /, '  Number Of Gauss Points:', I3, /, "
+                                "'  Natural Coordinates: internal', /, 'End GaussPoints'"
+                              : "'GaussPoints  ', A, ' Elemtype  ', A13, 3X, A, /, '  Number Of Gauss Points:', I3, /, "
+                                "'  Natural Coordinates: internal', /, 'End GaussPoints'",
                       "\"GP" + std::string(veldran::trim_right(s.SNAME)) + "\"",
                       veldran::pad_text(ascii_type_word(type), 13), veldran::pad_text(mesh, 32), npoints);
 }
@@ -112,29 +115,33 @@ void ascii_spot_meshes(Morvtojux& m) {
   }
 }
 
-void ascii_line_meshes(Morvtojux& m, int group) {
+// Trusses, beams, 2-D solids, solids and shells: one mesh per set, solid element lines of
+// 22 numbers, and the set's Gauss-point lines when the group has results at the points.
+void ascii_set_meshes(Morvtojux& m, int group) {
   const POST_MODEL& d = m.model;
   const GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
   std::vector<int> line;
   int k = 0;
   for (const POST_SET& s : g.sets) {
     ++k;
-    const int type = post_element_type(1, s.NNODE);
-    if (type == 0) ascii_refuse_mesh(m, s, group, s.NNODE);
+    const int type = post_element_type(mesh_dimension_class(group), s.NNODE);
+    if (type == 0) ascii_refuse_mesh(m, s, s.ETYPE, s.NNODE);
     ascii_mesh_head(m, std::string(veldran::trim_right(s.SNAME)), type, s.NNODE);
     ascii_coordinates(m, g, k, true);
     ascii_open_elements(m);
     line.assign(static_cast<std::size_t>(s.NNODE) + 2, 0);
     for (int e = 1; e <= s.NELEM; ++e) {
       line[0] = e;
-      for (int i = 1; i <= s.NNODE; ++i) {
-        const int pos = s.NNODE == 3 ? (i == 2 ? 3 : (i == 3 ? 2 : 1)) : i;
-        line[static_cast<std::size_t>(i)] = d.LABEL[static_cast<std::size_t>(s.LNODS(pos, e) - 1)];
-      }
-      line.back() = s.MATNO;
-      veldran::write_edit(m.post.ascii_msh, "10I8", line);
+      for (int i = 1; i <= s.NNODE; ++i)
+        line[static_cast<std::size_t>(i)] = d.LABEL[static_cast<std::size_t>(mesh_node(s, group, i, e) - 1)];
+      line.back() = mesh_material(s, group, e);
+      veldran::write_edit(m.post.ascii_msh, group == 5 ? "22I8" : "10I8", line);
     }
-    if (g.NGC > 0) ascii_gauss_lines(m, s, 2, s.NGAUS);
+    if (g.NGC > 0) {
+      int points = 0;
+      const int gauss_type = gauss_point_set(s, group, points);
+      ascii_gauss_lines(m, s, gauss_type, points, group == 12);
+    }
   }
 }
 
@@ -232,12 +239,16 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
   ascii_res(m) << "Jux Post Results File 1.0\n\n";
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) ascii_spot_meshes(m);
-  if (!st.groups[2].sets.empty()) ascii_line_meshes(m, 2);
-  if (!st.groups[8].sets.empty()) ascii_line_meshes(m, 8);
+  if (!st.groups[2].sets.empty()) ascii_set_meshes(m, 2);
+  if (!st.groups[3].sets.empty()) ascii_set_meshes(m, 3);
+  if (!st.groups[5].sets.empty()) ascii_set_meshes(m, 5);
+  if (!st.groups[6].sets.empty()) ascii_set_meshes(m, 6);
+  if (!st.groups[8].sets.empty()) ascii_set_meshes(m, 8);
   if (!st.groups[9].sets.empty()) {
     if (st.NTYP2D == 4) ascii_point_line_meshes(m);
-    else ascii_line_meshes(m, 9);
+    else ascii_set_meshes(m, 9);
   }
+  if (!st.groups[12].sets.empty()) ascii_set_meshes(m, 12);
   if (!st.groups[10].sets.empty()) ascii_rigid_meshes(m);
   f.ascii_msh << "End Elements\n";
   f.ascii_msh.close();
@@ -296,11 +307,15 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
+  if (st.groups[3].NUSED > 0) PRJUB03(m);
+  if (st.groups[5].NUSED > 0) PRJUB05(m);
+  if (st.groups[6].NUSED > 0) PRJUB06(m);
   if (st.groups[8].NUSED > 0) PRJUB08(m);
   if (st.groups[9].NUSED > 0) {
     if (st.NTYP2D == 4) PRJU09C(m);
     else PRJU09(m);
   }
+  if (st.groups[12].NUSED > 0) PRJUB12(m);
 }
 
 }  // namespace morvtojux

@@ -147,10 +147,30 @@ void CAB_JUX_BIN(Morvtojux& m, int kind, int location, std::string_view name, co
 }
 
 void result_header(Morvtojux& m, int kind, int location, std::string_view name, const std::string* comps,
-                   int ncomp, std::string_view gauss_set) {
+                   int ncomp, std::string_view gauss_set, std::string_view range) {
   const POST_MODEL& d = m.model;
-  if (m.post.tool_in_force == TOOL_G) CAB_JUX(m, kind, location, name, comps, ncomp, d.LSTEP, d.VSTEP, gauss_set);
-  else CAB_JUX_BIN(m, kind, location, name, comps, ncomp, d.LSTEP, d.VSTEP, gauss_set);
+  if (m.post.tool_in_force == TOOL_G) CAB_JUX(m, kind, location, name, comps, ncomp, d.LSTEP, d.VSTEP, gauss_set, range);
+  else CAB_JUX_BIN(m, kind, location, name, comps, ncomp, d.LSTEP, d.VSTEP, gauss_set, range);
+}
+
+void lib_matrix(Morvtojux& m, int id, const double* v6) {
+  const int32_t i = id;
+  pfw_check(m, pfw_write_matrix(&i, &v6[0], &v6[1], &v6[2], &v6[3], &v6[4], &v6[5]), false, "writing");
+}
+
+void result_values(Morvtojux& m, int kind, int id, bool first, const double* v, int n, std::string_view edit) {
+  if (m.post.tool_in_force == TOOL_G) {
+    const std::string repeat = std::to_string(n) + std::string(edit);
+    const std::span<const double> values(v, static_cast<std::size_t>(n));
+    if (first) veldran::write_edit(*m.post.ascii_res, "I8, 1(" + repeat + ")", id, values);
+    else veldran::write_edit(*m.post.ascii_res, repeat, values);
+    return;
+  }
+  double p[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  for (int k = 0; k < n && k < 6; ++k) p[k] = v[k];
+  if (kind == 1) lib_scalar(m, id, p[0]);
+  else if (kind == 2) lib_vector(m, id, p[0], p[1], p[2]);
+  else lib_matrix(m, id, p);
 }
 
 void result_line(Morvtojux& m, int id, bool vector, int n, double x, double y, double z) {
@@ -225,8 +245,12 @@ void JUXRESBIN(Morvtojux& m, int itype) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) PRJUB01(m);
   if (st.groups[2].NUSED > 0) PRJUB02(m);
+  if (st.groups[3].NUSED > 0) PRJUB03(m);
+  if (st.groups[5].NUSED > 0) PRJUB05(m);
+  if (st.groups[6].NUSED > 0) PRJUB06(m);
   if (st.groups[8].NUSED > 0) PRJUB08(m);
   if (st.groups[9].NUSED > 0) PRJUB09(m, itype);
+  if (st.groups[12].NUSED > 0) PRJUB12(m);
 }
 
 }  // namespace morvtojux

@@ -43,12 +43,17 @@ void lib_end_result(Morvtojux& m);
 // scalars of the element groups (text: I8, E15.5, later points of an element without id);
 // the end of the block.
 void result_header(Morvtojux& m, int kind, int location, std::string_view name, const std::string* comps,
-                   int ncomp, std::string_view gauss_set = " ");
+                   int ncomp, std::string_view gauss_set = " ", std::string_view range = {});
 void result_line(Morvtojux& m, int id, bool vector, int n, double x, double y, double z);
 void result_point(Morvtojux& m, int id, int point, double v);
 // Three values of a vector result at a point or node (text: I8, 3E15.5).
 void result_point3(Morvtojux& m, int id, int point, const double* v);
 void result_end(Morvtojux& m);
+// N values of a point or node (FIRST: the line carries ID). Text form: "I8, 1(nEDIT)" with
+// EDIT such as "E15.5", the later points of an element without the id; library form by
+// KIND: 1 a scalar, 2 a vector of three, 3 and 4 a matrix of six, padded with zeros.
+void result_values(Morvtojux& m, int kind, int id, bool first, const double* v, int n, std::string_view edit);
+void lib_matrix(Morvtojux& m, int id, const double* v6);
 
 // Results of the spot-weld, truss and beam groups (either form).
 void PRJUB01(Morvtojux& m);
@@ -57,6 +62,12 @@ void PRJUB08(Morvtojux& m);
 // Shells of revolution and 2-D beams: the text form (component by component under the
 // key's names) and the library form (fixed names; the shear only for type code 9).
 void PRJU09(Morvtojux& m);
+// 2-D solids, 3-D solids (the text form adds "N_Pressure") and shells with rotations.
+void PRJUB03(Morvtojux& m);
+void PRJUB05(Morvtojux& m);
+void PRJUB06(Morvtojux& m);
+// Rotation-free shells (both forms): "_1"/"_N" results, zones with their range tables.
+void PRJUB12(Morvtojux& m);
 void PRJUB09(Morvtojux& m, int itype);
 
 }  // namespace morvtojux

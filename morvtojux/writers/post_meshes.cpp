@@ -1,5 +1,4 @@
-// Meshes and Gauss-point definitions of the spot-weld, truss, beam and rigid-body sets
-// through the writer library.
+// Meshes and Gauss-point definitions of the element sets through the writer library.
 #include "writers/post_meshes.hpp"
 
 #include <string>
@@ -28,6 +27,18 @@ int post_element_type(int dim_class, int nnode) {
       return 0;
     default: return 0;
   }
+}
+
+int mesh_dimension_class(int group) { return group == 5 ? 3 : (group == 3 || group == 6 || group == 12 ? 2 : 1); }
+
+int mesh_node(const POST_SET& s, int group, int i, int e) {
+  const bool line = group == 2 || group == 8 || group == 9;
+  const int pos = line && s.NNODE == 3 ? (i == 2 ? 3 : (i == 3 ? 2 : 1)) : i;
+  return s.LNODS(pos, e);
+}
+
+int mesh_material(const POST_SET& s, int group, int e) {
+  return group == 3 || group == 5 || group == 6 || group == 12 ? s.MATNOS[static_cast<std::size_t>(e - 1)] : s.MATNO;
 }
 
 bool meshes_use_reference(const Morvtojux& m) { return m.config.NODAL.on("TDISP") && !m.config.NODAL.on("SDISP"); }
@@ -118,24 +129,22 @@ void lib_spot_meshes(Morvtojux& m) {
   }
 }
 
-// Trusses and beams: linear meshes; a three-node beam lists its nodes 1, 3, 2.
-void lib_line_meshes(Morvtojux& m, int group) {
+// Trusses, beams, 2-D solids, solids and shells: one mesh per set with its element lines.
+void lib_set_meshes(Morvtojux& m, int group) {
   const POST_MODEL& d = m.model;
   const GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
   std::vector<int32_t> line;
   int k = 0;
   for (const POST_SET& s : g.sets) {
     ++k;
-    const int type = set_type_or_stop(m, s, group, 1, s.NNODE);
+    const int type = set_type_or_stop(m, s, s.ETYPE, mesh_dimension_class(group), s.NNODE);
     lib_mesh_with_coordinates(m, std::string(veldran::trim_right(s.SNAME)), type, s.NNODE, g, k, true);
     lib_end_coordinates_begin_elements(m);
     line.assign(static_cast<std::size_t>(s.NNODE) + 1, 0);
     for (int e = 1; e <= s.NELEM; ++e) {
-      for (int i = 1; i <= s.NNODE; ++i) {
-        const int pos = s.NNODE == 3 ? (i == 2 ? 3 : (i == 3 ? 2 : 1)) : i;
-        line[static_cast<std::size_t>(i - 1)] = d.LABEL[static_cast<std::size_t>(s.LNODS(pos, e) - 1)];
-      }
-      line.back() = s.MATNO;
+      for (int i = 1; i <= s.NNODE; ++i)
+        line[static_cast<std::size_t>(i - 1)] = d.LABEL[static_cast<std::size_t>(mesh_node(s, group, i, e) - 1)];
+      line.back() = mesh_material(s, group, e);
       lib_element(m, e, line);
     }
     lib_end_elements(m);
@@ -175,17 +184,43 @@ void lib_rigid_meshes(Morvtojux& m) {
 void write_library_meshes(Morvtojux& m) {
   const SET_STORE& st = m.sets;
   if (!st.groups[1].sets.empty()) lib_spot_meshes(m);
-  if (!st.groups[2].sets.empty()) lib_line_meshes(m, 2);
-  if (!st.groups[8].sets.empty()) lib_line_meshes(m, 8);
-  if (!st.groups[9].sets.empty()) lib_line_meshes(m, 9);
+  if (!st.groups[2].sets.empty()) lib_set_meshes(m, 2);
+  if (!st.groups[3].sets.empty()) lib_set_meshes(m, 3);
+  if (!st.groups[5].sets.empty()) lib_set_meshes(m, 5);
+  if (!st.groups[12].sets.empty()) lib_set_meshes(m, 12);
+  if (!st.groups[6].sets.empty()) lib_set_meshes(m, 6);
+  if (!st.groups[8].sets.empty()) lib_set_meshes(m, 8);
+  if (!st.groups[9].sets.empty()) lib_set_meshes(m, 9);
   if (!st.groups[10].sets.empty()) lib_rigid_meshes(m);
 }
 
-void lib_gauss_definitions(Morvtojux& m, int group, int npoints_override) {
+int gauss_point_set(const POST_SET& s, int group, int& npoints) {
+  npoints = s.NGAUS;
+  switch (group) {
+    case 1: npoints = 1; return 2;
+    case 3:
+    case 6:
+    case 12: return s.NNODE == 3 || s.NNODE == 6 ? 3 : 4;
+    case 5:
+      if (s.NNODE == 6 || s.NNODE == 15) {
+        if (s.NGAUS == 2) npoints = 6;
+        return 7;
+      }
+      if (s.NNODE == 8 || s.NNODE == 20) {
+        if (s.NGAUS == 4) npoints = 8;
+        return 6;
+      }
+      return 5;
+    default: return 2;
+  }
+}
+
+void lib_gauss_definitions(Morvtojux& m, int group) {
   for (const POST_SET& s : m.sets.groups[static_cast<std::size_t>(group)].sets) {
     const std::string mesh(veldran::trim_right(s.SNAME));
     const std::string gp = "GP" + mesh;
-    const int32_t type = 2, n = npoints_override > 0 ? npoints_override : s.NGAUS, no_nodes = 0, internal = 1;
+    int points = 0;
+    const int32_t type = gauss_point_set(s, group, points), n = points, no_nodes = 0, internal = 1;
     pfw_check(m,
               pfw_begin_gauss_points(gp.data(), static_cast<int32_t>(gp.size()), &type, mesh.data(),
                                      static_cast<int32_t>(mesh.size()), &n, &no_nodes, &internal),
@@ -196,10 +231,11 @@ void lib_gauss_definitions(Morvtojux& m, int group, int npoints_override) {
 
 void write_library_gauss_points(Morvtojux& m) {
   const SET_STORE& st = m.sets;
-  if (st.groups[1].NGC > 0) lib_gauss_definitions(m, 1, 1);
-  if (st.groups[2].NGC > 0) lib_gauss_definitions(m, 2, 0);
-  if (!st.groups[8].sets.empty()) lib_gauss_definitions(m, 8, 0);
-  if (st.groups[9].NGC > 0) lib_gauss_definitions(m, 9, 0);
+  for (int group : {1, 2, 3, 5, 12, 6, 8, 9}) {
+    const GROUP_STORE& g = st.groups[static_cast<std::size_t>(group)];
+    // Beam sets are always defined; the others when a result is asked for at the points.
+    if (!g.sets.empty() && (g.NGC > 0 || group == 8)) lib_gauss_definitions(m, group);
+  }
 }
 
 }  // namespace morvtojux

@@ -10,6 +10,14 @@ struct POST_SET;
 // a node count; 0 when the pair has none.
 int post_element_type(int dim_class, int nnode);
 
+// Element lines of the line, 2-D solid, solid and shell groups: the dimension class of
+// the group's meshes, the node at mesh position I of element E (three-node line elements
+// list their nodes 1, 3, 2) and the last integer of the line (the element's own section in
+// groups 3, 5 and 6, the set's elsewhere).
+int mesh_dimension_class(int group);
+int mesh_node(const POST_SET& s, int group, int i, int e);
+int mesh_material(const POST_SET& s, int group, int e);
+
 // Whether meshes carry the reference coordinates (total displacements without stage
 // displacements requested) rather than the stage-start ones.
 bool meshes_use_reference(const Morvtojux& m);
@@ -17,6 +25,10 @@ bool meshes_use_reference(const Morvtojux& m);
 // Meshes of every group with sets, through the writer library, setting the written-node
 // flags.
 void write_library_meshes(Morvtojux& m);
+
+// Element type and point count of a set's Gauss-point definition (a two-point prism is
+// declared with six points, a four-point hexahedron with eight).
+int gauss_point_set(const POST_SET& s, int group, int& npoints);
 
 // Gauss-point definitions of the groups whose results are asked for at the points.
 void write_library_gauss_points(Morvtojux& m);
