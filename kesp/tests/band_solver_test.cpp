@@ -1,0 +1,86 @@
+// The banded L D L^T factorisation and substitutions, and the stiffness policy of the driver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kesp_fixture.hpp"
+#include "solid3d/solid_driver.hpp"
+#include "solvers/band_ldlt.hpp"
+
+namespace kesp::test {
+
+namespace {
+
+// Row i of the band holds K(i, i - b + p) at position p (from 1), the diagonal at p = b.
+std::vector<double> band_of(const std::vector<std::vector<double>>& a, int b) {
+  const int n = static_cast<int>(a.size());
+  std::vector<double> band(static_cast<std::size_t>(n * b), 0.0);
+  for (int i = 0; i < n; ++i) {
+    for (int j = std::max(0, i - b + 1); j <= i; ++j) {
+      band[static_cast<std::size_t>(i * b + (j - i + b - 1))] = a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    }
+  }
+  return band;
+}
+
+}  // namespace
+
+class BandSolver : public KespRun {};
+
+TEST_F(BandSolver, SolvesBandedSystems) {
+  struct Case {
+    std::string name;
+    std::vector<std::vector<double>> a;  // symmetric, zero outside the band
+    int b;
+    std::vector<double> x;  // the solution
+  };
+  const std::vector<Case> cases = {
+      {"tridiagonal", {{4, -1, 0, 0}, {-1, 4, -1, 0}, {0, -1, 4, -1}, {0, 0, -1, 3}}, 2, {1, 2, 3, 4}},
+      {"half band 3", {{10, 2, 1, 0, 0}, {2, 9, 3, 1, 0}, {1, 3, 8, 2, 1}, {0, 1, 2, 7, 1}, {0, 0, 1, 1, 6}}, 3,
+       {1, -1, 2, 0.5, -3}},
+      {"indefinite: negative pivots pass", {{1, 2}, {2, 1}}, 2, {3, -1}},
+      {"one equation", {{5}}, 1, {2}},
+  };
+  fresh();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.a.size());
+    std::vector<double> rhs(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) rhs[static_cast<std::size_t>(i)] += c.a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * c.x[static_cast<std::size_t>(j)];
+    }
+    std::vector<double> band = band_of(c.a, c.b);
+    factor_band_ldlt(*k_, band.data(), n, c.b);
+    solve_band_ldlt(band.data(), n, c.b, rhs.data());
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(rhs[static_cast<std::size_t>(i)], c.x[static_cast<std::size_t>(i)], 1e-13);
+  }
+}
+
+TEST_F(BandSolver, VanishingPivotStops) {
+  fresh();
+  std::vector<double> band = band_of({{1, 1}, {1, 1}}, 2);
+  EXPECT_EQ(stop_of([&] { factor_band_ldlt(*k_, band.data(), 2, 2); }), ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO");
+}
+
+TEST_F(BandSolver, StiffnessPolicyTable) {
+  fresh();
+  // KRESL of iterations 1, 2, 3 in the first and in the third increment.
+  const std::vector<std::vector<int>> expected = {
+      {1, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, {1, 2, 2, 1, 2, 2}, {1, 1, 2, 2, 1, 2}};
+  for (int nalgo = 1; nalgo <= 4; ++nalgo) {
+    std::vector<int> seen;
+    for (int incs : {1, 3}) {
+      for (int iter = 1; iter <= 3; ++iter) {
+        k_->ent.NALGO = nalgo;
+        k_->ent.IINCS = incs;
+        k_->ent.IITER = iter;
+        seen.push_back(stiffness_policy_v3d(*k_));
+      }
+    }
+    EXPECT_EQ(seen, expected[static_cast<std::size_t>(nalgo - 1)]) << "NALGO " << nalgo;
+  }
+}
+
+}  // namespace kesp::test
