@@ -69,10 +69,10 @@ struct Block {
 // An increment card: KLECT FACTO DTIME TOLER MITER NOUTP(1..4) NALGO KARCL ARCLN NODIS LGRAD IPOST
 // and the 14 flags.
 inline std::string increment_card(int klect, double facto, int miter = 10, int nalgo = 2, double toler = 1.0e-6,
-                                  int noutp4 = 0, int karcl = 0) {
+                                  int noutp4 = 0, int karcl = 0, double dtime = 1.0) {
   char line[200];
-  std::snprintf(line, sizeof line, "%d %.17g 1.0 %.17g %d 0 0 0 %d %d %d 0 0 0 0", klect, facto, toler, miter, noutp4,
-                nalgo, karcl);
+  std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g %d 0 0 0 %d %d %d 0 0 0 0", klect, facto, dtime, toler, miter,
+                noutp4, nalgo, karcl);
   return std::string(line) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 }
 

@@ -320,3 +320,31 @@ TEST_F(Analysis, Refusals) {
 }
 
 }  // namespace kesp::test
+
+namespace kesp::test {
+
+TEST_F(Analysis, NewmarkRunOfASuddenlyLoadedColumn) {
+  Model m = clamped_column({1, 2, 3, 4}, "");
+  std::string fix;
+  for (int n = 1; n <= 4; ++n) fix += std::to_string(n) + " 111 0 0 0\n";
+  // Dynamic case (IDINA 1, Newmark): the load reaches its value at the first step and stays.
+  m.load_cases = "1\nSUDDEN LOAD\n1 1\n0 1 1 0 0 1 1\n12\n0 0 -100\nEND OF LOADS\n4 0\n" + fix + "0\n0\n" +
+                 increment_card(1, 1.0, 10, 2, 1.0e-6, 0, 0, 1.0e-7);
+  write("t.din", "0 1.0e-7 1 3 1 0 0 0.25 0.5 0 0 0 0 1 0\n1.0 0 1\n");
+  ASSERT_EQ(run_model(m.text()), "");
+  EXPECT_EQ(k_->ent.IINCS, 4);
+  EXPECT_NEAR(k_->ent.TTIME, 3.0e-7, 1e-20);
+  EXPECT_LT(displacement(12, 3), 0.0);
+  EXPECT_NE(k_->mat.TDISP(dof(12, 3), 2), 0.0);  // the tip moves
+  EXPECT_NE(k_->ent.PCINE, 0.0);
+}
+
+TEST_F(Analysis, UnreadableIncrementCardStopsNamingIt) {
+  Model m = clamped_column({1, 2, 3, 4}, "12\n0 0 100\n");
+  m.load_cases.replace(m.load_cases.rfind("\n1 1 "), 5, "\n1 ONE ");
+  const std::string stop = run_model(m.text());
+  EXPECT_NE(stop.find("'ONE' is not a real"), std::string::npos) << stop;
+  EXPECT_NE(stop.find("EXPECTED an increment card (KLECT FACTO"), std::string::npos) << stop;
+}
+
+}  // namespace kesp::test
