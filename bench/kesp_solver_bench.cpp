@@ -13,6 +13,7 @@
 #include "kesp_cantilever.hpp"
 #include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
+#include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 
 namespace {
@@ -42,6 +43,7 @@ struct PreparedCantilever {
   }
 };
 
+// state.range(3): the solver, 5 LDLt or 4 Cholesky.
 void solve_cantilever(benchmark::State& state) {
   PreparedCantilever c(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                        static_cast<int>(state.range(2)));
@@ -49,8 +51,14 @@ void solve_cantilever(benchmark::State& state) {
   k.ent.IINCS = 1;
   k.ent.IITER = 1;
   k.ent.KRESL = 1;
+  const bool cholesky = state.range(3) == 4;
+  k.ent.ISOLVER = static_cast<int>(state.range(3));
   for (auto _ : state) {
-    kesp::solv_ldl_v3d_(k, 1);
+    if (cholesky) {
+      kesp::solv_cho_v3d_(k, 1);
+    } else {
+      kesp::solv_ldl_v3d_(k, 1);
+    }
     benchmark::DoNotOptimize(k.mat.ASDIS.data());
   }
   state.counters["equations"] = k.ent.I_DOF;
@@ -60,12 +68,12 @@ void solve_cantilever(benchmark::State& state) {
       static_cast<double>((k.mat.ELOADG.size() + k.mat.ASDIS.size() + k.mat.FIXED.size()) * sizeof(double));
 }
 
-BENCHMARK(solve_cantilever)->Args({10, 10, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(solve_cantilever)->Args({10, 10, 100, 5})->Args({10, 10, 100, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const int large_registered = [] {
   if (std::getenv("KESP_BENCH_LARGE") != nullptr) {
     benchmark::RegisterBenchmark("solve_cantilever_large", solve_cantilever)
-        ->Args({20, 20, 200})
+        ->Args({20, 20, 200, 5})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }

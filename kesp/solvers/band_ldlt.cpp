@@ -31,20 +31,6 @@ void fade_matrix(FArray<double, 2>& a, int n) {
   }
 }
 
-// Dot product of two contiguous runs, four partial sums.
-inline double dot(const double* a, const double* b, int n) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s0 += a[i] * b[i];
-    s1 += a[i + 1] * b[i + 1];
-    s2 += a[i + 2] * b[i + 2];
-    s3 += a[i + 3] * b[i + 3];
-  }
-  for (; i < n; ++i) s0 += a[i] * b[i];
-  return (s0 + s1) + (s2 + s3);
-}
-
 }  // namespace
 
 void size_band_store_v3d(Kesp& k, int width) {
@@ -158,7 +144,7 @@ void factor_band_ldlt(Kesp& k, double* band, int n, int b) {
     for (int i = lo; i < r; ++i) {
       const double* rowi = band + static_cast<std::ptrdiff_t>(i - 1) * b;
       // u_i = K(r, i) - sum over j in lo..i-1 of L(i, j) u_j
-      row[i - r + b - 1] -= dot(rowi + (lo - i + b - 1), row + (lo - r + b - 1), i - lo);
+      row[i - r + b - 1] -= band_dot(rowi + (lo - i + b - 1), row + (lo - r + b - 1), i - lo);
     }
     const double diagonal = row[b - 1];
     double d = diagonal;
@@ -179,7 +165,7 @@ void solve_band_ldlt(const double* band, int n, int b, double* x) {
   for (int r = 1; r <= n; ++r) {
     const int lo = std::max(1, r - b + 1);
     const double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
-    x[r - 1] -= dot(row + (lo - r + b - 1), x + (lo - 1), r - lo);
+    x[r - 1] -= band_dot(row + (lo - r + b - 1), x + (lo - 1), r - lo);
   }
   for (int r = 1; r <= n; ++r) x[r - 1] /= band[static_cast<std::ptrdiff_t>(r - 1) * b + b - 1];
   for (int r = n; r >= 1; --r) {
@@ -190,14 +176,9 @@ void solve_band_ldlt(const double* band, int n, int b, double* x) {
   }
 }
 
-void solv_ldl_v3d_(Kesp& k, int selector) {
+void scatter_solution_v3d(Kesp& k, int selector) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  kglob_v3d_(k, selector);
-  const int n = e.I_DOF, b = e.NTBANDA;
-  double t0 = k.clock.read();
-  if ((e.KRESL < 2 || e.ICOUP == 2) && n > 0) factor_band_ldlt(k, m.STIFFG.data(), n, b);
-  if (n > 0) solve_band_ldlt(m.STIFFG.data(), n, b, m.ELOADG.data());
   for (int p = 1; p <= e.NPOIN; ++p) {
     const int nglibl = static_cast<int>(m.VBAS6(1, p)), ngliba = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
     for (int g = ngliba - nglibl + 1; g <= ngliba; ++g) {
@@ -209,6 +190,17 @@ void solv_ldl_v3d_(Kesp& k, int selector) {
       }
     }
   }
+}
+
+void solv_ldl_v3d_(Kesp& k, int selector) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  kglob_v3d_(k, selector);
+  const int n = e.I_DOF, b = e.NTBANDA;
+  double t0 = k.clock.read();
+  if ((e.KRESL < 2 || e.ICOUP == 2) && n > 0) factor_band_ldlt(k, m.STIFFG.data(), n, b);
+  if (n > 0) solve_band_ldlt(m.STIFFG.data(), n, b, m.ELOADG.data());
+  scatter_solution_v3d(k, selector);
   const double t1 = k.clock.read();
   e.TOCPU += t1 - t0;
   e.CPUID += t1 - t0;

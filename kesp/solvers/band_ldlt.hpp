@@ -8,6 +8,20 @@ namespace kesp {
 
 struct Kesp;
 
+// Dot product of two contiguous runs of n reals, with four partial sums.
+inline double band_dot(const double* a, const double* b, int n) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < n; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
 // Sizes the band store for I_DOF rows of `width` reals; it only grows.
 void size_band_store_v3d(Kesp& k, int width);
 
@@ -21,6 +35,10 @@ void ensamb_v3d_(Kesp& k, int ielem, int selector, int kind);
 // Solves the iteration's equations: assembly, L D L^T factorisation when re-forming, the
 // substitutions and the scatter into ASDIS (selector 1) or DISPM(., 1).
 void solv_ldl_v3d_(Kesp& k, int selector);
+
+// Scatters the solution in equation numbering (ELOADG) into ASDIS (selector 1) or DISPM(., 1):
+// the prescribed value FIXED (FIXWO) plus the solution of the dof's equation, if it has one.
+void scatter_solution_v3d(Kesp& k, int selector);
 
 // Factorises rows 1..n of a band of half width b in place (row stride b); stops the run at a
 // pivot that is not finite or whose magnitude is not above 1.0e-12 times its diagonal's.

@@ -7,6 +7,7 @@
 
 #include "kesp_fixture.hpp"
 #include "solid3d/solid_driver.hpp"
+#include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 
 namespace kesp::test {
@@ -62,6 +63,28 @@ TEST_F(BandSolver, VanishingPivotStops) {
   fresh();
   std::vector<double> band = band_of({{1, 1}, {1, 1}}, 2);
   EXPECT_EQ(stop_of([&] { factor_band_ldlt(*k_, band.data(), 2, 2); }), ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO");
+}
+
+TEST_F(BandSolver, CholeskyFactorAndSolution) {
+  fresh();
+  std::vector<double> band = band_of({{4, 2}, {2, 3}}, 2);
+  factor_band_cholesky(*k_, band.data(), 2, 2);
+  EXPECT_EQ(band[1], 2.0);                 // L(1, 1)
+  EXPECT_EQ(band[2], 1.0);                 // L(2, 1)
+  EXPECT_NEAR(band[3], std::sqrt(2.0), 1e-15);  // L(2, 2)
+  std::vector<double> x = {2, 1};
+  forward_band_cholesky(band.data(), 2, 2, x.data());
+  backward_band_cholesky(band.data(), 2, 2, x.data());
+  EXPECT_NEAR(x[0], 0.5, 1e-15);
+  EXPECT_NEAR(x[1], 0.0, 1e-15);
+  for (const std::vector<std::vector<double>>& a :
+       {std::vector<std::vector<double>>{{0, 1}, {1, 2}}, std::vector<std::vector<double>>{{-1, 0}, {0, 2}}}) {
+    std::vector<double> bad = band_of(a, 2);
+    EXPECT_EQ(stop_of([&] { factor_band_cholesky(*k_, bad.data(), 2, 2); }),
+              ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO");
+    k_->units.close_all();
+    EXPECT_NE(read(std::string("fort.2")).find("   0.1000E+01     0.2000E+01"), std::string::npos);
+  }
 }
 
 TEST_F(BandSolver, StiffnessPolicyTable) {
