@@ -11,7 +11,7 @@ void copy_hand_over_blocks(Kesp& k);
 // Refuses materials whose law, and composites whose mixing rule, is not available yet.
 void refuse_unbuilt_laws_v3d(Kesp& k);
 
-// Refuses the solver options that are not available yet (ISOLVER other than 4 and 5, KRENU 1).
+// Refuses the solver options that are not available yet (ISOLVER 1 and 3, KRENU 1).
 void refuse_unbuilt_options_v3d(Kesp& k);
 
 // Working node numbers (the input order for KRENU 0) and the node store in working order.
@@ -25,7 +25,7 @@ void number_equations_v3d(Kesp& k);
 int stiffness_policy_v3d(Kesp& k);
 
 // Runs a 3D solid problem: reads the model, then every load case, its increments and their
-// Newton iterations (static or Newmark dynamic, banded Cholesky or LDLt solver).
+// Newton iterations (static or Newmark dynamic, banded LU, Cholesky or LDLt solver).
 void ver3d_(Kesp& k);
 
 }  // namespace kesp

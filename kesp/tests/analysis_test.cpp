@@ -205,19 +205,22 @@ TEST_F(Analysis, ReactionsBelongToTheirFixityRecords) {
   }
 }
 
-TEST_F(Analysis, CholeskyAndLdltGiveTheSameAnswer) {
+TEST_F(Analysis, BandSolversGiveTheSameAnswer) {
   const std::string loads = "9\n10 0 100\n11\n0 -20 300\n12\n5 0 0\n";
   ASSERT_EQ(run_model(clamped_column({1, 2, 3, 4}, loads).text()), "");
   std::vector<double> ldlt, reactions;
   for (int g = 1; g <= k_->ent.NTOTV; ++g) ldlt.push_back(k_->mat.TDISP(g, 1));
   for (int i = 1; i <= 4; ++i) reactions.push_back(k_->mat.TREACM(i, 3));
-  Model m = clamped_column({1, 2, 3, 4}, loads);
-  m.sizes = "12 2 1 1 1 1 10 0 4 0 0 0 0";
-  ASSERT_EQ(run_model(m.text()), "");
-  for (int g = 1; g <= k_->ent.NTOTV; ++g) {
-    EXPECT_NEAR(k_->mat.TDISP(g, 1), ldlt[static_cast<std::size_t>(g - 1)], 1e-10 * std::abs(ldlt[33])) << g;
+  for (const char* solver : {"2", "4"}) {
+    SCOPED_TRACE(std::string("ISOLVER ") + solver);
+    Model m = clamped_column({1, 2, 3, 4}, loads);
+    m.sizes = std::string("12 2 1 1 1 1 10 0 ") + solver + " 0 0 0 0";
+    ASSERT_EQ(run_model(m.text()), "");
+    for (int g = 1; g <= k_->ent.NTOTV; ++g) {
+      EXPECT_NEAR(k_->mat.TDISP(g, 1), ldlt[static_cast<std::size_t>(g - 1)], 1e-10 * std::abs(ldlt[33])) << g;
+    }
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(k_->mat.TREACM(i, 3), reactions[static_cast<std::size_t>(i - 1)], 1e-9);
   }
-  for (int i = 1; i <= 4; ++i) EXPECT_NEAR(k_->mat.TREACM(i, 3), reactions[static_cast<std::size_t>(i - 1)], 1e-9);
 }
 
 TEST_F(Analysis, PlaneStressThicknessDoesNotWeighASolid) {

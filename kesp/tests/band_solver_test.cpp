@@ -9,6 +9,7 @@
 #include "solid3d/solid_driver.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
+#include "solvers/band_lu.hpp"
 
 namespace kesp::test {
 
@@ -85,6 +86,20 @@ TEST_F(BandSolver, CholeskyFactorAndSolution) {
     k_->units.close_all();
     EXPECT_NE(read(std::string("fort.2")).find("   0.1000E+01     0.2000E+01"), std::string::npos);
   }
+}
+
+TEST_F(BandSolver, LuFactorAndSolution) {
+  fresh();
+  // Rows of the full band: (., 2, 1) and (4, 3, .).
+  std::vector<double> band = {0, 2, 1, 4, 3, 0};
+  factor_band_lu(*k_, band.data(), 2, 2);
+  EXPECT_EQ(band, (std::vector<double>{0, 2, 1, 2, 1, 0}));  // L(2, 1) = 2, U = [[2, 1], [., 1]]
+  std::vector<double> x = {3, 7};
+  forward_band_lu(band.data(), 2, 2, x.data());
+  backward_band_lu(band.data(), 2, 2, x.data());
+  EXPECT_EQ(x, (std::vector<double>{1, 1}));
+  std::vector<double> singular = {0, 1, 2, 2, 4, 0};
+  EXPECT_EQ(stop_of([&] { factor_band_lu(*k_, singular.data(), 2, 2); }), ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO");
 }
 
 TEST_F(BandSolver, StiffnessPolicyTable) {
