@@ -49,6 +49,8 @@ struct MATRICES {
   std::vector<double> STIFFG;    // band store: I_DOF rows of the band (see the LDLt solver)
   FArray<int, 1> DOFEL, DOFED;   // first element holding each dof, and the element dof there
   std::vector<IterationRecord> ITERATIONS;  // the iterations of the increment not yet converged
+  FArray<double, 2> MATRIK;      // full matrix of the Gauss elimination, in dof numbering
+  FArray<double, 1> ASLOD;       // its right-hand side
 
   // FIXITY_ARRAYS
   FArray<double, 1> PRESC, FIXEM, FIXED;

@@ -10,6 +10,7 @@
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
+#include "solvers/gauss_elimination.hpp"
 
 namespace kesp::test {
 
@@ -100,6 +101,52 @@ TEST_F(BandSolver, LuFactorAndSolution) {
   EXPECT_EQ(x, (std::vector<double>{1, 1}));
   std::vector<double> singular = {0, 1, 2, 2, 4, 0};
   EXPECT_EQ(stop_of([&] { factor_band_lu(*k_, singular.data(), 2, 2); }), ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO");
+}
+
+TEST_F(BandSolver, GaussElimination) {
+  struct Case {
+    std::string name;
+    double k22;
+    int fixed1;  // restraint code of dof 1 (value 1)
+    std::vector<double> x;
+    std::string stop;
+  };
+  const std::vector<Case> cases = {
+      {"both free", 3.0, 0, {1, 1}, ""},
+      {"dof 1 prescribed", 3.0, 1, {1, 1}, ""},
+      {"a pivot of exactly the threshold passes", 0.5 + 1.000000013351432e-10, 0, {}, ""},
+      {"a free dof without stiffness", 0.5, 0, {}, "INCORRECT PIVOT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = fresh();
+    k.ent.NPOIN = 2;
+    k.ent.MDOFN = 1;
+    k.ent.NTOTV = 2;
+    k.mat.MATRIK.allocate({2, 2});
+    k.mat.ASLOD.allocate({2});
+    k.mat.ASDIS.allocate({2});
+    k.mat.FIXED.allocate({2});
+    k.mat.IFFIXM.allocate({2, 2});
+    k.mat.MATRIK(1, 1) = 2;
+    k.mat.MATRIK(1, 2) = k.mat.MATRIK(2, 1) = 1;
+    k.mat.MATRIK(2, 2) = c.k22;
+    k.mat.ASLOD(1) = 3;
+    k.mat.ASLOD(2) = 4;
+    k.mat.IFFIXM(1, 1) = c.fixed1;
+    k.mat.FIXED(1) = 1;
+    const std::string stop = stop_of([&] { solv_gaus_elimination(k); });
+    EXPECT_EQ(stop, c.stop);
+    if (!c.stop.empty()) {
+      EXPECT_EQ(console_.str(), "     INCORRECT PIVOT\n");
+      continue;
+    }
+    if (c.x.empty()) continue;
+    EXPECT_EQ(k.mat.ASDIS(1), c.x[0]);
+    EXPECT_EQ(k.mat.ASDIS(2), c.x[1]);
+    EXPECT_EQ(k.mat.MATRIK(2, 2), c.fixed1 == 1 ? 3.0 : 2.5);
+    EXPECT_EQ(k.mat.ASLOD(2), c.fixed1 == 1 ? 3.0 : 2.5);
+  }
 }
 
 TEST_F(BandSolver, StiffnessPolicyTable) {
