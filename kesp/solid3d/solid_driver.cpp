@@ -19,6 +19,7 @@
 #include "solid3d/initial_computations.hpp"
 #include "solid3d/load_case.hpp"
 #include "solid3d/model_input.hpp"
+#include "solid3d/renumbering.hpp"
 #include "solid3d/residual.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/update.hpp"
@@ -101,9 +102,6 @@ void refuse_unbuilt_options_v3d(Kesp& k) {
     stop_v3d(k, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER " + std::to_string(e.ISOLVER) + " SIN SOLVER",
              e.ISOLVER, 0.0);
   }
-  if (e.KRENU == 1) {
-    stop_v3d(k, "** RENUMERACION NO DISPONIBLE TODAVIA **", "*** KRENU 1 SIN BUSQUEDA DE NUMERACION", e.KRENU, 0.0);
-  }
 }
 
 void renumn_v3d_(Kesp& k) {
@@ -111,6 +109,8 @@ void renumn_v3d_(Kesp& k) {
   MATRICES& m = k.mat;
   if (e.KRENU == 0) {
     for (int i = 1; i <= e.NPOIN; ++i) m.LPNTN(i) = i;
+  } else if (e.KRENU == 1) {
+    setcon_v3d_(k);
   }
   // The node store in working order: dof counts of the nodes that bear each working number
   // and their running sum.

@@ -11,10 +11,11 @@ void copy_hand_over_blocks(Kesp& k);
 // Refuses materials whose law, and composites whose mixing rule, is not available yet.
 void refuse_unbuilt_laws_v3d(Kesp& k);
 
-// Refuses the solver options that are not available yet (ISOLVER 1 and 3, KRENU 1).
+// Refuses the solver options that are not available yet (ISOLVER 1 and 3).
 void refuse_unbuilt_options_v3d(Kesp& k);
 
-// Working node numbers (the input order for KRENU 0) and the node store in working order.
+// Working node numbers (the input order for KRENU 0, the search for KRENU 1) and the node store
+// in working order.
 void renumn_v3d_(Kesp& k);
 
 // Equation numbers IPERM of the free dofs in dof order, and their count I_DOF.

@@ -285,9 +285,6 @@ TEST_F(Analysis, Refusals) {
   gmres.sizes = "8 1 1 1 1 1 10 0 3 0 0 0 0";
   gmres.gmres = "10 200 1.0E-6 0";
   gmres.load_cases = kCaseWithoutCards;
-  Model renumbered = Block().model();
-  renumbered.sizes = "8 1 1 1 1 1 10 0 5 1 0 0 0";
-  renumbered.load_cases = kCaseWithoutCards;
   Model restart = Block().model();
   restart.title1 = "'START2'";
   // A long column whose second node layer is numbered last: the band outgrows the store.
@@ -321,7 +318,6 @@ TEST_F(Analysis, Refusals) {
       {"no iteration allowed", no_iteration, ">>>> MITER MENOR QUE 1: NINGUNA ITERACION", ""},
       {"arc length", arc, "** CONTROL DE LONGITUD DE ARCO NO DISPONIBLE TODAVIA **", "KARCL 1 SIN CONTROL DE ARCO"},
       {"GMRES solver", gmres, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER 3 SIN SOLVER"},
-      {"renumbering search", renumbered, "** RENUMERACION NO DISPONIBLE TODAVIA **", ""},
       {"restart", restart, "** REINICIO NO DISPONIBLE TODAVIA **", ""},
       {"band wider than the store", wide, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER SIMETRICO", ""},
   };
