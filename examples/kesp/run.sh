@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Reads the model of a column of two steel hexahedra (elements, composite, coordinates, one
-# material, one curve) and shows the model echo of the listing. The analysis of the load
-# cases is not built yet.
+# A column of two steel hexahedra (elements, composite, coordinates, one material, one curve)
+# clamped at its foot and loaded at one top corner: one static increment. Shows the load-case
+# echo, the convergence block and the power balance of the listing, and the progress file.
 # Usage: run.sh <build folder>; runs in the current folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cp "$here/column.dts" .
 "$1/kesp/kesp" column.dts > /dev/null
-echo "column.mec.sal (from the mesh data on):"
-sed -n '/MESH DATA/,$p' column.mec.sal
+echo "column.mec.sal (from the load case on):"
+sed -n '/ECHO OF THERMAL LOADS/,$p' column.mec.sal
+echo "con:"
+cat con

@@ -60,6 +60,15 @@ struct ENTEROS {
   std::int64_t KGAUS = 0, KGSUM = 0;
   double TTVOL = 0.0;
   int NALGO = 0;  // stiffness policy of the increment card
+
+  // The increment card and the convergence test.
+  double FACTO = 0.0, TOLER = 0.0, ARCLN = 0.0;
+  int KARCL = 0, NODIS = 0, LGRAD = 0, IPOST = 0;
+  int NCHEK = 0, NROIT = 0;
+  double PVALU = 0.0, VALRA = 0.0;
+
+  // Equations and band: the equation count and the three bandwidths of the last measure.
+  int I_DOF = 0, NBANDA = 0, NTBANDA = 0, NBANDASRENU = 0;
   int NVFIX = 0, NVINT = 0, KCARG = 0;  // fixity and release records of the load case; load carry switch
   double TFACTM = 0.0;                  // accumulated load factor, mechanical copy
   int NVFIXT = 0, NVFIXC = 0;           // prescribed temperatures and convection faces of the load case
@@ -82,6 +91,7 @@ struct ENTEROS {
   double DTIME = 0.0, TTIME = 0.0, DISIP = 0.0, PDEFO = 0.0, PCINE = 0.0;
   double EINTR_ = 0.0;  // EINTR (the plain name is a system error-code macro)
   double EDISI = 0.0, PINTR = 0.0, DAMAGM = 0.0, TFACT = 0.0;
+  double PDISI = 0.0, DGFORC = 0.0;
 
   // CPU_TIMERS: seconds of the run clock.
   double TIME1 = 0.0, TIME2 = 0.0, TOCPU = 0.0, CPUID = 0.0;

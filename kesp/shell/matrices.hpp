@@ -9,6 +9,12 @@
 
 namespace kesp {
 
+// One iteration of the current increment, as the convergence test judged it.
+struct IterationRecord {
+  int iter, nchek;
+  double ratio, remax;
+};
+
 struct MATRICES {
   std::array<std::string, 21> CAP;  // file-name table, entries 1..20
 
@@ -40,6 +46,11 @@ struct MATRICES {
   FArray<double, 1> NUMCO, FIXWO, ELOADG;
   FArray<double, 2> LCONE;
   FArray<int, 1> IPERM;
+  std::vector<double> STIFFG;    // band store: I_DOF rows of the band (see the LDLt solver)
+  FArray<int, 1> DOFEL, DOFED;   // first element holding each dof, and the element dof there
+  std::vector<IterationRecord> ITERATIONS;  // the iterations of the increment not yet converged
+  FArray<double, 2> MATRIK;      // full matrix of the Gauss elimination, in dof numbering
+  FArray<double, 1> ASLOD;       // its right-hand side
 
   // FIXITY_ARRAYS
   FArray<double, 1> PRESC, FIXEM, FIXED;
@@ -86,7 +97,7 @@ struct MATRICES {
 // Work storage of the element routines of the 3D solid family, sized once by the largest
 // element of the problem class so that no element call allocates.
 struct SolidElementWork {
-  std::vector<double> ELDIS;  // (3, MNODE): nodal displacements or current positions
+  std::vector<double> ELDIS;  // (3, MNODE, 2): nodal displacements (or positions), velocities
   std::vector<double> BMATX;  // (6, MEVAB): strain-displacement matrix
   std::vector<double> DBMAT;  // (6, MEVAB): constitutive matrix times BMATX
   double AUX1[36] = {};       // constitutive matrix of the point

@@ -3,9 +3,11 @@
 // to and from the current element, and the element-type and integration-rule routines that
 // complete the current element after an unpack.
 
-namespace kesp {
+#include <cstdlib>
 
-struct Kesp;
+#include "shell/kesp.hpp"
+
+namespace kesp {
 
 // Unpacks element ielem into the current element (input node numbers become working ones).
 void base5o_v3d_(Kesp& k, int ielem);
@@ -19,6 +21,20 @@ void integr3d_(Kesp& k, int ngaux);
 // Unpacks element ielem for its matrices: its composite LPROP, release switch NELIM,
 // components KUCOM and node coordinates ELCOD.
 void load_solid_element_v3d(Kesp& k, int ielem);
+
+// Calls visit(element dof, global dof) for every dof of every node of the current element, in
+// node order then dof order (NGLIBL and NGLIBA are left as those of its last node).
+template <class Visit>
+void for_each_element_dof(Kesp& k, const Visit& visit) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const int p = std::abs(m.LNODS(n));
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+    for (int d = 1; d <= e.NDOFN && d <= e.NGLIBL; ++d) visit((n - 1) * e.NDOFN + d, e.NGLIBA - e.NGLIBL + d);
+  }
+}
 
 // A property column of the simple materials mixed over the layers and components of
 // composite lprop: the layer fractions times the component fractions times the column.

@@ -1,14 +1,33 @@
 // The 3D solid driver: start of the run and model input.
 #include "solid3d/solid_driver.hpp"
 
+#include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
 #include "shell/program_shell.hpp"
+#include "solid3d/bandwidth.hpp"
+#include "solid3d/convergence.hpp"
+#include "solid3d/dynamic_forces.hpp"
+#include "solid3d/energy.hpp"
+#include "solid3d/fixities.hpp"
+#include "solid3d/increment.hpp"
+#include "solid3d/initial_computations.hpp"
+#include "solid3d/load_case.hpp"
 #include "solid3d/model_input.hpp"
+#include "solid3d/renumbering.hpp"
+#include "solid3d/residual.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solid3d/update.hpp"
+#include "solvers/band_cholesky.hpp"
+#include "solvers/band_ldlt.hpp"
+#include "solvers/band_lu.hpp"
+#include "veldran/fatal_stop.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace kesp {
 
@@ -76,8 +95,140 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
   }
 }
 
+// Refuses the solver options whose routines are not available yet.
+void refuse_unbuilt_options_v3d(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  if (e.ISOLVER != 2 && e.ISOLVER != 4 && e.ISOLVER != 5) {
+    stop_v3d(k, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER " + std::to_string(e.ISOLVER) + " SIN SOLVER",
+             e.ISOLVER, 0.0);
+  }
+}
+
+void renumn_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  if (e.KRENU == 0) {
+    for (int i = 1; i <= e.NPOIN; ++i) m.LPNTN(i) = i;
+  } else if (e.KRENU == 1) {
+    setcon_v3d_(k);
+  }
+  // The node store in working order: dof counts of the nodes that bear each working number
+  // and their running sum.
+  std::vector<double> counts(static_cast<std::size_t>(e.NPOIN) + 1, 0.0);
+  for (int i = 1; i <= e.NPOIN; ++i) counts[static_cast<std::size_t>(std::abs(m.LPNTN(i)))] = m.VBAS6(1, i);
+  double sum = 0.0;
+  for (int n = 1; n <= e.NPOIN; ++n) {
+    sum += counts[static_cast<std::size_t>(n)];
+    m.VBAS6(1, n) = counts[static_cast<std::size_t>(n)];
+    m.VBAS6(e.IB6_1 + 1, n) = sum;
+  }
+  if (e.NPOIN >= 1) {
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, e.NPOIN));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, e.NPOIN));
+  }
+}
+
+void number_equations_v3d(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  e.I_DOF = 0;
+  for (int i = 1; i <= e.NTOTV; ++i) m.IPERM(i) = m.IFFIX(i, 1) == 0 ? ++e.I_DOF : 0;
+}
+
+int stiffness_policy_v3d(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  switch (e.NALGO) {
+    case 1:
+      return e.IINCS == 1 && e.IITER == 1 ? 1 : 2;
+    case 2:
+      return 1;
+    case 3:
+      return e.IITER == 1 ? 1 : 2;
+    case 4:
+      return e.IITER == 2 || (e.IITER == 1 && e.IINCS == 1) ? 1 : 2;
+    default:
+      break;
+  }
+  std::ostream& out = k.units.at(2).out();
+  veldran::write_list(out, "VARIABLE KRESL IS NOT WELL DEFINED.");
+  veldran::write_list(out, "STOP IN SUBROUTINE :------ ALGORV3D");
+  for (int unit : {1, 2, 8, 16}) k.units.close(unit);
+  throw veldran::FatalStop("VARIABLE KRESL IS NOT WELL DEFINED.");
+}
+
+namespace {
+
+// Adds the seconds since t0 to the run's computing time and to the given timer.
+void charge_time(Kesp& k, double t0, double& timer) {
+  const double dt = k.clock.read() - t0;
+  k.ent.TOCPU += dt;
+  k.ent.CPUID += dt;
+  timer += dt;
+}
+
+bool restart_title(const Kesp& k) { return k.ent.TITLE1.compare(0, 6, "START2") == 0; }
+
+// One increment: the iterations until convergence, then the converged-increment work.
+// Returns false when the increment card ended the load case.
+bool run_increment_v3d(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  if (e.NPASO == 1) {
+    calcin_v3d_(k);
+    ++e.NPASO;
+  }
+  termecv3d_(k, 1);
+  if (e.IINCS == 1) {
+    const double t0 = k.clock.read();
+    number_equations_v3d(k);
+    calc_nbav3d_(k);
+    charge_time(k, t0, e.CPUID);
+  }
+  if (incremv3d_(k)) return false;
+  e.RATIO = e.REMAX = 9.999e+98;
+  if (e.MITER < 1) {
+    stop_v3d(k, "  >>>> MITER MENOR QUE 1: NINGUNA ITERACION", "", e.MITER, 1.0);
+  }
+  for (int it = 1; it <= e.MITER; ++it) {
+    e.IITER = it;
+    e.KRESL = stiffness_policy_v3d(k);
+    if (e.IITER != 1) {
+      for (int i = 1; i <= e.NTOTV; ++i) m.FIXED(i) = 0.0;
+    }
+    if (e.IITER == 1 && e.IDINA == 1) eqfor0_v3d_(k);
+    if (e.ISOLVER == 2) solv_lu_v3d_(k, 1);
+    if (e.ISOLVER == 4) solv_cho_v3d_(k, 1);
+    if (e.ISOLVER == 5) solv_ldl_v3d_(k, 1);
+    double t0 = k.clock.read();
+    updat_v3d_(k, 1);
+    charge_time(k, t0, e.CPUUP);
+    t0 = k.clock.read();
+    residu_v3d_(k);
+    charge_time(k, t0, e.CPURE);
+    if (e.IDINA == 1) eqfor1_v3d_(k);
+    t0 = k.clock.read();
+    conver_v3d_(k);
+    charge_time(k, t0, e.CPUCO);
+    if (e.KINDP == 2) finish_v3d_(k);
+    e.NUNIT = 2;
+    e.NUNLOG = 8;
+    e.TIME2 = k.clock.read();
+    write_progress_line(k);
+    if (e.NCHEK == 0) break;
+  }
+  if (e.KINDP == 1) finish_v3d_(k);
+  menerg_v3d_(k);
+  damage_v3d_(k);
+  termecv3d_(k, 2);
+  ++e.IINCS;
+  return true;
+}
+
+}  // namespace
+
 void ver3d_(Kesp& k) {
   ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
   copy_hand_over_blocks(k);
   e.IEFLAG = 0;
   e.INDRIG = 1;
@@ -97,7 +248,34 @@ void ver3d_(Kesp& k) {
   e.CPUID += dt;
   allocauno_v3d_(k);
   read_free(k, "the number of load cases (NCARG)", e.NCARG);
-  if (e.TITLE1.compare(0, 6, "START2") != 0) zero_v3d_(k);
+  if (restart_title(k)) {
+    stop_v3d(k, "** REINICIO NO DISPONIBLE TODAVIA **", "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN",
+             0.0, 0.0);
+  }
+  zero_v3d_(k);
+  const double t1 = k.clock.read();
+  renumn_v3d_(k);
+  charge_time(k, t1, e.CPURN);
+  e.TFACT = 0.0;
+  if (e.NCARG >= e.NIND3) refuse_unbuilt_options_v3d(k);
+  for (e.ICARG = e.NIND3; e.ICARG <= e.NCARG; ++e.ICARG) {
+    e.FACTO = 0.0;
+    loadps3d_(k);
+    inpu3_v3d_(k);
+    allocate_or_stop(k, m.NOFIX, "NOFIX", {e.NVFIX}, 0);
+    build_dof_element_map_v3d(k);
+    e.NPASO = 1;
+    e.ICOUP = 1;
+    e.IINCS = e.NIND1;
+    // The end of the problem file at an increment card ends the load case.
+    const int last = e.NIND4;
+    while (e.IINCS <= last) {
+      if (e.IINCS > e.NINCM) {
+        stop_v3d(k, "  >>>> NUMERO DE INCREMENTOS MAYOR QUE NINCM", "", e.IINCS, e.NINCM);
+      }
+      if (!run_increment_v3d(k)) break;
+    }
+  }
 }
 
 }  // namespace kesp

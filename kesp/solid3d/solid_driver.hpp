@@ -11,8 +11,22 @@ void copy_hand_over_blocks(Kesp& k);
 // Refuses materials whose law, and composites whose mixing rule, is not available yet.
 void refuse_unbuilt_laws_v3d(Kesp& k);
 
-// Runs a 3D solid problem: reads the model and the number of load cases and prepares the
-// stores of a new run. The load cases are not analysed yet.
+// Refuses the solver options that are not available yet (ISOLVER 1 and 3).
+void refuse_unbuilt_options_v3d(Kesp& k);
+
+// Working node numbers (the input order for KRENU 0, the search for KRENU 1) and the node store
+// in working order.
+void renumn_v3d_(Kesp& k);
+
+// Equation numbers IPERM of the free dofs in dof order, and their count I_DOF.
+void number_equations_v3d(Kesp& k);
+
+// KRESL of the iteration from NALGO, IINCS and IITER: 1 re-forms the stiffness, 2 reuses it.
+// A NALGO other than 1 to 4 ends the run with the two ALGORV3D lines in the listing.
+int stiffness_policy_v3d(Kesp& k);
+
+// Runs a 3D solid problem: reads the model, then every load case, its increments and their
+// Newton iterations (static or Newmark dynamic, banded LU, Cholesky or LDLt solver).
 void ver3d_(Kesp& k);
 
 }  // namespace kesp

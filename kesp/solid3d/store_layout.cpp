@@ -63,7 +63,7 @@ void otabr01_v3d_(Kesp& k) {
   allocate_or_stop(k, m.VBAS5, "VBAS5", {e.MBAS5, e.NELEM}, 0.0);
   allocate_or_stop(k, m.VB6, "VB6", {2}, 0.0);
   allocate_or_stop(k, m.VBAS6, "VBAS6", {2, e.NPOIN}, 0.0);
-  k.solid.ELDIS.assign(static_cast<std::size_t>(3 * e.MNODE), 0.0);
+  k.solid.ELDIS.assign(static_cast<std::size_t>(6 * e.MNODE), 0.0);
   k.solid.BMATX.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
   k.solid.DBMAT.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
 }

@@ -17,7 +17,7 @@ class Curves : public KespRun {
     m.elements = "1 1 1 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n2 1 1 10.0 6 1 8 2 1  5 6 12 8 9 10 11 7\n";
     m.after_materials = "END_MATERIALS\n" + before_marker;
     m.curves = curves;
-    m.load_cases = "1\n";
+    m.load_cases = kCaseWithoutCards;
     return run_model(m.text());
   }
   std::vector<int> kdats(int curve) const {

@@ -35,12 +35,17 @@ TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
   }
   EXPECT_EQ(file_count(), 7u);
   EXPECT_NE(r.console.find("PLEASE WAIT WHILE THE PROGRAM WORKS"), std::string::npos);
-  EXPECT_EQ(read("con"),
+  // "con": the start line, then one line per iteration (one here: a linear model).
+  const std::string con = read("con");
+  EXPECT_EQ(con.substr(0, con.find('\n') + 1),
             "+ C.P.U:   0:   0:   0  PASO :    0  ITER :   0   RATIO:0.00E+00  REMAX:0.00E+00\n");
+  EXPECT_EQ(e2e_count_of(con, "\n"), 2u);
+  EXPECT_NE(con.find("  PASO :    1  ITER :   1   RATIO:"), std::string::npos);
   const std::string listing = read("bridge.mec.sal");
   EXPECT_NE(listing.find("MESH DATA"), std::string::npos);
   EXPECT_NE(listing.find("MATERIAL NUMBER:    1"), std::string::npos);
   EXPECT_EQ(listing.find("AN ERROR HAS BEEN DETECTED"), std::string::npos);
+  EXPECT_NE(listing.find("COD. DE CONVERG.=   0"), std::string::npos);
 }
 
 TEST_F(E2eKesp, SecondRunAppendsListingLogAndResults) {
@@ -54,7 +59,7 @@ TEST_F(E2eKesp, SecondRunAppendsListingLogAndResults) {
   const std::string listing = read("bridge.mec.sal");
   EXPECT_EQ(listing, first + first);
   EXPECT_EQ(e2e_count_of(read("bridge.mec.log"), "Programa de ELEMENTOS FINITOS"), 2u);
-  EXPECT_EQ(e2e_count_of(read("con"), "\n"), 1u);
+  EXPECT_EQ(e2e_count_of(read("con"), "\n"), 2u);  // rewritten: start line and one iteration
   EXPECT_EQ(read("bridge.post.res"), "RESULTS OF AN EARLIER RUN\n");
   // No mesh is written before the analysis exists: the file is kept as it was.
   EXPECT_EQ(read("bridge.post.msh"), "MESH OF AN EARLIER RUN\n");

@@ -29,6 +29,10 @@ inline std::string steel_material(int number, const std::string& codes = "2 2 0 
          "0 0 0 0 0 0 0 0 0 1 1 1 1 1 1\n0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
 }
 
+// One load case count and one load case whose file ends where its first increment card was to
+// be read: no load, node 1 held; the run ends with the end of the file.
+inline const char* const kCaseWithoutCards = "1\nCASE\n1 1\n0 1 0 0 0 0 0\nEND\n1 0\n1 111 0 0 0\n0\n0\n";
+
 // The parts of a 3D problem file; the defaults give two hexahedra in a column of 12 nodes.
 struct Model {
   std::string type = "MEC3D";
@@ -48,7 +52,7 @@ struct Model {
   std::string materials = steel_material(1);
   std::string after_materials = "END_MATERIALS\n";
   std::string curves = "CURV,    0\n";
-  std::string load_cases = "1\n";
+  std::string load_cases = "0\n";  // the number of load cases and their records
 
   std::string head() const {
     return type + "\n" + switches + "\n" + title1 + "\n" + title2 + "\n" + sizes + "\n" +

@@ -101,7 +101,9 @@ TEST_F(Model3d, EchoOfElementsAndCoordinates) {
 TEST_F(Model3d, RestartRunReadsEverythingAndEchoesNothing) {
   Model m;
   m.title1 = "'START2'";
-  ASSERT_EQ(run_model(m.text()), "");
+  m.load_cases = "1\n";
+  // The continuation of a run is refused once the model is read.
+  ASSERT_EQ(run_model(m.text()), "STOP: ** REINICIO NO DISPONIBLE TODAVIA **");
   const std::string listing = read("t.mec.sal");
   EXPECT_EQ(listing.find("MESH DATA"), std::string::npos);
   EXPECT_EQ(listing.find("MATERIAL PROPERTIES"), std::string::npos);
@@ -397,7 +399,7 @@ TEST_F(Model3d, RefusedInput) {
            "\n\n *** DIAGNOSTICO DE CHECK2, ERROR 19      ASOCIADO  CON EL NUMERO    1\n",
            "\n\n SIGUE LA LISTA DE TARJETAS POST-ERROR \n\n",
            "\n" + std::string(20, ' ') + veldran::pad_text("CURV,    0", 80) + "\n" + std::string(20, ' ') +
-               veldran::pad_text("1", 80) + "\n\n\n     * * *",
+               veldran::pad_text("0", 80) + "\n\n\n     * * *",
        }) {
     EXPECT_NE(listing.find(line), std::string::npos) << line;
   }

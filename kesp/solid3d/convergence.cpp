@@ -1,0 +1,152 @@
+// Reactions, convergence test and commit of the 3D solid family.
+#include "solid3d/convergence.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/update.hpp"
+#include "veldran/edit_format.hpp"
+
+namespace kesp {
+
+namespace {
+
+void write_iteration_block(Kesp& k, int unit, int iter, int nchek, double ratio, double remax) {
+  std::ostream& out = k.units.at(unit).out();
+  veldran::write_edit(out, "' ---------'");
+  veldran::write_edit(out, "'0', 1X, 'IITER.=', I3, 2X, 'COD. DE CONVERG.=', I4, 4X, 'RELAC. DE NORM. RESIDUAL=', E14.6",
+                      iter, nchek, ratio);
+  veldran::write_edit(out, "25X, 'RESIDUO MAXIMO  =', E14.6", remax);
+}
+
+}  // namespace
+
+void react_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int g = 1; g <= e.NTOTV; ++g) m.FIXED(g) = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v3d_(k, el);
+    for_each_element_dof(k, [&m](int kk, int g) {
+      if (m.IFFIX(g, 1) > 0) m.FIXED(g) += m.ELOAD(kk, 1) - m.TLOAD(kk);
+    });
+  }
+  updat_v3d_(k, 0);
+}
+
+void conver_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  react_v3d_(k);
+  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
+  e.NCHEK = 0;
+  e.REMAX = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v3d_(k, el);
+    for_each_element_dof(k, [&m](int kk, int g) {
+      m.STFOR(g) += m.ELOAD(kk, 1);
+      m.TOFOR(g) += m.TLOAD(kk);
+    });
+  }
+  double ftot = 0.0, fres = 0.0;
+  for (int j = 1; j <= e.NTOTV; ++j) {
+    const double r = m.TOFOR(j) - m.STFOR(j);
+    ftot += m.TOFOR(j) * m.TOFOR(j);
+    fres += r * r;
+    e.REMAX = std::max(e.REMAX, std::abs(r));
+  }
+  ftot = std::sqrt(ftot);
+  fres = std::sqrt(fres);
+  if (ftot <= e.TOLER) {
+    fres = ftot = e.REMAX = 0.0;
+    for (int j = 1; j <= e.NTOTV; ++j) {
+      fres += m.ASDIS(j) * m.ASDIS(j);
+      ftot += m.TDISP(j, 1) * m.TDISP(j, 1);
+      e.REMAX = std::max(e.REMAX, std::abs(m.ASDIS(j)));
+    }
+    fres = std::sqrt(fres);
+    ftot = std::sqrt(ftot);
+  }
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v3d_(k, el);
+    for (int i = 1; i <= e.NEVAB; ++i) m.ELOAD(i, 1) = m.TLOAD(i) - m.ELOAD(i, 1);
+    base5i_v3d_(k, el);
+  }
+  const double tiny = 9.999999960041972e-13;
+  std::ostream& listing = k.units.at(2).out();
+  if (ftot > tiny) {
+    e.RATIO = 100.0 * fres / ftot;
+  } else {
+    e.RATIO = tiny;
+    veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
+  }
+  veldran::write_edit(listing, "/, /, 5X, 34('* ')");
+  // A ratio that is not finite never passes.
+  const bool finite = std::isfinite(e.RATIO);
+  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
+  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
+  if (e.RATIO < e.VALRA) {
+    e.VALRA = e.RATIO;
+    e.NROIT = e.IITER;
+  }
+  e.PVALU = e.RATIO;
+  int step_unit = 2;
+  if (e.NTYPE < 20) {
+    e.NUNIT = 2;
+    e.NUNLOG = 26;
+  } else {
+    e.NUNIT = 29;
+    e.NUNLOG = 31;
+    step_unit = 32;
+  }
+  m.ITERATIONS.push_back({e.IITER, e.NCHEK, e.RATIO, e.REMAX});
+  if (m.NOUTP(4) == 1) write_iteration_block(k, e.NUNLOG, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+  if (e.NCHEK == 0) {
+    m.ITERATIONS.clear();
+    write_iteration_block(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+    veldran::write_edit(k.units.at(step_unit).out(), "2I5", e.IINCS, e.IITER);
+    return;
+  }
+  if (e.IITER < e.MITER && finite) return;
+  veldran::write_edit(k.units.at(e.NUNIT).out(),
+                      "' ---> NO HAY CONVERGENCIA <-- minima norma= ', E14.6, 2X, 'iteracion=', I5", e.VALRA,
+                      e.NROIT);
+  if (m.NOUTP(4) == 1) {
+    for (const IterationRecord& r : m.ITERATIONS) write_iteration_block(k, e.NUNIT, r.iter, r.nchek, r.ratio, r.remax);
+  } else {
+    write_iteration_block(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+  }
+  stop_v3d(k, " >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA ", "", 0.0, 0.0);
+}
+
+void finish_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  e.KGAUS = 0;
+  e.KGSUM = 0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v3d_(k, el);
+    const int lprop = m.MATNO(1);
+    const int positions = m.NULAY(lprop) * m.NUCOM(lprop) + 1;
+    for (int i = 1; i <= 2; ++i) {
+      for (int j = 1; j <= 2; ++j) {
+        for (int l = 1; l <= 2; ++l) {
+          for (int p = 1; p <= positions; ++p) {
+            const int working = m.POS_12(el, i, j, l, p, 2), saved = m.POS_12(el, i, j, l, p, 1);
+            const double* w1 = m.BAS1_V3D.record(working);
+            std::copy(w1, w1 + e.IB1_M, m.BAS1_V3D.record(saved));
+            const double* w2 = m.BAS2_V3D.record(working);
+            std::copy(w2, w2 + e.IB2_M, m.BAS2_V3D.record(saved));
+          }
+        }
+      }
+    }
+  }
+  e.DISIP += e.DISID;
+  if (e.TTVOL != 0.0) e.DAMAGM = e.DAMAG / e.TTVOL;
+}
+
+}  // namespace kesp

@@ -1,0 +1,70 @@
+// Banded Cholesky solver of the 3D solid family.
+#include "solvers/band_cholesky.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solvers/band_ldlt.hpp"
+
+namespace kesp {
+
+void factor_band_cholesky(Kesp& k, double* band, int n, int b) {
+  // Row-oriented: row r of L from the rows above it, L(r, i) = (K(r, i) - sum L(r, j) L(i, j)) / L(i, i).
+  for (int r = 1; r <= n; ++r) {
+    double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
+    const int lo = std::max(1, r - b + 1);
+    for (int i = lo; i < r; ++i) {
+      const double* rowi = band + static_cast<std::ptrdiff_t>(i - 1) * b;
+      const double s = row[i - r + b - 1] - band_dot(rowi + (lo - i + b - 1), row + (lo - r + b - 1), i - lo);
+      row[i - r + b - 1] = s / rowi[b - 1];
+    }
+    const double* lr = row + (lo - r + b - 1);
+    const double p = row[b - 1] - band_dot(lr, lr, r - lo);
+    if (!(p > 0.0)) stop_v3d(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r, b);
+    row[b - 1] = p / std::sqrt(p);
+  }
+}
+
+void forward_band_cholesky(const double* band, int n, int b, double* x) {
+  for (int r = 1; r <= n; ++r) {
+    const double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
+    const int lo = std::max(1, r - b + 1);
+    x[r - 1] = (x[r - 1] - band_dot(row + (lo - r + b - 1), x + (lo - 1), r - lo)) / row[b - 1];
+  }
+}
+
+void backward_band_cholesky(const double* band, int n, int b, double* x) {
+  for (int r = n; r >= 1; --r) {
+    const double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
+    x[r - 1] /= row[b - 1];
+    const int lo = std::max(1, r - b + 1);
+    for (int j = lo; j < r; ++j) x[j - 1] -= row[j - r + b - 1] * x[r - 1];
+  }
+}
+
+void comp_cho_v3d_(Kesp& k) {
+  if (k.ent.I_DOF > 0) factor_band_cholesky(k, k.mat.STIFFG.data(), k.ent.I_DOF, k.ent.NTBANDA);
+}
+
+void s_up_cho_v3d_(Kesp& k, int selector) {
+  ENTEROS& e = k.ent;
+  if (e.I_DOF > 0) backward_band_cholesky(k.mat.STIFFG.data(), e.I_DOF, e.NTBANDA, k.mat.ELOADG.data());
+  scatter_solution_v3d(k, selector);
+}
+
+void solv_cho_v3d_(Kesp& k, int selector) {
+  ENTEROS& e = k.ent;
+  kglob_v3d_(k, selector);
+  double t0 = k.clock.read();
+  if (e.KRESL < 2 || e.ICOUP == 2) comp_cho_v3d_(k);
+  if (e.I_DOF > 0) forward_band_cholesky(k.mat.STIFFG.data(), e.I_DOF, e.NTBANDA, k.mat.ELOADG.data());
+  s_up_cho_v3d_(k, selector);
+  const double dt = k.clock.read() - t0;
+  e.TOCPU += dt;
+  e.CPUID += dt;
+}
+
+}  // namespace kesp

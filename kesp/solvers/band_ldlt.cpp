@@ -1,0 +1,209 @@
+// Banded LDLt solver and global assembly of the 3D solid family.
+#include "solvers/band_ldlt.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/element_stiffness.hpp"
+#include "solid3d/element_store.hpp"
+#include "solid3d/store_layout.hpp"
+
+namespace kesp {
+
+namespace {
+
+// Multiplies every entry of the leading n x n block of a by 1.0e-29 times its largest entry
+// (an inactive phase keeps a negligible matrix).
+void fade_matrix(FArray<double, 2>& a, int n) {
+  double largest = -std::numeric_limits<double>::max();
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) largest = std::max(largest, a(i, j));
+  }
+  const double f = 1.0000000031710769e-29 * largest;
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) a(i, j) *= f;
+  }
+}
+
+}  // namespace
+
+void size_band_store_v3d(Kesp& k, int width) {
+  const std::size_t rows = static_cast<std::size_t>(k.ent.I_DOF > 0 ? k.ent.I_DOF : 0);
+  const std::size_t need = rows * static_cast<std::size_t>(width > 0 ? width : 0);
+  if (need <= k.mat.STIFFG.size()) return;
+  try {
+    k.mat.STIFFG.resize(need);
+  } catch (const std::bad_alloc&) {
+    stop_allocation(k, "STIFFG", static_cast<double>(need));
+  } catch (const std::length_error&) {
+    stop_allocation(k, "STIFFG", static_cast<double>(need));
+  }
+}
+
+void kglob_v3d_(Kesp& k, int selector) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  // Row stride of the band: the lower half band, or the full band of the LU solver.
+  const int stride = e.ISOLVER == 2 ? 2 * e.NTBANDA - 1 : e.NTBANDA;
+  const bool reform = e.KRESL < 2 || e.ICOUP == 2;
+  double t0 = k.clock.read();
+  for (int i = 1; i <= e.NTOTV; ++i) {
+    m.ELOADG(i) = 0.0;
+    if (selector == 1) {
+      m.ASDIS(i) = 0.0;
+    } else {
+      m.DISPM(i, 1) = 0.0;
+    }
+  }
+  if (reform) {
+    size_band_store_v3d(k, stride);
+    std::fill(m.STIFFG.begin(), m.STIFFG.begin() + static_cast<std::ptrdiff_t>(e.I_DOF > 0 ? e.I_DOF : 0) * stride,
+              0.0);
+  }
+  double t1 = k.clock.read();
+  e.TOCPU += t1 - t0;
+  e.CPUID += t1 - t0;
+  e.KGAUS = 0;
+  e.KGSUM = 0;
+  for (e.IELEM = 1; e.IELEM <= e.NELEM; ++e.IELEM) {
+    const int el = e.IELEM;
+    const std::int64_t kgaus = e.KGAUS, kgsum = e.KGSUM;
+    base5o_v3d_(k, el);
+    e.KGAUS = kgaus;
+    e.KGSUM = kgsum;
+    rigiv3d_(k, el, 1);
+    e.IELEM = el;
+    if (m.ACTIV(m.FELEM(el)) != 1) {
+      fade_matrix(m.ESTIF, e.NEVAB);
+      fade_matrix(m.EDAMP, e.NEVAB);
+      fade_matrix(m.EMASA, e.NEVAB);
+    }
+    ensamb_v3d_(k, el, selector, 2);
+  }
+  t0 = k.clock.read();
+  e.TOCPU += t0 - t1;
+  e.CPUID += t0 - t1;
+}
+
+void ensamb_v3d_(Kesp& k, int /*ielem*/, int selector, int kind) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int nevab = e.NNODE * e.NDOFN;
+  // Global dof and equation of every element dof, read once per element.
+  int gdof[3 * 27], geq[3 * 27];
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const int p = std::abs(m.LNODS(n));
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+    for (int d = 1; d <= e.NDOFN; ++d) {
+      const int r = (n - 1) * e.NDOFN + d - 1;
+      gdof[r] = e.NGLIBA - e.NGLIBL + d;
+      geq[r] = m.IPERM(gdof[r]);
+    }
+  }
+  const FArray<double, 1>& prescribed = selector == 1 ? m.FIXED : m.FIXWO;
+  const bool reform = e.KRESL < 2 || e.ICOUP == 2;
+  const int b = e.NTBANDA;
+  const int stride = e.ISOLVER == 2 ? 2 * b - 1 : b;
+  double* band = m.STIFFG.data();
+  for (int r = 0; r < nevab; ++r) {
+    const int ieq = geq[r];
+    if (ieq <= 0) continue;
+    const int ig = gdof[r];
+    m.ELOADG(ieq) += selector == 1 ? m.ELOAD(r + 1, 1) : m.RLOAD(r + 1, 1);
+    double* row = band + static_cast<std::ptrdiff_t>(ieq - 1) * stride;
+    for (int c = 0; c < nevab; ++c) {
+      const double a = m.ESTIF(r + 1, c + 1);
+      const int jeq = geq[c];
+      if (jeq == 0) {
+        m.ELOADG(ieq) -= a * prescribed(gdof[c]);
+        continue;
+      }
+      if (!reform || !(ig <= e.NBANDA || gdof[c] > ig - e.NBANDA)) continue;
+      const int pos = jeq - ieq + b;
+      if (kind == 1) {
+        if (pos == b) row[0] += a;
+      } else if (e.ISOLVER < 4 || pos <= b) {
+        row[pos - 1] += a;
+      }
+    }
+  }
+}
+
+void factor_band_ldlt(Kesp& k, double* band, int n, int b) {
+  for (int r = 1; r <= n; ++r) {
+    double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
+    const int lo = std::max(1, r - b + 1);
+    // Position of equation j in row r: j - r + b (from 1).
+    for (int i = lo; i < r; ++i) {
+      const double* rowi = band + static_cast<std::ptrdiff_t>(i - 1) * b;
+      // u_i = K(r, i) - sum over j in lo..i-1 of L(i, j) u_j
+      row[i - r + b - 1] -= band_dot(rowi + (lo - i + b - 1), row + (lo - r + b - 1), i - lo);
+    }
+    const double diagonal = row[b - 1];
+    double d = diagonal;
+    for (int i = lo; i < r; ++i) {
+      const double u = row[i - r + b - 1];
+      const double l = u / band[static_cast<std::ptrdiff_t>(i - 1) * b + b - 1];
+      d -= u * l;
+      row[i - r + b - 1] = l;
+    }
+    if (!std::isfinite(d) || !(std::abs(d) > 1.0e-12 * std::abs(diagonal))) {
+      stop_v3d(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r, b);
+    }
+    row[b - 1] = d;
+  }
+}
+
+void solve_band_ldlt(const double* band, int n, int b, double* x) {
+  for (int r = 1; r <= n; ++r) {
+    const int lo = std::max(1, r - b + 1);
+    const double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
+    x[r - 1] -= band_dot(row + (lo - r + b - 1), x + (lo - 1), r - lo);
+  }
+  for (int r = 1; r <= n; ++r) x[r - 1] /= band[static_cast<std::ptrdiff_t>(r - 1) * b + b - 1];
+  for (int r = n; r >= 1; --r) {
+    const int lo = std::max(1, r - b + 1);
+    const double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
+    const double xr = x[r - 1];
+    for (int j = lo; j < r; ++j) x[j - 1] -= row[j - r + b - 1] * xr;
+  }
+}
+
+void scatter_solution_v3d(Kesp& k, int selector) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int p = 1; p <= e.NPOIN; ++p) {
+    const int nglibl = static_cast<int>(m.VBAS6(1, p)), ngliba = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+    for (int g = ngliba - nglibl + 1; g <= ngliba; ++g) {
+      const int q = m.IPERM(g);
+      if (selector == 1) {
+        m.ASDIS(g) = m.FIXED(g) + (q == 0 ? 0.0 : m.ELOADG(q));
+      } else {
+        m.DISPM(g, 1) = m.FIXWO(g) + (q == 0 ? 0.0 : m.ELOADG(q));
+      }
+    }
+  }
+}
+
+void solv_ldl_v3d_(Kesp& k, int selector) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  kglob_v3d_(k, selector);
+  const int n = e.I_DOF, b = e.NTBANDA;
+  double t0 = k.clock.read();
+  if ((e.KRESL < 2 || e.ICOUP == 2) && n > 0) factor_band_ldlt(k, m.STIFFG.data(), n, b);
+  if (n > 0) solve_band_ldlt(m.STIFFG.data(), n, b, m.ELOADG.data());
+  scatter_solution_v3d(k, selector);
+  const double t1 = k.clock.read();
+  e.TOCPU += t1 - t0;
+  e.CPUID += t1 - t0;
+}
+
+}  // namespace kesp
