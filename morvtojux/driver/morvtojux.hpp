@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/contact_files.hpp"
 #include "driver/element_sets.hpp"
 #include "driver/post_config.hpp"
 #include "driver/post_model.hpp"
@@ -44,6 +45,9 @@ struct Morvtojux {
   veldran::RecordReader f16;  // Gauss-point results of the stage
   veldran::RecordReader f17;  // mesh and nodal results of the stage
   veldran::RecordReader f18;  // contact surfaces shown with the mesh
+  veldran::RecordReader fc4;  // contact pressures and gaps of the stage
+  veldran::RecordReader fw4;  // wear of the stage
+  CONT_DB contact;            // pressure and wear surfaces, the step's nodal tables
 
   POST_FILES post;                   // post-processor files of the stage
   std::vector<double> gauss_values;  // values of one ".f16" record
