@@ -13,17 +13,6 @@ namespace morvtojux {
 
 namespace {
 
-// Opens FILE into R; false when it cannot be opened.
-bool open_if_present(veldran::RecordReader& r, const std::string& file) {
-  try {
-    r.open(file);
-    return true;
-  } catch (const veldran::RecordError&) {
-    r.close();
-    return false;
-  }
-}
-
 // Reads COUNT node numbers of the current record of R into OUT, each in LOW..NPOIN.
 void read_nodes(Morvtojux& m, veldran::RecordReader& r, int* out, long long count, int low, const char* what) {
   const int npoin = m.model.NPOIN;
@@ -140,7 +129,7 @@ void open_contact_files(Morvtojux& m, const std::string& fname) {
   m.fc4.close();
   m.fw4.close();
   if (sec.on("PRESS") || sec.on("GAPS")) {
-    if (open_if_present(m.fc4, fname + ".fc4")) READCS(m);
+    if (open_result_file(m.fc4, fname + ".fc4")) READCS(m);
     // A request the stage cannot serve stays off for the rest of the run.
     if (!c.LPRSA) sec.set("PRESS", 0);
     if (!c.LGAPA) sec.set("GAPS", 0);
@@ -154,7 +143,7 @@ void open_contact_files(Morvtojux& m, const std::string& fname) {
     if (sec.on("GAPS")) c.GAPSC.assign(2, npoin, 0.0);
   }
   if (sec.on("WEAR")) {
-    c.LWEAA = open_if_present(m.fw4, fname + ".fw4");
+    c.LWEAA = open_result_file(m.fw4, fname + ".fw4");
     if (c.LWEAA) {
       c.WEARN.assign(static_cast<std::size_t>(npoin), 0.0);
       READCW(m);

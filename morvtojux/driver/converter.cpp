@@ -178,7 +178,6 @@ void step_loop(Morvtojux& m, int freq, bool batch) {
   }
 }
 
-// Opens FILE for reading into R; false when it cannot be opened.
 bool open_result_file(veldran::RecordReader& r, const std::string& file) {
   try {
     r.open(file);

@@ -483,6 +483,8 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     m.f18.close();
   }
 
+  open_drawbeads(m, fname);
+
   for (int group : {1, 2, 3, 5, 6, 8, 9, 10, 12, 16}) {
     GROUP_STORE& g = st.groups[static_cast<std::size_t>(group)];
     if (!g.sets.empty()) build_node_map(g, group, m.model.NPOIN);

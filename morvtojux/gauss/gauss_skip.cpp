@@ -24,6 +24,7 @@ void GAUSSN(Morvtojux& m) {
                           " bytes of results expected, the record holds " + std::to_string(r.record_size()));
     }
   }
+  skip_drawbead_step(m);
 }
 
 }  // namespace morvtojux

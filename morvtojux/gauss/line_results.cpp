@@ -140,6 +140,7 @@ void read_gauss_step(Morvtojux& m) {
     if (group == 6) AVESHL(m);
   }
   SGAUS12(m);
+  READBR(m);
 }
 
 void write_gauss_results(Morvtojux& m) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/contact_files.hpp"
+#include "driver/drawbeads.hpp"
 #include "post_files.hpp"
 #include "result_fixture.hpp"
 #include "veldran/testing/run_in_folder.hpp"
@@ -15,10 +16,9 @@ namespace {
 
 using namespace morvtojux_test;
 
-// A 3-D stage of four nodes (0,0,0), (1,0,0), (0,1,0), (1,1,0) without element sets and
-// with STEPS static steps without displacement.
-void contact_stage(const std::filesystem::path& stem, int steps) {
-  RecordWriter w(stem.string() + ".f17");
+// The head of a 3-D stage of four nodes (0,0,0), (1,0,0), (0,1,0), (1,1,0); a stage of it
+// without element sets and with STEPS static steps without displacement.
+void square_head(RecordWriter& w) {
   w.begin().put_int(3).put_int(3).put_int(0).put_int(0).end();
   w.begin().put_int(4).put_int(0).put_text("contact", 99).end();
   const double x[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
@@ -29,6 +29,11 @@ void contact_stage(const std::filesystem::path& stem, int steps) {
   }
   ints(w, {1});
   ints(w, {0, 0});
+}
+
+void contact_stage(const std::filesystem::path& stem, int steps) {
+  RecordWriter w(stem.string() + ".f17");
+  square_head(w);
   end_sets(w);
   for (int s = 1; s <= steps; ++s) {
     step_header(w, s, double(s), 'T');
@@ -160,6 +165,102 @@ TEST(ContactAreas, ThirdOfATriangleAndAxisymmetricShare) {
     EXPECT_NEAR(c.m.contact.AWEAR[2], plane ? 0.0 : share, 1e-12);
   }
   std::filesystem::remove_all(dir);
+}
+
+// A drawbead line of ".dbl": name, set name, segments of two nodes, tie code.
+void bead(RecordWriter& w, const std::string& name, const std::string& set, std::vector<int> nodes, int tie = 1) {
+  w.begin().put_text(name, 30).put_text(set, 30).put_int(2).put_int(static_cast<int>(nodes.size() / 2)).put_int(tie).end();
+  w.begin().put_ints(nodes).end();
+}
+
+void marks(RecordWriter& w, std::vector<bool> m) {
+  w.begin();
+  for (bool b : m) w.put_logical(b);
+  w.end();
+}
+
+// Lines on no set share one negative code per set name.
+TEST(DrawbeadLines, UntiedLinesShareACodePerSetName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("veldran_drawbead_codes_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    RecordWriter w(dir / "d.dbl");
+    ints(w, {3});
+    bead(w, "B1", "X", {1, 2}, 0);
+    bead(w, "B2", "Y", {2, 3}, 0);
+    bead(w, "B3", "X", {3, 4}, 1);  // tied to a set the stage does not have
+  }
+  Converter c;
+  c.m.model.NPOIN = 4;
+  morvtojux::open_drawbeads(c.m, (dir / "d").string());
+  const morvtojux::DBEAD_DB& db = c.m.drawbeads;
+  ASSERT_EQ(db.NDBEAD, 3);
+  EXPECT_EQ(db.lines[0].KASSG, -1);
+  EXPECT_EQ(db.lines[1].KASSG, -2);
+  EXPECT_EQ(db.lines[2].KASSG, -1);
+  EXPECT_EQ(db.NDBFRE, 2);
+  EXPECT_EQ(db.NDBSET, 0);
+  // A file whose count cannot be read: no drawbeads, said on the console.
+  { RecordWriter w(dir / "e.dbl"); reals(w, {1.0}); }
+  morvtojux::open_drawbeads(c.m, (dir / "e").string());
+  EXPECT_EQ(c.m.drawbeads.NDBEAD, 0);
+  EXPECT_NE(c.console.str().find("has no line count: no drawbeads"), std::string::npos) << c.console.str();
+  std::filesystem::remove_all(dir);
+}
+
+// Two rotation-free shell sets A and B of two triangles each; beads DB1 and DB2 on A (found
+// by their segments), DB3 on B (one segment per element). The first step is passed over
+// with its marks; the second step's marks are written in pass order.
+TEST_F(ContactRun, DrawbeadMarksPerLineAndPerSet) {
+  {
+    RecordWriter w(dir_ / "db_s1.f17");
+    square_head(w);
+    for (const char* name : {"A", "B"}) {
+      set_header(w, 14, 2, name);
+      ints(w, {3, 1, 13, 3});
+      ints(w, {1, 1, 2, 3, 0, 0, 0});
+      ints(w, {1, 4, 3, 2, 0, 0, 0});
+      reals(w, {0.0});
+      reals(w, {0.0});
+    }
+    end_sets(w);
+    RecordWriter g(dir_ / "db_s1.f16");
+    for (int s = 1; s <= 2; ++s) {
+      step_header(w, s, double(s), 'T');
+      for (int n = 0; n < 4; ++n) reals(w, {0, 0, 0});
+      for (int e = 0; e < 4; ++e) g.begin().put_reals(std::vector<double>(13, 0.0)).end();
+    }
+    RecordWriter d(dir_ / "db_s1.dbl");
+    ints(d, {3});
+    bead(d, "DB1", "A", {1, 2});
+    bead(d, "DB2", "A", {4, 3});
+    bead(d, "DB3", "B", {1, 2, 4, 3});
+    reals(d, {1.0});
+    marks(d, {true});
+    marks(d, {true});
+    marks(d, {true, true});
+    reals(d, {2.0});
+    marks(d, {true});
+    marks(d, {false});
+    marks(d, {false, true});
+  }
+  write("mrv.cfg", "#TOOL A\n#END\n");
+  write("answers.txt", "");
+  const ProgramRun r = run(MORVTOJUX_EXE, "db 2 < answers.txt");
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::vector<std::string> names;
+  std::vector<std::vector<double>> values;
+  for (const PostResult& p : text_results(read("db_s1.post.res"))) {
+    if (p.header.find("Drawbead") == std::string::npos) continue;
+    names.push_back(p.header.substr(0, p.header.find("\" ") + 1));
+    values.emplace_back();
+    for (const PostRow& row : p.rows) values.back().push_back(row.values.at(0));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Result \"Drawbead Mark-DB1\"", "Result \"Drawbead Mark-DB2\"",
+                                             "Result \"Drawbead Mark-ALL_DB\"", "Result \"Drawbead Mark-DB3\"",
+                                             "Result \"Drawbead Mark-ALL_DB\""}));
+  EXPECT_EQ(values, (std::vector<std::vector<double>>{{1}, {0}, {1, 0}, {0, 1}, {0, 1}}));
+  EXPECT_NE(read("db_s1.post.res").find("Drawbead Affected Zone"), std::string::npos);
 }
 
 }  // namespace

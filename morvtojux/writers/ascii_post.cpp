@@ -261,6 +261,10 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
     }
     if (m.config.BST.on("SAFET") || m.config.SOL2D.on("SAFET")) write_ascii_range_table(ascii_res(m), m.config.SAFETY_RANGES);
   }
+  if (m.drawbeads.NDBEAD > 0 && m.config.CONTA.on("DBAFZ")) {
+    ascii_res(m) << '\n';
+    write_ascii_range_table(ascii_res(m), m.config.DRAWBEAD_RANGES);
+  }
   ascii_check(m, ascii_res(m), f.results_name);
 }
 
@@ -316,6 +320,7 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
     else PRJU09(m);
   }
   if (st.groups[12].NUSED > 0) PRJUB12(m);
+  PRJUDB(m);
 }
 
 }  // namespace morvtojux
