@@ -252,6 +252,7 @@ void JUXRESBIN(Morvtojux& m, int itype) {
   if (st.groups[8].NUSED > 0) PRJUB08(m);
   if (st.groups[9].NUSED > 0) PRJUB09(m, itype);
   if (st.groups[12].NUSED > 0) PRJUB12(m);
+  if (st.groups[16].NUSED > 0) PRJUB16(m);
   PRJUDB(m);
 }
 
