@@ -166,16 +166,18 @@ void step_loop(Morvtojux& m, int freq, bool batch) {
       veldran::write_list(*m.console, " Processing results for ", d.LSTEP, d.VSTEP);
       read_gauss_step(m);
       WRIDVA(m);
+      if (m.config.CONTA.on("PRESS") || m.config.CONTA.on("GAPS")) PRESNO(m);
+      if (m.config.CONTA.on("WEAR")) WEARIN(m);
       write_gauss_results(m);
     } else {
       veldran::write_list(*m.console, " Step over results for ", d.LSTEP, d.VSTEP);
       GAUSSN(m);
+      skip_contact_step(m);
     }
     if (d.LEOF) break;
   }
 }
 
-// Opens FILE for reading into R; false when it cannot be opened.
 bool open_result_file(veldran::RecordReader& r, const std::string& file) {
   try {
     r.open(file);
@@ -253,6 +255,7 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     ++k;
     if (!open_result_file(m.f17, fname + ".f17")) stop_run(m, "ERROR: cannot open file '" + fname + ".f17'");
     read_model_head(m, fname);
+    open_contact_files(m, fname);
     std::fill(m.model.LWRIT.begin(), m.model.LWRIT.end(), 0);
     write_stage_mesh(m, fname);
     step_loop(m, freq, nargs >= 2);

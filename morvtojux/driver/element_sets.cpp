@@ -438,9 +438,6 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     const int group = group_of_code(code);
     if (group == 0)
       stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) + " belongs to no element group");
-    if (group == 16)
-      stop_at(m, r, "set " + shown + ": element type code " + std::to_string(code) +
-                        " (group " + std::to_string(group) + ") is not converted yet");
     ++st.NSETS;
     st.SETTYP.push_back(code);
     st.places.push_back({group, static_cast<int>(st.groups[static_cast<std::size_t>(group)].sets.size())});
@@ -451,6 +448,7 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
       case 5: have_header = INPDA5(m, nelem, sname, code); break;
       case 6: INPDA6(m, nelem, sname); break;
       case 12: INPD12(m, nelem, sname, code); break;
+      case 16: INPD16(m, nelem, sname); break;
       case 8: INPDA8(m, nelem, sname); break;
       case 9:
         INPDA9(m, nelem, sname);
@@ -482,6 +480,8 @@ void ELMDAT(Morvtojux& m, const std::string& fname) {
     }
     m.f18.close();
   }
+
+  open_drawbeads(m, fname);
 
   for (int group : {1, 2, 3, 5, 6, 8, 9, 10, 12, 16}) {
     GROUP_STORE& g = st.groups[static_cast<std::size_t>(group)];

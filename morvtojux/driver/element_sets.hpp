@@ -52,6 +52,7 @@ struct POST_SET {
   Table2<double> ELDIR;  // group 3: one in-plane direction per element
   int PDATA = -1;        // groups 5 and 12: the set's post-variable descriptors in DATA_DB
   std::vector<double> EANGL;  // group 12: element angle (radians)
+  std::vector<double> RADIU;  // group 16: particle radius per element
 };
 
 struct GROUP_STORE {
@@ -64,6 +65,7 @@ struct GROUP_STORE {
   Table2<double> VNODE;        // (NNC, NUSED)
   int LEXTRA = 0;              // group 1: label of the last generated weld point
   int NEXTRA = 0;              // group 1: weld points generated in the stage
+  std::vector<double> RNODE;   // group 16: wear of every model node in the step
 };
 
 // Position of a stored ".f17" set.
@@ -121,6 +123,8 @@ bool INPDA5(Morvtojux& m, int nelem, const std::string& sname, int code);
 void INPDA6(Morvtojux& m, int nelem, const std::string& sname);
 // Rotation-free shells (triangles with their side neighbours, quadrilaterals).
 void INPD12(Morvtojux& m, int nelem, const std::string& sname, int code);
+// Particles: one record per element (section, node, radius).
+void INPD16(Morvtojux& m, int nelem, const std::string& sname);
 void INPDA9(Morvtojux& m, int nelem, const std::string& sname);
 // Rigid body of ".f17" (file flag 0) or contact surface of ".f18" (-1); false when a
 // surface's records cannot be read (the surface is dropped).

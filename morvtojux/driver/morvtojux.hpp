@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/contact_files.hpp"
+#include "driver/drawbeads.hpp"
 #include "driver/element_sets.hpp"
 #include "driver/post_config.hpp"
 #include "driver/post_model.hpp"
@@ -44,6 +46,11 @@ struct Morvtojux {
   veldran::RecordReader f16;  // Gauss-point results of the stage
   veldran::RecordReader f17;  // mesh and nodal results of the stage
   veldran::RecordReader f18;  // contact surfaces shown with the mesh
+  veldran::RecordReader fc4;  // contact pressures and gaps of the stage
+  veldran::RecordReader fw4;  // wear of the stage
+  CONT_DB contact;            // pressure and wear surfaces, the step's nodal tables
+  veldran::RecordReader dbl;  // drawbead lines and their marks per step
+  DBEAD_DB drawbeads;         // drawbead lines of the stage
 
   POST_FILES post;                   // post-processor files of the stage
   std::vector<double> gauss_values;  // values of one ".f16" record
@@ -54,6 +61,9 @@ struct Morvtojux {
 
 // Stops the run naming the file and the current record of R: "file 'x', record n: what".
 [[noreturn]] void stop_at(Morvtojux& m, const veldran::RecordReader& r, const std::string& what);
+
+// Opens FILE for reading into R; false when it cannot be opened.
+bool open_result_file(veldran::RecordReader& r, const std::string& file);
 
 // Reads the next record of R; a clean end of file is an error named by WHAT.
 void require_record(Morvtojux& m, veldran::RecordReader& r, const char* what);

@@ -76,6 +76,9 @@ void STRA14(const Triangle& tr, const double (*x)[3], double* strns);
 // after the step's averaging.
 void GAUS12(Morvtojux& m, POST_SET& s, bool first_of_step, int itype);
 void SGAUS12(Morvtojux& m);
+// A particle set's stresses of every model node summed at the nodes of the particle group
+// (nodes outside it passed over) and, with "WEAR", the wear of every node.
+void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step);
 // The forming-limit curve of section MATNO (none without one), looked up only when its id
 // differs from LAST_ID; CURRENT is the curve of LAST_ID.
 FLC_REC* element_curve(Morvtojux& m, int matno, int& last_id, FLC_REC* current);

@@ -12,18 +12,21 @@ void GAUSSN(Morvtojux& m) {
   for (const SET_PLACE& place : m.sets.places) {
     if (place.group == 10) continue;  // rigid bodies have no Gauss-point records
     const POST_SET& s = m.sets.set_at(place);
-    const long long records = static_cast<long long>(s.NELEM) * (place.group == 1 || place.group == 2 || place.group == 12 ? 1 : s.NGAUS);
+    const long long records = place.group == 16 ? m.model.NPOIN
+                              : static_cast<long long>(s.NELEM) * (place.group == 1 || place.group == 2 || place.group == 12 ? 1 : s.NGAUS);
     const std::size_t bytes = 8 * static_cast<std::size_t>(s.NCOMP);
-    for (long long k = 0; k < records; ++k) {
+    const bool wear = place.group == 16 && m.config.SPHER.on("WEAR");
+    for (long long k = 0; k < records + (wear ? 1 : 0); ++k) {
       if (!r.next_record()) {
         m.model.LEOF = true;
         return;
       }
-      if (r.record_size() != bytes)
+      if (r.record_size() != (k < records ? bytes : 8 * static_cast<std::size_t>(m.model.NPOIN)))
         stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(bytes) +
                           " bytes of results expected, the record holds " + std::to_string(r.record_size()));
     }
   }
+  skip_drawbead_step(m);
 }
 
 }  // namespace morvtojux

@@ -94,7 +94,7 @@ bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>
 
 void read_gauss_step(Morvtojux& m) {
   bool first_truss = true, first_beam = true, first_shrev = true, first_2d = true, first_solid = true,
-       first_shell = true, first_sheet = true;
+       first_shell = true, first_sheet = true, first_particle = true;
   for (std::size_t i = 0; i < m.sets.places.size(); ++i) {
     const SET_PLACE& place = m.sets.places[i];
     POST_SET& s = m.sets.set_at(place);
@@ -120,6 +120,10 @@ void read_gauss_step(Morvtojux& m) {
         GAUS12(m, s, first_sheet, m.sets.SETTYP[i]);
         first_sheet = false;
         break;
+      case 16:
+        GAUS16(m, s, first_particle);
+        first_particle = false;
+        break;
       case 8:
         GAUSS8(m, s, first_beam);
         first_beam = false;
@@ -140,6 +144,7 @@ void read_gauss_step(Morvtojux& m) {
     if (group == 6) AVESHL(m);
   }
   SGAUS12(m);
+  READBR(m);
 }
 
 void write_gauss_results(Morvtojux& m) {

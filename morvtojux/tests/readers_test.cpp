@@ -353,12 +353,13 @@ const RefusalCase refusal_cases[] = {
        set_header(w, 4, 1, "TETS");
      },
      "set TETS: element type code 4 belongs to no element group"},
-    {"SetCodeReadLater",
+    {"ParticleOnNoNode",
      [](RecordWriter& w) {
        write_head(w, 3, 3, 2, 0, "t");
        set_header(w, 19, 1, "BALLS");
+       w.begin().put_int(1).put_int(3).put_real(0.5).end();
      },
-     "set BALLS: element type code 19 (group 16) is not converted yet"},
+     "node 3 of particle 1 of set BALLS outside 1..2"},
     {"TrussOfTwoValues",
      [](RecordWriter& w) {
        write_head(w, 3, 3, 2, 0, "t");

@@ -222,6 +222,55 @@ TEST_F(SheetRun, FormingLimitValueAndZones) {
   EXPECT_NE(res.find("ResultRangesTable \"SAFETY\""), std::string::npos);
 }
 
+// A BSQ quadrilateral stretched by exp(0.1) along x, its angle 90 degrees: strains from the
+// centre deformation gradient, no curvature change, nodal sums on its four nodes.
+TEST_F(SheetRun, QuadrilateralStrainsAtItsCentre) {
+  Sheet st;
+  st.x = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+  for (const Point& p : st.x) st.u.push_back({(std::exp(0.1) - 1.0) * p[0], 0.0, 0.0});
+  st.sets = [](RecordWriter& w) {
+    set_header(w, 25, 1, "BSQ");
+    ints(w, {4, 1, 13, 3});
+    ints(w, {1, 1, 2, 3, 4});
+    reals(w, {90.0});
+  };
+  st.steps = {{sheet_record({1, 2, 3})}};
+  const ProgramRun r = convert(st, "#TOOL A\n#BST\nFORCE G\nLOGST N G\nCURVA G\n#END\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const auto all = results();
+  EXPECT_EQ(values_of(one(all, "G_BST_Forces")), (std::vector<double>{2, 1, -3}));
+  const std::vector<double> logs = values_of(one(all, "G_BST_Log_St"));
+  ASSERT_EQ(logs.size(), 3u);
+  EXPECT_NEAR(logs[0], 0.1, 1e-6);
+  EXPECT_NEAR(logs[1], 0.0, 1e-6);
+  EXPECT_NEAR(logs[2], -0.1, 1e-6);
+  EXPECT_EQ(values_of(one(all, "G_BST_Curvat")), (std::vector<double>{0, 0, 0}));
+  const auto nodal = one(all, "N_BST_Log_St");
+  ASSERT_NE(nodal, nullptr);
+  ASSERT_EQ(nodal->rows.size(), 4u);
+  for (const PostRow& row : nodal->rows) EXPECT_NEAR(row.values.at(0), 0.1, 1e-6);
+}
+
+// A triangle with its three neighbours bent into the cylinder z = a x^2 / 2, the
+// neighbours placed so that their planes hold the field's slopes across the shared sides:
+// the slope across side 2 (x = 0) is a/2 on each side, so the curvature change is
+// (-a / sqrt(1 + a^2/4), 0, 0) in the element axes (x, y).
+TEST_F(SheetRun, CurvatureOfABentPatch) {
+  const double a = 0.02;
+  Sheet st;
+  st.x = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {-1, 0.5, 0}, {0, -1, 0}};
+  for (const Point& p : st.x) st.u.push_back({0.0, 0.0, a * p[0] * p[0] / 2.0});
+  st.sets = [](RecordWriter& w) { lbst_set(w, "BENT", {{1, 2, 3, 4, 5, 6}}, {0.0}); };
+  st.steps = {{sheet_record({0, 0, 0})}};
+  const ProgramRun r = convert(st, "#TOOL A\n#BST\nCURVA G\n#END\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::vector<double> c = values_of(one(results(), "G_BST_Curvat"));
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_NEAR(c[0], -a / std::sqrt(1.0 + a * a / 4.0), 1e-8);
+  EXPECT_NEAR(c[1], 0.0, 1e-9);
+  EXPECT_NEAR(c[2], 0.0, 1e-9);
+}
+
 TEST_F(SheetRun, LocalAxesOptionOutsideTheRangeIsRefused) {
   Sheet st = two_triangles();
   st.sets = [](RecordWriter& w) { lbst_set(w, "BLANK", {{1, 2, 3, 0, 0, 0}, {4, 3, 2, 0, 0, 0}}, {0.0, 0.0}, 5); };

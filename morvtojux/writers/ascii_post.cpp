@@ -137,7 +137,7 @@ void ascii_set_meshes(Morvtojux& m, int group) {
       line.back() = mesh_material(s, group, e);
       veldran::write_edit(m.post.ascii_msh, group == 5 ? "22I8" : "10I8", line);
     }
-    if (g.NGC > 0) {
+    if (g.NGC > 0 && group != 16) {
       int points = 0;
       const int gauss_type = gauss_point_set(s, group, points);
       ascii_gauss_lines(m, s, gauss_type, points, group == 12);
@@ -249,6 +249,15 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
     else ascii_set_meshes(m, 9);
   }
   if (!st.groups[12].sets.empty()) ascii_set_meshes(m, 12);
+  if (!st.groups[16].sets.empty()) {
+    ascii_set_meshes(m, 16);
+    // Ball radii in the older result syntax, after the last sphere mesh.
+    veldran::write_edit(ascii_res(m), "A15, I5, E12.4, 3I5, /, 'Radius'", veldran::pad_text("Ball_radii", 15), 1, 0.0, 1, 1, 1);
+    for (const POST_SET& s : st.groups[16].sets)
+      for (int e = 1; e <= s.NELEM; ++e)
+        veldran::write_edit(ascii_res(m), "I8, E14.7", m.model.LABEL[static_cast<std::size_t>(s.LNODS(1, e) - 1)],
+                            s.RADIU[static_cast<std::size_t>(e - 1)]);
+  }
   if (!st.groups[10].sets.empty()) ascii_rigid_meshes(m);
   f.ascii_msh << "End Elements\n";
   f.ascii_msh.close();
@@ -260,6 +269,10 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
       ascii_res(m) << '\n';
     }
     if (m.config.BST.on("SAFET") || m.config.SOL2D.on("SAFET")) write_ascii_range_table(ascii_res(m), m.config.SAFETY_RANGES);
+  }
+  if (m.drawbeads.NDBEAD > 0 && m.config.CONTA.on("DBAFZ")) {
+    ascii_res(m) << '\n';
+    write_ascii_range_table(ascii_res(m), m.config.DRAWBEAD_RANGES);
   }
   ascii_check(m, ascii_res(m), f.results_name);
 }
@@ -316,6 +329,8 @@ void JUXRES(Morvtojux& m, int /*itype*/) {
     else PRJU09(m);
   }
   if (st.groups[12].NUSED > 0) PRJUB12(m);
+  if (st.groups[16].NUSED > 0) PRJUB16(m);
+  PRJUDB(m);
 }
 
 }  // namespace morvtojux

@@ -100,6 +100,7 @@ void JUXBINMESH(Morvtojux& m, const std::string& base) {
     if (m.config.BST.on("FORMI") || m.config.SOL2D.on("FORMI")) write_range_table(m, m.config.FORMING_RANGES);
     if (m.config.BST.on("SAFET") || m.config.SOL2D.on("SAFET")) write_range_table(m, m.config.SAFETY_RANGES);
   }
+  if (m.drawbeads.NDBEAD > 0 && m.config.CONTA.on("DBAFZ")) write_range_table(m, m.config.DRAWBEAD_RANGES);
 }
 
 void CAB_JUX_BIN(Morvtojux& m, int kind, int location, std::string_view name, const std::string* comps,
@@ -251,6 +252,8 @@ void JUXRESBIN(Morvtojux& m, int itype) {
   if (st.groups[8].NUSED > 0) PRJUB08(m);
   if (st.groups[9].NUSED > 0) PRJUB09(m, itype);
   if (st.groups[12].NUSED > 0) PRJUB12(m);
+  if (st.groups[16].NUSED > 0) PRJUB16(m);
+  PRJUDB(m);
 }
 
 }  // namespace morvtojux

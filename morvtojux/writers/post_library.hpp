@@ -68,6 +68,8 @@ void PRJUB05(Morvtojux& m);
 void PRJUB06(Morvtojux& m);
 // Rotation-free shells (both forms): "_1"/"_N" results, zones with their range tables.
 void PRJUB12(Morvtojux& m);
+// Particles: nodal stresses, wear and the broken-bond component.
+void PRJUB16(Morvtojux& m);
 void PRJUB09(Morvtojux& m, int itype);
 
 }  // namespace morvtojux

@@ -29,7 +29,10 @@ int post_element_type(int dim_class, int nnode) {
   }
 }
 
-int mesh_dimension_class(int group) { return group == 5 ? 3 : (group == 3 || group == 6 || group == 12 ? 2 : 1); }
+int mesh_dimension_class(int group) {
+  if (group == 16) return 0;
+  return group == 5 ? 3 : (group == 3 || group == 6 || group == 12 ? 2 : 1);
+}
 
 int mesh_node(const POST_SET& s, int group, int i, int e) {
   const bool line = group == 2 || group == 8 || group == 9;
@@ -191,6 +194,7 @@ void write_library_meshes(Morvtojux& m) {
   if (!st.groups[6].sets.empty()) lib_set_meshes(m, 6);
   if (!st.groups[8].sets.empty()) lib_set_meshes(m, 8);
   if (!st.groups[9].sets.empty()) lib_set_meshes(m, 9);
+  if (!st.groups[16].sets.empty()) lib_set_meshes(m, 16);
   if (!st.groups[10].sets.empty()) lib_rigid_meshes(m);
 }
 
@@ -229,10 +233,26 @@ void lib_gauss_definitions(Morvtojux& m, int group) {
   }
 }
 
+// The particles' radii as one nodal result, before any step (the step value 0).
+void lib_ball_radii(Morvtojux& m) {
+  const POST_MODEL& d = m.model;
+  static const std::string radius[1] = {veldran::pad_text("Radius", 15)};
+  const std::string label = d.LSTEP[0] == '\0' ? std::string() : std::string(veldran::trim_right(d.LSTEP));
+  CAB_JUX_BIN(m, 1, 1, "Ball_radii", radius, 1, label, 0.0, " ");
+  for (const POST_SET& s : m.sets.groups[16].sets)
+    for (int e = 1; e <= s.NELEM; ++e)
+      lib_scalar(m, d.LABEL[static_cast<std::size_t>(s.LNODS(1, e) - 1)], s.RADIU[static_cast<std::size_t>(e - 1)]);
+  lib_end_result(m);
+}
+
 void write_library_gauss_points(Morvtojux& m) {
   const SET_STORE& st = m.sets;
-  for (int group : {1, 2, 3, 5, 12, 6, 8, 9}) {
+  for (int group : {1, 2, 3, 5, 12, 6, 8, 16, 9}) {
     const GROUP_STORE& g = st.groups[static_cast<std::size_t>(group)];
+    if (group == 16) {
+      if (!g.sets.empty() && g.NGC > 0) lib_ball_radii(m);
+      continue;
+    }
     // Beam sets are always defined; the others when a result is asked for at the points.
     if (!g.sets.empty() && (g.NGC > 0 || group == 8)) lib_gauss_definitions(m, group);
   }
