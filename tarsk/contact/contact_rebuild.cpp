@@ -29,12 +29,7 @@ int renumbered(Tarsk& t, int n) {
 // its faces are single nodes (a node list, renumbered instead).
 bool set_triangles(Tarsk& t, const std::string& name, FArray<int>& tris, int& count) {
   SURFACE_REC& cur = t.surf.CURRENT_SURFACE;
-  NEW_SRF(cur);
-  bool found = false;
-  ElemntArgs a;
-  a.name = name;
-  a.found = &found;
-  ELEMNT(t, "SURFAC", a);
+  bool found = cont4_set_faces(t, name);
   if (found && !cur.segs.empty() && cur.segs.back().n[1] == 0) found = false;
   count = 0;
   if (found) STORE_SEGS(cur.segs, tris, 3, &count);
