@@ -4,6 +4,7 @@
 // Coordinates are column-major (NDIME rows, one column per internal node); a missing third
 // row reads as 0.
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "contact/cont4_db.hpp"
@@ -12,6 +13,7 @@
 namespace tarsk {
 
 struct C_INPUT;
+struct Tarsk;
 
 // Coordinates of a model: X(i, n) for i = 1..3.
 struct Cont4Coords {
@@ -55,5 +57,9 @@ void CURVE4(const Cont4Coords& X, int NPOIN, SURF4& s);
 // NODES ascending.
 void GETNOD(std::vector<int>& NODES, int NSEGM, const FArray<int>& LNODS, std::vector<char>& MARK,
             std::vector<int>& ADDED);
+
+// Asks the element families for the faces of the element set NAME into the current surface of
+// the surface store (a fresh one); false when no family holds such a set.
+bool cont4_set_faces(Tarsk& t, const std::string& name);
 
 }  // namespace tarsk

@@ -409,8 +409,7 @@ void CONTA4(Tarsk& t, std::string_view task, int flag) {
   else if (w == "WRTSUR") PRSUR4(t, flag);
   else if (w == "OUTDY1") cont4_outdy1(t, t.ctrl.DTIME, t.ctrl.TTIME);
   else if (w == "OUTDY2") cont4_outdy2(t, t.ctrl.DTIME);
-  else if (w == "UPDLON")
-    RUNEND(c, "CONTA4: CONTACT TASK UPDLON IS NOT AVAILABLE IN THIS VERSION (CONTACT CANNOT FOLLOW A CHANGE OF MESH)");
+  else if (w == "UPDLON") CUPDL4(t);
 }
 
 }  // namespace tarsk

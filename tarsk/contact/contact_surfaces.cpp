@@ -174,13 +174,7 @@ void element_set_faces(Tarsk& t, const std::string& name, long long nodecap, lon
                        SurfaceGeometry& g, std::vector<char>& mark) {
   C_INPUT& c = t.c_input;
   SURFACE_REC& cur = t.surf.CURRENT_SURFACE;
-  NEW_SRF(cur);
-  bool found = false;
-  ElemntArgs a;
-  a.name = name;
-  a.found = &found;
-  ELEMNT(t, "SURFAC", a);
-  if (!found) {
+  if (!cont4_set_faces(t, name)) {
     bool registered = false;
     int kind = KIND_ELEMENT_SET;
     SEARCH_NAME(t.esets, name, registered, kind);
@@ -484,6 +478,17 @@ void CSINP4(Tarsk& t, int IWRIT, int NSURF0, int NPAIR0, SurfaceUse& use) {
     }
   }
   if (missing) RUNEND(c, "CSINPT: contact surface missing   ");
+}
+
+bool cont4_set_faces(Tarsk& t, const std::string& name) {
+  SURFACE_REC& cur = t.surf.CURRENT_SURFACE;
+  NEW_SRF(cur);
+  bool found = false;
+  ElemntArgs a;
+  a.name = name;
+  a.found = &found;
+  ELEMNT(t, "SURFAC", a);
+  return found;
 }
 
 }  // namespace tarsk

@@ -145,6 +145,57 @@ TEST(ContactForces, MassFromTheMasterAndTheZeroMassStop) {
   EXPECT_NE(r.listing.str().find("  Check data, at least one surface Must have mass"), std::string::npos);
 }
 
+TEST(ContactCurved, MasterGapAndSlaveForceDirection) {
+  ContactRun r(die_and_node(2.0 / 3.0, 1.0 / 3.0, -0.01));  // the centroid of segment 1
+  ASSERT_EQ(r.read(pair_block(kFrictionless)), "");
+  const SURF4& die = r.surf(1);
+  // Equal edge measures kappa bend the segment: at the centroid the gap drops by kappa / 6.
+  FArray<double> curva;
+  curva.allocate(3, die.NSEGM);
+  curva.fill(0.03);
+  const Cont4Master m{r.t.npo.COORCU.data(), 3, &die.LNODS, &die.NEIGH, &curva};
+  int ist[3] = {0, 0, 0};
+  double rst[3] = {0.0, 0.0, 0.0};
+  Cont4Proj proj;
+  const double xs[3] = {2.0 / 3.0, 1.0 / 3.0, -0.01};
+  PROJT4(xs, 1, m, ist, rst, proj, 1.0, 1e9, true);
+  EXPECT_EQ(ist[0], 1);
+  EXPECT_NEAR(proj.g, -0.01 - 0.03 / 6.0, 1e-15);
+  EXPECT_NEAR(proj.xi, 1.0 / 3.0, 1e-15);
+
+  // A curved slave pushes along minus its nodal normal (INDCON 2) or along the mean of the
+  // two normals (INDCON 0); the slave-only rule keeps the projection normal.
+  struct Case {
+    int indcon;
+    double nc[3];
+  };
+  const double nn[3] = {0.6, 0.0, -0.8};
+  const double a = std::sqrt(0.36 + 3.24);
+  for (const Case& k : std::vector<Case>{{2, {-0.6, 0.0, 0.8}}, {0, {-0.6 / a, 0.0, 1.8 / a}}, {1, {0.0, 0.0, 1.0}}}) {
+    SCOPED_TRACE(k.indcon);
+    r.step_ready(1.0, 0.1);
+    Cont4Forces f;
+    f.c = &r.t.c_input;
+    f.mass = r.t.npo.MASNOD.data();
+    f.force = r.t.npo.CONFRC.data();
+    f.dtc = 0.1;
+    const Cont4Master flat{r.t.npo.COORCU.data(), 3, &die.LNODS, &die.NEIGH, nullptr};
+    Cont4Proj q;
+    q.g = -0.01;
+    q.n[2] = 1.0;
+    q.xi = q.eta = 1.0 / 3.0;
+    int st[3] = {1, 0, 0};
+    double rs[3] = {0.0, 0.0, -0.01};
+    double pf[3] = {0.0, 0.0, 0.0};
+    FORCE4(f, r.pair(0), k.indcon, 10, st, rs, flat, q, pf, nn, false);
+    const double kP = 200.0 * 0.01 * (1.0 + 0.01 / 1e9);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(pf[i], -kP * k.nc[i] * 0.1, 1e-12) << i;
+      EXPECT_NEAR(r.force(10)[static_cast<std::size_t>(i)], k.indcon == 2 ? 0.0 : -kP * k.nc[i], 1e-12) << i;
+    }
+  }
+}
+
 TEST(ContactFriction, StickSlipAndTheStateSwitch) {
   // Contact begins at (0.3, 0.2, -0.01) (stick point stored, no friction); the node then
   // moves by DX along x. k = 200 (unit masses), P = 0.01, TPENAL 100.

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "contact/contact_step.hpp"
 #include "contact/contact_upkeep.hpp"
 #include "contact_fixture.hpp"
+#include "driver/dispatch.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
@@ -102,6 +104,119 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   veldran::RecordReader r3(in3, "dump");
   EXPECT_EQ(test::stop_message([&] { CREST4(c.t, r3); }),
             "CREST4: NODE POSITIONS OF CONTACT SURFACE SHEET HOLD 9 NODES, THE MODEL HAS 12");
+}
+
+// A change of mesh that deletes labels 9 and 12: the segment-card die loses its two segments
+// on node 9, the sheet keeps nodes 10 and 11 under their new numbers, the slave of node 12
+// alone is switched off, and the friction work follows its nodes.
+TEST(ContactRebuild, DeletedNodesDropSegmentsAndResizeSlaves) {
+  std::vector<test::ContactNode> nodes = grid_nodes(3, 3);
+  for (const test::ContactNode& n : std::vector<test::ContactNode>{{10, 0.3, 0.2, 0.5}, {11, 1.3, 0.2, 0.5}, {12, 1.5, 1.5, 0.5}})
+    nodes.push_back(n);
+  ContactRun r(nodes);
+  ASSERT_EQ(r.read("CONTROL WEARIN\nPAIR_INFO\n"
+                   "IPAIR=P1 SLAVE=SHEET MASTER=DIE NPENAL=1 TPENAL=1 STATIC=0 INDCON=0 \\\nPRESS WRINKL\n"
+                   "IPAIR=P2 SLAVE=GONE MASTER=DIE NPENAL=1 TPENAL=1 STATIC=0 INDCON=0 PRESS\n"
+                   "END_PAIR_INFO\n"
+                   "ISURF=SHEET\nDENSIT=0\nNODE_DESCRIPTION\n10 11\nEND_NODE_DESCRIPTION\nEND_SURFACE\n"
+                   "ISURF=GONE\nDENSIT=0\nNODE_DESCRIPTION\n12\nEND_NODE_DESCRIPTION\nEND_SURFACE\n"
+                   "ISURF=DIE\nDENSIT=0\nELEMENTS\n1 2 5 4\n2 3 6 5\n4 5 8 7\n5 6 9 8\nEND_ELEMENTS\nEND_SURFACE\n"
+                   "END\n"),
+            "");
+  CONT4_DB& db = r.t.cont4;
+  db.WEAR(10) = 5.0;
+  db.WEAR(9) = 7.0;
+  db.pairs[0].INITED = true;
+  db.pairs[0].ISTATE(1, 1) = 3;
+  // The new numbering: labels 1..8, 10, 11.
+  NPO_DB& npo = r.t.npo;
+  npo.OLDLAB = npo.LABEL;
+  const std::vector<int> kept = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
+  npo.LABEL.allocate(10);
+  for (int n = 1; n <= 10; ++n) npo.LABEL(n) = kept[static_cast<std::size_t>(n - 1)];
+  FArray<double> x = npo.COORCU;
+  npo.COORCU.allocate(3, 10);
+  for (int n = 1; n <= 10; ++n)
+    for (int i = 1; i <= 3; ++i) npo.COORCU(i, n) = x(i, n <= 8 ? n : n + 1);
+  r.t.ctrl.NPOIN = 10;
+  npo.chnode_warning = false;
+  ASSERT_EQ(test::stop_message([&] { CONTA4(r.t, "UPDLON", 0); }), "");
+
+  const SURF4& die = r.surf(2);
+  ASSERT_EQ(die.NSEGM, 6);
+  EXPECT_EQ(r.labels(die.LNODS, 4), (std::vector<int>{2, 6, 5}));
+  EXPECT_EQ(die.NEIGH.extent(2), 6);
+  EXPECT_EQ(die.NEIGH(1, 4), 0);  // its neighbour across 6-5 is gone
+  EXPECT_EQ(die.NEIGH(1, 1), 4);
+  EXPECT_EQ(die.CENTM.extent(2), 6);
+  EXPECT_TRUE(die.RECENT);
+  const SURF4& sheet = r.surf(0);
+  EXPECT_EQ(r.node_labels(sheet), (std::vector<int>{10, 11}));
+  const PAIR4& p1 = r.pair(0);
+  EXPECT_EQ(p1.NSNODE, 2);
+  EXPECT_EQ(p1.ISTATE.extent(2), 2);
+  EXPECT_EQ(p1.ISTATE(1, 1), 0);
+  EXPECT_FALSE(p1.INITED);
+  EXPECT_EQ(p1.PRESN.extent(1), 2);
+  EXPECT_EQ(p1.WRINK(2), 1e9);
+  const PAIR4& p2 = r.pair(1);
+  EXPECT_EQ(r.surf(1).NCNOD, 0);
+  EXPECT_EQ(p2.NSNODE, 0);
+  EXPECT_EQ(p2.END, 0.0);
+  ASSERT_EQ(db.WEAR.extent(1), 10);
+  EXPECT_EQ(db.WEAR(9), 5.0);  // label 10
+  EXPECT_EQ(db.WEAR(8), 0.0);  // label 8; the work of label 9 is dropped
+
+  // The rebuilt data travel through the restart section and the step runs on them.
+  const std::string bytes = dump(r.t);
+  ContactRun back(grid_nodes(3, 3));
+  back.t.ctrl.NPOIN = 10;
+  std::istringstream in(bytes);
+  veldran::RecordReader rr(in, "dump");
+  ASSERT_EQ(test::stop_message([&] { CREST4(back.t, rr); }), "");
+  EXPECT_EQ(dump(back.t), bytes);
+  r.step_ready(1.0, 0.1);
+  r.place(9, 0.3, 0.2, -0.01);
+  CELMN4(r.t, 0.0, 0.1, 1.0);
+  EXPECT_LT(r.force(9)[2], 0.0);
+  EXPECT_EQ(p1.ISTATE(1, 1), 1);
+}
+
+// Surfaces from element sets after a renumbering that removes an unused node: the plate takes
+// its faces again from the rigid set, the set of single nodes is renumbered node by node;
+// both keep their labels under the new internal numbers.
+TEST(ContactRebuild, SurfacesOfElementSetsFollowTheNewNumbers) {
+  const std::vector<test::ContactNode> nodes = {{1, 9, 9, 9},   {11, 0, 0, 0}, {12, 1, 0, 0}, {13, 1, 1, 0},
+                                                {14, 0, 1, 0}, {15, 0, 0, 1}, {19, 5, 5, 5}};
+  ContactRun r(nodes);
+  r.rigid_set("PLATE", "NNODE 4 NTYPE 4 TMASS 1\n1 1 11 12 13 14\nENDELE\n", 1);
+  r.rigid_set("PINS", "NNODE 1 RBNODE 19\n15 12\nENDELE\n", 0);
+  ASSERT_EQ(r.read("PAIR_INFO\nIPAIR=P SLAVE=PINS MASTER=PLATE NPENAL=1 TPENAL=1 STATIC=0 INDCON=0\nEND_PAIR_INFO\n"
+                   "ISURF=PLATE\nDENSIT=0\nEND_SURFACE\nISURF=PINS\nNCNOD=0\nEND_SURFACE\nEND\n"),
+            "");
+  // The plate's segments come from the set: a spoiled old list (a node that goes) is not used.
+  r.t.cont4.surfs[0].LNODS(1, 1) = 1;
+  NPO_DB& npo = r.t.npo;
+  npo.OLDLAB = npo.LABEL;
+  npo.LABEL.allocate(6);
+  for (int n = 1; n <= 6; ++n) npo.LABEL(n) = npo.OLDLAB(n + 1);
+  FArray<double> x = npo.COORCU;
+  npo.COORCU.allocate(3, 6);
+  for (int n = 1; n <= 6; ++n)
+    for (int i = 1; i <= 3; ++i) npo.COORCU(i, n) = x(i, n + 1);
+  r.t.ctrl.NPOIN = 6;
+  npo.chnode_warning = false;
+  ELEMNT(r.t, "UPDLON");
+  ASSERT_EQ(test::stop_message([&] { CONTA4(r.t, "UPDLON", 0); }), "");
+  const SURF4& plate = r.surf(0);
+  ASSERT_EQ(plate.NSEGM, 2);
+  EXPECT_EQ(plate.LNODS(1, 1), 1);
+  EXPECT_EQ(r.labels(plate.LNODS, 1), (std::vector<int>{11, 12, 13}));
+  EXPECT_EQ(r.labels(plate.LNODS, 2), (std::vector<int>{11, 13, 14}));
+  EXPECT_EQ(plate.NEIGH(2, 1), 2);
+  EXPECT_EQ(plate.NEIGH(3, 2), 1);
+  EXPECT_EQ(r.node_labels(r.surf(1)), (std::vector<int>{12, 15}));
+  EXPECT_EQ(r.pair(0).NSNODE, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -222,6 +223,23 @@ TEST(E2eContact, PressureWrinkleAndWearFiles) {
   const double slave = wear[0] + wear[1], master = wear[2] + wear[3] + wear[4] + wear[5];
   EXPECT_NEAR(slave, 0.5 * 0.6, 0.02 * 0.3);
   EXPECT_NEAR(master, slave, 1e-9);
+}
+
+// A run dumped every 100 steps and resumed from its third dump (t = 1.5, the truss sticking
+// after its slide, a history time) goes on exactly as the uninterrupted run: every slave state
+// travels in the dump, and the contact files continue without a second head.
+TEST(E2eContact, ResumedRunKeepsTheSlaveStates) {
+  const std::string data =
+      test::replaced_once(with("INDCON=1 NPENAL=0.5 TPENAL=0.5 STATIC=0.3 KINET=0.2", 1.0), "TOUTD=1.0", "TOUTD=0.5");
+  test::TempDir a, c;
+  for (const test::TempDir* d : {&a, &c}) d->write("slide.dat", data);
+  ASSERT_EQ(run(a, "NEW INP=slide.dat OUT=slide FRQ=-100"), 0) << a.read("console.txt");
+  ASSERT_EQ(run(c, "NEW INP=slide.dat OUT=slide FRQ=-100"), 0);
+  std::filesystem::remove(c.dir / "slide_s1.004");
+  ASSERT_EQ(run(c, "RES INP=slide.dat OUT=slide FRQ=-100 RSF=slide_s1.003"), 0) << c.read("console.txt");
+  EXPECT_TRUE(c.read("slide_s1.p11") == a.read("slide_s1.p11")) << "the resumed displacements differ";
+  EXPECT_TRUE(c.read("slide_s1.ctc") == a.read("slide_s1.ctc")) << "the resumed pair forces differ";
+  EXPECT_EQ(pair_forces(c, "slide_s1.ctc").size(), 5u);
 }
 
 #endif
