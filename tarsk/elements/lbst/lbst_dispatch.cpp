@@ -2,6 +2,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "input/fatal_stops.hpp"
@@ -61,6 +62,7 @@ void UPDL14(ELE14_SET& set, const std::vector<int>& old_labels, const std::funct
     }
     set.patch_done = false;
     set.start_done = false;
+    set.proj_start.clear();
     return;
   }
   for (ELE14_ELM& e : set.elems)
@@ -102,10 +104,15 @@ bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
           for (int j = 1; j <= 3; ++j) conn(j, k) = set.elems[static_cast<std::size_t>(k - 1)].lnods[static_cast<std::size_t>(j - 1)];
       }
       return true;
+    case FamilyTask::resvpl: {
+      int istop = r.a.istop != nullptr ? *r.a.istop : 0;
+      RESV14(t, set, r.a.time, istop);
+      if (r.a.istop != nullptr) *r.a.istop = istop;
+      return true;
+    }
     case FamilyTask::incdlt:
-    case FamilyTask::resvpl:
     case FamilyTask::dumpin:
-      RUNEND(r.c, "ELEM14: FORCES, TIME INCREMENTS AND RESTART OF LBST SETS ARE NOT AVAILABLE IN THIS VERSION");
+      RUNEND(r.c, "ELEM14: TIME INCREMENTS AND RESTART OF LBST SETS ARE NOT AVAILABLE IN THIS VERSION");
     default:
       return false;
   }
