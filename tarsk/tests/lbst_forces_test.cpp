@@ -22,7 +22,8 @@ namespace {
 // Materials and sections read by the real readers. Section 1: elastic, 3 layers; 2: one layer;
 // 3 to 5: a Mises material that never yields on 2, 3 and 5 layers; 6: an orthotropic type-5
 // material that never yields; 7: a type-5 material that yields at 0.5; 8: a Mises material that
-// yields at 0.5; 9: an unsymmetric laminate of the materials of 3 and 6, the second at 30 degrees.
+// yields at 0.5; 9: an unsymmetric laminate of the materials of 3 and 6, the second at 30 degrees;
+// 10 and 11: a neo-Hookean rubber, elastic and with Mises plasticity.
 const std::string kData =
     "MATERIAL\n"
     "DEFINITION MATNO 1 MATYPE 1\nYOUNG 200 POISS 0.25 DENS 4\n"
@@ -30,6 +31,8 @@ const std::string kData =
     "DEFINITION MATNO 3 MATYPE 5 MISES IHLINE\nE1 100 E2 50 E3 50 NU12 0.25 NU13 0.25 NU23 0.3 DENS 1\nUNIAX 1E6 HARDS 1\n"
     "DEFINITION MATNO 4 MATYPE 5 MISES IHLINE\nE1 100 E2 100 E3 100 NU12 0.3 NU13 0.3 NU23 0.3 DENS 1\nUNIAX 0.5 HARDS 1\n"
     "DEFINITION MATNO 5 MATYPE 1 MISES IHLINE\nYOUNG 200 POISS 0.25 DENS 4\nUNIAX 0.5 HARDS 2\n"
+    "DEFINITION MATNO 6 MATYPE 6 ELASTIC\nHYPERELASTIC NEOHOOKEAN DENS 2\nC10 0.5\n"
+    "DEFINITION MATNO 7 MATYPE 6 MISES IHLINE\nHYPERELASTIC NEOHOOKEAN DENS 2\nC10 0.5\nUNIAX 0.6 HARDS 0.1\n"
     "END_MATERIAL\nSECTION\n"
     "DEFINITION SECNO 1 SECTYP SHELL2\nNUMAT 1 NLAYR 3 THICK 0.1\n"
     "DEFINITION SECNO 2 SECTYP SHELL2\nNUMAT 1 NLAYR 1 THICK 0.1\n"
@@ -40,6 +43,8 @@ const std::string kData =
     "DEFINITION SECNO 7 SECTYP SHELL2\nNUMAT 4 NLAYR 2 THICK 0.1\n"
     "DEFINITION SECNO 8 SECTYP SHELL2\nNUMAT 5 NLAYR 2 THICK 0.1\n"
     "DEFINITION SECNO 9 SECTYP SHELL3\nNLAYR 2\nNUMAT 2 THICKL 0.04\nNUMAT 3 THICKL 0.06 ANGLE 30\n"
+    "DEFINITION SECNO 10 SECTYP SHELL2\nNUMAT 6 NLAYR 3 THICK 0.1\n"
+    "DEFINITION SECNO 11 SECTYP SHELL2\nNUMAT 7 NLAYR 3 THICK 0.1\n"
     "END_SECTION\n";
 
 // An element (1, 2, 3) and the three triangles across its sides; z lifted by CURVE.
@@ -365,6 +370,38 @@ TEST(LbstForces, PlasticLayersKeepTheirStrains) {
     EXPECT_GT(md.res(1)[0], 0.0);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(md.set->gauss_pool[static_cast<std::size_t>(e.gauss + i)], table[static_cast<std::size_t>(i)]);
   }
+}
+
+TEST(LbstForces, RubberLayers) {
+  // Stretched along x by L, held in y: plane-stress incompressible neo-Hookean with C10 = 0.5
+  // has S11 = 1 - 1/L^4, S22 = 1 - 1/L^2.
+  const double L = 1.2;
+  {
+    LbstModel md(10, 0.0, {{1, 2, 3}}, true);
+    md.move([L](double x, double, double* d) { d[0] = (L - 1) * x, d[1] = d[2] = 0; });
+    ASSERT_EQ(md.pass(), 0);
+    EXPECT_NEAR(md.res(1)[0], 0.1 * (1 - 1 / (L * L * L * L)), 1e-13);
+    EXPECT_NEAR(md.res(1)[1], 0.1 * (1 - 1 / (L * L)), 1e-13);
+    EXPECT_NEAR(md.res(1)[2], 0.0, 1e-14);
+    EXPECT_EQ(md.set->elems[0].gauss, -1);
+  }
+  // With a yield stress below that: the point flows, keeps its plastic strain and repeats its
+  // stress at the same stretch.
+  LbstModel md(11, 0.0, {{1, 2, 3}}, true);
+  md.move([L](double x, double, double* d) { d[0] = (L - 1) * x, d[1] = d[2] = 0; });
+  ASSERT_EQ(md.pass(), 0);
+  const ELE14_ELM& e = md.set->elems[0];
+  ASSERT_GE(e.gauss, 0);
+  const double* st = md.set->gauss_pool.data() + e.gauss;
+  EXPECT_GT(st[3], 0.0);
+  EXPECT_GT(st[0], 0.0);
+  EXPECT_LT(st[1], 0.0);
+  const double n1 = md.res(1)[0];
+  EXPECT_LT(n1, 0.1 * (1 - 1 / (L * L * L * L)));
+  const std::vector<double> table(st, st + 12);
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_NEAR(md.res(1)[0], n1, 1e-10);
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(md.set->gauss_pool[static_cast<std::size_t>(e.gauss + i)], table[static_cast<std::size_t>(i)], 1e-10) << i;
 }
 
 TEST(LbstForces, TrialStateIsNotStoredWhileTheStateIsFrozen) {
