@@ -46,6 +46,7 @@ struct ELE14_SET {
   double angle = 0.0;        // degrees, added to every element's angle
   std::vector<double> elem_res;  // (10, NELEM): N, M, Q1, Q2, first and last layer equivalent stress
   std::vector<int> REQPT;        // labels of the requested elements
+  std::vector<int> req_pos;      // their list positions (0-based, -1 when gone), built when first needed
   std::vector<ELE14_ELM> elems;  // list order
   std::vector<double> gauss_pool;  // the elements' internal-variable tables
   // Start points (xi, eta) of the four projections of every side clamped along sliding

@@ -63,6 +63,7 @@ void UPDL14(ELE14_SET& set, const std::vector<int>& old_labels, const std::funct
     set.patch_done = false;
     set.start_done = false;
     set.proj_start.clear();
+    set.req_pos.clear();
     return;
   }
   for (ELE14_ELM& e : set.elems)
@@ -110,9 +111,25 @@ bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
       if (r.a.istop != nullptr) *r.a.istop = istop;
       return true;
     }
+    case FamilyTask::wrtpos:
+      MASE14(r.c, set, t.mat, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::outdyn:
+      OUTD14(r.c, set, t.mat, r.history_due(), r.results_due(), t.outp.IWRIT, r.a.time, r.results_file(),
+             r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::lumass: {
+      double total = 0.0;
+      LUMA14(set, t.mat, t.npo.MASNOD, total);
+      r.add_mass(total);
+      return true;
+    }
     case FamilyTask::incdlt:
+      if (r.a.dt) r.check_increment(set, DELT14(set, t.mat, t.ctrl.MSCALE, t.npo.COORCU.data(), *r.a.dt));
+      return true;
     case FamilyTask::dumpin:
-      RUNEND(r.c, "ELEM14: TIME INCREMENTS AND RESTART OF LBST SETS ARE NOT AVAILABLE IN THIS VERSION");
+      DUMP14(r.c, set, t.mat, r.restart_file());
+      return true;
     default:
       return false;
   }
