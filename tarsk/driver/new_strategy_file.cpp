@@ -23,31 +23,6 @@ namespace {
 
 constexpr int kUnit = 47;
 
-// First non-blank character of the next console line; 0 at the end of the input.
-char read_answer(std::istream& in) {
-  std::string line;
-  while (std::getline(in, line))
-    for (const char ch : line)
-      if (ch != ' ' && ch != '\t' && ch != '\r') return ch;
-  return 0;
-}
-
-// First number of the next console line; false at the end of the input, and OK false when
-// the line holds no number.
-bool read_number(std::istream& in, double& v, bool& ok) {
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  for (char& ch : line)
-    if (ch == ',' || ch == '/' || ch == '%') ch = ' ';
-    else if (ch == 'd' || ch == 'D') ch = 'E';
-  const char* s = line.c_str();
-  while (*s == ' ' || *s == '\t') ++s;
-  char* end = nullptr;
-  v = std::strtod(s, &end);
-  ok = end != s && (*end == '\0' || *end == ' ' || *end == '\t' || *end == '\r');
-  return true;
-}
-
 std::string e15(double v) {
   std::string s = veldran::format_edit("E15.5", v);
   if (!s.empty() && s.back() == '\n') s.pop_back();
@@ -81,6 +56,31 @@ std::string velocity_curve_data(const CURV_DB& cv, const std::string& name, doub
 }
 
 }  // namespace
+
+// First non-blank character of the next console line; 0 at the end of the input.
+char console_answer(std::istream& in) {
+  std::string line;
+  while (std::getline(in, line))
+    for (const char ch : line)
+      if (ch != ' ' && ch != '\t' && ch != '\r') return ch;
+  return 0;
+}
+
+// First number of the next console line; false at the end of the input, and OK false when
+// the line holds no number.
+bool console_number(std::istream& in, double& v, bool& ok) {
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  for (char& ch : line)
+    if (ch == ',' || ch == '/' || ch == '%') ch = ' ';
+    else if (ch == 'd' || ch == 'D') ch = 'E';
+  const char* s = line.c_str();
+  while (*s == ' ' || *s == '\t') ++s;
+  char* end = nullptr;
+  v = std::strtod(s, &end);
+  ok = end != s && (*end == '\0' || *end == ' ' || *end == '\t' || *end == '\r');
+  return true;
+}
 
 std::vector<std::pair<double, double>> stretched_points(const std::vector<std::pair<double, double>>& pts,
                                                         int use, double tend, double T, double f) {
@@ -131,7 +131,7 @@ void MODCUR(Tarsk& t, double T, double ENDTM, int NSTRA, std::istream& in) {
   veldran::write_list(con, " Do you want to modify velocities in a new strategy Y/N");
   con.flush();
   for (;;) {
-    const char a = read_answer(in);
+    const char a = console_answer(in);
     if (a == 0 || a == 'n' || a == 'N') return;
     if (a == 'y' || a == 'Y') break;
   }
@@ -141,7 +141,7 @@ void MODCUR(Tarsk& t, double T, double ENDTM, int NSTRA, std::istream& in) {
     veldran::write_list(con, " How much do you want to decrement velocity? (20%)");
     con.flush();
     bool ok = false;
-    if (!read_number(in, p, ok)) return;
+    if (!console_number(in, p, ok)) return;
     if (ok && p < 100.0) break;
   }
   const double f = 1.0 - p / 100.0;

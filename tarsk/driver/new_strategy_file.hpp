@@ -15,6 +15,12 @@ struct Tarsk;
 // NSTRA the strategy number. A closed input counts as a "no".
 void MODCUR(Tarsk& t, double T, double ENDTM, int NSTRA, std::istream& in);
 
+// Console answers: the first non-blank character of the next line (0 at the end of the
+// input), and the first number of the next line (false at the end of the input; OK false when
+// the line holds no number).
+char console_answer(std::istream& in);
+bool console_number(std::istream& in, double& v, bool& ok);
+
 // Sample points (time, value) of a point curve of use USE (-1 velocity, 0 output, 1 force)
 // and end time TEND, transformed for a stop at time T and the velocity factor F.
 std::vector<std::pair<double, double>> stretched_points(const std::vector<std::pair<double, double>>& pts,

@@ -84,12 +84,12 @@ std::string lbst_data() { return test_data("lbst/two_triangles.dat"); }
 
 int run(const TempDir& d, const std::string& mode) { return run_tarsk(d, mode + " INP=plate.dat OUT=plate"); }
 
-TEST(LbstInput, SetReadPatchListedAndTheStepRefused) {
-  // The second triangle, given with the orientation of the first, is turned. The time step is
-  // not available yet: the run stops saying so.
+TEST(LbstInput, SetReadPatchListedAndRun) {
+  // The second triangle, given with the orientation of the first, is turned; the run goes to
+  // its end with the set's mass (density 1, thickness 0.1, area 1).
   TempDir d;
   d.write("plate.dat", lbst_data());
-  EXPECT_EQ(run(d, "NEW"), 1);
+  EXPECT_EQ(run(d, "NEW"), 0) << d.read("plate.deb");
   const std::string rsn = d.read("plate.rsn");
   EXPECT_NE(rsn.find("     CONTROL PARAMETERS FOR SHELL ELEMENT\n\n     REQUIRED STRESS (NREQS) =         0\n\n"
                      "     NODES in CONNS  (NNODE) =         3\n\n     USE G-L strains (SMALL) =         F\n\n"
@@ -102,7 +102,7 @@ TEST(LbstInput, SetReadPatchListedAndTheStepRefused) {
                      "      2   1     2     4     3     0     1     0\n"),
             std::string::npos)
       << rsn;
-  EXPECT_NE(d.read("plate.deb").find("LBST SETS ARE NOT AVAILABLE IN THIS VERSION"), std::string::npos);
+  EXPECT_NE(rsn.find("Total Mass of the System (Without Point Masses):  0.1000000E+00"), std::string::npos) << rsn;
   // A check run reads and numbers the set and ends normally.
   EXPECT_EQ(run(d, "CHK"), 0) << d.read("console.txt");
 }

@@ -3,8 +3,11 @@
 // of its own nodes; its bending comes from the patch it forms with the three triangles that
 // share its sides.
 #include <array>
+#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "materials/plane_stress_plasticity.hpp"
 
 namespace tarsk {
 
@@ -43,13 +46,64 @@ struct ELE14_SET {
   double angle = 0.0;        // degrees, added to every element's angle
   std::vector<double> elem_res;  // (10, NELEM): N, M, Q1, Q2, first and last layer equivalent stress
   std::vector<int> REQPT;        // labels of the requested elements
+  std::vector<int> req_pos;      // their list positions (0-based, -1 when gone), built when first needed
   std::vector<ELE14_ELM> elems;  // list order
   std::vector<double> gauss_pool;  // the elements' internal-variable tables
+  // Start points (xi, eta) of the four projections of every side clamped along sliding
+  // edges: 8 values per element side, sized when first needed.
+  std::vector<double> proj_start;
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
+};
+
+struct MAT_RECORD;
+struct SECT_RECORD;
+
+// One point of the through-thickness integration: a layer point of a homogeneous section or a
+// layer of a laminate, with its material and its switches.
+struct LbstLayer {
+  double z = 0.0;       // position: fraction of the thickness, or the layer's height
+  double w = 0.0;       // weight: fraction of the thickness, or the layer's thickness
+  double shear = 0.0;   // transverse-shear factor
+  double rot[5] = {1.0, 0.0, 0.0, 0.0, 1.0};  // c2, s2, cs, 2cs, c2 - s2 of the fibre angle
+  bool turn = false;    // the material axes differ from the local axes
+  const MAT_RECORD* mat = nullptr;
+  int type = 0;
+  int row = 0;          // first row of the layer's internal variables in its column (0-based)
+  bool elastic_only = false;
+  bool can_change = false;  // the point's state can change
+  double hard[5] = {};      // type 1: hardening constants and law code
+  const double* curve = nullptr;
+  int numpts = 0;
+};
+
+// Section data of the internal-force pass, rebuilt whenever the section changes between two
+// consecutive elements; the vectors keep their capacity from call to call.
+struct LbstSectionWork {
+  int isec = -1;
+  SECT_RECORD* sec = nullptr;
+  bool shell3 = false;
+  bool layered = false;     // integrated through the thickness when needed
+  bool bending = false;
+  bool tshear = false;
+  bool log_material = false;   // a rubber: logarithmic strains whatever the set says
+  bool can_change = false;     // some point's state can change
+  int nlayr = 0, nvar = 0, ncols = 0;
+  double h0 = 0.0, minstr = 0.0, nu = 0.0;
+  double dm[4] = {}, db[4] = {};       // homogeneous: membrane and bending stiffness
+  double a[6] = {}, d[6] = {}, b[9] = {};  // laminate: A, D, B
+  bool coupled = false;
+  std::vector<LbstLayer> layers;
+  std::vector<double> vars;   // work copy of an element's internal variables
+  std::vector<char> flags;    // per column: the state must be stored
+  Stre14State st14;
+  const MAT_RECORD* st14_mat = nullptr;  // material of the last type-1 point
+  bool newmat = true;
 };
 
 struct ELE14_DB {
   std::vector<ELE14_SET> sets;
+  std::istream* console_in = nullptr;  // answers of the thickness dialog (standard input when null)
+  LbstSectionWork work;
 };
 
 }  // namespace tarsk

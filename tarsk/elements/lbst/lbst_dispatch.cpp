@@ -2,6 +2,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "input/fatal_stops.hpp"
@@ -61,6 +62,8 @@ void UPDL14(ELE14_SET& set, const std::vector<int>& old_labels, const std::funct
     }
     set.patch_done = false;
     set.start_done = false;
+    set.proj_start.clear();
+    set.req_pos.clear();
     return;
   }
   for (ELE14_ELM& e : set.elems)
@@ -102,10 +105,31 @@ bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
           for (int j = 1; j <= 3; ++j) conn(j, k) = set.elems[static_cast<std::size_t>(k - 1)].lnods[static_cast<std::size_t>(j - 1)];
       }
       return true;
+    case FamilyTask::resvpl: {
+      int istop = r.a.istop != nullptr ? *r.a.istop : 0;
+      RESV14(t, set, r.a.time, istop);
+      if (r.a.istop != nullptr) *r.a.istop = istop;
+      return true;
+    }
+    case FamilyTask::wrtpos:
+      MASE14(r.c, set, t.mat, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::outdyn:
+      OUTD14(r.c, set, t.mat, r.history_due(), r.results_due(), t.outp.IWRIT, r.a.time, r.results_file(),
+             r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::lumass: {
+      double total = 0.0;
+      LUMA14(set, t.mat, t.npo.MASNOD, total);
+      r.add_mass(total);
+      return true;
+    }
     case FamilyTask::incdlt:
-    case FamilyTask::resvpl:
+      if (r.a.dt) r.check_increment(set, DELT14(set, t.mat, t.ctrl.MSCALE, t.npo.COORCU.data(), *r.a.dt));
+      return true;
     case FamilyTask::dumpin:
-      RUNEND(r.c, "ELEM14: FORCES, TIME INCREMENTS AND RESTART OF LBST SETS ARE NOT AVAILABLE IN THIS VERSION");
+      DUMP14(r.c, set, t.mat, r.restart_file());
+      return true;
     default:
       return false;
   }

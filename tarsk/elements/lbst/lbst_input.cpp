@@ -10,6 +10,8 @@
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "model/geometry_reader.hpp"
+#include "veldran/record_file.hpp"
+#include "veldran/unit_table.hpp"
 
 namespace tarsk {
 
@@ -83,11 +85,34 @@ void ELMD14(Tarsk& t, ELE14_SET& set, int iwrit, int nnode) {
   }
 }
 
-void INPD14(Tarsk& t, std::string_view task, int iwrit, const std::string& name, int& nelem, int& nsets) {
+void INPD14(Tarsk& t, std::string_view task, int iwrit, const std::string& name, int& nelem, int& nsets,
+            veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE14_DB& db = t.ele14;
-  if (task == "RESTAR" || task == "IMPORT")
-    RUNEND(c, "INPD14: LBST SETS CANNOT BE RESTORED OR IMPORTED IN THIS VERSION");
+  if (task == "RESTAR") {
+    veldran::RecordReader& r = restart != nullptr ? *restart : c.units.at(51, veldran::FileForm::record).records_in();
+    ELE14_SET set;
+    try {
+      next_restart_record(c, r, "REST14", 4 * 3 + 4 * 3 + 4 + 8 + 4, "bad set header");
+      set.NELEM = r.get_int();
+      set.NREQS = r.get_int();
+      set.HUNIT = r.get_int();
+      set.large = r.get_logical();
+      set.patch_done = r.get_logical();
+      set.start_done = r.get_logical();
+      set.init_pending = r.get_int();
+      set.angle = r.get_real();
+      set.irregular = r.get_logical();
+      if (set.NELEM != nelem || set.NREQS < 0) bad_restart_record(c, r, "REST14", "bad set header");
+      REST14(t, set, r);
+    } catch (const veldran::RecordError& e) {
+      RUNEND(c, std::string("REST14: ") + e.what());
+    }
+    set.SNAME = rtrim_blanks(name.substr(0, 30));
+    db.sets.push_back(std::move(set));
+    return;
+  }
+  if (task == "IMPORT") RUNEND(c, "INPD14: LBST SETS CANNOT BE IMPORTED IN THIS VERSION");
   if (task != "INPUT ") RUNEND(c, "INPD14: NON-EXISTENT TASK .        ");
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD14: LBST sets need NDIME=3");
   const int found = find_set(db, name);

@@ -9,17 +9,43 @@
 namespace tarsk {
 
 struct Tarsk;
+struct MAT_DBA;
+struct SECT_RECORD;
 
 // Reads one set ("INPUT "): a new set with its options, or more elements for a set of that
 // name (only NNODE is read again). nelem returns the set's element count; nsets counts the
-// type-14 sets and grows by one for a new set.
-void INPD14(Tarsk& t, std::string_view task, int iwrit, const std::string& name, int& nelem, int& nsets);
+// type-14 sets and grows by one for a new set. "RESTAR" reads the set header and the block that
+// follows it from RESTART (unit 51 when null) and appends the set.
+void INPD14(Tarsk& t, std::string_view task, int iwrit, const std::string& name, int& nelem, int& nsets,
+            veldran::RecordReader* restart = nullptr);
 // Reads element cards until ENDELE into the set.
 void ELMD14(Tarsk& t, ELE14_SET& set, int iwrit, int nnode);
 
 // Neighbours and opposite nodes of every element of the set, orientation made consistent;
 // nothing when the patch is already built. iwrit > 0 lists the extended connectivities.
 void NGHB14(Tarsk& t, ELE14_SET& set, int iwrit);
+
+// Rows and columns of an element's internal-variable table on section S.
+int lbst_table_rows(const SECT_RECORD& s);
+int lbst_table_columns(const SECT_RECORD& s);
+
+// "LUMASS": a third of every element's mass to each of its nodes (translations), the set's
+// mass added to TOTAL.
+void LUMA14(const ELE14_SET& set, const MAT_DBA& mdb, FArray<double>& mass, double& total);
+// "INCDLT": lowers DTMIN to the set's stable increment. Returns the list position (0-based) of
+// an element whose estimate is not finite (DTMIN then unchanged), -1 otherwise.
+int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double* coord, double& dtmin);
+// The set's restart block, and the reading of its elements after the set header.
+void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w);
+void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r);
+
+// "WRTPOS": the set's block of the mesh file; a set with requests opens its stress-history file
+// (its unit goes to HUNIT) and writes the two header records.
+void MASE14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& f17, const HistoryOpener& open_history);
+// "OUTDYN": the stress-history step (HIST, when due and the set has requests) and the results
+// record of every element (when due), echoed to the listing when IWRIT is 1.
+void OUTD14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, bool history_due, bool results_due, int iwrit,
+            double abscissa, veldran::RecordWriter& f16, veldran::RecordWriter* hist);
 
 // The family entry of the element dispatcher.
 void ELEM14(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);

@@ -15,12 +15,6 @@ namespace {
 inline double& cd(std::array<double, 12>& a, int m, int i) { return a[static_cast<std::size_t>(m + 3 * i)]; }
 inline double cd(const std::array<double, 12>& a, int m, int i) { return a[static_cast<std::size_t>(m + 3 * i)]; }
 inline const double* node(const double* x, int p) { return x + 3 * p; }
-inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void cross3(const double* a, const double* b, double* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
 inline void diff3(const double* a, const double* b, double* c) {
   for (int d = 0; d < 3; ++d) c[d] = a[d] - b[d];
 }

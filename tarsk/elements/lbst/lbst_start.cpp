@@ -43,7 +43,8 @@ void lbst_patch(Tarsk& t, ELE14_ELM& e, const double* coord, bool start, double*
         e.cd1[static_cast<std::size_t>(d + 3 * (i + 1))] = -n[d];
         xi[d] = n[d];
       }
-      e.cd2[static_cast<std::size_t>(3 * (i + 1))] = 1.0;
+      // The reference pass marks the direction as given; later passes keep 1/L there.
+      if (start) e.cd2[static_cast<std::size_t>(3 * (i + 1))] = 1.0;
     } else if (start) {
       for (int d = 0; d < 3; ++d) e.cd2[static_cast<std::size_t>(d + 3 * (i + 1))] = 0.0;
     }

@@ -1,0 +1,55 @@
+#pragma once
+// Internal forces of LBST sets: the section data of the pass, the through-thickness
+// integration of an element, the thickness dialog, the shell faces and the set pass itself.
+#include <iosfwd>
+
+#include "elements/lbst/lbst_db.hpp"
+
+namespace tarsk {
+
+struct Tarsk;
+struct C_INPUT;
+struct MAT_DBA;
+
+// Section ISEC into W (layer points, materials and their switches). TIME decides whether a
+// type-5 material can still flow; LARGE is the set's strain measure.
+void lbst_load_section(C_INPUT& c, MAT_DBA& mdb, int isec, double time, LbstSectionWork& w);
+
+// What the integration of one element needs besides its strains.
+struct LbstPoint {
+  const double* s = nullptr;    // metric and curvature measures (curvatures shifted)
+  double h = 0.0;               // current thickness
+  double ratio = 1.0;           // thickness ratio
+  const double* q = nullptr;    // transverse shear values of the previous pass
+  double ellen = 0.0;           // characteristic length
+  bool large = true;            // the set's logarithmic strains
+  bool state_update = true;     // store a changed state in the element's table
+  const double* x = nullptr;    // patch coordinates (3, 6), for the failure record
+  const int* labels = nullptr;  // labels of the element's three nodes, for the failure record
+};
+
+// N and M of element E integrated through the thickness; eq: equivalent stress of the first
+// and the last layer point. A changed state goes to the element's table (allocated in the
+// set's pool when first needed), or raises PENDING while the state is not to be stored. A
+// point that fails raises ISTOP (1) and writes its record to the log.
+void lbst_integrate(C_INPUT& c, ELE14_SET& set, ELE14_ELM& e, LbstSectionWork& w, const LbstPoint& pt,
+                    double* n, double* m, double* eq, bool& pending, int& istop);
+
+// Elastic resultants of the section: N from the membrane strain, M from the curvatures.
+void lbst_resultants(const LbstSectionWork& w, const double* s, double* n, double* m);
+
+// The thickness dialog of an element whose ratio left the section's limits: writes the
+// question to OUT and reads the answers from IN. "Y" with a new limit continues (the limit
+// goes to a homogeneous section); "N", the end of the input or an unreadable limit set ISTOP
+// to -1 unless a failure already set it.
+void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double minr, std::istream& in,
+                           std::ostream& out, int& istop);
+
+// Adds the element's offsets of the bottom and the top shell faces to the nodal arrays.
+void GENTBS(const bool* clamped, const int* nodes, bool bottom_on, bool top_on, double* bottom, double* top,
+            int* count, const double* t3, double h, const double* dirs, int ldn);
+
+// "RESVPL" for one set: every element's internal forces added to the nodal array.
+void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop);
+
+}  // namespace tarsk

@@ -1,0 +1,213 @@
+// LBST sets in a run: lumped masses, the critical time increment and the restart block.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+#include "input/fatal_stops.hpp"
+#include "materials/mat_db.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+int lbst_table_columns(const SECT_RECORD& s) { return s.SECTYP == SECTYP_SHELL3 ? 1 : s.IPROP(1); }
+
+int lbst_table_rows(const SECT_RECORD& s) {
+  if (s.SECTYP != SECTYP_SHELL3 && s.MAT != nullptr && s.MAT->MATYPE == 30) return s.MAT->MTYPE(7) + 3;
+  return s.IPROP(2);
+}
+
+void LUMA14(const ELE14_SET& set, const MAT_DBA& mdb, FArray<double>& mass, double& total) {
+  int isec = -1;
+  double mu = 0.0;
+  for (const ELE14_ELM& e : set.elems) {
+    if (e.isec != isec) {
+      isec = e.isec;
+      const SECT_RECORD& s = mdb.section_at(isec);
+      mu = s.SECTYP == SECTYP_SHELL2 ? s.MAT->PROPE(5) * s.RPROP(1) : s.RPROP(5);
+    }
+    const double m = mu * e.area;
+    for (int k = 0; k < 3; ++k)
+      for (int d = 1; d <= 3; ++d) mass(d, e.lnods[static_cast<std::size_t>(k)]) += m / 3.0;
+    total += m;
+  }
+}
+
+int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double* coord, double& dtmin) {
+  if (set.elems.empty()) return -1;
+  double lam[3] = {0.0, 0.0, 0.0}, dfac = 1.0;
+  int isec = -1;
+  bool iso = false;
+  double h = 0.0, h2 = 0.0, h6 = 0.0, c2 = 0.0, e_rho = 0.0, nu = 0.0, d11 = 0.0, d22 = 0.0, dm = 0.0;
+  int p = 0;
+  for (const ELE14_ELM& e : set.elems) {
+    if (e.isec != isec) {
+      isec = e.isec;
+      const SECT_RECORD& s = mdb.section_at(isec);
+      h = s.RPROP(1);
+      h2 = h * h;
+      h6 = h2 * h2 * h2;
+      iso = s.SECTYP == SECTYP_SHELL2 && s.MAT != nullptr && (s.MAT->MATYPE == 1 || s.MAT->MATYPE == 6);
+      if (iso) {
+        const double E = s.MAT->PROPE(1), rho = s.MAT->PROPE(5);
+        nu = s.MAT->PROPE(2);
+        c2 = E / (rho * mscale * (1.0 - nu * nu));
+        e_rho = E / (rho * mscale);
+      } else {
+        const bool shell2 = s.SECTYP == SECTYP_SHELL2;
+        const double m = shell2 ? 0.75 * s.MAT->PROPE(5) * h * mscale : 0.75 * s.RPROP(5) * mscale;
+        d11 = s.RPROP(shell2 ? 5 : 6) / m;
+        d22 = s.RPROP(shell2 ? 7 : 9) / m;
+        dm = 2.0 * (shell2 ? s.RPROP(6) + s.RPROP(8) : s.RPROP(7) + s.RPROP(11)) / m;
+      }
+    }
+    const double* x[3];
+    for (int k = 0; k < 3; ++k) x[k] = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(k)] - 1);
+    double el[3] = {0.0, 0.0, 0.0}, ed = 1.0;
+    if (iso) {
+      double a[3], b[3];
+      for (int d = 0; d < 3; ++d) a[d] = x[1][d] - x[0][d], b[d] = x[2][d] - x[1][d];
+      const double L = std::sqrt(dot3(a, a));
+      const double pp = dot3(b, a) / L;
+      const double H2 = dot3(b, b) - pp * pp;
+      const double H = std::sqrt(H2);
+      const double delta = L * L * H2;
+      const double L2 = L * L, p2 = pp * pp;
+      const double q8 = (H2 + p2 + L2 + L * pp) / delta;
+      const double q6 = std::sqrt(2.0 * p2 * pp * L + 2.0 * L2 * L * pp + L2 * L2 + H2 * H2 + p2 * p2 + 3.0 * L2 * p2 +
+                                  H2 * (3.0 * nu * nu * L2 - L2 + 2.0 * (p2 + L * pp))) /
+                        delta;
+      el[0] = (q8 - q6) * c2;
+      el[1] = (q8 + q6) * c2;
+      el[2] = q8 * e_rho / (1.0 + nu);
+      ed = h * e.thick_ratio / std::min(L, H);
+    } else {
+      double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
+      for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 3; ++d) {
+          t1[d] -= e.cd2[static_cast<std::size_t>(k)] * x[k][d];
+          t2[d] += e.cd1[static_cast<std::size_t>(k)] * x[k][d];
+        }
+      for (int i = 0; i < 3; ++i) {
+        const double* from = x[kLbstNext[i]];
+        const double* to = x[kLbstPrev[i]];
+        double s[3];
+        for (int d = 0; d < 3; ++d) s[d] = to[d] - from[d];
+        const double a = dot3(t1, s) * dot3(t1, s), b = dot3(t2, s) * dot3(t2, s);
+        const double l6 = (a + b) * (a + b) * (a + b);
+        double w2 = (d11 * a * a + dm * a * b + d22 * b * b) / l6;
+        if (l6 < h6) w2 = w2 * h2 / std::pow(l6, 0.3333);
+        el[i] = w2;
+      }
+    }
+    // A degenerate element has no estimate: it stops the run rather than stepping with zero.
+    if (!std::isfinite(el[0]) || !std::isfinite(el[1]) || !std::isfinite(el[2]) || !std::isfinite(ed)) return p;
+    for (int k = 0; k < 3; ++k) lam[k] = std::max(lam[k], el[k]);
+    if (iso) dfac = std::max(dfac, ed);
+    ++p;
+  }
+  const double l = std::max(lam[0], std::max(lam[1], lam[2]));
+  double dt = std::sqrt(2.0 / l);
+  if (dfac > 1.0) dt /= dfac;
+  dtmin = std::min(dtmin, dt);
+  return -1;
+}
+
+void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w) {
+  try {
+    w.begin().put_text("ELSET ", 6).end();
+    w.begin().put_text("LBST  ", 6).put_text(set.SNAME, 30).end();
+    w.begin().put_int(set.NELEM).end();
+    w.begin()
+        .put_int(set.NELEM)
+        .put_int(set.NREQS)
+        .put_int(set.HUNIT)
+        .put_logical(set.large)
+        .put_logical(set.patch_done)
+        .put_logical(set.start_done)
+        .put_int(set.init_pending)
+        .put_real(set.angle)
+        .put_logical(set.irregular)
+        .end();
+    int j = 0;
+    for (const ELE14_ELM& e : set.elems) {
+      ++j;
+      const int nvar = e.gauss >= 0 ? e.nvar : 0;
+      const int ncol = nvar > 0 ? lbst_table_columns(mdb.section_at(e.isec)) : 0;
+      w.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside).put_ints(e.sidecode);
+      w.put_int(nvar).put_int(ncol).end();
+      w.begin().put_real(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd1).put_reals(e.cd2);
+      w.put_reals(e.side_ratio).put_reals(e.curv0).put_reals(e.metric);
+      w.put_reals(std::span<const double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10)).end();
+      if (nvar >= 1)
+        w.begin()
+            .put_reals(std::span<const double>(set.gauss_pool.data() + e.gauss,
+                                               static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol)))
+            .end();
+    }
+    if (set.NREQS >= 1) w.begin().put_ints(set.REQPT).end();
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, "");
+  }
+}
+
+void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
+  C_INPUT& c = t.c_input;
+  const MAT_DBA& mdb = t.mat;
+  const int npoin = t.ctrl.NPOIN;
+  auto bad = [&](const char* what) { bad_restart_record(c, r, "REST14", what); };
+  set.elems.clear();
+  set.gauss_pool.clear();
+  set.elem_res.clear();
+  // Nothing is sized by the counts of the file before the records that hold them are read.
+  for (int j = 1; j <= set.NELEM; ++j) {
+    ELE14_ELM e;
+    next_restart_record(c, r, "REST14", 4 * 16, "bad element record");
+    e.NUMEL = r.get_int();
+    e.isec = r.get_int();
+    r.get_ints(e.lnods);
+    r.get_ints(e.lside);
+    r.get_ints(e.sidecode);
+    const int nvar = r.get_int(), ncol = r.get_int();
+    if (e.isec < 1 || e.isec > mdb.NSECS) bad("section position out of range");
+    const SECT_RECORD& s = mdb.section_at(e.isec);
+    if (s.SECTYP != SECTYP_SHELL2 && s.SECTYP != SECTYP_SHELL3) bad("section is not a SHELL2 or SHELL3 section");
+    for (int k = 0; k < 6; ++k) {
+      const int n = e.lnods[static_cast<std::size_t>(k)];
+      if (n < (k < 3 ? 1 : 0) || n > npoin) bad("node number out of range");
+    }
+    for (int l : e.lside)
+      if (l < 0 || l > set.NELEM) bad("neighbour position out of range");
+    if (nvar != 0 && (nvar != lbst_table_rows(s) || ncol != lbst_table_columns(s))) bad("internal variables do not fit the section");
+    next_restart_record(c, r, "REST14", 8 * (3 + 12 + 12 + 9 + 10), "bad element record");
+    e.area = r.get_real();
+    e.thick_ratio = r.get_real();
+    e.angle = r.get_real();
+    r.get_reals(e.cd1);
+    r.get_reals(e.cd2);
+    r.get_reals(e.side_ratio);
+    r.get_reals(e.curv0);
+    r.get_reals(e.metric);
+    set.elem_res.resize(10 * static_cast<std::size_t>(j));
+    r.get_reals(std::span<double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10));
+    if (nvar >= 1) {
+      const std::size_t size = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol);
+      next_restart_record(c, r, "REST14", 8 * size, "bad internal-variable record");
+      e.nvar = nvar;
+      e.gauss = static_cast<int>(set.gauss_pool.size());
+      set.gauss_pool.resize(set.gauss_pool.size() + size);
+      r.get_reals(std::span<double>(set.gauss_pool.data() + e.gauss, size));
+    }
+    set.elems.push_back(e);
+  }
+  if (set.NREQS >= 1) {
+    next_restart_record(c, r, "REST14", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
+    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
+    r.get_ints(set.REQPT);
+  }
+}
+
+}  // namespace tarsk

@@ -1,0 +1,115 @@
+#pragma once
+// LBST sets on a fresh run context: materials and sections read by the real readers, the patch
+// searched and the reference pass run.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "elements/lbst/lbst_forces.hpp"
+#include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+#include "input_fixture.hpp"
+#include "input/command_reader.hpp"
+#include "kin_fixture.hpp"
+#include "materials/material_input.hpp"
+
+namespace tarsk::test {
+
+// Materials and sections read by the real readers. Section 1: elastic, 3 layers; 2: one layer;
+// 3 to 5: a Mises material that never yields on 2, 3 and 5 layers; 6: an orthotropic type-5
+// material that never yields; 7: a type-5 material that yields at 0.5; 8: a Mises material that
+// yields at 0.5; 9: an unsymmetric laminate of the materials of 3 and 6, the second at 30 degrees;
+// 10 and 11: a neo-Hookean rubber, elastic and with Mises plasticity.
+inline const std::string kData =
+    "MATERIAL\n"
+    "DEFINITION MATNO 1 MATYPE 1\nYOUNG 200 POISS 0.25 DENS 4\n"
+    "DEFINITION MATNO 2 MATYPE 1 MISES IHLINE\nYOUNG 200 POISS 0.25 DENS 4\nUNIAX 1E6 HARDS 2\n"
+    "DEFINITION MATNO 3 MATYPE 5 MISES IHLINE\nE1 100 E2 50 E3 50 NU12 0.25 NU13 0.25 NU23 0.3 DENS 1\nUNIAX 1E6 HARDS 1\n"
+    "DEFINITION MATNO 4 MATYPE 5 MISES IHLINE\nE1 100 E2 100 E3 100 NU12 0.3 NU13 0.3 NU23 0.3 DENS 1\nUNIAX 0.5 HARDS 1\n"
+    "DEFINITION MATNO 5 MATYPE 1 MISES IHLINE\nYOUNG 200 POISS 0.25 DENS 4\nUNIAX 0.5 HARDS 2\n"
+    "DEFINITION MATNO 6 MATYPE 6 ELASTIC\nHYPERELASTIC NEOHOOKEAN DENS 2\nC10 0.5\n"
+    "DEFINITION MATNO 7 MATYPE 6 MISES IHLINE\nHYPERELASTIC NEOHOOKEAN DENS 2\nC10 0.5\nUNIAX 0.6 HARDS 0.1\n"
+    "END_MATERIAL\nSECTION\n"
+    "DEFINITION SECNO 1 SECTYP SHELL2\nNUMAT 1 NLAYR 3 THICK 0.1\n"
+    "DEFINITION SECNO 2 SECTYP SHELL2\nNUMAT 1 NLAYR 1 THICK 0.1\n"
+    "DEFINITION SECNO 3 SECTYP SHELL2\nNUMAT 2 NLAYR 2 THICK 0.1\n"
+    "DEFINITION SECNO 4 SECTYP SHELL2\nNUMAT 2 NLAYR 3 THICK 0.1\n"
+    "DEFINITION SECNO 5 SECTYP SHELL2\nNUMAT 2 NLAYR 5 THICK 0.1\n"
+    "DEFINITION SECNO 6 SECTYP SHELL2\nNUMAT 3 NLAYR 3 THICK 0.1\n"
+    "DEFINITION SECNO 7 SECTYP SHELL2\nNUMAT 4 NLAYR 2 THICK 0.1\n"
+    "DEFINITION SECNO 8 SECTYP SHELL2\nNUMAT 5 NLAYR 2 THICK 0.1\n"
+    "DEFINITION SECNO 9 SECTYP SHELL3\nNLAYR 2\nNUMAT 2 THICKL 0.04\nNUMAT 3 THICKL 0.06 ANGLE 30\n"
+    "DEFINITION SECNO 10 SECTYP SHELL2\nNUMAT 6 NLAYR 3 THICK 0.1\n"
+    "DEFINITION SECNO 11 SECTYP SHELL2\nNUMAT 7 NLAYR 3 THICK 0.1\n"
+    "END_SECTION\n";
+
+// An element (1, 2, 3) and the three triangles across its sides; z lifted by CURVE.
+inline const double kXY[6][2] = {{0.0, 0.0}, {1.2, 0.1}, {0.3, 0.9}, {1.3, 1.1}, {-0.6, 0.5}, {0.7, -0.8}};
+inline const std::vector<std::array<int, 3>> kPatch = {{1, 2, 3}, {3, 2, 4}, {1, 3, 5}, {2, 1, 6}};
+
+// A set of LBST triangles on section ISEC whose reference pass has run.
+struct LbstModel {
+  KinModel m;
+  ELE14_SET* set = nullptr;
+  // Nodes at XYZ, or the patch nodes of kXY lifted by CURVE; SETUP runs before the reference pass.
+  LbstModel(int isec, double curve, const std::vector<std::array<int, 3>>& tris, bool large,
+            const std::vector<std::array<double, 3>>& xyz = {}, const std::function<void(Tarsk&)>& setup = {})
+      : m(xyz.empty() ? 6 : static_cast<int>(xyz.size()), 3, 3) {
+    Tarsk& t = m.t;
+    const int npoin = t.ctrl.NPOIN;
+    open_input_text(t.c_input, kData);
+    MAT_INP(t.c_input, t.mat, 3);
+    t.npo.RESNOD.allocate(3, npoin);
+    t.npo.RFSFIX.allocate(npoin);
+    t.esets.ROTATION_FREE = true;
+    for (int n = 1; n <= npoin; ++n) {
+      double p[3];
+      if (xyz.empty()) {
+        const double a = kXY[n - 1][0], b = kXY[n - 1][1];
+        p[0] = a, p[1] = b, p[2] = curve * (a * a + 0.5 * b * b + 0.3 * a * b);
+      } else {
+        for (int d = 0; d < 3; ++d) p[d] = xyz[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d)];
+      }
+      for (int d = 1; d <= 3; ++d) t.npo.COORIN(d, n) = t.npo.COORCU(d, n) = p[d - 1];
+    }
+    if (setup) setup(t);
+    ELE14_SET s;
+    s.SNAME = "SHEET";
+    s.large = large;
+    int label = 0;
+    for (const auto& tri : tris) {
+      ELE14_ELM e;
+      e.NUMEL = ++label;
+      e.isec = isec;
+      e.lnods = {tri[0], tri[1], tri[2], 0, 0, 0};
+      s.elems.push_back(e);
+    }
+    s.NELEM = label;
+    s.elem_res.assign(10 * static_cast<std::size_t>(label), 0.0);
+    t.ele14.sets.push_back(s);
+    set = &t.ele14.sets.back();
+    NGHB14(t, *set, 0);
+    GAUS14(t, *set);
+  }
+  Tarsk& t() { return m.t; }
+  // Current coordinates: the reference ones moved by U(x, y) per node.
+  template <class U>
+  void move(U u) {
+    for (int n = 1; n <= t().ctrl.NPOIN; ++n) {
+      double d[3];
+      u(t().npo.COORIN(1, n), t().npo.COORIN(2, n), d);
+      for (int k = 1; k <= 3; ++k) t().npo.COORCU(k, n) = t().npo.COORIN(k, n) + d[k - 1];
+    }
+  }
+  int pass(double time = 0.0) {
+    t().npo.RESNOD.fill(0.0);
+    int istop = 0;
+    RESV14(t(), *set, time, istop);
+    return istop;
+  }
+  const double* res(int p) { return set->res(p); }
+  double force(int d, int n) { return t().npo.RESNOD(d, n); }
+};
+
+}  // namespace tarsk::test

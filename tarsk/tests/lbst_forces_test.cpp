@@ -1,0 +1,427 @@
+// LBST internal forces: the set pass against the energy of the patch, the through-thickness
+// integration and the state it keeps, the thickness dialog and the shell faces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/lbst/lbst_forces.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+#include "lbst_fixture.hpp"
+
+namespace tarsk::test {
+namespace {
+
+void stretch_and_bend(double x, double y, double* d) {
+  d[0] = 0.03 * x + 0.01 * y;
+  d[1] = -0.02 * y + 0.01 * x;
+  d[2] = 0.08 * x * y - 0.05 * y * y + 0.03 * x * x;
+}
+
+// Elastic energy of the set: sum over the elements of A/2 (N e + M k) on the section's
+// resultants, at the current coordinates.
+double set_energy(LbstModel& md) {
+  Tarsk& t = md.t();
+  LbstSectionWork w;
+  double energy = 0.0;
+  for (ELE14_ELM e : md.set->elems) {
+    if (w.isec != e.isec) lbst_load_section(t.c_input, t.mat, e.isec, 0.0, w);
+    double x[18], s[6], n[3], m[3];
+    LbstSides sides;
+    LbstGeometry g;
+    lbst_patch(t, e, t.npo.COORCU.data(), false, x, sides);
+    STRA14(x, e, sides, md.set->irregular, g, s);
+    for (int k = 0; k < 3; ++k) s[3 + k] -= e.curv0[static_cast<std::size_t>(k)];
+    lbst_resultants(w, s, n, m);
+    const double ee[3] = {(s[0] - 1) / 2, (s[1] - 1) / 2, s[2]}, kk[3] = {s[3] / 2, s[4] / 2, s[5]};
+    energy += e.area / 2 * (n[0] * ee[0] + n[1] * ee[1] + n[2] * ee[2] + m[0] * kk[0] + m[1] * kk[1] + m[2] * kk[2]);
+  }
+  return energy;
+}
+
+TEST(LbstForces, NodalForcesOfTheSetAreTheGradientOfItsEnergy) {
+  LbstModel md(1, 0.3, kPatch, false);
+  md.move(stretch_and_bend);
+  ASSERT_EQ(md.pass(), 0);
+  double sum[3] = {0, 0, 0}, largest = 0.0;
+  for (int n = 1; n <= 6; ++n)
+    for (int d = 1; d <= 3; ++d) largest = std::max(largest, std::fabs(md.force(d, n)));
+  ASSERT_GT(largest, 1e-3);
+  for (int n = 1; n <= 6; ++n)
+    for (int d = 1; d <= 3; ++d) {
+      const double h = 1e-6, x0 = md.t().npo.COORCU(d, n);
+      md.t().npo.COORCU(d, n) = x0 + h;
+      const double ep = set_energy(md);
+      md.t().npo.COORCU(d, n) = x0 - h;
+      const double em = set_energy(md);
+      md.t().npo.COORCU(d, n) = x0;
+      EXPECT_NEAR(md.force(d, n), (ep - em) / (2 * h), 1e-6 * largest) << "node " << n << " dir " << d;
+      sum[d - 1] += md.force(d, n);
+    }
+  for (double s : sum) EXPECT_NEAR(s, 0.0, 1e-12 * largest);
+}
+
+TEST(LbstForces, StressFreePatchesCarryNothing) {
+  struct Case {
+    const char* what;
+    int isec;
+    double curve;
+    bool large;
+  };
+  const Case cases[] = {{"flat, elastic resultants", 1, 0.0, false},
+                        {"curved, large strains", 1, 0.4, true},
+                        {"curved, plastic material", 4, 0.4, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    LbstModel md(k.isec, k.curve, kPatch, k.large);
+    md.move([](double, double, double* d) { d[0] = 2.0, d[1] = -1.0, d[2] = 0.5; });
+    ASSERT_EQ(md.pass(), 0);
+    for (int n = 1; n <= 6; ++n)
+      for (int d = 1; d <= 3; ++d) EXPECT_NEAR(md.force(d, n), 0.0, 1e-12) << n << " " << d;
+    for (int p = 1; p <= 4; ++p)
+      for (int i = 0; i < 10; ++i) EXPECT_NEAR(md.res(p)[i], 0.0, 1e-12) << p << " " << i;
+    for (const ELE14_ELM& e : md.set->elems) EXPECT_EQ(e.gauss, -1);
+  }
+}
+
+TEST(LbstForces, OneLayerHasNoBendingForcesButReportsItsMoments) {
+  // A curved reference held still: no membrane strain, curvatures equal to the reference ones.
+  LbstModel md(2, 0.4, kPatch, false);
+  ASSERT_EQ(md.pass(), 0);
+  for (int n = 1; n <= 6; ++n)
+    for (int d = 1; d <= 3; ++d) EXPECT_NEAR(md.force(d, n), 0.0, 1e-12);
+  const SECT_RECORD& s = md.t().mat.section_at(2);
+  const ELE14_ELM& e = md.set->elems[0];
+  const double k1 = e.curv0[0] / 2, k2 = e.curv0[1] / 2;
+  EXPECT_GT(std::fabs(k1), 0.1);
+  EXPECT_NEAR(md.res(1)[3], s.RPROP(9) * k1 + s.RPROP(10) * k2, 1e-14);
+  EXPECT_NEAR(md.res(1)[4], s.RPROP(10) * k1 + s.RPROP(11) * k2, 1e-14);
+  EXPECT_NEAR(md.res(1)[5], s.RPROP(12) * e.curv0[2], 1e-14);
+}
+
+TEST(LbstForces, LayerPointsIntegrateTheElasticResultants) {
+  // Points that stay elastic, on Green-Lagrange strains: the membrane forces are the section's,
+  // the moments the section's times the squared thickness ratio (the layer heights follow the
+  // current thickness).
+  struct Case {
+    const char* what;
+    int isec;
+  };
+  for (const Case& k : {Case{"2 layers", 3}, Case{"3 layers", 4}, Case{"5 layers", 5}, Case{"orthotropic", 6}}) {
+    SCOPED_TRACE(k.what);
+    LbstModel md(k.isec, 0.3, kPatch, false);
+    md.move(stretch_and_bend);
+    ASSERT_EQ(md.pass(), 0);
+    LbstSectionWork w;
+    lbst_load_section(md.t().c_input, md.t().mat, k.isec, 0.0, w);
+    if (k.isec == 3) {
+      ASSERT_EQ(w.layers.size(), 2u);
+      EXPECT_NEAR(w.layers[0].z, -0.5 / std::sqrt(3.0), 1e-15);
+      EXPECT_NEAR(w.layers[1].z, 0.5 / std::sqrt(3.0), 1e-15);
+      EXPECT_EQ(w.layers[0].w, 0.5);
+    }
+    for (int p = 1; p <= 4; ++p) {
+      const ELE14_ELM& e = md.set->elems[static_cast<std::size_t>(p - 1)];
+      double s[6] = {e.metric[0], e.metric[1], e.metric[2], 0, 0, 0}, n[3], m[3];
+      // The curvature measures of the pass, from the moments' own definition.
+      double x[18];
+      LbstSides sides;
+      LbstGeometry g;
+      ELE14_ELM copy = e;
+      lbst_patch(md.t(), copy, md.t().npo.COORCU.data(), false, x, sides);
+      double full[6];
+      STRA14(x, copy, sides, true, g, full);
+      for (int i = 0; i < 3; ++i) s[3 + i] = full[3 + i] - e.curv0[static_cast<std::size_t>(i)];
+      lbst_resultants(w, s, n, m);
+      const double r2 = e.thick_ratio * e.thick_ratio;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(md.res(p)[i], n[i], 1e-11 * (1 + std::fabs(n[i]))) << p << " N" << i;
+        EXPECT_NEAR(md.res(p)[3 + i], m[i] * r2, 1e-11 * (1 + std::fabs(m[i]))) << p << " M" << i;
+      }
+      EXPECT_EQ(e.gauss, -1);
+    }
+  }
+}
+
+TEST(LbstForces, LaminateLayersIntegrateTheCoupledResultants) {
+  // Layers that stay elastic: N = A e + r B k, M = r B e + r^2 D k with r the thickness ratio
+  // (the layer heights follow the current thickness).
+  LbstModel md(9, 0.3, kPatch, false);
+  md.move(stretch_and_bend);
+  ASSERT_EQ(md.pass(), 0);
+  LbstSectionWork w;
+  lbst_load_section(md.t().c_input, md.t().mat, 9, 0.0, w);
+  ASSERT_TRUE(w.layered);
+  ASSERT_TRUE(w.coupled);
+  EXPECT_FALSE(w.layers[0].turn);
+  EXPECT_TRUE(w.layers[1].turn);
+  for (int p = 1; p <= 4; ++p) {
+    ELE14_ELM e = md.set->elems[static_cast<std::size_t>(p - 1)];
+    double x[18], s[6];
+    LbstSides sides;
+    LbstGeometry g;
+    lbst_patch(md.t(), e, md.t().npo.COORCU.data(), false, x, sides);
+    STRA14(x, e, sides, true, g, s);
+    for (int i = 0; i < 3; ++i) s[3 + i] -= e.curv0[static_cast<std::size_t>(i)];
+    const double r = e.thick_ratio;
+    const double ee[3] = {(s[0] - 1) / 2, (s[1] - 1) / 2, s[2]}, kk[3] = {s[3] / 2, s[4] / 2, s[5]};
+    const double* a = w.a;
+    const double* d = w.d;
+    const double A[3][3] = {{a[0], a[1], a[2]}, {a[1], a[3], a[4]}, {a[2], a[4], a[5]}};
+    const double D[3][3] = {{d[0], d[1], d[2]}, {d[1], d[3], d[4]}, {d[2], d[4], d[5]}};
+    for (int i = 0; i < 3; ++i) {
+      double n = 0, m = 0;
+      for (int j = 0; j < 3; ++j) {
+        n += A[i][j] * ee[j] + r * w.b[3 * i + j] * kk[j];
+        m += r * w.b[3 * j + i] * ee[j] + r * r * D[i][j] * kk[j];
+      }
+      EXPECT_NEAR(md.res(p)[i], n, 1e-10 * (1 + std::fabs(n))) << p << " N" << i;
+      EXPECT_NEAR(md.res(p)[3 + i], m, 1e-10 * (1 + std::fabs(m))) << p << " M" << i;
+    }
+  }
+}
+
+TEST(LbstForces, SideClampedAlongSlidingEdgesHandsItsMomentToTheEdges) {
+  // Side 3 (nodes 1 and 2) slides on two edges across the thickness: node 1 on 4-5, node 2 on 6-7.
+  const std::vector<std::array<double, 3>> xyz = {{0, 0, 0},      {1, 0, 0},     {0.3, 0.9, 0}, {0, 0, -0.05},
+                                                  {0, 0, 0.05},   {1, 0, -0.05}, {1, 0, 0.05}};
+  auto edges = [](Tarsk& t) {
+    KINC_DB& k = t.kinc;
+    k.NARIS = 2;
+    k.NEDGES = 2;
+    k.NODTAB.allocate(3, 2);
+    const int tab[2][3] = {{1, 4, 5}, {2, 6, 7}};
+    for (int j = 1; j <= 2; ++j)
+      for (int i = 1; i <= 3; ++i) k.NODTAB(i, j) = tab[j - 1][i - 1];
+    k.EDGIDX.allocate(2);
+    k.EDGIDX(1) = 1;
+    k.EDGIDX(2) = 2;
+    k.EDGCOR.allocate(2);
+    t.npo.RFSFIX(1) = -1;
+    t.npo.RFSFIX(2) = -2;
+  };
+  LbstModel md(1, 0.0, {{1, 2, 3}}, false, xyz, edges);
+  const ELE14_ELM& e = md.set->elems[0];
+  // Clamping direction: the outward tangent across the side.
+  EXPECT_NEAR(e.cd1[9], 0.0, 1e-15);
+  EXPECT_NEAR(e.cd1[10], -1.0, 1e-15);
+  EXPECT_NEAR(e.cd1[11], 0.0, 1e-15);
+  md.move([](double x, double y, double* d) { d[0] = d[1] = 0.0, d[2] = x > 1.5 ? 0.0 : 0.1 * y; });
+  ASSERT_EQ(md.pass(), 0);
+  const double* m = md.res(1) + 3;
+  const double n1 = e.cd2[10], n2 = e.cd2[11];
+  const double mnn = n1 * n1 * m[0] + 2 * n1 * n2 * m[2] + n2 * n2 * m[1];
+  ASSERT_GT(std::fabs(mnn), 1e-6);
+  // The masters carry a couple about the side equal to the side's moment: m_nn L, no net force.
+  double sum[3] = {0, 0, 0}, couple = 0.0;
+  for (int n = 4; n <= 7; ++n) {
+    for (int d = 1; d <= 3; ++d) sum[d - 1] += md.force(d, n);
+    couple += md.t().npo.COORCU(3, n) * md.force(2, n) - md.t().npo.COORCU(2, n) * md.force(3, n);
+  }
+  for (double v : sum) EXPECT_NEAR(v, 0.0, 1e-14);
+  EXPECT_NEAR(std::fabs(couple), std::fabs(mnn) * 1.0, 1e-12);
+  // The four points start the next step where this one ended: at the side's ends, the current
+  // thickness (ratio r of the edges' height) apart.
+  const double r = e.thick_ratio;
+  EXPECT_LT(r, 0.999);
+  const double points[8] = {-r, -1, r, -1, r, 1, -r, 1};
+  ASSERT_EQ(md.set->proj_start.size(), 24u);
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(md.set->proj_start[static_cast<std::size_t>(16 + i)], points[i], 1e-12) << i;
+  // The through-thickness strain of the side goes to both edge records.
+  const SECT_RECORD& s = md.t().mat.section_at(1);
+  const double nu = 0.25, h0 = 0.1;
+  const double eps = (h0 / 2) / e.thick_ratio * (m[0] + m[1]) / ((1 + nu) * s.RPROP(9)) * nu / (1 - nu);
+  EXPECT_NEAR(md.t().kinc.EDGCOR(1), eps, 1e-15);
+  EXPECT_NEAR(md.t().kinc.EDGCOR(2), eps, 1e-15);
+}
+
+// A single triangle stretched along x by a Green-Lagrange strain G.
+void stretch_x(LbstModel& md, double g) {
+  const double f = std::sqrt(1 + 2 * g) - 1;
+  md.move([f](double x, double, double* d) { d[0] = f * x, d[1] = 0, d[2] = 0; });
+}
+
+TEST(LbstForces, PlasticLayersKeepTheirStrains) {
+  for (const int isec : {7, 8}) {
+    SCOPED_TRACE(isec == 7 ? "type 5" : "type 1");
+    LbstModel md(isec, 0.0, {{1, 2, 3}}, false);
+    ELE14_ELM& e = md.set->elems[0];
+    stretch_x(md, 0.02);
+    ASSERT_EQ(md.pass(), 0);
+    ASSERT_GE(e.gauss, 0);
+    // Once the element has a table its points take logarithmic strains: the second pass at the
+    // same stretch settles on that measure.
+    ASSERT_EQ(md.pass(), 0);
+    const std::vector<double> table(md.set->gauss_pool.begin() + e.gauss, md.set->gauss_pool.begin() + e.gauss + 8);
+    EXPECT_GT(table[3], 0.0);
+    EXPECT_GT(table[0], 0.0);
+    const double n1 = md.res(1)[0];
+    // The same configuration again: the stored plastic strains give the same stress, no new flow.
+    ASSERT_EQ(md.pass(), 0);
+    EXPECT_NEAR(md.res(1)[0], n1, 1e-12 * std::fabs(n1));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(md.set->gauss_pool[static_cast<std::size_t>(e.gauss + i)], table[static_cast<std::size_t>(i)]);
+    // Unloading a little: the force drops, the plastic strains stay.
+    stretch_x(md, 0.019);
+    ASSERT_EQ(md.pass(), 0);
+    EXPECT_LT(md.res(1)[0], n1 - 1e-5);
+    EXPECT_GT(md.res(1)[0], 0.0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(md.set->gauss_pool[static_cast<std::size_t>(e.gauss + i)], table[static_cast<std::size_t>(i)]);
+  }
+}
+
+TEST(LbstForces, RubberLayers) {
+  // Stretched along x by L, held in y: plane-stress incompressible neo-Hookean with C10 = 0.5
+  // has S11 = 1 - 1/L^4, S22 = 1 - 1/L^2.
+  const double L = 1.2;
+  {
+    LbstModel md(10, 0.0, {{1, 2, 3}}, true);
+    md.move([L](double x, double, double* d) { d[0] = (L - 1) * x, d[1] = d[2] = 0; });
+    ASSERT_EQ(md.pass(), 0);
+    EXPECT_NEAR(md.res(1)[0], 0.1 * (1 - 1 / (L * L * L * L)), 1e-13);
+    EXPECT_NEAR(md.res(1)[1], 0.1 * (1 - 1 / (L * L)), 1e-13);
+    EXPECT_NEAR(md.res(1)[2], 0.0, 1e-14);
+    EXPECT_EQ(md.set->elems[0].gauss, -1);
+  }
+  // With a yield stress below that: the point flows, keeps its plastic strain and repeats its
+  // stress at the same stretch.
+  LbstModel md(11, 0.0, {{1, 2, 3}}, true);
+  md.move([L](double x, double, double* d) { d[0] = (L - 1) * x, d[1] = d[2] = 0; });
+  ASSERT_EQ(md.pass(), 0);
+  const ELE14_ELM& e = md.set->elems[0];
+  ASSERT_GE(e.gauss, 0);
+  const double* st = md.set->gauss_pool.data() + e.gauss;
+  EXPECT_GT(st[3], 0.0);
+  EXPECT_GT(st[0], 0.0);
+  EXPECT_LT(st[1], 0.0);
+  const double n1 = md.res(1)[0];
+  EXPECT_LT(n1, 0.1 * (1 - 1 / (L * L * L * L)));
+  const std::vector<double> table(st, st + 12);
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_NEAR(md.res(1)[0], n1, 1e-10);
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(md.set->gauss_pool[static_cast<std::size_t>(e.gauss + i)], table[static_cast<std::size_t>(i)], 1e-10) << i;
+}
+
+TEST(LbstForces, TrialStateIsNotStoredWhileTheStateIsFrozen) {
+  LbstModel md(7, 0.0, {{1, 2, 3}}, false);
+  md.t().stat.STATE_UPDATE = false;
+  md.t().stat.STATE_PENDING = false;
+  stretch_x(md, 0.02);
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.set->elems[0].gauss, -1);
+  EXPECT_TRUE(md.t().stat.STATE_PENDING);
+  // With a table: it is left as it was.
+  md.t().stat.STATE_UPDATE = true;
+  ASSERT_EQ(md.pass(), 0);
+  const int off = md.set->elems[0].gauss;
+  ASSERT_GE(off, 0);
+  const std::vector<double> table(md.set->gauss_pool.begin() + off, md.set->gauss_pool.begin() + off + 8);
+  md.t().stat.STATE_UPDATE = false;
+  stretch_x(md, 0.03);
+  ASSERT_EQ(md.pass(), 0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(md.set->gauss_pool[static_cast<std::size_t>(off + i)], table[static_cast<std::size_t>(i)]);
+}
+
+TEST(LbstForces, ThicknessDialog) {
+  struct Case {
+    const char* what;
+    std::string answers;
+    double ratio;
+    int istop_in, istop_out;
+    double minr, maxr;
+    const char* asked;
+  };
+  const Case cases[] = {
+      {"yes after a stray answer, new minimum", "x\ny\n0.1\n", 0.2, 0, 0, 0.1, 3.0, " New value for minimum thickness ratio"},
+      {"yes, new maximum", "Y\n4.5\n", 3.5, 0, 0, 0.5, 4.5, " New value for maximum thickness ratio"},
+      {"no", "n\n", 0.2, 0, -1, 0.5, 3.0, nullptr},
+      {"end of input", "", 0.2, 0, -1, 0.5, 3.0, nullptr},
+      {"unreadable limit", "y\nabc\n", 0.2, 0, -1, 0.5, 3.0, " New value for minimum thickness ratio"},
+      {"a failure stays a failure", "N\n", 0.2, 1, 1, 0.5, 3.0, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SECT_RECORD s;
+    s.RPROP.alloc(12);
+    s.RPROP(2) = 0.5;
+    s.RPROP(3) = 3.0;
+    std::istringstream in(k.answers);
+    std::ostringstream out;
+    int istop = k.istop_in;
+    lbst_thickness_dialog(s, false, k.ratio, 0.5, in, out, istop);
+    EXPECT_EQ(istop, k.istop_out);
+    EXPECT_EQ(s.RPROP(2), k.minr);
+    EXPECT_EQ(s.RPROP(3), k.maxr);
+    std::string expect = std::string(" thickness ratio limit exceeded, TH_RATIO: ") + (k.ratio < 1 ? "0.200" : "3.500") +
+                         "\n Do you want to continue [Y/N]\n";
+    if (k.asked) expect += std::string(k.asked) + "\n";
+    EXPECT_EQ(out.str(), expect);
+  }
+  // A laminate keeps its modulus and density where the limits of a homogeneous section are.
+  SECT_RECORD s;
+  s.RPROP.alloc(26);
+  s.RPROP(2) = 7.0;
+  std::istringstream in("y\n0.1\n");
+  std::ostringstream out;
+  int istop = 0;
+  lbst_thickness_dialog(s, true, -1.0, 0.0, in, out, istop);
+  EXPECT_EQ(istop, 0);
+  EXPECT_EQ(s.RPROP(2), 7.0);
+}
+
+TEST(LbstForces, ThinningPastTheLimitAsksAndTheElementContinues) {
+  LbstModel md(1, 0.0, {{1, 2, 3}}, false);
+  md.t().mat.section_at(1).RPROP(2) = 0.99;  // minimum thickness ratio
+  std::istringstream in("y\n0.5\n");
+  md.t().ele14.console_in = &in;
+  stretch_x(md, 0.05);
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.t().mat.section_at(1).RPROP(2), 0.5);
+  EXPECT_GT(md.res(1)[0], 0.0);
+  EXPECT_NE(md.m.console.str().find(" thickness ratio limit exceeded, TH_RATIO: 0.9"), std::string::npos)
+      << md.m.console.str();
+  std::istringstream none("");
+  md.t().ele14.console_in = &none;
+  md.t().mat.section_at(1).RPROP(2) = 0.99;
+  EXPECT_EQ(md.pass(), -1);
+}
+
+TEST(LbstForces, ShellFacesOffsetAlongTheNormal) {
+  const int nodes[3] = {1, 2, 3};
+  const double t3[3] = {0.0, 0.0, 1.0};
+  // Clamping directions of the three sides (3 per side).
+  const double dirs[9] = {0.0, 0.6, 0.8, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+  struct Case {
+    const char* what;
+    std::array<bool, 3> clamped;
+    std::array<double, 3> v;
+  };
+  const Case cases[] = {
+      {"no clamped side", {false, false, false}, {0, 0, 1}},
+      // The normal without its part along the clamping direction (0, 0.6, 0.8).
+      {"one clamped side", {true, false, false}, {0, -0.8, 0.6}},
+      {"two clamped sides", {false, true, true}, {0, 0, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<double> bottom(9, 0.0), top(9, 0.0);
+    std::vector<int> count(3, 0);
+    GENTBS(k.clamped.data(), nodes, true, true, bottom.data(), top.data(), count.data(), t3, 0.2, dirs, 3);
+    for (int n = 0; n < 3; ++n) {
+      EXPECT_EQ(count[static_cast<std::size_t>(n)], 2);
+      for (int d = 0; d < 3; ++d) {
+        EXPECT_NEAR(top[static_cast<std::size_t>(3 * n + d)], 0.2 * k.v[static_cast<std::size_t>(d)], 1e-15);
+        EXPECT_NEAR(bottom[static_cast<std::size_t>(3 * n + d)], -0.2 * k.v[static_cast<std::size_t>(d)], 1e-15);
+      }
+    }
+    const double dot = k.v[1] * 0.6 + k.v[2] * 0.8;
+    if (k.clamped[0]) {
+      EXPECT_NEAR(dot, 0.0, 1e-15);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarsk::test
