@@ -62,6 +62,16 @@ struct ENTEROS {
   int NALGO = 0;  // stiffness policy of the increment card
   int NVFIX = 0, NVINT = 0, KCARG = 0;  // fixity and release records of the load case; load carry switch
   double TFACTM = 0.0;                  // accumulated load factor, mechanical copy
+  int NVFIXT = 0, NVFIXC = 0;           // prescribed temperatures and convection faces of the load case
+
+  // The load case: its title, phases, increments and the kinds of load it carries.
+  std::string TITLE;  // 72 characters: the closing title of the last load case read
+  int FASES = 0, NINCS = 0, IPLOD = 0, IGRAV = 0, IEDGE = 0, KLODPT = 0, NEDGE = 0, NCODE = 0;
+  double PERIOD = 0.0;  // period of a cyclic load (0: none)
+
+  // Dynamic data of a dynamic load case.
+  int ISISM = 0, INSA = 0, NTIME = 0, IFATLOAD = 0, IFRPO = 0;
+  double VNCIC0 = 0.0, VNCICL = 0.0, REVER = 0.0, ALFEXP = 0.0;
 
   // Fatigue state of the point being updated, and the run totals the laws add to.
   double SMIN = 0.0, SMAX = 0.0, SI_1 = 0.0, SI_2 = 0.0, BCOFAT = 0.0, RFATI = 0.0;

@@ -44,7 +44,9 @@ struct MATRICES {
   // FIXITY_ARRAYS
   FArray<double, 1> PRESC, FIXEM, FIXED;
   FArray<int, 2> IFFIX, IFFIXT;
-  FArray<int, 1> FIXEMT;
+  FArray<double, 1> FIXEMT;      // prescribed temperature per internal node
+  FArray<int, 1> NOFIXT;         // node of each prescribed-temperature record
+  FArray<int, 2> ICONVE;         // (NVFIXC, 5) element and face nodes of each convection face
   FArray<double, 2> NPM;
   FArray<int, 1> IFLIB;          // released equations (1) of the fixity input
   FArray<int, 1> NOFIX, NOFIXM;  // restrained node of each fixity record (working, mechanical)

@@ -2,6 +2,7 @@
 #include "shell/problem_file.hpp"
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "shell/kesp.hpp"
@@ -13,9 +14,13 @@ namespace kesp {
 
 void stop_read_error(Kesp& k, std::string_view detail, std::string_view expected) {
   const std::string file = k.mat.CAP[1].empty() ? std::string("problem file") : k.mat.CAP[1];
-  const std::string line = " ERROR READING '" + file + "', RECORD " +
-                           std::to_string(k.dts.records) + ": " + std::string(detail) +
-                           "; EXPECTED " + std::string(expected);
+  stop_file_read_error(k, file, k.dts.records, detail, expected);
+}
+
+void stop_file_read_error(Kesp& k, std::string_view file, std::int64_t record, std::string_view detail,
+                          std::string_view expected) {
+  const std::string line = " ERROR READING '" + std::string(file) + "', RECORD " + std::to_string(record) +
+                           ": " + std::string(detail) + "; EXPECTED " + std::string(expected);
   *k.screen << line << '\n';
   k.screen->flush();
   if (k.units.is_open(2)) k.units.at(2).out() << line << '\n';
@@ -34,6 +39,26 @@ void read_free_targets(Kesp& k, std::string_view expected, veldran::detail::Read
                        std::size_t n) {
   const veldran::ReadStatus s = k.dts.reader.read_targets(targets, n);
   if (s != veldran::ReadStatus::ok) stop_read_error(k, read_error_detail(k.dts.reader), expected);
+}
+
+UnitRecords::UnitRecords(Kesp& k, int unit, std::string file)
+    : k_(k), unit_(unit), file_(std::move(file)), reader_([this](std::string& line) {
+        veldran::Unit* u = k_.units.find(unit_);
+        if (u == nullptr || !u->read_line(line)) return false;
+        ++records_;
+        return true;
+      }) {}
+
+void UnitRecords::read_targets(std::string_view expected, veldran::detail::ReadTarget* targets, std::size_t n) {
+  if (reader_.read_targets(targets, n) != veldran::ReadStatus::ok) {
+    stop_file_read_error(k_, file_, records_, read_error_detail(reader_), expected);
+  }
+}
+
+std::string UnitRecords::read_fixed(std::string_view expected) {
+  std::string line;
+  if (!reader_.read_line(line)) stop_file_read_error(k_, file_, records_, "end of file", expected);
+  return line;
 }
 
 std::string read_fixed(Kesp& k, std::string_view expected) {

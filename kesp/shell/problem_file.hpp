@@ -3,6 +3,7 @@
 // error or an early end of the file stops the run with a message that names the file, the
 // record and the item expected.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -16,6 +17,31 @@ struct Kesp;
 
 // Stops the run: the read-error message on the console and in the listing, exit status 1.
 [[noreturn]] void stop_read_error(Kesp& k, std::string_view detail, std::string_view expected);
+// The same for record `record` of another data file of the run.
+[[noreturn]] void stop_file_read_error(Kesp& k, std::string_view file, std::int64_t record,
+                                       std::string_view detail, std::string_view expected);
+
+// Free-format and fixed records of a data file other than the problem file (a unit opened by
+// the caller); records are counted and a failed read stops the run naming that file.
+class UnitRecords {
+ public:
+  UnitRecords(Kesp& k, int unit, std::string file);
+  template <class... Items>
+  void read(std::string_view expected, Items&&... items) {
+    veldran::detail::ReadTarget targets[] = {veldran::detail::make_read_target(items)...};
+    read_targets(expected, targets, sizeof...(Items));
+  }
+  void read_targets(std::string_view expected, veldran::detail::ReadTarget* targets, std::size_t n);
+  std::string read_fixed(std::string_view expected);
+  std::int64_t records() const { return records_; }
+
+ private:
+  Kesp& k_;
+  int unit_;
+  std::string file_;
+  std::int64_t records_ = 0;
+  veldran::FreeFormatReader reader_;
+};
 
 // One free-format record (continued on the next ones until every item has a value).
 void read_free_targets(Kesp& k, std::string_view expected, veldran::detail::ReadTarget* targets,

@@ -165,6 +165,18 @@ void load_solid_element_v3d(Kesp& k, int ielem) {
   }
 }
 
+double mixed_property_v3d(const Kesp& k, int lprop, int column) {
+  const MATRICES& m = k.mat;
+  const int kucom = m.NUCOM(lprop);
+  double mixed = 0.0;
+  for (int l = 1; l <= m.NULAY(lprop); ++l) {
+    double layer = 0.0;
+    for (int q = 1; q <= kucom; ++q) layer += m.PARTV(lprop, l, q) * m.PROPS(m.LCPRO(lprop, l, q), column);
+    mixed += m.PVLAY(lprop, l) * layer;
+  }
+  return mixed;
+}
+
 void solid_point_position(const Kesp& k, int igx, int igy, int igz, double& px, double& py, double& pz) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;

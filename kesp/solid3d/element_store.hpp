@@ -20,6 +20,10 @@ void integr3d_(Kesp& k, int ngaux);
 // components KUCOM and node coordinates ELCOD.
 void load_solid_element_v3d(Kesp& k, int ielem);
 
+// A property column of the simple materials mixed over the layers and components of
+// composite lprop: the layer fractions times the component fractions times the column.
+double mixed_property_v3d(const Kesp& k, int lprop, int column);
+
 // Natural position of point (igx, igy, igz) of the current element: px from the first loop,
 // py from the second (with the rules of one-point directions), pz from the third. The shape
 // functions of a point are taken at (py, px, pz), where its records are written.

@@ -10,6 +10,7 @@
 #include "shell/problem_file.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solid3d/thermal_restraints.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -158,33 +159,42 @@ void inpu3_v3d_(Kesp& k) {
     }
   }
   check3_v3d_(k);
-  // The thermal restraints that follow are read by their own reader (not built yet).
+  inpu2t_v3d_(k);
 }
 
-void check3_v3d_(Kesp& k) {
+void check_restraint_records(Kesp& k, const char* routine, int count, bool count_checked,
+                             const FArray<int, 1>& nodes, int (*internal_node)(const Kesp&, int)) {
   ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
   int counts[26] = {};
-  if ((e.NVFIX < 1 || e.NVFIX > e.NPOIN) && e.NTYPE < 10) counts[21] = 1;
-  for (int i = 1; i <= e.NVFIX; ++i) {
-    if (fixity_internal_node(k, m.NOFIXM(i)) == 0) ++counts[23];
-    for (int j = 1; j < i; ++j) {
-      const int a = fixity_internal_node(k, m.NOFIXM(i)), b = fixity_internal_node(k, m.NOFIXM(j));
-      if (a != 0 && a == b) ++counts[25];
+  if (count_checked && (count < 1 || count > e.NPOIN)) counts[21] = 1;
+  // Pairs of records on one internal node: n records on a node make n (n - 1) / 2 pairs.
+  std::vector<int> seen(static_cast<std::size_t>(e.NPOIN) + 1, 0);
+  for (int i = 1; i <= count; ++i) {
+    const int p = internal_node(k, nodes(i));
+    if (p == 0) {
+      ++counts[23];
+      continue;
     }
+    counts[25] += seen[static_cast<std::size_t>(p)]++;
   }
+  const std::string routine_name(routine);
   bool any = false;
   for (int code = 21; code <= 25; ++code) {
     if (counts[code] == 0) continue;
     any = true;
     veldran::write_edit(k.units.at(2).out(),
-                        "/, /, ' *** DIAGNOSTIGO DE CHECK3, ERROR', I3, 6X, 'ASOCIADO', ' CON EL NUMERO', I5",
+                        "/, /, ' *** DIAGNOSTIGO DE " + routine_name +
+                            ", ERROR', I3, 6X, 'ASOCIADO', ' CON EL NUMERO', I5",
                         code, counts[code]);
   }
   if (!any) return;
   write_post_error_records(k);
-  e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA CHECK3");
+  e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA " + routine_name);
   runend_v3d_(k, 0.0, 0.0);
+}
+
+void check3_v3d_(Kesp& k) {
+  check_restraint_records(k, "CHECK3", k.ent.NVFIX, k.ent.NTYPE < 10, k.mat.NOFIXM, fixity_internal_node);
 }
 
 void termecv3d_(Kesp& k, int mode) {

@@ -2,6 +2,8 @@
 // Restraints and released dofs of a load case of the 3D model, and the move of the mechanical
 // restraint, load-factor and displacement arrays into and out of the working set.
 
+#include "shell/farray.hpp"
+
 namespace kesp {
 
 struct Kesp;
@@ -12,6 +14,12 @@ struct Kesp;
 void inpu3_v3d_(Kesp& k);
 // Checks the fixity records (errors 21, 23, 25); a failure lists the following records and stops.
 void check3_v3d_(Kesp& k);
+// The checks of restraint records: a count outside 1..NPOIN (when count_checked) is error 21,
+// each record whose node has no internal number (internal_node gives 0) error 23, each pair of
+// records on one internal node error 25. A failure writes the diagnostics of `routine`, lists
+// the following records of the problem file and stops.
+void check_restraint_records(Kesp& k, const char* routine, int count, bool count_checked,
+                             const FArray<int, 1>& nodes, int (*internal_node)(const Kesp&, int));
 // Mode 1 loads the working set from the mechanical copies; any other mode stores it back.
 void termecv3d_(Kesp& k, int mode);
 

@@ -15,12 +15,7 @@ void masmatv3d_(Kesp& k, int ielem) {
   load_solid_element_v3d(k, ielem);
   m.EMASA.fill(0.0);
   e.KGASP = 0;
-  double rho = 0.0;
-  for (int l = 1; l <= m.NULAY(e.LPROP); ++l) {
-    double layer = 0.0;
-    for (int q = 1; q <= e.KUCOM; ++q) layer += m.PARTV(e.LPROP, l, q) * m.PROPS(m.LCPRO(e.LPROP, l, q), props::kDensity);
-    rho += m.PVLAY(e.LPROP, l) * layer;
-  }
+  const double rho = mixed_property_v3d(k, e.LPROP, props::kDensity);
   const bool consistent = e.IFMAS == 1;
   for (int igx = 1; igx <= e.NGAUX; ++igx) {
     for (int igy = 1; igy <= e.NGAUY; ++igy) {

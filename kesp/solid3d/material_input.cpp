@@ -8,6 +8,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "shell/listing.hpp"
 #include "shell/problem_file.hpp"
 #include "solid3d/curve_input.hpp"
 #include "solid3d/element_store.hpp"
@@ -40,17 +41,6 @@ std::string material_code_name(const char* const (&names)[N], int first, double 
   return veldran::pad_text(names[static_cast<std::size_t>(index)], static_cast<std::size_t>(width));
 }
 
-// A caption line: 6 blanks, the caption padded with dots to 41 characters, ".....:", 2 blanks,
-// the value in the given edit descriptor and an optional text after it.
-template <class V>
-void write_material_caption(Kesp& k, const char* caption, const char* edit, const V& value,
-                            const char* after = "") {
-  std::string dotted = caption;
-  if (dotted.size() < 41) dotted.resize(41, '.');
-  veldran::write_edit(k.units.at(2).out(), std::string("6X, A, '.....:', 2X, ") + edit + ", A", dotted,
-                      value, after);
-}
-
 void write_material_heading(Kesp& k, const char* title, int hyphens, bool blank_lines_before) {
   std::ostream& out = k.units.at(2).out();
   if (blank_lines_before) out << "\n\n";
@@ -64,96 +54,96 @@ void write_hardening_details(Kesp& k, int n, int kc, int a, int b, int s, int f,
   const double code = m.PROPS(n, kc), flag = m.PROPS(n, f);
   const int h = m.NHARD(n);
   if (code == 2.0 || code == 3.0) {
-    write_material_caption(k, "NORMALIZED PLASTIC DISIPATION", "F14.6", m.PROPS(n, a));
-    write_material_caption(k, "YIELD STRESS (PEAK VALUE)", "F14.6", m.PROPS(n, b));
+    write_caption_line(k, "NORMALIZED PLASTIC DISIPATION", "F14.6", m.PROPS(n, a));
+    write_caption_line(k, "YIELD STRESS (PEAK VALUE)", "F14.6", m.PROPS(n, b));
   }
   if (code == 4.0) {
-    if (flag == 1.0) write_material_caption(k, "SLOPE STRAIGHT CURVE", "F14.6", m.PROPS(n, s));
-    if (flag == 0.0) write_material_caption(k, "SLOPE CURVE STRAIGHT CURVE (AUTOMATIC)", "F14.6", m.PROPS(n, s));
+    if (flag == 1.0) write_caption_line(k, "SLOPE STRAIGHT CURVE", "F14.6", m.PROPS(n, s));
+    if (flag == 0.0) write_caption_line(k, "SLOPE CURVE STRAIGHT CURVE (AUTOMATIC)", "F14.6", m.PROPS(n, s));
   }
-  if (code == 1.0 && h == 2) write_material_caption(k, "Q EXPONENT", "F18.3", m.PROPS(n, b));
+  if (code == 1.0 && h == 2) write_caption_line(k, "Q EXPONENT", "F18.3", m.PROPS(n, b));
   if (h == 2 || h == 3) {
-    write_material_caption(
+    write_caption_line(
         k, flag == 1.0 ? "SLOPE STRAIGHT CURVE" : "SLOPE CURVE STRAIGHT CURVE (AUTOMATIC)", "F14.6",
         m.PROPS(n, s));
   }
-  write_material_caption(k, "FRACTURE ENERGY", "E18.3", m.PROPS(n, e));
+  write_caption_line(k, "FRACTURE ENERGY", "E18.3", m.PROPS(n, e));
 }
 
 void echo_material(Kesp& k, int n) {
   const MATRICES& m = k.mat;
   auto p = [&m, n](int s) { return m.PROPS(n, s); };
   veldran::write_edit(k.units.at(2).out(), "20X, 'MATERIAL NUMBER:', I5, /, 20X, 15('-'), /", n);
-  write_material_caption(k, "YIELD FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIT(n), 16));
-  write_material_caption(k, "POTENTIAL FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIP(n), 16));
-  write_material_caption(k, "INTEGRATION ALGORITHM", "A13",
+  write_caption_line(k, "YIELD FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIT(n), 16));
+  write_caption_line(k, "POTENTIAL FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIP(n), 16));
+  write_caption_line(k, "INTEGRATION ALGORITHM", "A13",
                          material_code_name(kIntegrationNames, 0, m.NTINT(n), 17));
-  write_material_caption(k, "FLOW TYPE", "A10", material_code_name(kFlowNames, 1, m.NFLUG(n), 8));
-  write_material_caption(k, "INTERNAL VARIABLE", "A13", material_code_name(kHardeningNames, 1, m.NHARD(n), 14));
-  write_material_caption(k, "CONSTITUTIVE MATRIX", "A12", material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
-  write_material_caption(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
-  write_material_caption(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
-  write_material_caption(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
-  write_material_caption(k, "DENSITY", "F14.6", p(4));
-  write_material_caption(k, "DILATANCY ANGLE", "F14.6", p(5));
-  write_material_caption(k, "INTERNAL FRICTION", "F14.6", p(6));
-  write_material_caption(k, "YIELD STRESS (COMPRESION)", "F14.6", p(7));
+  write_caption_line(k, "FLOW TYPE", "A10", material_code_name(kFlowNames, 1, m.NFLUG(n), 8));
+  write_caption_line(k, "INTERNAL VARIABLE", "A13", material_code_name(kHardeningNames, 1, m.NHARD(n), 14));
+  write_caption_line(k, "CONSTITUTIVE MATRIX", "A12", material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
+  write_caption_line(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
+  write_caption_line(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
+  write_caption_line(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
+  write_caption_line(k, "DENSITY", "F14.6", p(4));
+  write_caption_line(k, "DILATANCY ANGLE", "F14.6", p(5));
+  write_caption_line(k, "INTERNAL FRICTION", "F14.6", p(6));
+  write_caption_line(k, "YIELD STRESS (COMPRESION)", "F14.6", p(7));
 
   const std::string straight = veldran::pad_text("STRAIGHT", 12);
   write_material_heading(k, "HARDENING TENSION", 17, true);
-  write_material_caption(k, "CURVE TYPE", "A12",
+  write_caption_line(k, "CURVE TYPE", "A12",
                          m.NHARD(n) == 1 ? material_code_name(kCurveNames, 1, p(8), 12) : straight);
   write_hardening_details(k, n, 8, 9, 10, 11, 12, 13);
   write_material_heading(k, "HARDENING COMPRESION", 20, true);
-  write_material_caption(k, "CURVE TYPE", "A12",
+  write_caption_line(k, "CURVE TYPE", "A12",
                          m.NHARD(n) == 1 ? material_code_name(kCurveNames, 1, p(14), 12) : straight);
   write_hardening_details(k, n, 14, 15, 16, 17, 18, 19);
 
-  write_material_caption(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(20));
-  write_material_caption(k, "INTERNAL FRICTION", "A8", material_code_name(kFlowNames, 0, p(21), 8));
-  write_material_caption(k, "INTERNAL DILATANCE", "A8", material_code_name(kFlowNames, 0, p(22), 8));
+  write_caption_line(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(20));
+  write_caption_line(k, "INTERNAL FRICTION", "A8", material_code_name(kFlowNames, 0, p(21), 8));
+  write_caption_line(k, "INTERNAL DILATANCE", "A8", material_code_name(kFlowNames, 0, p(22), 8));
 
   if (m.NCRIP(n) == 5) {
     write_material_heading(k, "DATA FOR LUBLINER-OLLER YIELD CRITERIA", 38, true);
-    write_material_caption(k, "ALPHA T PARAMETER", "F14.6", p(23));
-    write_material_caption(k, "GAMMA T PARAMETER", "F14.6", p(24));
-    write_material_caption(k, "DELTA PARAMETER", "F14.6", p(25));
+    write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(23));
+    write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(24));
+    write_caption_line(k, "DELTA PARAMETER", "F14.6", p(25));
     write_material_heading(k, "DATA FOR LUBLINER-OLLER POTENTIAL CRITERIA", 42, false);
-    write_material_caption(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(26));
-    write_material_caption(k, "ALPHA T PARAMETER", "F14.6", p(27));
-    write_material_caption(k, "GAMMA T PARAMETER", "F14.6", p(28));
-    write_material_caption(k, "DELTA PARAMETER", "F14.6", p(29));
+    write_caption_line(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(26));
+    write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(27));
+    write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(28));
+    write_caption_line(k, "DELTA PARAMETER", "F14.6", p(29));
     k.units.at(2).out() << '\n';
   }
   if (m.NTINT(n) == 4 || m.NTINT(n) == 5) {
     write_material_heading(k, "DAMAGE MODEL", 0, true);
-    write_material_caption(k, "DAMAGE STRESS", "F14.6", p(30));
-    write_material_caption(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(31));
+    write_caption_line(k, "DAMAGE STRESS", "F14.6", p(30));
+    write_caption_line(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(31));
   }
   write_material_heading(k, "ANISOTROPY DATA", 15, true);
-  write_material_caption(k, "POISON COEFICIENT IN (y-x) PLANE", "F14.6", p(36), "(NUyx)");
-  write_material_caption(k, "YOUNG MODULUS yy DIRECTION", "E14.6", p(37), "(Eyy)");
-  write_material_caption(k, "POISON COEFICIENT IN (x-z) PLANE", "F14.6", p(38), "(NUxz)");
-  write_material_caption(k, "POISON COEFICIENT IN (z-x) PLANE", "F14.6", p(39), "(NUzx)");
-  write_material_caption(k, "YOUNG MODULUS zz DIRECTION", "E14.6", p(40), "(Ezz)");
-  write_material_caption(k, "POISON COEFICIENT IN (y-z) PLANE", "F14.6", p(41), "(NUyz)");
-  write_material_caption(k, "POISON COEFICIENT IN (z-y) PLANE", "F14.6", p(42), "(NUzy)");
-  write_material_caption(k, "G MODULUS xy DIRECTION", "E14.6", p(43), "(Gxy)");
+  write_caption_line(k, "POISON COEFICIENT IN (y-x) PLANE", "F14.6", p(36), "(NUyx)");
+  write_caption_line(k, "YOUNG MODULUS yy DIRECTION", "E14.6", p(37), "(Eyy)");
+  write_caption_line(k, "POISON COEFICIENT IN (x-z) PLANE", "F14.6", p(38), "(NUxz)");
+  write_caption_line(k, "POISON COEFICIENT IN (z-x) PLANE", "F14.6", p(39), "(NUzx)");
+  write_caption_line(k, "YOUNG MODULUS zz DIRECTION", "E14.6", p(40), "(Ezz)");
+  write_caption_line(k, "POISON COEFICIENT IN (y-z) PLANE", "F14.6", p(41), "(NUyz)");
+  write_caption_line(k, "POISON COEFICIENT IN (z-y) PLANE", "F14.6", p(42), "(NUzy)");
+  write_caption_line(k, "G MODULUS xy DIRECTION", "E14.6", p(43), "(Gxy)");
   const int angle_slots[3] = {44, 72, 73};
   const char* axes[3] = {"(ROTATION ABOUT Z)", "(ROTATION ABOUT Y)", "(ROTATION ABOUT X)"};
   for (int i = 0; i < 3; ++i) {
-    write_material_caption(k, "ANGLE BETWEEN LOCAL AND GLOBAL X AXES", "F14.6", p(angle_slots[i]));
+    write_caption_line(k, "ANGLE BETWEEN LOCAL AND GLOBAL X AXES", "F14.6", p(angle_slots[i]));
     veldran::write_edit(k.units.at(2).out(), "6X, A, /", axes[i]);
   }
   veldran::write_edit(k.units.at(2).out(), "6X, 'COMPRESION RELATION BETWEEN ISOTROPYC AND REAL SPACE', /, /");
-  write_material_caption(k, "XX DIRECTION", "F14.6", p(45));
-  write_material_caption(k, "YY DIRECTION", "F14.6", p(46));
-  write_material_caption(k, "XY DIRECTION", "F14.6", p(47));
-  write_material_caption(k, "ZZ DIRECTION", "F14.6", p(48));
+  write_caption_line(k, "XX DIRECTION", "F14.6", p(45));
+  write_caption_line(k, "YY DIRECTION", "F14.6", p(46));
+  write_caption_line(k, "XY DIRECTION", "F14.6", p(47));
+  write_caption_line(k, "ZZ DIRECTION", "F14.6", p(48));
   if (m.NTINT(n) == 6) {
     write_material_heading(k, "VISCOELASTIC MODEL", 18, true);
-    write_material_caption(k, "YOUNG MODULUS OF PARALEL SPRING", "E14.6", p(49));
-    write_material_caption(k, "TIME", "F14.6", p(50));
+    write_caption_line(k, "YOUNG MODULUS OF PARALEL SPRING", "E14.6", p(49));
+    write_caption_line(k, "TIME", "F14.6", p(50));
   }
 }
 

@@ -129,7 +129,7 @@ void aloka2_v3d_(Kesp& k) {
   allocate_or_stop(k, m.IPERM, "IPERM", {nt}, 0);
   allocate_or_stop(k, m.FIXWO, "FIXWO", {nt}, 0.0);
   allocate_or_stop(k, m.IFFIXT, "IFFIXT", {nt, 2}, 0);
-  allocate_or_stop(k, m.FIXEMT, "FIXEMT", {nt}, 0);
+  allocate_or_stop(k, m.FIXEMT, "FIXEMT", {nt}, 0.0);
   allocate_or_stop(k, m.TDISPT, "TDISPT", {np, 3}, 0.0);
   // The band store of the global matrix is allocated by the solver that uses it.
   allocate_or_stop(k, m.ASDIS, "ASDIS", {nt}, 0.0);

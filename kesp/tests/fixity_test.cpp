@@ -14,26 +14,10 @@ namespace kesp::test {
 
 class Fixities : public KespRun {
  protected:
-  // The two-hexahedron model read; the listing reopened and fixity records on unit 1.
-  Kesp& model() {
-    EXPECT_EQ(run_model(Model().text()), "");
-    Kesp& k = *k_;
-    k.units.open(2, dir_ / "t.mec.sal", veldran::FileForm::text, veldran::OpenMode::append);
-    k.ent.ICARG = 1;
-    return k;
-  }
-  void records(const std::string& name, const std::string& text) {
-    write(name, text);
-    k_->units.open(1, dir_ / name, veldran::FileForm::text, veldran::OpenMode::must_exist);
-  }
+  Kesp& model() { return model_loaded(); }
   // Runs the reader; returns the stop message, "" when it passed.
   std::string read_case() {
-    try {
-      inpu3_v3d_(*k_);
-    } catch (const veldran::FatalStop& e) {
-      return std::string(veldran::trim(e.what()));
-    }
-    return "";
+    return stop_of([this] { inpu3_v3d_(*k_); });
   }
   std::vector<int> restrained() const {
     std::vector<int> v;
@@ -44,7 +28,7 @@ class Fixities : public KespRun {
 
 TEST_F(Fixities, CodesRestrainDigitByDigit) {
   Kesp& k = model();
-  records("c1.dts", "4 2\n1 101 0.1 0.2 0.3\n2 10 0 0 0\n3 200 0 0 0\n4 0 9 9 9\n11 11\n12 1\n");
+  records("c1.dts", "4 2\n1 101 0.1 0.2 0.3\n2 10 0 0 0\n3 200 0 0 0\n4 0 9 9 9\n11 11\n12 1\n0\n0\n");
   ASSERT_EQ(read_case(), "");
   std::vector<int> expected(36, 0);
   for (int g : {1, 3, 5, 7, 8, 9}) expected[static_cast<std::size_t>(g - 1)] = 1;
@@ -123,7 +107,7 @@ TEST_F(Fixities, SecondLoadCaseCarriesReactionsAndLoads) {
       for (int i = 1; i <= 24; ++i) k.mat.TLOAD(i) = 1.0;
       base5i_v3d_(k, el);
     }
-    records("c1.dts", "2 0\n5 100 0 0 0\n6 111 0 0 0\n");
+    records("c1.dts", "2 0\n5 100 0 0 0\n6 111 0 0 0\n0\n0\n");
     ASSERT_EQ(read_case(), "");
     for (int d = 1; d <= 3; ++d) {
       k.mat.TREACM(1, d) = 10.0 + d;  // node 5
@@ -132,7 +116,7 @@ TEST_F(Fixities, SecondLoadCaseCarriesReactionsAndLoads) {
     }
     k.ent.ICARG = 2;
     k.ent.KCARG = kcarg;
-    records("c2.dts", "2 0\n9 111 0 0 0\n5 10 0 0 0\n");
+    records("c2.dts", "2 0\n9 111 0 0 0\n5 10 0 0 0\n0\n0\n");
     ASSERT_EQ(read_case(), "");
     for (int d = 1; d <= 3; ++d) {
       EXPECT_EQ(k.mat.TREACM(2, d), 10.0 + d);
@@ -155,7 +139,7 @@ TEST_F(Fixities, SecondLoadCaseCarriesReactionsAndLoads) {
 
 TEST_F(Fixities, WorkingSetSwitch) {
   Kesp& k = model();
-  records("c1.dts", "1 0\n2 111 0.5 0.25 0.125\n");
+  records("c1.dts", "1 0\n2 111 0.5 0.25 0.125\n0\n0\n");
   ASSERT_EQ(read_case(), "");
   k.mat.FACTDM(3) = 0.75;
   k.ent.TFACTM = 2.0;

@@ -12,6 +12,7 @@
 #include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/fixed_text.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
 namespace kesp::test {
@@ -89,6 +90,31 @@ class KespRun : public FolderTest {
   std::string run_model(const std::string& text) {
     write("t.dts", text);
     return run("t.dts");
+  }
+
+  // The model read by the program, the listing reopened for appending and the records of a
+  // load case to come from name (records counted from 1); load case 1.
+  Kesp& model_loaded(const Model& model = Model()) {
+    EXPECT_EQ(run_model(model.text()), "");
+    Kesp& k = *k_;
+    k.units.open(2, dir_ / "t.mec.sal", veldran::FileForm::text, veldran::OpenMode::append);
+    k.ent.ICARG = 1;
+    return k;
+  }
+  void records(const std::string& name, const std::string& text) {
+    write(name, text);
+    k_->units.open(1, dir_ / name, veldran::FileForm::text, veldran::OpenMode::must_exist);
+    k_->dts.records = 0;
+  }
+  // Runs f; returns the message of the stop it ends in, "" when it returns.
+  template <class F>
+  std::string stop_of(F&& f) {
+    try {
+      f();
+    } catch (const veldran::FatalStop& e) {
+      return std::string(veldran::trim(e.what()));
+    }
+    return "";
   }
 
   // The lines of a file.

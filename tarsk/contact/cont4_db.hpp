@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contact/contact_grid.hpp"
 #include "model/farray.hpp"
 
 namespace tarsk {
@@ -75,6 +76,7 @@ struct SURF4 {
   FArray<double> SNORM;   // (3, NSEGM) unit segment normals of a self-contact surface
   FArray<double> CURVA;   // (3, NSEGM) edge curvature measures of a curved master
   FArray<double> NNORM;   // (3, NCNOD) unit nodal normals
+  Cont4Grid grid;         // bucket grid of CENTM (not saved; built again when needed)
 };
 
 struct CONT4_DB {
@@ -126,9 +128,9 @@ void CINPU4(Tarsk& t, int IWRIT);
 // new surface cards and links them; every pair must end up with both surfaces.
 void CSINP4(Tarsk& t, int IWRIT, int NSURF0, int NPAIR0, SurfaceUse& use);
 
-// The single entry of contact algorithm 4: a strategy code reads the contact block; LUMASS,
-// DUMPIN and RESTAR are answered; the other step tasks stop the run while there are pairs or
-// surfaces, as this version has no contact step yet; other words do nothing.
+// The single entry of contact algorithm 4: a strategy code reads the contact block; the
+// step, mass, file and restart tasks are answered while there are pairs or surfaces; other
+// words do nothing.
 void CONTA4(Tarsk& t, std::string_view task, int flag);
 
 }  // namespace tarsk

@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "contact/cont4_db.hpp"
+#include "contact/contact_files.hpp"
+#include "contact/contact_step.hpp"
 #include "contact/contact_upkeep.hpp"
 #include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
@@ -399,13 +401,16 @@ void CONTA4(Tarsk& t, std::string_view task, int flag) {
     if (w == "DUMPIN") RUNEN2(c, "");
     RUNEND(c, std::string("CREST4: ") + e.what());
   }
-  static constexpr std::string_view step_tasks[] = {"FORCES", "UPDLON", "OUTDY1", "OUTDY2", "INITIA", "WRTSUR"};
   // Without pairs or surfaces there is nothing to apply or renumber.
   const CONT4_DB& db = t.cont4;
   if (db.NPAIR == 0 && db.NSURF == 0) return;
-  if (std::find(std::begin(step_tasks), std::end(step_tasks), w) != std::end(step_tasks))
-    RUNEND(c, "CONTA4: CONTACT TASK " + std::string(w) +
-                  " IS NOT AVAILABLE IN THIS VERSION (CONTACT IS READ, NOT YET APPLIED)");
+  if (w == "FORCES") cont4_forces(t);
+  else if (w == "INITIA") CELMN4P(t, t.ctrl.TTIME);
+  else if (w == "WRTSUR") PRSUR4(t, flag);
+  else if (w == "OUTDY1") cont4_outdy1(t, t.ctrl.DTIME, t.ctrl.TTIME);
+  else if (w == "OUTDY2") cont4_outdy2(t, t.ctrl.DTIME);
+  else if (w == "UPDLON")
+    RUNEND(c, "CONTA4: CONTACT TASK UPDLON IS NOT AVAILABLE IN THIS VERSION (CONTACT CANNOT FOLLOW A CHANGE OF MESH)");
 }
 
 }  // namespace tarsk

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "contact/contact_files.hpp"
 #include "driver/pseudo_static.hpp"
 #include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
@@ -293,6 +294,9 @@ void bind_run_links(Tarsk& t) {
   t.calls.outdyn = calls_outdyn;
   t.outst.links.elements_wrtpos = link_elements_wrtpos;
   t.outst.links.elements_outdyn = link_elements_outdyn;
+  t.outst.links.contact_wrtsur = contact_wrtsur;
+  t.outst.links.contact_outdy1 = contact_outdy1;
+  t.outst.links.contact_outdy2 = contact_outdy2;
   t.calls.dump_section = dump_section;
   t.calls.rest_section = rest_section;
   t.numbering.renumber[RENUMBER_ELEMENTS] = renumber_elements;

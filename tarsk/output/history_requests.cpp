@@ -170,8 +170,8 @@ void UPDLON_OUTP(Tarsk& t) {
 
 // ---- restart section ----------------------------------------------------------------
 
-void dump_outp_records(const OUTP_DB& o, std::span<const double, 40> times, double cpuref,
-                       veldran::RecordWriter& w) {
+void dump_outp_records(const OUTP_DB& o, double slast, std::span<const double, 40> times,
+                       double cpuref, veldran::RecordWriter& w) {
   const auto lists = restart_order(o);
   const int npost = o.POSTIN.empty() ? 1 : static_cast<int>(o.POSTIN.size());
   w.begin().put_int(o.IWRIT).put_int(o.IENER);
@@ -195,10 +195,14 @@ void dump_outp_records(const OUTP_DB& o, std::span<const double, 40> times, doub
   // The kind of abscissa and the control curve, so that a resumed run labels its
   // abscissae as before.
   w.begin().put_text(std::string_view(&o.OUTKND, 1), 1).put_text(o.CURNAM, 30).end();
+  // Whether the last output call wrote complete results (the next call is then skipped) and
+  // the last history hit: without them a resumed run would write a row the uninterrupted run
+  // skips.
+  w.begin().put_logical(o.LASTPO).put_real(slast).end();
 }
 
-void rest_outp_records(OUTP_DB& o, std::span<double, 40> times, double& cpuref, int npoin,
-                       veldran::RecordReader& r) {
+void rest_outp_records(OUTP_DB& o, double& slast, std::span<double, 40> times, double& cpuref,
+                       int npoin, veldran::RecordReader& r) {
   auto next = [&r](std::size_t bytes) {
     if (!r.next_record()) r.fail("output section ends early");
     if (r.record_size() != bytes) r.fail("output section record of unexpected length");
@@ -247,6 +251,9 @@ void rest_outp_records(OUTP_DB& o, std::span<double, 40> times, double& cpuref, 
   std::string name = r.get_text(30);
   name.erase(name.find_last_not_of(' ') + 1);
   o.CURNAM = name;
+  next(4 + 8);
+  o.LASTPO = r.get_logical();
+  slast = r.get_real();
   o.IWRIT = iwrit;
   o.IENER = iener;
   o.KOUTP = koutp;
@@ -262,7 +269,7 @@ void DUMP_OUTP(Tarsk& t) {
 
 void DUMP_OUTP(Tarsk& t, veldran::RecordWriter& w) {
   try {
-    dump_outp_records(t.outp, t.clock.TIMES, t.start.CPUREF, w);
+    dump_outp_records(t.outp, t.outst.SLAST, t.clock.TIMES, t.start.CPUREF, w);
   } catch (const veldran::RecordError&) {
     RUNEN2(t.c_input, "");
   } catch (const veldran::UnitError&) {
@@ -282,7 +289,7 @@ void REST_OUTP(Tarsk& t) {
 
 void REST_OUTP(Tarsk& t, veldran::RecordReader& r) {
   try {
-    rest_outp_records(t.outp, t.clock.TIMES, t.start.CPUREF, t.ctrl.NPOIN, r);
+    rest_outp_records(t.outp, t.outst.SLAST, t.clock.TIMES, t.start.CPUREF, t.ctrl.NPOIN, r);
   } catch (const veldran::RecordError& e) {
     RUNEND(t.c_input, std::string("REST_OUTP: ") + e.what());
   } catch (const veldran::UnitError& e) {

@@ -32,13 +32,14 @@ void REST_OUTP(Tarsk& t);
 void DUMP_OUTP(Tarsk& t, veldran::RecordWriter& w);
 void REST_OUTP(Tarsk& t, veldran::RecordReader& r);
 // The records themselves: TIMES the timing table (20 accumulated times, 20 start marks),
-// CPUREF the process CPU time at the start of the run.
-void dump_outp_records(const OUTP_DB& o, std::span<const double, 40> times, double cpuref,
-                       veldran::RecordWriter& w);
+// CPUREF the process CPU time at the start of the run, SLAST the abscissa of the last history
+// hit (with LASTPO it lets a resumed run take its output times as the uninterrupted run would).
+void dump_outp_records(const OUTP_DB& o, double slast, std::span<const double, 40> times,
+                       double cpuref, veldran::RecordWriter& w);
 // Reads the records back; a record that does not match its counts throws RecordError.
 // NPOIN bounds the node numbers of the lists.
-void rest_outp_records(OUTP_DB& o, std::span<double, 40> times, double& cpuref, int npoin,
-                       veldran::RecordReader& r);
+void rest_outp_records(OUTP_DB& o, double& slast, std::span<double, 40> times, double& cpuref,
+                       int npoin, veldran::RecordReader& r);
 
 // Allocates HSTFRC (NDOFN x NRQINT) and, when the model has dependent dofs, lists for each
 // requested node and dof whose code is an equation or a prescribed code every dependent

@@ -1,6 +1,7 @@
 #pragma once
 // A run context for contact-input tests: nodes given by label and coordinates, listing, log
 // and console captured, and the contact block of algorithm 4 read from a data text.
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,25 @@ struct ContactRun {
     INPD10(t, "INPUT ", 3, n, 0, name, t.esets.NSET_TYPE[9]);
     ELSETS(t.esets);
   }
+
+  // Nodal masses M (every translational component), zeroed contact forces and the step's
+  // time increment DT, as the run driver has them when it sends "FORCES".
+  void step_ready(double m, double dt) {
+    const int npoin = t.ctrl.NPOIN;
+    t.npo.MASNOD.allocate(3, npoin);
+    t.npo.MASNOD.fill(m);
+    t.npo.CONFRC.allocate(3, npoin);
+    t.ctrl.DTIME = dt;
+    t.c_input.console = &console;
+  }
+  // Moves node LABEL (labels here are internal numbers in order) to X, Y, Z.
+  void place(int n, double x, double y, double z) {
+    t.npo.COORCU(1, n) = x;
+    t.npo.COORCU(2, n) = y;
+    t.npo.COORCU(3, n) = z;
+  }
+  // Contact forces of node N.
+  std::array<double, 3> force(int n) const { return {t.npo.CONFRC(1, n), t.npo.CONFRC(2, n), t.npo.CONFRC(3, n)}; }
 
   const PAIR4& pair(int k) const { return t.cont4.pairs[static_cast<std::size_t>(k)]; }
   const SURF4& surf(int k) const { return t.cont4.surfs[static_cast<std::size_t>(k)]; }

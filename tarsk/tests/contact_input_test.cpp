@@ -484,11 +484,11 @@ TEST(ContactSurfaces, CapacitiesOfTheReadingBuffers) {
             "CSDATA: Increase CONTACT MEMORY   !");
 }
 
-TEST(ContactDispatch, StepTasksStopUntilContactActs) {
+TEST(ContactDispatch, RenumberingStopsUntilContactFollowsAMeshChange) {
   ContactRun r(grid_nodes(3, 3));
   ASSERT_EQ(r.read(kFirst), "");
-  EXPECT_EQ(test::stop_message([&] { CONTA4(r.t, "FORCES", 0); }),
-            "CONTA4: CONTACT TASK FORCES IS NOT AVAILABLE IN THIS VERSION (CONTACT IS READ, NOT YET APPLIED)");
+  EXPECT_EQ(test::stop_message([&] { CONTA4(r.t, "UPDLON", 0); }),
+            "CONTA4: CONTACT TASK UPDLON IS NOT AVAILABLE IN THIS VERSION (CONTACT CANNOT FOLLOW A CHANGE OF MESH)");
   EXPECT_EQ(test::stop_message([&] { CONTA4(r.t, "OTHER ", 0); }), "");
   ContactRun empty(grid_nodes(3, 3));
   EXPECT_EQ(test::stop_message([&] { CONTA4(empty.t, "FORCES", 0); }), "");

@@ -114,10 +114,9 @@ TEST(DriverRun, StrategyLoopEndsAndStops) {
        kNormalEnd, "", "", {}},
       {"load block not closed", replaced(bar, "INITIAL_CONDITIONS", "LOAD_DATA\nINITIAL_CONDITIONS"), 1, "",
        "LOADPL: END_LOAD_DATA CARD EXPECTED", "", {}},
-      // Contact is read (a plate of nodes 1, 2, 4 under the free end 3) and its surface mass
-      // lumped, then its initial check stops the run; refused contact input stops while read.
-      {"contact block", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0", "1 2 4"), 1, "",
-       "CONTA4: CONTACT TASK INITIA IS NOT AVAILABLE", "", {}},
+      // Contact is read (a plate of nodes 1, 2, 4 under the free end 3), its surface mass
+      // lumped, and the run goes through; refused contact input stops while read.
+      {"contact block", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0", "1 2 4"), 0, kNormalEnd, "", "", {"bar_s1.ctc"}},
       {"contact block without pairs", replaced(bar, "INITIAL_CONDITIONS", "CONTACT_DATA\nNCONT 4\nEND_CONTACT\nINITIAL_CONDITIONS"),
        0, kNormalEnd, "", "", {}},
       {"contact pair with FREQ 0", contact(bar, "NPENAL=1 TPENAL=0 STATIC=0 FREQ=0", "1 2 4"), 1, "",

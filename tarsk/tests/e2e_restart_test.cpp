@@ -109,6 +109,29 @@ TEST(E2eRestart, ResumedRunContinuesItsHistoryFile) {
   EXPECT_TRUE(c.read("bar_s1.p11") == p11) << "the resumed .p11 differs from the uninterrupted run's";
 }
 
+TEST(E2eRestart, ResumedRunSkipsTheCallAfterCompleteResultsAsBefore) {
+  // History rows every step and complete results every 100 steps; the run resumes from the
+  // dump of step 100, which also wrote complete results, so the call of step 101 is skipped
+  // in both runs.
+  std::string data = fixed_step_bar();
+  const std::string from = "OUTPUT TOUTD=0.0005";
+  const std::size_t q = data.find(from);
+  ASSERT_NE(q, std::string::npos);
+  data.replace(q, from.size(), "OUTPUT TOUTD=1.0E-5");
+  const std::size_t p = data.find("INITIAL_CONDITIONS");
+  ASSERT_NE(p, std::string::npos);
+  data.insert(p, "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\n");
+  test::TempDir a, c;
+  for (const test::TempDir* d : {&a, &c}) d->write("bar.dat", data);
+  ASSERT_EQ(run(a, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0) << a.read("console.txt");
+  ASSERT_EQ(run(c, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0);
+  std::filesystem::remove(c.dir / "bar_s1.002");
+  ASSERT_EQ(run(c, "RES INP=bar.dat OUT=bar FRQ=-100 RSF=bar_s1.001"), 0) << c.read("console.txt");
+  const auto rows = records(a.dir / "bar_s1.p11");
+  EXPECT_LT(rows.size(), 1u + 201u) << "the calls after complete results write no row";
+  EXPECT_EQ(records(c.dir / "bar_s1.p11"), rows) << "the resumed .p11 differs from the uninterrupted run's";
+}
+
 #endif
 
 }  // namespace

@@ -136,10 +136,10 @@ OUTP_DB filled_outputs() {
   return o;
 }
 
-std::string dump(const OUTP_DB& o, const std::array<double, 40>& times, double cpuref) {
+std::string dump(const OUTP_DB& o, double slast, const std::array<double, 40>& times, double cpuref) {
   std::ostringstream out;
   veldran::RecordWriter w(out, "dump");
-  dump_outp_records(o, times, cpuref, w);
+  dump_outp_records(o, slast, times, cpuref, w);
   w.close();
   return out.str();
 }
@@ -147,15 +147,20 @@ std::string dump(const OUTP_DB& o, const std::array<double, 40>& times, double c
 TEST(OutputRestart, SectionRedumpsByteIdentical) {
   std::array<double, 40> times{};
   for (int k = 0; k < 40; ++k) times[static_cast<std::size_t>(k)] = 0.5 * k;
-  const std::string first = dump(filled_outputs(), times, 3.25);
+  OUTP_DB filled = filled_outputs();
+  filled.LASTPO = true;
+  const std::string first = dump(filled, 0.75, times, 3.25);
 
   std::istringstream in(first);
   veldran::RecordReader r(in, "dump");
   OUTP_DB o;
   std::array<double, 40> times2{};
   double cpuref = 0.0;
-  rest_outp_records(o, times2, cpuref, 3, r);
+  double slast = 0.0;
+  rest_outp_records(o, slast, times2, cpuref, 3, r);
   EXPECT_FALSE(r.next_record());
+  EXPECT_TRUE(o.LASTPO);
+  EXPECT_EQ(slast, 0.75);
   EXPECT_EQ(o.OUTKND, 'C');
   EXPECT_EQ(o.CURNAM, "LIFT CURVE");
   EXPECT_EQ(o.KOUTP, -3);
@@ -164,13 +169,13 @@ TEST(OutputRestart, SectionRedumpsByteIdentical) {
   EXPECT_EQ(o.POSTIN, (std::vector<double>{2.0, 0.5, 0.8}));
   EXPECT_EQ(cpuref, 3.25);
   EXPECT_EQ(times2, times);
-  EXPECT_EQ(dump(o, times2, cpuref), first);
-  // Counts, lists, reals, times, kind of abscissa.
+  EXPECT_EQ(dump(o, slast, times2, cpuref), first);
+  // Counts, lists, reals, times, kind of abscissa, last-output flag and last history hit.
   std::vector<std::size_t> sizes;
   std::istringstream again(first);
   veldran::RecordReader r2(again, "dump");
   while (r2.next_record()) sizes.push_back(r2.record_size());
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{44, 4 * 8, 8 * 11, 8 * 41, 31}));
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{44, 4 * 8, 8 * 11, 8 * 41, 31, 4 + 8}));
 }
 
 // An output section written record by record; the defaults make a sound one.
@@ -182,6 +187,7 @@ struct RawSection {
   std::vector<double> reals = {1, 2, 3, 4, 5, 6, 12.5, 0.25, 2.0, 0.5, 0.8};
   std::string kind = "C";
   bool kind_record = true;
+  bool last_record = true;
 
   std::string bytes() const {
     std::ostringstream out;
@@ -191,6 +197,7 @@ struct RawSection {
     w.begin().put_reals(reals).end();
     w.begin().put_reals(std::vector<double>(41, 1.0)).end();
     if (kind_record) w.begin().put_text(kind, 1).put_text("LIFT", 30).end();
+    if (kind_record && last_record) w.begin().put_logical(false).put_real(0.0).end();
     w.close();
     return out.str();
   }
@@ -213,6 +220,8 @@ TEST(OutputRestart, SectionThatDoesNotMatchItsCountsIsRefused) {
       {"complete-output count beyond its list", 3, [](RawSection& r) { r.reals[8] = 5.0; }, true},
       {"unknown kind of abscissa", 3, [](RawSection& r) { r.kind = "X"; }, true},
       {"section cut short", 3, [](RawSection& r) { r.kind_record = false; }, true},
+      {"section of an older layout, without the last-output record", 3,
+       [](RawSection& r) { r.last_record = false; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,11 +231,11 @@ TEST(OutputRestart, SectionThatDoesNotMatchItsCountsIsRefused) {
     veldran::RecordReader r(in, "dump");
     OUTP_DB back;
     std::array<double, 40> times{};
-    double cpuref = 0.0;
+    double cpuref = 0.0, slast = 0.0;
     if (c.refused) {
-      EXPECT_THROW(rest_outp_records(back, times, cpuref, c.npoin, r), veldran::RecordError);
+      EXPECT_THROW(rest_outp_records(back, slast, times, cpuref, c.npoin, r), veldran::RecordError);
     } else {
-      EXPECT_NO_THROW(rest_outp_records(back, times, cpuref, c.npoin, r));
+      EXPECT_NO_THROW(rest_outp_records(back, slast, times, cpuref, c.npoin, r));
       EXPECT_EQ(back.NODDIS, (std::vector<int>{3, 1}));
       EXPECT_EQ(back.CURNAM, "LIFT");
     }

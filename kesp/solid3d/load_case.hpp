@@ -1,0 +1,31 @@
+#pragma once
+// Loads of a load case of the 3D model: point loads, self-weight and face loads turned into
+// one load vector per element (column 1 of RLOAD), and the dynamic data of a dynamic case.
+
+#include <string>
+
+namespace kesp {
+
+struct Kesp;
+
+// A load-case record that cannot be used: the console and the listing name the load case and
+// the record just read, and the run ends.
+[[noreturn]] void stop_load_record(Kesp& k, const std::string& what);
+// Stops naming item and value unless low <= value <= high.
+void check_load_value(Kesp& k, const char* item, int value, int low, int high);
+// Position (from 1) in the current element's node list of input node `node`; 0 when the
+// element does not hold it.
+int face_node_slot(const Kesp& k, int node);
+// Stops: a face node that the element does not hold.
+[[noreturn]] void stop_face_node(Kesp& k, int node, int element);
+
+// Reads the load records of the load case ICARG, echoes them and every element's load vector.
+void loadps3d_(Kesp& k);
+
+// Equivalent nodal forces of a traction interpolated over a face of 3 (linear triangle) or 4
+// (bilinear quadrilateral, nodes in cyclic order) nodes: xyz(3, nodes) node coordinates,
+// traction(3, nodes) the traction at each node, force(3, nodes) the integral of N_a times the
+// traction over the face. Arrays are node by node, three components each.
+void face_nodal_forces(int nodes, const double* xyz, const double* traction, double* force);
+
+}  // namespace kesp

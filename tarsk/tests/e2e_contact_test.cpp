@@ -1,0 +1,230 @@
+// Runs the program on a truss lying on a fixed triangulated plane under gravity: the mean
+// pair force carries the weight, friction stops a sliding truss after v0^2 / (2 mu g), the
+// INDCON switch, the initial penetration report, and the contact result files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+namespace {
+
+#ifdef TARSK_EXE
+
+// Truss of length 0.6, area 1, density 1: mass M = 0.6; g = 9.81 along -z.
+constexpr double kWeight = 0.6 * 9.81;
+constexpr double kG = 9.81;
+
+std::string truss_data() {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/contact_truss_plane.dat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::string kPairCard = "IPAIR=P SLAVE=BAR MASTER=PLANE INDCON=1 NPENAL=0.5 TPENAL=0.5 STATIC=0";
+
+// The data with the pair card's options after "IPAIR=P ... MASTER=PLANE" replaced and an
+// initial velocity V0 along x (none when 0).
+std::string with(const std::string& options, double v0 = 0.0, const std::string& control = "") {
+  std::string d = test::replaced_once(truss_data(), kPairCard, "IPAIR=P SLAVE=BAR MASTER=PLANE " + options);
+  if (!control.empty()) d = test::replaced_once(d, "  PAIR_INFO\n", "  CONTROL " + control + "\n  PAIR_INFO\n");
+  if (v0 != 0.0) {
+    const std::string v = std::to_string(v0);
+    d = test::replaced_once(d, "END_CONTACT_DATA\n",
+                            "END_CONTACT_DATA\nINITIAL_CONDITIONS\n  VELOCITIES\n    1 " + v + " 0.0 0.0\n    2 " + v +
+                                " 0.0 0.0\n  END_VELOCITIES\nEND_INITIAL_CONDITIONS\n");
+  }
+  return d;
+}
+
+int run(const test::TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
+                          " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+struct PairForce {
+  double s;
+  double f[3];
+};
+
+// The ".ctc" records after the head (one pair).
+std::vector<PairForce> pair_forces(const test::TempDir& d, const std::string& name) {
+  veldran::RecordReader r(d.dir / name);
+  std::vector<PairForce> v;
+  EXPECT_TRUE(r.next_record());
+  EXPECT_EQ(r.get_int(), 1);
+  EXPECT_EQ(r.get_int(), 3);
+  EXPECT_TRUE(r.next_record());
+  EXPECT_EQ(r.get_int(), 1);
+  EXPECT_EQ(r.get_text(30), "P" + std::string(29, ' '));
+  while (r.next_record()) {
+    PairForce p{r.get_real(), {}};
+    EXPECT_TRUE(r.next_record());
+    for (double& x : p.f) x = r.get_real();
+    v.push_back(p);
+  }
+  return v;
+}
+
+// Displacement of node 1 (x, z) at the last history time of ".p11".
+std::array<double, 2> last_displacement(const test::TempDir& d, const std::string& name) {
+  veldran::RecordReader r(d.dir / name);
+  std::array<double, 2> u{};
+  EXPECT_TRUE(r.next_record());
+  while (r.next_record()) {
+    r.get_real();
+    u[0] = r.get_real();
+    r.get_real();
+    u[1] = r.get_real();
+  }
+  return u;
+}
+
+TEST(E2eContact, Resting) {
+  test::TempDir d;
+  d.write("rest.dat", truss_data());
+  ASSERT_EQ(run(d, "rest.dat OUT=rest"), 0) << d.read("console.txt");
+  const std::vector<PairForce> f = pair_forces(d, "rest_s1.ctc");
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_DOUBLE_EQ(f[0].s, 0.0);
+  for (const double x : f[0].f) EXPECT_EQ(x, 0.0);  // nothing before the first step
+  // The mean over the second second, once the truss rests: the weight along gravity.
+  EXPECT_NEAR(f[2].f[2], -kWeight, 0.01 * kWeight);
+  EXPECT_EQ(f[2].f[0], 0.0);
+  EXPECT_EQ(f[2].f[1], 0.0);
+  // No pressure or wear files without PRESS, WRINKL or WEARIN; the plane (a master only) is
+  // saved for display.
+  EXPECT_FALSE(d.exists("rest_s1.fc4"));
+  EXPECT_FALSE(d.exists("rest_s1.fw4"));
+  veldran::RecordReader f18(d.dir / "rest_s1.f18");
+  ASSERT_TRUE(f18.next_record());
+  EXPECT_EQ(f18.get_int(), 2);
+  EXPECT_EQ(f18.get_text(30), "PLANE" + std::string(25, ' '));
+  ASSERT_TRUE(f18.next_record());
+  EXPECT_EQ(f18.get_int(), 3);
+  ASSERT_TRUE(f18.next_record());
+  EXPECT_EQ(f18.record_size(), 6u * 4u);
+  EXPECT_FALSE(f18.next_record());
+}
+
+TEST(E2eContact, SlidingTruss) {
+  struct Case {
+    const char* what;
+    std::string options;
+    double x_end, z_end;  // displacement of node 1 at t = 2
+    double tol;
+  };
+  const double v0 = 1.0, mu = 0.2;
+  const std::vector<Case> cases = {
+      {"friction stops it after v0^2 / (2 mu g)", "INDCON=1 NPENAL=0.5 TPENAL=0.5 STATIC=0.2 KINET=0.2",
+       v0 * v0 / (2 * mu * kG), 0.0, 0.02 * v0 * v0 / (2 * mu * kG)},
+      {"no tangential penalty: it slides on", "INDCON=1 NPENAL=0.5 TPENAL=0 STATIC=0.2 KINET=0.2", 2.0 * v0, 0.0, 1e-9},
+      {"forces on the master only: it falls through", "INDCON=2 NPENAL=0.5 TPENAL=0.5 STATIC=0.2", 2.0 * v0,
+       -0.5 * kG * 4.0, 1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir d;
+    d.write("slide.dat", with(c.options, v0));
+    ASSERT_EQ(run(d, "slide.dat OUT=slide"), 0) << d.read("console.txt");
+    const std::array<double, 2> u = last_displacement(d, "slide_s1.p11");
+    EXPECT_NEAR(u[0], c.x_end, c.tol);
+    EXPECT_NEAR(u[1], c.z_end, c.z_end == 0.0 ? 1e-3 : 1e-9);
+    // The pair force is the slave's in every case, also when it pushes nothing.
+    const std::vector<PairForce> f = pair_forces(d, "slide_s1.ctc");
+    ASSERT_FALSE(f.empty());
+    EXPECT_LT(f.back().f[2], 0.0);
+  }
+}
+
+TEST(E2eContact, InitialPenetrationReport) {
+  test::TempDir d;
+  std::string data = test::replaced_once(truss_data(), "    1 0.2 0.5 0.0\n", "    1 0.2 0.5 -0.01\n");
+  data = test::replaced_once(data, "    2 0.8 0.5 0.0\n", "    2 0.8 0.5 -1e-9\n");
+  d.write("pen.dat", data);
+  ASSERT_EQ(run(d, "pen.dat OUT=pen"), 0) << d.read("console.txt");
+  EXPECT_NE(d.read("console.txt").find("\n WARNING Initial Penetrations in pair: P\n"), std::string::npos);
+  const std::string pad(29, ' ');
+  EXPECT_EQ(d.read("pen_s1.pai"), " Initial penetrations in pair:P" + pad + "\n" +
+                                      "   Master Surface            :PLANE" + std::string(25, ' ') + "\n" +
+                                      "   Slave Surface             :BAR" + std::string(27, ' ') + "\n" +
+                                      "   Number of penetrated nodes:       1\n\n"
+                                      "   Node   Penetration\n"
+                                      " " + std::string(11, ' ') + "1 -1.000000000000000E-002\n");
+}
+
+TEST(E2eContact, PressureWrinkleAndWearFiles) {
+  test::TempDir d;
+  // The truss starts at the penetration that carries its weight (k NPENAL |g| = m g with
+  // k = 2 m / dt^2), so that it slides without bouncing.
+  std::string data = with("INDCON=1 NPENAL=0.5 TPENAL=0.5 STATIC=0.2 \\\n  KINET=0.2 PRESS WRINKL", 1.0, "WEARIN");
+  data = test::replaced_once(data, "    1 0.2 0.5 0.0\n", "    1 0.2 0.5 -2.4525e-4\n");
+  data = test::replaced_once(data, "    2 0.8 0.5 0.0\n", "    2 0.8 0.5 -2.4525e-4\n");
+  d.write("files.dat", data);
+  ASSERT_EQ(run(d, "files.dat OUT=files"), 0) << d.read("console.txt");
+  veldran::RecordReader fc4(d.dir / "files_s1.fc4");
+  ASSERT_TRUE(fc4.next_record());
+  EXPECT_EQ(fc4.get_text(30), "BAR" + std::string(27, ' '));
+  EXPECT_TRUE(fc4.get_logical());  // PRESS
+  EXPECT_TRUE(fc4.get_logical());  // WRINKL
+  EXPECT_FALSE(fc4.get_logical());
+  ASSERT_TRUE(fc4.next_record());
+  EXPECT_EQ(fc4.get_int(), 2);
+  EXPECT_EQ(fc4.get_int(), 0);
+  ASSERT_TRUE(fc4.next_record());
+  EXPECT_EQ(fc4.get_int(), 1);
+  EXPECT_EQ(fc4.get_int(), 2);
+  ASSERT_TRUE(fc4.next_record());
+  EXPECT_EQ(fc4.record_size(), 0u);  // no segments
+  ASSERT_TRUE(fc4.next_record());
+  EXPECT_EQ(fc4.get_text(30), "NONAME" + std::string(24, ' '));
+  // Complete output at 0, 1 and 2: pressure, gap and wrinkle records. At rest (t = 2) the
+  // mean normal forces carry the weight.
+  std::vector<std::vector<double>> recs;
+  while (fc4.next_record()) {
+    std::vector<double> v(fc4.record_size() / 8);
+    for (double& x : v) x = fc4.get_real();
+    recs.push_back(v);
+  }
+  ASSERT_EQ(recs.size(), 9u);
+  EXPECT_NEAR(recs[6][0] + recs[6][1], kWeight, 0.02 * kWeight);
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_LE(recs[7][static_cast<std::size_t>(j)], 0.0);  // gap memory: in contact
+    EXPECT_LE(recs[8][static_cast<std::size_t>(j)], recs[7][static_cast<std::size_t>(j)]);
+  }
+
+  veldran::RecordReader fw4(d.dir / "files_s1.fw4");
+  ASSERT_TRUE(fw4.next_record());
+  EXPECT_EQ(fw4.get_int(), 2);  // the plane, the only surface with segments
+  EXPECT_FALSE(fw4.get_logical());
+  ASSERT_TRUE(fw4.next_record());
+  ASSERT_TRUE(fw4.next_record());
+  EXPECT_EQ(fw4.get_int(), 0);
+  std::vector<double> wear;
+  while (fw4.next_record()) {
+    wear.assign(fw4.record_size() / 8, 0.0);
+    for (double& x : wear) x = fw4.get_real();
+  }
+  ASSERT_EQ(wear.size(), 6u);
+  // The friction work equals the kinetic energy lost: M v0^2 / 2, shared by the slave nodes
+  // and the plane's nodes.
+  const double slave = wear[0] + wear[1], master = wear[2] + wear[3] + wear[4] + wear[5];
+  EXPECT_NEAR(slave, 0.5 * 0.6, 0.02 * 0.3);
+  EXPECT_NEAR(master, slave, 1e-9);
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarsk
