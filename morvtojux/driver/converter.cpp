@@ -48,8 +48,10 @@ int NUMBER(Morvtojux& m, std::string_view text) {
 }
 
 std::string CH(int n) {
-  const int a = n < 0 ? -n : n;
-  return {static_cast<char>('0' + a / 100 % 10), static_cast<char>('0' + a / 10 % 10), static_cast<char>('0' + a % 10)};
+  // Beyond 999 every digit is kept, so that no file number repeats an earlier one.
+  const long long a = n < 0 ? -static_cast<long long>(n) : n;
+  std::string digits = std::to_string(a);
+  return digits.size() < 3 ? std::string(3 - digits.size(), '0') + digits : digits;
 }
 
 std::string INTTOCH(int i, int ndig) {

@@ -17,7 +17,7 @@ int MAIN__(Morvtojux& m, const std::vector<std::string>& args);
 // blank, any other character or a value beyond int32 stops the run.
 int NUMBER(Morvtojux& m, std::string_view text);
 
-// The last three decimal digits of N with leading zeros.
+// The decimal digits of N, at least three (leading zeros).
 std::string CH(int n);
 
 // Decimal text of I without leading zeros, padded on the left with zeros to NDIG digits.

@@ -194,7 +194,7 @@ TEST(ConverterText, NumberChAndInttoch) {
   expect_stop(c, [&] { morvtojux::NUMBER(c.m, "2147483648 "); }, "ERROR:String cannot be converted into an integer");
   expect_stop(c, [&] { morvtojux::NUMBER(c.m, " 5"); }, "ERROR: Empty number string.");
   EXPECT_EQ(morvtojux::CH(7), "007");
-  EXPECT_EQ(morvtojux::CH(1234), "234");
+  EXPECT_EQ(morvtojux::CH(1234), "1234");
   EXPECT_EQ(morvtojux::INTTOCH(1000, 0), "1000");
   EXPECT_EQ(morvtojux::INTTOCH(0, 0), "0");
   EXPECT_EQ(morvtojux::INTTOCH(-7, 3), "-007");
