@@ -60,8 +60,9 @@ void congruent(const double q[2][2], double* m) {
   m[2] = r[2];
 }
 
-// Isotropic hardening of the one-layer sections at the equivalent plastic strain e.
-void hardening(const double* s, double e, double& sigy, double& hard) {
+}  // namespace
+
+void resultant_hardening(const double* s, double e, double& sigy, double& hard) {
   const double c0 = s[0], c1 = s[1], c2 = s[2], c3 = s[3];
   if (c2 == 0.0) {
     sigy = c0 + c1 * e;
@@ -81,6 +82,8 @@ void hardening(const double* s, double e, double& sigy, double& hard) {
     hard = c1 + (c3 - c0) * c2 * x;
   }
 }
+
+namespace {
 
 void print_failure(const J2sData& k, const double* input, std::ostream& out) {
   veldran::write_edit(out, "5X, ' nstre =', I3, 5X, ' nn =', I3", 8, 3);
@@ -338,7 +341,7 @@ void RADRE6(int form, const double* a, const double* b, const double* thick, con
   };
   if (ck > 0.0) back(-1.0);
   J2sData k;
-  hardening(s, state[2], k.sigy, k.hard);
+  resultant_hardening(s, state[2], k.sigy, k.hard);
   k.ck = ck;
   k.toler = 1.0e-4;
   k.bend = bend;

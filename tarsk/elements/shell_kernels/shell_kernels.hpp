@@ -45,6 +45,11 @@ struct J2sData {
 void J2SST9(const J2sData& k, double* res, double& deps, double& sqm, double* lam, double* dep, int& ierr,
             std::ostream& listing);
 
+// Isotropic hardening of a one-layer section at the equivalent plastic strain E: yield value
+// and slope from C0..C3 (S, the real properties from entry 20); the power law is continued
+// below 0.02 by its tangent there.
+void resultant_hardening(const double* s, double e, double& sigy, double& hard);
+
 // One-layer resultant plasticity at one point. A, B the point's in-plane base vectors, THICK
 // its thickness data (2), N its normal; STR(8) elastic strains (total minus plastic), RES(8)
 // out, EPS(8) plastic strains in/out, STATE(5) the point's plasticity variables in/out; D the
