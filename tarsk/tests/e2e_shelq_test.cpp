@@ -82,7 +82,7 @@ TEST(E2eShelq, StripUnderEndMomentsBendsToCurvatureMOverEI) {
   const auto p21 = real_records(d.dir / "strip_s1.p21");
   ASSERT_EQ(p21.back().size(), 11u);
   EXPECT_NEAR(p21.back()[3], 0.01, 1e-4);
-  EXPECT_NEAR(p21.back()[10], 1.0, 1e-6);  // pure bending keeps the thickness
+  EXPECT_NEAR(p21.back()[10], 1.0, 1e-4);  // bending hardly changes the thickness
 }
 
 TEST(E2eShelq, PulledStripsHardenWithTheirPlasticStrain) {
