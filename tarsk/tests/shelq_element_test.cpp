@@ -1,12 +1,15 @@
 // SHELQ elements: the integration-point set-up, the internal forces under rigid motion and
 // stretching, the plastic state under a pass that must not store it, the lumped mass and the
-// critical time increment.
+// critical time increment, and the forces against the gradient of the strain energy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shelq/shelq_io.hpp"
+#include "kinematics/kinematic_apply.hpp"
 #include "shelq_fixture.hpp"
 
 namespace tarsk {
@@ -193,6 +196,144 @@ TEST(ShelqElement, CriticalIncrementSkipsASideOfZeroLength) {
   OneElement p(5, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
   dt = 1e30;
   EXPECT_EQ(CODEL6(p.set(), p.t.mat, dt, p.t.npo.COORCU, 1.0), -1);
+}
+
+
+TEST(ShelqElement, ADirectorThroughTheTangentPlaneIsReportedNotDivided) {
+  OneElement r(1);
+  // Every node turned upside down: the directors point against the normal.
+  for (int n = 1; n <= 4; ++n) {
+    r.t.npo.NODSYS(5, n) = -1.0;
+    r.t.npo.NODSYS(9, n) = -1.0;
+  }
+  r.forces();
+  EXPECT_EQ(r.ierr, 1);
+  EXPECT_NE(r.log.str().find(" INTRF6: director in or through the tangent plane, element       1 point 1"),
+            std::string::npos)
+      << r.log.str();
+  for (int g = 0; g < 4; ++g) EXPECT_EQ(r.elem().THICK[2 * g + 1], 1.0);
+}
+
+TEST(ShelqDispatch, TasksOfTheFamily) {
+  ShellRun r(kSquare, one_element(1) + "2 1 1 2 3 4\nEND_ELEMENTS\n");
+  ASSERT_EQ(r.read_set("PLATE"), "");
+  r.t.esets.NSET_TYPE[5] = 1;
+  r.t.npo.DOFCOD.fill(1);
+  FamilyTaskArgs a;
+  int istop = 0;
+  a.istop = &istop;
+  a.counts = &r.t.esets.NSET_TYPE;
+  ELEMT6(r.t, "NEW   ", "", a);
+  for (int n = 1; n <= 4; ++n) {
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.t.npo.DOFCOD(i, n), 0);
+    EXPECT_TRUE(r.t.npo.ROTFLG(n));
+  }
+  ELEMT6(r.t, "GAUSSC", "", a);
+  EXPECT_EQ(istop, 0);
+  // An element appended after the set-up gets its own at the next set-up.
+  ASSERT_EQ(r.read_set("PLATE"), "");
+  ELE06_SET& set = r.t.ele06.sets[0];
+  ASSERT_EQ(set.NELEM, 2);
+  EXPECT_EQ(set.elems[1].DVOLU[0], 0.0);
+  const auto first = set.elems[0].STRA0;
+  set.elems[0].STRA0[0] = 7.0;  // set-up once: the first element is not computed again
+  ELEMT6(r.t, "GAUSSC", "", a);
+  EXPECT_NEAR(set.elems[1].DVOLU[0], 1.0, 1e-15);
+  EXPECT_EQ(set.elems[0].STRA0[0], 7.0);
+  set.elems[0].STRA0 = first;
+  // SURFAC fills the current surface with one four-node segment per element.
+  bool found = false;
+  a.found = &found;
+  r.t.surf.CURRENT_SURFACE.segs.resize(5);
+  ELEMT6(r.t, "SURFAC", "PLATE", a);
+  EXPECT_TRUE(found);
+  ASSERT_EQ(r.t.surf.CURRENT_SURFACE.segs.size(), 2u);
+  EXPECT_EQ(r.t.surf.CURRENT_SURFACE.NSEG, 2);
+  EXPECT_EQ(r.t.surf.CURRENT_SURFACE.segs[1].n, (std::array<int, 5>{1, 2, 3, 4, 0}));
+  // DELETE of another name leaves the set; of its own name removes it.
+  found = false;
+  ELEMT6(r.t, "DELETE", "OTHER", a);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(r.t.ele06.sets.size(), 1u);
+  ELEMT6(r.t, "DELETE", "PLATE", a);
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(r.t.ele06.sets.empty());
+  EXPECT_EQ(r.t.esets.NSET_TYPE[5], 0);
+}
+
+
+// Strain energy of the elastic one-layer element at the current configuration, from the
+// kinematic measures and the elastic resultants at unit thickness ratio.
+double strain_energy(OneElement& r) {
+  const ELE06_ELM& e = r.elem();
+  const ShelqRule& rule = shelq_rule();
+  double x[12], d[12], es[24], phi[24], dd[24], gam[4];
+  for (int a = 0; a < 4; ++a) {
+    const int n = e.LNODS[static_cast<std::size_t>(a)];
+    for (int i = 0; i < 3; ++i) {
+      x[3 * a + i] = r.t.npo.COORCU(i + 1, n);
+      d[3 * a + i] = r.t.npo.NODSYS(7 + i, n);
+    }
+  }
+  STRAN6(4, x, e.CARTD.data(), d, es, phi, dd);
+  ASSTR6(x, d, gam);
+  double w = 0.0;
+  for (int g = 0; g < 4; ++g) {
+    const double* eg = es + 6 * g;
+    const double* e0 = e.STRA0.data() + 6 * g;
+    double s[8], q[8];
+    s[0] = (eg[0] - e0[0]) / 2.0;
+    s[1] = (eg[1] - e0[1]) / 2.0;
+    for (int i = 2; i < 6; ++i) s[i] = eg[i] - e0[i];
+    const double xi = rule.posgp[0][g], eta = rule.posgp[1][g];
+    const double gx = 0.5 * ((1.0 - eta) * (gam[0] - e.GAMM0[0]) + (1.0 + eta) * (gam[2] - e.GAMM0[2]));
+    const double ge = 0.5 * ((1.0 + xi) * (gam[1] - e.GAMM0[1]) + (1.0 - xi) * (gam[3] - e.GAMM0[3]));
+    const double* j = e.JACIN.data() + 4 * g;
+    s[6] = j[0] * gx + j[2] * ge;
+    s[7] = j[1] * gx + j[3] * ge;
+    const double th[2] = {1.0, 1.0};
+    ISTGP6(1, 8, q, s, r.rp(1) + 4, th, 2, nullptr);
+    for (int i = 0; i < 8; ++i) w += 0.5 * e.DVOLU[static_cast<std::size_t>(g)] * q[i] * s[i];
+  }
+  return w;
+}
+
+TEST(ShelqElement, ForcesAreTheGradientOfTheStrainEnergy) {
+  OneElement r(1, {{-1, -1, 0}, {1.2, -1, 0.1}, {1, 1.3, 0}, {-0.8, 1, -0.1}});
+  // A small deformation with every kind of measure: stretch, bending, twist and shear.
+  const double u[20] = {1e-4, -2e-4, 3e-4,  4e-4,  -1e-4, -3e-4, 2e-4,  1e-4, -2e-4, 3e-4,
+                        2e-4, 1e-4,  -4e-4, -2e-4, 2e-4,  -1e-4, -3e-4, 2e-4, 1e-4,  -3e-4};
+  for (int a = 0; a < 4; ++a) {
+    const int n = a + 1;
+    for (int i = 0; i < 3; ++i) r.t.npo.COORCU(i + 1, n) += u[5 * a + i];
+    const double th[3] = {u[5 * a + 3], u[5 * a + 4], 0.0};
+    ACTROT(r.t.npo.NODSYS.col(n), th);
+  }
+  const std::array<double, 20> f = r.forces();
+  double fmax = 0.0;
+  for (double v : f) fmax = std::max(fmax, std::fabs(v));
+  ASSERT_GT(fmax, 0.0);
+  const double h = 1e-7;
+  for (int a = 0; a < 4; ++a) {
+    const int n = a + 1;
+    for (int k = 0; k < 5; ++k) {
+      double wp = 0.0, wm = 0.0;
+      for (int side : {1, -1}) {
+        const FArray<double> x0 = r.t.npo.COORCU, s0 = r.t.npo.NODSYS;
+        if (k < 3) {
+          r.t.npo.COORCU(k + 1, n) += side * h;
+        } else {
+          double th[3] = {0.0, 0.0, 0.0};
+          th[k - 3] = side * h;
+          ACTROT(r.t.npo.NODSYS.col(n), th);
+        }
+        (side > 0 ? wp : wm) = strain_energy(r);
+        r.t.npo.COORCU = x0;
+        r.t.npo.NODSYS = s0;
+      }
+      EXPECT_NEAR(f[5 * a + k], (wp - wm) / (2.0 * h), 2e-3 * fmax) << "node " << n << " dof " << k + 1;
+    }
+  }
 }
 
 }  // namespace
