@@ -62,7 +62,7 @@ std::vector<std::vector<char>> records(const std::filesystem::path& path) {
 }
 
 TEST(E2eShelq, StripUnderEndMomentsBendsToCurvatureMOverEI) {
-  // Length 10, width 1, t 0.1, E 1.2e4, nu 0: EI = 1; end moment 0.01: tip rotation 0.1.
+  // Length 10, width 1, t 0.5, E 96, nu 0: EI = 1; end moment 0.01: tip rotation 0.1.
   test::TempDir d;
   d.write("strip.dat", data_file("strip.dat"));
   ASSERT_EQ(run(d, "strip.dat"), 0) << d.read("console.txt");
@@ -70,7 +70,7 @@ TEST(E2eShelq, StripUnderEndMomentsBendsToCurvatureMOverEI) {
   ASSERT_GE(p11.size(), 3u);
   const std::vector<double>& last = p11.back();
   ASSERT_EQ(last.size(), 11u);
-  EXPECT_DOUBLE_EQ(last[0], 300.0);
+  EXPECT_NEAR(last[0], 700.0, 1e-6);
   const double ml_ei = 0.1, radius = 100.0;
   for (int node = 0; node < 2; ++node) {
     const double* v = last.data() + 1 + 5 * node;
