@@ -132,6 +132,26 @@ TEST(ShellKernels, ResultantReturnKeepsElasticStepsAndReachesTheYieldLimits) {
   }
 }
 
+TEST(ShellKernels, KinematicHardeningKeepsResultantsAndPlasticStrainsConsistent) {
+  // After a plastic step the resultants (back resultants included) are the elastic law applied
+  // to the total strains minus the stored plastic strains.
+  ShellRun r({});
+  ASSERT_GT(r.section(11).RPROP(24), 0.0);
+  const double steps[2][8] = {{0.03, 0.01, 0.02, 0, 0, 0, 0, 0}, {0.06, 0.015, 0.03, 0, 0, 0, 0, 0}};
+  PointReturn p;
+  for (const double* str : steps) {
+    p.run(r, 11, str);
+    ASSERT_EQ(p.ierr, 0) << p.listing.str();
+    double e[8], el[8];
+    for (int i = 0; i < 8; ++i) e[i] = str[i] - p.eps[i];
+    const double th[2] = {1, 1};
+    ISTGP6(1, 8, el, e, r.rp(11) + 4, th, 2, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.res[i], el[i], 1e-9 * std::fabs(p.res[0])) << i;
+    p.state[2] = p.state[0];
+  }
+  EXPECT_GT(p.state[0], 0.0);
+}
+
 TEST(ShellKernels, ResultantHardeningBranches) {
   // Power law C0 (C1 + e)^C2 continued by its tangent below 0.02; linear and saturation laws.
   const double pw[4] = {500.0, 0.01, 0.2, 0.0};

@@ -16,16 +16,19 @@
 namespace tarsk::test {
 
 // Materials (E 1000, nu 0.25, rho 2 unless said): 1 elastic; 2 Mises, yield 10, no hardening;
-// 3 Mises, yield 10, hardening 100; 4 elastic E 1e4, nu 0, rho 7800.
+// 3 Mises, yield 10, hardening 100; 4 elastic E 1e4, nu 0, rho 7800; 5 Mises, yield 10,
+// kinematic hardening 50.
 // Sections: 1 elastic t 0.1; 2 plastic one layer t 0.1; 3 plastic five layers t 0.1; 4 a
 // truss; 5 elastic t 0.1 of material 4; 6 elastic t 4 of material 4; 7 elastic three layers;
-// 8 plastic one layer with hardening; 9 plastic one layer LARGE with hardening; 10 SHELL2.
+// 8 plastic one layer with hardening; 9 plastic one layer LARGE with hardening; 10 SHELL2;
+// 11 plastic one layer with kinematic hardening.
 inline const char* const kShellMaterials =
     "MATERIAL\n"
     "DEFINITION MATNO 1 MATYPE 1\nYOUNG 1000 POISS 0.25 DENS 2\n"
     "DEFINITION MATNO 2 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.25 DENS 2\nUNIAX 10 HARDS 0\n"
     "DEFINITION MATNO 3 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.25 DENS 2\nUNIAX 10 HARDS 100\n"
     "DEFINITION MATNO 4 MATYPE 1\nYOUNG 1E4 POISS 0 DENS 7800\n"
+    "DEFINITION MATNO 5 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.25 DENS 2\nUNIAX 10 HARDS 0 KINET 50\n"
     "END_MATERIAL\n"
     "SECTION\n"
     "DEFINITION SECNO 1 SECTYP SHELL4\nNUMAT 1 THICK 0.1\n"
@@ -38,6 +41,7 @@ inline const char* const kShellMaterials =
     "DEFINITION SECNO 8 SECTYP SHELL4\nNUMAT 3 THICK 0.1\n"
     "DEFINITION SECNO 9 SECTYP SHELL4\nNUMAT 3 THICK 0.1 LARGE\n"
     "DEFINITION SECNO 10 SECTYP SHELL2\nNUMAT 1 NLAYR 5 THICK 0.8\n"
+    "DEFINITION SECNO 11 SECTYP SHELL4\nNUMAT 5 THICK 0.1\n"
     "END_SECTION\n";
 
 struct ShellRun {
