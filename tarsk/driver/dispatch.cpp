@@ -9,6 +9,7 @@
 #include "elements/beam/beam_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
+#include "elements/shelq/shelq_io.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
@@ -49,6 +50,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
   switch (code) {
     case 2:
       ELEMT2(t, task, std::string(a.name), task_args(t, task, a));
+      break;
+    case 6:
+      ELEMT6(t, task, std::string(a.name), task_args(t, task, a));
       break;
     case 8:
       ELEMT8(t, task, std::string(a.name), task_args(t, task, a));
@@ -96,7 +100,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 6: case 7: case 13: case 16: case 25:
+    case 1: case 4: case 7: case 13: case 16: case 25:
       return true;
     default:
       return false;
@@ -211,6 +215,12 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     int& count = t.esets.NSET_TYPE[1];
     INPDA2(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
+    return;
+  }
+  if (itype == 6) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPDA6(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[5], restart);
     return;
   }
   if (itype == 8) {

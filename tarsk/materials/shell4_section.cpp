@@ -72,6 +72,8 @@ void SC_SHEL4(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
     RUNEND(c, "SHELL4: Invalid material association");
   const int nlayr = GETINT(c, "NLAYR", 1, " NUMBER OF LAYERS .................");
   if (nlayr < 1) RUNEND(c, "SHELL4: VERIFY NUMBER OF LAYERS ");
+  // The layered integration has rules for at most five layers.
+  if (nlayr > 5) RUNEND(c, "SHELL4: at most 5 layers (NLAYR)");
   const double h = GETREA(c, "THICK", 1.0, "!Thickness ........................");
   if (!(h > 0.0)) RUNEND(c, "SHELL4: VERIFY THICKNESS ");
 
@@ -165,6 +167,10 @@ void SC_SHEL4(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
     rp(35) = (rp(31) + k) * 2.0;
     rp(36) = (rp(32) + k) * 2.0 / (h * h);
   } else {
+    // A power law (C2 non-zero, C3 zero) with C1 <= 0 starts from no yield stress and an
+    // infinite slope: no layer return could converge.
+    if (pp(3) != 0.0 && pp(4) == 0.0 && !(pp(2) > 0.0))
+      RUNEND(c, "SHELL4: power-law hardening of a layered section needs C1 > 0");
     for (int i = 0; i < 4; ++i) rp(11 + i) = pp(1 + i);
     rp(15) = pp(6);
     // Potential G'+H', -H', F'+H', 2L', 2M', 2N'; the yield function likewise, or the same

@@ -1,0 +1,80 @@
+#pragma once
+// The SHELQ family (element type 6): four-node quadrilateral shells whose nodes carry three
+// translations and two rotations of the nodal director. Sets are kept in input order; an
+// element holds its geometry and resultants in fixed-size members, and the plastic state of
+// plastic sections lives in one flat pool per set, so the force pass allocates nothing.
+//
+// Per-point arrays run over the four points of the 2 x 2 rule (xi, eta) = (-a, -a), (-a, a),
+// (a, -a), (a, a), a = 1/sqrt(3); element nodes 1 to 4 sit at (-1, -1), (1, -1), (1, 1), (-1, 1).
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tarsk {
+
+struct MAT_DBA;
+struct SECT_RECORD;
+
+struct ELE06_ELM {
+  int NUMEL = 0;                  // label
+  int ISEC = 0;                   // section position
+  std::array<int, 4> LNODS{};     // internal node numbers
+  double ANGLE = 0.0;             // element angle, degrees
+  std::array<double, 4> DVOLU{};  // area weights
+  std::array<double, 32> CARTD{}; // dN_a/dx_alpha (4, 2, 4)
+  std::array<double, 16> JACIN{}; // inverse Jacobians (2, 2, 4), JACIN(i, k) = dxi_k/dx_i
+  std::array<double, 24> STRA0{}; // reference strains (6, 4)
+  std::array<double, 4> GAMM0{};  // reference mid-side shears
+  std::array<double, 32> STRSG{}; // resultants (8, 4)
+  std::array<double, 8> THICK{};  // (2, 4): cosine normal-director, thickness ratio
+  int PLOFF = -1;                 // start of the element's plastic block in the set pool; -1 elastic
+};
+
+struct ELE06_SET {
+  std::string SNAME;
+  int NELEM = 0;
+  int NREQS = 0;
+  int HUNIT = 0;
+  bool SETUP = false;   // integration-point set-up done
+  int RESERV = 0;       // carried through the restart file
+  int LOCAL = 3;        // reference axis of the point systems
+  double ANGLE = 0.0;   // set angle, degrees
+  int NSETUP = 0;       // elements (from the head) whose set-up is done
+  std::vector<int> REQPT;   // 4 (label - 1) + point
+  std::vector<int> REQPOS;  // element position of each request
+  std::vector<ELE06_ELM> elems;
+  std::vector<double> POOL;  // plastic blocks of the plastic elements
+};
+
+struct ELE06_DB {
+  std::vector<ELE06_SET> sets;  // set list, input order
+};
+
+// What an element needs of its section.
+struct ShelqSection {
+  double h0 = 0.0;            // thickness
+  int form = 0;               // 0 layered, 1 and 2 one isotropic layer, 3 to 5 orthotropic forms
+  int nlayr = 1;
+  bool plastic = false;
+  const double* d = nullptr;  // real properties from entry 5
+  const double* s = nullptr;  // from entry 20 (entry 11 for form 0)
+  double young = 0.0, dens = 0.0;
+};
+ShelqSection shelq_section(const SECT_RECORD& s);
+
+// Plastic block of an element: resultant plasticity variables (5, 4), plastic strains (8, 4)
+// or (6 NLAYR, 4), and for layered sections the layer stresses (5, NLAYR, 4).
+inline int plastic_strain_size(const ShelqSection& s) { return s.form == 0 ? 24 * s.nlayr : 32; }
+inline int layer_size(const ShelqSection& s) { return s.form == 0 ? 20 * s.nlayr : 0; }
+inline int plastic_block_size(const ShelqSection& s) { return 20 + plastic_strain_size(s) + layer_size(s); }
+
+// Integration rule: positions (xi, eta) of the points, shape values SHAPE(4, 4) and natural
+// derivatives DERIV(4, 2, 4).
+struct ShelqRule {
+  double posgp[2][4];
+  double shape[16];
+  double deriv[32];
+};
+const ShelqRule& shelq_rule();
+
+}  // namespace tarsk

@@ -1,0 +1,241 @@
+// Internal forces of SHELQ elements: membrane and bending measures from the mid-surface metric
+// and the director field, transverse shear assumed from the four mid-sides, resultants from the
+// section (elastic, one-layer resultant plasticity or layered), and the nodal forces and moments.
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
+#include "driver/tarsk.hpp"
+#include "elements/shell_kernels/shell_kernels.hpp"
+#include "elements/shelq/shelq_io.hpp"
+#include "input/fatal_stops.hpp"
+#include "numerics/vector_matrix.hpp"
+#include "veldran/edit_format.hpp"
+
+namespace tarsk {
+
+namespace {
+
+constexpr int kMaxLayers = 5;
+
+inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Adds B^T S of the membrane and bending measures of one point to the element forces F(5, 4).
+inline void add_membrane_bending(const double* cd, const double* phi, const double* dd, const double* v,
+                                 const double* s, double* f) {
+  const double* p1 = phi;
+  const double* p2 = phi + 3;
+  const double* d1 = dd;
+  const double* d2 = dd + 3;
+  for (int a = 0; a < 4; ++a) {
+    const double da1 = cd[a], da2 = cd[4 + a];
+    double* fa = f + 5 * a;
+    for (int i = 0; i < 3; ++i) {
+      fa[i] += s[0] * (da1 * p1[i]) + s[1] * (da2 * p2[i]) + s[2] * (da2 * p1[i] + da1 * p2[i]) +
+               s[3] * (da1 * d1[i]) + s[4] * (da2 * d2[i]) + s[5] * (da2 * d1[i] + da1 * d2[i]);
+    }
+    const double* v1 = v + 9 * a;
+    const double* v2 = v1 + 3;
+    const double p1v1 = dot3(p1, v1), p1v2 = dot3(p1, v2), p2v1 = dot3(p2, v1), p2v2 = dot3(p2, v2);
+    fa[3] += s[3] * (-da1 * p1v2) + s[4] * (-da2 * p2v2) + s[5] * (-(da1 * p2v2 + da2 * p1v2));
+    fa[4] += s[3] * (da1 * p1v1) + s[4] * (da2 * p2v1) + s[5] * (da1 * p2v1 + da2 * p1v1);
+  }
+}
+
+// Adds the mid-side shear forces FS, in the order of the sides (1,4), (1,2), (2,3), (4,3).
+inline void add_shear(const double* x, const double* v, const double* fs, double* f) {
+  static constexpr int side[4][2] = {{0, 3}, {0, 1}, {1, 2}, {3, 2}};
+  for (int k = 0; k < 4; ++k) {
+    const int i = side[k][0], j = side[k][1];
+    const double* di = v + 9 * i + 6;
+    const double* dj = v + 9 * j + 6;
+    double s[3], m[3];
+    for (int c = 0; c < 3; ++c) {
+      s[c] = x[3 * j + c] - x[3 * i + c];
+      m[c] = di[c] + dj[c];
+    }
+    const double q = fs[k];
+    for (int c = 0; c < 3; ++c) {
+      f[5 * i + c] += -0.25 * m[c] * q;
+      f[5 * j + c] += 0.25 * m[c] * q;
+    }
+    for (int n : {i, j}) {
+      const double* v1 = v + 9 * n;
+      const double* v2 = v1 + 3;
+      f[5 * n + 3] += -0.25 * dot3(s, v2) * q;
+      f[5 * n + 4] += 0.25 * dot3(s, v1) * q;
+    }
+  }
+}
+
+bool differs(const double* a, const double* b, int n) { return std::memcmp(a, b, sizeof(double) * static_cast<std::size_t>(n)) != 0; }
+
+}  // namespace
+
+void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, const double* x, const double* v,
+            double& h, int& ierr, C_INPUT& c, const ShelqStateMode& mode) {
+  const ShelqRule& r = shelq_rule();
+  double dn[12], dg[12], es[24], phi[24], dd[24], gam[4], str[32], lam[4];
+  for (int a = 0; a < 4; ++a)
+    for (int i = 0; i < 3; ++i) dn[3 * a + i] = v[9 * a + 6 + i];
+  for (int g = 0; g < 4; ++g)
+    for (int i = 0; i < 3; ++i) {
+      double s = 0.0;
+      for (int a = 0; a < 4; ++a) s += r.shape[4 * g + a] * dn[3 * a + i];
+      dg[3 * g + i] = s;
+    }
+  STRAN6(4, x, e.CARTD.data(), dn, es, phi, dd);
+  ASSTR6(x, dn, gam);
+  for (int k = 0; k < 4; ++k) gam[k] -= e.GAMM0[static_cast<std::size_t>(k)];
+  const bool layered = sec.nlayr > 1;
+  for (int g = 0; g < 4; ++g) {
+    double* d = dg + 3 * g;
+    double len = 0.0;
+    VECUNI(3, d, len);
+    double n[3];
+    VECPRO(phi + 6 * g, phi + 6 * g + 3, n);
+    const double nd = dot3(n, d);
+    double& ratio = e.THICK[static_cast<std::size_t>(2 * g + 1)];
+    if (nd > 0.0) {
+      ratio = e.THICK[static_cast<std::size_t>(2 * g)] / nd;
+    } else {
+      // The director lies in or beyond the tangent plane: the thickness ratio keeps its value.
+      ierr = 1;
+      if (c.log) {
+        veldran::write_edit(*c.log, "' INTRF6: director in or through the tangent plane, element', I8, ' point', I2",
+                            e.NUMEL, g + 1);
+        if (!*c.log) RUNEN2(c, "");
+      }
+    }
+    lam[g] = ratio;
+    const double* eg = es + 6 * g;
+    const double* e0 = e.STRA0.data() + 6 * g;
+    double* sg = str + 8 * g;
+    if (!layered) {
+      sg[0] = (eg[0] - e0[0]) / 2.0;
+      sg[1] = (eg[1] - e0[1]) / 2.0;
+      sg[2] = eg[2] - e0[2];
+      sg[3] = eg[3] - e0[3];
+      sg[4] = eg[4] - e0[4];
+    } else {
+      sg[0] = eg[0];
+      sg[1] = eg[1];
+      sg[2] = eg[2];
+      sg[3] = 2.0 * (eg[3] - e0[3]);
+      sg[4] = 2.0 * (eg[4] - e0[4]);
+    }
+    sg[5] = eg[5] - e0[5];
+    const double xi = r.posgp[0][g], eta = r.posgp[1][g];
+    const double gx = 0.5 * ((1.0 - eta) * gam[0] + (1.0 + eta) * gam[2]);
+    const double ge = 0.5 * ((1.0 + xi) * gam[1] + (1.0 - xi) * gam[3]);
+    const double* jac = e.JACIN.data() + 4 * g;
+    sg[6] = jac[0] * gx + jac[2] * ge;
+    sg[7] = jac[1] * gx + jac[3] * ge;
+  }
+
+  double* res = e.STRSG.data();
+  if (!sec.plastic) {
+    if (!layered) {
+      ISTGP6(4, 8, res, str, sec.d, e.THICK.data(), sec.form, sec.s);
+    } else {
+      double lst[6 * kMaxLayers * 4] = {}, lsig[5 * kMaxLayers * 4], sum[20] = {};
+      SLAYER(4, 8, res, str, sec.d, sec.s, lst, lsig, e.THICK.data(), sec.nlayr, h, ierr, sum, e.NUMEL, false, c);
+    }
+  } else {
+    const int nps = plastic_strain_size(sec), nlv = layer_size(sec), nblk = 20 + nps + nlv;
+    double scratch[20 + 30 * kMaxLayers * 4];
+    double* blk = plas;
+    if (!mode.store) {
+      std::copy(plas, plas + nblk, scratch);
+      blk = scratch;
+    }
+    double* pv = blk;
+    double* ps = blk + 20;
+    for (int g = 0; g < 4; ++g) {
+      pv[5 * g + 1] = pv[5 * g + 3] = pv[5 * g + 4] = 0.0;
+      if (layered) pv[5 * g] = 0.0;
+    }
+    std::ostream& out = c.listing != nullptr ? *c.listing : *c.console;
+    if (!layered) {
+      for (int k = 0; k < 32; ++k) str[k] -= ps[k];
+      for (int g = 0; g < 4; ++g) {
+        RADRE6(sec.form, phi + 6 * g, phi + 6 * g + 3, e.THICK.data() + 2 * g, dg + 3 * g, str + 8 * g, res + 8 * g,
+               ps + 8 * g, pv + 5 * g, sec.d, sec.s, ierr, out);
+        // The next step hardens from where this one ended.
+        pv[5 * g + 2] = pv[5 * g];
+      }
+      if (!out) RUNEN2(c, "");
+    } else {
+      SLAYER(4, 8, res, str, sec.d, sec.s, ps, blk + 20 + nps, e.THICK.data(), sec.nlayr, h, ierr, pv, e.NUMEL, true,
+             c);
+    }
+    if (!mode.store && mode.pending != nullptr && !*mode.pending &&
+        (differs(scratch + 20, plas + 20, nps) || differs(scratch, plas, 1) || differs(scratch + 5, plas + 5, 1) ||
+         differs(scratch + 10, plas + 10, 1) || differs(scratch + 15, plas + 15, 1)))
+      *mode.pending = true;
+  }
+
+  for (int k = 0; k < 20; ++k) f[k] = 0.0;
+  double fs[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int g = 0; g < 4; ++g) {
+    const double w = e.DVOLU[static_cast<std::size_t>(g)];
+    double s[8];
+    for (int i = 0; i < 8; ++i) s[i] = w * res[8 * g + i];
+    add_membrane_bending(e.CARTD.data() + 8 * g, phi + 6 * g, dd + 6 * g, v, s, f);
+    const double* jac = e.JACIN.data() + 4 * g;
+    const double qx = jac[0] * s[6] + jac[1] * s[7];
+    const double qe = jac[2] * s[6] + jac[3] * s[7];
+    const double xi = r.posgp[0][g], eta = r.posgp[1][g];
+    fs[0] += 0.5 * (1.0 - xi) * qe;
+    fs[1] += 0.5 * (1.0 - eta) * qx;
+    fs[2] += 0.5 * (1.0 + xi) * qe;
+    fs[3] += 0.5 * (1.0 + eta) * qx;
+  }
+  add_shear(x, v, fs, f);
+  h = h * (lam[0] + lam[1] + lam[2] + lam[3]) / 4.0;
+}
+
+void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
+  NPO_DB& npo = t.npo;
+  const CTRL_DB& ctrl = t.ctrl;
+  const int ndofn = ctrl.NDOFN;
+  const double* coord = npo.COORCU.data();
+  const double* nodsys = npo.NODSYS.data();
+  double* forces = npo.RESNOD.data();
+  const bool top = ctrl.shell_face[0], bottom = ctrl.shell_face[1];
+  const ShelqStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
+  int isec_prev = -1;
+  ShelqSection sec;
+  double x[12], v[36], f[20];
+  for (ELE06_ELM& e : set.elems) {
+    if (e.ISEC != isec_prev) {
+      isec_prev = e.ISEC;
+      sec = shelq_section(t.mat.section_at(e.ISEC));
+    }
+    for (int a = 0; a < 4; ++a) {
+      const std::ptrdiff_t n = e.LNODS[static_cast<std::size_t>(a)] - 1;
+      for (int i = 0; i < 3; ++i) x[3 * a + i] = coord[3 * n + i];
+      for (int i = 0; i < 9; ++i) v[9 * a + i] = nodsys[9 * n + i];
+    }
+    double h = sec.h0;
+    double* plas = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
+    INTRF6(sec, e, plas, f, x, v, h, ierr, t.c_input, mode);
+    for (int a = 0; a < 4; ++a) {
+      double* r = forces + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1) * ndofn;
+      for (int i = 0; i < 5; ++i) r[i] += f[5 * a + i];
+    }
+    if (top || bottom) {
+      for (int a = 0; a < 4; ++a) {
+        const int n = e.LNODS[static_cast<std::size_t>(a)];
+        const double* d = v + 9 * a + 6;
+        for (int i = 1; i <= 3; ++i) {
+          if (top) npo.NODAV1(i, n) += h * d[i - 1];
+          if (bottom) npo.NODAV2(i, n) -= h * d[i - 1];
+        }
+        npo.NAVCNT(n) += 2;
+      }
+    }
+  }
+}
+
+}  // namespace tarsk

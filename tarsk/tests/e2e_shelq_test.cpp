@@ -1,0 +1,147 @@
+// Runs the program on strips of SHELQ shells: a clamped strip under end moments, damped to
+// rest, takes the circular shape of curvature M/EI; strips pulled past yield carry the hardened
+// membrane force of their equivalent plastic strain, with one layer and with five; a resumed
+// run ends bit-identical to an uninterrupted one.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+namespace {
+
+#ifdef TARSK_EXE
+
+std::string data_file(const std::string& name) {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/shelq/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int run(const test::TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
+                          " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The reals of every record of a record file whose size is a multiple of 8.
+std::vector<std::vector<double>> real_records(const std::filesystem::path& path) {
+  std::vector<std::vector<double>> out;
+  veldran::RecordReader r(path);
+  while (r.next_record()) {
+    if (r.record_size() % 8 != 0 || r.record_size() == 0) {
+      out.emplace_back();
+      continue;
+    }
+    std::vector<double> v(r.record_size() / 8);
+    r.get_reals(v);
+    out.push_back(v);
+  }
+  return out;
+}
+
+std::vector<std::vector<char>> records(const std::filesystem::path& path) {
+  std::vector<std::vector<char>> out;
+  veldran::RecordReader r(path);
+  while (r.next_record()) {
+    const std::string bytes = r.get_text(r.record_size());
+    out.emplace_back(bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+TEST(E2eShelq, StripUnderEndMomentsBendsToCurvatureMOverEI) {
+  // Length 10, width 1, t 0.5, E 96, nu 0: EI = 1; end moment 0.01: tip rotation 0.1.
+  test::TempDir d;
+  d.write("strip.dat", data_file("strip.dat"));
+  ASSERT_EQ(run(d, "strip.dat"), 0) << d.read("console.txt");
+  const auto p11 = real_records(d.dir / "strip_s1.p11");
+  ASSERT_GE(p11.size(), 3u);
+  const std::vector<double>& last = p11.back();
+  ASSERT_EQ(last.size(), 11u);
+  EXPECT_NEAR(last[0], 700.0, 1e-6);
+  const double ml_ei = 0.1, radius = 100.0;
+  for (int node = 0; node < 2; ++node) {
+    const double* v = last.data() + 1 + 5 * node;
+    EXPECT_NEAR(v[4], ml_ei, 0.01 * ml_ei) << "tip rotation";
+    EXPECT_NEAR(-v[2], radius * (1.0 - std::cos(ml_ei)), 0.01 * radius * (1.0 - std::cos(ml_ei))) << "tip deflection";
+    EXPECT_NEAR(v[0], radius * std::sin(ml_ei) - 10.0, 1e-3) << "tip shortening";
+  }
+  // The moment per unit width at the clamped element.
+  const auto p21 = real_records(d.dir / "strip_s1.p21");
+  ASSERT_EQ(p21.back().size(), 11u);
+  EXPECT_NEAR(p21.back()[3], 0.01, 1e-4);
+  EXPECT_NEAR(p21.back()[10], 1.0, 1e-4);  // bending hardly changes the thickness
+}
+
+TEST(E2eShelq, PulledStripsHardenWithTheirPlasticStrain) {
+  // t 0.1, yield 10, hardening 100; the ends pulled to 5 % stretch.
+  const struct {
+    const char* name;
+    const char* layers;
+    double stretch2;  // a layered section sums stresses conjugate to the metric
+  } cases[] = {{"one layer", "", 1.0}, {"five layers", "NLAYR = 5", 1.05 * 1.05}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::TempDir d;
+    d.write("pull.dat", test::replaced_once(data_file("pulled_strip.dat"), "LAYERS", k.layers));
+    ASSERT_EQ(run(d, "pull.dat"), 0) << d.read("console.txt");
+    const auto p21 = real_records(d.dir / "pull_s1.p21");
+    ASSERT_GE(p21.size(), 4u);
+    // The last time: points 1 of element 2 and 4 of element 4.
+    for (std::size_t r = p21.size() - 2; r < p21.size(); ++r) {
+      const std::vector<double>& v = p21[r];
+      ASSERT_EQ(v.size(), 11u);
+      const double epsb = v[8];
+      EXPECT_GT(epsb, 0.03);
+      EXPECT_NEAR(v[0] * k.stretch2, 0.1 * (10.0 + 100.0 * epsb), 0.01 * v[0] * k.stretch2);
+      EXPECT_NEAR(v[9], 10.0 + 100.0 * epsb, 0.01 * v[9]) << "equivalent stress";
+      EXPECT_LT(v[10], 0.99) << "the strip thins";
+    }
+  }
+}
+
+TEST(E2eShelq, ResumedRunEndsBitIdenticalToUninterruptedRun) {
+  std::string data = test::replaced_once(data_file("pulled_strip.dat"), "LAYERS", "NLAYR = 5");
+  data = test::replaced_once(data, "TIME ENDTM=25.0", "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
+  test::TempDir a, b, c;
+  for (const test::TempDir* d : {&a, &b, &c}) d->write("pull.dat", data);
+  ASSERT_EQ(run(a, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0) << a.read("console.txt");
+  ASSERT_EQ(run(b, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0) << b.read("console.txt");
+  ASSERT_EQ(run(c, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0);
+  std::filesystem::remove(c.dir / "pull_s1.004");
+  ASSERT_EQ(run(c, "RES INP=pull.dat OUT=pull FRQ=-100 RSF=pull_s1.003"), 0) << c.read("console.txt");
+  const auto ra = records(a.dir / "pull_s1.004");
+  const auto rb = records(b.dir / "pull_s1.004");
+  const auto rc = records(c.dir / "pull_s1.004");
+  ASSERT_EQ(ra.size(), rb.size());
+  ASSERT_EQ(ra.size(), rc.size());
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k] != rb[k]) continue;  // CPU times
+    ++compared;
+    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
+  }
+  EXPECT_GT(compared, ra.size() - 4);
+  // The plastic state is in the dump: the set's block holds layer records.
+  std::size_t shelq = 0;
+  for (const auto& r : ra)
+    if (r.size() == 36 && std::string(r.begin(), r.begin() + 6) == "SHELQ ") ++shelq;
+  EXPECT_EQ(shelq, 1u);
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarsk

@@ -1,0 +1,288 @@
+// The point kernels of the shells with rotations: elastic resultants in their five forms, the
+// resultant return onto the two yield surfaces, the layered integration and its layer return,
+// the six-node triangle and the tensor transfer between bases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "elements/shell_kernels/shell_kernels.hpp"
+#include "shelq_fixture.hpp"
+
+namespace tarsk {
+namespace {
+
+using test::ShellRun;
+
+constexpr double kT = 0.1;
+
+double mises3(const double* s) { return std::sqrt(s[0] * s[0] - s[0] * s[1] + s[1] * s[1] + 3.0 * s[2] * s[2]); }
+
+// Constants of the general forms: 15 stiffnesses and 21 coupling terms, all distinct.
+std::vector<double> general_constants() {
+  std::vector<double> d(36);
+  for (int i = 0; i < 36; ++i) d[static_cast<std::size_t>(i)] = 1.0 + 0.37 * i;
+  return d;
+}
+
+TEST(ShellKernels, ElasticResultantsScaleWithTheThicknessRatio) {
+  const std::vector<double> d = general_constants();
+  const double str[8] = {0.01, -0.02, 0.03, 0.4, -0.5, 0.6, 0.07, -0.08};
+  for (int form = 1; form <= 5; ++form) {
+    SCOPED_TRACE(form);
+    const double full[2] = {1.0, 1.0}, half[2] = {1.0, 0.5};
+    double r1[8], r2[8];
+    ISTGP6(1, 8, r1, str, d.data(), full, form, d.data() + 15);
+    ISTGP6(1, 8, r2, str, d.data(), half, form, d.data() + 15);
+    if (form == 5) continue;  // the coupling terms are not scaled
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(r2[i], r1[i]);
+    for (int i = 3; i < 6; ++i) EXPECT_DOUBLE_EQ(r2[i], 0.25 * r1[i]);
+    for (int i = 6; i < 8; ++i) EXPECT_DOUBLE_EQ(r2[i], 0.5 * r1[i]);
+  }
+}
+
+TEST(ShellKernels, ElasticFormsAgreeWhereTheyShould) {
+  std::vector<double> d = general_constants();
+  const double th[2] = {1.0, 1.0};
+  const double str[8] = {0.01, -0.02, 0.03, 0.4, -0.5, 0.6, 0.07, -0.08};
+  double a[8], b[8];
+  // Forms 1 and 2 differ only in how the section was read.
+  ISTGP6(1, 8, a, str, d.data(), th, 1, d.data() + 15);
+  ISTGP6(1, 8, b, str, d.data(), th, 2, d.data() + 15);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(a[i], b[i]);
+  // Form 1: pure membrane strain gives neither moments nor shear forces, and is linear.
+  const double mem[8] = {0.01, 0.02, 0.0, 0, 0, 0, 0, 0}, mem2[8] = {0.02, 0.04, 0.0, 0, 0, 0, 0, 0};
+  ISTGP6(1, 8, a, mem, d.data(), th, 1, nullptr);
+  ISTGP6(1, 8, b, mem2, d.data(), th, 1, nullptr);
+  for (int i = 3; i < 8; ++i) EXPECT_EQ(a[i], 0.0);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(b[i], 2.0 * a[i]);
+  // Form 5 without coupling is form 4.
+  std::vector<double> z = d;
+  for (int i = 15; i < 36; ++i) z[static_cast<std::size_t>(i)] = 0.0;
+  ISTGP6(1, 8, a, str, z.data(), th, 4, z.data() + 15);
+  ISTGP6(1, 8, b, str, z.data(), th, 5, z.data() + 15);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(a[i], b[i]);
+  // Form 5 with B1113 alone couples e11 with Q1 and g13 with N11, symmetrically.
+  z[15 + 9] = 7.0;
+  for (int i = 0; i < 15; ++i) z[static_cast<std::size_t>(i)] = 0.0;
+  const double e11[8] = {0.5, 0, 0, 0, 0, 0, 0, 0}, g13[8] = {0, 0, 0, 0, 0, 0, 0.25, 0};
+  ISTGP6(1, 8, a, e11, z.data(), th, 5, z.data() + 15);
+  ISTGP6(1, 8, b, g13, z.data(), th, 5, z.data() + 15);
+  const double qa[8] = {0, 0, 0, 0, 0, 0, 3.5, 0}, nb[8] = {1.75, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(a[i], qa[i]) << i;
+    EXPECT_EQ(b[i], nb[i]) << i;
+  }
+  // A form outside 1 to 5 leaves the resultants as they were.
+  double keep[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+  ISTGP6(1, 8, keep, str, d.data(), th, 6, d.data() + 15);
+  for (double v : keep) EXPECT_EQ(v, 9.0);
+}
+
+// One point of a one-layer section through the resultant return.
+struct PointReturn {
+  double res[8] = {}, eps[8] = {}, state[5] = {};
+  int ierr = 0;
+  std::ostringstream listing;
+  void run(const ShellRun& r, int isec, const double* str, int form = 2) {
+    const double a[3] = {1, 0, 0}, b[3] = {0, 1, 0}, n[3] = {0, 0, 1}, th[2] = {1, 1};
+    double e[8];
+    for (int i = 0; i < 8; ++i) e[i] = str[i] - eps[i];
+    RADRE6(form, a, b, th, n, e, res, eps, state, r.rp(isec) + 4, r.rp(isec) + 19, ierr, listing);
+  }
+};
+
+TEST(ShellKernels, ResultantReturnKeepsElasticStepsAndReachesTheYieldLimits) {
+  ShellRun r({});
+  const double sy = 10.0;
+  {
+    SCOPED_TRACE("elastic step");
+    PointReturn p;
+    const double str[8] = {1e-4, -2e-5, 3e-5, 1e-3, 0, 2e-3, 1e-5, 0};
+    p.run(r, 2, str);
+    double el[8];
+    const double th[2] = {1, 1};
+    ISTGP6(1, 8, el, str, r.rp(2) + 4, th, 2, nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(p.res[i], el[i]);
+    for (double v : p.eps) EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(p.state[0], 0.0);
+    EXPECT_EQ(p.state[3], 0.0);
+    EXPECT_EQ(p.state[4], 0.0);
+  }
+  const struct {
+    const char* name;
+    double str[8];
+    int group;      // 0 membrane, 3 bending: the group that reaches the limit
+    double limit;   // plane-stress Mises value of that group
+  } cases[] = {
+      {"membrane tension", {0.05, 0, 0, 0, 0, 0, 0, 0}, 0, sy * kT},
+      {"biaxial membrane with shear", {0.03, 0.02, 0.04, 0, 0, 0, 0, 0}, 0, sy * kT},
+      {"pure bending", {0, 0, 0, 5.0, 0, 0, 0, 0}, 3, sy * kT * kT / 4.0},
+      {"bending and twist", {0, 0, 0, 3.0, -1.0, 2.0, 0, 0}, 3, sy * kT * kT / 4.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    PointReturn p;
+    p.run(r, 2, k.str);
+    EXPECT_EQ(p.ierr, 0) << p.listing.str();
+    EXPECT_NEAR(mises3(p.res + k.group), k.limit, 2e-4 * k.limit);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.res[3 - k.group + i], 0.0, 1e-9 * k.limit);
+    EXPECT_GT(p.state[0], 0.0);
+  }
+}
+
+TEST(ShellKernels, KinematicHardeningKeepsResultantsAndPlasticStrainsConsistent) {
+  // After a plastic step the resultants (back resultants included) are the elastic law applied
+  // to the total strains minus the stored plastic strains.
+  ShellRun r({});
+  ASSERT_GT(r.section(11).RPROP(24), 0.0);
+  const double steps[2][8] = {{0.03, 0.01, 0.02, 0, 0, 0, 0, 0}, {0.06, 0.015, 0.03, 0, 0, 0, 0, 0}};
+  PointReturn p;
+  for (const double* str : steps) {
+    p.run(r, 11, str);
+    ASSERT_EQ(p.ierr, 0) << p.listing.str();
+    double e[8], el[8];
+    for (int i = 0; i < 8; ++i) e[i] = str[i] - p.eps[i];
+    const double th[2] = {1, 1};
+    ISTGP6(1, 8, el, e, r.rp(11) + 4, th, 2, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.res[i], el[i], 1e-9 * std::fabs(p.res[0])) << i;
+    p.state[2] = p.state[0];
+  }
+  EXPECT_GT(p.state[0], 0.0);
+}
+
+TEST(ShellKernels, ResultantHardeningBranches) {
+  // Power law C0 (C1 + e)^C2 continued by its tangent below 0.02; linear and saturation laws.
+  const double pw[4] = {500.0, 0.01, 0.2, 0.0};
+  double s1 = 0, h1 = 0, s2 = 0, h2 = 0;
+  resultant_hardening(pw, 0.02, s1, h1);
+  resultant_hardening(pw, 0.02 * (1.0 + 1e-12), s2, h2);
+  EXPECT_NEAR(s1, 500.0 * std::pow(0.03, 0.2), 1e-9);
+  EXPECT_NEAR(s1, s2, 1e-8);
+  EXPECT_NEAR(h1, h2, 1e-6);
+  resultant_hardening(pw, 0.0, s2, h2);
+  EXPECT_NEAR(s2, s1 - 0.02 * h1, 1e-9);
+  EXPECT_EQ(h2, h1);
+  const double lin[4] = {10.0, 100.0, 0.0, 0.0};
+  resultant_hardening(lin, 0.1, s1, h1);
+  EXPECT_DOUBLE_EQ(s1, 20.0);
+  EXPECT_EQ(h1, 100.0);
+  const double sat[4] = {10.0, 1.0, 5.0, 30.0};
+  resultant_hardening(sat, 0.0, s1, h1);
+  EXPECT_DOUBLE_EQ(s1, 10.0);
+  EXPECT_DOUBLE_EQ(h1, 1.0 + 20.0 * 5.0);
+}
+
+TEST(ShellKernels, LayeredSectionsCarryMisesCoefficients) {
+  ShellRun r({});
+  const SECT_RECORD& s = r.section(3);
+  const double mises[6] = {1.0, -0.5, 1.0, 3.0, 3.0, 3.0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_DOUBLE_EQ(s.RPROP(22 + i), mises[i]) << i;
+    EXPECT_DOUBLE_EQ(s.RPROP(16 + i), mises[i]) << i;
+  }
+  // The layer return measures sqrt(s11^2 - s11 s22 + s22^2 + 3 (s12^2 + t13^2 + t23^2)).
+  double sig[5] = {3.0, 1.0, 0.5, 0.2, -0.1}, eps[5] = {}, ebar = 0.0, seq = 0.0;
+  int ierr = 0;
+  CORR06(sig, eps, ebar, s.RPROP.data() + 10, s.RPROP.data() + 4, s.RPROP.data() + 15, s.RPROP.data() + 21, ierr, seq,
+         1, r.t.c_input);
+  EXPECT_NEAR(seq, std::sqrt(9.0 - 3.0 + 1.0 + 3.0 * (0.25 + 0.04 + 0.01)), 1e-12);
+  EXPECT_EQ(ebar, 0.0);
+  // Beyond yield the layer returns to the hardened yield value.
+  double big[5] = {40.0, 0.0, 0.0, 0.0, 0.0};
+  CORR06(big, eps, ebar, s.RPROP.data() + 10, s.RPROP.data() + 4, s.RPROP.data() + 15, s.RPROP.data() + 21, ierr, seq,
+         1, r.t.c_input);
+  EXPECT_EQ(ierr, 0) << r.listing.str();
+  EXPECT_GT(ebar, 0.0);
+  EXPECT_NEAR(seq, 10.0 + 100.0 * ebar, 1e-5 * seq);
+  EXPECT_NEAR(mises3(big), seq, 1e-9 * seq);
+}
+
+TEST(ShellKernels, LayeredIntegrationEdgeCases) {
+  ShellRun r({});
+  const double th[2] = {1.0, 1.0};
+  double lst[30] = {}, lsig[25], sum[5] = {}, res[8];
+  int ierr = 0;
+  const double* d = r.rp(7) + 4;  // elastic D11, D12, D22, D33, Ds
+  {
+    SCOPED_TRACE("undeformed");
+    const double str[8] = {1, 1, 0, 0, 0, 0, 0, 0};
+    SLAYER(1, 8, res, str, d, r.rp(7) + 10, lst, lsig, th, 3, kT, ierr, sum, 1, false, r.t.c_input);
+    for (double v : res) EXPECT_NEAR(v, 0.0, 1e-15);
+  }
+  {
+    SCOPED_TRACE("one layer");
+    const double str[8] = {1.02, 0.99, 0.01, 0.3, 0.2, 0.1, 0.01, 0.02};
+    SLAYER(1, 8, res, str, d, r.rp(7) + 10, lst, lsig, th, 1, kT, ierr, sum, 1, false, r.t.c_input);
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(res[i], 0.0);
+    EXPECT_GT(res[0], 0.0);
+    EXPECT_DOUBLE_EQ(res[6], kT * d[4] * 0.01);
+  }
+  {
+    SCOPED_TRACE("equal stretches");
+    const double str[8] = {1.0201, 1.0201, 0, 0, 0, 0, 0, 0};
+    SLAYER(1, 8, res, str, d, r.rp(7) + 10, lst, lsig, th, 3, kT, ierr, sum, 1, false, r.t.c_input);
+    for (double v : res) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_DOUBLE_EQ(res[0], res[1]);
+    // Logarithmic strain ln 1.01 in both directions, stress conjugate to the metric.
+    EXPECT_NEAR(res[0], kT * (d[0] + d[1]) * std::log(1.01) / (1.01 * 1.01), 1e-12);
+  }
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(sum[0], 0.0);  // an elastic section leaves the plastic summaries alone
+}
+
+TEST(ShellKernels, SixNodeTriangle) {
+  double n[6], dn[12];
+  const double pts[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}};
+  for (int j = 0; j < 6; ++j) {
+    SHAPE7(pts[j][0], pts[j][1], n, dn);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(n[i], i == j ? 1.0 : 0.0, 1e-15) << i << " at node " << j;
+  }
+  SHAPE7(1.0 / 3.0, 1.0 / 3.0, n, dn);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(n[i], -1.0 / 9.0, 1e-15);
+  for (int i = 3; i < 6; ++i) EXPECT_NEAR(n[i], 4.0 / 9.0, 1e-15);
+  SHAPE7(0.2, 0.7, n, dn);
+  double s = 0, ds = 0, dt = 0;
+  for (int i = 0; i < 6; ++i) {
+    s += n[i];
+    ds += dn[i];
+    dt += dn[6 + i];
+  }
+  EXPECT_NEAR(s, 1.0, 1e-15);
+  EXPECT_NEAR(ds, 0.0, 1e-15);
+  EXPECT_NEAR(dt, 0.0, 1e-15);
+}
+
+TEST(ShellKernels, TensorTransferInversesAndIdentity) {
+  const double id[4] = {1, 0, 0, 1}, j[4] = {1.3, -0.4, 0.7, 2.1};
+  const double a0[3] = {0.3, -1.2, 0.8};
+  for (int mode = 1; mode <= 4; ++mode) {
+    double a[3] = {a0[0], a0[1], a0[2]}, b[3] = {a0[0], a0[1], a0[2]};
+    CONCAR(a, b, id, mode);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_DOUBLE_EQ(a[i], a0[i]);
+      EXPECT_DOUBLE_EQ(b[i], a0[i]);
+    }
+  }
+  for (int forward : {1, 3}) {
+    SCOPED_TRACE(forward);
+    double a[3] = {a0[0], a0[1], a0[2]}, b[3];
+    CONCAR(a, b, j, forward);
+    a[0] = a[1] = a[2] = 0.0;
+    CONCAR(a, b, j, forward + 1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], a0[i], 1e-14);
+  }
+  // A strain tensor (shear doubled) and a stress tensor give the same invariant work.
+  double e[3] = {0.3, -0.2, 0.4}, s[3] = {2.0, 1.0, -0.5}, eb[3], sb[3];
+  CONCAR(e, eb, j, 1);
+  CONCAR(s, sb, j, 3);
+  EXPECT_NEAR(e[0] * s[0] + e[1] * s[1] + e[2] * s[2], eb[0] * sb[0] + eb[1] * sb[1] + eb[2] * sb[2], 1e-13);
+  double untouched[3] = {5, 5, 5}, other[3] = {6, 6, 6};
+  CONCAR(untouched, other, j, 7);
+  EXPECT_EQ(untouched[0], 5.0);
+  EXPECT_EQ(other[0], 6.0);
+}
+
+}  // namespace
+}  // namespace tarsk

@@ -1,0 +1,90 @@
+#pragma once
+// A run context for the shells with rotations: nodes with labels 1, 2, ... at given positions,
+// the nodal arrays of a 3-D model with five dofs and nodal systems, and the materials and
+// sections below.
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/tarsk.hpp"
+#include "elements/shelq/shelq_io.hpp"
+#include "input/command_reader.hpp"
+#include "input_fixture.hpp"
+#include "materials/material_input.hpp"
+
+namespace tarsk::test {
+
+// Materials (E 1000, nu 0.25, rho 2 unless said): 1 elastic; 2 Mises, yield 10, no hardening;
+// 3 Mises, yield 10, hardening 100; 4 elastic E 1e4, nu 0, rho 7800; 5 Mises, yield 10,
+// kinematic hardening 50.
+// Sections: 1 elastic t 0.1; 2 plastic one layer t 0.1; 3 plastic five layers t 0.1; 4 a
+// truss; 5 elastic t 0.1 of material 4; 6 elastic t 4 of material 4; 7 elastic three layers;
+// 8 plastic one layer with hardening; 9 plastic one layer LARGE with hardening; 10 SHELL2;
+// 11 plastic one layer with kinematic hardening.
+inline const char* const kShellMaterials =
+    "MATERIAL\n"
+    "DEFINITION MATNO 1 MATYPE 1\nYOUNG 1000 POISS 0.25 DENS 2\n"
+    "DEFINITION MATNO 2 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.25 DENS 2\nUNIAX 10 HARDS 0\n"
+    "DEFINITION MATNO 3 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.25 DENS 2\nUNIAX 10 HARDS 100\n"
+    "DEFINITION MATNO 4 MATYPE 1\nYOUNG 1E4 POISS 0 DENS 7800\n"
+    "DEFINITION MATNO 5 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.25 DENS 2\nUNIAX 10 HARDS 0 KINET 50\n"
+    "END_MATERIAL\n"
+    "SECTION\n"
+    "DEFINITION SECNO 1 SECTYP SHELL4\nNUMAT 1 THICK 0.1\n"
+    "DEFINITION SECNO 2 SECTYP SHELL4\nNUMAT 2 THICK 0.1\n"
+    "DEFINITION SECNO 3 SECTYP SHELL4\nNUMAT 3 THICK 0.1 NLAYR 5 ASSOCIA\n"
+    "DEFINITION SECNO 4 SECTYP TRUSS\nNUMAT 1 AREA 1\n"
+    "DEFINITION SECNO 5 SECTYP SHELL4\nNUMAT 4 THICK 0.1\n"
+    "DEFINITION SECNO 6 SECTYP SHELL4\nNUMAT 4 THICK 4\n"
+    "DEFINITION SECNO 7 SECTYP SHELL4\nNUMAT 1 THICK 0.1 NLAYR 3\n"
+    "DEFINITION SECNO 8 SECTYP SHELL4\nNUMAT 3 THICK 0.1\n"
+    "DEFINITION SECNO 9 SECTYP SHELL4\nNUMAT 3 THICK 0.1 LARGE\n"
+    "DEFINITION SECNO 10 SECTYP SHELL2\nNUMAT 1 NLAYR 5 THICK 0.8\n"
+    "DEFINITION SECNO 11 SECTYP SHELL4\nNUMAT 5 THICK 0.1\n"
+    "END_SECTION\n";
+
+struct ShellRun {
+  Tarsk t;
+  std::ostringstream listing, log, console;
+  int nsets = 0;
+  explicit ShellRun(const std::vector<std::array<double, 3>>& xyz, const std::string& sets = "", int ndofn = 5) {
+    t.c_input.listing = &listing;
+    t.c_input.log = &log;
+    t.c_input.console = &console;
+    t.ctrl.NDIME = 3;
+    t.ctrl.NDOFN = ndofn;
+    t.ctrl.NEULR = 9;
+    const int n = static_cast<int>(xyz.size());
+    t.ctrl.NPOIN = n;
+    NPO_DB& p = t.npo;
+    p.LABEL.allocate(n);
+    p.COORIN.allocate(3, n);
+    p.COORCU.allocate(3, n);
+    p.COORPR.allocate(3, n);
+    p.EULANG.allocate(3, n);
+    p.NODSYS.allocate(9, n);
+    p.ROTFLG.allocate(n);
+    p.DOFCOD.allocate(ndofn, n);
+    p.RESNOD.allocate(ndofn, n);
+    p.MASNOD.allocate(ndofn, n);
+    for (int i = 1; i <= n; ++i) {
+      p.LABEL(i) = i;
+      for (int d = 1; d <= 3; ++d)
+        p.COORIN(d, i) = p.COORCU(d, i) = p.COORPR(d, i) = xyz[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(d - 1)];
+      for (int k = 0; k < 3; ++k) p.NODSYS(4 * k + 1, i) = 1.0;  // identity systems
+    }
+    open_input_text(t.c_input, std::string(kShellMaterials) + sets + "END_DATA\n");
+    MAT_INP(t.c_input, t.mat, 3);
+  }
+  std::string read_set(const std::string& name, int iwrit = 0) {
+    return stop_message([&] {
+      int nelem = 0;
+      INPDA6(t, "INPUT ", nelem, iwrit, name, nsets);
+    });
+  }
+  const SECT_RECORD& section(int isec) const { return t.mat.section_at(isec); }
+  const double* rp(int isec) const { return t.mat.section_at(isec).RPROP.data(); }
+};
+
+}  // namespace tarsk::test
