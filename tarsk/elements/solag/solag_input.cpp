@@ -11,6 +11,7 @@
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
 #include "model/geometry_reader.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk {
 
@@ -97,6 +98,7 @@ void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
       e.LNODS[static_cast<std::size_t>(k)] = n;
     }
     set.elems.push_back(e);
+    if (!set.VARIN.empty()) set.VARIN.resize(set.elems.size() * static_cast<std::size_t>(set.NGAUS * set.NVARP), 0.0);
     if (set.SHELL) {
       set.CARTS.resize(set.elems.size() * kSolagCarts, 0.0);
       set.JACIN.resize(set.elems.size() * kSolagJacin, 0.0);
@@ -153,12 +155,24 @@ void solag_options(C_INPUT& c, ELE18_SET& set) {
   }
 }
 
-void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets) {
+void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,
+            veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE18_DB& db = t.ele18;
+  if (task == "RESTAR" && restart != nullptr) {
+    ELE18_SET set;
+    try {
+      solag_restart_set(t, set, *restart);
+    } catch (const veldran::RecordError& e) {
+      RUNEND(c, std::string("REST18: ") + e.what());
+    }
+    set.SNAME = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
+    nelem = set.NELEM;
+    db.sets.push_back(std::move(set));
+    return;
+  }
   if (task != "INPUT ") {
-    if (task == "RESTAR" || task == "IMPORT")
-      RUNEND(c, "INPD18: SOLAG SETS CANNOT BE RESTORED OR IMPORTED IN THIS VERSION");
+    if (task == "IMPORT") RUNEND(c, "INPD18: SOLAG SETS CANNOT BE IMPORTED IN THIS VERSION");
     RUNEND(c, "INPD18: NON-EXISTENT TASK .");
   }
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD18: SOLAG elements need a three-dimensional model (NDIME 3)");
