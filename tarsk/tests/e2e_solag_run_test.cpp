@@ -3,13 +3,9 @@
 // the period of its spring and mass, and a run resumed from a dump ends as the uninterrupted
 // one.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,26 +16,6 @@ namespace tarsk {
 namespace {
 
 #ifdef TARSK_EXE
-
-std::string solag_file(const std::string& name) {
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/solag/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string with(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t p = text.find(from);
-  EXPECT_NE(p, std::string::npos) << from;
-  if (p != std::string::npos) text.replace(p, from.size(), to);
-  return text;
-}
-
-int run_tarsk(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args + " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 // Time and the three displacements of each requested node, per history record of ".p11".
 std::vector<std::vector<double>> displacements(const std::filesystem::path& p11, int nodes) {
@@ -59,7 +35,7 @@ TEST(E2eSolagRun, ThrownHexahedronMovesRigidly) {
   for (const char* ngaus : {"8", "4"}) {
     SCOPED_TRACE(ngaus);
     test::TempDir d;
-    d.write("thrown.dat", with(solag_file("thrown.dat"), "@NGAUS@", ngaus));
+    d.write("thrown.dat", test::replaced_once(test::test_data("solag/thrown.dat"), "@NGAUS@", ngaus));
     ASSERT_EQ(run_tarsk(d, "thrown.dat OUT=thrown"), 0) << d.read("console.txt") << d.read("thrown.deb");
     const auto rows = displacements(d.dir / "thrown_s1.p11", 2);
     ASSERT_GE(rows.size(), 8u);
@@ -78,7 +54,7 @@ TEST(E2eSolagRun, HexahedronOscillatesWithItsPeriod) {
   for (const char* ngaus : {"8", "4"}) {
     SCOPED_TRACE(ngaus);
     test::TempDir d;
-    d.write("osc.dat", with(solag_file("oscillator.dat"), "@NGAUS@", ngaus));
+    d.write("osc.dat", test::replaced_once(test::test_data("solag/oscillator.dat"), "@NGAUS@", ngaus));
     ASSERT_EQ(run_tarsk(d, "osc.dat OUT=osc"), 0) << d.read("console.txt") << d.read("osc.deb");
     const auto rows = displacements(d.dir / "osc_s1.p11", 1);
     ASSERT_GE(rows.size(), 100u);
@@ -107,11 +83,11 @@ std::vector<std::string> records(const std::filesystem::path& path) {
 
 TEST(E2eSolagRun, ResumedPlasticRunEndsBitIdentical) {
   // The oscillator on a soft Mises material: its points yield in the first quarter period.
-  std::string data = with(solag_file("oscillator.dat"), "@NGAUS@", "8");
-  data = with(data, "DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n",
+  std::string data = test::replaced_once(test::test_data("solag/oscillator.dat"), "@NGAUS@", "8");
+  data = test::replaced_once(data, "DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n",
               "DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n"
               "    UNIAX = 1.0E-5, HARDS = 0.1\n");
-  data = with(data, "ENDTM=1.7 DTUSER=0.001", "ENDTM=0.6 DTUSER=0.001 NCDLT=0");
+  data = test::replaced_once(data, "ENDTM=1.7 DTUSER=0.001", "ENDTM=0.6 DTUSER=0.001 NCDLT=0");
   test::TempDir a, b, c;
   for (const test::TempDir* d : {&a, &b, &c}) d->write("osc.dat", data);
   ASSERT_EQ(run_tarsk(a, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0) << a.read("console.txt") << a.read("osc.deb");
