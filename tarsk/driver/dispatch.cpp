@@ -39,6 +39,7 @@ FamilyTaskArgs task_args(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   e.found = a.found;
   e.conn = a.conn;
   e.sections = a.sections;
+  e.nodes = a.nodes;
   e.counts = &t.esets.NSET_TYPE;
   if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
   return e;

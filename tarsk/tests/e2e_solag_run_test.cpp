@@ -118,6 +118,39 @@ TEST(E2eSolagRun, ResumedPlasticRunEndsBitIdentical) {
   EXPECT_TRUE(plastic) << "the points must have yielded";
 }
 
+// Every node moved as v = a X: at the last output every point of ".f16" carries the pressure
+// K ln J on the diagonal, no shear and no plastic strain; ".f17" holds the set's block.
+TEST(E2eSolagRun, StretchedAlikeWritesTheLogPressure) {
+  test::TempDir d;
+  d.write("stretched.dat", test::test_data("solag/stretched.dat"));
+  ASSERT_EQ(test::run_tarsk(d, "stretched.dat OUT=st"), 0) << d.read("console.txt") << d.read("st.deb");
+  std::vector<std::vector<double>> recs;
+  veldran::RecordReader f16(d.dir / "st_s1.f16");
+  while (f16.next_record()) {
+    ASSERT_EQ(f16.record_size(), 64u);
+    std::vector<double> r(8);
+    for (double& v : r) v = f16.get_real();
+    recs.push_back(r);
+  }
+  ASSERT_GE(recs.size(), 8u);
+  ASSERT_EQ(recs.size() % 8, 0u);
+  // E 2, nu 0: K = 2/3; at t = 1, J = 1.1^3.
+  const double p = 2.0 / 3.0 * 3.0 * std::log(1.1);
+  for (std::size_t g = recs.size() - 8; g < recs.size(); ++g) {
+    SCOPED_TRACE(g);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(recs[g][static_cast<std::size_t>(i)], p, 1e-12);
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(recs[g][static_cast<std::size_t>(i)], 0.0, 1e-12);
+    EXPECT_EQ(recs[g][6], 0.0);
+    EXPECT_NEAR(recs[g][7], 0.0, 1e-12);
+  }
+  // The mesh file holds the set: type 18, one element, its name.
+  veldran::RecordReader f17(d.dir / "st_s1.f17");
+  bool block = false;
+  while (f17.next_record() && !block)
+    if (f17.record_size() == 38) block = f17.get_int() == 18 && f17.get_int() == 1 && f17.get_text(4) == "CUBE";
+  EXPECT_TRUE(block);
+}
+
 #endif
 
 }  // namespace

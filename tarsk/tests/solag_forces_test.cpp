@@ -143,7 +143,7 @@ TEST(SolagForces, CollapsedElementReported) {
 
 TEST(SolagForces, RefusedSections) {
   Element m(unit_cube(), "NGAUS 8");
-  m.t.mat.material_at(1).MATYPE = 6;
+  m.t.mat.material_at(1).MATYPE = 30;
   int istop = 0;
   EXPECT_EQ(m.pass(istop), "RESV18: section 1 of set E: material type not available for solid elements in this version");
 }

@@ -6,6 +6,7 @@
 #include "elements/solag/solag_forces.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "input/fatal_stops.hpp"
+#include "model/surfaces.hpp"
 
 namespace tarsk {
 
@@ -77,6 +78,20 @@ bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
     }
     case FamilyTask::dumpin:
       DUMP18(c, set, r.restart_file());
+      return true;
+    case FamilyTask::wrtpos:
+      MASE18(c, set, t.mat, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::outdyn:
+      OUTD18(c, set, t.mat, r.history_due(), r.results_due(), t.outp.IWRIT, r.a.time,
+             r.results_file(), r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::surfac:
+    case FamilyTask::bounda:
+      SURF18(set, t.surf.CURRENT_SURFACE);
+      return true;
+    case FamilyTask::nodset:
+      if (r.a.nodes) NODS18(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
       return true;
     case FamilyTask::search:
       return true;

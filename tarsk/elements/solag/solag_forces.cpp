@@ -1,7 +1,7 @@
 // RESV18: internal forces of SOLAG sets. Per element the deformation gradient of every point
 // comes from the current coordinates and the stored reference derivatives; the material
 // gives the stress in the local axes, which is integrated as the second Piola-Kirchhoff
-// stress with the Green-Lagrange strain-displacement matrix. Solid-shells replace the
+// stress against the Green-Lagrange strain. Solid-shells replace the
 // transverse shear strains by assumed strains sampled at four mid-surface points.
 #include "elements/solag/solag_forces.hpp"
 
@@ -50,7 +50,7 @@ void RESV18(ELE18_SET& set, const MAT_DBA& db, Solag18Work& w, const double* coo
   constexpr int nd = kSolagNodes * 3;
   int isec = -1, nvar = 0;
   bool single_type1 = false;
-  double x[24], f[24], fg[kSolagMaxGauss][9], b[3 * 8 * 6];
+  double x[24], f[24], fg[kSolagMaxGauss][9];
   double t[12], d[12], gamma[4], bs[3 * 8 * 4];
   Solag18Point pts[kSolagMaxGauss];
   for (std::size_t ie = 0; ie < set.elems.size(); ++ie) {
@@ -110,12 +110,15 @@ void RESV18(ELE18_SET& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     for (int g = 0; g < ngaus; ++g) {
       const double* cd = e.CARTD.data() + nd * g;
       double* F = fg[g];
-      for (int J = 0; J < 3; ++J)
-        for (int k = 0; k < 3; ++k) {
-          double s = 0.0;
-          for (int a = 0; a < 8; ++a) s += x[3 * a + k] * cd[a + 8 * J];
-          F[k + 3 * J] = s;
-        }
+      // F(k, J) = sum_a x_ak dN_a/dX_J, the nine sums side by side.
+      double acc[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+      for (int a = 0; a < 8; ++a) {
+        const double n[3] = {cd[a], cd[a + 8], cd[a + 16]};
+        const double* xa = x + 3 * a;
+        for (int J = 0; J < 3; ++J)
+          for (int k = 0; k < 3; ++k) acc[k + 3 * J] += xa[k] * n[J];
+      }
+      for (int i = 0; i < 9; ++i) F[i] = acc[i];
       Solag18Point& p = pts[g];
       auto col = [F](int i, int j) { return F[3 * i] * F[3 * j] + F[3 * i + 1] * F[3 * j + 1] + F[3 * i + 2] * F[3 * j + 2]; };
       p.c = {col(0, 0), col(1, 1), col(2, 2), col(0, 1), col(0, 2), col(1, 2)};
@@ -129,7 +132,7 @@ void RESV18(ELE18_SET& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       }
       const double dv = e.DVOLU[static_cast<std::size_t>(g)];
       double* var = nvar > 0 ? w.var.data() + g * nvar : nullptr;
-      if (!solag_point_update(w.sec, p, var, std::cbrt(dv), time, small, state_update, flags, w.corr, c, log)) {
+      if (!solag_point_update(w.sec, p, var, dv, time, small, state_update, flags, w.corr, c, log)) {
         if (flags.measure) solag_force_pass::report_element(log, e, p, x);
         pass.pending = pass.pending || flags.pending;
         pass.istop = 1;
@@ -159,19 +162,28 @@ void RESV18(ELE18_SET& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       solag_pk2(p, s);
       const double dv = e.DVOLU[static_cast<std::size_t>(g)];
       for (double& v : s) v *= dv;
-      BMAT18(e.CARTD.data() + nd * g, b, fg[g], 8, shell);
+      // f_ak = sum_J P_kJ dN_a/dX_J with P = F S, the transpose of the Green-Lagrange B
+      // applied to S; the solid-shell's transverse shears act through their assumed rows.
+      const double s13 = shell ? 0.0 : s[4], s23 = shell ? 0.0 : s[5];
+      const double sm[9] = {s[0], s[3], s13, s[3], s[1], s23, s13, s23, s[2]};
+      const double* F = fg[g];
+      double P[9];
+      for (int J = 0; J < 3; ++J)
+        for (int k = 0; k < 3; ++k) P[k + 3 * J] = F[k] * sm[3 * J] + F[k + 3] * sm[1 + 3 * J] + F[k + 6] * sm[2 + 3 * J];
+      const double* cd = e.CARTD.data() + nd * g;
+      for (int a = 0; a < 8; ++a) {
+        const double n1 = cd[a], n2 = cd[a + 8], n3 = cd[a + 16];
+        for (int k = 0; k < 3; ++k) f[3 * a + k] += P[k] * n1 + P[k + 3] * n2 + P[k + 6] * n3;
+      }
       if (shell) {
         const double xi = set.POSGP[static_cast<std::size_t>(3 * g)], eta = set.POSGP[static_cast<std::size_t>(3 * g + 1)];
         const double* ji = jacin + 4 * g;
         for (int r = 0; r < 24; ++r) {
           const double bx = ((1.0 + eta) * bs[r + 72] + (1.0 - eta) * bs[r + 24]) / 2.0;
           const double be = ((1.0 + xi) * bs[r + 48] + (1.0 - xi) * bs[r]) / 2.0;
-          b[r + 96] = ji[0] * bx + ji[1] * be;
-          b[r + 120] = ji[2] * bx + ji[3] * be;
+          f[r] += (ji[0] * bx + ji[1] * be) * s[4] + (ji[2] * bx + ji[3] * be) * s[5];
         }
       }
-      for (int r = 0; r < 24; ++r)
-        f[r] += b[r] * s[0] + b[r + 24] * s[1] + b[r + 48] * s[2] + b[r + 72] * s[3] + b[r + 96] * s[4] + b[r + 120] * s[5];
     }
     for (int a = 0; a < 8; ++a) {
       double* fa = forces + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1) * ldf;

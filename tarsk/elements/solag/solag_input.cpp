@@ -10,6 +10,7 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
+#include "materials/rubber_1d.hpp"
 #include "model/geometry_reader.hpp"
 #include "veldran/record_file.hpp"
 
@@ -76,6 +77,7 @@ void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
         const int type = s->MAT->MATYPE;
         if (type != 1 && type != 5 && type != 6 && type != 7 && type != 92)
           RUNEND(c, "ELMD18: Invalid Mat. type for SOLAG");
+        if (type == 6 && rubber_model_is_hyperfoam(s->MAT->MTYPE(8))) RUNEND(c, "ELMD18: Hyperfoam is not valid for SOLAG");
         rho = s->MAT->PROPE.size() >= 5 ? s->MAT->PROPE(5) : 0.0;
       } else {
         rho = s->RPROP.size() >= 41 ? s->RPROP(3) : 0.0;

@@ -107,20 +107,23 @@ inline void cross(const double* a, const double* b, double* c) {
 }  // namespace solag_eigen
 
 void EIGE18(const double* s, double* v, double* lambda, int& istat) {
-  const double s11 = s[0], s22 = s[1], s33 = s[2], s12 = s[3], s13 = s[4], s23 = s[5];
-  if (std::fabs(s11) + std::fabs(s22) + std::fabs(s33) + std::fabs(s12) + std::fabs(s13) + std::fabs(s23) <= 1e-9) {
+  if (std::fabs(s[0]) + std::fabs(s[1]) + std::fabs(s[2]) + std::fabs(s[3]) + std::fabs(s[4]) + std::fabs(s[5]) <= 1e-9) {
     lambda[0] = lambda[1] = lambda[2] = 0.0;
     istat = 2;
     return;
   }
-  const double i1 = s11 + s22 + s33;
+  // The closed form works on the deviator: the invariants of S itself lose the spread of
+  // nearly equal eigenvalues to cancellation (S = a I + noise would look distinct).
+  const double m = (s[0] + s[1] + s[2]) / 3.0;
+  const double d[6] = {s[0] - m, s[1] - m, s[2] - m, s[3], s[4], s[5]};
+  const double s11 = d[0], s22 = d[1], s33 = d[2], s12 = d[3], s13 = d[4], s23 = d[5];
   const double i2 = s11 * s22 + (s11 + s22) * s33 - s12 * s12 - s13 * s13 - s23 * s23;
   const double i3 = s11 * (s22 * s33 - s23 * s23) - s12 * (s12 * s33 - s23 * s13) + s13 * (s12 * s23 - s22 * s13);
-  const double j2 = (i1 * i1 - 3.0 * i2) / 3.0;
+  const double j2 = -i2;
   double r = 0.0, theta = 0.0;
   if (j2 > 0.0) {
     r = std::sqrt(j2);
-    const double t = (i1 * i2 - 3.0 * i3 - 0.2222222222222222 * i1 * i1 * i1) / (1.15470053837925 * r * r * r);
+    const double t = -3.0 * i3 / (1.15470053837925 * r * r * r);
     if (t > 1.0)
       theta = 0.523598775598299;
     else if (t < -1.0)
@@ -128,44 +131,50 @@ void EIGE18(const double* s, double* v, double* lambda, int& istat) {
     else
       theta = std::asin(t) / 3.0;
   }
-  const double m = i1 / 3.0, c = 1.15470053837925 * r;
-  lambda[0] = m + c * std::sin(theta + 2.0943951023932);
-  lambda[1] = m + c * std::sin(theta);
-  lambda[2] = m + c * std::sin(theta + 4.18879020478639);
-  if (lambda[0] - lambda[2] <= 1e-9) {
+  const double c = 1.15470053837925 * r;
+  double dl[3];
+  dl[0] = c * std::sin(theta + 2.0943951023932);
+  dl[1] = c * std::sin(theta);
+  dl[2] = c * std::sin(theta + 4.18879020478639);
+  for (int i = 0; i < 3; ++i) lambda[i] = m + dl[i];
+  if (dl[0] - dl[2] <= 1e-9) {
     for (int i = 0; i < 9; ++i) v[i] = i % 4 == 0 ? 1.0 : 0.0;
     istat = 1;
     return;
   }
   // Minors scale with the square of the eigenvalue spread; a repeated eigenvalue makes all
   // of its minors vanish, and its pair is completed orthogonally to the simple one.
-  const double spread = lambda[0] - lambda[2];
+  const double spread = dl[0] - dl[2];
   const double scale = spread * spread;
   double* v1 = v;
   double* v2 = v + 3;
   double* v3 = v + 6;
-  const bool ok1 = solag_eigen::vector_of(s, lambda[0], scale, v1);
-  const bool ok3 = solag_eigen::vector_of(s, lambda[2], scale, v3);
+  const bool ok1 = solag_eigen::vector_of(d, dl[0], scale, v1);
+  const bool ok3 = solag_eigen::vector_of(d, dl[2], scale, v3);
   if (!ok1) solag_eigen::orthogonal_to(v3, v1);
   if (!ok3) {
     solag_eigen::orthogonal_to(v1, v3);
   } else if (ok1) {
     // Both simple: keep v3 exactly orthogonal to v1 against rounding.
-    const double d = v1[0] * v3[0] + v1[1] * v3[1] + v1[2] * v3[2];
+    const double dot = v1[0] * v3[0] + v1[1] * v3[1] + v1[2] * v3[2];
     double l = 0.0;
     for (int i = 0; i < 3; ++i) {
-      v3[i] -= d * v1[i];
+      v3[i] -= dot * v1[i];
       l += v3[i] * v3[i];
     }
     l = std::sqrt(l);
-    for (int i = 0; i < 3; ++i) v3[i] /= l;
+    if (l > 1e-8) {
+      for (int i = 0; i < 3; ++i) v3[i] /= l;
+    } else {
+      solag_eigen::orthogonal_to(v1, v3);
+    }
   }
   solag_eigen::cross(v3, v1, v2);
   istat = 0;
 }
 
 void LGST18(double* strain, double* v, double* stretch, std::string_view name, int& istop, int& istat, double& vol,
-            std::ostream& log) {
+            std::ostream& log, double* lnstretch) {
   strain[0] -= 1.0;
   strain[1] -= 1.0;
   strain[2] -= 1.0;
@@ -190,19 +199,24 @@ void LGST18(double* strain, double* v, double* stretch, std::string_view name, i
     istop = 1;
     return;
   }
-  const double g = std::cbrt(l[0] * l[1] * l[2]);
   if (istat == 1) {
+    const double g = std::cbrt(l[0] * l[1] * l[2]);
     for (int i = 0; i < 3; ++i) strain[i] = (strain[i] + 1.0 - g) / g;
     for (int i = 3; i < 6; ++i) strain[i] /= g;
     vol = std::log(g) / 2.0;
     return;
   }
-  vol = std::log(g) / 2.0;
-  double e[3];
+  // ln of the stretches; the mean volumetric strain is their mean, ln(l1 l2 l3) / 6.
+  double ln[3];
   for (int i = 0; i < 3; ++i) {
     stretch[i] = std::sqrt(l[i]);
-    e[i] = 2.0 * (std::log(stretch[i]) - vol);
+    ln[i] = std::log(l[i]) / 2.0;
   }
+  vol = (ln[0] + ln[1] + ln[2]) / 3.0;
+  if (lnstretch != nullptr)
+    for (int i = 0; i < 3; ++i) lnstretch[i] = ln[i];
+  double e[3];
+  for (int i = 0; i < 3; ++i) e[i] = 2.0 * (ln[i] - vol);
   for (int k = 0; k < 6; ++k) strain[k] = 0.0;
   for (int i = 0; i < 3; ++i) {
     const double* x = v + 3 * i;

@@ -23,8 +23,9 @@ void EIGE18(const double* s, double* v, double* lambda, int& istat);
 // U^2 in `strain` becomes twice the deviatoric strain (engineering shears), logarithmic in
 // general, Green when the deformation is negligible (status 2); `vol` the mean volumetric
 // strain; `stretch` the principal stretches (status 0), the eigenvalues of U^2 (1) or 1 (2).
-// A non-positive eigenvalue of U^2 writes the report to `log`, sets istop and returns.
+// A non-positive eigenvalue of U^2 writes the report to `log`, sets istop and returns. With
+// status 0 `lnstretch`, when given, gets the logarithms of the principal stretches.
 void LGST18(double* strain, double* v, double* stretch, std::string_view name, int& istop, int& istat, double& vol,
-            std::ostream& log);
+            std::ostream& log, double* lnstretch = nullptr);
 
 }  // namespace tarsk

@@ -10,6 +10,8 @@
 #include "materials/damage.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
+#include "materials/rubber_solid.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace tarsk {
 
@@ -43,7 +45,7 @@ inline void green(const std::array<double, 6>& c, double* e) {
 inline bool log_total(Solag18Point& p, double* e, Solag18Flags& flags, std::ostream& log) {
   int& istop = flags.istop;
   for (int i = 0; i < 6; ++i) e[i] = p.c[static_cast<std::size_t>(i)];
-  LGST18(e, p.v.data(), p.stretch.data(), "RESVPL", istop, p.istat, p.vol, log);
+  LGST18(e, p.v.data(), p.stretch.data(), "RESVPL", istop, p.istat, p.vol, log, p.lnstretch.data());
   if (istop != 0) {
     flags.measure = true;
     return false;
@@ -104,6 +106,11 @@ const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const
       if (s.type == 5) s.orth = solag_material_point::orthotropic(m);
       return nullptr;
     }
+    if (s.type == 6) {
+      for (int i = 0; i < 12; ++i) s.rubber[static_cast<std::size_t>(i)] = m.PROPE(7 + i);
+      s.rubber_model = m.MTYPE(8);
+      return nullptr;
+    }
     return "material type not available for solid elements in this version";
   }
   // Layered section.
@@ -130,7 +137,7 @@ const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const
   return nullptr;
 }
 
-bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double ellen, double time, bool small,
+bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double dvolu, double time, bool small,
                         bool state_update, Solag18Flags& flags, Corr18State& corr, C_INPUT& c, std::ostream& log) {
   using namespace solag_material_point;
   double e[6];
@@ -145,7 +152,7 @@ bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double 
         for (int i = 3; i < 6; ++i) e[i] = p.c[static_cast<std::size_t>(i)];
       } else {
         for (int i = 0; i < 6; ++i) e[i] = p.c[static_cast<std::size_t>(i)];
-        LGST18(e, p.v.data(), p.stretch.data(), "RESVPL", flags.istop, p.istat, p.vol, log);
+        LGST18(e, p.v.data(), p.stretch.data(), "RESVPL", flags.istop, p.istat, p.vol, log, p.lnstretch.data());
         if (flags.istop != 0) {
           flags.measure = true;
           return false;
@@ -179,9 +186,30 @@ bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double 
       }
       orthotropic_stress(s.orth, e, t);
       return true;
+    case 6: {
+      // Hyperelastic rubber in principal stretches; the result is already the second
+      // Piola-Kirchhoff stress, which is what STRES keeps for this type.
+      double lam[3], v[9], dw[4];
+      int istat = 0;
+      EIGE18(p.c.data(), v, lam, istat);
+      if (istat == 2 || !(lam[0] > 1e-12 && lam[1] > 1e-12 && lam[2] > 1e-12)) {
+        veldran::write_list(log, " Too distorted mesh, negative eigen-value detected");
+        veldran::write_list(log, " l1 = ", lam[0], " l2 = ", lam[1], " l3 = ", lam[2]);
+        veldran::write_list(log, " CALLED FROM ", "RESVPL");
+        flags.measure = true;
+        flags.istop = 1;
+        return false;
+      }
+      if (istat != 0)
+        for (int i = 0; i < 9; ++i) v[i] = i % 4 == 0 ? 1.0 : 0.0;
+      RUBBER3DN(c, s.rubber.data(), lam, s.rubber_model, dw);
+      rubber_principal_stress(lam, dw, v, t);
+      p.istat = 2;
+      return true;
+    }
     case 7:
       green(p.c, e);
-      return damage_point(*s.mat, e, t, var, ellen, flags, c);
+      return damage_point(*s.mat, e, t, var, std::cbrt(dvolu), flags, c);
     default:
       break;
   }
@@ -203,6 +231,7 @@ bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double 
     return false;
   }
   for (int i = 0; i < 6; ++i) t[i] = 0.0;
+  const double ellen = std::cbrt(dvolu);
   for (const Solag18Layer& L : s.layers) {
     const double c2 = L.rot[0], s2 = L.rot[1], cs = L.rot[2], cs2 = L.rot[3], d2 = L.rot[4];
     const bool turn = c2 < 0.9999999999;
@@ -239,41 +268,41 @@ void solag_pk2(const Solag18Point& p, double* s) {
     for (int i = 0; i < 6; ++i) s[i] = t[i] / p.stretch[0];
     return;
   }
-  // T' = V^T T V in the principal axes, converted there, and turned back.
-  const double* v = p.v.data();
-  const double tm[3][3] = {{t[0], t[3], t[4]}, {t[3], t[1], t[5]}, {t[4], t[5], t[2]}};
-  double tp[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      double sum = 0.0;
-      for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) sum += v[a + 3 * i] * tm[a][b] * v[b + 3 * j];
-      tp[i][j] = sum;
-    }
+  // T' = V^T T V in the principal axes, converted there, and turned back: S = V S' V^T.
+  const double* v = p.v.data();  // column i is eigenvector i
+  const double tm[9] = {t[0], t[3], t[4], t[3], t[1], t[5], t[4], t[5], t[2]};
+  double tv[9];  // T V, column by column
+  for (int j = 0; j < 3; ++j) {
+    const double* vj = v + 3 * j;
+    for (int a = 0; a < 3; ++a) tv[a + 3 * j] = tm[a] * vj[0] + tm[a + 3] * vj[1] + tm[a + 6] * vj[2];
+  }
+  double tp[3][3];  // V^T (T V)
+  for (int i = 0; i < 3; ++i) {
+    const double* vi = v + 3 * i;
+    for (int j = i; j < 3; ++j) tp[i][j] = vi[0] * tv[3 * j] + vi[1] * tv[1 + 3 * j] + vi[2] * tv[2 + 3 * j];
+  }
   const double* l = p.stretch.data();
+  const double* ln = p.lnstretch.data();
   double sp[3][3];
   for (int i = 0; i < 3; ++i) sp[i][i] = tp[i][i] / (l[i] * l[i]);
   for (int i = 0; i < 3; ++i)
     for (int j = i + 1; j < 3; ++j) {
       const double x = std::fabs(l[i] - l[j]) > 1e-6
-                           ? 2.0 * tp[i][j] * std::log(l[i] / l[j]) / (l[i] * l[i] - l[j] * l[j])
+                           ? 2.0 * tp[i][j] * (ln[i] - ln[j]) / (l[i] * l[i] - l[j] * l[j])
                            : tp[i][j] / (l[i] * l[j]);
       sp[i][j] = sp[j][i] = x;
     }
-  double sm[3][3];
-  for (int a = 0; a < 3; ++a)
-    for (int b = 0; b < 3; ++b) {
-      double sum = 0.0;
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) sum += v[a + 3 * i] * sp[i][j] * v[b + 3 * j];
-      sm[a][b] = sum;
-    }
-  s[0] = sm[0][0];
-  s[1] = sm[1][1];
-  s[2] = sm[2][2];
-  s[3] = sm[0][1];
-  s[4] = sm[0][2];
-  s[5] = sm[1][2];
+  double w[9];  // V S', column by column
+  for (int j = 0; j < 3; ++j)
+    for (int a = 0; a < 3; ++a) w[a + 3 * j] = v[a] * sp[0][j] + v[a + 3] * sp[1][j] + v[a + 6] * sp[2][j];
+  // S_ab = sum_j (V S')_aj V_bj
+  auto S = [&](int a, int b) { return w[a] * v[b] + w[a + 3] * v[b + 3] + w[a + 6] * v[b + 6]; };
+  s[0] = S(0, 0);
+  s[1] = S(1, 1);
+  s[2] = S(2, 2);
+  s[3] = S(0, 1);
+  s[4] = S(0, 2);
+  s[5] = S(1, 2);
 }
 
 }  // namespace tarsk

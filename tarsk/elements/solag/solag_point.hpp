@@ -1,6 +1,6 @@
 #pragma once
 // The material-point update of the solid families: from U^2 of a point (local axes) to the
-// stress of its material (types 1, 5, 7 and layered SOLID sections), the mean pressure of an
+// stress of its material (types 1, 5, 6, 7 and layered SOLID sections), the mean pressure of an
 // element of type 1 and the second Piola-Kirchhoff stress the forces integrate. The section
 // constants are cached and reloaded only when the section changes.
 #include <array>
@@ -41,6 +41,9 @@ struct Solag18Section {
   bool reload = true;             // CORR18 refreshes its constants
   // type 5
   std::array<double, 9> orth{};
+  // type 6
+  std::array<double, 12> rubber{};  // the rubber constants, PROPE 7 to 18
+  int rubber_model = 0;
   // layered
   bool layer_path = false;        // the section may take the layer path
   double minstr = 0.0;
@@ -54,6 +57,7 @@ struct Solag18Point {
   std::array<double, 6> stress{};  // stress of the material (local axes, tensor shears)
   std::array<double, 9> v{};       // eigenvectors
   std::array<double, 3> stretch{}; // principal stretches / eigenvalues of U^2
+  std::array<double, 3> lnstretch{};  // ln of the principal stretches (status 0)
   int istat = 2;
   double vol = 0.0;                // mean volumetric strain (log or small measure)
 };
@@ -71,9 +75,10 @@ struct Solag18Flags {
 // type without a layer response).
 const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const MAT_DBA& db);
 
-// One point: VAR the point's internal variables (work copy), ELLEN its characteristic length.
+// One point: VAR the point's internal variables (work copy), DVOLU its volume (the cube root is
+// its characteristic length).
 // Returns false when istop was set (the point's stress is then not meaningful).
-bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double ellen, double time, bool small,
+bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double dvolu, double time, bool small,
                         bool state_update, Solag18Flags& flags, Corr18State& corr, C_INPUT& c, std::ostream& log);
 
 // Second Piola-Kirchhoff stress S (six values) of a point from its stress.
