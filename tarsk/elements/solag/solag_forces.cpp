@@ -110,15 +110,16 @@ void RESV18(ELE18_SET& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     for (int g = 0; g < ngaus; ++g) {
       const double* cd = e.CARTD.data() + nd * g;
       double* F = fg[g];
-      // F(k, J) = sum_a x_ak dN_a/dX_J, the nine sums side by side.
-      double acc[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+      // F(k, J) = sum_a x_ak dN_a/dX_J: nine independent sums, kept in registers.
+      double f11 = 0, f21 = 0, f31 = 0, f12 = 0, f22 = 0, f32 = 0, f13 = 0, f23 = 0, f33 = 0;
       for (int a = 0; a < 8; ++a) {
-        const double n[3] = {cd[a], cd[a + 8], cd[a + 16]};
-        const double* xa = x + 3 * a;
-        for (int J = 0; J < 3; ++J)
-          for (int k = 0; k < 3; ++k) acc[k + 3 * J] += xa[k] * n[J];
+        const double n1 = cd[a], n2 = cd[a + 8], n3 = cd[a + 16];
+        const double x1 = x[3 * a], x2 = x[3 * a + 1], x3 = x[3 * a + 2];
+        f11 += x1 * n1, f21 += x2 * n1, f31 += x3 * n1;
+        f12 += x1 * n2, f22 += x2 * n2, f32 += x3 * n2;
+        f13 += x1 * n3, f23 += x2 * n3, f33 += x3 * n3;
       }
-      for (int i = 0; i < 9; ++i) F[i] = acc[i];
+      F[0] = f11, F[1] = f21, F[2] = f31, F[3] = f12, F[4] = f22, F[5] = f32, F[6] = f13, F[7] = f23, F[8] = f33;
       Solag18Point& p = pts[g];
       auto col = [F](int i, int j) { return F[3 * i] * F[3 * j] + F[3 * i + 1] * F[3 * j + 1] + F[3 * i + 2] * F[3 * j + 2]; };
       p.c = {col(0, 0), col(1, 1), col(2, 2), col(0, 1), col(0, 2), col(1, 2)};

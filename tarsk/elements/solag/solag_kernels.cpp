@@ -131,11 +131,12 @@ void EIGE18(const double* s, double* v, double* lambda, int& istat) {
     else
       theta = std::asin(t) / 3.0;
   }
-  const double c = 1.15470053837925 * r;
+  // sin(theta + 2 pi/3) and sin(theta + 4 pi/3) from sin and cos of theta.
+  const double c = 1.15470053837925 * r, st = std::sin(theta), ct = std::cos(theta);
   double dl[3];
-  dl[0] = c * std::sin(theta + 2.0943951023932);
-  dl[1] = c * std::sin(theta);
-  dl[2] = c * std::sin(theta + 4.18879020478639);
+  dl[0] = c * (0.8660254037844386 * ct - 0.5 * st);
+  dl[1] = c * st;
+  dl[2] = c * (-0.8660254037844386 * ct - 0.5 * st);
   for (int i = 0; i < 3; ++i) lambda[i] = m + dl[i];
   if (dl[0] - dl[2] <= 1e-9) {
     for (int i = 0; i < 9; ++i) v[i] = i % 4 == 0 ? 1.0 : 0.0;
