@@ -40,6 +40,7 @@ FamilyTaskArgs task_args(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   e.found = a.found;
   e.conn = a.conn;
   e.sections = a.sections;
+  e.nodes = a.nodes;
   e.counts = &t.esets.NSET_TYPE;
   if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
   return e;
@@ -241,7 +242,9 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     return;
   }
   if (itype == 18) {
-    INPD18(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[17]);
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPD18(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[17], restart);
     return;
   }
   if (itype >= 1 && itype <= 25 && family_not_available(itype)) {

@@ -24,6 +24,7 @@ struct ElemntArgs {
   bool* found = nullptr;    // set found; for "OUTDYN" the results-due switch (in)
   FArray<int>* conn = nullptr;  // S6: connectivity of the named set ("SLNODS")
   std::vector<int>* sections = nullptr;  // S9: section list of the named set ("SECDAT")
+  std::vector<int>* nodes = nullptr;     // node labels of the named set ("NODSET")
 };
 
 // Sends TASK to the families present, in ascending type code. A first-found task stops at

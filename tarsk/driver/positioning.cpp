@@ -12,6 +12,7 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "model/geometry_reader.hpp"
+#include "model/named_objects.hpp"
 #include "model/node_sets.hpp"
 #include "numerics/finite_rotations.hpp"
 
@@ -115,10 +116,15 @@ void TRAROT(Tarsk& t) {
         ElemntArgs a;
         a.name = name;
         a.found = &found;
+        a.nodes = &list;
         ELEMNT(t, "NODSET", a);
-        if (!found) RUNEND(c, "TRAROT:ELEMENT SET NOT FOUND       ");
-        // No family of this program lists the nodes of its sets.
-        RUNEND(c, "TRAROT: NODE LISTS OF ELEMENT SETS ARE NOT AVAILABLE IN THIS VERSION");
+        if (!found) {
+          bool registered = false;
+          int kind = KIND_ELEMENT_SET;
+          SEARCH_NAME(t.esets, name, registered, kind);
+          if (!registered) RUNEND(c, "TRAROT:ELEMENT SET NOT FOUND       ");
+          RUNEND(c, "TRAROT: THE ELEMENT FAMILY OF SET " + name + " GIVES NO NODE LIST IN THIS VERSION");
+        }
       } else if (EXISTS(c, "SET", &pos)) {
         const std::string name = GET_NAME(c, {.pos = pos, .stype = "NSET"});
         put_line(c, c.listing, "");

@@ -35,6 +35,7 @@ struct FamilyTaskArgs {
   double* totmas = nullptr;    // total-mass accumulator ("LUMASS")
   FArray<int>* conn = nullptr;          // connectivity of the named set ("SLNODS")
   std::vector<int>* sections = nullptr; // section list of the named set, -1 when free ("SECDAT")
+  std::vector<int>* nodes = nullptr;    // node labels of the named set ("NODSET")
 };
 
 // The element tasks, decoded once per call from their six-character code.

@@ -63,13 +63,10 @@ TEST(E2eSolag, CheckRunMassAndNotes) {
   }
 }
 
-// Until the family has internal forces, a run stops at the first internal-force pass, after
-// the elements were echoed and the masses built.
-TEST(E2eSolag, RunEchoesAndStopsAtInternalForces) {
+// A normal run echoes the elements (print-out code 1) and builds the same masses.
+TEST(E2eSolag, RunEchoesElements) {
   SolagRun r(replaced(solag_data(), "@NGAUS@", "8"), "");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.d.read("blocks.deb").find("RESVPL: INTERNAL FORCES OF SOLAG SETS ARE NOT AVAILABLE IN THIS VERSION"),
-            std::string::npos);
+  ASSERT_EQ(r.status, 0) << r.d.read("console.txt") << r.d.read("blocks.deb");
   const std::string rsn = r.d.read("blocks.rsn");
   for (const char* text : {kSolagEcho, kSolagEchoAngles, kSolagMass}) EXPECT_NE(rsn.find(text), std::string::npos) << text;
 }

@@ -228,14 +228,5 @@ TEST(SolagInput, SetAddressedTasks) {
   EXPECT_EQ(conn(8, 1), 7);
 }
 
-TEST(SolagInput, InternalForcesNotAvailable) {
-  SolagModel m(unit_cube(), "NGAUS 8\n1 1 1 2 3 4 5 6 7 8\nEND_ELEMENTS\n");
-  ASSERT_EQ(m.read("A"), "");
-  int istop = 0;
-  double dt = 0.1;
-  EXPECT_EQ(m.task("RESVPL", {.dt = &dt, .istop = &istop}),
-            "RESVPL: INTERNAL FORCES OF SOLAG SETS ARE NOT AVAILABLE IN THIS VERSION");
-}
-
 }  // namespace
 }  // namespace tarsk

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/solag/solag_point.hpp"
+
 namespace tarsk {
 
 struct MAT_DBA;
@@ -32,6 +34,7 @@ struct ELE18_ELM {
   // is CARTD[n + 8 * j + 24 * k] (0-based).
   std::array<double, kSolagNodes * 3 * kSolagMaxGauss> CARTD{};
   std::array<double, 6 * kSolagMaxGauss> STRES{};  // STRES(6, NGAUS): 11, 22, 33, 12, 13, 23
+  bool VARON = false;  // the element's internal variables are held in the set's VARIN pool
 };
 
 struct ELE18_SET {
@@ -55,14 +58,31 @@ struct ELE18_SET {
   // e * kSolagJacin; empty otherwise.
   std::vector<double> CARTS;
   std::vector<double> JACIN;
+  // Internal variables: VARIN(NVARP, NGAUS) of element e at e * NGAUS * NVARP, allocated
+  // when a point of the set first changes its state; an element uses it once VARON is set.
+  std::vector<double> VARIN;
+  int NVARP = 0;
 
   double* carts(std::size_t e) { return CARTS.data() + e * kSolagCarts; }
   double* jacin(std::size_t e) { return JACIN.data() + e * kSolagJacin; }
 };
 
+// Work of the internal-force pass, kept between calls so that no pass allocates once the
+// largest section has been seen.
+struct Solag18Work {
+  Solag18Section sec;          // constants of the current section
+  Corr18State corr;            // hardening constants of CORR18
+  std::vector<double> var;     // internal variables of the element being processed
+};
+
 struct ELE18_DB {
   std::vector<ELE18_SET> sets;  // set list, input order
+  Solag18Work work;             // work of the internal-force pass
 };
+
+// Gives the set's VARIN pool room for STRIDE internal variables per point (keeping what it
+// holds) when it has none yet or fewer per point.
+void solag_varin_stride(ELE18_SET& set, int stride);
 
 // Integration rule of a set: the four- or eight-point rule into POSGP(3, NGAUS) and the
 // weights into weigp(NGAUS).

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/solag/solag_forces.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "input/fatal_stops.hpp"
+#include "model/surfaces.hpp"
 
 namespace tarsk {
 
@@ -62,8 +64,35 @@ bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
                         set.SNAME + " is not positive");
       }
       return true;
-    case FamilyTask::resvpl:
-      RUNEND(c, "RESVPL: INTERNAL FORCES OF SOLAG SETS ARE NOT AVAILABLE IN THIS VERSION");
+    case FamilyTask::resvpl: {
+      Solag18Pass pass;
+      std::ostream& log = c.log != nullptr ? *c.log : *c.console;
+      RESV18(set, t.mat, t.ele18.work, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, r.a.time,
+             t.stat.STATE_UPDATE, pass, c, log);
+      if (pass.refused != nullptr)
+        RUNEND(c, "RESV18: section " + std::to_string(pass.refused_secno) + " of set " + set.SNAME + ": " + pass.refused);
+      if (pass.pending) t.stat.STATE_PENDING = true;
+      if (!log) RUNEN2(c, "");
+      if (pass.istop != 0) r.stop();
+      return true;
+    }
+    case FamilyTask::dumpin:
+      DUMP18(c, set, r.restart_file());
+      return true;
+    case FamilyTask::wrtpos:
+      MASE18(c, set, t.mat, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::outdyn:
+      OUTD18(c, set, t.mat, r.history_due(), r.results_due(), t.outp.IWRIT, r.a.time,
+             r.results_file(), r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::surfac:
+    case FamilyTask::bounda:
+      SURF18(set, t.surf.CURRENT_SURFACE);
+      return true;
+    case FamilyTask::nodset:
+      if (r.a.nodes) NODS18(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
+      return true;
     case FamilyTask::search:
       return true;
     case FamilyTask::slnods:

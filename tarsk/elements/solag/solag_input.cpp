@@ -10,7 +10,9 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
+#include "materials/rubber_1d.hpp"
 #include "model/geometry_reader.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk {
 
@@ -75,6 +77,7 @@ void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
         const int type = s->MAT->MATYPE;
         if (type != 1 && type != 5 && type != 6 && type != 7 && type != 92)
           RUNEND(c, "ELMD18: Invalid Mat. type for SOLAG");
+        if (type == 6 && rubber_model_is_hyperfoam(s->MAT->MTYPE(8))) RUNEND(c, "ELMD18: Hyperfoam is not valid for SOLAG");
         rho = s->MAT->PROPE.size() >= 5 ? s->MAT->PROPE(5) : 0.0;
       } else {
         rho = s->RPROP.size() >= 41 ? s->RPROP(3) : 0.0;
@@ -97,6 +100,7 @@ void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
       e.LNODS[static_cast<std::size_t>(k)] = n;
     }
     set.elems.push_back(e);
+    if (!set.VARIN.empty()) set.VARIN.resize(set.elems.size() * static_cast<std::size_t>(set.NGAUS * set.NVARP), 0.0);
     if (set.SHELL) {
       set.CARTS.resize(set.elems.size() * kSolagCarts, 0.0);
       set.JACIN.resize(set.elems.size() * kSolagJacin, 0.0);
@@ -153,12 +157,24 @@ void solag_options(C_INPUT& c, ELE18_SET& set) {
   }
 }
 
-void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets) {
+void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,
+            veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE18_DB& db = t.ele18;
+  if (task == "RESTAR" && restart != nullptr) {
+    ELE18_SET set;
+    try {
+      solag_restart_set(t, set, *restart);
+    } catch (const veldran::RecordError& e) {
+      RUNEND(c, std::string("REST18: ") + e.what());
+    }
+    set.SNAME = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
+    nelem = set.NELEM;
+    db.sets.push_back(std::move(set));
+    return;
+  }
   if (task != "INPUT ") {
-    if (task == "RESTAR" || task == "IMPORT")
-      RUNEND(c, "INPD18: SOLAG SETS CANNOT BE RESTORED OR IMPORTED IN THIS VERSION");
+    if (task == "IMPORT") RUNEND(c, "INPD18: SOLAG SETS CANNOT BE IMPORTED IN THIS VERSION");
     RUNEND(c, "INPD18: NON-EXISTENT TASK .");
   }
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD18: SOLAG elements need a three-dimensional model (NDIME 3)");

@@ -1,0 +1,157 @@
+// Runs the program on SOLAG models in motion and checks them against mechanics worked out by
+// hand: a hexahedron thrown through space moves rigidly, one oscillating on a held base has
+// the period of its spring and mass, and a run resumed from a dump ends as the uninterrupted
+// one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+namespace {
+
+#ifdef TARSK_EXE
+
+// Time and the three displacements of each requested node, per history record of ".p11".
+std::vector<std::vector<double>> displacements(const std::filesystem::path& p11, int nodes) {
+  std::vector<std::vector<double>> out;
+  veldran::RecordReader r(p11);
+  EXPECT_TRUE(r.next_record());
+  while (r.next_record()) {
+    EXPECT_EQ(r.record_size(), 8u + 24u * static_cast<std::size_t>(nodes));
+    std::vector<double> row(1 + 3 * static_cast<std::size_t>(nodes));
+    for (double& v : row) v = r.get_real();
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST(E2eSolagRun, ThrownHexahedronMovesRigidly) {
+  for (const char* ngaus : {"8", "4"}) {
+    SCOPED_TRACE(ngaus);
+    test::TempDir d;
+    d.write("thrown.dat", test::replaced_once(test::test_data("solag/thrown.dat"), "@NGAUS@", ngaus));
+    ASSERT_EQ(run_tarsk(d, "thrown.dat OUT=thrown"), 0) << d.read("console.txt") << d.read("thrown.deb");
+    const auto rows = displacements(d.dir / "thrown_s1.p11", 2);
+    ASSERT_GE(rows.size(), 8u);
+    const double v[3] = {1.0, 0.5, -0.25};
+    for (const auto& row : rows)
+      for (int n = 0; n < 2; ++n)
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(row[static_cast<std::size_t>(1 + 3 * n + i)], v[i] * row[0], 1e-12) << row[0];
+    EXPECT_NEAR(rows.back()[0], 1.0, 1e-12);
+  }
+}
+
+// The top face (mass 1/8 per node) rides on the element as on a spring of stiffness E / 4 per
+// node (uniaxial strain, nu 0): omega^2 = 2 E / rho = 4, so u = (v0 / 2) sin 2t with the
+// first return to zero at t = pi / 2.
+TEST(E2eSolagRun, HexahedronOscillatesWithItsPeriod) {
+  for (const char* ngaus : {"8", "4"}) {
+    SCOPED_TRACE(ngaus);
+    test::TempDir d;
+    d.write("osc.dat", test::replaced_once(test::test_data("solag/oscillator.dat"), "@NGAUS@", ngaus));
+    ASSERT_EQ(run_tarsk(d, "osc.dat OUT=osc"), 0) << d.read("console.txt") << d.read("osc.deb");
+    const auto rows = displacements(d.dir / "osc_s1.p11", 1);
+    ASSERT_GE(rows.size(), 100u);
+    const double v0 = 1e-4, amp = v0 / 2.0;
+    double peak = 0.0, crossing = -1.0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const double t = rows[k][0], u = rows[k][3];
+      EXPECT_NEAR(u, amp * std::sin(2.0 * t), 2e-3 * amp) << t;
+      peak = std::max(peak, u);
+      if (crossing < 0.0 && k > 0 && rows[k - 1][3] > 0.0 && u <= 0.0) {
+        const double t0 = rows[k - 1][0], u0 = rows[k - 1][3];
+        crossing = t0 + (t - t0) * u0 / (u0 - u);
+      }
+    }
+    EXPECT_NEAR(peak, amp, 1e-3 * amp);
+    EXPECT_NEAR(crossing, std::acos(-1.0) / 2.0, 2e-3);
+  }
+}
+
+std::vector<std::string> records(const std::filesystem::path& path) {
+  std::vector<std::string> out;
+  veldran::RecordReader r(path);
+  while (r.next_record()) out.push_back(r.get_text(r.record_size()));
+  return out;
+}
+
+TEST(E2eSolagRun, ResumedPlasticRunEndsBitIdentical) {
+  // The oscillator on a soft Mises material: its points yield in the first quarter period.
+  std::string data = test::replaced_once(test::test_data("solag/oscillator.dat"), "@NGAUS@", "8");
+  data = test::replaced_once(data, "DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n",
+              "DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n"
+              "    UNIAX = 1.0E-5, HARDS = 0.1\n");
+  data = test::replaced_once(data, "ENDTM=1.7 DTUSER=0.001", "ENDTM=0.6 DTUSER=0.001 NCDLT=0");
+  test::TempDir a, b, c;
+  for (const test::TempDir* d : {&a, &b, &c}) d->write("osc.dat", data);
+  ASSERT_EQ(run_tarsk(a, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0) << a.read("console.txt") << a.read("osc.deb");
+  ASSERT_EQ(run_tarsk(b, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0);
+  ASSERT_EQ(run_tarsk(c, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0);
+  const std::string last = a.read("osc.rsf").substr(0, a.read("osc.rsf").find_first_of(" \r\n"));
+  ASSERT_FALSE(last.empty());
+  // Resume the third run from the dump before the last.
+  const int n = std::stoi(last.substr(last.rfind('.') + 1));
+  std::string prev = std::to_string(n - 1);
+  prev = "osc_s1." + std::string(prev.size() < 3 ? 3 - prev.size() : 0, '0') + prev;
+  ASSERT_TRUE(std::filesystem::exists(c.dir / prev)) << prev;
+  std::filesystem::remove(c.dir / last);
+  ASSERT_EQ(run_tarsk(c, "RES INP=osc.dat OUT=osc FRQ=-200 RSF=" + prev), 0)
+      << c.read("console.txt") << c.read("osc.deb");
+  const auto ra = records(a.dir / last), rb = records(b.dir / last), rc = records(c.dir / last);
+  ASSERT_EQ(ra.size(), rc.size());
+  std::size_t compared = 0;
+  bool plastic = false;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k] != rb[k]) continue;  // CPU times
+    ++compared;
+    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1;
+    // The element's internal variables: one record of 7 x 8 reals.
+    if (ra[k].size() == 8u * 7 * 8) plastic = true;
+  }
+  EXPECT_GT(compared, ra.size() - 4);
+  EXPECT_TRUE(plastic) << "the points must have yielded";
+}
+
+// Every node moved as v = a X: at the last output every point of ".f16" carries the pressure
+// K ln J on the diagonal, no shear and no plastic strain; ".f17" holds the set's block.
+TEST(E2eSolagRun, StretchedAlikeWritesTheLogPressure) {
+  test::TempDir d;
+  d.write("stretched.dat", test::test_data("solag/stretched.dat"));
+  ASSERT_EQ(test::run_tarsk(d, "stretched.dat OUT=st"), 0) << d.read("console.txt") << d.read("st.deb");
+  std::vector<std::vector<double>> recs;
+  veldran::RecordReader f16(d.dir / "st_s1.f16");
+  while (f16.next_record()) {
+    ASSERT_EQ(f16.record_size(), 64u);
+    std::vector<double> r(8);
+    for (double& v : r) v = f16.get_real();
+    recs.push_back(r);
+  }
+  ASSERT_GE(recs.size(), 8u);
+  ASSERT_EQ(recs.size() % 8, 0u);
+  // E 2, nu 0: K = 2/3; at t = 1, J = 1.1^3.
+  const double p = 2.0 / 3.0 * 3.0 * std::log(1.1);
+  for (std::size_t g = recs.size() - 8; g < recs.size(); ++g) {
+    SCOPED_TRACE(g);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(recs[g][static_cast<std::size_t>(i)], p, 1e-12);
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(recs[g][static_cast<std::size_t>(i)], 0.0, 1e-12);
+    EXPECT_EQ(recs[g][6], 0.0);
+    EXPECT_NEAR(recs[g][7], 0.0, 1e-12);
+  }
+  // The mesh file holds the set: type 18, one element, its name.
+  veldran::RecordReader f17(d.dir / "st_s1.f17");
+  bool block = false;
+  while (f17.next_record() && !block)
+    if (f17.record_size() == 38) block = f17.get_int() == 18 && f17.get_int() == 1 && f17.get_text(4) == "CUBE";
+  EXPECT_TRUE(block);
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarsk
