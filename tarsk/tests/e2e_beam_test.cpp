@@ -45,12 +45,6 @@ std::string one_beam() {
   return ss.str();
 }
 
-int run(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
-                          " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 TEST(E2eBeam, AxialAndTorsionalOscillationOfOneElement) {
   const std::string text = one_beam();
@@ -79,7 +73,7 @@ TEST(E2eBeam, AxialAndTorsionalOscillationOfOneElement) {
     data = replaced(data, "WZ", k.wz);
     test::TempDir d;
     d.write("beam.dat", data);
-    ASSERT_EQ(run(d, "beam.dat OUT=beam"), 0) << d.read("console.txt");
+    ASSERT_EQ(test::run_tarsk(d, "beam.dat OUT=beam"), 0) << d.read("console.txt");
 
     veldran::RecordReader p11(d.dir / "beam_s1.p11");
     ASSERT_TRUE(p11.next_record());
@@ -130,13 +124,6 @@ TEST(E2eBeam, AxialAndTorsionalOscillationOfOneElement) {
   }
 }
 
-std::vector<std::string> records(const std::filesystem::path& path) {
-  std::vector<std::string> out;
-  veldran::RecordReader r(path);
-  while (r.next_record()) out.push_back(r.get_text(r.record_size()));
-  return out;
-}
-
 TEST(E2eBeam, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   // The element stretched and twisted at once; a dump every 5 of the 20 steps.
   std::string data = replaced(one_beam(), "FREEZ", "0");
@@ -145,27 +132,14 @@ TEST(E2eBeam, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   data = replaced(data, "WZ", "2e-3");
   test::TempDir a, b, c;
   for (const test::TempDir* d : {&a, &b, &c}) d->write("beam.dat", data);
-  ASSERT_EQ(run(a, "NEW INP=beam.dat OUT=beam FRQ=-5"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(b, "NEW INP=beam.dat OUT=beam FRQ=-5"), 0) << b.read("console.txt");
-  ASSERT_EQ(run(c, "NEW INP=beam.dat OUT=beam FRQ=-5"), 0);
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=beam.dat OUT=beam FRQ=-5"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(b, "NEW INP=beam.dat OUT=beam FRQ=-5"), 0) << b.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=beam.dat OUT=beam FRQ=-5"), 0);
   ASSERT_TRUE(std::filesystem::exists(c.dir / "beam_s1.004"));
   std::filesystem::remove(c.dir / "beam_s1.004");
-  ASSERT_EQ(run(c, "RES INP=beam.dat OUT=beam FRQ=-5 RSF=beam_s1.003"), 0) << c.read("console.txt");
-  const auto ra = records(a.dir / "beam_s1.004");
-  const auto rb = records(b.dir / "beam_s1.004");
-  const auto rc = records(c.dir / "beam_s1.004");
-  ASSERT_EQ(ra.size(), rb.size());
-  ASSERT_EQ(ra.size(), rc.size());
-  std::size_t compared = 0;
-  bool beam_section = false;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    if (ra[k].rfind("BEAM  ", 0) == 0) beam_section = true;
-    if (ra[k] != rb[k]) continue;  // CPU times
-    ++compared;
-    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
-  }
-  EXPECT_TRUE(beam_section);
-  EXPECT_GT(compared, ra.size() - 4);
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=beam.dat OUT=beam FRQ=-5 RSF=beam_s1.003"), 0) << c.read("console.txt");
+  const auto ra = test::expect_same_final_dump(a, b, c, "beam_s1.004");
+  EXPECT_TRUE(std::any_of(ra.begin(), ra.end(), [](const std::string& r) { return r.rfind("BEAM  ", 0) == 0; }));
   // The stress history goes on in the resumed run up to the end.
   veldran::RecordReader p21(c.dir / "beam_s1.p21");
   double last = -1.0;

@@ -47,12 +47,6 @@ std::string with(const std::string& options, double v0 = 0.0, const std::string&
   return d;
 }
 
-int run(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
-                          " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 struct PairForce {
   double s;
@@ -95,7 +89,7 @@ std::array<double, 2> last_displacement(const test::TempDir& d, const std::strin
 TEST(E2eContact, Resting) {
   test::TempDir d;
   d.write("rest.dat", truss_data());
-  ASSERT_EQ(run(d, "rest.dat OUT=rest"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "rest.dat OUT=rest"), 0) << d.read("console.txt");
   const std::vector<PairForce> f = pair_forces(d, "rest_s1.ctc");
   ASSERT_EQ(f.size(), 3u);
   EXPECT_DOUBLE_EQ(f[0].s, 0.0);
@@ -138,7 +132,7 @@ TEST(E2eContact, SlidingTruss) {
     SCOPED_TRACE(c.what);
     test::TempDir d;
     d.write("slide.dat", with(c.options, v0));
-    ASSERT_EQ(run(d, "slide.dat OUT=slide"), 0) << d.read("console.txt");
+    ASSERT_EQ(test::run_tarsk(d, "slide.dat OUT=slide"), 0) << d.read("console.txt");
     const std::array<double, 2> u = last_displacement(d, "slide_s1.p11");
     EXPECT_NEAR(u[0], c.x_end, c.tol);
     EXPECT_NEAR(u[1], c.z_end, c.z_end == 0.0 ? 1e-3 : 1e-9);
@@ -154,7 +148,7 @@ TEST(E2eContact, InitialPenetrationReport) {
   std::string data = test::replaced_once(truss_data(), "    1 0.2 0.5 0.0\n", "    1 0.2 0.5 -0.01\n");
   data = test::replaced_once(data, "    2 0.8 0.5 0.0\n", "    2 0.8 0.5 -1e-9\n");
   d.write("pen.dat", data);
-  ASSERT_EQ(run(d, "pen.dat OUT=pen"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "pen.dat OUT=pen"), 0) << d.read("console.txt");
   EXPECT_NE(d.read("console.txt").find("\n WARNING Initial Penetrations in pair: P\n"), std::string::npos);
   const std::string pad(29, ' ');
   EXPECT_EQ(d.read("pen_s1.pai"), " Initial penetrations in pair:P" + pad + "\n" +
@@ -173,7 +167,7 @@ TEST(E2eContact, PressureWrinkleAndWearFiles) {
   data = test::replaced_once(data, "    1 0.2 0.5 0.0\n", "    1 0.2 0.5 -2.4525e-4\n");
   data = test::replaced_once(data, "    2 0.8 0.5 0.0\n", "    2 0.8 0.5 -2.4525e-4\n");
   d.write("files.dat", data);
-  ASSERT_EQ(run(d, "files.dat OUT=files"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "files.dat OUT=files"), 0) << d.read("console.txt");
   veldran::RecordReader fc4(d.dir / "files_s1.fc4");
   ASSERT_TRUE(fc4.next_record());
   EXPECT_EQ(fc4.get_text(30), "BAR" + std::string(27, ' '));
@@ -233,10 +227,10 @@ TEST(E2eContact, ResumedRunKeepsTheSlaveStates) {
       test::replaced_once(with("INDCON=1 NPENAL=0.5 TPENAL=0.5 STATIC=0.3 KINET=0.2", 1.0), "TOUTD=1.0", "TOUTD=0.5");
   test::TempDir a, c;
   for (const test::TempDir* d : {&a, &c}) d->write("slide.dat", data);
-  ASSERT_EQ(run(a, "NEW INP=slide.dat OUT=slide FRQ=-100"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(c, "NEW INP=slide.dat OUT=slide FRQ=-100"), 0);
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=slide.dat OUT=slide FRQ=-100"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=slide.dat OUT=slide FRQ=-100"), 0);
   std::filesystem::remove(c.dir / "slide_s1.004");
-  ASSERT_EQ(run(c, "RES INP=slide.dat OUT=slide FRQ=-100 RSF=slide_s1.003"), 0) << c.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=slide.dat OUT=slide FRQ=-100 RSF=slide_s1.003"), 0) << c.read("console.txt");
   EXPECT_TRUE(c.read("slide_s1.p11") == a.read("slide_s1.p11")) << "the resumed displacements differ";
   EXPECT_TRUE(c.read("slide_s1.ctc") == a.read("slide_s1.ctc")) << "the resumed pair forces differ";
   EXPECT_EQ(pair_forces(c, "slide_s1.ctc").size(), 5u);

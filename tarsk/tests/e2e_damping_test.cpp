@@ -44,17 +44,11 @@ const char* const kDamping =
     "  END_DAMP_SET\n"
     "END_DAMPING\n";
 
-int run(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
-                          " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 TEST(E2eDamping, FreeEndDecaysAsTheDampedDiscreteOscillator) {
   test::TempDir d;
   d.write("bar.dat", one_bar("INITIAL_CONDITIONS", kDamping));
-  ASSERT_EQ(run(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
 
   // Each step scales the speed by b = 1 - 2 c dt, c = ln(100 / AMPLI) / FREQ, before the spring
   // (w^2 = 2) acts: u(n) = b v0 dt r^(n-1) sin(n theta) / sin(theta), r = sqrt(b),
@@ -79,42 +73,21 @@ TEST(E2eDamping, FreeEndDecaysAsTheDampedDiscreteOscillator) {
   EXPECT_NE(d.read("bar.rsn").find("         DAMPING DATA SET:.... DAMPSE = TIP\n"), std::string::npos);
 }
 
-std::vector<std::vector<char>> records(const std::filesystem::path& path) {
-  std::vector<std::vector<char>> out;
-  veldran::RecordReader r(path);
-  while (r.next_record()) {
-    const std::string bytes = r.get_text(r.record_size());
-    out.emplace_back(bytes.begin(), bytes.end());
-  }
-  return out;
-}
-
 TEST(E2eDamping, ResumedDampedRunEndsAsTheUninterruptedOne) {
   // The resumed run takes its damping coefficients from the dump alone: without them its last
   // state would differ.
   const std::string data = one_bar("INITIAL_CONDITIONS", kDamping);
   test::TempDir a, b, c;
   for (const test::TempDir* d : {&a, &b, &c}) d->write("bar.dat", data);
-  ASSERT_EQ(run(a, "NEW INP=bar.dat OUT=bar FRQ=-5"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(b, "NEW INP=bar.dat OUT=bar FRQ=-5"), 0) << b.read("console.txt");
-  ASSERT_EQ(run(c, "NEW INP=bar.dat OUT=bar FRQ=-5"), 0);
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=bar.dat OUT=bar FRQ=-5"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(b, "NEW INP=bar.dat OUT=bar FRQ=-5"), 0) << b.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=bar.dat OUT=bar FRQ=-5"), 0);
   std::filesystem::remove(c.dir / "bar_s1.004");
-  ASSERT_EQ(run(c, "RES INP=bar.dat OUT=bar FRQ=-5 RSF=bar_s1.003"), 0) << c.read("console.txt");
-  const auto ra = records(a.dir / "bar_s1.004");
-  const auto rb = records(b.dir / "bar_s1.004");
-  const auto rc = records(c.dir / "bar_s1.004");
-  ASSERT_EQ(ra.size(), rc.size());
-  ASSERT_EQ(ra.size(), rb.size());
-  std::size_t compared = 0;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    if (ra[k] != rb[k]) continue;  // CPU times
-    ++compared;
-    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
-  }
-  EXPECT_GT(compared, ra.size() - 4);
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-5 RSF=bar_s1.003"), 0) << c.read("console.txt");
+  const auto ra = test::expect_same_final_dump(a, b, c, "bar_s1.004");
   // The damping section, near the end of the dump: type and count, then the one coefficient
   // of the one equation.
-  const std::vector<char> head = {1, 0, 0, 0, 1, 0, 0, 0};
+  const std::string head("\1\0\0\0\1\0\0\0", 8);
   std::size_t at = ra.size() - 1;
   while (at > 0 && !(ra[at - 1] == head && ra[at].size() == 8u)) --at;
   ASSERT_GT(at, 0u);
@@ -139,7 +112,7 @@ TEST(E2eDamping, MassScalingOfASetWithoutConnectivityStops) {
     const std::string type = "ELM_TYPE: TRUSS";
     data.replace(data.find(type), type.size(), "ELM_TYPE: TRUSS, ELSNAM: BARS");
     d.write("bar.dat", data);
-    EXPECT_EQ(run(d, "bar.dat OUT=bar"), 1);
+    EXPECT_EQ(test::run_tarsk(d, "bar.dat OUT=bar"), 1);
     EXPECT_NE(d.read("bar.deb").find(k.message), std::string::npos) << d.read("bar.deb");
   }
 }

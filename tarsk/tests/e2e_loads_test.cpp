@@ -42,12 +42,6 @@ std::string loads_data(const std::string& name) {
 
 std::string bar_data() { return loads_data("bar_loads.dat"); }
 
-int run(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
-                          " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 int step_of(double t) { return static_cast<int>(std::lround(t / kDt)); }
 
@@ -66,7 +60,7 @@ std::map<int, double> displacements(const test::TempDir& d) {
 TEST(E2eLoads, BarUnderEndForceWithAGasCell) {
   test::TempDir d;
   d.write("bar.dat", bar_data());
-  ASSERT_EQ(run(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
 
   // Every step but the first: the call right after the output at the start writes nothing.
   const std::map<int, double> u = displacements(d);
@@ -105,10 +99,10 @@ TEST(E2eLoads, ResumedRunKeepsItsLoads) {
   test::TempDir d;
   d.write("bar.dat", bar_data());
   // Dumps at steps 8 and 16 and at the end; the resume starts from step 16.
-  ASSERT_EQ(run(d, "NEW INP=bar.dat OUT=bar FRQ=-8"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "NEW INP=bar.dat OUT=bar FRQ=-8"), 0) << d.read("console.txt");
   ASSERT_TRUE(std::filesystem::exists(d.dir / "bar_s1.002"));
   const std::string vol = d.read("bar_s1.vol"), p11 = d.read("bar_s1.p11");
-  ASSERT_EQ(run(d, "RES INP=bar.dat OUT=bar FRQ=-8 RSF=bar_s1.002"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "RES INP=bar.dat OUT=bar FRQ=-8 RSF=bar_s1.002"), 0) << d.read("console.txt");
   EXPECT_NE(d.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
   const std::map<int, double> u = displacements(d);
   ASSERT_EQ(u.size(), 20u);
@@ -136,7 +130,7 @@ TEST(E2eLoads, RigidPlatePushedByAFollowerPressure) {
     ASSERT_NE(data.find(item), std::string::npos);
     data.replace(data.find(item), item.size(), k.item);
     d.write("plate.dat", data);
-    ASSERT_EQ(run(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
+    ASSERT_EQ(test::run_tarsk(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
     veldran::RecordReader p11(d.dir / "plate_s1.p11");
     ASSERT_TRUE(p11.next_record());
     int records = 0;
@@ -161,7 +155,7 @@ TEST(E2eLoads, RigidPlatePushedByAFollowerPressure) {
 TEST(E2eLoads, VelocitySetKeepsItsCurveWhenAnEarlierCurveIsDeleted) {
   test::TempDir d;
   d.write("bar.dat", loads_data("curve_renumbering.dat"));
-  ASSERT_EQ(run(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "bar.dat OUT=bar"), 0) << d.read("console.txt");
   veldran::RecordReader p11(d.dir / "bar_s3.p11");
   ASSERT_TRUE(p11.next_record());
   double t = 0.0;

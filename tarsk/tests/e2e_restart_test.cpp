@@ -32,22 +32,7 @@ std::string fixed_step_bar() {
   return text;
 }
 
-int run(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
-                          " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
-std::vector<std::vector<char>> records(const std::filesystem::path& path) {
-  std::vector<std::vector<char>> out;
-  veldran::RecordReader r(path);
-  while (r.next_record()) {
-    const std::string bytes = r.get_text(r.record_size());
-    out.emplace_back(bytes.begin(), bytes.end());
-  }
-  return out;
-}
 
 std::string first_line(const test::TempDir& d, const std::string& name) {
   std::string line = d.read(name);
@@ -61,8 +46,8 @@ TEST(E2eRestart, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   // Two uninterrupted runs tell which records depend on the CPU clock.
   test::TempDir a, b, c;
   for (const test::TempDir* d : {&a, &b, &c}) d->write("bar.dat", data);
-  ASSERT_EQ(run(a, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(b, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << b.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(b, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << b.read("console.txt");
 
   // Dumps every 50 steps: only the two latest remain and both lists name the last.
   EXPECT_FALSE(std::filesystem::exists(a.dir / "bar_s1.002"));
@@ -72,23 +57,12 @@ TEST(E2eRestart, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   EXPECT_EQ(first_line(a, "bar_s1.rsf"), "bar_s1.004");
 
   // The interrupted run: stopped after its third dump, resumed from it.
-  ASSERT_EQ(run(c, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0);
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0);
   std::filesystem::remove(c.dir / "bar_s1.004");
-  ASSERT_EQ(run(c, "RES INP=bar.dat OUT=bar FRQ=-50 RSF=bar_s1.003"), 0) << c.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-50 RSF=bar_s1.003"), 0) << c.read("console.txt");
   EXPECT_NE(c.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
 
-  const auto ra = records(a.dir / "bar_s1.004");
-  const auto rb = records(b.dir / "bar_s1.004");
-  const auto rc = records(c.dir / "bar_s1.004");
-  ASSERT_EQ(ra.size(), rb.size());
-  ASSERT_EQ(ra.size(), rc.size());
-  std::size_t compared = 0;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    if (ra[k] != rb[k]) continue;  // CPU times
-    ++compared;
-    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
-  }
-  EXPECT_GT(compared, ra.size() - 4) << "nearly every record must be free of CPU times";
+  const auto ra = test::expect_same_final_dump(a, b, c, "bar_s1.004");
 }
 
 TEST(E2eRestart, ResumedRunContinuesItsHistoryFile) {
@@ -100,12 +74,12 @@ TEST(E2eRestart, ResumedRunContinuesItsHistoryFile) {
   data.insert(p, "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\n");
   test::TempDir a, c;
   for (const test::TempDir* d : {&a, &c}) d->write("bar.dat", data);
-  ASSERT_EQ(run(a, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(c, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0);
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0);
   std::filesystem::remove(c.dir / "bar_s1.003");
-  ASSERT_EQ(run(c, "RES INP=bar.dat OUT=bar FRQ=-70 RSF=bar_s1.002"), 0) << c.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-70 RSF=bar_s1.002"), 0) << c.read("console.txt");
   const std::string p11 = a.read("bar_s1.p11");
-  EXPECT_EQ(records(a.dir / "bar_s1.p11").size(), 1u + 5u);  // head, then t = 0, 0.5, 1, 1.5, 2 ms
+  EXPECT_EQ(test::record_bytes(a.dir / "bar_s1.p11").size(), 1u + 5u);  // head, then t = 0, 0.5, 1, 1.5, 2 ms
   EXPECT_TRUE(c.read("bar_s1.p11") == p11) << "the resumed .p11 differs from the uninterrupted run's";
 }
 
@@ -123,13 +97,13 @@ TEST(E2eRestart, ResumedRunSkipsTheCallAfterCompleteResultsAsBefore) {
   data.insert(p, "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\n");
   test::TempDir a, c;
   for (const test::TempDir* d : {&a, &c}) d->write("bar.dat", data);
-  ASSERT_EQ(run(a, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(c, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0);
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0);
   std::filesystem::remove(c.dir / "bar_s1.002");
-  ASSERT_EQ(run(c, "RES INP=bar.dat OUT=bar FRQ=-100 RSF=bar_s1.001"), 0) << c.read("console.txt");
-  const auto rows = records(a.dir / "bar_s1.p11");
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-100 RSF=bar_s1.001"), 0) << c.read("console.txt");
+  const auto rows = test::record_bytes(a.dir / "bar_s1.p11");
   EXPECT_LT(rows.size(), 1u + 201u) << "the calls after complete results write no row";
-  EXPECT_EQ(records(c.dir / "bar_s1.p11"), rows) << "the resumed .p11 differs from the uninterrupted run's";
+  EXPECT_EQ(test::record_bytes(c.dir / "bar_s1.p11"), rows) << "the resumed .p11 differs from the uninterrupted run's";
 }
 
 #endif

@@ -24,12 +24,6 @@ namespace {
 constexpr double kOmega = 0.8;
 const double kV[3] = {1.0, 0.5, 0.0};
 
-int run(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
-                          " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 void write_data(const test::TempDir& d, const std::string& from, const std::string& to) {
   std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/" + from, std::ios::binary);
@@ -45,16 +39,9 @@ struct CubeRun {
   int status = -1;
   CubeRun() {
     write_cube(d);
-    status = run(d, "cube.dat OUT=cube");
+    status = test::run_tarsk(d, "cube.dat OUT=cube");
   }
 };
-
-std::vector<std::string> records(const std::filesystem::path& path) {
-  std::vector<std::string> out;
-  veldran::RecordReader r(path);
-  while (r.next_record()) out.push_back(r.get_text(r.record_size()));
-  return out;
-}
 
 TEST(E2eRigid, CubeInFreeFlight) {
   CubeRun r;
@@ -132,7 +119,7 @@ TEST(E2eRigid, CubeInFreeFlight) {
 TEST(E2eRigid, BrickOfSolidElements) {
   test::TempDir d;
   write_data(d, "rigid_brick.dat", "brick.dat");
-  ASSERT_EQ(run(d, "brick.dat OUT=brick"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "brick.dat OUT=brick"), 0) << d.read("console.txt");
   const std::string rsn = d.read("brick.rsn");
   EXPECT_NE(rsn.find("  total mass for rigid body :  0.6000000E+01\n"), std::string::npos) << rsn;
   EXPECT_NE(rsn.find("    Node     X         Y         Z      Mass\n"
@@ -162,7 +149,7 @@ TEST(E2eRigid, BrickOfSolidElements) {
 TEST(E2eRigid, SquareSpinningInItsPlane) {
   test::TempDir d;
   write_data(d, "rigid_square.dat", "sq.dat");
-  ASSERT_EQ(run(d, "sq.dat OUT=sq"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "sq.dat OUT=sq"), 0) << d.read("console.txt");
   const std::string rsn = d.read("sq.rsn");
   EXPECT_NE(rsn.find("    Rigid_B_Node     X         Y         Z      Mass\n"
                      "               9     1.000     1.000     4.000\n"
@@ -195,24 +182,13 @@ TEST(E2eRigid, SquareSpinningInItsPlane) {
 TEST(E2eRigid, ResumedFlightEndsAsUninterrupted) {
   test::TempDir a, b, c;
   for (const test::TempDir* d : {&a, &b, &c}) write_cube(*d);
-  ASSERT_EQ(run(a, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(b, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << b.read("console.txt");
-  ASSERT_EQ(run(c, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << c.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(b, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << b.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=cube.dat OUT=cube FRQ=-4"), 0) << c.read("console.txt");
   std::filesystem::remove(c.dir / "cube_s1.002");
-  ASSERT_EQ(run(c, "RES INP=cube.dat OUT=cube FRQ=-4 RSF=cube_s1.001"), 0) << c.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=cube.dat OUT=cube FRQ=-4 RSF=cube_s1.001"), 0) << c.read("console.txt");
   EXPECT_NE(c.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos);
-  const auto ra = records(a.dir / "cube_s1.002");
-  const auto rb = records(b.dir / "cube_s1.002");
-  const auto rc = records(c.dir / "cube_s1.002");
-  ASSERT_EQ(ra.size(), rb.size());
-  ASSERT_EQ(ra.size(), rc.size());
-  std::size_t compared = 0;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    if (ra[k] != rb[k]) continue;  // CPU times
-    ++compared;
-    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
-  }
-  EXPECT_GT(compared, ra.size() - 4);
+  const auto ra = test::expect_same_final_dump(a, b, c, "cube_s1.002");
 }
 
 #endif

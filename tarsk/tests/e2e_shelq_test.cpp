@@ -28,12 +28,6 @@ std::string data_file(const std::string& name) {
   return ss.str();
 }
 
-int run(const test::TempDir& d, const std::string& args) {
-  const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
-                          " > console.txt 2>&1 < /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 // The reals of every record of a record file whose size is a multiple of 8.
 std::vector<std::vector<double>> real_records(const std::filesystem::path& path) {
@@ -51,21 +45,11 @@ std::vector<std::vector<double>> real_records(const std::filesystem::path& path)
   return out;
 }
 
-std::vector<std::vector<char>> records(const std::filesystem::path& path) {
-  std::vector<std::vector<char>> out;
-  veldran::RecordReader r(path);
-  while (r.next_record()) {
-    const std::string bytes = r.get_text(r.record_size());
-    out.emplace_back(bytes.begin(), bytes.end());
-  }
-  return out;
-}
-
 TEST(E2eShelq, StripUnderEndMomentsBendsToCurvatureMOverEI) {
   // Length 10, width 1, t 0.5, E 96, nu 0: EI = 1; end moment 0.01: tip rotation 0.1.
   test::TempDir d;
   d.write("strip.dat", data_file("strip.dat"));
-  ASSERT_EQ(run(d, "strip.dat"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(d, "strip.dat"), 0) << d.read("console.txt");
   const auto p11 = real_records(d.dir / "strip_s1.p11");
   ASSERT_GE(p11.size(), 3u);
   const std::vector<double>& last = p11.back();
@@ -96,7 +80,7 @@ TEST(E2eShelq, PulledStripsHardenWithTheirPlasticStrain) {
     SCOPED_TRACE(k.name);
     test::TempDir d;
     d.write("pull.dat", test::replaced_once(data_file("pulled_strip.dat"), "LAYERS", k.layers));
-    ASSERT_EQ(run(d, "pull.dat"), 0) << d.read("console.txt");
+    ASSERT_EQ(test::run_tarsk(d, "pull.dat"), 0) << d.read("console.txt");
     const auto p21 = real_records(d.dir / "pull_s1.p21");
     ASSERT_GE(p21.size(), 4u);
     // The last time: points 1 of element 2 and 4 of element 4.
@@ -117,23 +101,12 @@ TEST(E2eShelq, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   data = test::replaced_once(data, "TIME ENDTM=25.0", "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
   test::TempDir a, b, c;
   for (const test::TempDir* d : {&a, &b, &c}) d->write("pull.dat", data);
-  ASSERT_EQ(run(a, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0) << a.read("console.txt");
-  ASSERT_EQ(run(b, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0) << b.read("console.txt");
-  ASSERT_EQ(run(c, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0);
+  ASSERT_EQ(test::run_tarsk(a, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0) << a.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(b, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0) << b.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(c, "NEW INP=pull.dat OUT=pull FRQ=-100"), 0);
   std::filesystem::remove(c.dir / "pull_s1.004");
-  ASSERT_EQ(run(c, "RES INP=pull.dat OUT=pull FRQ=-100 RSF=pull_s1.003"), 0) << c.read("console.txt");
-  const auto ra = records(a.dir / "pull_s1.004");
-  const auto rb = records(b.dir / "pull_s1.004");
-  const auto rc = records(c.dir / "pull_s1.004");
-  ASSERT_EQ(ra.size(), rb.size());
-  ASSERT_EQ(ra.size(), rc.size());
-  std::size_t compared = 0;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    if (ra[k] != rb[k]) continue;  // CPU times
-    ++compared;
-    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
-  }
-  EXPECT_GT(compared, ra.size() - 4);
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=pull.dat OUT=pull FRQ=-100 RSF=pull_s1.003"), 0) << c.read("console.txt");
+  const auto ra = test::expect_same_final_dump(a, b, c, "pull_s1.004");
   // The plastic state is in the dump: the set's block holds layer records.
   std::size_t shelq = 0;
   for (const auto& r : ra)

@@ -152,16 +152,6 @@ TEST(E2eStrategies, PseudoStaticStageMustRunForwardsInSteps) {
   }
 }
 
-std::vector<std::vector<char>> records(const std::filesystem::path& path) {
-  std::vector<std::vector<char>> out;
-  veldran::RecordReader r(path);
-  while (r.next_record()) {
-    const std::string bytes = r.get_text(r.record_size());
-    out.emplace_back(bytes.begin(), bytes.end());
-  }
-  return out;
-}
-
 int run_in(const test::TempDir& d, const std::string& args) {
   const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args +
                           " > console.txt 2>&1 < /dev/null";
@@ -187,18 +177,7 @@ TEST(E2eStrategies, ResumedPseudoStaticStageEndsAsAnUninterruptedOne) {
   EXPECT_NE(resumed.find("Convergence in Istep =    4"), std::string::npos) << resumed;
   EXPECT_EQ(resumed.find("Convergence in Istep =    3"), std::string::npos) << resumed;
 
-  const auto ra = records(a.dir / "bar_s1.004");
-  const auto rb = records(b.dir / "bar_s1.004");
-  const auto rc = records(c.dir / "bar_s1.004");
-  ASSERT_EQ(ra.size(), rb.size());
-  ASSERT_EQ(ra.size(), rc.size());
-  std::size_t compared = 0;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    if (ra[k] != rb[k]) continue;  // CPU times
-    ++compared;
-    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
-  }
-  EXPECT_GT(compared, ra.size() - 4);
+  const auto ra = test::expect_same_final_dump(a, b, c, "bar_s1.004");
 }
 
 TEST(E2eStrategies, PositioningMovesTheListedSetAndEndsWithADump) {

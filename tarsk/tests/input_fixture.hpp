@@ -1,12 +1,15 @@
 #pragma once
 // A command-reader state whose listing, log and console are captured in memory.
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/command_reader.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk::test {
 
@@ -90,6 +93,36 @@ inline int run_tarsk(const TempDir& d, const std::string& args) {
   const std::string cmd = "cd '" + d.dir.string() + "' && '" + TARSK_EXE + "' " + args + " > console.txt 2>&1 < /dev/null";
   const int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The records of a record file, each as its bytes.
+inline std::vector<std::string> record_bytes(const std::filesystem::path& path) {
+  std::vector<std::string> out;
+  veldran::RecordReader r(path);
+  while (r.next_record()) out.push_back(r.get_text(r.record_size()));
+  return out;
+}
+
+// The restart dump DUMP written at the end of three runs of one data file: A and B never
+// interrupted, C resumed from an earlier dump. Records that differ between A and B hold CPU
+// times; every other record of C must equal A's bit for bit, and nearly all of them must be
+// compared. Returns A's records for further checks.
+inline std::vector<std::string> expect_same_final_dump(const TempDir& a, const TempDir& b, const TempDir& c,
+                                                       const std::string& dump) {
+  const auto ra = record_bytes(a.dir / dump);
+  const auto rb = record_bytes(b.dir / dump);
+  const auto rc = record_bytes(c.dir / dump);
+  EXPECT_EQ(ra.size(), rb.size());
+  EXPECT_EQ(ra.size(), rc.size());
+  if (ra.size() != rb.size() || ra.size() != rc.size()) return ra;
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k] != rb[k]) continue;  // CPU times
+    ++compared;
+    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1 << " of the final dump";
+  }
+  EXPECT_GT(compared + 4, ra.size()) << "nearly every record must be free of CPU times";
+  return ra;
 }
 #endif
 
