@@ -11,6 +11,8 @@
 
 #include "braidle.hpp"
 
+namespace braidle_tests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -256,3 +258,5 @@ TEST(BraidleProgram, RunsInAFreshFolder) {
 }
 
 }  // namespace
+
+}  // namespace braidle_tests

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-namespace veldran {
+namespace veldran::edit_format_test {
 namespace {
 
 struct Case {
@@ -175,4 +175,4 @@ TEST(EditFormat, IndependentOfTheStreamLocale) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::edit_format_test

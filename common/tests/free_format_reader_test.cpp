@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-namespace veldran {
+namespace veldran::free_format_reader_test {
 namespace {
 
 // One read of (int, double, double) from the given text; items start at -1.
@@ -148,4 +148,4 @@ TEST(FreeFormatReader, LinesFromACallback) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::free_format_reader_test

@@ -7,7 +7,7 @@
 
 #include "veldran/fixed_text.hpp"
 
-namespace veldran {
+namespace veldran::list_directed_test {
 namespace {
 
 struct Case {
@@ -69,4 +69,4 @@ TEST(FixedText, Table) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::list_directed_test

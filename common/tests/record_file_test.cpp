@@ -10,7 +10,7 @@
 
 #include "veldran/little_endian.hpp"
 
-namespace veldran {
+namespace veldran::record_file_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,4 +239,4 @@ TEST(LittleEndian, EncodesAndDecodes) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::record_file_test

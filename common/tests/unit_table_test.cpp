@@ -8,7 +8,7 @@
 
 #include "veldran/edit_format.hpp"
 
-namespace veldran {
+namespace veldran::unit_table_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -212,4 +212,4 @@ TEST_F(UnitTableTest, RecordUnitBackspaceAndRewind) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::unit_table_test

@@ -3,6 +3,8 @@
 
 #include "test_support.hpp"
 
+namespace block_tests {
+
 using namespace history_test;
 namespace hf = history_fixture;
 
@@ -323,3 +325,5 @@ TEST(HistoryFrame, StartPromptLine) {
 }
 
 }  // namespace
+
+}  // namespace block_tests

@@ -11,7 +11,7 @@
 
 #include "test_support.hpp"
 
-namespace history_test {
+namespace history_test::e2e_tarsk_test {
 namespace {
 
 #if defined(TARSK_EXE) && defined(TARSK_TEST_DATA)
@@ -84,4 +84,4 @@ TEST(E2eTarskHistory, FieldFormat) {
 #endif
 
 }  // namespace
-}  // namespace history_test
+}  // namespace history_test::e2e_tarsk_test

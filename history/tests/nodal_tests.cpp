@@ -4,6 +4,8 @@
 #include "test_support.hpp"
 #include "veldran/edit_format.hpp"
 
+namespace nodal_tests {
+
 using namespace history_test;
 namespace hf = history_fixture;
 
@@ -267,3 +269,5 @@ TEST(HistoryFrame, AnswerReaderEndsOnlyOnExactlyS) {
 }
 
 }  // namespace
+
+}  // namespace nodal_tests

@@ -6,6 +6,8 @@
 
 #include "test_support.hpp"
 
+namespace status_and_program_tests {
+
 using namespace history_test;
 namespace hf = history_fixture;
 
@@ -151,3 +153,5 @@ TEST(HistoryInputs, DamagedHeadersStopOrMakeTheKindUnavailable) {
 }
 
 }  // namespace
+
+}  // namespace status_and_program_tests

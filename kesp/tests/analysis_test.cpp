@@ -10,7 +10,7 @@
 #include "kesp_fixture.hpp"
 #include "solid3d/element_store.hpp"
 
-namespace kesp::test {
+namespace kesp::test::analysis_test {
 
 namespace {
 
@@ -115,9 +115,9 @@ TEST_F(Analysis, PatchTest) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::analysis_test
 
-namespace kesp::test {
+namespace kesp::test::analysis_test {
 
 namespace {
 
@@ -333,9 +333,9 @@ TEST_F(Analysis, Refusals) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::analysis_test
 
-namespace kesp::test {
+namespace kesp::test::analysis_test {
 
 TEST_F(Analysis, NewmarkRunOfASuddenlyLoadedColumn) {
   Model m = clamped_column({1, 2, 3, 4}, "");
@@ -361,4 +361,4 @@ TEST_F(Analysis, UnreadableIncrementCardStopsNamingIt) {
   EXPECT_NE(stop.find("EXPECTED an increment card (KLECT FACTO"), std::string::npos) << stop;
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::analysis_test

@@ -12,7 +12,7 @@
 #include "solvers/band_lu.hpp"
 #include "solvers/gauss_elimination.hpp"
 
-namespace kesp::test {
+namespace kesp::test::band_solver_test {
 
 namespace {
 
@@ -168,4 +168,4 @@ TEST_F(BandSolver, StiffnessPolicyTable) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::band_solver_test

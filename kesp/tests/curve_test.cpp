@@ -8,7 +8,7 @@
 #include "kesp_fixture.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::curve_test {
 
 class Curves : public KespRun {
  protected:
@@ -85,4 +85,4 @@ TEST_F(Curves, RefusedForceAxes) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::curve_test

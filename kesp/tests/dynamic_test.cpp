@@ -9,7 +9,7 @@
 #include "solid3d/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 
-namespace kesp::test {
+namespace kesp::test::dynamic_test {
 
 class DynamicForces : public KespRun {
  protected:
@@ -111,4 +111,4 @@ TEST_F(DynamicForces, InertiaAndDampingOfTheCurrentState) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::dynamic_test

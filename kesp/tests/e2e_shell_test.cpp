@@ -9,7 +9,7 @@
 
 #include "veldran/testing/run_in_folder.hpp"
 
-namespace kesp::test {
+namespace kesp::test::e2e_shell_test {
 
 std::string e2e_bridge_text() {
   std::ifstream in(std::string(KESP_TEST_DATA) + "/bridge.dts", std::ios::binary);
@@ -123,4 +123,4 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::e2e_shell_test

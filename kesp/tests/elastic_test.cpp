@@ -9,7 +9,7 @@
 #include "constitutive/tensor_maps.hpp"
 #include "kesp_fixture.hpp"
 
-namespace kesp::test {
+namespace kesp::test::elastic_test {
 
 // Entry (i, j), from 1, of a 6x6 column-major matrix.
 double at6(const double* m, int i, int j) { return m[(i - 1) + (j - 1) * 6]; }
@@ -176,4 +176,4 @@ TEST_F(Elastic, PushForwardAndPullBack) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::elastic_test

@@ -10,7 +10,7 @@
 #include "solid3d/fixities.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::fixity_test {
 
 class Fixities : public KespRun {
  protected:
@@ -164,4 +164,4 @@ TEST_F(Fixities, WorkingSetSwitch) {
   EXPECT_EQ(k.mat.FACTD(3), 0.75);
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::fixity_test

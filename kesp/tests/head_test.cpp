@@ -8,7 +8,7 @@
 #include "shell/problem_head.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::head_test {
 
 class Head : public KespRun {
  protected:
@@ -197,4 +197,4 @@ TEST_F(Head, ReadErrorsNameFileRecordAndItem) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::head_test

@@ -11,7 +11,7 @@
 #include "solid3d/kernels.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::kernel_test {
 
 class Kernels : public KespRun {
  protected:
@@ -196,4 +196,4 @@ TEST_F(Kernels, InverseStops) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::kernel_test

@@ -10,7 +10,7 @@
 #include "solid3d/element_store.hpp"
 #include "solid3d/load_case.hpp"
 
-namespace kesp::test {
+namespace kesp::test::load_case_test {
 
 namespace {
 
@@ -297,9 +297,9 @@ TEST_F(LoadCase, FaceLoadEcho) {
   EXPECT_EQ(std::vector<std::string>(echo.begin(), echo.begin() + 5), expected);
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::load_case_test
 
-namespace kesp::test {
+namespace kesp::test::load_case_test {
 
 TEST_F(LoadCase, PointLoadEcho) {
   model_loaded();
@@ -434,4 +434,4 @@ TEST_F(DynamicData, SecondDynamicCaseReadsTheFileFromItsStart) {
   EXPECT_EQ(k_->ent.DTIME, 0.1);
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::load_case_test

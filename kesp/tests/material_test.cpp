@@ -8,7 +8,7 @@
 #include "kesp_fixture.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::material_test {
 
 // A material group from its codes and the values of its first two property records (the
 // other records as the fixture's steel).
@@ -237,4 +237,4 @@ TEST_F(Materials, RefusedUntilTheirLawsExist) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::material_test

@@ -10,7 +10,7 @@
 #include "solid3d/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 
-namespace kesp::test {
+namespace kesp::test::mixing_test {
 
 class Mixing : public KespRun {
  protected:
@@ -151,4 +151,4 @@ TEST_F(Mixing, KelvinLawNeedsADynamicProblem) {
   EXPECT_NE(read("t.mec.sal").find(" -->       >>> ERROR !!- Este modelo no anda en prob.estaticos"), std::string::npos);
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::mixing_test

@@ -11,7 +11,7 @@
 #include "solid3d/store_layout.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::model_test {
 
 class Model3d : public KespRun {
  protected:
@@ -405,4 +405,4 @@ TEST_F(Model3d, RefusedInput) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::model_test

@@ -8,7 +8,7 @@
 #include "kesp_fixture.hpp"
 #include "solid3d/renumbering.hpp"
 
-namespace kesp::test {
+namespace kesp::test::renumbering_test {
 
 TEST(RenumberingSearch, NumberingTable) {
   struct Case {
@@ -91,4 +91,4 @@ TEST_F(Renumbering, TooManyNeighboursStop) {
   EXPECT_NE(read("t.mec.sal").find("   0.5000E+02     0.5100E+02"), std::string::npos);
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::renumbering_test

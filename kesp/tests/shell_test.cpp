@@ -10,7 +10,7 @@
 #include "shell/program_shell.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::shell_test {
 
 class Shell : public KespRun {};
 
@@ -216,4 +216,4 @@ TEST_F(ErrorStop, MessagesAreCutToSixtyFourCharacters) {
   EXPECT_EQ(listing.find("TAIL"), std::string::npos);
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::shell_test

@@ -13,7 +13,7 @@
 #include "solid3d/kernels.hpp"
 #include "solid3d/mass_matrix.hpp"
 
-namespace kesp::test {
+namespace kesp::test::stiffness_test {
 
 class Stiffness : public KespRun {
  protected:
@@ -246,4 +246,4 @@ TEST_F(Stiffness, PlaneLargeStrainMatrix) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::stiffness_test

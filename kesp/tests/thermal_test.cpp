@@ -9,7 +9,7 @@
 #include "solid3d/fixities.hpp"
 #include "veldran/fixed_text.hpp"
 
-namespace kesp::test {
+namespace kesp::test::thermal_test {
 
 class ThermalRestraints : public KespRun {
  protected:
@@ -119,4 +119,4 @@ TEST_F(ThermalRestraints, ReleasedTemperatureLeavesTheMechanicalLoads) {
   for (int i = 1; i <= 24; ++i) EXPECT_EQ(k_->mat.TLOAD(i), 1.0) << i;
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::thermal_test

@@ -6,6 +6,8 @@
 
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace program_test {
+
 namespace {
 
 const std::string kExe = LOCAXES_EXE;
@@ -252,3 +254,5 @@ TEST_F(LocaxesRun, SphereShellAxes) {
 }
 
 }  // namespace
+
+}  // namespace program_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace locaxes {
+namespace locaxes::surface_frames_test {
 namespace {
 
 constexpr double kDeg = 180 / kPi;
@@ -275,4 +275,4 @@ TEST(SurfaceFrames, DegeneratePositionsFail) {
 }
 
 }  // namespace
-}  // namespace locaxes
+}  // namespace locaxes::surface_frames_test

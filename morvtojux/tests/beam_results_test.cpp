@@ -200,4 +200,8 @@ TEST_F(BeamRun, TarskRunOfThreeNodeBeams) {
 }
 #endif
 
+namespace beam_results_test {
+
 }  // namespace
+
+}  // namespace beam_results_test

@@ -7,6 +7,8 @@
 #include "veldran/testing/run_in_folder.hpp"
 #include "writers/bond_graph.hpp"
 
+namespace bond_graph_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -62,3 +64,5 @@ TEST_F(BondGraph, StepWithoutBondsAndBondsOutsideTheModel) {
 }
 
 }  // namespace
+
+}  // namespace bond_graph_test

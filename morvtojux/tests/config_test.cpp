@@ -12,6 +12,8 @@
 #include "veldran/fixed_text.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace config_test {
+
 namespace {
 
 using morvtojux::POST_CONFIG;
@@ -248,3 +250,5 @@ TEST_F(ConfigFileTest, FallbackFilesInTheirOrder) {
 }
 
 }  // namespace
+
+}  // namespace config_test

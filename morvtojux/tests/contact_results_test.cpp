@@ -12,6 +12,8 @@
 #include "result_fixture.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace contact_results_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -264,3 +266,5 @@ TEST_F(ContactRun, DrawbeadMarksPerLineAndPerSet) {
 }
 
 }  // namespace
+
+}  // namespace contact_results_test

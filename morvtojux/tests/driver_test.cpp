@@ -229,4 +229,8 @@ TEST_F(ConverterRun, TarskRunOfTwoStagesWithToolF) {
 }
 #endif
 
+namespace driver_test {
+
 }  // namespace
+
+}  // namespace driver_test

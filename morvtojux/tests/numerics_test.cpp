@@ -6,6 +6,8 @@
 
 #include "gauss/numerics.hpp"
 
+namespace numerics_test {
+
 namespace {
 
 using namespace morvtojux;
@@ -180,3 +182,5 @@ TEST(Numerics, Smoothing) {
 }
 
 }  // namespace
+
+}  // namespace numerics_test

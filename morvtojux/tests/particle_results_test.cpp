@@ -11,6 +11,8 @@
 #include "result_fixture.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace particle_results_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -106,3 +108,5 @@ TEST_F(ParticleRun, TwoDimensionalStressesInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace particle_results_test

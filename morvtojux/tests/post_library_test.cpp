@@ -233,6 +233,8 @@ TEST_F(LibraryRun, RigidBodyMeshWithItsMasterNode) {
 
 #endif
 
+namespace post_library_test {
+
 // Spot welds on fixtures: two-node welds whose second nodes are 0, 7, 0 and a six-node weld.
 TEST_F(LibraryRun, SpotWeldMeshesAndTheirPointsInTheNodalResults) {
   {
@@ -390,3 +392,5 @@ TEST_F(LibraryRun, SetWithoutAnElementTypeIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace post_library_test

@@ -9,6 +9,8 @@
 #include "veldran/fixed_text.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace readers_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -461,3 +463,5 @@ TEST_F(ReaderTest, FormingLimitCurvesAccumulateOverStages) {
 }
 
 }  // namespace
+
+}  // namespace readers_test

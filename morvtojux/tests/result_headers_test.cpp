@@ -14,6 +14,8 @@
 #include "writers/ascii_post.hpp"
 #include "writers/post_library.hpp"
 
+namespace result_headers_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -186,3 +188,5 @@ TEST(NodalAveraging, DividesByTheWeightsAndReportsEmptyNodes) {
 }
 
 }  // namespace
+
+}  // namespace result_headers_test

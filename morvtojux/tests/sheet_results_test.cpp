@@ -14,6 +14,8 @@
 #include "result_fixture.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace sheet_results_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -332,3 +334,5 @@ TEST(FormingLimitCurves, ThroughTheOriginOrWithClosePointsStop) {
 }
 
 }  // namespace
+
+}  // namespace sheet_results_test

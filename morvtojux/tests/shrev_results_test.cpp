@@ -11,6 +11,8 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace shrev_results_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -186,3 +188,5 @@ TEST_F(ShrevRun, NodalShearOnlyForShellsOfRevolution) {
 }
 
 }  // namespace
+
+}  // namespace shrev_results_test

@@ -16,6 +16,8 @@
 #include "result_fixture.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace solid_results_test {
+
 namespace {
 
 using namespace morvtojux_test;
@@ -504,3 +506,5 @@ TEST(BoundaryDirections, StripSquareDiskAndInconsistentOrientation) {
 }
 
 }  // namespace
+
+}  // namespace solid_results_test

@@ -6,7 +6,7 @@
 #include "pfw_test_support.hpp"
 #include "postwriter/post_writer.hpp"
 
-namespace pfw_test {
+namespace pfw_test::binary_stream_test {
 namespace {
 
 // Expected stream content, spelled out item by item.
@@ -207,4 +207,4 @@ TEST_F(BinaryStream, ElementRecordsCompleteTheMaterialOrReportAWrongCount) {
 }
 
 }  // namespace
-}  // namespace pfw_test
+}  // namespace pfw_test::binary_stream_test

@@ -5,7 +5,7 @@
 
 #include "pfw_test_support.hpp"
 
-namespace pfw_test {
+namespace pfw_test::gzip_and_write_errors_test {
 namespace {
 
 class GzipFiles : public PfwTest {};
@@ -156,4 +156,4 @@ TEST_F(WriteErrors, FullDeviceIsReportedByWritesAndByTheClose) {
 }
 
 }  // namespace
-}  // namespace pfw_test
+}  // namespace pfw_test::gzip_and_write_errors_test

@@ -4,7 +4,7 @@
 #include "pfw_test_support.hpp"
 #include "postwriter/post_writer.hpp"
 
-namespace pfw_test {
+namespace pfw_test::return_codes_test {
 namespace {
 
 class ReturnCodes : public PfwTest {};
@@ -196,4 +196,4 @@ TEST_F(ReturnCodes, WritersMadeByKind) {
 }
 
 }  // namespace
-}  // namespace pfw_test
+}  // namespace pfw_test::return_codes_test

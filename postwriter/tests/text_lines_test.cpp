@@ -4,7 +4,7 @@
 
 #include "pfw_test_support.hpp"
 
-namespace pfw_test {
+namespace pfw_test::text_lines_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -359,4 +359,4 @@ TEST_F(TextLines, HeaderLinesAreCutAt8191Characters) {
 }
 
 }  // namespace
-}  // namespace pfw_test
+}  // namespace pfw_test::text_lines_test

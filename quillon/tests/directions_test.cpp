@@ -9,7 +9,7 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 
-namespace quillon {
+namespace quillon::directions_test {
 namespace {
 
 using test::context;
@@ -443,4 +443,4 @@ TEST(Propagation, WideLabelsAreWrittenWhole) {
 }
 
 }  // namespace
-}  // namespace quillon
+}  // namespace quillon::directions_test

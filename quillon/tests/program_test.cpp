@@ -8,6 +8,8 @@
 #include "mesh_fixture.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
+namespace program_test {
+
 namespace {
 
 using quillon::Vec3;
@@ -282,3 +284,5 @@ TEST_F(QuillonRun, FibresAcrossAFold) {
 }
 
 }  // namespace
+
+}  // namespace program_test

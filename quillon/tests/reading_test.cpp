@@ -7,7 +7,7 @@
 #include "free_values.hpp"
 #include "veldran/fatal_stop.hpp"
 
-namespace quillon {
+namespace quillon::reading_test {
 namespace {
 
 using test::context;
@@ -178,4 +178,4 @@ TEST(MeshReader, CountsWiderThanFiveColumns) {
 }
 
 }  // namespace
-}  // namespace quillon
+}  // namespace quillon::reading_test

@@ -11,7 +11,7 @@
 #include "numerics/shape_functions.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::beam_input_test {
 namespace {
 
 using test::BeamRun;
@@ -330,4 +330,4 @@ TEST(BeamDispatch, ReleaseAndDelete) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::beam_input_test

@@ -9,7 +9,7 @@
 #include "numerics/finite_rotations.hpp"
 #include "numerics/shape_functions.hpp"
 
-namespace tarsk {
+namespace tarsk::beam_mechanics_test {
 namespace {
 
 using test::BeamRun;
@@ -541,4 +541,4 @@ TEST(BeamMass, MassesInertiasAndTimeIncrement) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::beam_mechanics_test

@@ -7,7 +7,7 @@
 #include "numerics/finite_rotations.hpp"
 #include "numerics/shape_functions.hpp"
 
-namespace tarsk {
+namespace tarsk::beam_rotations_test {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -150,4 +150,4 @@ TEST(BeamRotations, LineRules) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::beam_rotations_test

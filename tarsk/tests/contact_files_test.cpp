@@ -12,7 +12,7 @@
 #include "input/file_manager.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::contact_files_test {
 namespace {
 
 using test::ContactNode;
@@ -154,4 +154,4 @@ TEST(ContactResultFiles, MeansOverTheHistoryIntervalAndResume) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::contact_files_test

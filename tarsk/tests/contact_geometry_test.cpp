@@ -9,7 +9,7 @@
 #include "contact/contact_geometry.hpp"
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::contact_geometry_test {
 namespace {
 
 // Coordinates of nodes 1..n, three rows, held by the test.
@@ -376,4 +376,4 @@ TEST(ContactLists, SearchDeleteAndSurfaceUse) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::contact_geometry_test

@@ -7,7 +7,7 @@
 
 #include "contact_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::contact_input_test {
 namespace {
 
 using test::ContactRun;
@@ -493,4 +493,4 @@ TEST(ContactDispatch, OtherWordsAndEmptyContactDoNothing) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::contact_input_test

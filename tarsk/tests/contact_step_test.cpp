@@ -12,7 +12,7 @@
 #include "contact/contact_step.hpp"
 #include "contact_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::contact_step_test {
 namespace {
 
 using test::ContactNode;
@@ -407,4 +407,4 @@ TEST(ContactGrid, SameWinnerAsAScan) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::contact_step_test

@@ -11,7 +11,7 @@
 #include "driver/dispatch.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::contact_upkeep_test {
 namespace {
 
 using test::ContactRun;
@@ -220,4 +220,4 @@ TEST(ContactRebuild, SurfacesOfElementSetsFollowTheNewNumbers) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::contact_upkeep_test

@@ -16,7 +16,7 @@
 #include "model/node_sets.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::damping_test {
 namespace {
 
 // Ten nodes 1..10 along x, NDIME 3 with rotations, node set ENDS = {1, 10}.
@@ -321,4 +321,4 @@ TEST(Damping, StepKernels) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::damping_test

@@ -19,7 +19,7 @@
 #include "kinematics/kinc_db.hpp"
 #include "model/node_sets.hpp"
 
-namespace tarsk {
+namespace tarsk::driver_blocks_test {
 namespace {
 
 // Nodes 5, 12 and 20 (internal 1, 2, 3); node sets NSET07 = {5, 20} and TOP = {12}.
@@ -329,4 +329,4 @@ TEST(DriverMeshData, NodeDeletion) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::driver_blocks_test

@@ -15,7 +15,7 @@
 
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::driver_run_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -235,4 +235,4 @@ TEST(DriverRun, NextStrategyFromTheDumpOfTheFirstGivesTheSameResults) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::driver_run_test

@@ -16,7 +16,7 @@
 #include "kin_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::dyn_loop_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -320,4 +320,4 @@ TEST(DynLoop, ResumeCountsOnlyEndStrategyCommands) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::dyn_loop_test

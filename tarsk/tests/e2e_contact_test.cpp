@@ -15,7 +15,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_contact_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -239,4 +239,4 @@ TEST(E2eContact, ResumedRunKeepsTheSlaveStates) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_contact_test

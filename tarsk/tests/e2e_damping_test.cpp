@@ -16,7 +16,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_damping_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -120,4 +120,4 @@ TEST(E2eDamping, MassScalingOfASetWithoutConnectivityStops) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_damping_test

@@ -14,7 +14,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_dependency_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -89,4 +89,4 @@ TEST(E2eDependency, TwoBarsTiedByANodePairMoveAsOneChain) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_dependency_test

@@ -17,7 +17,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_loads_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -169,4 +169,4 @@ TEST(E2eLoads, VelocitySetKeepsItsCurveWhenAnEarlierCurveIsDeleted) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_loads_test

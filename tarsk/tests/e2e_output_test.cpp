@@ -13,7 +13,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_output_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -141,4 +141,4 @@ TEST(E2eOutput, HistoryAndCompleteOutputTimesOfOneBar) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_output_test

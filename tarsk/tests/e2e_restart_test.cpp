@@ -14,7 +14,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_restart_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -109,4 +109,4 @@ TEST(E2eRestart, ResumedRunSkipsTheCallAfterCompleteResultsAsBefore) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_restart_test

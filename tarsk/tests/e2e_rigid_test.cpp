@@ -14,7 +14,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_rigid_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -194,4 +194,4 @@ TEST(E2eRigid, ResumedFlightEndsAsUninterrupted) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_rigid_test

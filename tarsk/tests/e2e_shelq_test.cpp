@@ -16,7 +16,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_shelq_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -117,4 +117,4 @@ TEST(E2eShelq, ResumedRunEndsBitIdenticalToUninterruptedRun) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_shelq_test

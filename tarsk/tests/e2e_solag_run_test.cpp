@@ -12,7 +12,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_solag_run_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -154,4 +154,4 @@ TEST(E2eSolagRun, StretchedAlikeWritesTheLogPressure) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_solag_run_test

@@ -10,7 +10,7 @@
 
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_solag_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -110,4 +110,4 @@ TEST(E2eSolag, RefusedInput) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_solag_test

@@ -18,7 +18,7 @@
 #include "model/curves.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_strategies_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -254,4 +254,4 @@ TEST(E2eStrategies, NewStrategyFileRunsOnFromTheLastDump) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_strategies_test

@@ -6,7 +6,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/family_frame.hpp"
 
-namespace tarsk {
+namespace tarsk::family_frame_test {
 namespace {
 
 // A family that answers every task but "INIGAU" and "LUMASS" and records the sets it worked on.
@@ -116,4 +116,4 @@ TEST(FamilyTasks, DecodedOnceFromTheirCodes) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::family_frame_test

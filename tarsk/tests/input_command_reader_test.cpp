@@ -7,7 +7,7 @@
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::input_command_reader_test {
 namespace {
 
 using test::ReaderFixture;
@@ -231,4 +231,4 @@ TEST(Rdtitle, TitleOrDefaultByStrategyType) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_command_reader_test

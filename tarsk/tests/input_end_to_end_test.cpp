@@ -9,7 +9,7 @@
 
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::input_end_to_end_test {
 namespace {
 
 TEST(EndToEnd, DataFileEndingInAContinuationStopsTheRun) {
@@ -72,4 +72,4 @@ TEST(EndToEnd, DataOrIncludeFileThatCannotBeOpenedStopsNamingIt) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_end_to_end_test

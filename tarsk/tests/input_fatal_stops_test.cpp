@@ -8,7 +8,7 @@
 #include "input/number_text.hpp"
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::input_fatal_stops_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,4 +126,4 @@ TEST(FatalStops, Runen3WritesErrorLineThenTheTiming) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_fatal_stops_test

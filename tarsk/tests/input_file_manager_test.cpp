@@ -9,7 +9,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::input_file_manager_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -282,9 +282,9 @@ TEST(FileManager, RestartListsAndTheirFailures) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_file_manager_test
 
-namespace tarsk {
+namespace tarsk::input_file_manager_test {
 namespace {
 
 TEST(FileManager, AbsoluteNamesAreNotPrefixed) {
@@ -305,4 +305,4 @@ TEST(FileManager, AbsoluteNamesAreNotPrefixed) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_file_manager_test

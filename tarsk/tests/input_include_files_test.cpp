@@ -10,7 +10,7 @@
 #include "input/old_files.hpp"
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::input_include_files_test {
 namespace {
 
 using test::ReaderFixture;
@@ -203,4 +203,4 @@ TEST(OldFiles, RestartListsNameTheLastDump) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_include_files_test

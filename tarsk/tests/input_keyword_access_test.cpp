@@ -6,7 +6,7 @@
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::input_keyword_access_test {
 namespace {
 
 using test::ReaderFixture;
@@ -290,4 +290,4 @@ TEST(FreeLists, RdreqsPrintsElementAndPoint) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_keyword_access_test

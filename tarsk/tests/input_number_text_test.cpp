@@ -6,7 +6,7 @@
 
 #include "input/number_text.hpp"
 
-namespace tarsk {
+namespace tarsk::input_number_text_test {
 namespace {
 
 TEST(NumberSyntax, RealTokens) {
@@ -50,4 +50,4 @@ TEST(NumberSyntax, FixedWidthRenderings) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::input_number_text_test

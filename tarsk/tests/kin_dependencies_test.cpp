@@ -12,7 +12,7 @@
 #include "kin_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::kin_dependencies_test {
 namespace {
 
 const double kPi = std::acos(-1.0);
@@ -629,4 +629,4 @@ TEST(KinDependencies, RenumberingKeepsWholeScalarGroupsInOrder) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::kin_dependencies_test

@@ -7,7 +7,7 @@
 #include "kinematics/kinc_db.hpp"
 #include "kin_fixture.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::kin_numbering_test {
 namespace {
 
 // Reads the kinematic groups of TEXT (BOUNDARY_CONDITIONS and PRESCRIBED_VELOCITIES) as the
@@ -290,4 +290,4 @@ TEST(KinNumbering, WorkListsStopAtTheirCapacity) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::kin_numbering_test

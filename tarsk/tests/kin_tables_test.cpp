@@ -9,7 +9,7 @@
 #include "kin_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::kin_tables_test {
 namespace {
 
 TEST(KinTables, ValueOfADofByItsCode) {
@@ -165,9 +165,9 @@ TEST(KinTables, SectionsRoundTripAndRenumbering) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::kin_tables_test
 
-namespace tarsk::test {
+namespace tarsk::test::kin_tables_test {
 namespace {
 
 struct ImportCase {
@@ -214,4 +214,4 @@ TEST(KinTables, ImportedFixities) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::kin_tables_test

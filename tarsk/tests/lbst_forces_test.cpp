@@ -12,7 +12,7 @@
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "lbst_fixture.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::lbst_forces_test {
 namespace {
 
 void stretch_and_bend(double x, double y, double* d) {
@@ -424,4 +424,4 @@ TEST(LbstForces, ShellFacesOffsetAlongTheNormal) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::lbst_forces_test

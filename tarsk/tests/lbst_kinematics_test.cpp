@@ -9,7 +9,7 @@
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "input_fixture.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::lbst_kinematics_test {
 namespace {
 
 // Patch coordinates (3, 6): an element and the opposite nodes of its three neighbours.
@@ -163,4 +163,4 @@ TEST(LbstKinematics, NodalForcesAreTheGradientOfThePatchEnergy) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::lbst_kinematics_test

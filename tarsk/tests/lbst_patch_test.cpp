@@ -13,7 +13,7 @@
 #include "input_fixture.hpp"
 #include "kin_fixture.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::lbst_patch_test {
 namespace {
 
 // A set of the given triangles (node numbers equal labels) on a model of NPOIN nodes.
@@ -135,4 +135,4 @@ TEST(LbstInput, RefusedInput) {
 #endif
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::lbst_patch_test

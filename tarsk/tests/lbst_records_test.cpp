@@ -12,7 +12,7 @@
 #include "lbst_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::lbst_records_test {
 namespace {
 
 // One equilateral triangle of side L in the plane z = 0, on 3 nodes of the 6-node fixture.
@@ -207,4 +207,4 @@ TEST(LbstRecords, DamagedRestartBlocksStop) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::lbst_records_test

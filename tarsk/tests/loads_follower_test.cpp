@@ -12,7 +12,7 @@
 #include "loads_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::loads_follower_test {
 namespace {
 
 void place(KinModel& m, int node, double x, double y, double z = 0.0) {
@@ -321,4 +321,4 @@ TEST(LoadsFollower, HydroformingInputErrorsStop) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::loads_follower_test

@@ -13,7 +13,7 @@
 #include "model/named_objects.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::loads_input_test {
 namespace {
 
 // Reads the load-data block of TEXT into the model.
@@ -380,4 +380,4 @@ TEST(LoadsInput, RestartRecordOfAPointLoadWithMoreDofsThanItHolds) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::loads_input_test

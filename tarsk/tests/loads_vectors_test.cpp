@@ -9,7 +9,7 @@
 #include "loads_fixture.hpp"
 #include "model/curves.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::loads_vectors_test {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -269,4 +269,4 @@ TEST(LoadsVectors, BarUnderAConstantEndForce) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::loads_vectors_test

@@ -16,7 +16,7 @@
 #include "kinematics/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::mass_scaling_test {
 namespace {
 
 // Hexahedra of a stack of 16 nodes: node k lies in layer (k - 1) / 4 at z = 0.5 x layer, on the
@@ -411,4 +411,4 @@ TEST(MassScaling, RestartSectionRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::mass_scaling_test

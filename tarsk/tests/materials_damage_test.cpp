@@ -13,7 +13,7 @@
 #include "veldran/fatal_stop.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_damage_test {
 namespace {
 
 using test::ReaderFixture;
@@ -562,4 +562,4 @@ TEST(DamageStress, Fibre) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_damage_test

@@ -2,7 +2,7 @@
 
 #include "materials/mat_db.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_db_test {
 namespace {
 
 MAT_CURVE make_curve(std::initializer_list<std::pair<double, double>> pts, const std::string& name = "C") {
@@ -104,4 +104,4 @@ TEST(MaterialsDb, InternalVariableCounts) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_db_test

@@ -8,7 +8,7 @@
 #include "input_fixture.hpp"
 #include "materials/dense_solvers.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_dense_solvers_test {
 namespace {
 
 using test::ReaderFixture;
@@ -166,4 +166,4 @@ TEST(DenseSolvers, LuStopsOnAZeroRowAndGoesOnPastAZeroPivot) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_dense_solvers_test

@@ -11,7 +11,7 @@
 #include "materials/material_input.hpp"
 #include "materials/plastic.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_input_test {
 namespace {
 
 using test::ReaderFixture;
@@ -363,9 +363,9 @@ TEST(MaterialsInput, LaterStrategies) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_input_test
 
-namespace tarsk {
+namespace tarsk::materials_input_test {
 namespace {
 
 TEST(MaterialsInput, DataFileBlocks) {
@@ -394,9 +394,9 @@ TEST(MaterialsInput, DataFileBlocks) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_input_test
 
-namespace tarsk {
+namespace tarsk::materials_input_test {
 namespace {
 
 TEST(MaterialsInput, ElasticCommandByKind) {
@@ -453,4 +453,4 @@ TEST(MaterialsInput, ElasticMatrixOfAMaterial) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_input_test

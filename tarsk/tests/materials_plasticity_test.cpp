@@ -14,7 +14,7 @@
 #include "materials/plastic.hpp"
 #include "materials/solid_plasticity.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_plasticity_test {
 namespace {
 
 constexpr double E = 210000.0, NU = 0.3, SY0 = 250.0;
@@ -814,4 +814,4 @@ TEST(SolidPlasticity, NonConvergedReturnKeepsTheTrialStress) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_plasticity_test

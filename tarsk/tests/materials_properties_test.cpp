@@ -10,7 +10,7 @@
 #include "input_fixture.hpp"
 #include "materials/rubber_1d.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_properties_test {
 namespace {
 
 TEST(MaterialsElastic, IsotropicAndOrthotropicConstants) {
@@ -289,4 +289,4 @@ TEST(MaterialsFormat, FixedFields) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_properties_test

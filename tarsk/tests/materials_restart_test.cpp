@@ -9,7 +9,7 @@
 #include "materials/material_input.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_restart_test {
 namespace {
 
 using test::ReaderFixture;
@@ -150,4 +150,4 @@ TEST(MaterialsRestart, DamagedSectionIsRefused) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_restart_test

@@ -14,7 +14,7 @@
 #include "veldran/fatal_stop.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_rubber_test {
 namespace {
 
 using test::ReaderFixture;
@@ -528,4 +528,4 @@ TEST(RubberPlastic, OnTheYieldSurfaceStaysElasticAndNoConvergenceIsReported) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_rubber_test

@@ -12,7 +12,7 @@
 #include "materials/section_readers.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::materials_sections_test {
 namespace {
 
 using test::ReaderFixture;
@@ -749,4 +749,4 @@ TEST(MaterialsSections, DataFileAndRestartRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::materials_sections_test

@@ -4,7 +4,7 @@
 
 #include "numerics/angeul.hpp"
 
-namespace tarsk {
+namespace tarsk::model_angeul_test {
 namespace {
 
 // R = Rz(phi) Rx(theta) Rz(psi), by columns.
@@ -50,4 +50,4 @@ TEST(ModelAngeul, InvertsTheZxzRotation) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_angeul_test

@@ -10,7 +10,7 @@
 #include "model/node_graph.hpp"
 #include "model/surfaces.hpp"
 
-namespace tarsk {
+namespace tarsk::model_extractor_reference_test {
 namespace {
 
 std::vector<std::vector<int>> ref_surf03(const FArray<int>& ln, int nn, int nel) {
@@ -163,4 +163,4 @@ TEST(ModelExtractorReference, LabgrafAgreesWithFirstOccurrenceNumbering) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_extractor_reference_test

@@ -12,7 +12,7 @@
 #include "model/surfaces.hpp"
 #include "veldran/fatal_stop.hpp"
 
-namespace tarsk {
+namespace tarsk::model_geometry_test {
 namespace {
 
 // A run context reading TEXT, with the listing, the log and the console captured.
@@ -321,9 +321,9 @@ TEST(ModelGeometry, LaterStrategyWithoutGeometryKeepsTheMesh) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_geometry_test
 
-namespace tarsk {
+namespace tarsk::model_geometry_test {
 namespace {
 
 TEST(ModelGeometry, SrtindSortsKeysWithTheirPositionsAndRefusesDuplicates) {
@@ -364,9 +364,9 @@ TEST(ModelGeometry, CoordsGathersTwoCoordinatesOfTriangleNodes) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_geometry_test
 
-namespace tarsk {
+namespace tarsk::model_geometry_test {
 namespace {
 
 TEST(ModelGeometry, SegmentLabelsAreConvertedOrRefused) {
@@ -397,4 +397,4 @@ TEST(ModelGeometry, SegmentLabelsAreConvertedOrRefused) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_geometry_test

@@ -5,7 +5,7 @@
 
 #include "model/node_graph.hpp"
 
-namespace tarsk {
+namespace tarsk::model_node_graph_test {
 namespace {
 
 FArray<int> conn(int rows, const std::vector<std::vector<int>>& cols) {
@@ -56,4 +56,4 @@ TEST(ModelNodeGraph, RepeatedNodeAndOrderingCases) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_node_graph_test

@@ -4,7 +4,7 @@
 
 #include "model/node_sets.hpp"
 
-namespace tarsk {
+namespace tarsk::model_node_sets_test {
 namespace {
 
 NODE_SET punch() {
@@ -112,4 +112,4 @@ TEST(ModelNodeSets, DatabaseSearchWalkAndDelete) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_node_sets_test

@@ -7,7 +7,7 @@
 #include "model/named_objects.hpp"
 #include "veldran/fatal_stop.hpp"
 
-namespace tarsk {
+namespace tarsk::model_registry_test {
 namespace {
 
 TEST(ModelRegistry, SameNameOncePerKindAndSearchByKind) {
@@ -98,4 +98,4 @@ TEST(ModelRegistry, ElementTypeCodes) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_registry_test

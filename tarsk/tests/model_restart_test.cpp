@@ -11,7 +11,7 @@
 #include "veldran/fatal_stop.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::model_restart_test {
 namespace {
 
 // Byte lengths of the framed records of a file image; fails on a broken frame.
@@ -228,4 +228,4 @@ TEST(ModelRestart, NodeSetsAndRegistryRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_restart_test

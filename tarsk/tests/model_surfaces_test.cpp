@@ -9,7 +9,7 @@
 #include "model/surfaces.hpp"
 #include "veldran/fatal_stop.hpp"
 
-namespace tarsk {
+namespace tarsk::model_surfaces_test {
 namespace {
 
 FArray<int> conn(int rows, const std::vector<std::vector<int>>& cols) {
@@ -238,4 +238,4 @@ TEST(ModelLines, SortLsgStopsOnABrokenLine) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::model_surfaces_test

@@ -14,7 +14,7 @@
 #include "output_fixture.hpp"
 #include "veldran/unit_table.hpp"
 
-namespace tarsk {
+namespace tarsk::output_files_test {
 namespace {
 
 using test::OutputModel;
@@ -330,9 +330,9 @@ TEST(OutputFiles, TravelControlDofMustBeACoordinate) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::output_files_test
 
-namespace tarsk {
+namespace tarsk::output_files_test {
 namespace {
 
 int wrtsur_mode = -1;
@@ -488,4 +488,4 @@ TEST(OutputFiles, RestartSectionThroughTheRestartUnits) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::output_files_test

@@ -9,7 +9,7 @@
 #include "model/farray.hpp"
 #include "output/nodal_systems.hpp"
 
-namespace tarsk {
+namespace tarsk::output_nodal_systems_test {
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -157,4 +157,4 @@ TEST(NodalSystems, ScatterAddsIntoTheNodeColumns) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::output_nodal_systems_test

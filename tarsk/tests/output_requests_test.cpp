@@ -13,7 +13,7 @@
 #include "output_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::output_requests_test {
 namespace {
 
 using test::OutputModel;
@@ -316,9 +316,9 @@ TEST(OutputHistories, DependentAndPrescribedDofs) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::output_requests_test
 
-namespace tarsk {
+namespace tarsk::output_requests_test {
 namespace {
 
 TEST(OutputHistories, TravelToleranceFollowsTheControlDof) {
@@ -396,4 +396,4 @@ TEST(HistoryRequests, AccelerogramsOfTheExcitedDirections) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::output_requests_test

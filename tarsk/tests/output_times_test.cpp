@@ -8,7 +8,7 @@
 
 #include "output/result_output.hpp"
 
-namespace tarsk {
+namespace tarsk::output_times_test {
 namespace {
 
 struct Steps {
@@ -111,4 +111,4 @@ TEST(OutputTimes, PeriodThatIsNotPositiveNeverComesRound) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::output_times_test

@@ -17,7 +17,7 @@
 #include "numerics/finite_rotations.hpp"
 #include "veldran/list_directed.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::positioning_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -301,4 +301,4 @@ TEST(NewStrategyFile, NoFileWhenTheUserDeclines) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::positioning_test

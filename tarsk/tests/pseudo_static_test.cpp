@@ -20,7 +20,7 @@
 #include "model/curves.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::pseudo_static_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -595,4 +595,4 @@ TEST(PseudoStatic, RestartSectionRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::pseudo_static_test

@@ -9,7 +9,7 @@
 #include "rigid_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::rigid_input_test {
 namespace {
 
 using test::RigidNode;
@@ -327,4 +327,4 @@ TEST(RigidDispatch, DeleteOnlyTheNamedSet) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::rigid_input_test

@@ -12,7 +12,7 @@
 #include "kinematics/rigid_slaves.hpp"
 #include "rigid_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::rigid_mechanics_test {
 namespace {
 
 using test::RigidNode;
@@ -484,4 +484,4 @@ TEST(RigidCoupling, SlaveVelocitiesFollowTheMaster) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::rigid_mechanics_test

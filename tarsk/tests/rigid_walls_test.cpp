@@ -6,7 +6,7 @@
 
 #include "driver/rigid_walls.hpp"
 
-namespace tarsk {
+namespace tarsk::rigid_walls_test {
 namespace {
 
 struct Walls {
@@ -110,4 +110,4 @@ TEST(RigidWalls, ThreeDimensionsWithSharedEquationsAndNoNodes) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::rigid_walls_test

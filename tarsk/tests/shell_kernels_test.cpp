@@ -10,7 +10,7 @@
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "shelq_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::shell_kernels_test {
 namespace {
 
 using test::ShellRun;
@@ -285,4 +285,4 @@ TEST(ShellKernels, TensorTransferInversesAndIdentity) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::shell_kernels_test

@@ -7,7 +7,7 @@
 #include "elements/lbst/shell_strains.hpp"
 #include "input_fixture.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::shell_strains_test {
 namespace {
 
 TEST(ShellStrains, LogarithmicStrainsOfAMetric) {
@@ -81,4 +81,4 @@ TEST(ShellStrains, ProjectionOntoAParallelogramIsExactInOneStep) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::shell_strains_test

@@ -12,7 +12,7 @@
 #include "kinematics/kinematic_apply.hpp"
 #include "shelq_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::shelq_element_test {
 namespace {
 
 using test::ShellRun;
@@ -337,4 +337,4 @@ TEST(ShelqElement, ForcesAreTheGradientOfTheStrainEnergy) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::shelq_element_test

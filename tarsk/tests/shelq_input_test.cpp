@@ -8,7 +8,7 @@
 #include "shelq_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::shelq_input_test {
 namespace {
 
 using test::ShellRun;
@@ -223,4 +223,4 @@ TEST(ShelqRecords, MeshResultsHistoryAndRestart) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::shelq_input_test

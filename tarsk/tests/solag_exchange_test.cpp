@@ -13,7 +13,7 @@
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_exchange_test {
 namespace {
 
 using Nodes = std::vector<std::array<double, 3>>;
@@ -263,4 +263,4 @@ TEST(SolagExchange, DataFileLanguage) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_exchange_test

@@ -8,7 +8,7 @@
 #include "elements/solag/solag_forces.hpp"
 #include "solag_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_forces_test {
 namespace {
 
 using test::SolagModel;
@@ -231,4 +231,4 @@ TEST(SolagPoint, MaterialPoints) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_forces_test

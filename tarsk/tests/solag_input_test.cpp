@@ -7,7 +7,7 @@
 
 #include "solag_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_input_test {
 namespace {
 
 using test::SolagModel;
@@ -229,4 +229,4 @@ TEST(SolagInput, SetAddressedTasks) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_input_test

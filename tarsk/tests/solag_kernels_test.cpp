@@ -9,7 +9,7 @@
 
 #include "elements/solag/solag_kernels.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_kernels_test {
 namespace {
 
 using Sym = std::array<double, 6>;
@@ -184,4 +184,4 @@ TEST(SolagKernels, StrainDisplacementMatrices) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_kernels_test

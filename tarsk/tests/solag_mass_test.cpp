@@ -7,7 +7,7 @@
 
 #include "solag_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_mass_test {
 namespace {
 
 using test::SolagModel;
@@ -155,4 +155,4 @@ TEST(SolagMass, FictitiousMass) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_mass_test

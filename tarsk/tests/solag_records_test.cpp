@@ -17,7 +17,7 @@
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_records_test {
 namespace {
 
 using test::SolagModel;
@@ -389,4 +389,4 @@ TEST(SolagRecords, NodeListAndPositioning) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_records_test

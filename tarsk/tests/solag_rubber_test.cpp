@@ -13,7 +13,7 @@
 #include "materials/rubber_solid.hpp"
 #include "solag_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_rubber_test {
 namespace {
 
 using P12 = std::array<double, 12>;
@@ -165,4 +165,4 @@ TEST(SolagRubber, HexahedraInTheForcePass) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_rubber_test

@@ -9,7 +9,7 @@
 #include "numerics/shape_functions.hpp"
 #include "solag_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::solag_start_test {
 namespace {
 
 using test::SolagModel;
@@ -198,4 +198,4 @@ TEST(SolagStart, StressesResetAndSkippedOnce) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::solag_start_test

@@ -12,7 +12,7 @@
 #include "driver/screen_report.hpp"
 #include "input/c_input.hpp"
 
-namespace tarsk {
+namespace tarsk::start_clock_test {
 namespace {
 
 // A clock whose CPU readings are set by the test.
@@ -300,4 +300,4 @@ TEST(StartTiming, TableLayout) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::start_clock_test

@@ -13,7 +13,7 @@
 #include "veldran/fatal_stop.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::start_control_test {
 namespace {
 
 struct ControlRun {
@@ -289,4 +289,4 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::start_control_test

@@ -5,7 +5,7 @@
 
 #include "model/curves.hpp"
 
-namespace tarsk {
+namespace tarsk::start_curves_test {
 namespace {
 
 CURVE_REC make(const std::string& name, std::vector<double> p) {
@@ -123,4 +123,4 @@ TEST(StartCurves, ParameterCounts) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::start_curves_test

@@ -13,7 +13,7 @@
 #include "numerics/vector_matrix.hpp"
 #include "veldran/fatal_stop.hpp"
 
-namespace tarsk {
+namespace tarsk::start_numerics_test {
 namespace {
 
 TEST(StartGauss, RulesAreSymmetricAndIntegratePolynomials) {
@@ -380,4 +380,4 @@ TEST(StartDates, DayAndSecondDifferences) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::start_numerics_test

@@ -13,7 +13,7 @@
 #include "input/c_input.hpp"
 #include "veldran/fatal_stop.hpp"
 
-namespace tarsk {
+namespace tarsk::start_startup_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -242,4 +242,4 @@ TEST(StartProgram, ExitStatusFilesAndBanner) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::start_startup_test

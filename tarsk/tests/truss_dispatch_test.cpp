@@ -10,7 +10,7 @@
 #include "input_fixture.hpp"
 #include "materials/material_input.hpp"
 
-namespace tarsk {
+namespace tarsk::truss_dispatch_test {
 namespace {
 
 // Two sets of one bar each along x: nodes 1-2 (length 2) and 2-3 (length 1).
@@ -126,4 +126,4 @@ TEST(TrussDispatch, IncrementThatIsNotPositiveStopsNamingSetAndElement) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::truss_dispatch_test

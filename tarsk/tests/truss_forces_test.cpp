@@ -8,7 +8,7 @@
 #include "input/c_input.hpp"
 #include "materials/mat_db.hpp"
 
-namespace tarsk {
+namespace tarsk::truss_forces_test {
 namespace {
 
 // A database with one elastic truss section (E, density, area, strain type).
@@ -169,4 +169,4 @@ TEST(TrussForces, Renumbering) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::truss_forces_test

@@ -12,7 +12,7 @@
 #include "materials/material_input.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::truss_input_test {
 namespace {
 
 using test::stop_message;
@@ -235,4 +235,4 @@ TEST(TrussInput, MeshResultHistoryAndRestartRecords) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::truss_input_test

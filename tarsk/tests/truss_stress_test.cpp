@@ -7,7 +7,7 @@
 #include "input/c_input.hpp"
 #include "materials/mat_db.hpp"
 
-namespace tarsk {
+namespace tarsk::truss_stress_test {
 namespace {
 
 // A truss section over a material built by hand.
@@ -161,4 +161,4 @@ TEST(TrussStress, RubberElasticPlasticAndIterationLimit) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::truss_stress_test

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mutated_data_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -295,3 +297,5 @@ TEST(MutatedData, EveryRunStopsCleanlyWithoutSanitizerReports) {
 }
 
 }  // namespace
+
+}  // namespace mutated_data_test
