@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A column of two steel hexahedra (elements, composite, coordinates, one material, one curve)
 # clamped at its foot and loaded at one top corner: one static increment. Shows the load-case
-# echo, the convergence block and the power balance of the listing, and the progress file.
+# echo, the convergence block, the power balance and the results of the listing, the progress
+# file, the curve of the top corner and the first blocks of the post-processor results.
 # Usage: run.sh <build folder>; runs in the current folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,3 +12,7 @@ echo "column.mec.sal (from the load case on):"
 sed -n '/ECHO OF THERMAL LOADS/,$p' column.mec.sal
 echo "con:"
 cat con
+echo "column.AA (the vertical displacement of node 9 against time):"
+cat column.AA
+echo "column.post.res (head and displacements):"
+sed -n '1,/End Values/p' column.post.res

@@ -102,6 +102,11 @@ struct ENTEROS {
   // Messages of an error stop (64 characters each).
   std::string CPARA, MENSA;
 
+  // Post-processor files: element word, mesh and point-set names of the run (12 characters),
+  // and whether the mesh can be written at all (only meshes of one of the two node counts).
+  std::string ELTYP, MESHNAM, GAUSNAM;
+  bool post_files_written = false;
+
   // Curve definitions.
   int NCURV = 0;
   std::string CCUR;

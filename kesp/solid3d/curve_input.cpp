@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/curves.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
@@ -84,6 +85,7 @@ void inpcuv3d_(Kesp& k) {
     m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(name, 16), 64);
     read_curve_axis(k, i, 2, 1);
     read_curve_axis(k, i, 3, 6);
+    check_curve_v3d(k, i);
     if (curve_keyword_code(m.CURVA(i, 3)) == "FORCE") convert_force_axis(k, i, 6, 7, 8);
     if (curve_keyword_code(m.CURVA(i, 2)) == "FORCE") convert_force_axis(k, i, 1, 2, 3);
   }

@@ -177,21 +177,21 @@ double mixed_property_v3d(const Kesp& k, int lprop, int column) {
   return mixed;
 }
 
+int ieqfu_(const Kesp& k, int ig, int jg) {
+  const ENTEROS& e = k.ent;
+  if (e.NGAUY != 1) return jg;
+  if (e.NTYPE == 1 || e.NTYPE == 2) return 1;
+  if (e.NINTE == 4) return ig == 3 ? 2 : 1;
+  if (ig == 2) return 2;
+  if (ig == 1 && e.NNODE == 6) return 3;
+  return 1;
+}
+
 void solid_point_position(const Kesp& k, int igx, int igy, int igz, double& px, double& py, double& pz) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
   px = m.POSGP(igx);
-  int jy = igy;
-  if (e.NGAUY == 1) {
-    if (e.NTYPE == 1 || e.NTYPE == 2) {
-      jy = 1;
-    } else if (e.NINTE == 4) {
-      jy = igx == 3 ? 2 : 1;
-    } else {
-      jy = (igx == 1 && e.NNODE == 6) ? 3 : igx == 2 ? 2 : 1;
-    }
-  }
-  py = m.POSGP(jy);
+  py = m.POSGP(ieqfu_(k, igx, igy));
   pz = e.NGAUZ == 1 ? m.POSGP(1) : m.POSGP(igz);
 }
 

@@ -40,6 +40,9 @@ void for_each_element_dof(Kesp& k, const Visit& visit) {
 // composite lprop: the layer fractions times the component fractions times the column.
 double mixed_property_v3d(const Kesp& k, int lprop, int column);
 
+// The entry of the one-dimensional rule that gives the second loop's coordinate of point
+// (ig, jg): jg for product rules; for triangles, tetrahedra and lines the entry of the rule.
+int ieqfu_(const Kesp& k, int ig, int jg);
 // Natural position of point (igx, igy, igz) of the current element: px from the first loop,
 // py from the second (with the rules of one-point directions), pz from the third. The shape
 // functions of a point are taken at (py, px, pz), where its records are written.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "output/listing.hpp"
+#include "output/post_files.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
@@ -210,6 +212,11 @@ bool run_increment_v3d(Kesp& k) {
     conver_v3d_(k);
     charge_time(k, t0, e.CPUCO);
     if (e.KINDP == 2) finish_v3d_(k);
+    if (m.NOUTP(1) > 0) {
+      t0 = k.clock.read();
+      output_v3d_(k, 2);
+      charge_time(k, t0, e.CPUOU);
+    }
     e.NUNIT = 2;
     e.NUNLOG = 8;
     e.TIME2 = k.clock.read();
@@ -219,6 +226,10 @@ bool run_increment_v3d(Kesp& k) {
   if (e.KINDP == 1) finish_v3d_(k);
   menerg_v3d_(k);
   damage_v3d_(k);
+  const double t0 = k.clock.read();
+  if (m.NOUTP(1) == 0) output_v3d_(k, 1);
+  if (e.IPOST > 0) pospro_v3d_(k, 1);
+  charge_time(k, t0, e.CPUOU);
   termecv3d_(k, 2);
   ++e.IINCS;
   return true;
@@ -252,6 +263,7 @@ void ver3d_(Kesp& k) {
     stop_v3d(k, "** REINICIO NO DISPONIBLE TODAVIA **", "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN",
              0.0, 0.0);
   }
+  geopost_v3d_(k);
   zero_v3d_(k);
   const double t1 = k.clock.read();
   renumn_v3d_(k);

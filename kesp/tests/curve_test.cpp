@@ -44,7 +44,7 @@ TEST_F(Curves, IntegersOfEachKeyword) {
   ASSERT_EQ(run_curves("CURV,    3\n"
                        "A-NAME-LONGER-THAN-SIXTEEN\nX-IINCS\nX-DISPL\n9 2 1\n"
                        "B\nDISPL\n1 2 3 4 5\nX-TREAC\n4 1\n"
-                       "C\n'  RCTOT'\n7\nY-STRES\n1 2 3 4 5\n"),
+                       "C\n'  RCTOT'\n3\nY-STRES\n1 2 3 1 1\n"),
             "");
   EXPECT_EQ(k_->ent.NCURV, 3);
   EXPECT_EQ(veldran::trim_right(k_->mat.CURVA(1, 1)), "A-NAME-LONGER-TH");
@@ -52,7 +52,7 @@ TEST_F(Curves, IntegersOfEachKeyword) {
   EXPECT_EQ(veldran::trim_right(k_->mat.CURVA(1, 2)), "X-IINCS");
   EXPECT_EQ(kdats(1), (std::vector<int>{0, 0, 0, 0, 0, 9, 2, 1, 0, 0}));
   EXPECT_EQ(kdats(2), (std::vector<int>{1, 2, 3, 4, 5, 4, 1, 0, 0, 0}));
-  EXPECT_EQ(kdats(3), (std::vector<int>{7, 0, 0, 0, 0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(kdats(3), (std::vector<int>{3, 0, 0, 0, 0, 1, 2, 3, 1, 1}));
   EXPECT_EQ(k_->ent.NCARG, 1);  // the record after the curves is read as the load-case count
 }
 

@@ -30,10 +30,11 @@ TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
   write("bridge.dts", e2e_bridge_text());
   const ProgramRun r = run(KESP_EXE, "bridge.dts");
   EXPECT_EQ(r.status, 0) << r.console;
-  for (const char* f : {"bridge.mec.sal", "bridge.mec.log", "bridge.post.msh", "bridge.post.res", "bridge.arc", "con"}) {
+  for (const char* f : {"bridge.mec.sal", "bridge.mec.log", "bridge.post.msh", "bridge.post.res", "bridge.arc", "con",
+                        "bridge.AA", "bridge.AB"}) {
     EXPECT_TRUE(exists(f)) << f;
   }
-  EXPECT_EQ(file_count(), 7u);
+  EXPECT_EQ(file_count(), 9u);
   EXPECT_NE(r.console.find("PLEASE WAIT WHILE THE PROGRAM WORKS"), std::string::npos);
   // "con": the start line, then one line per iteration (one here: a linear model).
   const std::string con = read("con");
@@ -48,21 +49,26 @@ TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
   EXPECT_NE(listing.find("COD. DE CONVERG.=   0"), std::string::npos);
 }
 
-TEST_F(E2eKesp, SecondRunAppendsListingLogAndResults) {
+TEST_F(E2eKesp, SecondRunAppendsListingLogAndCurves) {
   write("bridge.dts", e2e_bridge_text());
   write("bridge.post.res", "RESULTS OF AN EARLIER RUN\n");
   write("bridge.post.msh", "MESH OF AN EARLIER RUN\n");
   write("con", std::string(300, 'x') + "\n");
   ASSERT_EQ(run(KESP_EXE, "bridge.dts").status, 0);
   const std::string first = read("bridge.mec.sal");
+  const std::string mesh = read("bridge.post.msh"), results = read("bridge.post.res");
   ASSERT_EQ(run(KESP_EXE, "bridge.dts").status, 0);
   const std::string listing = read("bridge.mec.sal");
   EXPECT_EQ(listing, first + first);
   EXPECT_EQ(e2e_count_of(read("bridge.mec.log"), "Programa de ELEMENTOS FINITOS"), 2u);
   EXPECT_EQ(e2e_count_of(read("con"), "\n"), 2u);  // rewritten: start line and one iteration
-  EXPECT_EQ(read("bridge.post.res"), "RESULTS OF AN EARLIER RUN\n");
-  // No mesh is written before the analysis exists: the file is kept as it was.
-  EXPECT_EQ(read("bridge.post.msh"), "MESH OF AN EARLIER RUN\n");
+  // A new run writes the mesh and starts the results anew: one head, whatever was there.
+  EXPECT_EQ(mesh.find("EARLIER"), std::string::npos);
+  EXPECT_EQ(results.find("EARLIER"), std::string::npos);
+  EXPECT_EQ(read("bridge.post.msh"), mesh);
+  EXPECT_EQ(read("bridge.post.res"), results);
+  // Curve files keep appending: a second header and point.
+  EXPECT_EQ(e2e_count_of(read("bridge.AA"), "(2E20.8)"), 2u);
 }
 
 TEST_F(E2eKesp, NamesFromTheCommandLineAndThePrompt) {

@@ -1,0 +1,16 @@
+#pragma once
+// The post-processor files of the 3D solid family: the mesh file, the head of the results
+// file and the result blocks of each converged increment.
+
+namespace kesp {
+
+struct Kesp;
+
+// Writes the mesh file and the head of the (emptied) results file of a new run. A mesh the
+// files cannot describe (node counts other than 4 and 8, or both mixed) gets no files: both
+// are left empty and a warning goes to the listing and the log.
+void geopost_v3d_(Kesp& k);
+// Appends the result blocks that the post code IPOST asks for, from state copy `state`.
+void pospro_v3d_(Kesp& k, int state);
+
+}  // namespace kesp
