@@ -13,6 +13,7 @@
 #include "driver/morvtojux.hpp"
 #include "gauss/gauss_points.hpp"
 #include "postwriter/pfw.hpp"
+#include "writers/tecplot_files.hpp"
 #include "veldran/record_file.hpp"
 
 namespace {
@@ -99,6 +100,31 @@ void ConvertedTrussStep(benchmark::State& state) {
   std::filesystem::remove(bin);
 }
 BENCHMARK(ConvertedTrussStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// One Tecplot step file of the truss chain: a node line of coordinates, displacements,
+// current coordinates and the two nodal truss values per node, and the element lines.
+void TecplotTrussStepFile(benchmark::State& state) {
+  const int nelem = static_cast<int>(state.range(0));
+  const std::string stem = bench_file("veldran-bench-tecplot").string();
+  morvtojux::Morvtojux m;
+  set_up_truss_model(m, nelem);
+  m.config.TRUSS.set("FORCE", 1);
+  m.post.tool_in_force = morvtojux::TOOL_T;
+  morvtojux::POST_MODEL& d = m.model;
+  d.DISPL.assign(3, d.NPOIN, 0.001);
+  d.COORC = d.COORD;
+  morvtojux::GROUP_STORE& g = m.sets.groups[2];
+  g.VNODE.assign(g.NNC, g.NUSED, 1.5);
+  morvtojux::TECMESH(m, stem);
+  for (auto _ : state) {
+    morvtojux::TECRES(m, stem, true);
+    m.tecplot.ISTEP = 0;  // the same step file each time
+  }
+  std::filesystem::remove(stem + "l000.dat");
+  std::filesystem::remove(stem + "l001.dat");
+  state.SetItemsProcessed(state.iterations() * d.NPOIN);
+}
+BENCHMARK(TecplotTrussStepFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A row of NELEM unit cubes along x, written as a stage's ".f17" and read back; one step of
 // eight-point records in ".f16".

@@ -196,6 +196,8 @@ void PRESNO(Morvtojux& m) {
       }
     }
   }
+  // Tools T and F keep the step's tables for their own files; only B and G write them here.
+  if (!writes_nodal_results(m)) return;
   if (press) {
     const CONFIG_KEY& k = sec.key("PRESS");
     for (int row = 1; row <= 2; ++row) {
@@ -229,6 +231,7 @@ void WEARIN(Morvtojux& m) {
   }
   if (largest > 0.0)
     for (double& w : c.WEARN) w /= largest;
+  if (!writes_nodal_results(m)) return;
   const CONFIG_KEY& k = m.config.CONTA.key("WEAR");
   for (int part = 1; part <= 2; ++part) {
     // The blank (negative area), then the tools (positive area).

@@ -19,6 +19,7 @@
 #include "writers/fvi_header.hpp"
 #include "writers/nodal_results.hpp"
 #include "writers/post_library.hpp"
+#include "writers/tecplot_files.hpp"
 
 namespace morvtojux {
 
@@ -191,7 +192,6 @@ bool open_result_file(veldran::RecordReader& r, const std::string& file) {
 }
 
 void write_stage_mesh(Morvtojux& m, const std::string& fname) {
-  static constexpr const char* tool_letters = "?FGTBA";
   m.post.tool_in_force = m.config.TOOL;
   switch (m.config.TOOL) {
     case TOOL_F: FGVMESH(m, fname); break;
@@ -201,9 +201,8 @@ void write_stage_mesh(Morvtojux& m, const std::string& fname) {
       JUXBINMESH(m, fname);
       break;
     case TOOL_G: JUXMESH(m, fname); break;
-    default:
-      stop_run(m, std::string("ERROR: output tool ") + tool_letters[m.config.TOOL] +
-                      " is not available yet; choose tool B, A, G or F in mrv.cfg");
+    case TOOL_T: TECMESH(m, fname); break;
+    default: break;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "driver/post_config.hpp"
 #include "driver/post_model.hpp"
 #include "veldran/record_file.hpp"
+#include "writers/tecplot_files.hpp"
 
 namespace morvtojux {
 
@@ -53,6 +54,7 @@ struct Morvtojux {
   DBEAD_DB drawbeads;         // drawbead lines of the stage
 
   POST_FILES post;                   // post-processor files of the stage
+  TEC_DB tecplot;                    // variable list and file of tool T
   std::vector<double> gauss_values;  // values of one ".f16" record
 };
 

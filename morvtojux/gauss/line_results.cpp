@@ -8,6 +8,7 @@
 #include "veldran/fixed_text.hpp"
 #include "writers/ascii_post.hpp"
 #include "writers/post_library.hpp"
+#include "writers/tecplot_files.hpp"
 
 namespace morvtojux {
 
@@ -151,6 +152,7 @@ void write_gauss_results(Morvtojux& m) {
   const int itype = m.sets.SETTYP.empty() ? 0 : m.sets.SETTYP.back();
   if (m.post.tool_in_force == TOOL_B) JUXRESBIN(m, itype);
   if (m.post.tool_in_force == TOOL_G) JUXRES(m, itype);
+  if (m.post.tool_in_force == TOOL_T) TECRES(m, m.tecplot.stem, true);
 }
 
 void PRGAUS(Morvtojux& m) {

@@ -1,6 +1,7 @@
 // Contact pressures, gaps and wear: the headers of ".fc4" and ".fw4", the area shares of
 // their segments, the step's nodal results, and the records passed over in a skipped step.
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,18 @@ void surface(RecordWriter& w, const std::string& name, bool press, bool wrinkle,
   ints(w, {static_cast<int>(nodes.size()), static_cast<int>(segments.size() / 3)});
   w.begin().put_ints(nodes).end();
   w.begin().put_ints(segments).end();
+}
+
+// A ".fw4" of the blank (side flag true) on triangle 1-2-3 and a tool on 2-4-3, and one
+// step of wear values.
+void wear_file(const std::filesystem::path& file) {
+  RecordWriter w(file);
+  w.begin().put_int(1).put_logical(true).end();
+  ints(w, {1, 2, 3});
+  w.begin().put_int(1).put_logical(false).end();
+  ints(w, {2, 4, 3});
+  w.begin().put_int(0).put_logical(false).end();
+  reals(w, {0.1, 0.2, 0.3, 0.05});
 }
 
 std::map<int, std::vector<double>> by_node(const std::vector<PostResult>& all, const std::string& name) {
@@ -113,15 +126,7 @@ TEST_F(ContactRun, PressuresAndGapsOfTheSecondStep) {
 // the nodal areas (node 2 on both has none) and by the largest value.
 TEST_F(ContactRun, WearOfBlankAndTools) {
   contact_stage(dir_ / "wr_s1", 1);
-  {
-    RecordWriter w(dir_ / "wr_s1.fw4");
-    w.begin().put_int(1).put_logical(true).end();
-    ints(w, {1, 2, 3});
-    w.begin().put_int(1).put_logical(false).end();
-    ints(w, {2, 4, 3});
-    w.begin().put_int(0).put_logical(false).end();
-    reals(w, {0.1, 0.2, 0.3, 0.05});
-  }
+  wear_file(dir_ / "wr_s1.fw4");
   write("mrv.cfg", "#TOOL A\n#CONTA\nWEAR Y\n#END\n");
   write("answers.txt", "");
   const ProgramRun r = run(MORVTOJUX_EXE, "wr 1 < answers.txt");
@@ -132,6 +137,41 @@ TEST_F(ContactRun, WearOfBlankAndTools) {
   EXPECT_NEAR(blank.at(1)[0], 1.0, 1e-6);
   ASSERT_EQ(tool.size(), 1u);
   EXPECT_NEAR(tool.at(4)[0], 0.5, 1e-6);
+}
+
+// Tool T keeps the step's contact values for its node lines: binder pressures of surface A
+// (triangle 1-2-3), gaps of surface B (nodes 1 and 4), wear of the blank (1-2-3) and a tool
+// (2-4-3). The stage has no sets: its nodes form one ordered zone.
+TEST_F(ContactRun, TecplotNodeLinesCarryWearGapsAndBinderPressure) {
+  contact_stage(dir_ / "tc_s1", 1);
+  {
+    RecordWriter w(dir_ / "tc_s1.fc4");
+    surface(w, "A", true, false, false, {1, 2, 3}, {1, 2, 3});
+    surface(w, "B", false, true, false, {1, 4}, {2, 4, 3});
+    w.begin().put_text("NONAME", 30).put_logical(false).put_logical(false).put_logical(false).end();
+    reals(w, {0.6, 1.2, 0.3});
+    reals(w, {0.4, 0.5});
+    reals(w, {0.1, 0.2});
+  }
+  wear_file(dir_ / "tc_s1.fw4");
+  write("mrv.cfg", "#TOOL T\n#CONTA\nPRESS Y\nGAPS Y\nWEAR Y\n#END\n");
+  write("answers.txt", "");
+  const ProgramRun r = run(MORVTOJUX_EXE, "tc 1 < answers.txt");
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::istringstream in(read("tc_s1l001.dat"));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], "VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"XX\" \"YY\" \"ZZ\" \"WEARW\" \"GAP\" \"MGAP\" \"BPRES\" ");
+  EXPECT_EQ(lines[2], "ZONE T=\"Nodes\" I=     4 F=POINT");
+  auto values = [&](int node) {
+    std::istringstream row(lines[static_cast<std::size_t>(2 + node)]);
+    std::vector<double> v;
+    for (double x; row >> x;) v.push_back(x);
+    return std::vector<double>(v.begin() + 9, v.end());
+  };
+  EXPECT_EQ(values(1), (std::vector<double>{1.0, 0.4, 0.1, 3.6}));
+  EXPECT_EQ(values(4), (std::vector<double>{0.5, 0.5, 0.2, 0.0}));
 }
 
 // Area shares of the wear header: a third of a triangle in 3-D; axisymmetric, half the

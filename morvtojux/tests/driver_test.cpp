@@ -179,12 +179,18 @@ TEST_F(ConverterRun, WithoutConfigurationTheDefaultsStand) {
   EXPECT_TRUE(exists("job_s1.post.bin"));
 }
 
-TEST_F(ConverterRun, TecplotToolIsNotBuiltYet) {
-  write_stage("job_s1", {{1, 1.0, 'T'}});
+// Step files past 999 keep every digit of their number; the mesh file stays.
+TEST_F(ConverterRun, TecplotFilesOfAThousandAndOneSteps) {
+  std::vector<StepSpec> steps;
+  for (int k = 1; k <= 1001; ++k) steps.push_back({k, double(k), 'T'});
+  write_stage("job_s1", steps);
   write("mrv.cfg", "#TOOL T\n#END\n");
   const ProgramRun r = convert("job 1");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.console.find("output tool T is not available yet"), std::string::npos) << r.console;
+  ASSERT_EQ(r.status, 0) << r.console;
+  for (const char* f : {"job_s1l999.dat", "job_s1l1000.dat", "job_s1l1001.dat"}) EXPECT_TRUE(exists(f)) << f;
+  EXPECT_FALSE(exists("job_s1l1002.dat"));
+  EXPECT_NE(read("job_s1l000.dat").find("\nVARIABLES = \"X\" \"Y\" \"Z\" \n"), std::string::npos);
+  EXPECT_EQ(read("job_s1l1001.dat").rfind("title = \" At time:   0.10010E+04", 0), 0u);
 }
 
 TEST(ConverterText, NumberChAndInttoch) {

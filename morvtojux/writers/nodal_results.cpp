@@ -73,7 +73,7 @@ void bound_in_place(Table2<double>& v) {
 }
 
 void WRIDVA(Morvtojux& m) {
-  if (m.post.tool_in_force != TOOL_B && m.post.tool_in_force != TOOL_G) return;  // F and T: none here
+  if (!writes_nodal_results(m)) return;
   POST_MODEL& d = m.model;
   const CONFIG_SECTION& nodal = m.config.NODAL;
   if (nodal.on("TDISP")) nodal_vector_block(m, nodal.key("TDISP"), d.DISPL, true, true);

@@ -147,6 +147,10 @@ void CAB_JUX_BIN(Morvtojux& m, int kind, int location, std::string_view name, co
   pfw_check(m, code, false, "writing");
 }
 
+bool writes_nodal_results(const Morvtojux& m) {
+  return m.post.tool_in_force == TOOL_B || m.post.tool_in_force == TOOL_G;
+}
+
 void result_header(Morvtojux& m, int kind, int location, std::string_view name, const std::string* comps,
                    int ncomp, std::string_view gauss_set, std::string_view range) {
   const POST_MODEL& d = m.model;

@@ -36,6 +36,9 @@ void lib_scalar(Morvtojux& m, int id, double v);
 void lib_vector(Morvtojux& m, int id, double x, double y, double z);
 void lib_end_result(Morvtojux& m);
 
+// Whether the tool in force writes result blocks (B, A and G; F and T do not).
+bool writes_nodal_results(const Morvtojux& m);
+
 // Result blocks in the form of the tool in force (G: the converter's text layouts; B and
 // A: the writer library): the header on the nodes (location 1) with the step's label and
 // value, or on the Gauss points (2) of GAUSS_SET; nodal value lines (text: I8, 3E13.5 with

@@ -1,0 +1,72 @@
+#pragma once
+// Tool T: Tecplot point files. Per stage one mesh file with the coordinates, then one file
+// per converted step with the coordinates and the selected nodal, contact and smoothed
+// element results of every node; one finite-element zone per drawable set, every zone
+// sharing the node data of the first.
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace morvtojux {
+
+struct Morvtojux;
+struct POST_SET;
+
+// Where a place of the node line takes its values from.
+enum class TecSource : unsigned char { displacement, current, velocity, acceleration, rotation, angular_velocity,
+                                       angular_acceleration, pressure, wear, gaps, binder_pressure };
+
+struct TecNodalBlock {
+  TecSource source;
+  int first = 0;  // first place (from 0) in the node line
+  int count = 0;  // places
+};
+
+// The places of one group's names: VNODE rows (from 1) in name order.
+struct TecGroupPlaces {
+  int group = 0;
+  int first = 0;
+  std::vector<int> rows;
+};
+
+struct TEC_DB {
+  std::string VARTXT;  // quoted names, each followed by one blank
+  int NVARS = 0;
+  std::string SHARC;   // sharing list of the coordinates (15 characters)
+  std::string SHARF;   // sharing list of every variable (at least 384 characters)
+  int ISTEP = 0;       // step files written in the stage
+  bool FIRST = false;  // the first zone's header is written, its element lines are not
+  std::string stem;    // the stage's file stem
+  std::vector<TecNodalBlock> nodal;  // the node line's nodal and contact places
+  std::vector<TecGroupPlaces> groups;
+  std::vector<double> row;  // one node line
+  std::ofstream out;        // the file being written
+  std::string out_name;
+};
+
+// Element type word and lines of a set's zone; WORD is null when the set has no zone.
+struct TecZoneShape {
+  const char* word = nullptr;
+  int lines = 1;  // element lines per element
+};
+TecZoneShape tec_zone_shape(const POST_SET& s, int group, int ndime);
+
+// Builds the variable list and the sharing lists of the stage and writes its mesh file
+// (STEM"l000.dat").
+void TECMESH(Morvtojux& m, const std::string& stem);
+
+// Writes one file: the mesh file (STEP false) or the next step file of the stage.
+void TECRES(Morvtojux& m, const std::string& stem, bool step);
+
+// The zones of one element group's sets (element lines; a header for every zone but the
+// first of the file).
+void PCTE02(Morvtojux& m, bool step);
+void PCTE03(Morvtojux& m, bool step);
+void PCTE05(Morvtojux& m, bool step);
+void PCTE06(Morvtojux& m, bool step);
+void PCTE08(Morvtojux& m, bool step);
+void PCTE09(Morvtojux& m, bool step);
+void PCTE10(Morvtojux& m, bool step);
+void PCTE12(Morvtojux& m, bool step);
+
+}  // namespace morvtojux
