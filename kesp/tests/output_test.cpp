@@ -16,7 +16,7 @@
 #include "output/principal.hpp"
 #include "solid3d/element_store.hpp"
 
-namespace kesp::test {
+namespace kesp::test::output_test {
 
 namespace {
 
@@ -507,4 +507,4 @@ TEST_F(Output, CurveStops) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::output_test

@@ -383,4 +383,8 @@ TEST_F(TecplotRun, ParaViewLoadsTheFiles) {
 
 #endif
 
+namespace tecplot_files_test {
+
 }  // namespace
+
+}  // namespace tecplot_files_test
