@@ -8,6 +8,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/shell_outdyn.hpp"
 #include "elements/lbst/shell_strains.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
@@ -17,8 +18,6 @@
 namespace tarsk {
 
 namespace {
-
-constexpr int kMaxPost = 64;  // post values a record carries at most (the section's NPVAL)
 
 // Forces and moments of the record: with logarithmic strains the stored values (conjugate to
 // the Green-Lagrange strain) are turned back to those conjugate to the logarithmic strain.
@@ -150,57 +149,7 @@ void MASE14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWrite
 
 void OUTD14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, bool history_due, bool results_due, int iwrit,
             double abscissa, veldran::RecordWriter& f16, veldran::RecordWriter* hist) {
-  double v[13 + kMaxPost];
-  try {
-    if (history_due && set.NREQS >= 1 && hist != nullptr) {
-      if (set.req_pos.size() != set.REQPT.size()) {
-        std::unordered_map<int, int> at;
-        for (std::size_t j = 0; j < set.elems.size(); ++j) at.emplace(set.elems[j].NUMEL, static_cast<int>(j));
-        set.req_pos.clear();
-        for (int label : set.REQPT) {
-          const auto it = at.find(label);
-          set.req_pos.push_back(it == at.end() ? -1 : it->second);
-        }
-      }
-      hist->begin().put_real(abscissa).end();
-      for (int j : set.req_pos) {
-        // A requested element released by a renumbering writes zeros.
-        double r8[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        if (j >= 0) {
-          shell_history_values(c, set.elems[static_cast<std::size_t>(j)].metric.data(), set.res(j + 1), set.large,
-                               "OUTD14", r8);
-        }
-        hist->begin().put_reals(std::span<const double>(r8, 8)).end();
-      }
-    }
-    if (!results_due || set.elems.empty()) return;
-    const SECT_RECORD& first = mdb.section_at(set.elems.front().isec);
-    const int P = std::clamp(first.NPVAL, 0, kMaxPost);
-    const bool echo = iwrit == 1 && c.listing != nullptr;
-    if (echo)
-      *c.listing << veldran::format_edit(
-          "5X,'STRESSES FOR SHELL ELEMENTS',//,'   ELEM   N-XX',9X,'N-YY',9X,'N-XY',9X,'M-XX',9X,'M-YY',9X,'M-XY',9X,"
-          "'Q-X ',9X,'Q-Y ',9X,'Th-rat'");
-    int isec = -1;
-    const SECT_RECORD* s = nullptr;
-    int j = 0;
-    for (const ELE14_ELM& e : set.elems) {
-      ++j;
-      if (e.isec != isec) {
-        isec = e.isec;
-        s = &mdb.section_at(isec);
-      }
-      shell_result_values(c, mdb, *s, ShellTable{set.gauss_pool, e.gauss, e.nvar}, e.metric.data(), set.res(j),
-                          e.thick_ratio, set.large, "OUTD14", P, v);
-      f16.begin().put_reals(std::span<const double>(v, static_cast<std::size_t>(13 + P))).end();
-      if (echo)
-        *c.listing << veldran::format_edit("I7,11E12.4", e.NUMEL, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
-                                           v[11], v[12]);
-    }
-    if (echo && !*c.listing) RUNEN2(c, "");
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, "");
-  }
+  shell_outdyn(c, set, mdb, history_due, results_due, iwrit, abscissa, f16, hist, "OUTD14");
 }
 
 }  // namespace tarsk
