@@ -7,6 +7,7 @@
 #include "driver/pseudo_static.hpp"
 #include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
+#include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "elements/shelq/shelq_io.hpp"
@@ -67,6 +68,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
     case 18:
       ELEM18(t, task, std::string(a.name), task_args(t, task, a));
       break;
+    case 25:
+      ELEM25(t, task, std::string(a.name), task_args(t, task, a));
+      break;
     default:
       break;
   }
@@ -101,7 +105,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 7: case 13: case 16: case 25:
+    case 1: case 4: case 7: case 13: case 16:
       return true;
     default:
       return false;
@@ -245,6 +249,10 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     veldran::RecordReader* restart = nullptr;
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     INPD18(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[17], restart);
+    return;
+  }
+  if (itype == 25) {
+    INPD25(t, task, t.outp.IWRIT, name, nelem, t.esets.NSET_TYPE[24]);
     return;
   }
   if (itype >= 1 && itype <= 25 && family_not_available(itype)) {

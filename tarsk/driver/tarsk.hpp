@@ -13,6 +13,7 @@
 #include "driver/startup.hpp"
 #include "driver/static_db.hpp"
 #include "elements/beam/beam_db.hpp"
+#include "elements/bsq/bsq_db.hpp"
 #include "elements/lbst/lbst_db.hpp"
 #include "elements/rigid/rigid_db.hpp"
 #include "elements/shelq/shelq_db.hpp"
@@ -47,6 +48,7 @@ struct Tarsk {
   ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets
   ELE14_DB ele14;   // LBST element sets
+  ELE25_DB ele25;   // BSQ element sets
   ELE18_DB ele18;   // SOLAG element sets
   RunClock clock;   // CPU clock, phase timers, step-line and report memory
   RunStart start;   // run mode, intervals and arguments from the start-up

@@ -2,6 +2,7 @@
 // Internal forces of LBST sets: the section data of the pass, the through-thickness
 // integration of an element, the thickness dialog, the shell faces and the set pass itself.
 #include <iosfwd>
+#include <vector>
 
 #include "elements/lbst/lbst_db.hpp"
 
@@ -24,7 +25,8 @@ struct LbstPoint {
   double ellen = 0.0;           // characteristic length
   bool large = true;            // the set's logarithmic strains
   bool state_update = true;     // store a changed state in the element's table
-  const double* x = nullptr;    // patch coordinates (3, 6), for the failure record
+  const double* x = nullptr;    // patch coordinates (3, npatch), for the failure record
+  int npatch = 6;
   const int* labels = nullptr;  // labels of the element's three nodes, for the failure record
 };
 
@@ -34,6 +36,18 @@ struct LbstPoint {
 // point that fails raises ISTOP (1) and writes its record to the log.
 void lbst_integrate(C_INPUT& c, ELE14_SET& set, ELE14_ELM& e, LbstSectionWork& w, const LbstPoint& pt,
                     double* n, double* m, double* eq, bool& pending, int& istop);
+
+// The internal-variable table of one element: its offset (-1 while it has none) and row count
+// in the set's pool, and the element's label for the failure record.
+struct LayerTable {
+  std::vector<double>& pool;
+  int& gauss;
+  int& nvar;
+  int label;
+};
+// The same integration for an element of any rotation-free family.
+void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const LbstPoint& pt, double* n, double* m,
+                     double* eq, bool& pending, int& istop);
 
 // Elastic resultants of the section: N from the membrane strain, M from the curvatures.
 void lbst_resultants(const LbstSectionWork& w, const double* s, double* n, double* m);

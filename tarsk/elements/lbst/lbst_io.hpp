@@ -2,6 +2,7 @@
 // LBST sets: input, patch search and the tasks of the run driver.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "elements/family_frame.hpp"
 #include "elements/lbst/lbst_db.hpp"
@@ -46,6 +47,30 @@ void MASE14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWrite
 // record of every element (when due), echoed to the listing when IWRIT is 1.
 void OUTD14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, bool history_due, bool results_due, int iwrit,
             double abscissa, veldran::RecordWriter& f16, veldran::RecordWriter* hist);
+
+// The internal-variable table of an element of a rotation-free family: its offset in the
+// set's pool (-1 when it has none) and its rows per layer.
+struct ShellTable {
+  const std::vector<double>& pool;
+  int gauss;
+  int nvar;
+};
+// The values of an element's results record (13 + NPOST, NPOST at most the section's NPVAL)
+// from its ten result values RES, its metric and its table on section S. CALLER names the
+// routine in the messages of the strain conversion.
+void shell_result_values(C_INPUT& c, const MAT_DBA& mdb, const SECT_RECORD& s, const ShellTable& e,
+                         const double* metric, const double* res, double thick_ratio, bool large,
+                         std::string_view caller, int npost, double* v);
+// The first records of a set's block of the mesh file: type CODE, count and name; NNODE nodes
+// per element and the record length of the results by the section FIRST (of the first element,
+// null for an empty set), and its post-process variables.
+void shell_mesh_head(veldran::RecordWriter& f17, int code, int nelem, const std::string& name, int nnode,
+                     const SECT_RECORD* first);
+// The two header records of a set's stress-history file.
+void shell_history_head(veldran::RecordWriter& h, int code, const std::string& name, const std::vector<int>& reqpt);
+// The eight values of an element's stress-history step.
+void shell_history_values(C_INPUT& c, const double* metric, const double* res, bool large, std::string_view caller,
+                          double* r8);
 
 // The family entry of the element dispatcher.
 void ELEM14(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);

@@ -166,7 +166,7 @@ void failure_record(C_INPUT& c, bool shell3, int label, const LbstPoint& pt, dou
     log << veldran::format_edit("3I5,7E12.4", n[0], n[1], n[2], s[0], s[1], s[2], s[3], s[4], s[5], z);
   else
     log << veldran::format_edit("I7,3I6,7E12.4", label, n[0], n[1], n[2], s[0], s[1], s[2], s[3], s[4], s[5], z);
-  for (int p = 0; p < 6; ++p)
+  for (int p = 0; p < pt.npatch; ++p)
     log << veldran::format_edit("3E15.4", pt.x[3 * p], pt.x[3 * p + 1], pt.x[3 * p + 2]);
   if (!log) RUNEN2(c, "");
 }
@@ -276,10 +276,17 @@ void lbst_resultants(const LbstSectionWork& w, const double* s, double* n, doubl
 
 void lbst_integrate(C_INPUT& c, ELE14_SET& set, ELE14_ELM& e, LbstSectionWork& w, const LbstPoint& pt,
                     double* n, double* m, double* eq, bool& pending, int& istop) {
+  LayerTable table{set.gauss_pool, e.gauss, e.nvar, e.NUMEL};
+  shell_integrate(c, table, w, pt, n, m, eq, pending, istop);
+}
+
+void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const LbstPoint& pt, double* n, double* m,
+                     double* eq, bool& pending, int& istop) {
+  std::vector<double>& pool = e.pool;
   const std::size_t size = w.vars.size();
   const bool has_table = e.gauss >= 0 && static_cast<std::size_t>(e.nvar) * static_cast<std::size_t>(w.ncols) == size;
   if (has_table)
-    for (std::size_t i = 0; i < size; ++i) w.vars[i] = set.gauss_pool[static_cast<std::size_t>(e.gauss) + i];
+    for (std::size_t i = 0; i < size; ++i) w.vars[i] = pool[static_cast<std::size_t>(e.gauss) + i];
   else
     for (double& v : w.vars) v = 0.0;
   for (char& f : w.flags) f = 0;
@@ -334,7 +341,7 @@ void lbst_integrate(C_INPUT& c, ELE14_SET& set, ELE14_ELM& e, LbstSectionWork& w
     if (l == nl - 1) eq[1] = peq;
     if (ierr != 0) {
       istop = 1;
-      failure_record(c, w.shell3, e.NUMEL, pt, z);
+      failure_record(c, w.shell3, e.label, pt, z);
     }
   }
   if (!w.shell3)
@@ -348,10 +355,10 @@ void lbst_integrate(C_INPUT& c, ELE14_SET& set, ELE14_ELM& e, LbstSectionWork& w
   }
   if (!has_table) {
     e.nvar = w.nvar;
-    e.gauss = static_cast<int>(set.gauss_pool.size());
-    set.gauss_pool.resize(set.gauss_pool.size() + size, 0.0);
+    e.gauss = static_cast<int>(pool.size());
+    pool.resize(pool.size() + size, 0.0);
   }
-  for (std::size_t i = 0; i < size; ++i) set.gauss_pool[static_cast<std::size_t>(e.gauss) + i] = w.vars[i];
+  for (std::size_t i = 0; i < size; ++i) pool[static_cast<std::size_t>(e.gauss) + i] = w.vars[i];
 }
 
 }  // namespace tarsk

@@ -8,6 +8,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/shell_outdyn.hpp"
 #include "elements/lbst/shell_strains.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
@@ -18,16 +19,15 @@ namespace tarsk {
 
 namespace {
 
-constexpr int kMaxPost = 64;  // post values a record carries at most (the section's NPVAL)
-
 // Forces and moments of the record: with logarithmic strains the stored values (conjugate to
 // the Green-Lagrange strain) are turned back to those conjugate to the logarithmic strain.
-void record_resultants(C_INPUT& c, const ELE14_ELM& e, const double* res, bool large, double* v) {
+void record_resultants(C_INPUT& c, const double* metric, const double* res, bool large, std::string_view caller,
+                       double* v) {
   for (int i = 0; i < 6; ++i) v[i] = res[i];
   if (!large) return;
-  double u[3] = {e.metric[0], e.metric[1], e.metric[2]}, cu = 1.0, sv = 0.0, lam[2];
+  double u[3] = {metric[0], metric[1], metric[2]}, cu = 1.0, sv = 0.0, lam[2];
   int flag = 0;
-  LGST14(c, u, cu, sv, lam, "OUTD14", flag);
+  LGST14(c, u, cu, sv, lam, caller, flag);
   const double d = cu * cu - sv * sv;
   const double g = std::fabs(lam[0] - lam[1]) <= 1e-6 ? lam[0] * lam[1]
                                                        : (lam[0] * lam[0] - lam[1] * lam[1]) / (2.0 * std::log(lam[0] / lam[1]));
@@ -44,11 +44,11 @@ void record_resultants(C_INPUT& c, const ELE14_ELM& e, const double* res, bool l
 
 // Damage post values of an element: average, maximum, damaged layers, matrix, fibre, maximum
 // matrix damage.
-void damage_post(const MAT_DBA& mdb, const SECT_RECORD& s, const ELE14_SET& set, const ELE14_ELM& e, double* post) {
+void damage_post(const MAT_DBA& mdb, const SECT_RECORD& s, const ShellTable& e, double* post) {
   const bool shell3 = s.SECTYP == SECTYP_SHELL3;
   const int n = s.IPROP(1);
   const double h = s.RPROP(1);
-  const double* g = set.gauss_pool.data() + e.gauss;
+  const double* g = e.pool.data() + e.gauss;
   for (int k = 1; k <= n; ++k) {
     const MAT_RECORD* m = s.MAT;
     int row = 0;
@@ -62,7 +62,7 @@ void damage_post(const MAT_DBA& mdb, const SECT_RECORD& s, const ELE14_SET& set,
     } else {
       row = (k - 1) * e.nvar;
     }
-    if (m == nullptr || m->MATYPE != 7 || row + 1 >= static_cast<int>(set.gauss_pool.size()) - e.gauss) continue;
+    if (m == nullptr || m->MATYPE != 7 || row + 1 >= static_cast<int>(e.pool.size()) - e.gauss) continue;
     const double ek = g[row + 1];
     post[0] += w * ek;
     post[1] = std::max(post[1], ek);
@@ -75,30 +75,73 @@ void damage_post(const MAT_DBA& mdb, const SECT_RECORD& s, const ELE14_SET& set,
 
 }  // namespace
 
+void shell_result_values(C_INPUT& c, const MAT_DBA& mdb, const SECT_RECORD& s, const ShellTable& e,
+                         const double* metric, const double* res, double thick_ratio, bool large,
+                         std::string_view caller, int npost, double* v) {
+  record_resultants(c, metric, res, large, caller, v);
+  v[6] = res[6];
+  v[7] = res[7];
+  v[8] = thick_ratio;
+  v[9] = v[10] = 0.0;
+  v[11] = res[8];
+  v[12] = res[9];
+  for (int k = 0; k < npost; ++k) v[13 + k] = 0.0;
+  if (e.gauss < 0 || e.nvar < 1) return;
+  // Internal variable 4 of the first and of the last layer, where the layer keeps one.
+  const double* g = e.pool.data() + e.gauss;
+  const int n = s.IPROP(1);
+  int first_row = 3, last_row = 3, last_col = n - 1;
+  if (s.SECTYP == SECTYP_SHELL3) {
+    first_row = s.IPROP(5 + n) - 1 + 3;
+    last_row = s.IPROP(4 + 2 * n) - 1 + 3;
+    last_col = 0;
+  }
+  if (first_row < e.nvar) v[9] = g[first_row];
+  if (last_row < e.nvar) v[10] = g[static_cast<std::size_t>(last_col) * static_cast<std::size_t>(e.nvar) + static_cast<std::size_t>(last_row)];
+  if (s.NPVAL > 1 && npost >= 1) {
+    double post[6] = {0, 0, 0, 0, 0, 0};
+    damage_post(mdb, s, e, post);
+    for (int k = 0; k < std::min(npost, 6); ++k) v[13 + k] = post[k];
+  }
+}
+
+void shell_mesh_head(veldran::RecordWriter& f17, int code, int nelem, const std::string& name, int nnode,
+                     const SECT_RECORD* first) {
+  f17.begin().put_int(code).put_int(nelem).put_text(name, 30).end();
+  if (first == nullptr || first->NPOST == 0) {
+    f17.begin().put_int(nnode).put_int(1).put_int(13).put_int(3).end();
+    return;
+  }
+  f17.begin().put_int(nnode).put_int(1).put_int(13 + first->NPVAL).put_int(3).end();
+  f17.begin().put_int(first->NPOST).end();
+  for (const POST_VAR& p : first->post) {
+    f17.begin().put_int(p.KIND).put_int(p.DIM);
+    for (const std::string& n : p.NAMES) f17.put_text(n, 15);
+    f17.end();
+  }
+}
+
+void shell_history_head(veldran::RecordWriter& h, int code, const std::string& name, const std::vector<int>& reqpt) {
+  h.begin().put_int(static_cast<int>(reqpt.size())).put_int(8).put_ints(reqpt).end();
+  h.begin().put_int(code).put_text(name, 30);
+  for (const char* n : {"N_xx ", "N_yy ", "N_xy ", "M_xx ", "M_yy ", "M_xy ", "Q_x  ", "Q_y  "}) h.put_text(n, 5);
+  h.end();
+}
+
+void shell_history_values(C_INPUT& c, const double* metric, const double* res, bool large, std::string_view caller,
+                          double* r8) {
+  record_resultants(c, metric, res, large, caller, r8);
+  r8[6] = res[6];
+  r8[7] = res[7];
+}
+
 void MASE14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& f17, const HistoryOpener& open_history) {
   try {
-    f17.begin().put_int(14).put_int(set.NELEM).put_text(set.SNAME, 30).end();
     const SECT_RECORD* s = set.elems.empty() ? nullptr : &mdb.section_at(set.elems.front().isec);
-    if (s == nullptr || s->NPOST == 0) {
-      f17.begin().put_int(3).put_int(1).put_int(13).put_int(3).end();
-    } else {
-      f17.begin().put_int(3).put_int(1).put_int(13 + s->NPVAL).put_int(3).end();
-      f17.begin().put_int(s->NPOST).end();
-      for (const POST_VAR& p : s->post) {
-        f17.begin().put_int(p.KIND).put_int(p.DIM);
-        for (const std::string& name : p.NAMES) f17.put_text(name, 15);
-        f17.end();
-      }
-    }
+    shell_mesh_head(f17, 14, set.NELEM, set.SNAME, 3, s);
     for (const ELE14_ELM& e : set.elems) f17.begin().put_int(e.isec).put_ints(e.lnods).end();
     for (const ELE14_ELM& e : set.elems) f17.begin().put_real(set.angle + e.angle).end();
-    if (set.NREQS >= 1) {
-      veldran::RecordWriter& h = open_history(set.HUNIT);
-      h.begin().put_int(set.NREQS).put_int(8).put_ints(set.REQPT).end();
-      h.begin().put_int(14).put_text(set.SNAME, 30);
-      for (const char* name : {"N_xx ", "N_yy ", "N_xy ", "M_xx ", "M_yy ", "M_xy ", "Q_x  ", "Q_y  "}) h.put_text(name, 5);
-      h.end();
-    }
+    if (set.NREQS >= 1) shell_history_head(open_history(set.HUNIT), 14, set.SNAME, set.REQPT);
   } catch (const veldran::RecordError&) {
     RUNEN2(c, " error while writing to the disk");
   }
@@ -106,84 +149,7 @@ void MASE14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWrite
 
 void OUTD14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, bool history_due, bool results_due, int iwrit,
             double abscissa, veldran::RecordWriter& f16, veldran::RecordWriter* hist) {
-  double v[13 + kMaxPost];
-  try {
-    if (history_due && set.NREQS >= 1 && hist != nullptr) {
-      if (set.req_pos.size() != set.REQPT.size()) {
-        std::unordered_map<int, int> at;
-        for (std::size_t j = 0; j < set.elems.size(); ++j) at.emplace(set.elems[j].NUMEL, static_cast<int>(j));
-        set.req_pos.clear();
-        for (int label : set.REQPT) {
-          const auto it = at.find(label);
-          set.req_pos.push_back(it == at.end() ? -1 : it->second);
-        }
-      }
-      hist->begin().put_real(abscissa).end();
-      for (int j : set.req_pos) {
-        // A requested element released by a renumbering writes zeros.
-        double r8[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        if (j >= 0) {
-          const double* res = set.res(j + 1);
-          record_resultants(c, set.elems[static_cast<std::size_t>(j)], res, set.large, r8);
-          r8[6] = res[6];
-          r8[7] = res[7];
-        }
-        hist->begin().put_reals(std::span<const double>(r8, 8)).end();
-      }
-    }
-    if (!results_due || set.elems.empty()) return;
-    const SECT_RECORD& first = mdb.section_at(set.elems.front().isec);
-    const int P = std::clamp(first.NPVAL, 0, kMaxPost);
-    const bool echo = iwrit == 1 && c.listing != nullptr;
-    if (echo)
-      *c.listing << veldran::format_edit(
-          "5X,'STRESSES FOR SHELL ELEMENTS',//,'   ELEM   N-XX',9X,'N-YY',9X,'N-XY',9X,'M-XX',9X,'M-YY',9X,'M-XY',9X,"
-          "'Q-X ',9X,'Q-Y ',9X,'Th-rat'");
-    int isec = -1;
-    const SECT_RECORD* s = nullptr;
-    int j = 0;
-    for (const ELE14_ELM& e : set.elems) {
-      ++j;
-      if (e.isec != isec) {
-        isec = e.isec;
-        s = &mdb.section_at(isec);
-      }
-      const double* res = set.res(j);
-      record_resultants(c, e, res, set.large, v);
-      v[6] = res[6];
-      v[7] = res[7];
-      v[8] = e.thick_ratio;
-      v[9] = v[10] = 0.0;
-      v[11] = res[8];
-      v[12] = res[9];
-      for (int k = 0; k < P; ++k) v[13 + k] = 0.0;
-      if (e.gauss >= 0 && e.nvar >= 1) {
-        // Internal variable 4 of the first and of the last layer, where the layer keeps one.
-        const double* g = set.gauss_pool.data() + e.gauss;
-        const int n = s->IPROP(1);
-        int first_row = 3, last_row = 3, last_col = n - 1;
-        if (s->SECTYP == SECTYP_SHELL3) {
-          first_row = s->IPROP(5 + n) - 1 + 3;
-          last_row = s->IPROP(4 + 2 * n) - 1 + 3;
-          last_col = 0;
-        }
-        if (first_row < e.nvar) v[9] = g[first_row];
-        if (last_row < e.nvar) v[10] = g[static_cast<std::size_t>(last_col) * static_cast<std::size_t>(e.nvar) + static_cast<std::size_t>(last_row)];
-        if (s->NPVAL > 1 && P >= 1) {
-          double post[6] = {0, 0, 0, 0, 0, 0};
-          damage_post(mdb, *s, set, e, post);
-          for (int k = 0; k < std::min(P, 6); ++k) v[13 + k] = post[k];
-        }
-      }
-      f16.begin().put_reals(std::span<const double>(v, static_cast<std::size_t>(13 + P))).end();
-      if (echo)
-        *c.listing << veldran::format_edit("I7,11E12.4", e.NUMEL, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
-                                           v[11], v[12]);
-    }
-    if (echo && !*c.listing) RUNEN2(c, "");
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, "");
-  }
+  shell_outdyn(c, set, mdb, history_due, results_due, iwrit, abscissa, f16, hist, "OUTD14");
 }
 
 }  // namespace tarsk

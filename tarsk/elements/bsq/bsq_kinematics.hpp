@@ -1,0 +1,58 @@
+#pragma once
+// Geometry of a BSQ patch: reference axes and derivatives of the element and of the four
+// quadrilaterals across its sides, current metric, contour and fold curvatures, and the
+// membrane and bending strain-displacement matrices.
+#include "elements/bsq/bsq_db.hpp"
+
+namespace tarsk {
+
+struct C_INPUT;
+
+// Patch node (0-based) of local node k of the quadrilateral across side i: the shared side
+// run backwards, then the two far nodes.
+inline constexpr int kBsqAcross[4][4] = {{1, 0, 4, 5}, {2, 1, 6, 7}, {3, 2, 8, 9}, {0, 3, 10, 11}};
+
+// Side kinds of one element: flag 1 neighbour, 0 boundary, -1 branching; sym makes a boundary
+// side clamped (its mirror image stands for the missing neighbour).
+struct BsqSides {
+  int flag[4] = {0, 0, 0, 0};
+  bool sym[4] = {false, false, false, false};
+};
+
+// Work geometry of one element (overwritten by the next).
+struct BsqKin {
+  double T[9][2][3];   // local axes: centre, own side points, side points of the neighbours
+  double nu0[3];       // reference unit normal at the centre
+  double nu[3];        // current unit normal at the centre
+  double ns[8][3];     // unit normals at the own and the neighbours' side points
+  double G[5][2][3];   // x,1 and x,2 at the centre and the side points
+  double Gs[8][2][3];  // x,m and x,s at the own and the neighbours' side points
+  double S[3][3];      // contour sums
+  double Sa[3];        // fold sums
+  double r[4];         // side mid-point to centroid
+  double lam = 1.0;    // area stretch at the centre
+  double sterm[4];     // side strain terms of the bending stabilisation
+};
+
+// A fold angle atan2(y, x) - a0 kept within pi of REF.
+double ATAN4(double y, double x, double a0, double ref);
+
+// Reference geometry from the patch coordinates X (3, 12); writes cd, cd_side, side_normal,
+// area and angle0 of E. A degenerate or folded element stops the run.
+void AXEP25(C_INPUT& c, const double* x, ELE25_ELM& e, const BsqSides& sd, double alpha, BsqKin& k);
+
+// Current geometry of the patch X (3, 12); side_angle of E is updated. Each optional output
+// is skipped when null: the thickness ratio, the strains E(9) (metric, contour and fold
+// curvatures), the side stabilisation strains EB(4) and the side-point metrics GS(3, 4).
+void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double* thick_ratio, double* strain,
+            double* eb, double* gs);
+
+// Membrane matrices: the mean BM[node][dof][component] and the side-point deviations
+// BD[point][node][dof][component].
+void BMEM25(const ELE25_ELM& e, const BsqKin& k, double bm[4][3][3], double bd[4][4][3][3]);
+
+// Bending matrix BB[patch node][dof][component] and, per side, the stabilisation matrix
+// BS[side][patch node][dof].
+void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[12][3][3], double bs[4][12][3]);
+
+}  // namespace tarsk

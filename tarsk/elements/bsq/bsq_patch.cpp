@@ -1,0 +1,238 @@
+// NGHB25, the patch of a BSQ element and GAUS25: neighbours across the sides, branching
+// sides, and the reference geometry of every element ("GAUSSC").
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "driver/tarsk.hpp"
+#include "elements/bsq/bsq_io.hpp"
+#include "elements/bsq/bsq_kinematics.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+#include "input/fatal_stops.hpp"
+
+namespace tarsk {
+
+void bsq_clear_patch(ELE25_SET& set) {
+  for (ELE25_ELM& e : set.elems) {
+    for (int k = 4; k < 12; ++k) e.lnods[static_cast<std::size_t>(k)] = 0;
+    e.lside = {0, 0, 0, 0};
+    e.branch = {-1, -1, -1, -1};
+  }
+  set.branches.clear();
+  set.nbranch = 0;
+  set.patch_done = false;
+}
+
+void NGHB25(ELE25_SET& set) {
+  if (set.patch_done) return;
+  bsq_clear_patch(set);
+  // Sides in the order they are first met, with the codes 10 p + k of the elements on them
+  // (negative when the element runs along the side from the higher node to the lower).
+  const int nelem = static_cast<int>(set.elems.size());
+  std::unordered_map<std::uint64_t, int> index;
+  index.reserve(static_cast<std::size_t>(2 * nelem + 4));
+  std::vector<int> side_of, code_of, count;
+  side_of.reserve(static_cast<std::size_t>(4 * nelem));
+  code_of.reserve(static_cast<std::size_t>(4 * nelem));
+  for (int p = 1; p <= nelem; ++p) {
+    const ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
+    for (int k = 1; k <= 4; ++k) {
+      const int n1 = e.lnods[static_cast<std::size_t>(k - 1)], n2 = e.lnods[static_cast<std::size_t>(k % 4)];
+      const int a = std::min(n1, n2), b = std::max(n1, n2);
+      const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+      const auto [it, added] = index.try_emplace(key, static_cast<int>(count.size()));
+      if (added) count.push_back(0);
+      ++count[static_cast<std::size_t>(it->second)];
+      side_of.push_back(it->second);
+      code_of.push_back(n1 < n2 ? 10 * p + k : -(10 * p + k));
+    }
+  }
+  const std::size_t nsides = count.size();
+  std::vector<int> first(nsides + 1, 0);
+  for (std::size_t s = 0; s < nsides; ++s) first[s + 1] = first[s] + count[s];
+  std::vector<int> codes(code_of.size());
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < code_of.size(); ++i) codes[static_cast<std::size_t>(fill[static_cast<std::size_t>(side_of[i])]++)] = code_of[i];
+  }
+  auto element = [&](int code) -> ELE25_ELM& { return set.elems[static_cast<std::size_t>(std::abs(code) / 10 - 1)]; };
+  auto far = [&](int code, int j) {
+    const ELE25_ELM& e = element(code);
+    const int s = std::abs(code) % 10 - 1;
+    return e.lnods[static_cast<std::size_t>((s + 2 + j) % 4)];
+  };
+  for (std::size_t s = 0; s < nsides; ++s) {
+    const int m = count[s];
+    const int* c = codes.data() + first[s];
+    if (m == 2) {
+      ELE25_ELM& ea = element(c[0]);
+      ELE25_ELM& eb = element(c[1]);
+      const int ka = std::abs(c[0]) % 10, kb = std::abs(c[1]) % 10;
+      ea.lnods[static_cast<std::size_t>(2 * ka + 2)] = far(c[1], 0);
+      ea.lnods[static_cast<std::size_t>(2 * ka + 3)] = far(c[1], 1);
+      eb.lnods[static_cast<std::size_t>(2 * kb + 2)] = far(c[0], 0);
+      eb.lnods[static_cast<std::size_t>(2 * kb + 3)] = far(c[0], 1);
+      ea.lside[static_cast<std::size_t>(ka - 1)] = std::abs(c[1]) / 10;
+      eb.lside[static_cast<std::size_t>(kb - 1)] = std::abs(c[0]) / 10;
+    } else if (m >= 3) {
+      ELE25_BRANCH br;
+      br.nmemb = m;
+      const ELE25_ELM& e0 = element(c[0]);
+      const int k0 = std::abs(c[0]) % 10;
+      const int n1 = e0.lnods[static_cast<std::size_t>(k0 - 1)], n2 = e0.lnods[static_cast<std::size_t>(k0 % 4)];
+      br.lnods.assign(static_cast<std::size_t>(2 * m + 2), 0);
+      br.lnods[0] = std::min(n1, n2);
+      br.lnods[1] = std::max(n1, n2);
+      const std::size_t mm = static_cast<std::size_t>(m);
+      br.wa.assign(mm, 0.0);
+      br.wb.assign(mm, 0.0);
+      br.bmat.assign(mm * mm, 0.0);
+      br.bvec.assign(3 * mm, 0.0);
+      br.bvec2.assign(3 * mm, 0.0);
+      br.bmat4.assign(4 * mm * mm, 0.0);
+      br.bnod.assign(3 * (2 * mm + 2), 0.0);
+      const int b = ++set.nbranch;
+      for (int j = 1; j <= m; ++j) {
+        ELE25_ELM& e = element(c[j - 1]);
+        const int k = std::abs(c[j - 1]) % 10;
+        e.branch[static_cast<std::size_t>(k - 1)] = b - 1;
+        e.lnods[static_cast<std::size_t>(2 * k + 2)] = e.lnods[static_cast<std::size_t>(2 * k + 3)] = -j;
+        e.lside[static_cast<std::size_t>(k - 1)] = -b;
+        const int sign = c[j - 1] < 0 ? -1 : 1;
+        br.lnods[static_cast<std::size_t>(2 * j)] = sign * far(c[j - 1], 0);
+        br.lnods[static_cast<std::size_t>(2 * j + 1)] = sign * far(c[j - 1], 1);
+        br.bm(j, m) = std::abs(c[j - 1]) / 10;
+      }
+      set.branches.push_back(std::move(br));
+    }
+  }
+  set.patch_done = true;
+}
+
+void bsq_patch(Tarsk& t, ELE25_ELM& e, const double* coord, bool start, double* x, BsqSides& sd) {
+  const NPO_DB& npo = t.npo;
+  const int npoin = t.ctrl.NPOIN;
+  auto point = [&](int n) { return coord + 3 * static_cast<std::ptrdiff_t>(n - 1); };
+  auto code = [&](int n) { return npo.RFSFIX.size() >= static_cast<std::size_t>(npoin) && n >= 1 ? npo.RFSFIX(n) : 0; };
+  for (int a = 0; a < 4; ++a)
+    for (int d = 0; d < 3; ++d) x[3 * a + d] = point(e.lnods[static_cast<std::size_t>(a)])[d];
+  const int ntab = t.kinc.NODTAB.extent(2);
+  for (int i = 0; i < 4; ++i) {
+    const int f1 = e.lnods[static_cast<std::size_t>(2 * i + 4)], f2 = e.lnods[static_cast<std::size_t>(2 * i + 5)];
+    double* x1 = x + 3 * (2 * i + 4);
+    double* x2 = x + 3 * (2 * i + 5);
+    sd.sym[i] = false;
+    if (f1 > 0) {
+      sd.flag[i] = 1;
+      for (int d = 0; d < 3; ++d) x1[d] = point(f1)[d], x2[d] = point(f2)[d];
+      continue;
+    }
+    for (int d = 0; d < 3; ++d) x1[d] = x2[d] = 0.0;
+    if (f1 < 0) {
+      sd.flag[i] = -1;
+      continue;
+    }
+    sd.flag[i] = 0;
+    const int na = e.lnods[static_cast<std::size_t>(i)], nb = e.lnods[static_cast<std::size_t>((i + 1) % 4)];
+    const int ca = code(na), cb = code(nb);
+    sd.sym[i] = ca != 0 && cb != 0;
+    if (!start) continue;
+    if (ca < 0 && cb < 0 && -ca <= ntab && -cb <= ntab) {
+      // Side tied to two sliding edges: the clamping direction across the master surface.
+      double dd[3], s[3], tt[3];
+      for (int d = 0; d < 3; ++d) {
+        dd[d] = point(t.kinc.NODTAB(3, -ca))[d] - point(t.kinc.NODTAB(2, -ca))[d] + point(t.kinc.NODTAB(3, -cb))[d] -
+                point(t.kinc.NODTAB(2, -cb))[d];
+        s[d] = point(nb)[d] - point(na)[d];
+      }
+      cross3(dd, s, tt);
+      const double l = std::sqrt(dot3(tt, tt));
+      for (int d = 0; d < 3; ++d) {
+        if (l > 0.0) tt[d] /= l;
+        x1[d] = tt[d];
+        e.csv(d, 1, 4 + i) = -tt[d];
+      }
+      e.csv(3, 1, 4 + i) = 1.0;
+    } else {
+      e.csv(3, 1, 4 + i) = 0.0;
+    }
+  }
+}
+
+namespace {
+
+// Bending terms D11, D12, D16, D22, D26, D66 of a section.
+void bending_terms(const SECT_RECORD& s, double* d) {
+  if (s.SECTYP == SECTYP_SHELL2) {
+    d[0] = s.RPROP(9), d[1] = s.RPROP(10), d[2] = 0.0, d[3] = s.RPROP(11), d[4] = 0.0, d[5] = s.RPROP(12);
+  } else {
+    for (int k = 0; k < 6; ++k) d[k] = s.RPROP(12 + k);
+  }
+}
+
+// Normal bending stiffness of a side whose outward normal is (cn, sn) (any length).
+double normal_stiffness(const double* d, double cn, double sn) {
+  const double l = std::hypot(cn, sn);
+  cn /= l, sn /= l;
+  const double c2 = cn * cn, s2 = sn * sn;
+  return d[0] * c2 * c2 + 2.0 * (d[1] + 2.0 * d[5]) * c2 * s2 + d[3] * s2 * s2 - 4.0 * (d[2] * c2 + d[4] * s2) * cn * sn;
+}
+
+}  // namespace
+
+void GAUS25(Tarsk& t, ELE25_SET& set) {
+  if (set.start_done) return;
+  C_INPUT& c = t.c_input;
+  if (set.nbranch > 0)
+    RUNEND(c, "GAUS25: SET " + set.SNAME + " HAS SIDES SHARED BY MORE THAN TWO ELEMENTS, NOT AVAILABLE IN THIS VERSION");
+  const double* coord = t.npo.COORIN.data();
+  double x[36];
+  BsqSides sd;
+  BsqKin k;
+  double dterm[6] = {};
+  int isec = -1;
+  for (ELE25_ELM& e : set.elems) {
+    if (e.isec != isec) {
+      isec = e.isec;
+      bending_terms(t.mat.section_at(isec), dterm);
+    }
+    bsq_patch(t, e, coord, true, x, sd);
+    const double alpha = (set.angle + e.angle) * 0.017453292519943295;
+    AXEP25(c, x, e, sd, alpha, k);
+    for (int i = 0; i < 4; ++i)
+      e.side_factor[static_cast<std::size_t>(i)] =
+          normal_stiffness(dterm, e.side_normal[static_cast<std::size_t>(2 * i)], e.side_normal[static_cast<std::size_t>(2 * i + 1)]) /
+          (e.area[0] * e.area[static_cast<std::size_t>(i + 1)]);
+  }
+  // Each element of an interior side takes the stiffness fraction of the other.
+  const int nelem = static_cast<int>(set.elems.size());
+  for (int n = 1; n <= nelem; ++n) {
+    ELE25_ELM& e = set.elems[static_cast<std::size_t>(n - 1)];
+    for (int i = 0; i < 4; ++i) {
+      const int nb = e.lside[static_cast<std::size_t>(i)];
+      if (nb < n || nb > nelem) continue;
+      ELE25_ELM& o = set.elems[static_cast<std::size_t>(nb - 1)];
+      for (int j = 0; j < 4; ++j) {
+        if (o.lside[static_cast<std::size_t>(j)] != n) continue;
+        const double wo = e.side_factor[static_cast<std::size_t>(i)], wn = o.side_factor[static_cast<std::size_t>(j)];
+        const double share = wo + wn > 0.0 ? wn / (wo + wn) : 0.5;
+        e.side_factor[static_cast<std::size_t>(i)] = share;
+        o.side_factor[static_cast<std::size_t>(j)] = 1.0 - share;
+        break;
+      }
+    }
+  }
+  double strain[9], eb[4], gs[12], ratio = 1.0;
+  for (ELE25_ELM& e : set.elems) {
+    bsq_patch(t, e, coord, true, x, sd);
+    STRA25(x, e, sd, k, &ratio, strain, eb, gs);
+    for (int q = 0; q < 3; ++q) {
+      e.curv0[static_cast<std::size_t>(q)] = strain[3 + q];
+      e.metric[static_cast<std::size_t>(q)] = strain[q];
+      e.curv[static_cast<std::size_t>(q)] = strain[3 + q];
+    }
+  }
+  set.start_done = true;
+}
+
+}  // namespace tarsk

@@ -1,0 +1,207 @@
+// BSQ sets in a run: lumped masses, the critical time increment and the restart block.
+#include <algorithm>
+#include <cmath>
+
+#include <span>
+
+#include "driver/tarsk.hpp"
+#include "elements/bsq/bsq_io.hpp"
+#include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+#include "input/fatal_stops.hpp"
+#include "materials/mat_db.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+void LUMA25(const ELE25_SET& set, const MAT_DBA& mdb, FArray<double>& mass, double& total) {
+  int isec = -1;
+  double mu = 0.0;
+  for (const ELE25_ELM& e : set.elems) {
+    if (e.isec != isec) {
+      isec = e.isec;
+      const SECT_RECORD& s = mdb.section_at(isec);
+      mu = s.SECTYP == SECTYP_SHELL2 ? s.MAT->PROPE(5) * s.RPROP(1) : s.RPROP(5);
+    }
+    const double m = mu * e.area[0];
+    for (int k = 0; k < 4; ++k) {
+      // A corner takes half the weights of the two side points next to it.
+      const double share = m * (e.area[static_cast<std::size_t>(k + 1)] + e.area[static_cast<std::size_t>((k + 3) % 4 + 1)]) / 2.0;
+      for (int d = 1; d <= 3; ++d) mass(d, e.lnods[static_cast<std::size_t>(k)]) += share;
+    }
+    total += m;
+  }
+}
+
+int DELT25(const ELE25_SET& set, const MAT_DBA& mdb, double mscale, const double* coord, double& dtmin) {
+  double tau = 1e+20;
+  int isec = -1;
+  bool iso = false;
+  double h2 = 0.0, h6 = 0.0, c2 = 0.0, d11 = 0.0, d22 = 0.0, dm = 0.0;
+  int p = 0;
+  for (const ELE25_ELM& e : set.elems) {
+    if (e.isec != isec) {
+      isec = e.isec;
+      const SECT_RECORD& s = mdb.section_at(isec);
+      const double h = s.RPROP(1);
+      h2 = h * h;
+      h6 = h2 * h2 * h2;
+      iso = s.SECTYP == SECTYP_SHELL2 && s.MAT != nullptr && (s.MAT->MATYPE == 1 || s.MAT->MATYPE == 6);
+      if (iso) {
+        const double nu = s.MAT->PROPE(2);
+        c2 = s.MAT->PROPE(1) / (s.MAT->PROPE(5) * mscale * (1.0 - nu * nu));
+      } else {
+        const bool shell2 = s.SECTYP == SECTYP_SHELL2;
+        const double m = shell2 ? 0.75 * s.MAT->PROPE(5) * h * mscale : 0.75 * s.RPROP(5) * mscale;
+        d11 = s.RPROP(shell2 ? 5 : 6) / m;
+        d22 = s.RPROP(shell2 ? 7 : 9) / m;
+        dm = 2.0 * (shell2 ? s.RPROP(6) + s.RPROP(8) : s.RPROP(7) + s.RPROP(11)) / m;
+      }
+    }
+    const double* x[4];
+    for (int k = 0; k < 4; ++k) x[k] = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(k)] - 1);
+    double side[4][3], l2[4];
+    for (int i = 0; i < 4; ++i) {
+      for (int d = 0; d < 3; ++d) side[i][d] = x[(i + 1) % 4][d] - x[i][d];
+      l2[i] = dot3(side[i], side[i]);
+    }
+    double cand = 0.0;
+    if (iso) {
+      double lm2 = std::min(std::min(l2[0], l2[1]), std::min(l2[2], l2[3]));
+      // Sides shorter than the thickness: the bending limit, in the same units as the length.
+      if (lm2 < h2) lm2 = lm2 * lm2 / h2;
+      cand = lm2 / c2;
+    } else {
+      cand = 1e+20;
+      for (int i = 0; i < 4; ++i) {
+        double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
+        for (int k = 0; k < 4; ++k)
+          for (int d = 0; d < 3; ++d) {
+            t1[d] += e.cdv(k, 0, i + 1) * x[k][d];
+            t2[d] += e.cdv(k, 1, i + 1) * x[k][d];
+          }
+        const double a = dot3(t1, side[i]), b = dot3(t2, side[i]);
+        const double l6 = l2[i] * l2[i] * l2[i];
+        double v = l6 / (a * a * a * a * d11 + a * a * b * b * dm + b * b * b * b * d22);
+        if (l6 < h6) v = v * std::pow(l6, 0.3333) / h2;
+        if (!(v > 0.0) || !std::isfinite(v)) return p;
+        cand = std::min(cand, v);
+      }
+    }
+    // A degenerate element has no estimate: it stops the run rather than stepping with zero.
+    if (!(cand > 0.0) || !std::isfinite(cand)) return p;
+    tau = std::min(tau, cand);
+    ++p;
+  }
+  dtmin = std::min(dtmin, std::sqrt(tau));
+  return -1;
+}
+
+}  // namespace tarsk
+
+namespace tarsk {
+
+void DUMP25(C_INPUT& c, const ELE25_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w) {
+  try {
+    w.begin().put_text("ELSET ", 6).end();
+    w.begin().put_text("BSQ   ", 6).put_text(set.SNAME, 30).end();
+    w.begin().put_int(set.NELEM).end();
+    w.begin()
+        .put_int(set.NELEM)
+        .put_int(set.NREQS)
+        .put_int(set.HUNIT)
+        .put_int(set.nbranch)
+        .put_logical(set.large)
+        .put_logical(set.patch_done)
+        .put_logical(set.start_done)
+        .put_int(set.init_pending)
+        .put_real(set.angle)
+        .put_real(set.stab_mem)
+        .put_real(set.stab_bend)
+        .end();
+    for (const ELE25_BRANCH& b : set.branches) {
+      w.begin().put_int(b.nmemb).end();
+      w.begin().put_ints(b.lnods).put_reals(b.wa).put_reals(b.bmat).put_reals(b.bmat4).end();
+    }
+    int j = 0;
+    for (const ELE25_ELM& e : set.elems) {
+      ++j;
+      const int nvar = e.gauss >= 0 ? e.nvar : 0;
+      const int ncol = nvar > 0 ? lbst_table_columns(mdb.section_at(e.isec)) : 0;
+      w.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside).put_int(nvar).put_int(ncol).end();
+      w.begin().put_reals(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd).put_reals(e.cd_side);
+      w.put_reals(e.side_normal).put_reals(e.angle0).put_reals(e.side_factor).put_reals(e.side_angle);
+      w.put_reals(e.curv0).put_reals(e.metric).put_reals(e.curv);
+      w.put_reals(std::span<const double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10)).end();
+      if (nvar >= 1)
+        w.begin()
+            .put_reals(std::span<const double>(set.gauss_pool.data() + e.gauss,
+                                               static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol)))
+            .end();
+    }
+    if (set.NREQS >= 1) w.begin().put_ints(set.REQPT).end();
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, "");
+  }
+}
+
+void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
+  C_INPUT& c = t.c_input;
+  const MAT_DBA& mdb = t.mat;
+  const int npoin = t.ctrl.NPOIN;
+  auto bad = [&](const char* what) { bad_restart_record(c, r, "REST25", what); };
+  set.elems.clear();
+  set.gauss_pool.clear();
+  set.elem_res.clear();
+  // Nothing is sized by the counts of the file before the records that hold them are read.
+  for (int j = 1; j <= set.NELEM; ++j) {
+    ELE25_ELM e;
+    next_restart_record(c, r, "REST25", 4 * 20, "bad element record");
+    e.NUMEL = r.get_int();
+    e.isec = r.get_int();
+    r.get_ints(e.lnods);
+    r.get_ints(e.lside);
+    const int nvar = r.get_int(), ncol = r.get_int();
+    if (e.isec < 1 || e.isec > mdb.NSECS) bad("section position out of range");
+    const SECT_RECORD& s = mdb.section_at(e.isec);
+    if (s.SECTYP != SECTYP_SHELL2 && s.SECTYP != SECTYP_SHELL3) bad("section is not a SHELL2 or SHELL3 section");
+    for (int k = 0; k < 12; ++k) {
+      const int n = e.lnods[static_cast<std::size_t>(k)];
+      if (n < (k < 4 ? 1 : 0) || n > npoin) bad("node number out of range");
+    }
+    for (int l : e.lside)
+      if (l < 0 || l > set.NELEM) bad("neighbour position out of range");
+    if (nvar != 0 && (nvar != lbst_table_rows(s) || ncol != lbst_table_columns(s))) bad("internal variables do not fit the section");
+    next_restart_record(c, r, "REST25", 8 * (5 + 2 + 72 + 64 + 8 + 12 + 9 + 10), "bad element record");
+    r.get_reals(e.area);
+    e.thick_ratio = r.get_real();
+    e.angle = r.get_real();
+    r.get_reals(e.cd);
+    r.get_reals(e.cd_side);
+    r.get_reals(e.side_normal);
+    r.get_reals(e.angle0);
+    r.get_reals(e.side_factor);
+    r.get_reals(e.side_angle);
+    r.get_reals(e.curv0);
+    r.get_reals(e.metric);
+    r.get_reals(e.curv);
+    set.elem_res.resize(10 * static_cast<std::size_t>(j));
+    r.get_reals(std::span<double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10));
+    if (nvar >= 1) {
+      const std::size_t size = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol);
+      next_restart_record(c, r, "REST25", 8 * size, "bad internal-variable record");
+      e.nvar = nvar;
+      e.gauss = static_cast<int>(set.gauss_pool.size());
+      set.gauss_pool.resize(set.gauss_pool.size() + size);
+      r.get_reals(std::span<double>(set.gauss_pool.data() + e.gauss, size));
+    }
+    set.elems.push_back(e);
+  }
+  if (set.NREQS >= 1) {
+    next_restart_record(c, r, "REST25", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
+    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
+    r.get_ints(set.REQPT);
+  }
+}
+
+}  // namespace tarsk

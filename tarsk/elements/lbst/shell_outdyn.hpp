@@ -1,0 +1,79 @@
+#pragma once
+// The results task of the rotation-free shell families: the stress-history step of a set and
+// the results record of every element, echoed to the listing, over any family's set.
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "elements/lbst/lbst_io.hpp"
+#include "input/c_input.hpp"
+#include "input/fatal_stops.hpp"
+#include "materials/mat_db.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+inline constexpr int kShellMaxPost = 64;  // post values a record carries at most (the section's NPVAL)
+
+// "OUTDYN" for one set: the history step (HIST, when due and the set has requests; labels no
+// longer in the set write zeros) and, when due, one results record per element. CALLER names
+// the routine in the messages of the strain conversion.
+template <class Set>
+void shell_outdyn(C_INPUT& c, Set& set, const MAT_DBA& mdb, bool history_due, bool results_due, int iwrit,
+                  double abscissa, veldran::RecordWriter& f16, veldran::RecordWriter* hist, std::string_view caller) {
+  double v[13 + kShellMaxPost];
+  try {
+    if (history_due && set.NREQS >= 1 && hist != nullptr) {
+      if (set.req_pos.size() != set.REQPT.size()) {
+        std::unordered_map<int, int> at;
+        for (std::size_t j = 0; j < set.elems.size(); ++j) at.emplace(set.elems[j].NUMEL, static_cast<int>(j));
+        set.req_pos.clear();
+        for (int label : set.REQPT) {
+          const auto it = at.find(label);
+          set.req_pos.push_back(it == at.end() ? -1 : it->second);
+        }
+      }
+      hist->begin().put_real(abscissa).end();
+      for (int j : set.req_pos) {
+        // A requested element released by a renumbering writes zeros.
+        double r8[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        if (j >= 0) {
+          shell_history_values(c, set.elems[static_cast<std::size_t>(j)].metric.data(), set.res(j + 1), set.large,
+                               caller, r8);
+        }
+        hist->begin().put_reals(std::span<const double>(r8, 8)).end();
+      }
+    }
+    if (!results_due || set.elems.empty()) return;
+    const SECT_RECORD& first = mdb.section_at(set.elems.front().isec);
+    const int P = std::clamp(first.NPVAL, 0, kShellMaxPost);
+    const bool echo = iwrit == 1 && c.listing != nullptr;
+    if (echo)
+      *c.listing << veldran::format_edit(
+          "5X,'STRESSES FOR SHELL ELEMENTS',//,'   ELEM   N-XX',9X,'N-YY',9X,'N-XY',9X,'M-XX',9X,'M-YY',9X,'M-XY',9X,"
+          "'Q-X ',9X,'Q-Y ',9X,'Th-rat'");
+    int isec = -1;
+    const SECT_RECORD* s = nullptr;
+    int j = 0;
+    for (const auto& e : set.elems) {
+      ++j;
+      if (e.isec != isec) {
+        isec = e.isec;
+        s = &mdb.section_at(isec);
+      }
+      shell_result_values(c, mdb, *s, ShellTable{set.gauss_pool, e.gauss, e.nvar}, e.metric.data(), set.res(j),
+                          e.thick_ratio, set.large, caller, P, v);
+      f16.begin().put_reals(std::span<const double>(v, static_cast<std::size_t>(13 + P))).end();
+      if (echo)
+        *c.listing << veldran::format_edit("I7,11E12.4", e.NUMEL, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                           v[11], v[12]);
+    }
+    if (echo && !*c.listing) RUNEN2(c, "");
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, "");
+  }
+}
+
+}  // namespace tarsk

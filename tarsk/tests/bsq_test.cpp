@@ -1,0 +1,283 @@
+// BSQ quadrilaterals: reference geometry, neighbours and branching sides, fold angles,
+// internal forces with their stabilisation and plastic state, masses and the increment.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "bsq_fixture.hpp"
+#include "materials/mat_db.hpp"
+
+namespace tarsk::test {
+namespace {
+
+const std::vector<std::array<double, 3>> kSquare = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+
+TEST(BsqKinematics, FlatSquareOfSideTwoInGlobalAxes) {
+  BsqModel md(1, kSquare, {{1, 2, 3, 4}});
+  const ELE25_ELM& e = md.elem(1);
+  const double area[5] = {4, 0.25, 0.25, 0.25, 0.25};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(e.area[static_cast<std::size_t>(k)], area[k], 1e-14);
+  const double centre[2][4] = {{-0.25, 0.25, 0.25, -0.25}, {-0.25, -0.25, 0.25, 0.25}};
+  for (int c = 0; c < 2; ++c)
+    for (int a = 0; a < 4; ++a) EXPECT_NEAR(e.cdv(a, c, 0), centre[c][a], 1e-14);
+  const double sn[8] = {0, -2, 2, 0, 0, 2, -2, 0};
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(e.side_normal[static_cast<std::size_t>(k)], sn[k], 1e-14);
+  // The local axes of the reference pass: the normal is the third axis, the axes the global ones.
+  double x[36] = {};
+  for (int a = 0; a < 4; ++a)
+    for (int d = 0; d < 3; ++d) x[3 * a + d] = kSquare[static_cast<std::size_t>(a)][static_cast<std::size_t>(d)];
+  BsqSides sd;
+  BsqKin k;
+  ELE25_ELM copy = e;
+  AXEP25(md.t().c_input, x, copy, sd, 0.0, k);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_NEAR(k.T[0][0][d], d == 0 ? 1.0 : 0.0, 1e-14);
+    EXPECT_NEAR(k.T[0][1][d], d == 1 ? 1.0 : 0.0, 1e-14);
+  }
+}
+
+TEST(BsqNeighbours, TwoQuadrilateralsShareASide) {
+  BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}}, {{1, 2, 3, 4}, {2, 5, 6, 3}});
+  const ELE25_ELM& a = md.elem(1);
+  const ELE25_ELM& b = md.elem(2);
+  EXPECT_EQ(a.lnods[6], 5);
+  EXPECT_EQ(a.lnods[7], 6);
+  EXPECT_EQ(a.lside[1], 2);
+  EXPECT_EQ(b.lnods[10], 4);
+  EXPECT_EQ(b.lnods[11], 1);
+  EXPECT_EQ(b.lside[3], 1);
+  for (int i : {0, 2, 3}) EXPECT_EQ(a.lside[static_cast<std::size_t>(i)], 0);
+  EXPECT_EQ(md.set->nbranch, 0);
+  // Equal elements of one section share the fold of their side equally.
+  EXPECT_DOUBLE_EQ(a.side_factor[1], 0.5);
+  EXPECT_DOUBLE_EQ(b.side_factor[3], 0.5);
+}
+
+TEST(BsqNeighbours, ThreeOnOneSideMakeABranchingRecord) {
+  // A sheet of two quadrilaterals and a wall standing on their common side 1-2.
+  const std::vector<std::array<double, 3>> xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                  {0, -1, 0}, {1, -1, 0}, {1, 0, 1}, {0, 0, 1}};
+  BsqModel md(1, xyz, {{1, 2, 3, 4}, {2, 1, 5, 6}, {1, 2, 7, 8}}, false, false);
+  ASSERT_EQ(md.set->nbranch, 1);
+  const ELE25_BRANCH& br = md.set->branches.front();
+  EXPECT_EQ(br.nmemb, 3);
+  EXPECT_EQ(br.lnod(-1), 1);
+  EXPECT_EQ(br.lnod(0), 2);
+  // Far nodes per member, negated for the member that runs from node 2 to node 1.
+  const int far[6] = {3, 4, -5, -6, 7, 8};
+  for (int j = 1; j <= 6; ++j) EXPECT_EQ(br.lnod(j), far[j - 1]);
+  for (int p = 1; p <= 3; ++p) {
+    const ELE25_ELM& e = md.elem(p);
+    EXPECT_EQ(e.lnods[4], -p);
+    EXPECT_EQ(e.lnods[5], -p);
+    EXPECT_EQ(e.lside[0], -1);
+    EXPECT_EQ(e.branch[0], 0);
+  }
+  // A second build (a renumbering dropped elements) starts from nothing.
+  md.set->patch_done = false;
+  NGHB25(*md.set);
+  EXPECT_EQ(md.set->nbranch, 1);
+  EXPECT_EQ(md.set->branches.size(), 1u);
+}
+
+// Corners of two quadrilaterals sharing the side on the x axis: element 1 above, element 2
+// turned about the side by PHI from its place below.
+std::vector<std::array<double, 3>> folded(double phi) {
+  return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, -std::cos(phi), std::sin(phi)}, {1, -std::cos(phi), std::sin(phi)}};
+}
+
+TEST(BsqKinematics, FoldCarriedPastPiContinuesWithoutAJump) {
+  BsqModel md(1, folded(0.0), {{1, 2, 3, 4}, {2, 1, 5, 6}});
+  const double share = md.elem(1).side_factor[0];
+  ASSERT_GT(share, 0.0);
+  double prev = 0.0;
+  const int steps = 40;
+  for (int s = 1; s <= steps; ++s) {
+    const double phi = 3.6 * s / steps;
+    md.place(folded(phi));
+    md.strains(1);
+    const double angle = md.elem(1).side_angle[0] / share;
+    EXPECT_NEAR(std::fabs(angle), phi, 1e-9) << "step " << s;
+    EXPECT_LT(std::fabs(angle - prev), 0.2) << "step " << s;
+    prev = angle;
+  }
+  EXPECT_GT(std::fabs(prev), 3.5);
+}
+
+TEST(BsqKinematics, SymmetrySwitchClampsABoundarySide) {
+  // One element turned rigidly about its side 1 (the x axis): a clamped side feels it, a free
+  // one does not.
+  for (const bool clamped : {true, false}) {
+    SCOPED_TRACE(clamped ? "clamped side" : "free side");
+    BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 2, 3, 4}}, false, false);
+    if (clamped) md.t().npo.RFSFIX(1) = md.t().npo.RFSFIX(2) = 1;
+    GAUS25(md.t(), *md.set);
+    const double phi = 0.2;
+    md.move([&](double x, double y, double z, double* d) {
+      d[0] = x, d[1] = y * std::cos(phi) - z * std::sin(phi), d[2] = y * std::sin(phi) + z * std::cos(phi);
+    });
+    const auto e = md.strains(1);
+    double change = 0.0;
+    for (int q = 0; q < 3; ++q) change += std::fabs(e[static_cast<std::size_t>(3 + q)] - md.elem(1).curv0[static_cast<std::size_t>(q)]);
+    if (clamped)
+      EXPECT_GT(change, 1e-3);
+    else
+      EXPECT_LT(change, 1e-12);
+  }
+}
+
+TEST(BsqForces, PlateRolledToACylinderCarriesTheBendingMoment) {
+  // A flat 4 x 4 patch rolled without stretch onto a cylinder of radius R about axis 2 (and
+  // about axis 1): the inner elements carry M = D / R.
+  const double R = 20.0;
+  for (const int axis : {0, 1}) {
+    SCOPED_TRACE(axis == 0 ? "rolled about axis 2" : "rolled about axis 1");
+    BsqModel md(1, grid_nodes(4, 4, 0.25), grid_quads(4, 4));
+    md.set->stab_bend = 0.0;
+    md.move([&](double x, double y, double, double* d) {
+      const double u = axis == 0 ? x : y;
+      d[axis] = R * std::sin(u / R);
+      d[1 - axis] = axis == 0 ? y : x;
+      d[2] = R * (1.0 - std::cos(u / R));
+    });
+    ASSERT_EQ(md.pass(), 0);
+    const SECT_RECORD& s = md.t().mat.section_at(1);
+    for (int p : {6, 7, 10, 11}) {
+      const double* r = md.set->res(p);
+      EXPECT_NEAR(std::fabs(r[3 + axis]), s.RPROP(9) / R, 1e-3 * s.RPROP(9) / R) << p;
+      EXPECT_NEAR(std::fabs(r[4 - axis]), s.RPROP(10) / R, 1e-3 * s.RPROP(9) / R) << p;
+      EXPECT_NEAR(r[5], 0.0, 1e-6 * s.RPROP(9) / R) << p;
+    }
+  }
+}
+
+TEST(BsqForces, ReferenceStateGivesNoForceAndNoTable) {
+  BsqModel md(4, grid_nodes(3, 3, 1.0), grid_quads(3, 3), true);
+  ASSERT_EQ(md.pass(), 0);
+  for (int n = 1; n <= 16; ++n)
+    for (int d = 1; d <= 3; ++d) EXPECT_NEAR(md.force(d, n), 0.0, 1e-12);
+  for (const ELE25_ELM& e : md.set->elems) EXPECT_EQ(e.gauss, -1);
+  for (double v : md.set->elem_res) EXPECT_NEAR(v, 0.0, 1e-12);
+}
+
+TEST(BsqForces, UniformStretchGivesTheSectionForcesWithoutStabilisation) {
+  // A trapezoid stretched by 1 % along axis 1: the side points share one metric.
+  const std::vector<std::array<double, 3>> xyz = {{0, 0, 0}, {2, 0, 0}, {1.6, 1.2, 0}, {0.3, 1, 0}};
+  std::array<double, 12> forces[2];
+  for (const double stab : {0.0, 0.15}) {
+    BsqModel md(1, xyz, {{1, 2, 3, 4}});
+    md.set->stab_mem = stab;
+    md.move([](double x, double y, double z, double* d) { d[0] = 1.01 * x, d[1] = y, d[2] = z; });
+    ASSERT_EQ(md.pass(), 0);
+    const SECT_RECORD& s = md.t().mat.section_at(1);
+    const double e1 = (1.01 * 1.01 - 1.0) / 2.0;
+    const double* r = md.set->res(1);
+    EXPECT_NEAR(r[0], s.RPROP(5) * e1, 1e-12);
+    EXPECT_NEAR(r[1], s.RPROP(6) * e1, 1e-12);
+    EXPECT_NEAR(r[2], 0.0, 1e-12);
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 3; ++d) forces[stab > 0.0][static_cast<std::size_t>(3 * (n - 1) + d - 1)] = md.force(d, n);
+  }
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(forces[1][static_cast<std::size_t>(k)], forces[0][static_cast<std::size_t>(k)], 1e-12);
+  // The forces balance the membrane force on the element's sides.
+  double sum = 0.0;
+  for (int k = 0; k < 12; k += 3) sum += forces[0][static_cast<std::size_t>(k)];
+  EXPECT_NEAR(sum, 0.0, 1e-12);
+}
+
+TEST(BsqForces, MembraneStabilisationResistsTheHourglassShear) {
+  // Corners moved along x by +-0.01 alternately: side points 2 and 4 shear by +-0.01 while the
+  // mean shear stays zero, which only the stabilisation sees.
+  double f[2][12];
+  for (const double stab : {0.0, 0.15}) {
+    BsqModel md(1, kSquare, {{1, 2, 3, 4}});
+    md.set->stab_mem = stab;
+    md.move([](double x, double y, double z, double* d) { d[0] = x + 0.01 * x * y, d[1] = y, d[2] = z; });
+    ASSERT_EQ(md.pass(), 0);
+    EXPECT_NEAR(md.set->res(1)[2], 0.0, 1e-15);
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 3; ++d) f[stab > 0.0][3 * (n - 1) + d - 1] = md.force(d, n);
+  }
+  // The stabilisation forces: an hourglass pattern along x, in balance.
+  double extra[4], sum = 0.0;
+  for (int n = 0; n < 4; ++n) {
+    extra[n] = f[1][3 * n] - f[0][3 * n];
+    sum += extra[n];
+    EXPECT_NEAR(f[1][3 * n + 1], f[0][3 * n + 1], 1e-15);
+  }
+  EXPECT_GT(std::fabs(extra[0]), 1e-6);
+  EXPECT_NEAR(sum, 0.0, 1e-15);
+  for (int n = 1; n < 4; ++n) EXPECT_NEAR(extra[n], n % 2 == 0 ? extra[0] : -extra[0], 0.03 * std::fabs(extra[0]));
+}
+
+TEST(BsqForces, PlasticFactorUsesTheMiddleLayerPoints) {
+  BsqModel md(12, kSquare, {{1, 2, 3, 4}});
+  ELE25_SET& set = *md.set;
+  ELE25_ELM& e = md.elem(1);
+  e.nvar = 4;
+  e.gauss = 0;
+  set.gauss_pool.assign(16, 0.0);
+  const double shear[4] = {0.5, 0.002, 0.004, 0.5};  // internal variable 3 of layers 1 to 4
+  for (int l = 0; l < 4; ++l) set.gauss_pool[static_cast<std::size_t>(4 * l + 2)] = shear[l];
+  const struct {
+    int nlayr;
+    double g12, factor;
+  } cases[] = {{4, 0.01, 0.7}, {3, 0.01, 0.8}, {4, 0.001, 0.01}, {4, -0.01, 1.0}};
+  for (const auto& k : cases) EXPECT_NEAR(bsq_plastic_factor(set, e, k.nlayr, false, k.g12), k.factor, 1e-12) << k.nlayr;
+  EXPECT_EQ(bsq_plastic_factor(set, e, 4, true, 0.01), 1.0);
+  e.gauss = -1;
+  EXPECT_EQ(bsq_plastic_factor(set, e, 4, false, 0.01), 1.0);
+}
+
+TEST(BsqForces, OrthotropicPlateStretchedPastYieldKeepsItsPlasticStrains) {
+  BsqModel md(7, grid_nodes(2, 2, 1.0), grid_quads(2, 2));
+  md.move([](double x, double y, double z, double* d) { d[0] = 1.03 * x, d[1] = y, d[2] = z; });
+  ASSERT_EQ(md.pass(), 0);
+  for (const ELE25_ELM& e : md.set->elems) {
+    ASSERT_GE(e.gauss, 0) << e.NUMEL;
+    const double* g = md.set->gauss_pool.data() + e.gauss;
+    EXPECT_GT(g[0], 0.0) << "plastic strain along the stretch";
+    EXPECT_GT(g[3], 0.0) << "equivalent plastic strain";
+  }
+}
+
+TEST(BsqMass, CornersTakeTheMeanWeightOfTheirSides) {
+  BsqModel md(1, kSquare, {{1, 2, 3, 4}});
+  md.elem(1).area = {4.0, 0.4, 0.3, 0.2, 0.1};
+  FArray<double> mass;
+  mass.allocate(3, 4);
+  mass.fill(0.0);
+  double total = 0.0;
+  LUMA25(*md.set, md.t().mat, mass, total);
+  const double m = 4.0 * 4.0 * 0.1;  // density 4, thickness 0.1
+  EXPECT_NEAR(total, m, 1e-14);
+  const double share[4] = {0.25, 0.35, 0.25, 0.15};
+  for (int n = 1; n <= 4; ++n)
+    for (int d = 1; d <= 3; ++d) EXPECT_NEAR(mass(d, n), share[n - 1] * m, 1e-14);
+}
+
+TEST(BsqIncrement, ElementShorterThanItsThicknessIsFreeOfUnits) {
+  // A square of side 0.05 m, 0.1 m thick; the same in millimetres (stress and density scaled
+  // so that the wave speed keeps its value in mm/s). Increment L^2 / (c h) in seconds.
+  double dt[2];
+  for (int unit = 0; unit < 2; ++unit) {
+    const double k = unit == 0 ? 1.0 : 1000.0;
+    std::vector<std::array<double, 3>> xyz;
+    for (const auto& p : kSquare) xyz.push_back({0.025 * k * p[0], 0.025 * k * p[1], 0.0});
+    BsqModel md(1, xyz, {{1, 2, 3, 4}});
+    MAT_RECORD& mat = *md.t().mat.section_at(1).MAT;
+    mat.PROPE(1) /= k;
+    mat.PROPE(5) /= k * k * k;
+    md.t().mat.section_at(1).RPROP(1) *= k;
+    dt[unit] = 1e30;
+    EXPECT_EQ(DELT25(*md.set, md.t().mat, 1.0, md.t().npo.COORCU.data(), dt[unit]), -1);
+  }
+  const double c = std::sqrt(200.0 / (4.0 * (1.0 - 0.25 * 0.25)));
+  EXPECT_NEAR(dt[0], 0.05 * 0.05 / (c * 0.1), 1e-15);
+  EXPECT_NEAR(dt[1], dt[0], 1e-12 * dt[0]);
+}
+
+}  // namespace
+}  // namespace tarsk::test
