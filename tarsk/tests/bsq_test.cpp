@@ -9,7 +9,7 @@
 #include "bsq_fixture.hpp"
 #include "materials/mat_db.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::bsq_test {
 namespace {
 
 const std::vector<std::array<double, 3>> kSquare = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
@@ -280,4 +280,4 @@ TEST(BsqIncrement, ElementShorterThanItsThicknessIsFreeOfUnits) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::bsq_test

@@ -11,7 +11,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::e2e_bsq_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -109,4 +109,4 @@ TEST(E2eBsq, RefusedInput) {
 #endif
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::e2e_bsq_test
