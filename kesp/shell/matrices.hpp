@@ -51,6 +51,8 @@ struct MATRICES {
   std::vector<IterationRecord> ITERATIONS;  // the iterations of the increment not yet converged
   FArray<double, 2> MATRIK;      // full matrix of the Gauss elimination, in dof numbering
   FArray<double, 1> ASLOD;       // its right-hand side
+  std::vector<double> X;         // GMRES: the solution in equation numbering
+  std::vector<double> WORK;      // GMRES: Krylov vectors, Hessenberg, rotations, right-hand side
 
   // FIXITY_ARRAYS
   FArray<double, 1> PRESC, FIXEM, FIXED;
@@ -106,6 +108,8 @@ struct SolidElementWork {
   double XJACM[9] = {};       // Jacobian
   double STRSG[6] = {};       // stresses of the point
   double GPCOD[3 * 27] = {};  // coordinates of the points of the element
+  std::vector<double> AXVEC;  // (2 MEVAB): element values and element product of the GMRES products
+  std::vector<int> AXEQN;     // (MEVAB): equation of each element dof in the GMRES products
 };
 
 }  // namespace kesp
