@@ -25,6 +25,7 @@
 #include "solid3d/residual.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/update.hpp"
+#include "solvers/arc_length.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
@@ -212,6 +213,7 @@ bool run_increment_v3d(Kesp& k) {
     if (e.ISOLVER == 3) gmres_v3d_(k, 1);
     if (e.ISOLVER == 4) solv_cho_v3d_(k, 1);
     if (e.ISOLVER == 5) solv_ldl_v3d_(k, 1);
+    if (e.KARCL != 0) arcle_v3d_(k);
     double t0 = k.clock.read();
     updat_v3d_(k, 1);
     charge_time(k, t0, e.CPUUP);
