@@ -29,6 +29,7 @@
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
+#include "solvers/frontal.hpp"
 #include "solvers/gmres.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
@@ -103,7 +104,7 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
 // Refuses the solver options whose routines are not available yet.
 void refuse_unbuilt_options_v3d(Kesp& k) {
   const ENTEROS& e = k.ent;
-  if (e.ISOLVER < 2 || e.ISOLVER > 5) {
+  if (e.ISOLVER < 1 || e.ISOLVER > 5) {
     stop_v3d(k, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER " + std::to_string(e.ISOLVER) + " SIN SOLVER",
              e.ISOLVER, 0.0);
   }
@@ -209,6 +210,7 @@ bool run_increment_v3d(Kesp& k) {
       for (int i = 1; i <= e.NTOTV; ++i) m.FIXED(i) = 0.0;
     }
     if (e.IITER == 1 && e.IDINA == 1) eqfor0_v3d_(k);
+    if (e.ISOLVER == 1) front_v3d_(k, 1);
     if (e.ISOLVER == 2) solv_lu_v3d_(k, 1);
     if (e.ISOLVER == 3) gmres_v3d_(k, 1);
     if (e.ISOLVER == 4) solv_cho_v3d_(k, 1);

@@ -11,7 +11,7 @@ void copy_hand_over_blocks(Kesp& k);
 // Refuses materials whose law, and composites whose mixing rule, is not available yet.
 void refuse_unbuilt_laws_v3d(Kesp& k);
 
-// Refuses the solver options that are not available yet (the frontal solver, ISOLVER 1).
+// Refuses a solver code outside 1 to 5.
 void refuse_unbuilt_options_v3d(Kesp& k);
 
 // A coupled problem (ACOP3D) cannot be continued: "START2" stops the run.
@@ -29,7 +29,8 @@ void number_equations_v3d(Kesp& k);
 int stiffness_policy_v3d(Kesp& k);
 
 // Runs a 3D solid problem: reads the model, then every load case, its increments and their
-// Newton iterations (static or Newmark dynamic; banded LU, Cholesky or LDLt, or element-by-element GMRES solver).
+// Newton iterations (static or Newmark dynamic; frontal, banded LU, Cholesky or LDLt, or element-by-element GMRES
+// solver).
 void ver3d_(Kesp& k);
 
 }  // namespace kesp

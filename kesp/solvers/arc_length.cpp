@@ -11,6 +11,7 @@
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
+#include "solvers/frontal.hpp"
 #include "solvers/gmres.hpp"
 #include "veldran/free_format_reader.hpp"
 
@@ -75,6 +76,9 @@ void arcle_v3d_(Kesp& k) {
   const int kresl = e.KRESL;
   e.KRESL = 2;
   switch (e.ISOLVER) {
+    case 1:
+      front_v3d_(k, 2);
+      break;
     case 2:
       solv_lu_v3d_(k, 2);
       break;

@@ -281,9 +281,9 @@ TEST_F(Analysis, Refusals) {
   no_iteration.load_cases = "1\n" + load_case(1, "", stretched_cube_fixities(0.1), increment_card(1, 1.0, 0));
   Model arc = Block().model();
   arc.load_cases = "1\n" + load_case(1, "", stretched_cube_fixities(0.1), increment_card(1, 1.0, 10, 2, 1e-6, 0, 4));
-  Model frontal = Block().model();
-  frontal.sizes = "8 1 1 1 1 1 10 0 1 0 0 0 0";
-  frontal.load_cases = kCaseWithoutCards;
+  Model unknown_solver = Block().model();
+  unknown_solver.sizes = "8 1 1 1 1 1 10 0 6 0 0 0 0";
+  unknown_solver.load_cases = kCaseWithoutCards;
   Model restart = Block().model();
   restart.title1 = "'START2'";
   Model coupled_restart = restart;
@@ -318,7 +318,7 @@ TEST_F(Analysis, Refusals) {
        " VARIABLE KRESL IS NOT WELL DEFINED.\n STOP IN SUBROUTINE :------ ALGORV3D\n"},
       {"no iteration allowed", no_iteration, ">>>> MITER MENOR QUE 1: NINGUNA ITERACION", ""},
       {"arc length without its node", arc, ">>>> DATOS DE LONGITUD DE ARCO NO VALIDOS", "*** KARCL 4: NODO FUERA DE RANGO"},
-      {"frontal solver", frontal, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER 1 SIN SOLVER"},
+      {"solver code 6", unknown_solver, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER 6 SIN SOLVER"},
       {"restart", restart, "** REINICIO NO DISPONIBLE TODAVIA **", ""},
       {"restart of a coupled problem", coupled_restart, ">>>> DETENIDO EN LA RUTINA VER2D",
        "*** DIAGNOSTICO DE VER2D, START2 NO APLICA"},
