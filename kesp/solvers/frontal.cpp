@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <ostream>
-#include <stdexcept>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -18,17 +16,6 @@
 namespace kesp {
 
 namespace {
-
-template <class T>
-void size_vector(Kesp& k, std::vector<T>& v, std::size_t n, const char* name) {
-  try {
-    if (v.size() < n) v.resize(n);
-  } catch (const std::bad_alloc&) {
-    stop_allocation(k, name, static_cast<double>(n));
-  } catch (const std::length_error&) {
-    stop_allocation(k, name, static_cast<double>(n));
-  }
-}
 
 // Marks the last appearance of every node in element order by a negative entry (all entries
 // made positive first).
@@ -84,30 +71,30 @@ void front_v3d_(Kesp& k, int selector) {
   if (!reform && f.dest_kfron.size() < static_cast<std::size_t>(e.NELEM)) {
     stop_v3d(k, "  >>>> RESOLUCION SIN FACTORIZACION PREVIA EN EL SOLVER FRONTAL", "", e.KRESL, 0.0);
   }
-  size_vector(k, f.GSTIF, symmetric ? nfs * (nfs + 1) / 2 : nfs * nfs, "GSTIF");
-  size_vector(k, f.GLOAD, nfs, "GLOAD");
-  size_vector(k, f.VECRV, nfs, "VECRV");
-  size_vector(k, f.NACVA, nfs, "NACVA");
-  size_vector(k, f.LOCEL, static_cast<std::size_t>(mevab), "LOCEL");
-  size_vector(k, f.NDEST, static_cast<std::size_t>(mevab), "NDEST");
+  grow_or_stop(k, f.GSTIF, symmetric ? nfs * (nfs + 1) / 2 : nfs * nfs, "GSTIF");
+  grow_or_stop(k, f.GLOAD, nfs, "GLOAD");
+  grow_or_stop(k, f.VECRV, nfs, "VECRV");
+  grow_or_stop(k, f.NACVA, nfs, "NACVA");
+  grow_or_stop(k, f.LOCEL, static_cast<std::size_t>(mevab), "LOCEL");
+  grow_or_stop(k, f.NDEST, static_cast<std::size_t>(mevab), "NDEST");
   std::fill(f.GSTIF.begin(), f.GSTIF.end(), 0.0);
   std::fill(f.GLOAD.begin(), f.GLOAD.end(), 0.0);
   std::fill(f.VECRV.begin(), f.VECRV.end(), 0.0);
   std::fill(f.NACVA.begin(), f.NACVA.end(), 0);
   if (reform) {
     const std::size_t ne = static_cast<std::size_t>(e.NELEM);
-    size_vector(k, f.dest_locel, ne * static_cast<std::size_t>(mevab), "LOCEL");
-    size_vector(k, f.dest_ndest, ne * static_cast<std::size_t>(mevab), "NDEST");
-    size_vector(k, f.dest_nacva, ne * nfs, "NACVA");
-    size_vector(k, f.dest_kfron, ne, "KFRON");
+    grow_or_stop(k, f.dest_locel, ne * static_cast<std::size_t>(mevab), "LOCEL");
+    grow_or_stop(k, f.dest_ndest, ne * static_cast<std::size_t>(mevab), "NDEST");
+    grow_or_stop(k, f.dest_nacva, ne * nfs, "NACVA");
+    grow_or_stop(k, f.dest_kfron, ne, "KFRON");
     // At most every dof is eliminated once.
     const std::size_t neq = static_cast<std::size_t>(e.NTOTV > 0 ? e.NTOTV : 1);
-    size_vector(k, f.equat, neq * nfs, "EQUAT");
-    if (!symmetric) size_vector(k, f.eqcol, neq * nfs, "EQCOL");
-    size_vector(k, f.npivo, neq, "NPIVO");
-    size_vector(k, f.namev, neq, "NAMEV");
+    grow_or_stop(k, f.equat, neq * nfs, "EQUAT");
+    if (!symmetric) grow_or_stop(k, f.eqcol, neq * nfs, "EQCOL");
+    grow_or_stop(k, f.npivo, neq, "NPIVO");
+    grow_or_stop(k, f.namev, neq, "NAMEV");
   }
-  size_vector(k, f.eqrhs, static_cast<std::size_t>(e.NTOTV > 0 ? e.NTOTV : 1), "EQRHS");
+  grow_or_stop(k, f.eqrhs, static_cast<std::size_t>(e.NTOTV > 0 ? e.NTOTV : 1), "EQRHS");
   FArray<double, 1>& prescribed = selector == 1 ? m.FIXED : m.FIXWO;
   double* gstif = f.GSTIF.data();
   double* gload = f.GLOAD.data();

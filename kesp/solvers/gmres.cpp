@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,18 +24,6 @@ void charge(Kesp& k, double t0) {
   const double dt = k.clock.read() - t0;
   k.ent.TOCPU += dt;
   k.ent.CPUID += dt;
-}
-
-// Sizes a work vector (it only grows); a request the memory cannot meet stops the run.
-void size_work(Kesp& k, std::vector<double>& v, std::size_t n, const char* name) {
-  if (v.size() >= n) return;
-  try {
-    v.resize(n);
-  } catch (const std::bad_alloc&) {
-    stop_allocation(k, name, static_cast<double>(n));
-  } catch (const std::length_error&) {
-    stop_allocation(k, name, static_cast<double>(n));
-  }
 }
 
 double norm2(const double* v, int n) { return std::sqrt(band_dot(v, v, n)); }
@@ -115,11 +101,11 @@ void solv_gmr_v3d_(Kesp& k, int n, double* b, int maxit, int m) {
   }
   const std::size_t nn = static_cast<std::size_t>(n > 0 ? n : 0);
   const std::size_t mm = static_cast<std::size_t>(m > 0 ? m : 1);
-  size_work(k, mat.X, nn > 0 ? nn : 1, "X");
-  size_work(k, mat.WORK, nn * (mm + 1) + mm * (mm + 1) / 2 + 4 * mm + 2, "WORK");
+  grow_or_stop(k, mat.X, nn > 0 ? nn : 1, "X");
+  grow_or_stop(k, mat.WORK, nn * (mm + 1) + mm * (mm + 1) / 2 + 4 * mm + 2, "WORK");
   // Work for the element products: values, products and equations of one element.
-  size_work(k, k.solid.AXVEC, 2 * static_cast<std::size_t>(e.MEVAB), "AXVEC");
-  if (k.solid.AXEQN.size() < static_cast<std::size_t>(e.MEVAB)) k.solid.AXEQN.resize(static_cast<std::size_t>(e.MEVAB));
+  grow_or_stop(k, k.solid.AXVEC, 2 * static_cast<std::size_t>(e.MEVAB), "AXVEC");
+  grow_or_stop(k, k.solid.AXEQN, static_cast<std::size_t>(e.MEVAB), "AXEQN");
   double* x = mat.X.data();
   std::fill(x, x + nn, 0.0);
   const double* diagonal = mat.STIFFG.data();
