@@ -11,7 +11,7 @@
 #include "kesp_fixture.hpp"
 #include "solvers/arc_length.hpp"
 
-namespace kesp::test {
+namespace kesp::test::arc_length_test {
 
 namespace {
 
@@ -128,4 +128,4 @@ TEST_F(ArcLength, Stops) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::arc_length_test

@@ -9,7 +9,7 @@
 #include "analysis_fixture.hpp"
 #include "kesp_fixture.hpp"
 
-namespace kesp::test {
+namespace kesp::test::frontal_test {
 
 namespace {
 
@@ -74,4 +74,4 @@ TEST_F(Solvers, EverySolverGivesTheSameAnswer) {
   }
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::frontal_test

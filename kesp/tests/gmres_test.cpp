@@ -10,7 +10,7 @@
 #include "kesp_fixture.hpp"
 #include "solvers/gmres.hpp"
 
-namespace kesp::test {
+namespace kesp::test::gmres_test {
 
 namespace {
 
@@ -93,4 +93,4 @@ TEST_F(Gmres, ZeroRightHandSideGivesZero) {
   EXPECT_EQ(last.find("RELATIVE RESIDUAL NUMBER"), std::string::npos);
 }
 
-}  // namespace kesp::test
+}  // namespace kesp::test::gmres_test
