@@ -64,6 +64,7 @@ struct ENTEROS {
   // The increment card and the convergence test.
   double FACTO = 0.0, TOLER = 0.0, ARCLN = 0.0;
   int KARCL = 0, NODIS = 0, LGRAD = 0, IPOST = 0;
+  int NROPU = 0;  // arc-length point pairs of the card (KARCL 5 and 6)
   int NCHEK = 0, NROIT = 0;
   double PVALU = 0.0, VALRA = 0.0;
 

@@ -15,6 +15,18 @@ struct IterationRecord {
   double ratio, remax;
 };
 
+// The frontal solver's front and the history of its last re-forming solve (kept in memory and
+// read back from the end): per element its dof table, destinations, front and width; per
+// eliminated equation its pivot row (and column), right-hand side, pivot position and dof.
+struct FrontalStores {
+  std::vector<double> GSTIF, GLOAD, VECRV;
+  std::vector<int> NACVA, LOCEL, NDEST;
+  std::vector<int> dest_locel, dest_ndest, dest_nacva, dest_kfron;  // per element
+  std::vector<double> equat, eqcol, eqrhs;                          // per equation
+  std::vector<int> npivo, namev;
+  int equations = 0;  // equations eliminated by the last solve
+};
+
 struct MATRICES {
   std::array<std::string, 21> CAP;  // file-name table, entries 1..20
 
@@ -51,6 +63,9 @@ struct MATRICES {
   std::vector<IterationRecord> ITERATIONS;  // the iterations of the increment not yet converged
   FArray<double, 2> MATRIK;      // full matrix of the Gauss elimination, in dof numbering
   FArray<double, 1> ASLOD;       // its right-hand side
+  FrontalStores FRONT;           // the frontal solver
+  std::vector<double> X;         // GMRES: the solution in equation numbering
+  std::vector<double> WORK;      // GMRES: Krylov vectors, Hessenberg, rotations, right-hand side
 
   // FIXITY_ARRAYS
   FArray<double, 1> PRESC, FIXEM, FIXED;
@@ -106,6 +121,8 @@ struct SolidElementWork {
   double XJACM[9] = {};       // Jacobian
   double STRSG[6] = {};       // stresses of the point
   double GPCOD[3 * 27] = {};  // coordinates of the points of the element
+  std::vector<double> AXVEC;  // (2 MEVAB): element values and element product of the GMRES products
+  std::vector<int> AXEQN;     // (MEVAB): equation of each element dof in the GMRES products
 };
 
 }  // namespace kesp

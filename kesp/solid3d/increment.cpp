@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/error_stops.hpp"
+#include "solvers/arc_length.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
 #include "shell/program_shell.hpp"
@@ -60,10 +61,7 @@ bool incremv3d_(Kesp& k) {
       if (e.LARGE != 0 && e.NALGO == 1) {
         stop_v3d(k, ">>>> ERROR EN GRANDES DEF. UTILIZAR NEWTON-RAPHSON", "", e.LARGE, 1.0);
       }
-      if (e.KARCL != 0) {
-        stop_v3d(k, "** CONTROL DE LONGITUD DE ARCO NO DISPONIBLE TODAVIA **",
-                 "*** KARCL " + std::to_string(e.KARCL) + " SIN CONTROL DE ARCO", e.KARCL, 0.0);
-      }
+      if (e.KARCL != 0 && e.IDINA != 1) read_arc_card_v3d(k);
     }
     --e.KLECT;
   }
@@ -120,6 +118,16 @@ bool incremv3d_(Kesp& k) {
         "'  POST-PROC EN FEMVIEW  =', I5, 2X, '  LARGE =', I5, 3X, ' ISIME =', I5, 2X, ' IDINA =', I5",
         e.TFACT, e.TOLER, e.MITER, m.NOUTP(1), m.NOUTP(2), e.NALGO, e.KARCL, e.ARCLN, e.NODIS, e.LGRAD, e.IPOST,
         e.LARGE, e.ISIME, e.IDINA);
+  }
+  if (e.KARCL == 5 || e.KARCL == 6) {
+    for (int unit : {2, 8}) {
+      if (unit == 8 && !to_log) continue;
+      std::ostream& out = k.units.at(unit).out();
+      veldran::write_edit(out, "'0', 1X, ' PARES DE PUNTOS ARC-LENGTH'");
+      for (int i = 1; i <= e.NROPU; ++i) {
+        veldran::write_edit(out, "2I6", static_cast<int>(m.NPM(i, 1)), static_cast<int>(m.NPM(i, 2)));
+      }
+    }
   }
   const int law = e.KPROP >= 1 && e.KPROP <= e.NMATS ? m.NTINT(e.KPROP) : 0;
   if (law == 8 || law == 10 || law == 11) {

@@ -25,10 +25,14 @@
 #include "solid3d/residual.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/update.hpp"
+#include "solvers/arc_length.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
+#include "solvers/frontal.hpp"
+#include "solvers/gmres.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace kesp {
@@ -100,7 +104,7 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
 // Refuses the solver options whose routines are not available yet.
 void refuse_unbuilt_options_v3d(Kesp& k) {
   const ENTEROS& e = k.ent;
-  if (e.ISOLVER != 2 && e.ISOLVER != 4 && e.ISOLVER != 5) {
+  if (e.ISOLVER < 1 || e.ISOLVER > 5) {
     stop_v3d(k, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER " + std::to_string(e.ISOLVER) + " SIN SOLVER",
              e.ISOLVER, 0.0);
   }
@@ -127,6 +131,16 @@ void renumn_v3d_(Kesp& k) {
   if (e.NPOIN >= 1) {
     e.NGLIBL = static_cast<int>(m.VBAS6(1, e.NPOIN));
     e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, e.NPOIN));
+  }
+}
+
+namespace {
+bool restart_title(const Kesp& k) { return k.ent.TITLE1.compare(0, 6, "START2") == 0; }
+}  // namespace
+
+void chkcon_v3d_(Kesp& k) {
+  if (veldran::trim_right(k.ent.TYPEP) == "ACOP3D" && restart_title(k)) {
+    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA VER2D ", "*** DIAGNOSTICO DE VER2D, START2 NO APLICA", 0.0, 0.0);
   }
 }
 
@@ -168,8 +182,6 @@ void charge_time(Kesp& k, double t0, double& timer) {
   timer += dt;
 }
 
-bool restart_title(const Kesp& k) { return k.ent.TITLE1.compare(0, 6, "START2") == 0; }
-
 // One increment: the iterations until convergence, then the converged-increment work.
 // Returns false when the increment card ended the load case.
 bool run_increment_v3d(Kesp& k) {
@@ -198,9 +210,12 @@ bool run_increment_v3d(Kesp& k) {
       for (int i = 1; i <= e.NTOTV; ++i) m.FIXED(i) = 0.0;
     }
     if (e.IITER == 1 && e.IDINA == 1) eqfor0_v3d_(k);
+    if (e.ISOLVER == 1) front_v3d_(k, 1);
     if (e.ISOLVER == 2) solv_lu_v3d_(k, 1);
+    if (e.ISOLVER == 3) gmres_v3d_(k, 1);
     if (e.ISOLVER == 4) solv_cho_v3d_(k, 1);
     if (e.ISOLVER == 5) solv_ldl_v3d_(k, 1);
+    if (e.KARCL != 0) arcle_v3d_(k);
     double t0 = k.clock.read();
     updat_v3d_(k, 1);
     charge_time(k, t0, e.CPUUP);
@@ -260,6 +275,7 @@ void ver3d_(Kesp& k) {
   allocauno_v3d_(k);
   read_free(k, "the number of load cases (NCARG)", e.NCARG);
   if (restart_title(k)) {
+    if (veldran::trim_right(e.TYPEP) == "ACOP3D") chkcon_v3d_(k);
     stop_v3d(k, "** REINICIO NO DISPONIBLE TODAVIA **", "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN",
              0.0, 0.0);
   }

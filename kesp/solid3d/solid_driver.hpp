@@ -11,8 +11,11 @@ void copy_hand_over_blocks(Kesp& k);
 // Refuses materials whose law, and composites whose mixing rule, is not available yet.
 void refuse_unbuilt_laws_v3d(Kesp& k);
 
-// Refuses the solver options that are not available yet (ISOLVER 1 and 3).
+// Refuses a solver code outside 1 to 5.
 void refuse_unbuilt_options_v3d(Kesp& k);
+
+// A coupled problem (ACOP3D) cannot be continued: "START2" stops the run.
+void chkcon_v3d_(Kesp& k);
 
 // Working node numbers (the input order for KRENU 0, the search for KRENU 1) and the node store
 // in working order.
@@ -26,7 +29,8 @@ void number_equations_v3d(Kesp& k);
 int stiffness_policy_v3d(Kesp& k);
 
 // Runs a 3D solid problem: reads the model, then every load case, its increments and their
-// Newton iterations (static or Newmark dynamic, banded LU, Cholesky or LDLt solver).
+// Newton iterations (static or Newmark dynamic; frontal, banded LU, Cholesky or LDLt, or element-by-element GMRES
+// solver).
 void ver3d_(Kesp& k);
 
 }  // namespace kesp

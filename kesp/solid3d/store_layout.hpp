@@ -1,5 +1,6 @@
 #pragma once
 // Layout, allocation and start values of the stores of the 3D solid family.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <new>
@@ -24,6 +25,20 @@ void allocate_or_stop(Kesp& k, Array& array, const char* name,
     stop_allocation(k, name, words);
   } catch (const std::length_error&) {
     stop_allocation(k, name, words);
+  }
+}
+
+// Grows a work vector to at least n entries (it never shrinks), stopping the run when the
+// memory cannot be had.
+template <class Vector>
+void grow_or_stop(Kesp& k, Vector& v, std::size_t n, const char* name) {
+  if (v.size() >= n) return;
+  try {
+    v.resize(n);
+  } catch (const std::bad_alloc&) {
+    stop_allocation(k, name, static_cast<double>(n));
+  } catch (const std::length_error&) {
+    stop_allocation(k, name, static_cast<double>(n));
   }
 }
 

@@ -33,6 +33,12 @@ void fade_matrix(FArray<double, 2>& a, int n) {
 
 }  // namespace
 
+int band_row_stride_v3d(const ENTEROS& e) {
+  if (e.ISOLVER == 2) return 2 * e.NTBANDA - 1;
+  if (e.ISOLVER == 3) return 1;
+  return e.NTBANDA;
+}
+
 void size_band_store_v3d(Kesp& k, int width) {
   const std::size_t rows = static_cast<std::size_t>(k.ent.I_DOF > 0 ? k.ent.I_DOF : 0);
   const std::size_t need = rows * static_cast<std::size_t>(width > 0 ? width : 0);
@@ -46,11 +52,28 @@ void size_band_store_v3d(Kesp& k, int width) {
   }
 }
 
-void kglob_v3d_(Kesp& k, int selector) {
+void form_element_matrices_v3d(Kesp& k, int el) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  // Row stride of the band: the lower half band, or the full band of the LU solver.
-  const int stride = e.ISOLVER == 2 ? 2 * e.NTBANDA - 1 : e.NTBANDA;
+  const std::int64_t kgaus = e.KGAUS, kgsum = e.KGSUM;
+  base5o_v3d_(k, el);
+  e.KGAUS = kgaus;
+  e.KGSUM = kgsum;
+  rigiv3d_(k, el, 1);
+  e.IELEM = el;
+  if (m.ACTIV(m.FELEM(el)) != 1) {
+    fade_matrix(m.ESTIF, e.NEVAB);
+    fade_matrix(m.EDAMP, e.NEVAB);
+    fade_matrix(m.EMASA, e.NEVAB);
+  }
+}
+
+void kglob_v3d_(Kesp& k, int selector) { assemble_global_v3d(k, selector, 2); }
+
+void assemble_global_v3d(Kesp& k, int selector, int kind) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int stride = band_row_stride_v3d(e);
   const bool reform = e.KRESL < 2 || e.ICOUP == 2;
   double t0 = k.clock.read();
   for (int i = 1; i <= e.NTOTV; ++i) {
@@ -73,18 +96,8 @@ void kglob_v3d_(Kesp& k, int selector) {
   e.KGSUM = 0;
   for (e.IELEM = 1; e.IELEM <= e.NELEM; ++e.IELEM) {
     const int el = e.IELEM;
-    const std::int64_t kgaus = e.KGAUS, kgsum = e.KGSUM;
-    base5o_v3d_(k, el);
-    e.KGAUS = kgaus;
-    e.KGSUM = kgsum;
-    rigiv3d_(k, el, 1);
-    e.IELEM = el;
-    if (m.ACTIV(m.FELEM(el)) != 1) {
-      fade_matrix(m.ESTIF, e.NEVAB);
-      fade_matrix(m.EDAMP, e.NEVAB);
-      fade_matrix(m.EMASA, e.NEVAB);
-    }
-    ensamb_v3d_(k, el, selector, 2);
+    form_element_matrices_v3d(k, el);
+    ensamb_v3d_(k, el, selector, kind);
   }
   t0 = k.clock.read();
   e.TOCPU += t0 - t1;
@@ -110,7 +123,7 @@ void ensamb_v3d_(Kesp& k, int /*ielem*/, int selector, int kind) {
   const FArray<double, 1>& prescribed = selector == 1 ? m.FIXED : m.FIXWO;
   const bool reform = e.KRESL < 2 || e.ICOUP == 2;
   const int b = e.NTBANDA;
-  const int stride = e.ISOLVER == 2 ? 2 * b - 1 : b;
+  const int stride = band_row_stride_v3d(e);
   double* band = m.STIFFG.data();
   for (int r = 0; r < nevab; ++r) {
     const int ieq = geq[r];

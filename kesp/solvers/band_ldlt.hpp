@@ -7,6 +7,7 @@
 namespace kesp {
 
 struct Kesp;
+struct ENTEROS;
 
 // Dot product of two contiguous runs of n reals, with four partial sums.
 inline double band_dot(const double* a, const double* b, int n) {
@@ -22,13 +23,21 @@ inline double band_dot(const double* a, const double* b, int n) {
   return (s0 + s1) + (s2 + s3);
 }
 
+// Row stride of the band store: the lower half band, the full band of the LU solver, or the
+// diagonal alone of the element-by-element GMRES solver.
+int band_row_stride_v3d(const ENTEROS& e);
 // Sizes the band store for I_DOF rows of `width` reals; it only grows.
 void size_band_store_v3d(Kesp& k, int width);
 
+// Unpacks element el and forms its matrices (an element of an inactive phase keeps
+// negligible ones); the point counters are kept across the unpack.
+void form_element_matrices_v3d(Kesp& k, int el);
 // Global assembly: clears the right-hand side and the selected result (and the band when the
 // stiffness is re-formed), forms every element's matrices and assembles them. selector 1: the
 // iteration's loads ELOAD(., 1) and FIXED; other values: the reference loads RLOAD(., 1) and FIXWO.
 void kglob_v3d_(Kesp& k, int selector);
+// The same with the assembly kind of ensamb_v3d_ (1: the diagonal alone).
+void assemble_global_v3d(Kesp& k, int selector, int kind);
 // Assembles the current element: its loads into ELOADG, the terms of prescribed values, and
 // (when re-forming) its stiffness into the band; kind 1 adds only the diagonal (column 1).
 void ensamb_v3d_(Kesp& k, int ielem, int selector, int kind);

@@ -280,13 +280,14 @@ TEST_F(Analysis, Refusals) {
   Model no_iteration = Block().model();
   no_iteration.load_cases = "1\n" + load_case(1, "", stretched_cube_fixities(0.1), increment_card(1, 1.0, 0));
   Model arc = Block().model();
-  arc.load_cases = "1\n" + load_case(1, "", stretched_cube_fixities(0.1), increment_card(1, 1.0, 10, 2, 1e-6, 0, 1));
-  Model gmres = Block().model();
-  gmres.sizes = "8 1 1 1 1 1 10 0 3 0 0 0 0";
-  gmres.gmres = "10 200 1.0E-6 0";
-  gmres.load_cases = kCaseWithoutCards;
+  arc.load_cases = "1\n" + load_case(1, "", stretched_cube_fixities(0.1), increment_card(1, 1.0, 10, 2, 1e-6, 0, 4));
+  Model unknown_solver = Block().model();
+  unknown_solver.sizes = "8 1 1 1 1 1 10 0 6 0 0 0 0";
+  unknown_solver.load_cases = kCaseWithoutCards;
   Model restart = Block().model();
   restart.title1 = "'START2'";
+  Model coupled_restart = restart;
+  coupled_restart.type = "ACOP3D";
   // A long column whose second node layer is numbered last: the band outgrows the store.
   Model wide;
   {
@@ -316,9 +317,11 @@ TEST_F(Analysis, Refusals) {
       {"stiffness policy 5", policy, "VARIABLE KRESL IS NOT WELL DEFINED.",
        " VARIABLE KRESL IS NOT WELL DEFINED.\n STOP IN SUBROUTINE :------ ALGORV3D\n"},
       {"no iteration allowed", no_iteration, ">>>> MITER MENOR QUE 1: NINGUNA ITERACION", ""},
-      {"arc length", arc, "** CONTROL DE LONGITUD DE ARCO NO DISPONIBLE TODAVIA **", "KARCL 1 SIN CONTROL DE ARCO"},
-      {"GMRES solver", gmres, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER 3 SIN SOLVER"},
+      {"arc length without its node", arc, ">>>> DATOS DE LONGITUD DE ARCO NO VALIDOS", "*** KARCL 4: NODO FUERA DE RANGO"},
+      {"solver code 6", unknown_solver, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER 6 SIN SOLVER"},
       {"restart", restart, "** REINICIO NO DISPONIBLE TODAVIA **", ""},
+      {"restart of a coupled problem", coupled_restart, ">>>> DETENIDO EN LA RUTINA VER2D",
+       "*** DIAGNOSTICO DE VER2D, START2 NO APLICA"},
       {"band wider than the store", wide, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER SIMETRICO", ""},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,190 @@
+// Arc-length control of the 3D solid family.
+#include "solvers/arc_length.hpp"
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/element_store.hpp"
+#include "solvers/band_cholesky.hpp"
+#include "solvers/band_ldlt.hpp"
+#include "solvers/band_lu.hpp"
+#include "solvers/frontal.hpp"
+#include "solvers/gmres.hpp"
+#include "veldran/free_format_reader.hpp"
+
+namespace kesp {
+
+namespace {
+
+// Global dof of component `component` of input node n.
+int node_dof(Kesp& k, int node, int component) {
+  ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  const int p = std::abs(m.LPNTN(node));
+  e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
+  e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+  return e.NGLIBA - e.NGLIBL + component;
+}
+
+[[noreturn]] void refuse_arc_card(Kesp& k, const std::string& what, double value, double limit) {
+  stop_v3d(k, "  >>>> DATOS DE LONGITUD DE ARCO NO VALIDOS",
+           "*** KARCL " + std::to_string(k.ent.KARCL) + ": " + what + " FUERA DE RANGO", value, limit);
+}
+
+}  // namespace
+
+void stop_arc_discriminant(Kesp& k, double d) { stop_v3d(k, "ARC_LENGTH: SPHERICAL; RADICANDO < 0 ", "", d, 0.0); }
+
+void stop_arc_turned_back(Kesp& k, double theta2, double theta1) {
+  stop_v3d(k, "FACTOR INICIAL MUY ALTO EN: SPHERICAL PATH", "", theta2, theta1);
+}
+
+void read_arc_card_v3d(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const bool pairs = e.KARCL == 5 || e.KARCL == 6;
+  if (e.KARCL == 4 && (e.NODIS < 1 || e.NODIS > e.NPOIN)) refuse_arc_card(k, "NODO", e.NODIS, e.NPOIN);
+  if ((e.KARCL == 4 || pairs) && (e.LGRAD < 1 || e.LGRAD > 3)) refuse_arc_card(k, "GRADO DE LIBERTAD", e.LGRAD, 3);
+  if (!pairs) return;
+  const int rows = static_cast<int>(m.NPM.extent(1));
+  if (e.NODIS < 1 || e.NODIS > rows) refuse_arc_card(k, "NUMERO DE PARES", e.NODIS, rows);
+  veldran::FreeFormatReader arc([&k](std::string& line) { return k.units.is_open(6) && k.units.at(6).read_line(line); },
+                                "arc");
+  for (int i = 1; i <= e.NODIS; ++i) {
+    double a = 0.0, b = 0.0;
+    if (arc.read(a, b) != veldran::ReadStatus::ok) {
+      stop_v3d(k, "  >>>> ERROR EN LA LECTURA DE PARES DE PUNTOS", "", 0.0, 0.0);
+    }
+    for (double node : {a, b}) {
+      if (!(node >= 1.0 && node <= e.NPOIN)) refuse_arc_card(k, "NODO DE UN PAR", node, e.NPOIN);
+    }
+    m.NPM(i, 1) = a;
+    m.NPM(i, 2) = b;
+  }
+  e.NROPU = e.NODIS;
+}
+
+void arcle_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int nt = e.NTOTV;
+  for (int i = 1; i <= nt; ++i) m.FIXWO(i) = m.FIXEM(i);
+  // The reference solve uses the matrix of the iteration's own solve, formed just now.
+  const int kresl = e.KRESL;
+  e.KRESL = 2;
+  switch (e.ISOLVER) {
+    case 1:
+      front_v3d_(k, 2);
+      break;
+    case 2:
+      solv_lu_v3d_(k, 2);
+      break;
+    case 3:
+      gmres_v3d_(k, 2);
+      break;
+    case 4:
+      solv_cho_v3d_(k, 2);
+      break;
+    case 5:
+      solv_ldl_v3d_(k, 2);
+      break;
+    default:
+      break;
+  }
+  e.KRESL = kresl;
+  auto du = [&m](int i) { return m.DDISP(i, 1); };
+  auto dr = [&m](int i) { return m.ASDIS(i); };
+  auto dt = [&m](int i) { return m.DISPM(i, 1); };
+  // Projection of the new increment on the last one, over all dofs.
+  auto theta = [&](double dl) {
+    double s = 0.0;
+    for (int i = 1; i <= nt; ++i) s += (du(i) + dr(i) + dl * dt(i)) * du(i);
+    return s;
+  };
+  // Relative value of pair p of a vector in component LGRAD.
+  auto relative = [&](int p, auto value) {
+    const int g1 = node_dof(k, static_cast<int>(m.NPM(p, 1)), e.LGRAD);
+    const int g2 = node_dof(k, static_cast<int>(m.NPM(p, 2)), e.LGRAD);
+    return value(g2) - value(g1);
+  };
+  auto w = [&](int i) { return du(i) + dr(i); };
+  const double a2 = e.ARCLN * e.ARCLN;
+  double dl = 0.0;
+  switch (e.KARCL) {
+    case 1: {
+      double uu = 0.0, ru = 0.0, tu = 0.0;
+      for (int i = 1; i <= nt; ++i) {
+        uu += du(i) * du(i);
+        ru += dr(i) * du(i);
+        tu += dt(i) * du(i);
+      }
+      if (tu != 0.0) dl = (a2 - uu - ru) / tu;
+      break;
+    }
+    case 2: {
+      double su = 0.0, sr = 0.0, st = 0.0;
+      for (int i = 1; i <= nt; ++i) {
+        su += du(i);
+        sr += dr(i);
+        st += dt(i);
+      }
+      if (st != 0.0) dl = (e.ARCLN - su - sr) / st;
+      break;
+    }
+    case 3: {
+      double tt = 0.0, tw = 0.0, ww = 0.0;
+      for (int i = 1; i <= nt; ++i) {
+        tt += dt(i) * dt(i);
+        tw += dt(i) * w(i);
+        ww += w(i) * w(i);
+      }
+      dl = arc_quadratic_root_v3d(k, tt, 2.0 * tw, ww - a2, theta);
+      break;
+    }
+    case 4: {
+      const int g = node_dof(k, e.NODIS, e.LGRAD);
+      if (dt(g) != 0.0) dl = (e.ARCLN - du(g) - dr(g)) / dt(g);
+      break;
+    }
+    case 5: {
+      double sw = 0.0, st = 0.0;
+      for (int p = 1; p <= e.NROPU; ++p) {
+        sw += relative(p, w);
+        st += relative(p, dt);
+      }
+      if (st != 0.0) dl = (e.ARCLN - sw) / st;
+      break;
+    }
+    case 6: {
+      double tt = 0.0, tw = 0.0, ww = 0.0;
+      for (int p = 1; p <= e.NROPU; ++p) {
+        const double rt = relative(p, dt), rw = relative(p, w);
+        tt += rt * rt;
+        tw += rt * rw;
+        ww += rw * rw;
+      }
+      dl = arc_quadratic_root_v3d(k, tt, 2.0 * tw, ww - a2, theta);
+      break;
+    }
+    default:
+      break;
+  }
+  e.FACTO += dl;
+  e.TFACT += dl;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v3d_(k, el);
+    for_each_element_dof(k, [&m, dl](int edof, int g) {
+      if (m.IFFIX(g, 1) == 0) m.TLOAD(edof) += dl * m.RLOAD(edof, 1);
+    });
+    base5i_v3d_(k, el);
+  }
+  for (int i = 1; i <= nt; ++i) {
+    m.ASDIS(i) += dl * m.DISPM(i, 1);
+    if (m.IFFIX(i, 1) != 0) m.FIXED(i) += dl * m.FIXEM(i);
+  }
+}
+
+}  // namespace kesp
