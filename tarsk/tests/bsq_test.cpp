@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bsq_fixture.hpp"
+#include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk::test::bsq_test {
@@ -151,6 +152,45 @@ TEST(BsqForces, PlateRolledToACylinderCarriesTheBendingMoment) {
       EXPECT_NEAR(r[5], 0.0, 1e-6 * s.RPROP(9) / R) << p;
     }
   }
+}
+
+TEST(BsqForces, SideTiedToSlidingEdgesHandsItsMomentToTheEdges) {
+  // Side 1 (nodes 1 and 2) slides on two edges across the thickness: node 1 on 5-6, node 2 on
+  // 7-8; the element is then bent about that side.
+  BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {0, 0, 0.05}, {1, 0, -0.05}, {1, 0, 0.05}},
+              {{1, 2, 3, 4}}, false, false);
+  Tarsk& t = md.t();
+  KINC_DB& k = t.kinc;
+  k.NARIS = 2;
+  k.NEDGES = 2;
+  k.NODTAB.allocate(3, 2);
+  const int tab[2][3] = {{1, 5, 6}, {2, 7, 8}};
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) k.NODTAB(i, j) = tab[j - 1][i - 1];
+  k.EDGIDX.allocate(2);
+  k.EDGIDX(1) = 1;
+  k.EDGIDX(2) = 2;
+  k.EDGCOR.allocate(2);
+  k.EDGCOR.fill(0.0);
+  t.npo.RFSFIX(1) = -1;
+  t.npo.RFSFIX(2) = -2;
+  GAUS25(t, *md.set);
+  // The side's reference slope: the outward tangent across it, kept for the mirror.
+  EXPECT_NEAR(md.elem(1).csv(1, 1, 4), -1.0, 1e-15);
+  md.move([](double x, double y, double z, double* d) { d[0] = x, d[1] = y, d[2] = z + (y > 0.5 ? 0.1 * y : 0.0); });
+  ASSERT_EQ(md.pass(), 0);
+  const double m22 = md.set->res(1)[4];
+  ASSERT_GT(std::fabs(m22), 1e-6);
+  // The masters carry a couple about the side equal to the side's moment m_nn L, no net force.
+  double sum[3] = {0, 0, 0}, couple = 0.0;
+  for (int n = 5; n <= 8; ++n) {
+    for (int d = 1; d <= 3; ++d) sum[d - 1] += md.force(d, n);
+    couple += t.npo.COORCU(3, n) * md.force(2, n) - t.npo.COORCU(2, n) * md.force(3, n);
+  }
+  for (double v : sum) EXPECT_NEAR(v, 0.0, 1e-14);
+  EXPECT_NEAR(std::fabs(couple), std::fabs(m22) * 1.0, 1e-12);
+  EXPECT_NE(k.EDGCOR(1), 0.0);
+  EXPECT_EQ(k.EDGCOR(1), k.EDGCOR(2));
 }
 
 TEST(BsqForces, ReferenceStateGivesNoForceAndNoTable) {
