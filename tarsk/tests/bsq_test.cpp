@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bsq_fixture.hpp"
@@ -250,6 +252,41 @@ TEST(BsqForces, MembraneStabilisationResistsTheHourglassShear) {
   EXPECT_GT(std::fabs(extra[0]), 1e-6);
   EXPECT_NEAR(sum, 0.0, 1e-15);
   for (int n = 1; n < 4; ++n) EXPECT_NEAR(extra[n], n % 2 == 0 ? extra[0] : -extra[0], 0.03 * std::fabs(extra[0]));
+}
+
+TEST(BsqForces, ThinningPastTheLimitAsksOnceAndTheSetContinues) {
+  BsqModel md(1, grid_nodes(2, 2, 1.0), grid_quads(2, 2));
+  md.t().mat.section_at(1).RPROP(2) = 0.99;  // minimum thickness ratio
+  std::istringstream in("x\ny\n0.5\n");
+  md.t().ele25.console_in = &in;
+  md.move([](double x, double y, double z, double* d) { d[0] = 1.05 * x, d[1] = y, d[2] = z; });
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.t().mat.section_at(1).RPROP(2), 0.5);
+  const std::string asked = md.m.console.str();
+  EXPECT_EQ(asked.find(" thickness ratio limit exceeded, TH_RATIO: 0.952\n Do you want to continue [Y/N]\n"), 0u) << asked;
+  EXPECT_EQ(asked.find("TH_RATIO"), asked.rfind("TH_RATIO")) << "the new limit holds for the other elements";
+  for (int p = 1; p <= 4; ++p) EXPECT_GT(md.set->res(p)[0], 0.0);
+  // Refused (or no answer): the orderly stop.
+  std::istringstream none("");
+  md.t().ele25.console_in = &none;
+  md.t().mat.section_at(1).RPROP(2) = 0.99;
+  EXPECT_EQ(md.pass(), -1);
+}
+
+TEST(BsqForces, TrialStateIsNotStoredWhileTheStateIsFrozen) {
+  BsqModel md(8, kSquare, {{1, 2, 3, 4}});
+  Tarsk& t = md.t();
+  t.stat.STATE_UPDATE = false;
+  t.stat.STATE_PENDING = false;
+  md.move([](double x, double y, double z, double* d) { d[0] = 1.02 * x, d[1] = y, d[2] = z; });
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.elem(1).gauss, -1);
+  EXPECT_TRUE(t.stat.STATE_PENDING);
+  const double trial = md.set->res(1)[0];
+  t.stat.STATE_UPDATE = true;
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.set->res(1)[0], trial);
+  ASSERT_GE(md.elem(1).gauss, 0);
 }
 
 TEST(BsqForces, PlasticFactorUsesTheMiddleLayerPoints) {
