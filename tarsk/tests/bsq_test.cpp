@@ -91,6 +91,36 @@ std::vector<std::array<double, 3>> folded(double phi) {
   return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, -std::cos(phi), std::sin(phi)}, {1, -std::cos(phi), std::sin(phi)}};
 }
 
+TEST(BsqInput, SetReadAgainAppendsElementsThatGetTheirStartValues) {
+  // The first block gives the options; a second block of the same name appends its element,
+  // keeps the coefficients and has it take part in the next start values.
+  BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}}, {}, false, false);
+  Tarsk& t = md.t();
+  t.ele25.sets.clear();
+  open_input_text(t.c_input, "NREQS 0 STABS 0.3 SMALL\n 7 1 1 2 3 4\nEND_ELEMENTS\n"
+                             "STABS 0.9\n 8 1 2 5 6 3 12.5\nEND_ELEMENTS\n");
+  int nelem = 0, nsets = 0;
+  INPD25(t, "INPUT ", 0, "PLATE", nelem, nsets);
+  ELE25_SET& set = t.ele25.sets.front();
+  EXPECT_EQ(set.stab_mem, 0.3);
+  EXPECT_EQ(set.stab_bend, 0.05);
+  EXPECT_FALSE(set.large);
+  NGHB25(set);
+  GAUS25(t, set);
+  INPD25(t, "INPUT ", 0, "PLATE", nelem, nsets);
+  EXPECT_EQ(nsets, 1);
+  EXPECT_EQ(nelem, 2);
+  EXPECT_EQ(set.stab_mem, 0.3);
+  EXPECT_EQ(set.elems[1].angle, 12.5);
+  EXPECT_FALSE(set.patch_done);
+  EXPECT_FALSE(set.start_done);
+  NGHB25(set);
+  GAUS25(t, set);
+  EXPECT_EQ(set.elems[1].area[0], 1.0);
+  EXPECT_EQ(set.elems[0].lside[1], 2);
+  EXPECT_EQ(set.elem_res.size(), 20u);
+}
+
 TEST(BsqKinematics, FoldCarriedPastPiContinuesWithoutAJump) {
   BsqModel md(1, folded(0.0), {{1, 2, 3, 4}, {2, 1, 5, 6}});
   const double share = md.elem(1).side_factor[0];
