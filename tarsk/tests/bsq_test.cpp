@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bsq_fixture.hpp"
+#include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk::test::bsq_test {
@@ -88,6 +91,36 @@ std::vector<std::array<double, 3>> folded(double phi) {
   return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, -std::cos(phi), std::sin(phi)}, {1, -std::cos(phi), std::sin(phi)}};
 }
 
+TEST(BsqInput, SetReadAgainAppendsElementsThatGetTheirStartValues) {
+  // The first block gives the options; a second block of the same name appends its element,
+  // keeps the coefficients and has it take part in the next start values.
+  BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}}, {}, false, false);
+  Tarsk& t = md.t();
+  t.ele25.sets.clear();
+  open_input_text(t.c_input, "NREQS 0 STABS 0.3 SMALL\n 7 1 1 2 3 4\nEND_ELEMENTS\n"
+                             "STABS 0.9\n 8 1 2 5 6 3 12.5\nEND_ELEMENTS\n");
+  int nelem = 0, nsets = 0;
+  INPD25(t, "INPUT ", 0, "PLATE", nelem, nsets);
+  ELE25_SET& set = t.ele25.sets.front();
+  EXPECT_EQ(set.stab_mem, 0.3);
+  EXPECT_EQ(set.stab_bend, 0.05);
+  EXPECT_FALSE(set.large);
+  NGHB25(set);
+  GAUS25(t, set);
+  INPD25(t, "INPUT ", 0, "PLATE", nelem, nsets);
+  EXPECT_EQ(nsets, 1);
+  EXPECT_EQ(nelem, 2);
+  EXPECT_EQ(set.stab_mem, 0.3);
+  EXPECT_EQ(set.elems[1].angle, 12.5);
+  EXPECT_FALSE(set.patch_done);
+  EXPECT_FALSE(set.start_done);
+  NGHB25(set);
+  GAUS25(t, set);
+  EXPECT_EQ(set.elems[1].area[0], 1.0);
+  EXPECT_EQ(set.elems[0].lside[1], 2);
+  EXPECT_EQ(set.elem_res.size(), 20u);
+}
+
 TEST(BsqKinematics, FoldCarriedPastPiContinuesWithoutAJump) {
   BsqModel md(1, folded(0.0), {{1, 2, 3, 4}, {2, 1, 5, 6}});
   const double share = md.elem(1).side_factor[0];
@@ -153,6 +186,45 @@ TEST(BsqForces, PlateRolledToACylinderCarriesTheBendingMoment) {
   }
 }
 
+TEST(BsqForces, SideTiedToSlidingEdgesHandsItsMomentToTheEdges) {
+  // Side 1 (nodes 1 and 2) slides on two edges across the thickness: node 1 on 5-6, node 2 on
+  // 7-8; the element is then bent about that side.
+  BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {0, 0, 0.05}, {1, 0, -0.05}, {1, 0, 0.05}},
+              {{1, 2, 3, 4}}, false, false);
+  Tarsk& t = md.t();
+  KINC_DB& k = t.kinc;
+  k.NARIS = 2;
+  k.NEDGES = 2;
+  k.NODTAB.allocate(3, 2);
+  const int tab[2][3] = {{1, 5, 6}, {2, 7, 8}};
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) k.NODTAB(i, j) = tab[j - 1][i - 1];
+  k.EDGIDX.allocate(2);
+  k.EDGIDX(1) = 1;
+  k.EDGIDX(2) = 2;
+  k.EDGCOR.allocate(2);
+  k.EDGCOR.fill(0.0);
+  t.npo.RFSFIX(1) = -1;
+  t.npo.RFSFIX(2) = -2;
+  GAUS25(t, *md.set);
+  // The side's reference slope: the outward tangent across it, kept for the mirror.
+  EXPECT_NEAR(md.elem(1).csv(1, 1, 4), -1.0, 1e-15);
+  md.move([](double x, double y, double z, double* d) { d[0] = x, d[1] = y, d[2] = z + (y > 0.5 ? 0.1 * y : 0.0); });
+  ASSERT_EQ(md.pass(), 0);
+  const double m22 = md.set->res(1)[4];
+  ASSERT_GT(std::fabs(m22), 1e-6);
+  // The masters carry a couple about the side equal to the side's moment m_nn L, no net force.
+  double sum[3] = {0, 0, 0}, couple = 0.0;
+  for (int n = 5; n <= 8; ++n) {
+    for (int d = 1; d <= 3; ++d) sum[d - 1] += md.force(d, n);
+    couple += t.npo.COORCU(3, n) * md.force(2, n) - t.npo.COORCU(2, n) * md.force(3, n);
+  }
+  for (double v : sum) EXPECT_NEAR(v, 0.0, 1e-14);
+  EXPECT_NEAR(std::fabs(couple), std::fabs(m22) * 1.0, 1e-12);
+  EXPECT_NE(k.EDGCOR(1), 0.0);
+  EXPECT_EQ(k.EDGCOR(1), k.EDGCOR(2));
+}
+
 TEST(BsqForces, ReferenceStateGivesNoForceAndNoTable) {
   BsqModel md(4, grid_nodes(3, 3, 1.0), grid_quads(3, 3), true);
   ASSERT_EQ(md.pass(), 0);
@@ -210,6 +282,41 @@ TEST(BsqForces, MembraneStabilisationResistsTheHourglassShear) {
   EXPECT_GT(std::fabs(extra[0]), 1e-6);
   EXPECT_NEAR(sum, 0.0, 1e-15);
   for (int n = 1; n < 4; ++n) EXPECT_NEAR(extra[n], n % 2 == 0 ? extra[0] : -extra[0], 0.03 * std::fabs(extra[0]));
+}
+
+TEST(BsqForces, ThinningPastTheLimitAsksOnceAndTheSetContinues) {
+  BsqModel md(1, grid_nodes(2, 2, 1.0), grid_quads(2, 2));
+  md.t().mat.section_at(1).RPROP(2) = 0.99;  // minimum thickness ratio
+  std::istringstream in("x\ny\n0.5\n");
+  md.t().ele25.console_in = &in;
+  md.move([](double x, double y, double z, double* d) { d[0] = 1.05 * x, d[1] = y, d[2] = z; });
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.t().mat.section_at(1).RPROP(2), 0.5);
+  const std::string asked = md.m.console.str();
+  EXPECT_EQ(asked.find(" thickness ratio limit exceeded, TH_RATIO: 0.952\n Do you want to continue [Y/N]\n"), 0u) << asked;
+  EXPECT_EQ(asked.find("TH_RATIO"), asked.rfind("TH_RATIO")) << "the new limit holds for the other elements";
+  for (int p = 1; p <= 4; ++p) EXPECT_GT(md.set->res(p)[0], 0.0);
+  // Refused (or no answer): the orderly stop.
+  std::istringstream none("");
+  md.t().ele25.console_in = &none;
+  md.t().mat.section_at(1).RPROP(2) = 0.99;
+  EXPECT_EQ(md.pass(), -1);
+}
+
+TEST(BsqForces, TrialStateIsNotStoredWhileTheStateIsFrozen) {
+  BsqModel md(8, kSquare, {{1, 2, 3, 4}});
+  Tarsk& t = md.t();
+  t.stat.STATE_UPDATE = false;
+  t.stat.STATE_PENDING = false;
+  md.move([](double x, double y, double z, double* d) { d[0] = 1.02 * x, d[1] = y, d[2] = z; });
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.elem(1).gauss, -1);
+  EXPECT_TRUE(t.stat.STATE_PENDING);
+  const double trial = md.set->res(1)[0];
+  t.stat.STATE_UPDATE = true;
+  ASSERT_EQ(md.pass(), 0);
+  EXPECT_EQ(md.set->res(1)[0], trial);
+  ASSERT_GE(md.elem(1).gauss, 0);
 }
 
 TEST(BsqForces, PlasticFactorUsesTheMiddleLayerPoints) {

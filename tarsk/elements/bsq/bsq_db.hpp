@@ -71,6 +71,9 @@ struct ELE25_SET {
   std::vector<ELE25_ELM> elems;  // list order
   std::vector<ELE25_BRANCH> branches;
   std::vector<double> gauss_pool;  // the elements' internal-variable tables
+  // Start points (xi, eta) of the four projections of every side tied to sliding edges: 8
+  // values per element side, sized when first needed.
+  std::vector<double> proj_start;
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
 };
 

@@ -56,6 +56,7 @@ void UPDL25(ELE25_SET& set, const std::vector<int>& old_labels, const std::funct
     set.patch_done = false;
     set.start_done = false;
     set.req_pos.clear();
+    set.proj_start.clear();
     bsq_clear_patch(set);
     return;
   }

@@ -138,6 +138,20 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
       if (n < 1) continue;
       for (int d = 0; d < 3; ++d) resnod(d + 1, n) += f[q][d];
     }
+    // Sides tied to sliding edges pass the moment across them on to the edges' master nodes.
+    for (int i = 0; i < 4; ++i) {
+      if (sd.flag[i] != 0 || !sd.sym[i]) continue;
+      const int na = e.lnods[static_cast<std::size_t>(i)], nb = e.lnods[static_cast<std::size_t>((i + 1) % 4)];
+      double dir[3];
+      if (!bsq_tie_direction(t, coord, na, nb, dir)) continue;
+      const double cl = e.side_normal[static_cast<std::size_t>(2 * i)], sl = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
+      const double l = std::hypot(cl, sl), cn = cl / l, sn = sl / l;
+      const double mnn = cn * cn * mm[0] + 2.0 * cn * sn * mm[2] + sn * sn * mm[1];
+      if (set.proj_start.size() != 32 * set.elems.size()) set.proj_start.assign(32 * set.elems.size(), 0.0);
+      double* start = set.proj_start.data() + 32 * static_cast<std::size_t>(p - 1) + 8 * static_cast<std::size_t>(i);
+      shell_tied_couple(t, npo.RFSFIX(na), npo.RFSFIX(nb), x + 3 * i, x + 3 * ((i + 1) % 4), dir, mnn * l, h, w, mm,
+                        ratio, start);
+    }
   }
 }
 

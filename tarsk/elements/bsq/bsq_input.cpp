@@ -137,7 +137,10 @@ void INPD25(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
         put_line(c, c.listing, l);
     }
   }
+  const int before = set.NELEM;
   ELMD25(t, set, iwrit);
+  // Elements appended to a set whose start values exist get theirs at the next "GAUSSC".
+  if (set.NELEM != before) set.start_done = false;
   set.elem_res.assign(10 * static_cast<std::size_t>(set.NELEM), 0.0);
   set.init_pending = 0;
   if (found < 0) {

@@ -109,6 +109,26 @@ void NGHB25(ELE25_SET& set) {
   set.patch_done = true;
 }
 
+bool bsq_tie_direction(const Tarsk& t, const double* coord, int na, int nb, double* dir) {
+  const NPO_DB& npo = t.npo;
+  if (npo.RFSFIX.size() < static_cast<std::size_t>(t.ctrl.NPOIN) || na < 1 || nb < 1) return false;
+  const int ca = npo.RFSFIX(na), cb = npo.RFSFIX(nb);
+  const int ntab = t.kinc.NODTAB.extent(2);
+  if (!(ca < 0 && cb < 0 && -ca <= ntab && -cb <= ntab)) return false;
+  auto point = [&](int n) { return coord + 3 * static_cast<std::ptrdiff_t>(n - 1); };
+  double dd[3], s[3];
+  for (int d = 0; d < 3; ++d) {
+    dd[d] = point(t.kinc.NODTAB(3, -ca))[d] - point(t.kinc.NODTAB(2, -ca))[d] + point(t.kinc.NODTAB(3, -cb))[d] -
+            point(t.kinc.NODTAB(2, -cb))[d];
+    s[d] = point(nb)[d] - point(na)[d];
+  }
+  cross3(dd, s, dir);
+  const double l = std::sqrt(dot3(dir, dir));
+  if (l > 0.0)
+    for (int d = 0; d < 3; ++d) dir[d] /= l;
+  return true;
+}
+
 void bsq_patch(Tarsk& t, ELE25_ELM& e, const double* coord, bool start, double* x, BsqSides& sd) {
   const NPO_DB& npo = t.npo;
   const int npoin = t.ctrl.NPOIN;
@@ -116,7 +136,6 @@ void bsq_patch(Tarsk& t, ELE25_ELM& e, const double* coord, bool start, double* 
   auto code = [&](int n) { return npo.RFSFIX.size() >= static_cast<std::size_t>(npoin) && n >= 1 ? npo.RFSFIX(n) : 0; };
   for (int a = 0; a < 4; ++a)
     for (int d = 0; d < 3; ++d) x[3 * a + d] = point(e.lnods[static_cast<std::size_t>(a)])[d];
-  const int ntab = t.kinc.NODTAB.extent(2);
   for (int i = 0; i < 4; ++i) {
     const int f1 = e.lnods[static_cast<std::size_t>(2 * i + 4)], f2 = e.lnods[static_cast<std::size_t>(2 * i + 5)];
     double* x1 = x + 3 * (2 * i + 4);
@@ -137,18 +156,10 @@ void bsq_patch(Tarsk& t, ELE25_ELM& e, const double* coord, bool start, double* 
     const int ca = code(na), cb = code(nb);
     sd.sym[i] = ca != 0 && cb != 0;
     if (!start) continue;
-    if (ca < 0 && cb < 0 && -ca <= ntab && -cb <= ntab) {
+    double tt[3];
+    if (bsq_tie_direction(t, coord, na, nb, tt)) {
       // Side tied to two sliding edges: the clamping direction across the master surface.
-      double dd[3], s[3], tt[3];
       for (int d = 0; d < 3; ++d) {
-        dd[d] = point(t.kinc.NODTAB(3, -ca))[d] - point(t.kinc.NODTAB(2, -ca))[d] + point(t.kinc.NODTAB(3, -cb))[d] -
-                point(t.kinc.NODTAB(2, -cb))[d];
-        s[d] = point(nb)[d] - point(na)[d];
-      }
-      cross3(dd, s, tt);
-      const double l = std::sqrt(dot3(tt, tt));
-      for (int d = 0; d < 3; ++d) {
-        if (l > 0.0) tt[d] /= l;
         x1[d] = tt[d];
         e.csv(d, 1, 4 + i) = -tt[d];
       }

@@ -30,22 +30,29 @@ int edge_record(const KINC_DB& k, int code) {
 }
 
 // Side I of element E is clamped along sliding edges: the bending moment across it goes to
-// the master nodes of the two edges as four forces at the side's bottom and top edges.
+// the master nodes of the two edges.
 void moment_transfer(Tarsk& t, ELE14_SET& set, int p, ELE14_ELM& e, int i, const double* x, const double* mom,
-                     double h, double h0, const LbstSectionWork& w, const double* coord) {
-  KINC_DB& k = t.kinc;
+                     double h, const LbstSectionWork& w) {
   const int jn = kLbstNext[i], kn = kLbstPrev[i];
   const int cj = t.npo.RFSFIX(e.lnods[static_cast<std::size_t>(jn)]);
   const int ck = t.npo.RFSFIX(e.lnods[static_cast<std::size_t>(kn)]);
-  const double* xj = x + 3 * jn;
-  const double* xk = x + 3 * kn;
-  const double* nrm = x + 3 * (3 + i);
+  const double n1 = e.cd2[static_cast<std::size_t>(3 * (i + 1) + 1)], n2 = e.cd2[static_cast<std::size_t>(3 * (i + 1) + 2)];
+  // The normal moment times the side's length (cd2 keeps 1/L there).
+  const double mnn_l = (n1 * n1 * mom[0] + 2.0 * n1 * n2 * mom[2] + n2 * n2 * mom[1]) / e.cd2[static_cast<std::size_t>(3 * (i + 1))];
+  if (set.proj_start.size() != 24 * set.elems.size()) set.proj_start.assign(24 * set.elems.size(), 0.0);
+  double* start = set.proj_start.data() + 24 * static_cast<std::size_t>(p - 1) + 8 * static_cast<std::size_t>(i);
+  shell_tied_couple(t, cj, ck, x + 3 * jn, x + 3 * kn, x + 3 * (3 + i), mnn_l, h, w, mom, e.thick_ratio, start);
+}
+
+}  // namespace
+
+void shell_tied_couple(Tarsk& t, int cj, int ck, const double* xj, const double* xk, const double* nrm, double mnn_l,
+                       double h, const LbstSectionWork& w, const double* mom, double ratio, double* start) {
+  KINC_DB& k = t.kinc;
+  const double* coord = t.npo.COORCU.data();
   double s[3] = {xk[0] - xj[0], xk[1] - xj[1], xk[2] - xj[2]};
   unit3(s);
-  const double a = e.area;
-  const double n1 = e.cd2[static_cast<std::size_t>(3 * (i + 1) + 1)], n2 = e.cd2[static_cast<std::size_t>(3 * (i + 1) + 2)];
-  const double mnn = a * (n1 * n1 * mom[0] + 2.0 * n1 * n2 * mom[2] + n2 * n2 * mom[1]);
-  const double fac = -mnn / (e.cd2[static_cast<std::size_t>(3 * (i + 1))] * 2.0 * a * h);
+  const double fac = -mnn_l / (2.0 * h);
   double f[3], d[3];
   for (int q = 0; q < 3; ++q) f[q] = nrm[q] * fac;
   cross3(s, nrm, d);
@@ -63,7 +70,7 @@ void moment_transfer(Tarsk& t, ELE14_SET& set, int p, ELE14_ELM& e, int i, const
     for (int q = 0; q < 3; ++q) xq[3 * m + q] = coord[3 * static_cast<std::ptrdiff_t>(masters[m] - 1) + q];
   // Through-thickness strain of the side, kept in the edge records of both nodes.
   const double eps = w.shell3 ? 0.0
-                              : (h0 / 2.0) / e.thick_ratio * (mom[0] + mom[1]) / ((1.0 + w.nu) * w.db[0]) * w.nu /
+                              : (w.h0 / 2.0) / ratio * (mom[0] + mom[1]) / ((1.0 + w.nu) * w.db[0]) * w.nu /
                                     (1.0 - w.nu);
   for (int code : {cj, ck}) {
     const int r = edge_record(k, code);
@@ -71,8 +78,6 @@ void moment_transfer(Tarsk& t, ELE14_SET& set, int p, ELE14_ELM& e, int i, const
     double& v = k.EDGCOR(r);
     v = v == 0.0 ? eps : (v + eps) / 2.0;
   }
-  if (set.proj_start.size() != 24 * set.elems.size()) set.proj_start.assign(24 * set.elems.size(), 0.0);
-  double* start = set.proj_start.data() + 24 * static_cast<std::size_t>(p - 1) + 8 * static_cast<std::size_t>(i);
   static constexpr double sign[4] = {-1.0, 1.0, 1.0, -1.0};
   FArray<double>& res = t.npo.RESNOD;
   for (int m = 0; m < 4; ++m) {
@@ -82,8 +87,6 @@ void moment_transfer(Tarsk& t, ELE14_SET& set, int p, ELE14_ELM& e, int i, const
       for (int q = 0; q < 3; ++q) res(q + 1, masters[a4]) += sign[m] * f[q] * nsh[a4];
   }
 }
-
-}  // namespace
 
 void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double minr, std::istream& in,
                            std::ostream& out, int& istop) {
@@ -216,7 +219,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       const int cj = npo.RFSFIX(e.lnods[static_cast<std::size_t>(kLbstNext[i])]);
       const int ck = npo.RFSFIX(e.lnods[static_cast<std::size_t>(kLbstPrev[i])]);
       const int ntab = t.kinc.NODTAB.extent(2);
-      if (cj < 0 && ck < 0 && -cj <= ntab && -ck <= ntab) moment_transfer(t, set, p, e, i, x, mm, h, w.h0, w, coord);
+      if (cj < 0 && ck < 0 && -cj <= ntab && -ck <= ntab) moment_transfer(t, set, p, e, i, x, mm, h, w);
     }
     for (int m = 0; m < 6; ++m) {
       const int n = e.lnods[static_cast<std::size_t>(m)];

@@ -63,6 +63,14 @@ void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double m
 void GENTBS(const bool* clamped, const int* nodes, bool bottom_on, bool top_on, double* bottom, double* top,
             int* count, const double* t3, double h, const double* dirs, int ldn);
 
+// A side tied to sliding edges (node codes CJ, CK; ends XJ, XK): the moment across it, MNN_L
+// the normal moment times the side's length, goes to the master nodes of the two edges as four
+// forces along the clamping direction NRM at the side's bottom and top edges, H apart; START
+// holds the four points' projection start values (8). The through-thickness strain of the side
+// (from the moments MOM on section W, thickness ratio RATIO) goes to both edge records.
+void shell_tied_couple(Tarsk& t, int cj, int ck, const double* xj, const double* xk, const double* nrm, double mnn_l,
+                       double h, const LbstSectionWork& w, const double* mom, double ratio, double* start);
+
 // "RESVPL" for one set: every element's internal forces added to the nodal array.
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop);
 
