@@ -66,6 +66,24 @@ TEST_F(Gmres, SameAnswerAsTheBandSolver) {
   }
 }
 
+TEST_F(Gmres, OneFreeDofConvergesInOneIteration) {
+  // A unit cube held everywhere but along z at one corner: the scaled matrix is the 1 x 1
+  // identity.
+  Block b;
+  Model m = b.model();
+  m.sizes = "8 1 1 1 1 1 10 0 3 0 0 0 0";
+  m.gmres = "10 200 1.0E-6 1";
+  std::vector<std::string> fix;
+  for (int n = 1; n <= 7; ++n) fix.push_back(std::to_string(n) + " 111 0 0 0");
+  fix.push_back("8 110 0 0 0");
+  m.load_cases = "1\n" + load_case(1, "8\n0 0 100\n", fix, increment_card(1, 1.0, 10, 2, 1.0e-10));
+  ASSERT_EQ(run_model(m.text()), "");
+  k_->units.close_all();
+  const std::string log = read("t.mec.log");
+  EXPECT_NE(log.find(" RELATIVE RESIDUAL NUMBER           1 =  0.000000000000000E+000"), std::string::npos);
+  EXPECT_EQ(log.find("RELATIVE RESIDUAL NUMBER           2"), std::string::npos);
+}
+
 TEST_F(Gmres, IterationLimitStopsTheRun) {
   const std::string stop = run_model(loaded_column(3, "1 3 1.0E-6 0", 1.0e-12).text());
   EXPECT_EQ(veldran::trim(stop.substr(6)), ">>>> DETENIDO EN LA RUTINA GMRES");
