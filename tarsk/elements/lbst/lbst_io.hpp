@@ -71,6 +71,15 @@ void shell_history_head(veldran::RecordWriter& h, int code, const std::string& n
 // The eight values of an element's stress-history step.
 void shell_history_values(C_INPUT& c, const double* metric, const double* res, bool large, std::string_view caller,
                           double* r8);
+// "INIGAU": one block of initial internal values of the set (zeroed tables, internal variables
+// or stresses by element and layer); any other command is left to the next reader.
+void INIG14(Tarsk& t, ELE14_SET& set, int echo);
+// "NODSET": the labels of the set's nodes (own nodes of its elements), each once, in
+// ascending internal number.
+void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list);
+// "SECDAT": the distinct section positions of the set in the order of first use, from the
+// start of LIST (which grows when it is too short); the rest of LIST is left as it is.
+void SECD14(const ELE14_SET& set, std::vector<int>& list);
 
 // The family entry of the element dispatcher.
 void ELEM14(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);
