@@ -13,7 +13,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_lbst_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -133,4 +133,4 @@ TEST(E2eLbst, ResumedRunEndsBitIdenticalToUninterruptedRun) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_lbst_test

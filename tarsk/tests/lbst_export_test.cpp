@@ -9,7 +9,7 @@
 #include "lbst_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::lbst_export_test {
 namespace {
 
 // A patch on section 4 (three Mises layers) whose element 2 holds a table.
@@ -161,4 +161,4 @@ TEST(LbstExport, RefusedImports) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::lbst_export_test

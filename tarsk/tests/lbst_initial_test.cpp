@@ -8,7 +8,7 @@
 
 #include "lbst_fixture.hpp"
 
-namespace tarsk::test {
+namespace tarsk::test::lbst_initial_test {
 namespace {
 
 // Reads BLOCK as the initial-value block of the model's set.
@@ -187,4 +187,4 @@ TEST(LbstSetLists, SectionsInOrderOfFirstUse) {
 }
 
 }  // namespace
-}  // namespace tarsk::test
+}  // namespace tarsk::test::lbst_initial_test
