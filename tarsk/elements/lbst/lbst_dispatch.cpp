@@ -130,6 +130,15 @@ bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
     case FamilyTask::dumpin:
       DUMP14(r.c, set, t.mat, r.restart_file());
       return true;
+    case FamilyTask::inigau:
+      INIG14(t, set, t.outp.IWRIT);
+      return true;
+    case FamilyTask::nodset:
+      if (r.a.nodes) NODS14(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
+      return true;
+    case FamilyTask::secdat:
+      if (r.a.sections) SECD14(set, *r.a.sections);
+      return true;
     default:
       return false;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // LBST sets: input, patch search and the tasks of the run driver.
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "elements/family_frame.hpp"
@@ -71,6 +73,35 @@ void shell_history_head(veldran::RecordWriter& h, int code, const std::string& n
 // The eight values of an element's stress-history step.
 void shell_history_values(C_INPUT& c, const double* metric, const double* res, bool large, std::string_view caller,
                           double* r8);
+// "INIGAU": one block of initial internal values of the set (zeroed tables, internal variables
+// or stresses by element and layer); any other command is left to the next reader.
+void INIG14(Tarsk& t, ELE14_SET& set, int echo);
+// "NODSET": the labels of the set's nodes (own nodes of its elements), each once, in
+// ascending internal number.
+void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list);
+// "SECDAT": the distinct section positions of the set in the order of first use, from the
+// start of LIST (which grows when it is too short); the rest of LIST is left as it is.
+void SECD14(const ELE14_SET& set, std::vector<int>& list);
+
+// Export of a set: with TEXT the formatted form (STRESSES 0: the set header and one line per
+// element; otherwise the internal-variable tables between "STRESSES" and "END_STRESSES"),
+// with BIN the unformatted records (tables when STRESSES is 1).
+void EXPO14(Tarsk& t, const ELE14_SET& set, int stresses, std::ostream* text, veldran::RecordWriter* bin);
+
+// What the import of a set gives IMPO14.
+struct LbstImport {
+  enum Renumber { none, from, add };
+  veldran::RecordReader* in = nullptr;
+  bool overwrite = false;   // the set exists and keeps its elements; only their tables change
+  Renumber renumber = none;
+  int renumber_value = 0;
+  std::vector<int> nodes;   // imported node labels, in file order ("FROM")
+  std::vector<std::pair<int, int>> sections;  // (section number in the file, number in this model)
+  bool internal = false;    // the file carries the elements' tables
+};
+// Reads the element records of NELEM elements: new elements appended to SET (their patch and
+// start values to be built), or, overwriting, the tables of its first NELEM elements.
+void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp);
 
 // The family entry of the element dispatcher.
 void ELEM14(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);

@@ -51,8 +51,14 @@ struct Tarsk;
 // have a zero patch point, and with START their cd2 is cleared for the reference pass.
 void lbst_patch(Tarsk& t, ELE14_ELM& e, const double* coord, bool start, double* x, LbstSides& sides);
 
-// "GAUSSC" for one set: the reference geometry of every element while it is not built.
+// "GAUSSC" for one set: the reference geometry of every element while it is not built, then
+// the given stresses turned into plastic strains while the set has them pending.
 void GAUS14(Tarsk& t, ELE14_SET& set);
+
+// Rows 1 to 3 of every layer of E's table, read as stresses, become the plastic strains that
+// give those stresses in the current shape (layers of materials of type 1 or 5); E's
+// thickness ratio is brought to the current shape.
+void STST14(Tarsk& t, ELE14_SET& set, ELE14_ELM& e);
 
 // Nodal forces (3 per patch node, 18) of an element under the membrane forces N and, when
 // BENDING, the moments M: A (Bm N + Bb M).

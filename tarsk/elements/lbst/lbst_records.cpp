@@ -1,8 +1,10 @@
-// LBST sets in a run: lumped masses, the critical time increment and the restart block.
+// LBST sets in a run: lumped masses, the critical time increment, the restart block, and the
+// node and section lists of a set.
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
@@ -207,6 +209,33 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
     next_restart_record(c, r, "REST14", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
     set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
     r.get_ints(set.REQPT);
+  }
+}
+
+
+void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
+  std::vector<char> used(npoin + 1, 0);
+  for (const ELE14_ELM& e : set.elems)
+    for (int k = 0; k < 3; ++k) {
+      const int n = e.lnods[static_cast<std::size_t>(k)];
+      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
+    }
+  list.clear();
+  for (std::size_t n = 1; n < used.size(); ++n)
+    if (used[n] != 0) list.push_back(labels[n - 1]);
+}
+
+void SECD14(const ELE14_SET& set, std::vector<int>& list) {
+  std::size_t count = 0;
+  int last = -1;
+  for (const ELE14_ELM& e : set.elems) {
+    if (e.isec == last) continue;
+    last = e.isec;
+    if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), e.isec) !=
+        list.begin() + static_cast<std::ptrdiff_t>(count))
+      continue;
+    if (count == list.size()) list.push_back(-1);
+    list[count++] = e.isec;
   }
 }
 

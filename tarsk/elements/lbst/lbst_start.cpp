@@ -52,19 +52,22 @@ void lbst_patch(Tarsk& t, ELE14_ELM& e, const double* coord, bool start, double*
 }
 
 void GAUS14(Tarsk& t, ELE14_SET& set) {
-  if (set.start_done) return;
+  if (set.start_done && set.init_pending != 1) return;
   const double* coord = t.npo.COORIN.data();
   double x[18];
   LbstSides sides;
   LbstGeometry g;
   double strain[6];
   for (ELE14_ELM& e : set.elems) {
-    lbst_patch(t, e, coord, true, x, sides);
-    const double angle = (e.angle + set.angle) * 0.017453292519943295;
-    AXEP14(t.c_input, x, e, sides, angle, set.irregular);
-    STRA14(x, e, sides, set.irregular, g, strain);
-    e.thick_ratio = 1.0;
-    for (int k = 0; k < 3; ++k) e.curv0[static_cast<std::size_t>(k)] = strain[3 + k];
+    if (!set.start_done) {
+      lbst_patch(t, e, coord, true, x, sides);
+      const double angle = (e.angle + set.angle) * 0.017453292519943295;
+      AXEP14(t.c_input, x, e, sides, angle, set.irregular);
+      STRA14(x, e, sides, set.irregular, g, strain);
+      e.thick_ratio = 1.0;
+      for (int k = 0; k < 3; ++k) e.curv0[static_cast<std::size_t>(k)] = strain[3 + k];
+    }
+    if (set.init_pending == 1) STST14(t, set, e);
   }
   set.start_done = true;
   set.init_pending = 0;

@@ -1,0 +1,169 @@
+// Explicit step on a flat plate of N x N squares, two LBST triangles each, of a five-layer
+// Mises section, bent and stretched so that every element integrates its layers: the
+// central-difference update and the internal forces of the set, time per element per step,
+// the share of layer points that yield, and the allocations of the timed steps.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/central_difference.hpp"
+#include "driver/lumped_mass.hpp"
+#include "driver/tarsk.hpp"
+#include "elements/lbst/lbst_forces.hpp"
+#include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+#include "input/command_reader.hpp"
+#include "kinematics/kinc_db.hpp"
+#include "materials/material_input.hpp"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Every allocation of the program is counted; the timed steps must make none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace tarsk;
+
+void plate_elemnt(Tarsk& t, std::string_view task, double&, double&, int&) {
+  FamilyTaskArgs a;
+  a.totmas = &t.cms.TOTMAS;
+  ELEM14(t, task, "", a);
+}
+
+// Stretch along x (fraction) and curvature about y of the current shape; the plate keeps
+// stretching at a small rate. The density is large so that the free plate does not spring
+// back within the timed steps: a stretched plate stays stretched and its layers keep flowing.
+void build_plate(Tarsk& t, int n, double stretch, double curvature, std::ostream& sink) {
+  t.c_input.listing = &sink;
+  t.c_input.log = &sink;
+  t.c_input.console = &sink;
+  const int m = n + 1, npoin = m * m;
+  t.ctrl.NDIME = 3;
+  t.ctrl.NDOFN = 3;
+  t.ctrl.NPOIN = npoin;
+  t.ctrl.MSCALE = 1.0;
+  t.outp.IWRIT = 0;
+  t.esets.ROTATION_FREE = true;
+  NPO_DB& p = t.npo;
+  p.LABEL.allocate(npoin);
+  p.COORIN.allocate(3, npoin);
+  p.COORCU.allocate(3, npoin);
+  p.COORPR.allocate(3, npoin);
+  p.VELNOD.allocate(3, npoin);
+  p.RFSFIX.allocate(npoin);
+  p.NODSYS.allocate(1, 1);
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      const int k = j * m + i + 1;
+      const double x = i, y = j;
+      p.LABEL(k) = k;
+      p.COORIN(1, k) = x;
+      p.COORIN(2, k) = y;
+      p.COORCU(1, k) = p.COORPR(1, k) = (1.0 + stretch) * x;
+      p.COORCU(2, k) = p.COORPR(2, k) = y;
+      p.COORCU(3, k) = p.COORPR(3, k) = 0.5 * curvature * (x - 0.5 * n) * (x - 0.5 * n);
+      p.VELNOD(1, k) = 1e-2 * x;
+    }
+  std::string text =
+      "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.3 DENS 2E6\nUNIAX 10 HARDS 100\n"
+      "END_MATERIAL\nSECTION\nDEFINITION SECNO 1 SECTYP SHELL2\nNUMAT 1 NLAYR 5 THICK 0.1\nEND_SECTION\n"
+      "NREQS 0\n";
+  // Each square (a, b, c, d) counter-clockwise: triangles (a, b, c) and (a, c, d).
+  int label = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * m + i + 1, b = a + 1, c = a + m + 1, d = a + m;
+      text += std::to_string(++label) + " 1 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n";
+      text += std::to_string(++label) + " 1 " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
+    }
+  text += "END_ELEMENTS\nEND_DATA\n";
+  open_input_text(t.c_input, text);
+  MAT_INP(t.c_input, t.mat, 3);
+  int nelem = 0, nsets = 0;
+  INPD14(t, "INPUT ", 0, "PLATE", nelem, nsets);
+  t.esets.NSET_TYPE[13] = 1;
+  t.calls.elemnt = plate_elemnt;
+  EQNUMS(t, "NEW   ");
+  GAUS14(t, t.ele14.sets[0]);
+  LUMASS(t);
+  t.ctrl.DTIME = t.ctrl.DTOLD = 0.01;
+}
+
+// Equivalent plastic strain (row 4) of every layer point that has a table.
+std::vector<double> plastic_strains(const ELE14_SET& set) {
+  std::vector<double> out;
+  for (const ELE14_ELM& e : set.elems) {
+    if (e.gauss < 0) {
+      for (int l = 0; l < 5; ++l) out.push_back(-1.0);
+      continue;
+    }
+    for (int l = 0; l < 5; ++l) out.push_back(set.gauss_pool[static_cast<std::size_t>(e.gauss + 4 * l + 3)]);
+  }
+  return out;
+}
+
+void run_plate(benchmark::State& state, double stretch, double curvature) {
+  Tarsk t;
+  std::ostringstream sink;
+  const int n = static_cast<int>(state.range(0));
+  build_plate(t, n, stretch, curvature, sink);
+  ELE14_SET& set = t.ele14.sets[0];
+  bool first = true;
+  int istop = 0;
+  // Two steps before timing: the tables exist and the work arrays are sized.
+  for (int k = 0; k < 2; ++k) {
+    EXPLIT(t, first);
+    t.npo.RESNOD.fill(0.0);
+    RESV14(t, set, 0.0, istop);
+  }
+  const std::vector<double> before = plastic_strains(set);
+  const long long allocs = g_allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) {
+    EXPLIT(t, first);
+    t.npo.RESNOD.fill(0.0);
+    RESV14(t, set, 0.0, istop);
+    benchmark::DoNotOptimize(t.npo.RESNOD.data());
+  }
+  const long long timed_allocs = g_allocations.load(std::memory_order_relaxed) - allocs;
+  if (istop != 0) state.SkipWithError(sink.str().substr(0, 300).c_str());
+  const std::vector<double> after = plastic_strains(set);
+  std::size_t yielding = 0;
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (after[i] > before[i] && before[i] >= 0.0) ++yielding;
+  const double elements = 2.0 * n * n;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(elements));
+  state.counters["ns_per_element"] = benchmark::Counter(static_cast<double>(state.iterations()) * elements,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["yielding_share"] = static_cast<double>(yielding) / static_cast<double>(after.size());
+  state.counters["allocations"] = static_cast<double>(timed_allocs);
+}
+
+// Stretched 0.2 % and bent to 1e-3: every element integrates, every layer stays elastic.
+void BM_LbstLayeredElasticStep(benchmark::State& state) { run_plate(state, 0.002, 1e-3); }
+// Stretched 2 %, past the yield strain of 1 %, and still stretching: every layer flows.
+void BM_LbstLayeredYieldingStep(benchmark::State& state) { run_plate(state, 0.02, 1e-3); }
+
+BENCHMARK(BM_LbstLayeredElasticStep)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LbstLayeredYieldingStep)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

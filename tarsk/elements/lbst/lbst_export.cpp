@@ -1,0 +1,187 @@
+// EXPO14 and IMPO14: the export records of an LBST set and their import into a later strategy
+// or run.
+#include <string>
+#include <vector>
+
+#include "driver/tarsk.hpp"
+#include "elements/lbst/lbst_io.hpp"
+#include "input/fatal_stops.hpp"
+#include "materials/fixed_format.hpp"
+#include "materials/mat_db.hpp"
+#include "model/geometry_reader.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+namespace {
+
+// Fields that hold any 32-bit integer, and reals with 17 significant digits, so that the data
+// file read back gives the values written.
+std::string int_field(long long v) { return fixfmt::I(12, v); }
+std::string real_field(double v) { return fixfmt::E(25, 17, v); }
+
+int label_of(const Tarsk& t, int n) { return n >= 1 ? t.npo.LABEL(n) : 0; }
+
+}  // namespace
+
+void EXPO14(Tarsk& t, const ELE14_SET& set, int stresses, std::ostream* text, veldran::RecordWriter* bin) {
+  C_INPUT& c = t.c_input;
+  if (text != nullptr) {
+    std::ostream& o = *text;
+    if (stresses != 0) {
+      o << "STRESSES\n";
+      for (const ELE14_ELM& e : set.elems) {
+        if (e.gauss < 0) continue;
+        o << int_field(e.NUMEL) << "\n";
+        const int ncol = lbst_table_columns(t.mat.section_at(e.isec));
+        for (int l = 0; l < ncol; ++l) {
+          o << int_field(l + 1);
+          for (int i = 0; i < e.nvar; ++i)
+            o << real_field(set.gauss_pool[static_cast<std::size_t>(e.gauss + l * e.nvar + i)]);
+          o << "\n";
+        }
+      }
+      o << "END_STRESSES\n";
+    } else {
+      o << "  ELS_NAME:" << set.SNAME << "  ELM_TYPE: LBST   NELEM:" << int_field(set.NELEM) << "\n";
+      o << fixfmt::blanks(10) << "NREQS = 0   ANGLE: " << real_field(set.angle) << "\n";
+      int isec = -1, secno = 0;
+      for (const ELE14_ELM& e : set.elems) {
+        if (e.isec != isec) {
+          isec = e.isec;
+          secno = t.mat.section_at(isec).SECNO;
+        }
+        o << int_field(e.NUMEL) << int_field(secno) << fixfmt::blanks(3);
+        for (int k = 0; k < 3; ++k) o << int_field(label_of(t, e.lnods[static_cast<std::size_t>(k)]));
+        o << real_field(e.angle) << "\n";
+      }
+    }
+    if (!o) RUNEN2(c, "");
+  }
+  if (bin == nullptr) return;
+  try {
+    veldran::RecordWriter& w = *bin;
+    w.begin().put_int(14).put_text(set.SNAME, 30).end();
+    w.begin().put_int(set.NELEM).put_real(set.angle).put_logical(set.large).put_logical(set.irregular).end();
+    for (const ELE14_ELM& e : set.elems) {
+      w.begin().put_int(e.NUMEL).put_int(t.mat.section_at(e.isec).SECNO);
+      for (int k = 0; k < 6; ++k) w.put_int(label_of(t, e.lnods[static_cast<std::size_t>(k)]));
+      w.put_real(e.angle).end();
+      if (stresses != 1) continue;
+      const int ncol = e.gauss >= 0 ? lbst_table_columns(t.mat.section_at(e.isec)) : 0;
+      const int nvar = e.gauss >= 0 ? e.nvar : 0;
+      w.begin().put_int(nvar).put_int(ncol).end();
+      if (e.gauss >= 0)
+        w.begin()
+            .put_reals(std::span<const double>(set.gauss_pool.data() + e.gauss,
+                                               static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol)))
+            .end();
+    }
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, "");
+  }
+}
+
+void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
+  C_INPUT& c = t.c_input;
+  veldran::RecordReader& r = *imp.in;
+  auto bad = [&](const std::string& what) { bad_restart_record(c, r, "IMPO14", what); };
+  try {
+    int secno_prev = 0, isec = 0;
+    bool first = true;
+    for (int k = 0; k < nelem; ++k) {
+      if (imp.overwrite && k >= static_cast<int>(set.elems.size())) bad("more elements than the set has");
+      next_restart_record(c, r, "IMPO14", 4 * 8 + 8, "bad element record");
+      ELE14_ELM fresh;
+      ELE14_ELM& e = imp.overwrite ? set.elems[static_cast<std::size_t>(k)] : fresh;
+      const int label = r.get_int();
+      const int secno = r.get_int();
+      int labels[6];
+      for (int& n : labels) n = r.get_int();
+      const double angle = r.get_real();
+      if (imp.overwrite) {
+        if (label != e.NUMEL && c.log != nullptr)
+          *c.log << " import set element label changed from " << fixfmt::I(6, e.NUMEL) << " to " << fixfmt::I(6, label)
+                 << "\n";
+      } else {
+        e.NUMEL = label;
+        e.angle = angle;
+        for (int j = 0; j < 3; ++j) {
+          int n = labels[j];
+          if (imp.renumber == LbstImport::add) {
+            n += imp.renumber_value;
+          } else if (imp.renumber == LbstImport::from) {
+            for (std::size_t p = 0; p < imp.nodes.size(); ++p)
+              if (imp.nodes[p] == n) {
+                n = static_cast<int>(p) + imp.renumber_value;
+                break;
+              }
+          }
+          const int internal = n >= 1 ? CHNODE(t, n) : 0;
+          if (internal < 1)
+            RUNEND(c, "IMPO14: element " + std::to_string(label) + " names node " + std::to_string(n) +
+                          ", which is not in the mesh");
+          e.lnods[static_cast<std::size_t>(j)] = internal;
+        }
+        // The patch search of the imported set finds the neighbours again.
+        e.lnods[3] = e.lnods[4] = e.lnods[5] = 0;
+        if (first || secno != secno_prev) {
+          secno_prev = secno;
+          int mine = 0;
+          for (const auto& pair : imp.sections)
+            if (pair.first == secno) {
+              mine = pair.second;
+              break;
+            }
+          if (mine == 0) mine = secno;
+          SECT_RECORD* s = nullptr;
+          if (!SECT_SEARCH(t.mat, mine, s, &isec))
+            RUNEND(c, "IMPO14: element " + std::to_string(label) + " names section " + std::to_string(secno) +
+                          ", which is not in the model");
+          if (s->SECTYP != SECTYP_SHELL2 && s->SECTYP != SECTYP_SHELL3)
+            RUNEND(c, "IMPO14: section " + std::to_string(mine) + " is no LBST section");
+        }
+        e.isec = isec;
+        first = false;
+      }
+      const SECT_RECORD& s = t.mat.section_at(e.isec);
+      const int ncol_max = lbst_table_columns(s), nvar_max = lbst_table_rows(s);
+      if (imp.internal) {
+        next_restart_record(c, r, "IMPO14", 8, "bad table extents");
+        const int nvar = r.get_int(), ncol = r.get_int();
+        if (nvar < 1 || ncol < 1) {
+          // The table is released; its space stays in the pool unused.
+          e.gauss = -1;
+          e.nvar = 0;
+        } else {
+          if (ncol > ncol_max || nvar > nvar_max) RUNEND(c, "error in NLAYR or NVARE");
+          if (e.gauss < 0 || e.nvar != nvar_max) {
+            e.nvar = nvar_max;
+            e.gauss = static_cast<int>(set.gauss_pool.size());
+            set.gauss_pool.resize(set.gauss_pool.size() +
+                                      static_cast<std::size_t>(nvar_max) * static_cast<std::size_t>(ncol_max),
+                                  0.0);
+          }
+          next_restart_record(c, r, "IMPO14", 8 * static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol),
+                              "bad table size");
+          for (int l = 0; l < ncol; ++l)
+            for (int i = 0; i < nvar; ++i)
+              set.gauss_pool[static_cast<std::size_t>(e.gauss + l * e.nvar + i)] = r.get_real();
+        }
+      }
+      if (!imp.overwrite) {
+        set.elems.push_back(e);
+        set.NELEM = static_cast<int>(set.elems.size());
+      }
+    }
+  } catch (const veldran::RecordError& x) {
+    RUNEND(c, std::string("IMPO14: ") + x.what());
+  }
+  if (!imp.overwrite) {
+    set.patch_done = false;
+    set.start_done = false;
+  }
+  set.elem_res.assign(10 * static_cast<std::size_t>(set.NELEM), 0.0);
+}
+
+}  // namespace tarsk
