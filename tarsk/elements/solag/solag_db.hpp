@@ -38,6 +38,8 @@ struct ELE18_ELM {
 };
 
 struct ELE18_SET {
+  static constexpr int kNodes = kSolagNodes;
+  static constexpr int kMaxGauss = kSolagMaxGauss;
   std::string SNAME;
   int NELEM = 0;
   int NREQS = 0;

@@ -5,24 +5,13 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/solag/solag_io.hpp"
+#include "elements/solag/solid_forces.hpp"
 #include "input/fatal_stops.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
 
-void solag_varin_stride(ELE18_SET& set, int stride) {
-  if (!set.VARIN.empty() && stride <= set.NVARP) return;
-  const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
-  std::vector<double> pool(set.elems.size() * ng * static_cast<std::size_t>(stride), 0.0);
-  if (!set.VARIN.empty()) {
-    const std::size_t points = std::min(set.VARIN.size() / static_cast<std::size_t>(set.NVARP), set.elems.size() * ng);
-    for (std::size_t p = 0; p < points; ++p)
-      for (int k = 0; k < set.NVARP; ++k)
-        pool[p * static_cast<std::size_t>(stride) + static_cast<std::size_t>(k)] = set.VARIN[p * static_cast<std::size_t>(set.NVARP) + static_cast<std::size_t>(k)];
-  }
-  set.VARIN = std::move(pool);
-  set.NVARP = stride;
-}
+void solag_varin_stride(ELE18_SET& set, int stride) { solid_varin_stride(set, stride); }
 
 void DUMP18(C_INPUT& c, const ELE18_SET& set, veldran::RecordWriter& out) {
   const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
