@@ -40,6 +40,8 @@ struct ELE18_ELM {
 struct ELE18_SET {
   static constexpr int kNodes = kSolagNodes;
   static constexpr int kMaxGauss = kSolagMaxGauss;
+  static constexpr std::size_t kCarts = kSolagCarts;
+  static constexpr std::size_t kJacin = kSolagJacin;
   std::string SNAME;
   int NELEM = 0;
   int NREQS = 0;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "elements/family_frame.hpp"
+#include "elements/solag/solid_forces.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
@@ -220,6 +222,116 @@ void solid_results(C_INPUT& c, const Set& set, const MAT_DBA& db, bool histnow, 
     }
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
+  }
+}
+
+// The element records of a restart block: per element its header (NUMEL, ISEC, LNODS and the
+// internal-variable extents: NV1 and NV2, or with ONE_EXTENT their product), its arrays (DVOLU,
+// EANGL, CARTD, STRES of NGAUS points), its internal variables when it has any, and, for a
+// solid-shell, its shell arrays; then the requested points.
+template <class Set>
+void solid_dump_elements(const Set& set, veldran::RecordWriter& out, bool one_extent) {
+  constexpr std::size_t nn = static_cast<std::size_t>(Set::kNodes);
+  const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
+  for (std::size_t ie = 0; ie < set.elems.size(); ++ie) {
+    const auto& e = set.elems[ie];
+    const int nv1 = e.VARON ? set.NVARP : 0, nv2 = e.VARON ? set.NGAUS : 0;
+    out.begin().put_int(e.NUMEL).put_int(e.ISEC).put_ints(e.LNODS);
+    if (one_extent)
+      out.put_int(nv1 * nv2);
+    else
+      out.put_int(nv1).put_int(nv2);
+    out.end();
+    out.begin()
+        .put_reals(std::span<const double>(e.DVOLU.data(), ng))
+        .put_reals(e.EANGL)
+        .put_reals(std::span<const double>(e.CARTD.data(), 3 * nn * ng))
+        .put_reals(std::span<const double>(e.STRES.data(), 6 * ng))
+        .end();
+    if (nv1 >= 1)
+      out.begin()
+          .put_reals(std::span<const double>(set.VARIN.data() + ie * ng * static_cast<std::size_t>(nv1),
+                                             static_cast<std::size_t>(nv1) * ng))
+          .end();
+    if constexpr (requires { set.SHELL; }) {
+      if (set.SHELL)
+        out.begin()
+            .put_reals(std::span<const double>(set.CARTS.data() + ie * Set::kCarts, Set::kCarts))
+            .put_reals(std::span<const double>(set.JACIN.data() + ie * Set::kJacin, 4 * ng))
+            .end();
+    }
+  }
+  if (set.NREQS >= 1) out.begin().put_ints(set.REQPT).end();
+}
+
+// Reads what solid_dump_elements wrote for the set's NELEM elements (ROUTINE names the reader
+// in its messages; NPOIN nodes exist). Nothing is sized by the counts of the file before their
+// records have been read.
+template <class Set>
+void solid_rest_elements(C_INPUT& c, const MAT_DBA& db, int npoin, Set& set, veldran::RecordReader& r,
+                         const char* routine, bool one_extent) {
+  constexpr std::size_t nn = static_cast<std::size_t>(Set::kNodes);
+  const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
+  std::vector<std::vector<double>> vars;  // internal variables as read, pooled once all are known
+  int stride = 0;
+  for (int k = 0; k < set.NELEM; ++k) {
+    vars.emplace_back();
+    typename decltype(set.elems)::value_type e;
+    next_restart_record(c, r, routine, 4 * (2 + nn + (one_extent ? 1 : 2)), "bad element record");
+    e.NUMEL = r.get_int();
+    e.ISEC = r.get_int();
+    for (int& n : e.LNODS) n = r.get_int();
+    int nv1 = r.get_int(), nv2 = set.NGAUS;
+    if (one_extent) {
+      if (nv1 < 0 || nv1 % set.NGAUS != 0) bad_restart_record(c, r, routine, "internal-variable count does not match the set");
+      nv1 /= set.NGAUS;
+      if (nv1 == 0) nv2 = 0;
+    } else {
+      nv2 = r.get_int();
+    }
+    if (e.ISEC < 1 || e.ISEC > db.NSECS || db.section_at(e.ISEC).SECTYP != SECTYP_SOLID)
+      bad_restart_record(c, r, routine, "section position out of range or not SOLID");
+    for (int n : e.LNODS)
+      if (n < 1 || n > npoin) bad_restart_record(c, r, routine, "node number out of range");
+    if (nv1 < 0 || nv1 > 10000 || (nv1 == 0 && nv2 != 0) || (nv1 > 0 && nv2 != set.NGAUS))
+      bad_restart_record(c, r, routine, "internal-variable extents do not match the set");
+    next_restart_record(c, r, routine, 8 * (ng + 3 + 3 * nn * ng + 6 * ng), "bad element arrays");
+    r.get_reals(std::span<double>(e.DVOLU.data(), ng));
+    r.get_reals(e.EANGL);
+    r.get_reals(std::span<double>(e.CARTD.data(), 3 * nn * ng));
+    r.get_reals(std::span<double>(e.STRES.data(), 6 * ng));
+    if (nv1 >= 1) {
+      next_restart_record(c, r, routine, 8 * static_cast<std::size_t>(nv1) * ng, "bad internal-variable record");
+      std::vector<double>& v = vars[static_cast<std::size_t>(k)];
+      v.resize(static_cast<std::size_t>(nv1) * ng);
+      r.get_reals(v);
+      e.VARON = true;
+      stride = std::max(stride, nv1);
+    }
+    if constexpr (requires { set.SHELL; }) {
+      if (set.SHELL) {
+        next_restart_record(c, r, routine, 8 * (Set::kCarts + 4 * ng), "bad solid-shell record");
+        set.CARTS.resize((static_cast<std::size_t>(k) + 1) * Set::kCarts);
+        set.JACIN.resize((static_cast<std::size_t>(k) + 1) * Set::kJacin);
+        r.get_reals(std::span<double>(set.carts(static_cast<std::size_t>(k)), Set::kCarts));
+        r.get_reals(std::span<double>(set.jacin(static_cast<std::size_t>(k)), 4 * ng));
+      }
+    }
+    set.elems.push_back(e);
+  }
+  if (stride > 0) {
+    solid_varin_stride(set, stride);
+    for (std::size_t k = 0; k < vars.size(); ++k) {
+      const std::vector<double>& v = vars[k];
+      const std::size_t nv1 = v.size() / ng;
+      for (std::size_t g = 0; g < ng; ++g)
+        for (std::size_t i = 0; i < nv1; ++i) set.VARIN[(k * ng + g) * static_cast<std::size_t>(stride) + i] = v[g * nv1 + i];
+    }
+  }
+  if (set.NREQS >= 1) {
+    next_restart_record(c, r, routine, 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
+    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
+    r.get_ints(set.REQPT);
   }
 }
 
