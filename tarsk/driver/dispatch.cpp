@@ -9,6 +9,7 @@
 #include "elements/beam/beam_io.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/prism/prism_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/solag/solag_io.hpp"
@@ -65,6 +66,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
     case 14:
       ELEM14(t, task, std::string(a.name), task_args(t, task, a));
       break;
+    case 16:
+      ELEM16(t, task, std::string(a.name), task_args(t, task, a));
+      break;
     case 18:
       ELEM18(t, task, std::string(a.name), task_args(t, task, a));
       break;
@@ -105,7 +109,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 7: case 13: case 16:
+    case 1: case 4: case 7: case 13:
       return true;
     default:
       return false;
@@ -243,6 +247,12 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
   }
   if (itype == 14) {
     INPD14(t, task, t.outp.IWRIT, name, nelem, t.esets.NSET_TYPE[13]);
+    return;
+  }
+  if (itype == 16) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPD16(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[15], restart);
     return;
   }
   if (itype == 18) {

@@ -15,6 +15,7 @@
 #include "elements/beam/beam_db.hpp"
 #include "elements/bsq/bsq_db.hpp"
 #include "elements/lbst/lbst_db.hpp"
+#include "elements/prism/prism_db.hpp"
 #include "elements/rigid/rigid_db.hpp"
 #include "elements/shelq/shelq_db.hpp"
 #include "elements/solag/solag_db.hpp"
@@ -48,6 +49,7 @@ struct Tarsk {
   ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets
   ELE14_DB ele14;   // LBST element sets
+  ELE16_DB ele16;   // PRISM element sets
   ELE25_DB ele25;   // BSQ element sets
   ELE18_DB ele18;   // SOLAG element sets
   RunClock clock;   // CPU clock, phase timers, step-line and report memory

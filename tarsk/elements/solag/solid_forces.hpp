@@ -157,7 +157,8 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       auto col = [F](int i, int j) { return F[3 * i] * F[3 * j] + F[3 * i + 1] * F[3 * j + 1] + F[3 * i + 2] * F[3 * j + 2]; };
       p.c = {col(0, 0), col(1, 1), col(2, 2), col(0, 1), col(0, 2), col(1, 2)};
       if (shell) {
-        const double xi = set.POSGP[static_cast<std::size_t>(3 * g)], eta = set.POSGP[static_cast<std::size_t>(3 * g + 1)];
+        double xi = 0.0, eta = 0.0;
+        if constexpr (kShell) xi = set.POSGP[static_cast<std::size_t>(3 * g)], eta = set.POSGP[static_cast<std::size_t>(3 * g + 1)];
         const double gx = ((1.0 + eta) * gamma[3] + (1.0 - eta) * gamma[1]) / 2.0;
         const double ge = ((1.0 + xi) * gamma[2] + (1.0 - xi) * gamma[0]) / 2.0;
         const double* ji = jacin + 4 * g;
