@@ -19,6 +19,7 @@
 #include "elements/rigid/rigid_db.hpp"
 #include "elements/shelq/shelq_db.hpp"
 #include "elements/solag/solag_db.hpp"
+#include "elements/tetra/tetra_db.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
 #include "kinematics/kinc_db.hpp"
@@ -45,6 +46,7 @@ struct Tarsk {
   NodeNumberingLinks numbering;  // renumbering and node-deletion routines of other modules
   MAT_DBA mat;      // materials and sections
   ELE02_DB ele02;   // TRUSS element sets
+  ELE04_DB ele04;   // TETRA element sets
   ELE06_DB ele06;   // SHELQ element sets
   ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets

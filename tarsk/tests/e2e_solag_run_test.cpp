@@ -1,7 +1,8 @@
-// Runs the program on SOLAG and PRISM models in motion and checks them against mechanics worked
-// out by hand: a hexahedron thrown through space moves rigidly, a cube of one hexahedron or two
-// wedges oscillating on a held base has the period of its spring and mass, and a run resumed
-// from a dump ends as the uninterrupted one.
+// Runs the program on solid models in motion and checks them against mechanics worked out by
+// hand: a hexahedron thrown through space moves rigidly, a cube of one hexahedron or two wedges
+// oscillating on a held base has the period of its spring and mass, and a run resumed from a
+// dump ends as the uninterrupted one (also for a cube of tetrahedra, node-averaged and
+// constant-strain), as does an inverted tetrahedron stop the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,9 +52,16 @@ TEST(E2eSolagRun, ThrownHexahedronMovesRigidly) {
 // wedges split along the diagonal 1-3 of the base.
 std::string oscillator(const std::string& variant) {
   const std::string data = test::test_data("solag/oscillator.dat");
-  if (variant != "PRISM") return test::replaced_once(data, "@NGAUS@", variant);
-  return test::replaced_once(data, "ELM_TYPE: SOLAG, ELSNAM = CUBE\n  NGAUS = @NGAUS@\n    1 1 1 2 3 4 5 6 7 8\n",
-                             "ELM_TYPE: PRISM, ELSNAM = CUBE\n  NGAUS = 2\n    1 1 1 2 3 5 6 7\n    2 1 1 3 4 5 7 8\n");
+  const std::string set = "ELM_TYPE: SOLAG, ELSNAM = CUBE\n  NGAUS = @NGAUS@\n    1 1 1 2 3 4 5 6 7 8\n";
+  if (variant == "PRISM")
+    return test::replaced_once(data, set, "ELM_TYPE: PRISM, ELSNAM = CUBE\n  NGAUS = 2\n    1 1 1 2 3 5 6 7\n    2 1 1 3 4 5 7 8\n");
+  // Six tetrahedra around the diagonal 1-7, node-averaged or, with STANDA, constant-strain.
+  if (variant == "TETRA" || variant == "STANDA")
+    return test::replaced_once(data, set,
+                               "ELM_TYPE: TETRA, ELSNAM = CUBE\n  " + std::string(variant == "STANDA" ? "STANDA" : "STABIL = 0.25") +
+                                   "\n    1 1 1 2 3 7\n    2 1 1 3 4 7\n    3 1 1 4 8 7\n    4 1 1 8 5 7\n"
+                                   "    5 1 1 5 6 7\n    6 1 1 6 2 7\n");
+  return test::replaced_once(data, "@NGAUS@", variant);
 }
 
 // The top face (mass 1/2 in all) rides on the element as on a spring of stiffness E (uniaxial
@@ -93,9 +101,10 @@ std::vector<std::string> records(const std::filesystem::path& path) {
 TEST(E2eSolagRun, ResumedPlasticRunEndsBitIdentical) {
   struct Case {
     const char* variant;
-    std::size_t varin_bytes;  // the record of an element's internal variables: 7 per point
+    std::size_t varin_bytes;  // the record of an element's (or a node's) internal variables
   };
-  for (const Case& k : {Case{"8", 8u * 7 * 8}, Case{"PRISM", 8u * 7 * 2}}) {
+  // 7 per point; a node's record leads with its label and count.
+  for (const Case& k : {Case{"8", 8u * 7 * 8}, Case{"PRISM", 8u * 7 * 2}, Case{"STANDA", 8u * 7}, Case{"TETRA", 8u + 8u * 7}}) {
     SCOPED_TRACE(k.variant);
     // The oscillator on a soft Mises material: its points yield in the first quarter period.
     std::string data = oscillator(k.variant);
@@ -131,6 +140,16 @@ TEST(E2eSolagRun, ResumedPlasticRunEndsBitIdentical) {
     EXPECT_GT(compared, ra.size() - 4);
     EXPECT_TRUE(plastic) << "the points must have yielded";
   }
+}
+
+TEST(E2eSolagRun, InvertedTetrahedronStopsTheRun) {
+  test::TempDir d;
+  std::string data = test::replaced_once(oscillator("STANDA"), "    1 1 1 2 3 7\n", "    1 1 1 3 2 7\n");
+  d.write("osc.dat", data);
+  EXPECT_EQ(run_tarsk(d, "osc.dat OUT=osc"), 1);
+  const std::string out = d.read("console.txt") + d.read("osc.deb");
+  EXPECT_NE(out.find("AXEP04: WRONG ELEMENT DEFINITION"), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR: VOLUME <= 0"), std::string::npos) << out;
 }
 
 // Every node moved as v = a X: at the last output every point of ".f16" carries the pressure

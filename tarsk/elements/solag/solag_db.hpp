@@ -77,6 +77,7 @@ struct Solag18Work {
   Solag18Section sec;          // constants of the current section
   Corr18State corr;            // hardening constants of CORR18
   std::vector<double> var;     // internal variables of the element being processed
+  bool green_orthotropic = false;  // type 5 takes the Green strain with or without SMALL
 };
 
 struct ELE18_DB {

@@ -78,7 +78,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
   constexpr int nn = Set::kNodes;
   constexpr int nd = nn * 3;
   int isec = -1, nvar = 0;
-  bool single_type1 = false;
+  bool single_type1 = false, small_sec = small;
   double x[3 * nn], f[3 * nn], fg[Set::kMaxGauss][9];
   double t[12], d[12], gamma[4], bs[3 * 8 * 4];
   Solag18Point pts[Set::kMaxGauss];
@@ -95,6 +95,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       }
       nvar = w.sec.nvar;
       single_type1 = w.sec.type == 1;
+      small_sec = small || (w.green_orthotropic && w.sec.type == 5);
       const std::size_t need = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ngaus);
       if (w.var.size() < need) w.var.resize(need);
     }
@@ -167,7 +168,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       }
       const double dv = e.DVOLU[static_cast<std::size_t>(g)];
       double* var = nvar > 0 ? w.var.data() + g * nvar : nullptr;
-      if (!solag_point_update(w.sec, p, var, dv, time, small, state_update, flags, w.corr, c, log)) {
+      if (!solag_point_update(w.sec, p, var, dv, time, small_sec, state_update, flags, w.corr, c, log)) {
         if (flags.measure) {
           solid_force_pass::report_element(log, e, p, x);
           pass.measure = true;
