@@ -15,42 +15,11 @@
 namespace tarsk {
 
 void ELMD16(Tarsk& t, ELE16_SET& set, int iwrit) {
-  C_INPUT& c = t.c_input;
-  if (iwrit == 1) {
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "  ELEMENT MAT           NODE NUMBERS " + fixfmt::blanks(10) + "angles");
-  }
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  for (;;) {
-    LISTEN(c, "ELMD16");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 8) RUNEND(c, "ELMD16: label, section and six nodes expected");
-    ELE16_ELM e;
-    e.NUMEL = solid_line_int(c, 1, "ELMD16");
-    const int secno = solid_line_int(c, 2, "ELMD16");
-    std::array<int, kPrismNodes> labels{};
-    for (int k = 0; k < kPrismNodes; ++k) labels[static_cast<std::size_t>(k)] = solid_line_int(c, 3 + k, "ELMD16");
-    for (int k = 0; k < 3; ++k) e.EANGL[static_cast<std::size_t>(k)] = c.NPARA >= 9 + k ? c.PARAM[static_cast<std::size_t>(9 + k)] : 0.0;
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      isec = solid_element_section(t, secno, {"ELMD16: Invalid Section Number used", "ELMD16: Invalid sect. type for SOLID",
-                                              "ELMD16: Invalid Mat. type for SOLAG", "ELMD16", "PRISM"});
-    }
-    e.ISEC = isec;
-    if (iwrit == 1) {
-      std::string line = fixfmt::I(10, e.NUMEL) + fixfmt::I(3, secno);
-      for (int l : labels) line += fixfmt::I(7, l);
-      for (double a : e.EANGL) line += fixfmt::F(10, 4, a);
-      put_line(c, c.listing, line);
-    }
-    solid_element_nodes(t, labels, e.LNODS, e.NUMEL, "ELMD16");
-    set.elems.push_back(e);
-    if (!set.VARIN.empty()) set.VARIN.resize(set.elems.size() * static_cast<std::size_t>(set.NGAUS * set.NVARP), 0.0);
-    ++set.NELEM;
-  }
+  solid_read_elements(t, set, iwrit,
+                      {"ELMD16", "ELMD16: label, section and six nodes expected",
+                       {"ELMD16: Invalid Section Number used", "ELMD16: Invalid sect. type for SOLID",
+                        "ELMD16: Invalid Mat. type for SOLAG", "ELMD16", "PRISM"}},
+                      [](int, int) {});
 }
 
 namespace {

@@ -104,46 +104,11 @@ int solid_local_option(C_INPUT& c) {
 }
 
 void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
-  C_INPUT& c = t.c_input;
-  if (iwrit == 1) {
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "  ELEMENT MAT           NODE NUMBERS " + fixfmt::blanks(10) + "angles");
-  }
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  for (;;) {
-    LISTEN(c, "ELMD18");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 10) RUNEND(c, "ELMD18: label, section and eight nodes expected");
-    ELE18_ELM e;
-    e.NUMEL = solid_line_int(c, 1, "ELMD18");
-    const int secno = solid_line_int(c, 2, "ELMD18");
-    std::array<int, kSolagNodes> labels{};
-    for (int k = 0; k < kSolagNodes; ++k) labels[static_cast<std::size_t>(k)] = solid_line_int(c, 3 + k, "ELMD18");
-    for (int k = 0; k < 3; ++k) e.EANGL[static_cast<std::size_t>(k)] = c.NPARA >= 11 + k ? c.PARAM[static_cast<std::size_t>(11 + k)] : 0.0;
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      isec = solid_element_section(t, secno, {"ELMD18: Invalid Section Number used", "ELMD18: Invalid sect. type for SOLID",
-                                              "ELMD18: Invalid Mat. type for SOLAG", "ELMD18", "SOLAG"});
-    }
-    e.ISEC = isec;
-    if (iwrit == 1) {
-      std::string line = fixfmt::I(10, e.NUMEL) + fixfmt::I(3, secno);
-      for (int l : labels) line += fixfmt::I(7, l);
-      for (double a : e.EANGL) line += fixfmt::F(10, 4, a);
-      put_line(c, c.listing, line);
-    }
-    solid_element_nodes(t, labels, e.LNODS, e.NUMEL, "ELMD18");
-    set.elems.push_back(e);
-    if (!set.VARIN.empty()) set.VARIN.resize(set.elems.size() * static_cast<std::size_t>(set.NGAUS * set.NVARP), 0.0);
-    if (set.SHELL) {
-      set.CARTS.resize(set.elems.size() * kSolagCarts, 0.0);
-      set.JACIN.resize(set.elems.size() * kSolagJacin, 0.0);
-    }
-    ++set.NELEM;
-  }
+  solid_read_elements(t, set, iwrit,
+                      {"ELMD18", "ELMD18: label, section and eight nodes expected",
+                       {"ELMD18: Invalid Section Number used", "ELMD18: Invalid sect. type for SOLID",
+                        "ELMD18: Invalid Mat. type for SOLAG", "ELMD18", "SOLAG"}},
+                      [](int, int) {});
 }
 
 // Every requested point must name an element of the set.

@@ -88,6 +88,42 @@ SetPost set_post(const Set& set, const MAT_DBA& db) {
 }  // namespace solid_records
 
 
+// EPS and the post values of a wedge or tetrahedron point whose internal variables are VAR
+// (null when none): one material gives its damage (type 7), its composite damage (92) or its
+// equivalent plastic strain; a layered section averages its layers' damage into PV(1) and keeps
+// the largest in PV(2) (with two post values or more), and reports PV(1) as EPS when it has post
+// values. A plastic layer adds its own plastic strain component 6 (OWN_PLASTIC) or the point's
+// variable 7.
+inline double solid_averaged_values(const solid_records::SectionView& sv, const double* var, double* pv,
+                                    bool own_plastic) {
+  if (var == nullptr) return 0.0;
+  if (sv.layers == 0) {
+    const MAT_RECORD* m = sv.sec->MAT;
+    if (m != nullptr && m->MATYPE == 7) return var[1];
+    if (m != nullptr && m->MATYPE == 92) return var[24];
+    return solid_records::plastic(m) ? var[6] : 0.0;
+  }
+  double eps = 0.0;
+  const double n = static_cast<double>(sv.layers);
+  for (const solid_records::SectionView::Layer& L : sv.layer) {
+    double d = 0.0;
+    if (L.mat != nullptr && L.mat->MATYPE == 7)
+      d = var[L.first];
+    else if (L.mat != nullptr && L.mat->MATYPE == 92)
+      d = var[L.first + 23];
+    else if (solid_records::plastic(L.mat))
+      eps += own_plastic ? var[L.first + 5] : var[6];
+    if (sv.nppv >= 2) {
+      pv[0] += d / n;
+      pv[1] = std::max(pv[1], d);
+    }
+  }
+  eps /= n;
+  if (sv.nppv >= 1) eps = pv[0];
+  return eps;
+}
+
+
 // What a family writes in its mesh block: the type code of POST_ELSET, the points and nodes
 // per element and the local-axes option of POST_ELDIMS, the type code of the history head.
 struct SolidMeshLayout {

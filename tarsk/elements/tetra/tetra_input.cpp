@@ -121,45 +121,17 @@ void tetra_options(C_INPUT& c, ELE04_DB& db, ELE04_SET& set) {
 }  // namespace
 
 void ELMD04(Tarsk& t, ELE04_SET& set, int iwrit) {
-  C_INPUT& c = t.c_input;
-  if (iwrit == 1) {
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "  ELEMENT MAT           NODE NUMBERS " + fixfmt::blanks(10) + "angles");
-  }
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  for (;;) {
-    LISTEN(c, "ELMD04");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 6) RUNEND(c, "ELMD04: label, section and four nodes expected");
-    ELE04_ELM e;
-    e.NUMEL = solid_line_int(c, 1, "ELMD04");
-    const int secno = solid_line_int(c, 2, "ELMD04");
-    std::array<int, kTetraNodes> labels{};
-    for (int k = 0; k < kTetraNodes; ++k) labels[static_cast<std::size_t>(k)] = solid_line_int(c, 3 + k, "ELMD04");
-    for (int k = 0; k < 3; ++k) e.EANGL[static_cast<std::size_t>(k)] = c.NPARA >= 7 + k ? c.PARAM[static_cast<std::size_t>(7 + k)] : 0.0;
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      isec = solid_element_section(t, secno, {"ELMD04: Invalid Section Number used", "ELMD16: Invalid sect. type for SOLID",
-                                              "ELMD16: Invalid Mat. type for SOLAG", "ELMD04", "TETRA"});
-      if (set.NODAVG && !averaged_section(t.mat.section_at(isec)))
-        RUNEND(c, "ELMD04: section " + std::to_string(secno) +
-                      " is not one material of type 1: node-averaged TETRA sets take only those (give STANDA)");
-    }
-    e.ISEC = isec;
-    if (iwrit == 1) {
-      std::string line = fixfmt::I(13, e.NUMEL) + fixfmt::I(8, secno);
-      for (int l : labels) line += fixfmt::I(7, l);
-      for (double a : e.EANGL) line += fixfmt::F(10, 4, a);
-      put_line(c, c.listing, line);
-    }
-    solid_element_nodes(t, labels, e.LNODS, e.NUMEL, "ELMD04");
-    set.elems.push_back(e);
-    if (!set.VARIN.empty()) set.VARIN.resize(set.elems.size() * static_cast<std::size_t>(set.NVARP), 0.0);
-    ++set.NELEM;
-  }
+  solid_read_elements(t, set, iwrit,
+                      {"ELMD04", "ELMD04: label, section and four nodes expected",
+                       {"ELMD04: Invalid Section Number used", "ELMD16: Invalid sect. type for SOLID",
+                        "ELMD16: Invalid Mat. type for SOLAG", "ELMD04", "TETRA"},
+                       13, 8},
+                      [&](int isec, int secno) {
+                        if (set.NODAVG && !averaged_section(t.mat.section_at(isec)))
+                          RUNEND(t.c_input, "ELMD04: section " + std::to_string(secno) +
+                                                " is not one material of type 1: node-averaged TETRA sets take only "
+                                                "those (give STANDA)");
+                      });
 }
 
 void REST04(Tarsk& t, ELE04_SET& set, veldran::RecordReader& r) {
