@@ -169,6 +169,10 @@ TEST(PrismStart, IncrementAndAppendedElements) {
     double dt = 10.0;
     ASSERT_EQ(m.task16("INCDLT", {.dt = &dt}), "");
     EXPECT_NEAR(dt, bt, 1e-12);
+    // Fictitious mass: the node's volume share (1/12) over (BTSCAL^2 * shortest edge^2 / E).
+    m.t.stat.FMASS.allocate(3, 8);
+    ASSERT_EQ(m.task16("SLUMAS"), "");
+    for (int n = 1; n <= 6; ++n) EXPECT_NEAR(m.t.stat.FMASS(2, n), 1.0 / 12.0 / (bt * bt), 1e-12) << n;
   }
   // A block appended after the set-up: its element gets its start values, the first keeps its own.
   PrismModel m(std::string("NREQS 0\n") + kWedge + "END_ELEMENTS\n" + kMirror + "END_ELEMENTS\n");

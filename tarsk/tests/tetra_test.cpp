@@ -266,6 +266,27 @@ TEST(TetraAveraged, RigidMotionsAndLaterStrategies) {
   EXPECT_EQ(m.forces(), first);
 }
 
+TEST(TetraAveraged, DilatationGivesTheConstantStrainForces) {
+  // One element doubled in size: no deviatoric stress, and every node's patch is the element,
+  // so the nodes' pressures (converted as the element pass converts a stress) give the forces
+  // of the constant-strain element.
+  auto twice = [](const std::array<double, 3>& x) { return std::array<double, 3>{2 * x[0], 2 * x[1], 2 * x[2]}; };
+  std::vector<std::vector<double>> f;
+  for (const char* options : {"STANDA", "STABIL 0.6"}) {
+    TetraModel m(std::string(options) + "\n" + kTetra + "END_ELEMENTS\n");
+    ASSERT_EQ(m.read04(), "");
+    ASSERT_EQ(m.task04("NEW   "), "");
+    ASSERT_EQ(m.setup(), "");
+    m.move(twice);
+    int istop = 0;
+    ASSERT_EQ(m.pass(istop), "");
+    f.push_back(m.forces());
+    // The element reports the nodes' pressure 3K ln 2.
+    EXPECT_NEAR(m.tset().elems[0].STRES[0], 4.0 * std::log(2.0), 1e-6);
+  }
+  for (std::size_t k = 0; k < f[0].size(); ++k) EXPECT_NEAR(f[1][k], f[0][k], 1e-6) << k;
+}
+
 TEST(TetraAveraged, NodeStatesFollowStateUpdate) {
   Averaged m(6);  // Mises, yield 0.01
   m.move([](const std::array<double, 3>& x) { return std::array<double, 3>{1.05 * x[0], x[1], x[2]}; });
