@@ -14,7 +14,7 @@
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::prism_test {
 namespace {
 
 using Nodes = std::vector<std::array<double, 3>>;
@@ -357,4 +357,4 @@ TEST(PrismRecords, RestartRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::prism_test

@@ -14,7 +14,7 @@
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::tetra_test {
 namespace {
 
 using Nodes = std::vector<std::array<double, 3>>;
@@ -459,4 +459,4 @@ TEST(TetraRecords, RestartRoundTripWithNodeStates) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::tetra_test
