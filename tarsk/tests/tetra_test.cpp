@@ -343,6 +343,8 @@ TEST(TetraAveraged, RenumberedNodesKeepTheirStates) {
   m.t.npo.COORCU.allocate(3, 6);
   m.t.npo.MASNOD.allocate(3, 6);
   m.t.npo.RESNOD.allocate(3, 6);
+  m.t.npo.DOFCOD.allocate(3, 6);
+  m.t.npo.DOFCOD.fill(1);
   const Nodes x = {{0, 0, -1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
   for (int n = 1; n <= 6; ++n) {
     m.t.npo.LABEL(n) = n == 1 ? 1 : 2 * (n - 1);
