@@ -9,9 +9,11 @@
 #include "elements/beam/beam_io.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/prism/prism_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/solag/solag_io.hpp"
+#include "elements/tetra/tetra_io.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -53,6 +55,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
     case 2:
       ELEMT2(t, task, std::string(a.name), task_args(t, task, a));
       break;
+    case 4:
+      ELEM04(t, task, std::string(a.name), task_args(t, task, a));
+      break;
     case 6:
       ELEMT6(t, task, std::string(a.name), task_args(t, task, a));
       break;
@@ -64,6 +69,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
       break;
     case 14:
       ELEM14(t, task, std::string(a.name), task_args(t, task, a));
+      break;
+    case 16:
+      ELEM16(t, task, std::string(a.name), task_args(t, task, a));
       break;
     case 18:
       ELEM18(t, task, std::string(a.name), task_args(t, task, a));
@@ -105,7 +113,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 4: case 7: case 13: case 16:
+    case 1: case 7: case 13:
       return true;
     default:
       return false;
@@ -222,6 +230,12 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     INPDA2(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
     return;
   }
+  if (itype == 4) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPD04(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[3], restart);
+    return;
+  }
   if (itype == 6) {
     veldran::RecordReader* restart = nullptr;
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
@@ -243,6 +257,12 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
   }
   if (itype == 14) {
     INPD14(t, task, t.outp.IWRIT, name, nelem, t.esets.NSET_TYPE[13]);
+    return;
+  }
+  if (itype == 16) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPD16(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[15], restart);
     return;
   }
   if (itype == 18) {

@@ -15,9 +15,11 @@
 #include "elements/beam/beam_db.hpp"
 #include "elements/bsq/bsq_db.hpp"
 #include "elements/lbst/lbst_db.hpp"
+#include "elements/prism/prism_db.hpp"
 #include "elements/rigid/rigid_db.hpp"
 #include "elements/shelq/shelq_db.hpp"
 #include "elements/solag/solag_db.hpp"
+#include "elements/tetra/tetra_db.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
 #include "kinematics/kinc_db.hpp"
@@ -44,10 +46,12 @@ struct Tarsk {
   NodeNumberingLinks numbering;  // renumbering and node-deletion routines of other modules
   MAT_DBA mat;      // materials and sections
   ELE02_DB ele02;   // TRUSS element sets
+  ELE04_DB ele04;   // TETRA element sets
   ELE06_DB ele06;   // SHELQ element sets
   ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets
   ELE14_DB ele14;   // LBST element sets
+  ELE16_DB ele16;   // PRISM element sets
   ELE25_DB ele25;   // BSQ element sets
   ELE18_DB ele18;   // SOLAG element sets
   RunClock clock;   // CPU clock, phase timers, step-line and report memory

@@ -1,7 +1,8 @@
-// Runs the program on SOLAG models in motion and checks them against mechanics worked out by
-// hand: a hexahedron thrown through space moves rigidly, one oscillating on a held base has
-// the period of its spring and mass, and a run resumed from a dump ends as the uninterrupted
-// one.
+// Runs the program on solid models in motion and checks them against mechanics worked out by
+// hand: a hexahedron thrown through space moves rigidly, a cube of one hexahedron or two wedges
+// oscillating on a held base has the period of its spring and mass, and a run resumed from a
+// dump ends as the uninterrupted one (also for a cube of tetrahedra, node-averaged and
+// constant-strain), as does an inverted tetrahedron stop the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,14 +48,30 @@ TEST(E2eSolagRun, ThrownHexahedronMovesRigidly) {
   }
 }
 
-// The top face (mass 1/8 per node) rides on the element as on a spring of stiffness E / 4 per
-// node (uniaxial strain, nu 0): omega^2 = 2 E / rho = 4, so u = (v0 / 2) sin 2t with the
-// first return to zero at t = pi / 2.
+// The oscillator's unit cube as a SOLAG element with NGAUS "8" or "4", or, with "PRISM", as two
+// wedges split along the diagonal 1-3 of the base.
+std::string oscillator(const std::string& variant) {
+  const std::string data = test::test_data("solag/oscillator.dat");
+  const std::string set = "ELM_TYPE: SOLAG, ELSNAM = CUBE\n  NGAUS = @NGAUS@\n    1 1 1 2 3 4 5 6 7 8\n";
+  if (variant == "PRISM")
+    return test::replaced_once(data, set, "ELM_TYPE: PRISM, ELSNAM = CUBE\n  NGAUS = 2\n    1 1 1 2 3 5 6 7\n    2 1 1 3 4 5 7 8\n");
+  // Six tetrahedra around the diagonal 1-7, node-averaged or, with STANDA, constant-strain.
+  if (variant == "TETRA" || variant == "STANDA")
+    return test::replaced_once(data, set,
+                               "ELM_TYPE: TETRA, ELSNAM = CUBE\n  " + std::string(variant == "STANDA" ? "STANDA" : "STABIL = 0.25") +
+                                   "\n    1 1 1 2 3 7\n    2 1 1 3 4 7\n    3 1 1 4 8 7\n    4 1 1 8 5 7\n"
+                                   "    5 1 1 5 6 7\n    6 1 1 6 2 7\n");
+  return test::replaced_once(data, "@NGAUS@", variant);
+}
+
+// The top face (mass 1/2 in all) rides on the element as on a spring of stiffness E (uniaxial
+// strain, nu 0); the wedges' top nodes carry forces and masses in the same ratio, so the face
+// stays plane: omega^2 = 2 E / rho = 4, u = (v0 / 2) sin 2t, first back at zero at t = pi / 2.
 TEST(E2eSolagRun, HexahedronOscillatesWithItsPeriod) {
-  for (const char* ngaus : {"8", "4"}) {
-    SCOPED_TRACE(ngaus);
+  for (const char* variant : {"8", "4", "PRISM"}) {
+    SCOPED_TRACE(variant);
     test::TempDir d;
-    d.write("osc.dat", test::replaced_once(test::test_data("solag/oscillator.dat"), "@NGAUS@", ngaus));
+    d.write("osc.dat", oscillator(variant));
     ASSERT_EQ(run_tarsk(d, "osc.dat OUT=osc"), 0) << d.read("console.txt") << d.read("osc.deb");
     const auto rows = displacements(d.dir / "osc_s1.p11", 1);
     ASSERT_GE(rows.size(), 100u);
@@ -82,40 +99,57 @@ std::vector<std::string> records(const std::filesystem::path& path) {
 }
 
 TEST(E2eSolagRun, ResumedPlasticRunEndsBitIdentical) {
-  // The oscillator on a soft Mises material: its points yield in the first quarter period.
-  std::string data = test::replaced_once(test::test_data("solag/oscillator.dat"), "@NGAUS@", "8");
-  data = test::replaced_once(data, "DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n",
-              "DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n"
-              "    UNIAX = 1.0E-5, HARDS = 0.1\n");
-  data = test::replaced_once(data, "ENDTM=1.7 DTUSER=0.001", "ENDTM=0.6 DTUSER=0.001 NCDLT=0");
-  test::TempDir a, b, c;
-  for (const test::TempDir* d : {&a, &b, &c}) d->write("osc.dat", data);
-  ASSERT_EQ(run_tarsk(a, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0) << a.read("console.txt") << a.read("osc.deb");
-  ASSERT_EQ(run_tarsk(b, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0);
-  ASSERT_EQ(run_tarsk(c, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0);
-  const std::string last = a.read("osc.rsf").substr(0, a.read("osc.rsf").find_first_of(" \r\n"));
-  ASSERT_FALSE(last.empty());
-  // Resume the third run from the dump before the last.
-  const int n = std::stoi(last.substr(last.rfind('.') + 1));
-  std::string prev = std::to_string(n - 1);
-  prev = "osc_s1." + std::string(prev.size() < 3 ? 3 - prev.size() : 0, '0') + prev;
-  ASSERT_TRUE(std::filesystem::exists(c.dir / prev)) << prev;
-  std::filesystem::remove(c.dir / last);
-  ASSERT_EQ(run_tarsk(c, "RES INP=osc.dat OUT=osc FRQ=-200 RSF=" + prev), 0)
-      << c.read("console.txt") << c.read("osc.deb");
-  const auto ra = records(a.dir / last), rb = records(b.dir / last), rc = records(c.dir / last);
-  ASSERT_EQ(ra.size(), rc.size());
-  std::size_t compared = 0;
-  bool plastic = false;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    if (ra[k] != rb[k]) continue;  // CPU times
-    ++compared;
-    EXPECT_EQ(ra[k], rc[k]) << "record " << k + 1;
-    // The element's internal variables: one record of 7 x 8 reals.
-    if (ra[k].size() == 8u * 7 * 8) plastic = true;
+  struct Case {
+    const char* variant;
+    std::size_t varin_bytes;  // the record of an element's (or a node's) internal variables
+  };
+  // 7 per point; a node's record leads with its label and count.
+  for (const Case& k : {Case{"8", 8u * 7 * 8}, Case{"PRISM", 8u * 7 * 2}, Case{"STANDA", 8u * 7}, Case{"TETRA", 8u + 8u * 7}}) {
+    SCOPED_TRACE(k.variant);
+    // The oscillator on a soft Mises material: its points yield in the first quarter period.
+    std::string data = oscillator(k.variant);
+    data = test::replaced_once(data, "DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n",
+                "DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n"
+                "    UNIAX = 1.0E-5, HARDS = 0.1\n");
+    data = test::replaced_once(data, "ENDTM=1.7 DTUSER=0.001", "ENDTM=0.6 DTUSER=0.001 NCDLT=0");
+    test::TempDir a, b, c;
+    for (const test::TempDir* d : {&a, &b, &c}) d->write("osc.dat", data);
+    ASSERT_EQ(run_tarsk(a, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0) << a.read("console.txt") << a.read("osc.deb");
+    ASSERT_EQ(run_tarsk(b, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0);
+    ASSERT_EQ(run_tarsk(c, "NEW INP=osc.dat OUT=osc FRQ=-200"), 0);
+    const std::string last = a.read("osc.rsf").substr(0, a.read("osc.rsf").find_first_of(" \r\n"));
+    ASSERT_FALSE(last.empty());
+    // Resume the third run from the dump before the last.
+    const int n = std::stoi(last.substr(last.rfind('.') + 1));
+    std::string prev = std::to_string(n - 1);
+    prev = "osc_s1." + std::string(prev.size() < 3 ? 3 - prev.size() : 0, '0') + prev;
+    ASSERT_TRUE(std::filesystem::exists(c.dir / prev)) << prev;
+    std::filesystem::remove(c.dir / last);
+    ASSERT_EQ(run_tarsk(c, "RES INP=osc.dat OUT=osc FRQ=-200 RSF=" + prev), 0)
+        << c.read("console.txt") << c.read("osc.deb");
+    const auto ra = records(a.dir / last), rb = records(b.dir / last), rc = records(c.dir / last);
+    ASSERT_EQ(ra.size(), rc.size());
+    std::size_t compared = 0;
+    bool plastic = false;
+    for (std::size_t r = 0; r < ra.size(); ++r) {
+      if (ra[r] != rb[r]) continue;  // CPU times
+      ++compared;
+      EXPECT_EQ(ra[r], rc[r]) << "record " << r + 1;
+      if (ra[r].size() == k.varin_bytes) plastic = true;
+    }
+    EXPECT_GT(compared, ra.size() - 4);
+    EXPECT_TRUE(plastic) << "the points must have yielded";
   }
-  EXPECT_GT(compared, ra.size() - 4);
-  EXPECT_TRUE(plastic) << "the points must have yielded";
+}
+
+TEST(E2eSolagRun, InvertedTetrahedronStopsTheRun) {
+  test::TempDir d;
+  std::string data = test::replaced_once(oscillator("STANDA"), "    1 1 1 2 3 7\n", "    1 1 1 3 2 7\n");
+  d.write("osc.dat", data);
+  EXPECT_EQ(run_tarsk(d, "osc.dat OUT=osc"), 1);
+  const std::string out = d.read("console.txt") + d.read("osc.deb");
+  EXPECT_NE(out.find("AXEP04: WRONG ELEMENT DEFINITION"), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR: VOLUME <= 0"), std::string::npos) << out;
 }
 
 // Every node moved as v = a X: at the last output every point of ".f16" carries the pressure

@@ -38,6 +38,10 @@ struct ELE18_ELM {
 };
 
 struct ELE18_SET {
+  static constexpr int kNodes = kSolagNodes;
+  static constexpr int kMaxGauss = kSolagMaxGauss;
+  static constexpr std::size_t kCarts = kSolagCarts;
+  static constexpr std::size_t kJacin = kSolagJacin;
   std::string SNAME;
   int NELEM = 0;
   int NREQS = 0;
@@ -73,6 +77,7 @@ struct Solag18Work {
   Solag18Section sec;          // constants of the current section
   Corr18State corr;            // hardening constants of CORR18
   std::vector<double> var;     // internal variables of the element being processed
+  bool green_orthotropic = false;  // type 5 takes the Green strain with or without SMALL
 };
 
 struct ELE18_DB {

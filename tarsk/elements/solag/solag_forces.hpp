@@ -13,6 +13,7 @@ struct C_INPUT;
 struct Solag18Pass {
   bool pending = false;        // some point changed its state
   int istop = 0;               // the pass was broken off
+  bool measure = false;        // by a strain measure that failed
   const char* refused = nullptr;  // why a section cannot be used (the pass was not run)
   int refused_secno = 0;          // and its number
 };

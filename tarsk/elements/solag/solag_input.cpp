@@ -6,6 +6,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/solag/solag_io.hpp"
+#include "elements/solag/solid_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
@@ -40,85 +41,82 @@ ELE18_ELM CUT_ELE18E(ELE18_SET& set, int index) {
   return e;
 }
 
-// An integer given on a SOLAG element line.
-int solag_line_int(C_INPUT& c, int slot) {
+int solid_line_int(C_INPUT& c, int slot, const char* routine) {
   const double v = c.PARAM[static_cast<std::size_t>(slot)];
-  if (!(std::fabs(v) < 2147483647.0) || v != std::trunc(v)) RUNEND(c, "ELMD18: invalid integer in element line");
+  if (!(std::fabs(v) < 2147483647.0) || v != std::trunc(v))
+    RUNEND(c, std::string(routine) + ": invalid integer in element line");
   return static_cast<int>(v);
 }
 
-void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
+int solid_element_section(Tarsk& t, int secno, const SolidSectionTexts& texts) {
   C_INPUT& c = t.c_input;
-  if (iwrit == 1) {
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "");
-    put_line(c, c.listing, "  ELEMENT MAT           NODE NUMBERS " + fixfmt::blanks(10) + "angles");
+  SECT_RECORD* s = nullptr;
+  int isec = 0;
+  if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, texts.not_found);
+  if (s->SECTYP != SECTYP_SOLID) RUNEND(c, texts.not_solid);
+  double rho = 0.0;
+  if (s->MAT != nullptr) {
+    const int type = s->MAT->MATYPE;
+    if (type != 1 && type != 5 && type != 6 && type != 7 && type != 92) RUNEND(c, texts.bad_type);
+    if (type == 6 && rubber_model_is_hyperfoam(s->MAT->MTYPE(8)))
+      RUNEND(c, std::string(texts.routine) + ": Hyperfoam is not valid for " + texts.family);
+    rho = s->MAT->PROPE.size() >= 5 ? s->MAT->PROPE(5) : 0.0;
+  } else {
+    rho = s->RPROP.size() >= 41 ? s->RPROP(3) : 0.0;
   }
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  for (;;) {
-    LISTEN(c, "ELMD18");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 10) RUNEND(c, "ELMD18: label, section and eight nodes expected");
-    ELE18_ELM e;
-    e.NUMEL = solag_line_int(c, 1);
-    const int secno = solag_line_int(c, 2);
-    std::array<int, kSolagNodes> labels{};
-    for (int k = 0; k < kSolagNodes; ++k) labels[static_cast<std::size_t>(k)] = solag_line_int(c, 3 + k);
-    for (int k = 0; k < 3; ++k) e.EANGL[static_cast<std::size_t>(k)] = c.NPARA >= 11 + k ? c.PARAM[static_cast<std::size_t>(11 + k)] : 0.0;
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      SECT_RECORD* s = nullptr;
-      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "ELMD18: Invalid Section Number used");
-      if (s->SECTYP != SECTYP_SOLID) RUNEND(c, "ELMD18: Invalid sect. type for SOLID");
-      double rho = 0.0;
-      if (s->MAT != nullptr) {
-        const int type = s->MAT->MATYPE;
-        if (type != 1 && type != 5 && type != 6 && type != 7 && type != 92)
-          RUNEND(c, "ELMD18: Invalid Mat. type for SOLAG");
-        if (type == 6 && rubber_model_is_hyperfoam(s->MAT->MTYPE(8))) RUNEND(c, "ELMD18: Hyperfoam is not valid for SOLAG");
-        rho = s->MAT->PROPE.size() >= 5 ? s->MAT->PROPE(5) : 0.0;
-      } else {
-        rho = s->RPROP.size() >= 41 ? s->RPROP(3) : 0.0;
-      }
-      // A zero density gives a zero critical increment, and the time loop would never advance.
-      if (!(rho > 0.0)) RUNEND(c, "ELMD18: Density must be positive for SOLAG, section " + std::to_string(secno));
-    }
-    e.ISEC = isec;
-    if (iwrit == 1) {
-      std::string line = fixfmt::I(10, e.NUMEL) + fixfmt::I(3, secno);
-      for (int l : labels) line += fixfmt::I(7, l);
-      for (double a : e.EANGL) line += fixfmt::F(10, 4, a);
-      put_line(c, c.listing, line);
-    }
-    for (int k = 0; k < kSolagNodes; ++k) {
-      const int n = CHNODE(t, labels[static_cast<std::size_t>(k)]);
-      if (n < 1)
-        RUNEND(c, "ELMD18: element " + std::to_string(e.NUMEL) + ": node label not found: " +
-                      std::to_string(labels[static_cast<std::size_t>(k)]));
-      e.LNODS[static_cast<std::size_t>(k)] = n;
-    }
-    set.elems.push_back(e);
-    if (!set.VARIN.empty()) set.VARIN.resize(set.elems.size() * static_cast<std::size_t>(set.NGAUS * set.NVARP), 0.0);
-    if (set.SHELL) {
-      set.CARTS.resize(set.elems.size() * kSolagCarts, 0.0);
-      set.JACIN.resize(set.elems.size() * kSolagJacin, 0.0);
-    }
-    ++set.NELEM;
+  // A zero density gives a zero critical increment, and the time loop would never advance.
+  if (!(rho > 0.0))
+    RUNEND(c, std::string(texts.routine) + ": Density must be positive for " + texts.family + ", section " +
+                  std::to_string(secno));
+  return isec;
+}
+
+void solid_element_nodes(Tarsk& t, std::span<const int> labels, std::span<int> lnods, int numel, const char* routine) {
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const int n = CHNODE(t, labels[k]);
+    if (n < 1)
+      RUNEND(t.c_input, std::string(routine) + ": element " + std::to_string(numel) + ": node label not found: " +
+                            std::to_string(labels[k]));
+    lnods[k] = n;
   }
 }
 
-// Every requested point must name an element of the set: code q names point (q - 1) mod
-// NGAUS + 1 of the element labelled (q - 1) div NGAUS + 1.
+void solid_check_requests(C_INPUT& c, std::span<const int> reqpt, std::span<const int> labels_in_set, int ngaus,
+                          const char* routine) {
+  if (reqpt.empty()) return;
+  std::unordered_set<int> labels(labels_in_set.begin(), labels_in_set.end());
+  for (int q : reqpt)
+    if (q < 1 || labels.count((q - 1) / ngaus + 1) == 0)
+      RUNEND(c, std::string(routine) + ": requested point " + std::to_string(q) + " names no element of the set");
+}
+
+int solid_local_option(C_INPUT& c) {
+  double value = 0.0;
+  if (!EXISTS(c, "LOCAL", nullptr, &value)) return 0;
+  const double v = std::trunc(value);
+  int local = std::fabs(v) < 1000.0 ? static_cast<int>(v) : 0;
+  if (local < 1 || local > 3) {
+    put_line(c, c.listing, "Error in the definition of local system");
+    put_line(c, c.listing, "Invalid axis: " + fixfmt::I(3, local) + " Default value used (3)");
+    local = 3;
+  }
+  return local;
+}
+
+void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
+  solid_read_elements(t, set, iwrit,
+                      {"ELMD18", "ELMD18: label, section and eight nodes expected",
+                       {"ELMD18: Invalid Section Number used", "ELMD18: Invalid sect. type for SOLID",
+                        "ELMD18: Invalid Mat. type for SOLAG", "ELMD18", "SOLAG"}},
+                      [](int, int) {});
+}
+
+// Every requested point must name an element of the set.
 void solag_check_requests(C_INPUT& c, const ELE18_SET& set) {
-  if (set.REQPT.empty()) return;
-  std::unordered_set<int> labels;
+  std::vector<int> labels;
   labels.reserve(set.elems.size());
-  for (const ELE18_ELM& e : set.elems) labels.insert(e.NUMEL);
-  for (int q : set.REQPT)
-    if (q < 1 || labels.count((q - 1) / set.NGAUS + 1) == 0)
-      RUNEND(c, "INPD18: requested point " + std::to_string(q) + " names no element of the set");
+  for (const ELE18_ELM& e : set.elems) labels.push_back(e.NUMEL);
+  solid_check_requests(c, set.REQPT, labels, set.NGAUS, "INPD18");
 }
 
 // The option line of a new set.
@@ -135,16 +133,7 @@ void solag_options(C_INPUT& c, ELE18_SET& set) {
     put_line(c, c.listing, " Asumed transverse shear strains will be used");
     set.CHECK = EXISTS(c, "CHECK");
   }
-  double value = 0.0;
-  if (EXISTS(c, "LOCAL", nullptr, &value)) {
-    const double v = std::trunc(value);
-    set.LOCAL = std::fabs(v) < 1000.0 ? static_cast<int>(v) : 0;
-    if (set.LOCAL < 1 || set.LOCAL > 3) {
-      put_line(c, c.listing, "Error in the definition of local system");
-      put_line(c, c.listing, "Invalid axis: " + fixfmt::I(3, set.LOCAL) + " Default value used (3)");
-      set.LOCAL = 3;
-    }
-  }
+  if (const int local = solid_local_option(c); local != 0) set.LOCAL = local;
   set.ANGLE[0] = GETREA(c, "ALPHA", 0.0, " First Euler Angle from X and Ortho");
   set.ANGLE[1] = GETREA(c, "BETA", 0.0, " Second Euler Angle from X and Orth.");
   set.ANGLE[2] = GETREA(c, "GAMMA", 0.0, " Third Euler Angle from X and Ortho");

@@ -6,13 +6,11 @@
 #include <ostream>
 
 #include "elements/solag/solag_db.hpp"
+#include "elements/solag/solid_tasks.hpp"
 #include "materials/mat_db.hpp"
 #include "numerics/shape_functions.hpp"
 
 namespace tarsk {
-
-// The smallest positive squared edge when no edge is positive: the largest double.
-inline constexpr double kSolagHuge = std::numeric_limits<double>::max();
 
 // Edges of the hexahedron as node pairs (1-based).
 inline constexpr int kSolagEdges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {5, 6}, {6, 7},
@@ -45,57 +43,9 @@ Solag18Material solag_material(const SECT_RECORD& sec) {
 
 namespace solag_edges {
 
-// Squared edge lengths L2 and edge vectors E of one element on COORD; an edge shorter than
-// the scaled layer has its squared length divided by ALPHA.
 inline void lengths(const ELE18_ELM& e, const double* coord, const Solag18Scaling& sms, double thlay2,
                     double (&l2)[12], double (&ev)[12][3]) {
-  for (int k = 0; k < 12; ++k) {
-    const double* a = coord + 3 * static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(kSolagEdges[k][0] - 1)] - 1);
-    const double* b = coord + 3 * static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(kSolagEdges[k][1] - 1)] - 1);
-    double s = 0.0;
-    for (int i = 0; i < 3; ++i) {
-      ev[k][i] = a[i] - b[i];
-      s += ev[k][i] * ev[k][i];
-    }
-    if (sms.found && s < thlay2) s /= sms.alpha;
-    l2[k] = s;
-  }
-}
-
-inline double min_positive(const double (&l2)[12]) {
-  double m = kSolagHuge;
-  for (double v : l2)
-    if (v > 0.0 && v < m) m = v;
-  return m;
-}
-
-// The smallest candidate T = (L2)^3 / (sum of K a a) over the edges of an element that lies
-// in (0, bound), bound when none does. The local axes are carried to COORD through the
-// derivatives at the first point. K holds K11, K22, K33, K12, K13, K23.
-inline double directional(const ELE18_ELM& e, const double* coord, const double (&l2)[12],
-                          const double (&ev)[12][3], const double (&k)[6], double bound) {
-  double w[3][3] = {};
-  for (int n = 0; n < kSolagNodes; ++n) {
-    const double* x = coord + 3 * static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(n)] - 1);
-    for (int j = 0; j < 3; ++j) {
-      const double c = e.CARTD[static_cast<std::size_t>(n + kSolagNodes * j)];
-      for (int i = 0; i < 3; ++i) w[j][i] += x[i] * c;
-    }
-  }
-  double t = bound;
-  for (int m = 0; m < 12; ++m) {
-    if (l2[m] == 0.0) continue;
-    double a[3];
-    for (int j = 0; j < 3; ++j) {
-      const double p = w[j][0] * ev[m][0] + w[j][1] * ev[m][1] + w[j][2] * ev[m][2];
-      a[j] = p * p;
-    }
-    const double den = k[0] * a[0] * a[0] + k[1] * a[1] * a[1] + k[2] * a[2] * a[2] + k[3] * a[0] * a[1] +
-                       k[4] * a[0] * a[2] + k[5] * a[1] * a[2];
-    const double c = l2[m] * l2[m] * l2[m] / den;
-    if (c > 0.0 && c < t) t = c;
-  }
-  return t;
+  solid_edge_lengths(e, kSolagEdges, coord, sms.found, sms.alpha, thlay2, l2, ev);
 }
 
 // The 2 x 2 x 2 rule of the mass routines: shape functions and natural derivatives at the
@@ -183,8 +133,8 @@ int DELT18(const ELE18_SET& set, const MAT_DBA& db, const double* coord, double 
       k[5] = mat.c23 / rm;
     }
     solag_edges::lengths(e, coord, sms, thlay2, l2, ev);
-    const double t = mat.isotropic ? solag_edges::min_positive(l2) * mscale * mat.rho / mat.young
-                                   : solag_edges::directional(e, coord, l2, ev, k, kSolagHuge);
+    const double t = mat.isotropic ? solid_min_positive(l2) * mscale * mat.rho / mat.young
+                                   : solid_directional<kSolagNodes>(e, coord, l2, ev, k, kSolidHuge);
     if (!(t > 0.0)) return e.NUMEL;
     if (t < tmin) tmin = t;
   }
@@ -215,8 +165,8 @@ void SLUM18(const ELE18_SET& set, const MAT_DBA& db, const double* coord, double
     }
     solag_edges::volume_shares(rule, e, coord, v, console);
     solag_edges::lengths(e, coord, sms, thlay2, l2, ev);
-    const double q = mat.isotropic ? solag_edges::min_positive(l2) / mat.young
-                                   : solag_edges::directional(e, coord, l2, ev, k, 1e30);
+    const double q = mat.isotropic ? solid_min_positive(l2) / mat.young
+                                   : solid_directional<kSolagNodes>(e, coord, l2, ev, k, 1e30);
     for (int n = 0; n < kSolagNodes; ++n) {
       const double m = v[n] * s * s / q;
       double* sm = smass + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(n)] - 1) * ldm;

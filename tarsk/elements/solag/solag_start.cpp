@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "elements/solag/solag_db.hpp"
+#include "elements/solag/solid_tasks.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "materials/fixed_format.hpp"
 #include "numerics/shape_functions.hpp"
@@ -300,39 +301,12 @@ void GAUS18(ELE18_SET& set, const double* coord0, int& ierr, std::ostream& conso
   set.SKIPG = false;
 }
 
-void ACVD18(ELE18_SET& set, int* ifpre, int ldi) {
-  for (const ELE18_ELM& e : set.elems)
-    for (int node : e.LNODS) {
-      if (node < 1) continue;
-      int* code = ifpre + static_cast<std::ptrdiff_t>(node - 1) * ldi;
-      if (code[0] == 1) code[0] = code[1] = code[2] = 0;
-    }
-}
+void ACVD18(ELE18_SET& set, int* ifpre, int ldi) { solid_release_dofs(set, ifpre, ldi); }
 
 int UPDL18(ELE18_SET& set, const std::vector<int>& oldlab, const std::function<int(int)>& chnode) {
-  int lost = 0;
-  for (ELE18_ELM& e : set.elems)
-    for (int& node : e.LNODS) {
-      node = node >= 1 && node <= static_cast<int>(oldlab.size()) ? chnode(oldlab[static_cast<std::size_t>(node - 1)])
-                                                                  : 0;
-      if (node < 1 && lost == 0) lost = e.NUMEL;
-    }
-  return lost;
+  return solid_renumber(set, oldlab, chnode);
 }
 
-bool SECD18(const ELE18_SET& set, std::span<int> list) {
-  std::size_t count = 0;
-  int last = -1;
-  for (const ELE18_ELM& e : set.elems) {
-    if (e.ISEC == last) continue;
-    last = e.ISEC;
-    bool known = false;
-    for (std::size_t i = 0; i < count && !known; ++i) known = list[i] == e.ISEC;
-    if (known) continue;
-    if (count == list.size()) return false;
-    list[count++] = e.ISEC;
-  }
-  return true;
-}
+bool SECD18(const ELE18_SET& set, std::span<int> list) { return solid_sections(set, list); }
 
 }  // namespace tarsk

@@ -1,0 +1,140 @@
+// INPD16 and ELMD16: PRISM sets from the data file and the restart file.
+#include <algorithm>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "elements/prism/prism_io.hpp"
+#include "elements/solag/solid_input.hpp"
+#include "elements/solag/solid_records.hpp"
+#include "input/command_reader.hpp"
+#include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
+#include "materials/fixed_format.hpp"
+#include "veldran/record_file.hpp"
+
+namespace tarsk {
+
+void ELMD16(Tarsk& t, ELE16_SET& set, int iwrit) {
+  solid_read_elements(t, set, iwrit,
+                      {"ELMD16", "ELMD16: label, section and six nodes expected",
+                       {"ELMD16: Invalid Section Number used", "ELMD16: Invalid sect. type for SOLID",
+                        "ELMD16: Invalid Mat. type for SOLAG", "ELMD16", "PRISM"}},
+                      [](int, int) {});
+}
+
+namespace {
+
+// The option line of a new set.
+void prism_options(C_INPUT& c, ELE16_SET& set) {
+  LISTEN(c, "INPD16");
+  if (GETINT(c, "NNODE", 6, " NUMBER OF ELEMENT NODES (6 ONLY)..") != 6) RUNEND(c, "PRISM: NNODE must be 6             ");
+  if (GETINT(c, "NGAUS", 2, " NUMBER OF GAUSS POINTS  ( 2  ONLY)") != 2) RUNEND(c, "PRISM: NGAUS must be 2             ");
+  set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY.."));
+  set.LOCAL = solid_local_option(c);
+  set.ANGLE[0] = GETREA(c, "ALPHA", 0.0, " First Euler Angle from X and Ortho");
+  set.ANGLE[1] = GETREA(c, "BETA", 0.0, " Second Euler Angle from X and Orth.");
+  set.ANGLE[2] = GETREA(c, "GAMMA", 0.0, " Third Euler Angle from X and Ortho");
+  set.BTSCAL = GETREA(c, "BTSCAL", 1.0, " Critical time increment scaler    ");
+  // The set's critical increment is multiplied by BTSCAL: it must stay positive.
+  if (!(set.BTSCAL > 0.0)) RUNEND(c, "PRISM: BTSCAL must be positive");
+  if (EXISTS(c, "SMALL")) {
+    set.SMALL = true;
+    put_line(c, c.listing, " Green strains will be used if possible");
+  }
+}
+
+// The set header of the restart block; LOCAL follows the documented items.
+void prism_restart_set(Tarsk& t, ELE16_SET& set, veldran::RecordReader& r) {
+  C_INPUT& c = t.c_input;
+  // NELEM, NREQS, HUNIT, SKIPG, ISPARE, ANGLE(3), BTSCAL, SMALL, NGAUS, LOCAL.
+  next_restart_record(c, r, "INPD16", 4 * 5 + 8 * 4 + 4 * 3, "bad set header");
+  set.NELEM = r.get_int();
+  set.NREQS = r.get_int();
+  set.HUNIT = r.get_int();
+  const bool skipg = r.get_logical();
+  set.ISPARE = r.get_int();
+  r.get_reals(set.ANGLE);
+  set.BTSCAL = r.get_real();
+  set.SMALL = r.get_logical();
+  set.NGAUS = r.get_int();
+  set.LOCAL = r.get_int();
+  if (set.NELEM < 0 || set.NREQS < 0 || set.NGAUS != kPrismGauss || set.LOCAL < 0 || set.LOCAL > 3 ||
+      !(set.BTSCAL > 0.0))
+    bad_restart_record(c, r, "INPD16", "set header out of range");
+  REST16(t, set, r);
+  // Without SKIPG the elements of a later block were not set up yet: they follow the others.
+  set.SETUP = 0;
+  while (set.SETUP < set.elems.size() && (skipg || set.elems[set.SETUP].DVOLU[0] != 0.0)) ++set.SETUP;
+}
+
+}  // namespace
+
+void REST16(Tarsk& t, ELE16_SET& set, veldran::RecordReader& r) {
+  solid_rest_elements(t.c_input, t.mat, static_cast<int>(t.npo.LABEL.size()), set, r, "REST16", false);
+}
+
+void DUMP16(C_INPUT& c, const ELE16_SET& set, veldran::RecordWriter& out) {
+  try {
+    out.begin().put_text("ELSET ", 6).end();
+    out.begin().put_text("PRISM ", 6).put_text(set.SNAME, 30).end();
+    out.begin().put_int(set.NELEM).end();
+    out.begin()
+        .put_int(set.NELEM)
+        .put_int(set.NREQS)
+        .put_int(set.HUNIT)
+        .put_logical(set.SETUP >= set.elems.size())
+        .put_int(set.ISPARE)
+        .put_reals(set.ANGLE)
+        .put_real(set.BTSCAL)
+        .put_logical(set.SMALL)
+        .put_int(set.NGAUS)
+        .put_int(set.LOCAL)
+        .end();
+    solid_dump_elements(set, out, false);
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, "");
+  }
+}
+
+void INPD16(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,
+            veldran::RecordReader* restart) {
+  C_INPUT& c = t.c_input;
+  ELE16_DB& db = t.ele16;
+  const std::string sname = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
+  if (task == "RESTAR" && restart != nullptr) {
+    ELE16_SET set;
+    try {
+      prism_restart_set(t, set, *restart);
+    } catch (const veldran::RecordError& e) {
+      RUNEND(c, std::string("REST16: ") + e.what());
+    }
+    set.SNAME = sname;
+    nelem = set.NELEM;
+    db.sets.push_back(std::move(set));
+    return;
+  }
+  if (task != "INPUT ") RUNEND(c, "INPD16: NON-EXISTENT TASK .        ");
+  if (t.ctrl.NDIME != 3) RUNEND(c, "INPD16: PRISM elements need a three-dimensional model (NDIME 3)");
+  const int found = find_set(db, name);
+  if (found >= 0) {
+    ELE16_SET& set = db.sets[static_cast<std::size_t>(found)];
+    ELMD16(t, set, iwrit);
+    nelem = set.NELEM;
+    return;
+  }
+  ELE16_SET set;
+  prism_options(c, set);
+  ELMD16(t, set, iwrit);
+  set.ISPARE = 0;
+  RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
+  std::vector<int> labels;
+  for (const ELE16_ELM& e : set.elems) labels.push_back(e.NUMEL);
+  solid_check_requests(c, set.REQPT, labels, set.NGAUS, "INPD16");
+  set.SNAME = sname;
+  set.HUNIT = 0;
+  nelem = set.NELEM;
+  db.sets.push_back(std::move(set));
+  ++nsets;
+}
+
+}  // namespace tarsk

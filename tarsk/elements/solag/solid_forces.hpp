@@ -1,0 +1,237 @@
+#pragma once
+// The internal-force pass of the solid families, total Lagrangian on the reference
+// configuration. Per element the deformation gradient of every point comes from the current
+// coordinates and the stored reference derivatives; the material point gives the stress in the
+// local axes, which is integrated as the second Piola-Kirchhoff stress against the
+// Green-Lagrange strain. A set type gives kNodes and kMaxGauss and the element fields LNODS,
+// CARTD(kNodes, 3, NGAUS), DVOLU, STRES, VARON; a SOLAG set may be a solid-shell, whose
+// transverse shear strains are replaced by assumed strains sampled at four mid-surface points.
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "elements/solag/solag_forces.hpp"
+#include "elements/solag/solag_kernels.hpp"
+#include "materials/fixed_format.hpp"
+#include "materials/mat_db.hpp"
+
+namespace tarsk {
+
+// Gives the set's VARIN pool room for STRIDE internal variables per point (keeping what it
+// holds) when it has none yet or fewer per point.
+template <class Set>
+void solid_varin_stride(Set& set, int stride) {
+  if (!set.VARIN.empty() && stride <= set.NVARP) return;
+  const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
+  std::vector<double> pool(set.elems.size() * ng * static_cast<std::size_t>(stride), 0.0);
+  if (!set.VARIN.empty()) {
+    const std::size_t points = std::min(set.VARIN.size() / static_cast<std::size_t>(set.NVARP), set.elems.size() * ng);
+    for (std::size_t p = 0; p < points; ++p)
+      for (int k = 0; k < set.NVARP; ++k)
+        pool[p * static_cast<std::size_t>(stride) + static_cast<std::size_t>(k)] = set.VARIN[p * static_cast<std::size_t>(set.NVARP) + static_cast<std::size_t>(k)];
+  }
+  set.VARIN = std::move(pool);
+  set.NVARP = stride;
+}
+
+// Largest number of internal variables per point among the sections of the set.
+template <class Set>
+int solid_largest_nvar(const Set& set, const MAT_DBA& db) {
+  int n = 0, last = -1;
+  for (const auto& e : set.elems) {
+    if (e.ISEC == last) continue;
+    last = e.ISEC;
+    const SECT_RECORD& s = db.section_at(e.ISEC);
+    if (s.IPROP.size() >= 2) n = std::max(n, s.IPROP(2));
+  }
+  return n;
+}
+
+namespace solid_force_pass {
+
+// The report of an element whose strain measure failed.
+template <class Elem, std::size_t N>
+void report_element(std::ostream& log, const Elem& e, const Solag18Point& p, const double (&x)[N]) {
+  std::string line;
+  for (int n : e.LNODS) line += fixfmt::I(5, n);
+  log << line << '\n';
+  line.clear();
+  for (int i = 0; i < 6; ++i) line += fixfmt::E(12, 4, i < 3 ? p.c[static_cast<std::size_t>(i)] - 1.0 : p.c[static_cast<std::size_t>(i)]);
+  log << line << '\n';
+  for (std::size_t a = 0; a < N / 3; ++a) log << fixfmt::E(15, 4, x[3 * a]) << fixfmt::E(15, 4, x[3 * a + 1]) << fixfmt::E(15, 4, x[3 * a + 2]) << '\n';
+}
+
+}  // namespace solid_force_pass
+
+// Adds the set's internal forces to FORCES (ldf, npoin) from the current coordinates COORD
+// (3, npoin); stores the stresses and, with STATE_UPDATE, the changed internal variables.
+template <class Set>
+void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coord, double* forces, int ldf,
+            double time, bool state_update, Solag18Pass& pass, C_INPUT& c, std::ostream& log) {
+  const int ngaus = set.NGAUS;
+  constexpr bool kShell = requires { set.SHELL; };
+  bool shell = false;
+  if constexpr (kShell) shell = set.SHELL;
+  const bool small = set.SMALL;
+  constexpr int nn = Set::kNodes;
+  constexpr int nd = nn * 3;
+  int isec = -1, nvar = 0;
+  bool single_type1 = false, small_sec = small;
+  double x[3 * nn], f[3 * nn], fg[Set::kMaxGauss][9];
+  double t[12], d[12], gamma[4], bs[3 * 8 * 4];
+  Solag18Point pts[Set::kMaxGauss];
+  for (std::size_t ie = 0; ie < set.elems.size(); ++ie) {
+    auto& e = set.elems[ie];
+    if (e.ISEC != isec) {
+      isec = e.ISEC;
+      const char* why = solag_section_setup(w.sec, db.section_at(isec), db);
+      if (why != nullptr) {
+        pass.refused = why;
+        pass.refused_secno = db.section_at(isec).SECNO;
+        pass.istop = 1;
+        return;
+      }
+      nvar = w.sec.nvar;
+      single_type1 = w.sec.type == 1;
+      small_sec = small || (w.green_orthotropic && w.sec.type == 5);
+      const std::size_t need = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ngaus);
+      if (w.var.size() < need) w.var.resize(need);
+    }
+    for (int a = 0; a < nn; ++a) {
+      const double* xa = coord + 3 * static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1);
+      x[3 * a] = xa[0];
+      x[3 * a + 1] = xa[1];
+      x[3 * a + 2] = xa[2];
+    }
+    std::fill(f, f + 3 * nn, 0.0);
+    const int stride = set.NVARP;
+    if (nvar > 0) {
+      if (e.VARON) {
+        const double* src = set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * stride);
+        for (int g = 0; g < ngaus; ++g)
+          for (int k = 0; k < nvar; ++k) w.var[static_cast<std::size_t>(g * nvar + k)] = src[g * stride + k];
+      } else {
+        std::fill(w.var.begin(), w.var.begin() + nvar * ngaus, 0.0);
+      }
+    }
+    const double* carts = nullptr;
+    const double* jacin = nullptr;
+    if constexpr (kShell) {
+      if (shell) {
+        carts = set.carts(ie);
+        jacin = set.jacin(ie);
+        for (int j = 0; j < 4; ++j)
+          for (int k = 0; k < 3; ++k) {
+            double s = 0.0;
+            for (int a = 0; a < 8; ++a) s += x[3 * a + k] * carts[a + 8 * j];
+            d[k + 3 * j] = s;
+          }
+        auto X = [&x](int a, int k) { return x[3 * (a - 1) + k]; };
+        for (int k = 0; k < 3; ++k) {
+          t[k] = (X(4, k) - X(1, k) - X(5, k) + X(8, k)) / 4.0;
+          t[k + 3] = (X(2, k) - X(1, k) - X(5, k) + X(6, k)) / 4.0;
+          t[k + 6] = (X(3, k) - X(2, k) - X(6, k) + X(7, k)) / 4.0;
+          t[k + 9] = (X(3, k) - X(4, k) - X(8, k) + X(7, k)) / 4.0;
+        }
+        for (int j = 0; j < 4; ++j) gamma[j] = t[3 * j] * d[3 * j] + t[3 * j + 1] * d[3 * j + 1] + t[3 * j + 2] * d[3 * j + 2];
+        BSMA18(t, d, carts, bs);
+      }
+    }
+    Solag18Flags flags;
+    double sumv = 0.0, sumdv = 0.0;
+    for (int g = 0; g < ngaus; ++g) {
+      const double* cd = e.CARTD.data() + nd * g;
+      double* F = fg[g];
+      // F(k, J) = sum_a x_ak dN_a/dX_J: nine independent sums, kept in registers.
+      double f11 = 0, f21 = 0, f31 = 0, f12 = 0, f22 = 0, f32 = 0, f13 = 0, f23 = 0, f33 = 0;
+      for (int a = 0; a < nn; ++a) {
+        const double n1 = cd[a], n2 = cd[a + nn], n3 = cd[a + 2 * nn];
+        const double x1 = x[3 * a], x2 = x[3 * a + 1], x3 = x[3 * a + 2];
+        f11 += x1 * n1, f21 += x2 * n1, f31 += x3 * n1;
+        f12 += x1 * n2, f22 += x2 * n2, f32 += x3 * n2;
+        f13 += x1 * n3, f23 += x2 * n3, f33 += x3 * n3;
+      }
+      F[0] = f11, F[1] = f21, F[2] = f31, F[3] = f12, F[4] = f22, F[5] = f32, F[6] = f13, F[7] = f23, F[8] = f33;
+      Solag18Point& p = pts[g];
+      auto col = [F](int i, int j) { return F[3 * i] * F[3 * j] + F[3 * i + 1] * F[3 * j + 1] + F[3 * i + 2] * F[3 * j + 2]; };
+      p.c = {col(0, 0), col(1, 1), col(2, 2), col(0, 1), col(0, 2), col(1, 2)};
+      if (shell) {
+        double xi = 0.0, eta = 0.0;
+        if constexpr (kShell) xi = set.POSGP[static_cast<std::size_t>(3 * g)], eta = set.POSGP[static_cast<std::size_t>(3 * g + 1)];
+        const double gx = ((1.0 + eta) * gamma[3] + (1.0 - eta) * gamma[1]) / 2.0;
+        const double ge = ((1.0 + xi) * gamma[2] + (1.0 - xi) * gamma[0]) / 2.0;
+        const double* ji = jacin + 4 * g;
+        p.c[4] = ji[0] * gx + ji[1] * ge;
+        p.c[5] = ji[2] * gx + ji[3] * ge;
+      }
+      const double dv = e.DVOLU[static_cast<std::size_t>(g)];
+      double* var = nvar > 0 ? w.var.data() + g * nvar : nullptr;
+      if (!solag_point_update(w.sec, p, var, dv, time, small_sec, state_update, flags, w.corr, c, log)) {
+        if (flags.measure) {
+          solid_force_pass::report_element(log, e, p, x);
+          pass.measure = true;
+        }
+        pass.pending = pass.pending || flags.pending;
+        pass.istop = 1;
+        return;
+      }
+      sumv += p.vol * dv;
+      sumdv += dv;
+    }
+    if (single_type1 && sumdv != 0.0) {
+      const double pm = w.sec.K3 * sumv / sumdv;
+      for (int g = 0; g < ngaus; ++g)
+        for (int i = 0; i < 3; ++i) pts[g].stress[static_cast<std::size_t>(i)] += pm;
+    }
+    if (flags.pending) pass.pending = true;
+    if (state_update && flags.changed && nvar > 0) {
+      if (set.VARIN.empty() || set.NVARP < nvar) solid_varin_stride(set, std::max(nvar, solid_largest_nvar(set, db)));
+      const int st = set.NVARP;
+      double* dst = set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * st);
+      for (int g = 0; g < ngaus; ++g)
+        for (int k = 0; k < nvar; ++k) dst[g * st + k] = w.var[static_cast<std::size_t>(g * nvar + k)];
+      e.VARON = true;
+    }
+    for (int g = 0; g < ngaus; ++g) {
+      const Solag18Point& p = pts[g];
+      for (int i = 0; i < 6; ++i) e.STRES[static_cast<std::size_t>(6 * g + i)] = p.stress[static_cast<std::size_t>(i)];
+      double s[6];
+      solag_pk2(p, s);
+      const double dv = e.DVOLU[static_cast<std::size_t>(g)];
+      for (double& v : s) v *= dv;
+      // f_ak = sum_J P_kJ dN_a/dX_J with P = F S, the transpose of the Green-Lagrange B
+      // applied to S; the solid-shell's transverse shears act through their assumed rows.
+      const double s13 = shell ? 0.0 : s[4], s23 = shell ? 0.0 : s[5];
+      const double sm[9] = {s[0], s[3], s13, s[3], s[1], s23, s13, s23, s[2]};
+      const double* F = fg[g];
+      double P[9];
+      for (int J = 0; J < 3; ++J)
+        for (int k = 0; k < 3; ++k) P[k + 3 * J] = F[k] * sm[3 * J] + F[k + 3] * sm[1 + 3 * J] + F[k + 6] * sm[2 + 3 * J];
+      const double* cd = e.CARTD.data() + nd * g;
+      for (int a = 0; a < nn; ++a) {
+        const double n1 = cd[a], n2 = cd[a + nn], n3 = cd[a + 2 * nn];
+        for (int k = 0; k < 3; ++k) f[3 * a + k] += P[k] * n1 + P[k + 3] * n2 + P[k + 6] * n3;
+      }
+      if (shell) {
+        double xi = 0.0, eta = 0.0;
+        if constexpr (kShell) xi = set.POSGP[static_cast<std::size_t>(3 * g)], eta = set.POSGP[static_cast<std::size_t>(3 * g + 1)];
+        const double* ji = jacin + 4 * g;
+        for (int r = 0; r < 24; ++r) {
+          const double bx = ((1.0 + eta) * bs[r + 72] + (1.0 - eta) * bs[r + 24]) / 2.0;
+          const double be = ((1.0 + xi) * bs[r + 48] + (1.0 - xi) * bs[r]) / 2.0;
+          f[r] += (ji[0] * bx + ji[1] * be) * s[4] + (ji[2] * bx + ji[3] * be) * s[5];
+        }
+      }
+    }
+    for (int a = 0; a < nn; ++a) {
+      double* fa = forces + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1) * ldf;
+      fa[0] += f[3 * a];
+      fa[1] += f[3 * a + 1];
+      fa[2] += f[3 * a + 2];
+    }
+  }
+}
+
+}  // namespace tarsk
