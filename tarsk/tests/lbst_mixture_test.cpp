@@ -11,8 +11,8 @@
 #include "materials/user_shell.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
-namespace lbst_mixture_test {
+namespace tarsk::test::lbst_mixture_test {
+namespace {
 
 using test::kPatch;
 using test::kXY;
@@ -198,5 +198,5 @@ TEST(LbstMixture, UserMaterialResultsRecord) {
   }
 }
 
-}  // namespace lbst_mixture_test
-}  // namespace tarsk
+}  // namespace
+}  // namespace tarsk::test::lbst_mixture_test

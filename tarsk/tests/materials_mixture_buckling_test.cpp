@@ -13,8 +13,8 @@
 #include "materials/fibre_buckling.hpp"
 #include "materials/material_input.hpp"
 
-namespace tarsk {
-namespace mixture_buckling_test {
+namespace tarsk::materials_mixture_buckling_test {
+namespace {
 
 using test::ReaderFixture;
 using test::stop_message;
@@ -236,5 +236,5 @@ TEST(FibreBuckling, MatrixFeelsTheMisalignmentShear) {
   EXPECT_DOUBLE_EQ(fib[4], 400 * (1 - state[1]));
 }
 
-}  // namespace mixture_buckling_test
-}  // namespace tarsk
+}  // namespace
+}  // namespace tarsk::materials_mixture_buckling_test

@@ -13,8 +13,8 @@
 #include "materials/material_input.hpp"
 #include "materials/user_shell.hpp"
 
-namespace tarsk {
-namespace mixture_test {
+namespace tarsk::materials_mixture_test {
+namespace {
 
 using test::ReaderFixture;
 using test::stop_message;
@@ -475,5 +475,5 @@ TEST(UserShell, OutputValues) {
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(post[i], want[i], 1e-15) << i;
 }
 
-}  // namespace mixture_test
-}  // namespace tarsk
+}  // namespace
+}  // namespace tarsk::materials_mixture_test
