@@ -328,7 +328,7 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
   else
     for (double& v : w.vars) v = 0.0;
   for (char& f : w.flags) f = 0;
-  w.label = e.NUMEL;
+  w.label = e.label;
   for (int i = 0; i < 3; ++i) n[i] = m[i] = 0.0;
   eq[0] = eq[1] = 0.0;
   const double* s = pt.s;
