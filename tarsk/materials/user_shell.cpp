@@ -73,22 +73,7 @@ void MINP_30(C_INPUT& c, MAT_RECORD& m) {
   if (submo < 30 || submo > 39) submo = 30;
 
   LISTEN(c, "MATELA");
-  IsoConstants k{};
-  if (EXISTS(c, "YOUNG") && EXISTS(c, "POISS")) {
-    const double e = GETREA(c, "YOUNG", 0.0, "!YOUNG MODULUS ....................");
-    const double nu = GETREA(c, "POISS", 0.0, "!POISSON RATIO ....................");
-    k = iso_from_young_poisson(e, nu);
-  } else if (EXISTS(c, "SHEAR") && EXISTS(c, "BULK")) {
-    const double g = GETREA(c, "SHEAR", 0.0, "!SHEAR MODULUS ....................");
-    const double b = GETREA(c, "BULK", 0.0, "!BULK MODULUS .....................");
-    k = iso_from_shear_bulk(g, b);
-    listing_line(c, fixfmt::blanks(9) + "COMPUTED YOUNG MODULUS ............... YOUNG  = " + fixfmt::E(14, 5, k.E));
-    listing_line(c, fixfmt::blanks(9) + "COMPUTED POISSON RATIO ............... POISS  = " + fixfmt::F(14, 7, k.nu));
-  } else {
-    RUNEND(c, "MATELA:YOUNG & POISS or SHEAR & BULK compulsory");
-  }
-  // The bulk modulus and the default plane-stress terms divide by 1 - 2 nu and 1 - nu^2.
-  if (!(k.E > 0.0) || !(k.nu > -1.0 && k.nu < 0.5)) RUNEND(c, "MATELA: YOUNG must be positive and POISS in (-1,0.5)");
+  const IsoConstants k = read_isotropic_constants(c);
   const double dens = GETREA(c, "DENS", 1.0, "!DENSITY ..........................");
   const double alpha = GETREA(c, "ALPHA", 0.0, " Thermical Dilatation Coeff........");
   double cs[4];

@@ -15,7 +15,7 @@ namespace tarsk::test::lbst_mixture_test {
 namespace {
 
 using test::kPatch;
-using test::kXY;
+using test::LbstModel;
 using test::stop_message;
 
 // Section 1: an elastic two-component mixture; 2: the user material, yielding at 0.5 with
@@ -34,60 +34,33 @@ const std::string kPlateData =
     "DEFINITION SECNO 3 SECTYP SHELL2\nNUMAT 5 NLAYR 3 THICK 0.1\n"
     "END_SECTION\n";
 
-// A flat patch of four triangles on one section; the user material gets its table at input.
-struct MixPlate {
-  test::KinModel m;
-  ELE14_SET* set = nullptr;
-  MixPlate(int isec, bool large, bool with_set = true) : m(6, 3, 3) {
-    Tarsk& t = m.t;
-    open_input_text(t.c_input, kPlateData);
-    MAT_INP(t.c_input, t.mat, 3);
-    t.npo.RESNOD.allocate(3, 6);
-    t.npo.RFSFIX.allocate(6);
-    t.esets.ROTATION_FREE = true;
-    for (int n = 1; n <= 6; ++n) {
-      const double p[3] = {kXY[n - 1][0], kXY[n - 1][1], 0.0};
-      for (int d = 1; d <= 3; ++d) t.npo.COORIN(d, n) = t.npo.COORCU(d, n) = p[d - 1];
+// The flat patch of the LBST fixture on the materials above; the user material gets its table
+// as the element input gives it.
+void use_plate_materials(Tarsk& t) {
+  t.mat = MAT_DBA{};
+  open_input_text(t.c_input, kPlateData);
+  MAT_INP(t.c_input, t.mat, 3);
+}
+
+struct MixPlate : LbstModel {
+  MixPlate(int isec, bool large, bool with_set = true)
+      : LbstModel(isec, 0.0, with_set ? kPatch : std::vector<std::array<int, 3>>{}, large, {}, use_plate_materials) {
+    if (!with_set) {
+      t().ele14.sets.clear();
+      return;
     }
-    if (!with_set) return;
-    const SECT_RECORD& sec = t.mat.section_at(isec);
-    const int rows = sec.MAT->MATYPE == 30 ? lbst_table_rows(sec) : 0;
-    ELE14_SET s;
-    s.SNAME = "SHEET";
-    s.large = large;
-    int label = 0;
-    for (const auto& tri : kPatch) {
-      ELE14_ELM e;
-      e.NUMEL = ++label;
-      e.isec = isec;
-      e.lnods = {tri[0], tri[1], tri[2], 0, 0, 0};
-      if (rows > 0) {
-        e.nvar = rows;
-        e.gauss = static_cast<int>(s.gauss_pool.size());
-        s.gauss_pool.resize(s.gauss_pool.size() + static_cast<std::size_t>(rows * sec.IPROP(1)), 0.0);
-      }
-      s.elems.push_back(e);
+    const SECT_RECORD& sec = t().mat.section_at(isec);
+    if (sec.MAT->MATYPE != 30) return;
+    const int rows = lbst_table_rows(sec);
+    for (ELE14_ELM& e : set->elems) {
+      e.nvar = rows;
+      e.gauss = static_cast<int>(set->gauss_pool.size());
+      set->gauss_pool.resize(set->gauss_pool.size() + static_cast<std::size_t>(rows * sec.IPROP(1)), 0.0);
     }
-    s.NELEM = label;
-    s.elem_res.assign(10 * static_cast<std::size_t>(label), 0.0);
-    t.ele14.sets.push_back(s);
-    set = &t.ele14.sets.back();
-    NGHB14(t, *set, 0);
-    GAUS14(t, *set);
   }
-  Tarsk& t() { return m.t; }
   // Stretch along x by ex (and y by ey) from the reference.
   void stretch(double ex, double ey = 0.0) {
-    for (int n = 1; n <= 6; ++n) {
-      t().npo.COORCU(1, n) = t().npo.COORIN(1, n) * (1 + ex);
-      t().npo.COORCU(2, n) = t().npo.COORIN(2, n) * (1 + ey);
-    }
-  }
-  int pass(double time) {
-    t().npo.RESNOD.fill(0.0);
-    int istop = 0;
-    RESV14(t(), *set, time, istop);
-    return istop;
+    move([&](double x, double y, double* d) { d[0] = ex * x, d[1] = ey * y, d[2] = 0.0; });
   }
   const double* table(int p) { return set->gauss_pool.data() + set->elems[static_cast<std::size_t>(p - 1)].gauss; }
 };
