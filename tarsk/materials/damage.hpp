@@ -40,13 +40,29 @@ void STRE07(C_INPUT& c, double* stress, const double* p, const double* damp, dou
 
 // Shell layer: strain (e11, e22, g12); stress: n >= 3 entries, (s13, s23) in the first two on
 // entry, the damaged (s11, s22, s12, ...) out. iflag is set to -1 for a damaged point.
+// Inside a fibre/matrix composite ibuck says which component this is (1 matrix, 2 fibre) and
+// fib is the point's buckling array; with fibre data and e11 < 0 the matrix feels the
+// misalignment shear and the fibre stress is reduced by the misalignment and by buckling.
 void STRE07_SH(C_INPUT& c, const double* strain, double* stress, int n, double* state,
-               const MAT_RECORD& mat, int& ierr, double ellen, int& iflag);
+               const MAT_RECORD& mat, int& ierr, double ellen, int& iflag, int ibuck = 0,
+               double* fib = nullptr);
 // Solid point: strain and stress in the order (11, 22, 33, 12, 13, 23).
 void STRE07_3D(C_INPUT& c, const MAT_RECORD& mat, const double* strain, double* stress,
-               double* state, double ellen, int& ierr, int& iflag);
+               double* state, double ellen, int& ierr, int& iflag, int ibuck = 0,
+               double* fib = nullptr);
 // Fibre carrying axial stress only: stress(1) = (1 - d) E e11, stress(2..n) = 0.
 void STRE07_1D(C_INPUT& c, const double* strain, double* stress, int n, double* state,
-               const MAT_RECORD& mat, int& ierr, double ellen, int& iflag);
+               const MAT_RECORD& mat, int& ierr, double ellen, int& iflag, int ibuck = 0,
+               double* fib = nullptr);
+
+// The matrix of a composite whose fibres are compressed (fibre strain eps): the damage law
+// with the misalignment shear added to the equivalent stress; a damaging step softens the
+// foundation in fib and grows the misalignment. s, p, damp, state as for STRE07.
+void STRE07_MFB(C_INPUT& c, double* s, const double* p, const double* damp, double* state, int& ierr,
+                double* fib, double eps);
+
+// Fibre stress sig[0] reduced by the misalignment, and the buckling of the fibre when the
+// reduced stress passes the critical one (flag becomes 1.0, iflag -1).
+void FREDUX(C_INPUT& c, double& flag, double* sig, double eps, double* fib, int& iflag, int& ierr);
 
 }  // namespace tarsk

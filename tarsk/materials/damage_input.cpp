@@ -70,7 +70,8 @@ void MAT_DAM(C_INPUT& c, MAT_RECORD& m, double e) {
 void MINP_07(C_INPUT& c, MAT_RECORD& m) {
   if (m.MTYPE(2) == 0) m.MTYPE(2) = 2;
   if (m.MTYPE(3) == 0) m.MTYPE(3) = YIELD_NORM;
-  if (m.MTYPE(3) >= YIELD_HILL48 && m.MTYPE(3) <= YIELD_BBC03)
+  // MISES is code 2 of the damage criterion, Mohr-Coulomb, which the update does not have.
+  if (m.MTYPE(3) >= YIELD_MISES && m.MTYPE(3) <= YIELD_BBC03)
     RUNEND(c, "MINP07: mtype = 7 invalid Yield Function");
   const int kind = m.MTYPE(2);
   if (kind == 1) m.MTYPE(9) = 5;

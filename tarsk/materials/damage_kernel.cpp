@@ -131,6 +131,11 @@ bool damage_loading(C_INPUT& c, const DamageLoad& in, double& flag, double& d, i
       h = -sigas * sigas / (2.0 * e * g * ene * ene);
       if (seq > -sigas / h && flag == 0.0) {
         ierr = 1;
+        if (in.brief) {
+          kernel_list_line(c, c.console, "Error in the damage equation");
+          kernel_list_line(c, c.console, "Check damage data ( str > sigas/H )");
+          return false;
+        }
         for (std::ostream* unit : {c.console, c.log}) {
           kernel_list_line(c, unit, "Error in the damage equation");
           kernel_list_line(c, unit, "Check damage data ( str > sigas/H )");

@@ -11,6 +11,7 @@ struct DamageLoad {
   bool size_check;     // report an element too large for the fracture energy
   bool dmax_cap;       // keep the friction stress: d <= 1 - FRICT/seq
   bool fibre;          // size message of a fibre
+  bool brief = false;  // overshoot reported by its first two lines, on the console only
 };
 
 // New damage of a loading step into d, flag 1. A linear law that overshoots its zero-stress

@@ -5,8 +5,10 @@
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
+#include "materials/composite.hpp"
 #include "materials/material_input.hpp"
 #include "materials/section_readers.hpp"
+#include "materials/user_shell.hpp"
 
 namespace tarsk {
 
@@ -33,13 +35,16 @@ void blank_lines(C_INPUT& c, int n) {
 }
 
 // Calls the reader of a material type; false for a type without a reader.
-bool read_material_type(C_INPUT& c, MAT_RECORD& m) {
+bool read_material_type(C_INPUT& c, const MAT_DBA& db, MAT_RECORD& m) {
   switch (m.MATYPE) {
     case 1: MINP_01(c, m); return true;
     case 5: MINP_05(c, m); return true;
     case 6: MINP_06(c, m); return true;
     case 7: MINP_07(c, m); return true;
+    case 9: MINP_09(c, db, m); return true;
     case 20: MINP_20(c, m); return true;
+    case 30: MINP_30(c, m); return true;
+    case 91: case 92: MINP_91(c, db, m); return true;
     default: return false;
   }
 }
@@ -106,7 +111,7 @@ void MAT_INP(C_INPUT& c, MAT_DBA& db, int model_ndime) {
     auto mat = INI_MAT();
     mat->MATNO = matno;
     MTYPE_C(c, *mat, model_ndime);
-    if (!read_material_type(c, *mat)) RUNEND(c, "INPMAT: VERIFY MATERIAL TYPE CODES ");
+    if (!read_material_type(c, db, *mat)) RUNEND(c, "INPMAT: VERIFY MATERIAL TYPE CODES ");
     ADD_MAT(db, std::move(mat));
     LISTEN(c, "INPMAT");
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "materials/elastic.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk {
@@ -35,6 +36,9 @@ bool SETM_05(MAT_RECORD& mat, C_INPUT& c);
 
 // Rubber command pair (kind and general data, model constants) into PROPE and MTYPE(8).
 void MAT_RUBBER(C_INPUT& c, List1<double>& prope, MAT_RECORD& mat);
+// E, nu, G, K of the command in hand from YOUNG and POISS or from SHEAR and BULK (the computed
+// pair echoed to the listing); a missing pair or an unusable value stops the run.
+IsoConstants read_isotropic_constants(C_INPUT& c);
 // Elastic data command into PROPE (by the kind word MTYPE(2)).
 void MAT_ELA(C_INPUT& c, MAT_RECORD& mat);
 // Plastic data command into PROPP; with_curves false refuses a curve-defined law.

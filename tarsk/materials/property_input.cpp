@@ -18,24 +18,7 @@ namespace {
 void line(C_INPUT& c, const std::string& text) { put_line(c, c.listing, text); }
 
 void elastic_isotropic(C_INPUT& c, List1<double>& p) {
-  IsoConstants k{};
-  if (EXISTS(c, "YOUNG") && EXISTS(c, "POISS")) {
-    const double e = GETREA(c, "YOUNG", 0.0, "!YOUNG MODULUS ....................");
-    const double nu = GETREA(c, "POISS", 0.0, "!POISSON RATIO ....................");
-    k = iso_from_young_poisson(e, nu);
-  } else if (EXISTS(c, "SHEAR") && EXISTS(c, "BULK")) {
-    const double g = GETREA(c, "SHEAR", 0.0, "!SHEAR MODULUS ....................");
-    const double b = GETREA(c, "BULK", 0.0, "!BULK MODULUS .....................");
-    k = iso_from_shear_bulk(g, b);
-    line(c, fixfmt::blanks(9) + "COMPUTED YOUNG MODULUS ............... YOUNG  = " + fixfmt::E(14, 5, k.E));
-    line(c, fixfmt::blanks(9) + "COMPUTED POISSON RATIO ............... POISS  = " + fixfmt::F(14, 7, k.nu));
-  } else {
-    RUNEND(c, "MATELA:YOUNG & POISS or SHEAR & BULK compulsory");
-  }
-  // A Poisson's ratio outside (-1, 0.5) or a modulus that is not positive gives infinite or
-  // negative stiffness in every stress update.
-  if (!(k.E > 0.0) || !(k.nu > -1.0 && k.nu < 0.5))
-    RUNEND(c, "MATELA: YOUNG must be positive and POISS in (-1,0.5)");
+  const IsoConstants k = read_isotropic_constants(c);
   p(1) = k.E;
   p(2) = k.nu;
   p(3) = k.G;
@@ -101,6 +84,28 @@ void elastic_rubber(C_INPUT& c, MAT_RECORD& m) {
 }
 
 }  // namespace
+
+IsoConstants read_isotropic_constants(C_INPUT& c) {
+  IsoConstants k{};
+  if (EXISTS(c, "YOUNG") && EXISTS(c, "POISS")) {
+    const double e = GETREA(c, "YOUNG", 0.0, "!YOUNG MODULUS ....................");
+    const double nu = GETREA(c, "POISS", 0.0, "!POISSON RATIO ....................");
+    k = iso_from_young_poisson(e, nu);
+  } else if (EXISTS(c, "SHEAR") && EXISTS(c, "BULK")) {
+    const double g = GETREA(c, "SHEAR", 0.0, "!SHEAR MODULUS ....................");
+    const double b = GETREA(c, "BULK", 0.0, "!BULK MODULUS .....................");
+    k = iso_from_shear_bulk(g, b);
+    line(c, fixfmt::blanks(9) + "COMPUTED YOUNG MODULUS ............... YOUNG  = " + fixfmt::E(14, 5, k.E));
+    line(c, fixfmt::blanks(9) + "COMPUTED POISSON RATIO ............... POISS  = " + fixfmt::F(14, 7, k.nu));
+  } else {
+    RUNEND(c, "MATELA:YOUNG & POISS or SHEAR & BULK compulsory");
+  }
+  // A Poisson's ratio outside (-1, 0.5) or a modulus that is not positive gives infinite or
+  // negative stiffness in every stress update.
+  if (!(k.E > 0.0) || !(k.nu > -1.0 && k.nu < 0.5))
+    RUNEND(c, "MATELA: YOUNG must be positive and POISS in (-1,0.5)");
+  return k;
+}
 
 void MAT_ELA(C_INPUT& c, MAT_RECORD& m) {
   LISTEN(c, "MATELA");

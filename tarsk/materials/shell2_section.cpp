@@ -9,6 +9,7 @@
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
+#include "materials/composite.hpp"
 #include "materials/rubber_1d.hpp"
 #include "materials/section_readers.hpp"
 #include "numerics/shape_functions.hpp"
@@ -127,14 +128,13 @@ void SC_SHEL2(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
   } else if (type == 9 || type == 91 || type == 92) {
     ip(2) = GET_NVAR(*m, 1);
     rp(4) = 0.0005;
-    // A fibre/matrix composite of type 91 keeps no plane-stress terms: its stiffness stays 0.
-    if (type != 91) {
-      double d[4];
-      elastic_matrix(c, *m, 1, d);
-      for (int i = 1; i <= 4; ++i) {
-        rp(4 + i) = h * d[i - 1];
-        rp(8 + i) = (h * h / 12.0) * rp(4 + i);
-      }
+    double d[4];
+    // A type-91 composite keeps no plane-stress terms of its own: those of its components.
+    if (type == 91) composite_plane_stiffness(c, db, *m, d);
+    else elastic_matrix(c, *m, 1, d);
+    for (int i = 1; i <= 4; ++i) {
+      rp(4 + i) = h * d[i - 1];
+      rp(8 + i) = (h * h / 12.0) * rp(4 + i);
     }
   } else {
     ip(2) = has_yield_function(*m) ? 4 : 0;

@@ -8,6 +8,7 @@
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
+#include "materials/composite.hpp"
 #include "materials/elastic.hpp"
 #include "materials/section_readers.hpp"
 
@@ -130,10 +131,10 @@ void SC_SHEL3(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
 
   std::array<double, 6> A{}, D{}, B{};
   for (const Layer& L : layers) {
-    // A fibre/matrix composite of type 91 keeps no plane-stress terms: it adds no stiffness.
-    if (L.mat->MATYPE == 91) continue;
     double d[4], q[6];
-    elastic_matrix(c, *L.mat, 1, d);
+    // A type-91 composite keeps no plane-stress terms of its own: those of its components.
+    if (L.mat->MATYPE == 91) composite_plane_stiffness(c, db, *L.mat, d);
+    else elastic_matrix(c, *L.mat, 1, d);
     ROTORTM(d, L.rot.data(), q);
     for (int k = 0; k < 6; ++k) {
       A[static_cast<std::size_t>(k)] += q[k] * L.t;

@@ -162,7 +162,10 @@ TEST(MaterialsSections, Shell2OfOtherMaterialTypes) {
   for (int i = 0; i < 4; ++i) dmg.PROPE(16 + i) = 1.0 + i;
   MAT_RECORD& c92 = h.add(92, 92, 30, 7, 40);
   for (int i = 0; i < 4; ++i) c92.PROPT(1 + i) = 10.0 * (i + 1);
-  h.add(91, 91, 26, 7, 1);
+  // A type-91 composite of two halves of the damage material.
+  MAT_RECORD& c91 = h.add(91, 91, 26, 7, 1);
+  c91.MTYPE(4) = c91.MTYPE(5) = 2;
+  c91.PROPE(6) = c91.PROPE(7) = 0.5;
   MAT_RECORD& rub = h.add(6, 6, 0, 22, 1);
   for (int i = 0; i < 4; ++i) rub.PROPE(19 + i) = 5.0 - i;
   (void)user;
@@ -221,7 +224,10 @@ TEST(MaterialsSections, Shell2OfOtherMaterialTypes) {
   SECT_RECORD f91;
   ASSERT_EQ(h.run(SC_SHEL2, f91), "");
   EXPECT_EQ(f91.IPROP(2), 26);
-  for (int i = 5; i <= 12; ++i) EXPECT_EQ(f91.RPROP(i), 0.0);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(f91.RPROP(4 + i), i);
+    EXPECT_NEAR(f91.RPROP(8 + i), i / 12.0, 1e-15);
+  }
   EXPECT_TRUE(f91.post.empty());
 
   SECT_RECORD g;
@@ -375,16 +381,21 @@ TEST(MaterialsSections, Shell3GivenCoefficientsAndRefusedInput) {
     SecRun e(kMaterials + "DEFINITION SECNO 1 SECTYP SHELL3\n" + k.data);
     EXPECT_EQ(e.read(), k.message);
   }
-  // A layer of a material type the block does not read yet is refused with that type.
-  SecRun d("MATERIAL\nDEFINITION MATNO 1 MATYPE 30\nYOUNG 1 POISS 0 DENS 1\nEND_MATERIAL\nSECTION\n"
+  // The user material of the shells has no laminate layers.
+  SecRun d("MATERIAL\nDEFINITION MATNO 1 MATYPE 30\nNPROP 1\nYOUNG 1 POISS 0 DENS 1\n0\nEND_MATERIAL\nSECTION\n"
            "DEFINITION SECNO 1 SECTYP SHELL3\nNLAYR 1\nNUMAT 1 THICKL 1\n");
-  EXPECT_EQ(d.read(), "INPMAT: VERIFY MATERIAL TYPE CODES");
+  EXPECT_EQ(d.read(), "SHELL3: Invalid material association");
 }
 
 TEST(MaterialsSections, Shell3LayerOfAComposite) {
-  // A type-91 composite layer keeps its internal variables but adds no plane-stress stiffness.
+  // A type-91 composite layer keeps its internal variables and adds the stiffness of its
+  // components, here both the isotropic material of the other layer.
   HandMade h("NLAYR 2\nNUMAT 91 THICKL 1\nNUMAT 1 THICKL 1\n");
-  h.add(91, 91, 26, 7, 1).PROPE(5) = 2.0;
+  MAT_RECORD& c91 = h.add(91, 91, 26, 7, 1);
+  c91.PROPE(5) = 2.0;
+  c91.PROPE(6) = 0.25;
+  c91.PROPE(7) = 0.75;
+  c91.MTYPE(4) = c91.MTYPE(5) = 2;
   MAT_RECORD& iso = h.add(1, 1, 1, 10, 1);
   iso.PROPE(7) = 4;
   iso.PROPE(8) = 1;
@@ -395,10 +406,10 @@ TEST(MaterialsSections, Shell3LayerOfAComposite) {
   EXPECT_EQ(s.IPROP(2), 26);
   EXPECT_EQ(s.IPROP(8), 27);
   EXPECT_EQ(s.RPROP(5), 2.0);
-  EXPECT_EQ(s.RPROP(6), 4.0);
-  EXPECT_EQ(s.RPROP(11), 1.5);
-  EXPECT_EQ(s.RPROP(12), 0.25 * 4.0);
-  EXPECT_EQ(s.RPROP(18), 0.5 * 4.0);
+  EXPECT_EQ(s.RPROP(6), 8.0);
+  EXPECT_EQ(s.RPROP(11), 3.0);
+  EXPECT_EQ(s.RPROP(12), 2 * 0.25 * 4.0);
+  EXPECT_EQ(s.RPROP(18), 0.0);  // symmetric about the mid-surface
   EXPECT_EQ(h.f.console.str(), "");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "materials/plane_stress_plasticity.hpp"
+#include "materials/user_shell.hpp"
 
 namespace tarsk {
 
@@ -74,6 +75,8 @@ struct LbstLayer {
   double hard[5] = {};      // type 1: hardening constants and law code
   const double* curve = nullptr;
   int numpts = 0;
+  const MAT_RECORD* matrix = nullptr;  // types 91, 92: the matrix and the fibre
+  const MAT_RECORD* fibre = nullptr;
 };
 
 // Section data of the internal-force pass, rebuilt whenever the section changes between two
@@ -98,6 +101,10 @@ struct LbstSectionWork {
   Stre14State st14;
   const MAT_RECORD* st14_mat = nullptr;  // material of the last type-1 point
   bool newmat = true;
+  UdShell2Data ud;          // type 30: the model's values decoded for this section
+  bool ud_first = true;     // decode them at the section's first point
+  double time = 0.0;        // time of the pass
+  int label = 0;            // label of the element integrated, for messages
 };
 
 struct ELE14_DB {

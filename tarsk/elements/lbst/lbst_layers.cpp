@@ -1,16 +1,20 @@
 // Through-thickness integration of LBST elements: the layer data of a section, the strain and
 // stress of every layer point by material type, and the storage of the internal variables.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
 #include "elements/lbst/lbst_forces.hpp"
+#include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/shell_strains.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
+#include "materials/composite.hpp"
 #include "materials/damage.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/orthotropic_plasticity.hpp"
 #include "materials/rubber_stress.hpp"
+#include "materials/user_shell.hpp"
 #include "numerics/shape_functions.hpp"
 #include "numerics/tensors_geometry.hpp"
 #include "veldran/edit_format.hpp"
@@ -20,8 +24,12 @@ namespace tarsk {
 namespace {
 
 // Switches and data of one material at one point.
-void prepare_layer(const MAT_RECORD& m, double time, LbstLayer& L) {
+void prepare_layer(const MAT_DBA& mdb, const MAT_RECORD& m, double time, LbstLayer& L) {
   L.mat = &m;
+  if (m.MATYPE == 91 || m.MATYPE == 92) {
+    L.matrix = mdb.MAT_INDEX[static_cast<std::size_t>(m.MTYPE(4) - 1)];
+    L.fibre = mdb.MAT_INDEX[static_cast<std::size_t>(m.MTYPE(5) - 1)];
+  }
   L.type = m.MATYPE;
   L.elastic_only = m.MTYPE(3) == 1;
   const auto pp = [&m](int i) { return m.PROPP.size() >= i ? m.PROPP(i) : 0.0; };
@@ -148,6 +156,30 @@ bool point_stress(C_INPUT& c, LbstSectionWork& w, const LbstLayer& L, const doub
       eq = mises_ps(sig);
       return true;
     }
+    case 9: {
+      const int nc = m.MTYPE(8);
+      const double* p = m.PROPE.data();
+      int iflag = 0;
+      STRE09(c, nc, eps, sig, p + 6 + 4 * nc, m.PROPP.data(), p + 6 + 2 * nc, state, ierr, 4, eq, iflag);
+      if (iflag != 0) flag = 1;
+      return true;
+    }
+    case 91:
+    case 92: {
+      int iflag = 0;
+      if (L.type == 91) STRE91(c, eps, sig, state, m, *L.matrix, *L.fibre, ierr, ellen, eq, iflag);
+      else STRE92(c, eps, sig, state, m, *L.matrix, *L.fibre, ierr, ellen, eq, iflag, 3);
+      if (iflag != 0) flag = 1;
+      return true;
+    }
+    case 30: {
+      int err = 0;
+      if (UD_SHELL_2(c, eps, sig, state, w.time, w.label, err, w.ud_first, m.MTYPE(8), m.PROPT, m.curves, w.ud))
+        flag = 1;
+      if (err != 0) ierr = 1;
+      eq = mises_ps(sig);
+      return true;
+    }
     default:
       // The material input refuses the other types for these sections.
       sig[0] = sig[1] = sig[2] = 0.0;
@@ -207,7 +239,7 @@ void lbst_load_section(C_INPUT& c, MAT_DBA& mdb, int isec, double time, LbstSect
         L.z = 0.5 * pos[l];
         L.w = 0.5 * wts[l];
         L.shear = rp.size() >= 12 + l + 1 ? rp(13 + l) : 0.0;
-        prepare_layer(*sec.MAT, time, L);
+        prepare_layer(mdb, *sec.MAT, time, L);
         w.can_change = w.can_change || L.can_change;
         w.layers.push_back(L);
       }
@@ -237,12 +269,18 @@ void lbst_load_section(C_INPUT& c, MAT_DBA& mdb, int isec, double time, LbstSect
         L.row = ip(4 + n + i) - 1;
         MAT_RECORD* m = nullptr;
         if (!MAT_SEARCH(mdb, ip(4 + i), m)) RUNEND(c, "RESV14: layer material not found");
-        prepare_layer(*m, time, L);
+        prepare_layer(mdb, *m, time, L);
         w.can_change = w.can_change || L.can_change;
         w.layers.push_back(L);
       }
     }
   }
+  // A user material keeps the rows the element input gives it; a mixture's point reads 4 values
+  // per component even when the section keeps none.
+  if (!w.shell3 && sec.MAT != nullptr && sec.MAT->MATYPE == 30) w.nvar = lbst_table_rows(sec);
+  if (!w.shell3 && sec.MAT != nullptr && sec.MAT->MATYPE == 9) w.nvar = std::max(w.nvar, 4 * sec.MAT->MTYPE(8));
+  w.ud_first = true;
+  w.time = time;
   w.vars.assign(static_cast<std::size_t>(w.nvar > 0 ? w.nvar : 0) * static_cast<std::size_t>(w.ncols), 0.0);
   w.flags.assign(static_cast<std::size_t>(w.ncols), 0);
 }
@@ -290,6 +328,7 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
   else
     for (double& v : w.vars) v = 0.0;
   for (char& f : w.flags) f = 0;
+  w.label = e.label;
   for (int i = 0; i < 3; ++i) n[i] = m[i] = 0.0;
   eq[0] = eq[1] = 0.0;
   const double* s = pt.s;

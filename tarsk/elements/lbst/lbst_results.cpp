@@ -12,6 +12,7 @@
 #include "elements/lbst/shell_strains.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
+#include "materials/user_shell.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 
@@ -62,11 +63,28 @@ void damage_post(const MAT_DBA& mdb, const SECT_RECORD& s, const ShellTable& e, 
     } else {
       row = (k - 1) * e.nvar;
     }
-    if (m == nullptr || m->MATYPE != 7 || row + 1 >= static_cast<int>(e.pool.size()) - e.gauss) continue;
-    const double ek = g[row + 1];
+    if (m == nullptr) continue;
+    const int avail = static_cast<int>(e.pool.size()) - e.gauss;
+    double ek = 0.0, ak = 0.0, bk = 0.0;
+    if (m->MATYPE == 7) {
+      if (row + 1 >= avail) continue;
+      ek = g[row + 1];
+    } else if (m->MATYPE == 92) {
+      // Damage of the matrix and of the fibre, weighted by their fractions.
+      const int nf = m->MTYPE(6);
+      if (row + 25 + nf >= avail) continue;
+      ak = g[row + 25];
+      bk = g[row + 25 + nf];
+      ek = m->PROPE(6) * ak + m->PROPE(7) * bk;
+    } else {
+      continue;
+    }
     post[0] += w * ek;
     post[1] = std::max(post[1], ek);
     if (ek != 0.0) post[2] += 1.0;
+    post[3] += w * ak;
+    post[4] += w * bk;
+    post[5] = std::max(post[5], ak);
   }
   post[0] /= h;
   post[3] /= h;
@@ -87,6 +105,14 @@ void shell_result_values(C_INPUT& c, const MAT_DBA& mdb, const SECT_RECORD& s, c
   v[12] = res[9];
   for (int k = 0; k < npost; ++k) v[13 + k] = 0.0;
   if (e.gauss < 0 || e.nvar < 1) return;
+  if (s.SECTYP == SECTYP_SHELL2 && s.MAT != nullptr && s.MAT->MATYPE == 30) {
+    // The user material's own values: equivalent plastic strains, surface stresses and at most
+    // the record's post values.
+    if (e.nvar >= 4)
+      UD_SH2_OUT(v + 9, v + 11, v + 13, std::min(s.NPVAL, npost), s.IPROP(1), v, e.pool.data() + e.gauss, e.nvar,
+                 s.RPROP(1) * thick_ratio);
+    return;
+  }
   // Internal variable 4 of the first and of the last layer, where the layer keeps one.
   const double* g = e.pool.data() + e.gauss;
   const int n = s.IPROP(1);
