@@ -2,11 +2,11 @@
 // the QUAD patches), curvatures from the mid-side directors, one transverse shear measure per
 // side with its stabilisation, resultants from the section, and the nodal forces.
 #include <algorithm>
-#include <cstring>
 #include <ostream>
 
 #include "driver/tarsk.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "numerics/vector_matrix.hpp"
@@ -17,10 +17,6 @@ namespace tarsk {
 namespace {
 
 constexpr int kMaxLayers = 5;
-
-bool differs(const double* a, const double* b, int n) {
-  return std::memcmp(a, b, sizeof(double) * static_cast<std::size_t>(n)) != 0;
-}
 
 // Adds the membrane forces of one (patch) metric: coefficients P(m, 2) of the nodes m with
 // force positions OUT(m) in F, tangent vectors G1, G2, resultants R(3) already weighted.
@@ -74,20 +70,7 @@ void INTR07(const SheltSection& sec, ELE07_SET& set, const ELE07_ELM& e, double*
   const bool layered = sec.nlayr > 1;
   const double* e0 = re + L.stra0;
   double str[8];
-  if (!layered) {
-    str[0] = (es[0] - e0[0]) / 2.0;
-    str[1] = (es[1] - e0[1]) / 2.0;
-    str[2] = es[2] - e0[2];
-    str[3] = es[3] - e0[3];
-    str[4] = es[4] - e0[4];
-  } else {
-    str[0] = es[0];
-    str[1] = es[1];
-    str[2] = es[2];
-    str[3] = 2.0 * (es[3] - e0[3]);
-    str[4] = 2.0 * (es[4] - e0[4]);
-  }
-  str[5] = es[5] - e0[5];
+  shell_point_strains(layered, es, e0, str);
   const double* S = set.SHEAR.data();
   const double gx = S[0] * gam[0] + S[2] * gam[1] + S[4] * gam[2];
   const double ge = S[1] * gam[0] + S[3] * gam[1] + S[5] * gam[2];
@@ -103,30 +86,7 @@ void INTR07(const SheltSection& sec, ELE07_SET& set, const ELE07_ELM& e, double*
       SLAYER(1, 8, res, str, sec.d, sec.s, lst, lsig, thick, sec.nlayr, h, ierr, sum, e.NUMEL, false, c);
     }
   } else {
-    const int nps = shelt_strain_size(sec, 1), nblk = 5 + nps + shelt_layer_size(sec, 1);
-    double scratch[5 + 11 * kMaxLayers];
-    double* blk = plas;
-    if (!mode.store) {
-      std::copy(plas, plas + nblk, scratch);
-      blk = scratch;
-    }
-    double* pv = blk;
-    double* ps = blk + 5;
-    pv[1] = pv[3] = pv[4] = 0.0;
-    if (layered) pv[0] = 0.0;
-    std::ostream& out = c.listing != nullptr ? *c.listing : *c.console;
-    if (!layered) {
-      for (int k = 0; k < 8; ++k) str[k] -= ps[k];
-      RADRE6(sec.form, g, g + 3, thick, nbar, str, res, ps, pv, sec.d, sec.s, ierr, out);
-      // The next step hardens from where this one ended.
-      pv[2] = pv[0];
-      if (!out) RUNEN2(c, "");
-    } else {
-      SLAYER(1, 8, res, str, sec.d, sec.s, ps, blk + 5 + nps, thick, sec.nlayr, h, ierr, pv, e.NUMEL, true, c);
-    }
-    if (!mode.store && mode.pending != nullptr && !*mode.pending &&
-        (differs(scratch + 5, plas + 5, nps) || differs(scratch, plas, 1)))
-      *mode.pending = true;
+    shell_plastic_points(sec, 1, plas, str, res, g, nbar, thick, h, ierr, e.NUMEL, c, mode);
   }
 
   const double area = re[L.dvolu];

@@ -8,6 +8,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -61,24 +62,6 @@ SheltSection shelt_section(const SECT_RECORD& s) {
 }
 
 namespace {
-
-int card_int(C_INPUT& c, int slot) {
-  const double v = c.PARAM[static_cast<std::size_t>(slot)];
-  if (!(std::fabs(v) < 2147483647.0)) RUNEND(c, "ELMDA7: invalid integer in an element card");
-  return static_cast<int>(v);
-}
-
-bool find_requests(ELE07_SET& set) {
-  set.REQPOS.assign(set.REQPT.size(), -1);
-  for (std::size_t k = 0; k < set.REQPT.size(); ++k) {
-    const int r = set.REQPT[k];
-    if (r < 1) return false;
-    const int pos = find_element(set, (r - 1) / set.NGAUS + 1);
-    if (pos < 0) return false;
-    set.REQPOS[k] = pos;
-  }
-  return true;
-}
 
 // Room for a new element's real block and, for a plastic section, its zeroed plastic block.
 void add_blocks(ELE07_SET& set, ELE07_ELM& e, const ShelqSection& sec) {
@@ -143,20 +126,17 @@ void ELMDA7(Tarsk& t, ELE07_SET& set, int iwrit) {
     if (EXISTS(c, "ENDELE")) break;
     if (c.NPARA < 8) RUNEND(c, "ELMDA7: label, section and six nodes expected");
     ELE07_ELM e;
-    e.NUMEL = card_int(c, 1);
-    const int secno = card_int(c, 2);
+    e.NUMEL = shell_card_int(c, 1, "ELMDA7");
+    const int secno = shell_card_int(c, 2, "ELMDA7");
     if (first || secno != secno_prev) {
       first = false;
       secno_prev = secno;
-      SECT_RECORD* s = nullptr;
-      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "SHELT:  Invalid Section Number used");
-      if (s->SECTYP != SECTYP_SHELL4) RUNEND(c, "SHELT : Invalid sect. type for SHELT");
-      sec = shelq_section(*s);
+      sec = shell4_card_section(c, t.mat, secno, isec, "SHELT");
       if (sec.form == 0 && set.STYPE != 0) RUNEND(c, "ELMDA7: Invalid mat.-Shell type com");
     }
     e.ISEC = isec;
     int labels[6];
-    for (int i = 0; i < 6; ++i) labels[i] = card_int(c, 3 + i);
+    for (int i = 0; i < 6; ++i) labels[i] = shell_card_int(c, 3 + i, "ELMDA7");
     const double angle = c.NPARA >= 9 ? c.PARAM[9] : 0.0;
     if (iwrit == 1)
       put_listing(c, veldran::format_edit("I10, I5, 6I6, F14.4", e.NUMEL, secno, labels[0], labels[1], labels[2],
@@ -274,16 +254,7 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     const bool euler = EXISTS(c, "EULER");
     if (euler) put_listing(c, veldran::format_edit("/, 5X, ' Automatic Evaluation of Local ', 'Nodal Systems Selected', /, /"));
     set.ANGLE = GETREA(c, "ANGLE", 0.0, " Default angle between X1 and Ort_1");
-    double value = 0.0;
-    if (EXISTS(c, "LOCAL", nullptr, &value)) {
-      const int local = std::fabs(value) < 1.0e9 ? static_cast<int>(value) : 0;
-      set.LOCAL = local;
-      if (local < 1 || local > 3) {
-        put_listing(c, veldran::format_edit("/, 5X, 'Error in the definition of local system', /, 5X, 'Invalid axis: ', I3, ' Default value used (3)'",
-                                            local));
-        set.LOCAL = 3;
-      }
-    }
+    set.LOCAL = read_local_axis(c);
     set_tables(set);
     ELMDA7(t, set, iwrit);
     NODXY7(t, set);
@@ -295,7 +266,7 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       else NODNOR(set.NELEM, 6, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
     }
     RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
-    if (!find_requests(set)) RUNEND(c, "INPDA7: a requested point names no element of the set");
+    if (!find_request_elements(set, set.NGAUS)) RUNEND(c, "INPDA7: a requested point names no element of the set");
     set.SNAME = sname;
     nelem = set.NELEM;
     db.sets.push_back(std::move(set));
@@ -389,7 +360,7 @@ void REST07(Tarsk& t, ELE07_SET& set, veldran::RecordReader& r) {
     next_restart_record(c, r, "REST07", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
     set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
     r.get_ints(set.REQPT);
-    if (!find_requests(set)) bad_restart_record(c, r, "REST07", "requested point not in the set");
+    if (!find_request_elements(set, set.NGAUS)) bad_restart_record(c, r, "REST07", "requested point not in the set");
   }
 }
 

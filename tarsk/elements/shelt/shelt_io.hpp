@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/family_frame.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_db.hpp"
 #include "elements/shelt/shelt_db.hpp"
 
@@ -70,10 +71,7 @@ void GAUSS7(C_INPUT& c, ELE07_SET& set, const FArray<double>& coord, const FArra
             std::ostream& listing);
 
 // Where the force pass of a set stores its state.
-struct SheltStateMode {
-  bool store = true;
-  bool* pending = nullptr;
-};
+using SheltStateMode = ShellStateMode;
 
 // Forces of a one-point element: F(15), or (24) with QUAD. X(3, 6) vertex and neighbour
 // coordinates, V(9, 3) the nodal systems of the mid-side nodes, SIDE the neighbour flags.

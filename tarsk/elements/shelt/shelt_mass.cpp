@@ -4,29 +4,13 @@
 #include <limits>
 #include <ostream>
 
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "materials/mat_db.hpp"
 #include "model/farray.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {
-
-namespace {
-
-// Squared lengths of the sides 1-2, 2-3, 3-1 of the vertices.
-void side_lengths(const ELE07_ELM& e, const FArray<double>& x, double* l2) {
-  for (int k = 0; k < 3; ++k) {
-    const int i = e.LNODS[static_cast<std::size_t>(k)], j = e.LNODS[static_cast<std::size_t>((k + 1) % 3)];
-    double s = 0.0;
-    for (int c = 1; c <= 3; ++c) {
-      const double d = x(c, j) - x(c, i);
-      s += d * d;
-    }
-    l2[k] = s;
-  }
-}
-
-}  // namespace
 
 double LUMAS7(const ELE07_SET& set, const MAT_DBA& db, const FArray<double>& coord, FArray<double>& mass, int iwrit,
               std::ostream& listing) {
@@ -41,7 +25,7 @@ double LUMAS7(const ELE07_SET& set, const MAT_DBA& db, const FArray<double>& coo
     }
     const double ecr = 0.816496580927726 * h0;
     double l2[3];
-    side_lengths(e, coord, l2);
+    polygon_side_lengths(e.LNODS.data(), 3, coord, l2);
     double l = std::sqrt(*std::max_element(l2, l2 + 3));
     if (set.NGAUS != 1) l *= 0.5;
     // Rotational inertia factor.
@@ -90,7 +74,7 @@ int CODEL7(const ELE07_SET& set, const MAT_DBA& db, double& dtmin, const FArray<
       s = std::sqrt(mscale * q.dens / q.young);
     }
     double l2[3];
-    side_lengths(e, coord, l2);
+    polygon_side_lengths(e.LNODS.data(), 3, coord, l2);
     double dt = s * std::sqrt(*std::min_element(l2, l2 + 3));
     if (set.NGAUS != 1) dt /= 2.5;
     // A collapsed side would make the increment zero and the run endless.

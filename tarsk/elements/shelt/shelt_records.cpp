@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "model/surfaces.hpp"
@@ -41,13 +42,7 @@ void MASEL7(C_INPUT& c, ELE07_SET& set, veldran::RecordWriter& f17, const Histor
       f17.begin().put_int(e.ISEC).put_ints(std::span<const int>(e.LNODS.data(), p)).end();
     for (const ELE07_ELM& e : set.elems) f17.begin().put_real(set.ANGLE + set.real(e)[set.L.angle]).end();
     if (set.NREQS > 0) {
-      veldran::RecordWriter& h = open_history(set.HUNIT);
-      h.begin().put_int(set.NREQS).put_int(11).put_ints(set.REQPT).end();
-      h.begin().put_int(7).put_text(set.SNAME, 30);
-      for (const char* n : {"N_xx ", "N_yy ", "N_xy ", "M_xx ", "M_yy ", "M_xy ", "Q_x  ", "Q_y  ", "EPS_B", "EPS_T",
-                            "Th_rt"})
-        h.put_text(n, 5);
-      h.end();
+      shell_history_head(open_history(set.HUNIT), 7, set.SNAME, set.REQPT);
     }
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
@@ -77,21 +72,10 @@ void OUTDY7(Tarsk& t, const ELE07_SET& set, bool histnow, bool resnow, int iwrit
           shelt_point_values(set, e, lay, g, false, v);
           f16.begin().put_reals(v).end();
         }
-        if (iwrit != 1) continue;
-        std::string text = veldran::format_edit(
-            "/, 6X, 'Element No.', I5, /, 6X, 16('-'), /, 1X, 'g.p.', 6X, 'N-xx', 9X, 'N-yy', 9X, 'N-xy', 8X, 'Eepd', "
-            "6X, 'Equi.Stres', 3X, 'Lambda'",
-            e.NUMEL);
-        for (int g = 0; g < ng; ++g) {
-          shelt_point_values(set, e, lay, g, false, v);
-          text += veldran::format_edit("I3, 3X, 3E13.5, 1X, 2E12.5, F8.5", g + 1, v[0], v[1], v[2], v[8], v[9], v[10]);
-        }
-        text += veldran::format_edit("' G.p.', 5X, 'M-xx', 11X, 'M-yy', 11X, 'M-xy', 11X, 'Q-x', 12X, 'Q-y'");
-        for (int g = 0; g < ng; ++g) {
-          shelt_point_values(set, e, lay, g, false, v);
-          text += veldran::format_edit("I3, 1X, 3E15.6, 2E15.6", g + 1, v[3], v[4], v[5], v[6], v[7]);
-        }
-        put_listing(c, text);
+        if (iwrit == 1)
+          put_listing(c, shell_results_table(e.NUMEL, ng, [&](int g, double* w) {
+                        shelt_point_values(set, e, lay, g, false, w);
+                      }));
       }
     }
   } catch (const veldran::RecordError&) {
