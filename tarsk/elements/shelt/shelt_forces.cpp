@@ -160,7 +160,7 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
   const SheltStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
   int isec_prev = -1;
   SheltSection sec;
-  double x[18], v[27], f[24], nbar[3];
+  double x[18], v[54], f[30], nbar[3];
   bool side[3] = {false, false, false};
   auto add = [&](int node, int row, const double* val, int n) {
     double* r = forces + static_cast<std::ptrdiff_t>(node - 1) * ndofn + row;
@@ -170,6 +170,28 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
     if (e.ISEC != isec_prev) {
       isec_prev = e.ISEC;
       sec = shelt_section(t.mat.section_at(e.ISEC));
+    }
+    double* plas = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
+    double h = sec.h0;
+    if (set.NGAUS == 3) {
+      for (int a = 0; a < 6; ++a) {
+        const std::ptrdiff_t n = e.LNODS[static_cast<std::size_t>(a)] - 1;
+        for (int i = 0; i < 3; ++i) x[3 * a + i] = coord[3 * n + i];
+        for (int i = 0; i < 9; ++i) v[9 * a + i] = nodsys[9 * n + i];
+      }
+      std::fill(f, f + 30, 0.0);
+      INTRF7(sec, set, e, plas, f, x, v, h, ierr, t.c_input, mode);
+      for (int a = 0; a < 6; ++a) add(e.LNODS[static_cast<std::size_t>(a)], 0, f + 5 * a, 5);
+      if (top || bottom)
+        for (int a = 0; a < 6; ++a) {
+          const int n = e.LNODS[static_cast<std::size_t>(a)];
+          for (int i = 1; i <= 3; ++i) {
+            if (top) npo.NODAV1(i, n) += h * v[9 * a + 5 + i];
+            if (bottom) npo.NODAV2(i, n) -= h * v[9 * a + 5 + i];
+          }
+          npo.NAVCNT(n) += 2;
+        }
+      continue;
     }
     for (int a = 0; a < 3; ++a) {
       const std::ptrdiff_t n = e.LNODS[static_cast<std::size_t>(a)] - 1;
@@ -182,8 +204,6 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
         for (int i = 0; i < 3; ++i) x[9 + 3 * a + i] = side[a] ? coord[3 * (q - 1) + i] : 0.0;
       }
     }
-    double h = sec.h0;
-    double* plas = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
     INTR07(sec, set, e, plas, f, x, v, side, nbar, h, ierr, t.c_input, mode);
     for (int a = 0; a < 3; ++a) {
       add(e.LNODS[static_cast<std::size_t>(a)], 0, f + 3 * a, 3);

@@ -242,15 +242,20 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     set.NGAUS = GETINT(c, "NGAUS", 3, " Number of integration points .....");
     set.STYPE = GETINT(c, "STYPE", 0, " Formulation type for this set ....");
     if (set.NGAUS != 1 && set.NGAUS != 3) RUNEND(c, "INPDA7: NGAUS must be 1 or 3");
-    if (set.NGAUS == 3) RUNEND(c, "INPDA7: six-node SHELT sets (NGAUS 3) are not available in this version");
     if (set.STYPE < 0) RUNEND(c, "INPDA7: STYPE must not be negative");
-    set.STYPE = std::min(set.STYPE, 1);
     set.NNODE = 6;
-    if (EXISTS(c, "QUAD")) {
-      set.NNODE = 9;
-      put_listing(c, veldran::format_edit("/, 5X, ' Quadratic approach for membrane ', 'behavior Selected', /, /"));
+    if (set.NGAUS == 3) {
+      // The six-node element has membrane formulations 0 to 3 only.
+      if (set.STYPE > 3) RUNEND(c, "INPDA7: STYPE of a six-node set (NGAUS 3) must be 0 to 3");
+      set.STABQ = 0.0;
+    } else {
+      set.STYPE = std::min(set.STYPE, 1);
+      if (EXISTS(c, "QUAD")) {
+        set.NNODE = 9;
+        put_listing(c, veldran::format_edit("/, 5X, ' Quadratic approach for membrane ', 'behavior Selected', /, /"));
+      }
+      set.STABQ = GETREA(c, "STABQ", 1.0, " Stabilization factor for shear    ");
     }
-    set.STABQ = GETREA(c, "STABQ", 1.0, " Stabilization factor for shear    ");
     const bool euler = EXISTS(c, "EULER");
     if (euler) put_listing(c, veldran::format_edit("/, 5X, ' Automatic Evaluation of Local ', 'Nodal Systems Selected', /, /"));
     set.ANGLE = GETREA(c, "ANGLE", 0.0, " Default angle between X1 and Ort_1");
@@ -290,12 +295,18 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       set.ANGLE = r.get_real();
       set.STABQ = r.get_real();
       set.NNODE = r.get_int();
-      if (set.NELEM != nelem || set.NELEM < 0 || set.NREQS < 0 || set.NGAUS != 1 || set.STYPE < 0 ||
-          (set.NNODE != 6 && set.NNODE != 9))
+      if (set.NELEM != nelem || set.NELEM < 0 || set.NREQS < 0 || (set.NGAUS != 1 && set.NGAUS != 3) ||
+          set.STYPE < 0 || set.STYPE > 3 || (set.NNODE != 6 && set.NNODE != 9) || (set.NGAUS == 3 && set.NNODE != 6))
         bad_restart_record(c, r, "REST07", "bad set record");
       set_tables(set);
       next_restart_record(c, r, "REST07", 8 * set.SHEAR.size(), "bad shear interpolation record");
       r.get_reals(set.SHEAR);
+      if (set.NGAUS == 3) {
+        next_restart_record(c, r, "REST07", 216, "bad integration-point record");
+        r.get_reals(set.POSGP);
+        r.get_reals(set.WEIGP);
+        r.get_reals(set.SHAPE);
+      }
       REST07(t, set, r);
     } catch (const veldran::RecordError& e) {
       RUNEND(c, std::string("REST07: ") + e.what());

@@ -66,6 +66,26 @@ void AXEP07(C_INPUT& c, const double* x, double* cd, double* pd, double& a2, con
 void STRA07(const double* cd, const double* d, const double* x, double* e, double* g, double* phi, double* gam,
             bool quad, const bool* side, double* pg, const double* pd);
 
+// The six-node triangle's tables at the side tying points P1 to P6 ((a, 0), (b, 0), (b, a),
+// (a, b), (0, b), (0, a), a and b the two-point Gauss abscissae of a side): shape values, and
+// natural derivatives (dN/ds (6), dN/dt (6)) at P1 to P6, then at the centroid and the vertices.
+struct SheltTables {
+  double shape[6][6];
+  double deriv[10][12];
+};
+const SheltTables& shelt_tables();
+
+// Natural membrane strains E(3) at (s, t) from the sampled values V(3, 3) of STYPE 2 or 3.
+void INTEM7(double s, int stype, double t, double* e, const double* v);
+// Measures of a six-node element at its three points: Z(6, 2, 3) the Cartesian derivatives,
+// SHAPE(6, 3), X(3, 6) coordinates, D(3, 6) nodal directors; E(6, 3) out (rows 1 to 3 the
+// sampled metric for STYPE 2 and 3), G(3, 2, 3) tangents, PHI(3, 2, 3) derivatives of the unit
+// director, DG(3, 3) the unit directors, GAM(8) the assumed shear strains.
+void STRAN7(int stype, const double* z, const double* shape, const double* x, const double* d, double* e, double* g,
+            double* phi, double* dg, double* gam);
+// Set-up of one six-node element (real block RE) from its reference coordinates and directors.
+void SETGA7(const ELE07_SET& set, double* re, const double* x, const double* d, double angle);
+
 // Set-up of the elements of the set that have none.
 void GAUSS7(C_INPUT& c, ELE07_SET& set, const FArray<double>& coord, const FArray<double>& euler, int& ierr,
             std::ostream& listing);
@@ -79,6 +99,14 @@ using SheltStateMode = ShellStateMode;
 void INTR07(const SheltSection& sec, ELE07_SET& set, const ELE07_ELM& e, double* plas, double* f, const double* x,
             const double* v, const bool* side, double* nbar, double& h, int& ierr, C_INPUT& c,
             const SheltStateMode& mode);
+// Strains STR(8, 3) of a six-node element (real block RE) at coordinates X(3, 6) and nodal
+// directors D(3, 6), with the point tangents G(3, 2, 3), director derivatives PHI(3, 2, 3) and
+// unit directors DG(3, 3).
+void shelt_six_strains(const ELE07_SET& set, const double* re, bool layered, const double* x, const double* d,
+                       double* str, double* g, double* phi, double* dg);
+// Forces F(5, 6) (added to) of a six-node element; V(9, 6) the nodal systems of its nodes.
+void INTRF7(const SheltSection& sec, ELE07_SET& set, const ELE07_ELM& e, double* plas, double* f, const double* x,
+            const double* v, double& h, int& ierr, C_INPUT& c, const SheltStateMode& mode);
 // Internal forces of a set added to RESNOD (NDOFN, NPOIN); the shell faces summed when on.
 void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr);
 

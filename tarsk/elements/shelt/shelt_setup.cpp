@@ -190,6 +190,28 @@ void GAUSS7(C_INPUT& c, ELE07_SET& set, const FArray<double>& coord, const FArra
   for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
     ELE07_ELM& e = set.elems[k];
     double* re = set.real(e);
+    const double angle = (set.ANGLE + re[L.angle]) * 0.0174532925199433;
+    if (set.NGAUS == 3) {
+      double x[18], d[18];
+      for (int a = 0; a < 6; ++a) {
+        const int n = e.LNODS[static_cast<std::size_t>(a)];
+        double ang[3] = {0.0, 0.0, 0.0}, rot[9];
+        for (int i = 0; i < 3; ++i) {
+          x[3 * a + i] = coord(i + 1, n);
+          if (angles && euler.extent(2) >= n) ang[i] = euler(i + 1, n);
+        }
+        INROTM(ang, rot);
+        for (int i = 0; i < 3; ++i) d[3 * a + i] = rot[6 + i];
+      }
+      SETGA7(set, re, x, d, angle);
+      for (int g = 0; g < 3; ++g)
+        if (!(re[L.dvolu + g] > 0.0)) {
+          veldran::write_edit(listing, "' Negative or null Jacobian at shell elmnt', I8, /, ' at Gauss point ', I2, /, ' Jacobian =', E13.4",
+                              e.NUMEL, g + 1, re[L.dvolu + g]);
+          ierr = 1;
+        }
+      continue;
+    }
     double x[18] = {}, d[9];
     bool side[3] = {false, false, false};
     for (int a = 0; a < 3; ++a) {
@@ -216,7 +238,7 @@ void GAUSS7(C_INPUT& c, ELE07_SET& set, const FArray<double>& coord, const FArra
     VECUNI(3, dc, len);
     double* cd = re + L.cartd;
     double* pd = quad ? re + L.patch : nullptr;
-    AXEP07(c, x, cd, pd, a2, side, (set.ANGLE + re[L.angle]) * 0.0174532925199433, set.LOCAL, quad, n);
+    AXEP07(c, x, cd, pd, a2, side, angle, set.LOCAL, quad, n);
     re[L.dvolu] = 0.5 * a2;
     double* jac = re + L.jacin;
     jac[0] = cd[0];
