@@ -1,5 +1,5 @@
-// Explicit step on a flat plate of 2 N x N SHELT one-point triangles (plain and QUAD) of a
-// one-layer Mises section, stretched into yield and stretching further: the central-difference
+// Explicit step on a flat plate of 2 N x N SHELT triangles (one-point plain and QUAD, six-node)
+// of a one-layer Mises section, stretched into yield and stretching further: the central-difference
 // update and the internal forces of the set, time per element per step.
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,7 @@ void shelt_plate_elemnt(Tarsk& t, std::string_view task, double&, double&, int&)
 
 // Vertices (i, j) of the m x m grid, then the mid-side nodes of the horizontal, vertical and
 // diagonal edges.
-void build_shelt_plate(Tarsk& t, int n, bool quad, std::ostream& sink) {
+void build_shelt_plate(Tarsk& t, int n, int ngaus, bool quad, std::ostream& sink) {
   t.c_input.listing = &sink;
   t.c_input.log = &sink;
   t.c_input.console = &sink;
@@ -67,7 +67,7 @@ void build_shelt_plate(Tarsk& t, int n, bool quad, std::ostream& sink) {
   std::string text =
       "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.3 DENS 2\nUNIAX 10 HARDS 100\n"
       "END_MATERIAL\nSECTION\nDEFINITION SECNO 1 SECTYP SHELL4\nNUMAT 1 THICK 0.1\nEND_SECTION\n"
-      "NREQS 0 NGAUS 1";
+      "NREQS 0 NGAUS " + std::to_string(ngaus);
   text += quad ? " QUAD\n" : "\n";
   auto card = [&](int label, int a, int b, int c, int ab, int bc, int ca) {
     text += std::to_string(label) + " 1 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
@@ -84,7 +84,7 @@ void build_shelt_plate(Tarsk& t, int n, bool quad, std::ostream& sink) {
   MAT_INP(t.c_input, t.mat, 3);
   int nelem = 0, nsets = 0;
   INPDA7(t, "INPUT ", nelem, 0, "PLATE", nsets);
-  // The mid-side nodes move with the stretch of the plate.
+  // The mid-side nodes (placed by the set reader) move with the stretch of the plate.
   for (int k = hor + 1; k <= npoin; ++k) {
     p.COORCU(1, k) = p.COORPR(1, k) = 1.02 * p.COORIN(1, k);
     p.COORCU(2, k) = p.COORPR(2, k) = p.COORIN(2, k);
@@ -98,11 +98,11 @@ void build_shelt_plate(Tarsk& t, int n, bool quad, std::ostream& sink) {
   t.ctrl.DTIME = t.ctrl.DTOLD = 0.02;
 }
 
-void BM_SheltOnePointPlasticStep(benchmark::State& state) {
+void BM_SheltPlasticStep(benchmark::State& state) {
   Tarsk t;
   std::ostringstream sink;
   const int n = static_cast<int>(state.range(0));
-  build_shelt_plate(t, n, state.range(1) != 0, sink);
+  build_shelt_plate(t, n, static_cast<int>(state.range(1)), state.range(2) != 0, sink);
   bool first = true;
   for (auto _ : state) {
     EXPLIT(t, first);
@@ -117,12 +117,14 @@ void BM_SheltOnePointPlasticStep(benchmark::State& state) {
   state.counters["ns_per_element"] = benchmark::Counter(static_cast<double>(state.iterations() * nel),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SheltOnePointPlasticStep)
-    ->ArgNames({"n", "quad"})
-    ->Args({100, 0})
-    ->Args({200, 0})
-    ->Args({100, 1})
-    ->Args({200, 1})
+BENCHMARK(BM_SheltPlasticStep)
+    ->ArgNames({"n", "ngaus", "quad"})
+    ->Args({100, 1, 0})
+    ->Args({200, 1, 0})
+    ->Args({100, 1, 1})
+    ->Args({200, 1, 1})
+    ->Args({100, 3, 0})
+    ->Args({200, 3, 0})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

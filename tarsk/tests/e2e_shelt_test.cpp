@@ -1,7 +1,8 @@
 // Runs the program on a clamped strip of SHELT triangles under an end moment, damped to rest:
 // one-point elements (plain and QUAD membranes) and six-node elements (membrane formulations 0,
 // 2 and 3) take the circular shape of curvature M/EI; resumed runs end bit-identical to
-// uninterrupted ones.
+// uninterrupted ones; a SHELT set as a contact master surface carries a truss under gravity,
+// and a positioning strategy moves the set by its name.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -88,6 +89,63 @@ TEST(E2eShelt, ResumedRunEndsBitIdenticalToUninterruptedRun) {
       if (r.size() == 36 && std::string(r.begin(), r.begin() + 6) == "SHELT ") ++shelt;
     EXPECT_EQ(shelt, 1u);
   }
+}
+
+std::string truss_on_plane(const char* options) {
+  std::ifstream in(std::string(TARSK_TEST_DATA) + "/shelt/truss_on_shelt_plane.dat", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return test::replaced_once(ss.str(), "OPTIONS", options);
+}
+
+TEST(E2eShelt, ASetAsContactMasterCarriesATruss) {
+  // A truss of weight 0.6 g lying on a fixed plane of two SHELT elements named PLANE.
+  const struct {
+    const char* options;
+    int segments;  // one triangle per one-point element, four per six-node element
+  } cases[] = {{"NGAUS 1", 2}, {"NGAUS 3", 8}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.options);
+    test::TempDir d;
+    d.write("rest.dat", truss_on_plane(k.options));
+    ASSERT_EQ(test::run_tarsk(d, "rest.dat OUT=rest"), 0) << d.read("console.txt");
+    // The mean pair force of the last second carries the weight; the truss has not fallen.
+    const std::vector<double> force = last_reals(d.dir / "rest_s1.ctc");
+    ASSERT_EQ(force.size(), 3u);
+    EXPECT_NEAR(force[2], -0.6 * 9.81, 0.01 * 0.6 * 9.81);
+    const std::vector<double> u = last_reals(d.dir / "rest_s1.p11");
+    ASSERT_EQ(u.size(), 6u);
+    EXPECT_NEAR(u[3], 0.0, 1e-3);
+    veldran::RecordReader f18(d.dir / "rest_s1.f18");
+    ASSERT_TRUE(f18.next_record());
+    EXPECT_EQ(f18.get_int(), k.segments);
+  }
+}
+
+TEST(E2eShelt, PositioningMovesASetNamedByElmset) {
+  // After the first stage a positioning strategy lifts the plane (nodes 3 to 11) by 1.
+  test::TempDir d;
+  d.write("run.dat", test::replaced_once(truss_on_plane("NGAUS 1"), "END_STRATEGY\nEND_DATA",
+                                         "END_STRATEGY\nNEW_STRATEGY, POSITIONING\nTITLE: Plane lifted\n"
+                                         "  TRAVEC = 0.0 0.0 1.0\n    ELMSET = PLANE\n  END_SET\nEND_STRATEGY\nEND_DATA"));
+  ASSERT_EQ(test::run_tarsk(d, "run.dat OUT=run"), 0) << d.read("console.txt");
+  // The displacement group of the stage: z of every node, the truss where the first stage left it.
+  veldran::RecordReader f17(d.dir / "run_s2.f17");
+  int groups = 0;
+  while (f17.next_record()) {
+    if (f17.record_size() != 13) continue;
+    ++groups;
+    for (int node = 1; node <= 11; ++node) {
+      ASSERT_TRUE(f17.next_record());
+      ASSERT_EQ(f17.record_size(), 24u);
+      f17.get_real();
+      f17.get_real();
+      const double z = f17.get_real();
+      if (node <= 2) EXPECT_NEAR(z, 0.0, 1e-3) << node;
+      else EXPECT_EQ(z, 1.0) << node;
+    }
+  }
+  EXPECT_EQ(groups, 1);
 }
 
 #endif
