@@ -289,6 +289,23 @@ TEST(SheltForces, ForcesAreTheGradientOfTheStrainEnergy) {
   }
 }
 
+TEST(SheltForces, APassThatMayNotStoreLeavesThePlasticStateAlone) {
+  // Section 2: one-layer Mises, yield 10 for E 1000; a 3 % stretch yields.
+  SheltRun r(kTriangle, one_element(2));
+  ASSERT_EQ(r.read_shelt("TRI"), "");
+  ASSERT_EQ(r.setup(), "");
+  for (int n = 1; n <= 3; ++n) r.t.npo.COORCU(1, n) = 1.03 * r.t.npo.COORIN(1, n);
+  const std::vector<double> before = r.set().POOL;
+  r.t.stat.STATE_PENDING = false;
+  const std::array<double, 24> f = r.forces(0, false);
+  EXPECT_EQ(r.set().POOL, before);
+  EXPECT_TRUE(r.t.stat.STATE_PENDING);
+  // The stored pass gives the same forces and keeps the state.
+  EXPECT_EQ(r.forces(0, true), f);
+  EXPECT_GT(r.set().POOL[0], 0.0);
+  EXPECT_EQ(r.set().POOL[2], r.set().POOL[0]);  // the next step hardens from here
+}
+
 TEST(SheltForces, ADirectorThroughTheTangentPlaneIsReportedNotDivided) {
   SheltRun r(kTriangle, one_element(1));
   ASSERT_EQ(r.read_shelt("TRI"), "");
