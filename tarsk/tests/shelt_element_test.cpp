@@ -127,23 +127,6 @@ TEST(SheltSetUp, QuadPatchesOfAFlatSquareAreItsBilinearDerivatives) {
   }
 }
 
-// Moves every node of the run rigidly (rotation about a skew axis and a shift) with its nodal system.
-void rigid_motion(SheltRun& r) {
-  const double axis[3] = {1.0 / std::sqrt(14.0), 2.0 / std::sqrt(14.0), 3.0 / std::sqrt(14.0)};
-  double rot[9];
-  test::axis_rotation(axis, 0.7, rot);
-  for (int n = 1; n <= r.t.ctrl.NPOIN; ++n) {
-    double x[3], s[9];
-    for (int i = 0; i < 3; ++i) x[i] = r.t.npo.COORIN(i + 1, n) + 5.0;
-    for (int i = 0; i < 9; ++i) s[i] = r.t.npo.NODSYS(i + 1, n);
-    for (int i = 0; i < 3; ++i) {
-      r.t.npo.COORCU(i + 1, n) = rot[i] * x[0] + rot[i + 3] * x[1] + rot[i + 6] * x[2];
-      for (int c = 0; c < 3; ++c)
-        r.t.npo.NODSYS(i + 1 + 3 * c, n) = rot[i] * s[3 * c] + rot[i + 3] * s[3 * c + 1] + rot[i + 6] * s[3 * c + 2];
-    }
-  }
-}
-
 TEST(SheltForces, RigidRotationWithItsDirectorsGivesNoForces) {
   // Sections: elastic, elastic layered, plastic one layer, plastic layered, plastic LARGE.
   for (const char* options : {"", "QUAD"})
@@ -153,7 +136,7 @@ TEST(SheltForces, RigidRotationWithItsDirectorsGivesNoForces) {
       ASSERT_EQ(r.read_shelt("PATCH"), "");
       release(r);
       ASSERT_EQ(r.setup(), "");
-      rigid_motion(r);
+      test::rigid_motion(r, 5.0);
       for (std::size_t k = 0; k < 4; ++k) {
         const std::array<double, 24> f = r.forces(k);
         for (double v : f) EXPECT_NEAR(v, 0.0, 1e-12);

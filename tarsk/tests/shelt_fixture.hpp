@@ -8,6 +8,7 @@
 
 #include "elements/shelt/shelt_io.hpp"
 #include "shelq_fixture.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk::test {
 
@@ -59,6 +60,52 @@ inline void axis_rotation(const double* u, double angle, double* r) {
       if (i != j) v += ((i + 1) % 3 == j ? -1.0 : 1.0) * s * u[k];
       r[i + 3 * j] = v;
     }
+}
+
+// Moves every node of the run rigidly (a turn about a skew axis after a shift by SHIFT along
+// every axis) with its nodal system.
+inline void rigid_motion(ShellRun& r, double shift) {
+  const double axis[3] = {1.0 / std::sqrt(14.0), 2.0 / std::sqrt(14.0), 3.0 / std::sqrt(14.0)};
+  double rot[9];
+  axis_rotation(axis, 0.7, rot);
+  for (int n = 1; n <= r.t.ctrl.NPOIN; ++n) {
+    double x[3], s[9];
+    for (int i = 0; i < 3; ++i) x[i] = r.t.npo.COORIN(i + 1, n) + shift;
+    for (int i = 0; i < 9; ++i) s[i] = r.t.npo.NODSYS(i + 1, n);
+    for (int i = 0; i < 3; ++i) {
+      r.t.npo.COORCU(i + 1, n) = rot[i] * x[0] + rot[i + 3] * x[1] + rot[i + 6] * x[2];
+      for (int c = 0; c < 3; ++c)
+        r.t.npo.NODSYS(i + 1 + 3 * c, n) = rot[i] * s[3 * c] + rot[i + 3] * s[3 * c + 1] + rot[i + 6] * s[3 * c + 2];
+    }
+  }
+}
+
+// The restart block of a set.
+inline std::string dump_set(SheltRun& r, const ELE07_SET& set) {
+  std::ostringstream out;
+  veldran::RecordWriter w(out, "dump");
+  DUMP07(r.t, set, w);
+  w.flush();
+  return out.str();
+}
+
+// Bytes of records of the given sizes, with their framing.
+inline std::size_t framed_size(std::initializer_list<std::size_t> sizes) {
+  std::size_t total = 0;
+  for (std::size_t b : sizes) total += b + 8;
+  return total;
+}
+
+// Restores set NAME into Q from a restart block (the driver reads its first three records) and
+// returns the stop message ("" when none); AT_END tells whether the block was read to its end.
+inline std::string restore_set(SheltRun& q, const std::string& dump, const std::string& name, bool* at_end = nullptr) {
+  std::istringstream is(dump);
+  veldran::RecordReader rd(is, "dump");
+  for (int k = 0; k < 3; ++k) rd.next_record();
+  int nelem = rd.get_int();
+  const std::string m = stop_message([&] { INPDA7(q.t, "RESTAR", nelem, 0, name, q.nsets, &rd); });
+  if (at_end != nullptr) *at_end = !rd.next_record();
+  return m;
 }
 
 }  // namespace tarsk::test

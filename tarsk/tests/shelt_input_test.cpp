@@ -259,42 +259,24 @@ TEST(SheltRecords, MeshResultsHistoryAndRestart) {
     EXPECT_FALSE(rd.next_record());
   }
 
-  // Restart: dump, restore and dump again give the same bytes.
-  std::ostringstream dump;
-  veldran::RecordWriter dw(dump, "dump");
-  DUMP07(r.t, set, dw);
-  dw.flush();
-  // Records: R1 6, R2 36, R3 4, R4 52, R5 48; per element E1 44, E2 272, E4 192; E5 40 + 240 and
-  // E6 200 for the five-layer element; R7 8. Every record has 8 bytes of framing.
-  const std::size_t sizes[] = {6, 36, 4, 52, 48, 44, 272, 192, 44, 272, 192, 280, 200, 8};
-  std::size_t total = 0;
-  for (std::size_t b : sizes) total += b + 8;
-  EXPECT_EQ(dump.str().size(), total);
+  // Restart: dump, restore and dump again give the same bytes. Records: R1 6, R2 36, R3 4,
+  // R4 52, R5 48; per element E1 44, E2 272, E4 192; E5 40 + 240 and E6 200 for the five-layer
+  // element; R7 8.
+  const std::string dump = test::dump_set(r, set);
+  EXPECT_EQ(dump.size(), test::framed_size({6, 36, 4, 52, 48, 44, 272, 192, 44, 272, 192, 280, 200, 8}));
   SheltRun q(kSquare);
-  std::istringstream is(dump.str());
-  veldran::RecordReader rd(is, "dump");
-  for (int k = 0; k < 3; ++k) ASSERT_TRUE(rd.next_record());
-  int nelem = rd.get_int();
-  ASSERT_EQ(stop_message([&] { INPDA7(q.t, "RESTAR", nelem, 0, "PLATE", q.nsets, &rd); }), "");
-  EXPECT_FALSE(rd.next_record());
+  bool at_end = false;
+  ASSERT_EQ(test::restore_set(q, dump, "PLATE", &at_end), "");
+  EXPECT_TRUE(at_end);
   EXPECT_EQ(q.nsets, 0);
   const ELE07_SET& b = q.t.ele07.sets[0];
   EXPECT_TRUE(b.NEIGHB);
   EXPECT_EQ(b.NSETUP, 2);
   EXPECT_EQ(b.elems[0].LNODS[6], 4);
-  std::ostringstream again;
-  veldran::RecordWriter aw(again, "again");
-  DUMP07(q.t, b, aw);
-  aw.flush();
-  EXPECT_EQ(again.str(), dump.str());
+  EXPECT_EQ(test::dump_set(q, b), dump);
   // A section cut short stops the run naming the reader.
   SheltRun z(kSquare);
-  std::istringstream bs(dump.str().substr(0, dump.str().size() - 12));
-  veldran::RecordReader br(bs, "dump");
-  for (int k = 0; k < 3; ++k) br.next_record();
-  nelem = 2;
-  EXPECT_NE(stop_message([&] { INPDA7(z.t, "RESTAR", nelem, 0, "PLATE", z.nsets, &br); }).find("REST07"),
-            std::string::npos);
+  EXPECT_NE(test::restore_set(z, dump.substr(0, dump.size() - 12), "PLATE").find("REST07"), std::string::npos);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace tarsk {
 namespace {
 
 using test::SheltRun;
-using test::stop_message;
 
 // Two six-node triangles, slightly out of plane, sharing side 2-3; mid-side nodes generated.
 const std::vector<std::array<double, 3>> kPair = {{0, 0, 0}, {2, 0, 0.1}, {0, 2, -0.1}, {2.2, 2.1, 0.05},
@@ -71,29 +70,12 @@ TEST(SheltSix, SetUpOfAStraightSidedElement) {
   EXPECT_EQ(std::vector<double>(r.real(), r.real() + L.size), before);
 }
 
-// Moves every node rigidly with its nodal system.
-void rigid_motion(SheltRun& r) {
-  const double axis[3] = {1.0 / std::sqrt(14.0), 2.0 / std::sqrt(14.0), 3.0 / std::sqrt(14.0)};
-  double rot[9];
-  test::axis_rotation(axis, 0.7, rot);
-  for (int n = 1; n <= r.t.ctrl.NPOIN; ++n) {
-    double x[3], s[9];
-    for (int i = 0; i < 3; ++i) x[i] = r.t.npo.COORIN(i + 1, n) - 3.0;
-    for (int i = 0; i < 9; ++i) s[i] = r.t.npo.NODSYS(i + 1, n);
-    for (int i = 0; i < 3; ++i) {
-      r.t.npo.COORCU(i + 1, n) = rot[i] * x[0] + rot[i + 3] * x[1] + rot[i + 6] * x[2];
-      for (int c = 0; c < 3; ++c)
-        r.t.npo.NODSYS(i + 1 + 3 * c, n) = rot[i] * s[3 * c] + rot[i + 3] * s[3 * c + 1] + rot[i + 6] * s[3 * c + 2];
-    }
-  }
-}
-
 TEST(SheltSix, RigidRotationWithItsDirectorsGivesNoForces) {
   for (int stype = 0; stype <= 3; ++stype)
     for (int isec : {1, 2, 9}) {
       SCOPED_TRACE("STYPE " + std::to_string(stype) + " section " + std::to_string(isec));
       SixRun r(isec, stype);
-      rigid_motion(r);
+      test::rigid_motion(r, -3.0);
       for (std::size_t k = 0; k < 2; ++k) {
         for (double v : r.six_forces(k)) EXPECT_NEAR(v, 0.0, 1e-11);
         for (int g = 0; g < 3; ++g) EXPECT_NEAR(r.real(k)[r.set().L.thick + 2 * g + 1], 1.0, 1e-13);
@@ -102,7 +84,7 @@ TEST(SheltSix, RigidRotationWithItsDirectorsGivesNoForces) {
     }
   // The layered section has no formulation but STYPE 0.
   SixRun r(3, 0);
-  rigid_motion(r);
+  test::rigid_motion(r, -3.0);
   for (double v : r.six_forces()) EXPECT_NEAR(v, 0.0, 1e-11);
 }
 
@@ -256,25 +238,11 @@ TEST(SheltSix, RecordsOfAThreePointSet) {
   EXPECT_EQ(r.t.surf.CURRENT_SURFACE.segs[0].n, (std::array<int, 5>{1, 5, 7, 0, 0}));
   EXPECT_EQ(r.t.surf.CURRENT_SURFACE.segs[2].n, (std::array<int, 5>{6, 7, 5, 0, 0}));
   // Restart: R5 384, R6 216; per element E1 32, E2 928, E3 72.
-  std::ostringstream dump;
-  veldran::RecordWriter dw(dump, "dump");
-  DUMP07(r.t, set, dw);
-  dw.flush();
-  const std::size_t sizes[] = {6, 36, 4, 52, 384, 216, 32, 928, 72, 32, 928, 72, 8};
-  std::size_t total = 0;
-  for (std::size_t b : sizes) total += b + 8;
-  EXPECT_EQ(dump.str().size(), total);
+  const std::string dump = test::dump_set(r, set);
+  EXPECT_EQ(dump.size(), test::framed_size({6, 36, 4, 52, 384, 216, 32, 928, 72, 32, 928, 72, 8}));
   SheltRun q(kPair);
-  std::istringstream is(dump.str());
-  veldran::RecordReader rd(is, "dump");
-  for (int k = 0; k < 3; ++k) ASSERT_TRUE(rd.next_record());
-  int nelem = rd.get_int();
-  ASSERT_EQ(stop_message([&] { INPDA7(q.t, "RESTAR", nelem, 0, "PAIR", q.nsets, &rd); }), "");
-  std::ostringstream again;
-  veldran::RecordWriter aw(again, "again");
-  DUMP07(q.t, q.set(), aw);
-  aw.flush();
-  EXPECT_EQ(again.str(), dump.str());
+  ASSERT_EQ(test::restore_set(q, dump, "PAIR"), "");
+  EXPECT_EQ(test::dump_set(q, q.set()), dump);
 }
 
 }  // namespace
