@@ -16,7 +16,7 @@
 #include "input_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::e2e_shelt_test {
 namespace {
 
 #ifdef TARSK_EXE
@@ -151,4 +151,4 @@ TEST(E2eShelt, PositioningMovesASetNamedByElmset) {
 #endif
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::e2e_shelt_test

@@ -13,7 +13,7 @@
 #include "materials/mat_db.hpp"
 #include "shelt_fixture.hpp"
 
-namespace tarsk {
+namespace tarsk::shelt_element_test {
 namespace {
 
 using test::SheltRun;
@@ -366,4 +366,4 @@ TEST(SheltMass, CriticalIncrement) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::shelt_element_test

@@ -10,7 +10,7 @@
 #include "shelt_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::shelt_input_test {
 namespace {
 
 using test::SheltRun;
@@ -280,4 +280,4 @@ TEST(SheltRecords, MeshResultsHistoryAndRestart) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::shelt_input_test

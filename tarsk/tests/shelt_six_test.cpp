@@ -13,7 +13,7 @@
 #include "shelt_fixture.hpp"
 #include "veldran/record_file.hpp"
 
-namespace tarsk {
+namespace tarsk::shelt_six_test {
 namespace {
 
 using test::SheltRun;
@@ -246,4 +246,4 @@ TEST(SheltSix, RecordsOfAThreePointSet) {
 }
 
 }  // namespace
-}  // namespace tarsk
+}  // namespace tarsk::shelt_six_test
