@@ -118,7 +118,7 @@ void polygon_side_lengths(const int* n, int nn, const FArray<double>& x, double*
   }
 }
 
-void shell_history_head(veldran::RecordWriter& h, int type, const std::string& name, const std::vector<int>& req) {
+void rotation_shell_history_head(veldran::RecordWriter& h, int type, const std::string& name, const std::vector<int>& req) {
   h.begin().put_int(static_cast<int>(req.size())).put_int(11).put_ints(req).end();
   h.begin().put_int(type).put_text(name, 30);
   for (const char* v : {"N_xx ", "N_yy ", "N_xy ", "M_xx ", "M_yy ", "M_xy ", "Q_x  ", "Q_y  ", "EPS_B", "EPS_T", "Th_rt"})

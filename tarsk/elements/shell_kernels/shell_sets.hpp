@@ -68,7 +68,7 @@ void shell_plastic_points(const ShelqSection& sec, int np, double* blk, double* 
 void polygon_side_lengths(const int* n, int nn, const FArray<double>& x, double* l2);
 
 // The two head records of a set's stress-history file.
-void shell_history_head(veldran::RecordWriter& h, int type, const std::string& name, const std::vector<int>& req);
+void rotation_shell_history_head(veldran::RecordWriter& h, int type, const std::string& name, const std::vector<int>& req);
 
 // The results-listing table of one element of NGAUS points; VALUES(g, v) gives the eleven
 // values of point g.

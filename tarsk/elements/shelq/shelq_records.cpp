@@ -30,7 +30,7 @@ void MASEL6(C_INPUT& c, ELE06_SET& set, veldran::RecordWriter& f17, const Histor
     for (const ELE06_ELM& e : set.elems) f17.begin().put_int(e.ISEC).put_ints(e.LNODS).end();
     for (const ELE06_ELM& e : set.elems) f17.begin().put_real(set.ANGLE + e.ANGLE).end();
     if (set.NREQS > 0) {
-      shell_history_head(open_history(set.HUNIT), 6, set.SNAME, set.REQPT);
+      rotation_shell_history_head(open_history(set.HUNIT), 6, set.SNAME, set.REQPT);
     }
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");

@@ -42,7 +42,7 @@ void MASEL7(C_INPUT& c, ELE07_SET& set, veldran::RecordWriter& f17, const Histor
       f17.begin().put_int(e.ISEC).put_ints(std::span<const int>(e.LNODS.data(), p)).end();
     for (const ELE07_ELM& e : set.elems) f17.begin().put_real(set.ANGLE + set.real(e)[set.L.angle]).end();
     if (set.NREQS > 0) {
-      shell_history_head(open_history(set.HUNIT), 7, set.SNAME, set.REQPT);
+      rotation_shell_history_head(open_history(set.HUNIT), 7, set.SNAME, set.REQPT);
     }
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
