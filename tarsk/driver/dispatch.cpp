@@ -12,6 +12,7 @@
 #include "elements/prism/prism_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "elements/shelq/shelq_io.hpp"
+#include "elements/shelt/shelt_io.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "elements/truss/truss_io.hpp"
@@ -60,6 +61,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
       break;
     case 6:
       ELEMT6(t, task, std::string(a.name), task_args(t, task, a));
+      break;
+    case 7:
+      ELEMT7(t, task, std::string(a.name), task_args(t, task, a));
       break;
     case 8:
       ELEMT8(t, task, std::string(a.name), task_args(t, task, a));
@@ -113,7 +117,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 7: case 13:
+    case 1: case 13:
       return true;
     default:
       return false;
@@ -240,6 +244,12 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     veldran::RecordReader* restart = nullptr;
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     INPDA6(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[5], restart);
+    return;
+  }
+  if (itype == 7) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPDA7(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[6], restart);
     return;
   }
   if (itype == 8) {

@@ -18,6 +18,7 @@
 #include "elements/prism/prism_db.hpp"
 #include "elements/rigid/rigid_db.hpp"
 #include "elements/shelq/shelq_db.hpp"
+#include "elements/shelt/shelt_db.hpp"
 #include "elements/solag/solag_db.hpp"
 #include "elements/tetra/tetra_db.hpp"
 #include "elements/truss/truss_db.hpp"
@@ -48,6 +49,7 @@ struct Tarsk {
   ELE02_DB ele02;   // TRUSS element sets
   ELE04_DB ele04;   // TETRA element sets
   ELE06_DB ele06;   // SHELQ element sets
+  ELE07_DB ele07;   // SHELT element sets
   ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets
   ELE14_DB ele14;   // LBST element sets

@@ -196,19 +196,7 @@ void NODN03(int nelem, std::span<const int> lnods, const FArray<double>& coord, 
   systems_from_sums(maxnode, nsum, tsum, euler, nodsys);
 }
 
-void LCASY6(const double* deriv, const double* elcod, int nnode, double* cartd, double& djacb, double* t3,
-            double angle, int local) {
-  double g1[3] = {}, g2[3] = {};
-  for (int m = 0; m < nnode; ++m) {
-    for (int k = 0; k < 3; ++k) {
-      g1[k] += deriv[m] * elcod[3 * m + k];
-      g2[k] += deriv[nnode + m] * elcod[3 * m + k];
-    }
-  }
-  VECPRO(g1, g2, t3);
-  VECUNI(3, t3, djacb);
-  const double* n = t3;
-  double t1[3], t2[3];
+void shell_local_axes(const double* n, int local, double* t1, double* t2) {
   const int k = local == 1 || local == 2 ? local : 3;
   double q;
   if (k == 1) q = n[1] * n[1] + n[2] * n[2];
@@ -235,6 +223,21 @@ void LCASY6(const double* deriv, const double* elcod, int nnode, double* cartd, 
     VECUNI(3, t2, len);
     VECPRO(t2, n, t1);
   }
+}
+
+void LCASY6(const double* deriv, const double* elcod, int nnode, double* cartd, double& djacb, double* t3,
+            double angle, int local) {
+  double g1[3] = {}, g2[3] = {};
+  for (int m = 0; m < nnode; ++m) {
+    for (int k = 0; k < 3; ++k) {
+      g1[k] += deriv[m] * elcod[3 * m + k];
+      g2[k] += deriv[nnode + m] * elcod[3 * m + k];
+    }
+  }
+  VECPRO(g1, g2, t3);
+  VECUNI(3, t3, djacb);
+  double t1[3], t2[3];
+  shell_local_axes(t3, local, t1, t2);
   const double c = std::cos(angle), s = std::sin(angle);
   double a1[3], a2[3];
   for (int i = 0; i < 3; ++i) {

@@ -33,6 +33,10 @@ void NODNOR(int nelem, int nnode, std::span<const int> lnods, const FArray<doubl
 void NODN03(int nelem, std::span<const int> lnods, const FArray<double>& coord, FArray<double>& euler,
             FArray<double>& nodsys);
 
+// Axes T1, T2 of the tangent plane of the unit normal N, from the global reference axis LOCAL
+// (1, 2 or 3; another value takes 3), before any rotation by an angle.
+void shell_local_axes(const double* n, int local, double* t1, double* t2);
+
 // Local Cartesian system at an integration point: CARTD(2, 2) the inverse Jacobian
 // (CARTD(i, k) = d xi_k / d x_i), DJACB the area Jacobian, T3 the unit normal. ANGLE in
 // radians; LOCAL 1, 2 or 3 selects the global reference axis.

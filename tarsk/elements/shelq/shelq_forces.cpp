@@ -2,11 +2,11 @@
 // and the director field, transverse shear assumed from the four mid-sides, resultants from the
 // section (elastic, one-layer resultant plasticity or layered), and the nodal forces and moments.
 #include <algorithm>
-#include <cstring>
 #include <ostream>
 
 #include "driver/tarsk.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "numerics/vector_matrix.hpp"
@@ -68,8 +68,6 @@ inline void add_shear(const double* x, const double* v, const double* fs, double
   }
 }
 
-bool differs(const double* a, const double* b, int n) { return std::memcmp(a, b, sizeof(double) * static_cast<std::size_t>(n)) != 0; }
-
 }  // namespace
 
 void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, const double* x, const double* v,
@@ -111,20 +109,7 @@ void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, cons
     const double* eg = es + 6 * g;
     const double* e0 = e.STRA0.data() + 6 * g;
     double* sg = str + 8 * g;
-    if (!layered) {
-      sg[0] = (eg[0] - e0[0]) / 2.0;
-      sg[1] = (eg[1] - e0[1]) / 2.0;
-      sg[2] = eg[2] - e0[2];
-      sg[3] = eg[3] - e0[3];
-      sg[4] = eg[4] - e0[4];
-    } else {
-      sg[0] = eg[0];
-      sg[1] = eg[1];
-      sg[2] = eg[2];
-      sg[3] = 2.0 * (eg[3] - e0[3]);
-      sg[4] = 2.0 * (eg[4] - e0[4]);
-    }
-    sg[5] = eg[5] - e0[5];
+    shell_point_strains(layered, eg, e0, sg);
     const double xi = r.posgp[0][g], eta = r.posgp[1][g];
     const double gx = 0.5 * ((1.0 - eta) * gam[0] + (1.0 + eta) * gam[2]);
     const double ge = 0.5 * ((1.0 + xi) * gam[1] + (1.0 - xi) * gam[3]);
@@ -142,37 +127,7 @@ void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, cons
       SLAYER(4, 8, res, str, sec.d, sec.s, lst, lsig, e.THICK.data(), sec.nlayr, h, ierr, sum, e.NUMEL, false, c);
     }
   } else {
-    const int nps = plastic_strain_size(sec), nlv = layer_size(sec), nblk = 20 + nps + nlv;
-    double scratch[20 + 30 * kMaxLayers * 4];
-    double* blk = plas;
-    if (!mode.store) {
-      std::copy(plas, plas + nblk, scratch);
-      blk = scratch;
-    }
-    double* pv = blk;
-    double* ps = blk + 20;
-    for (int g = 0; g < 4; ++g) {
-      pv[5 * g + 1] = pv[5 * g + 3] = pv[5 * g + 4] = 0.0;
-      if (layered) pv[5 * g] = 0.0;
-    }
-    std::ostream& out = c.listing != nullptr ? *c.listing : *c.console;
-    if (!layered) {
-      for (int k = 0; k < 32; ++k) str[k] -= ps[k];
-      for (int g = 0; g < 4; ++g) {
-        RADRE6(sec.form, phi + 6 * g, phi + 6 * g + 3, e.THICK.data() + 2 * g, dg + 3 * g, str + 8 * g, res + 8 * g,
-               ps + 8 * g, pv + 5 * g, sec.d, sec.s, ierr, out);
-        // The next step hardens from where this one ended.
-        pv[5 * g + 2] = pv[5 * g];
-      }
-      if (!out) RUNEN2(c, "");
-    } else {
-      SLAYER(4, 8, res, str, sec.d, sec.s, ps, blk + 20 + nps, e.THICK.data(), sec.nlayr, h, ierr, pv, e.NUMEL, true,
-             c);
-    }
-    if (!mode.store && mode.pending != nullptr && !*mode.pending &&
-        (differs(scratch + 20, plas + 20, nps) || differs(scratch, plas, 1) || differs(scratch + 5, plas + 5, 1) ||
-         differs(scratch + 10, plas + 10, 1) || differs(scratch + 15, plas + 15, 1)))
-      *mode.pending = true;
+    shell_plastic_points(sec, 4, plas, str, res, phi, dg, e.THICK.data(), h, ierr, e.NUMEL, c, mode);
   }
 
   for (int k = 0; k < 20; ++k) f[k] = 0.0;

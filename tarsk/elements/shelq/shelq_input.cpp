@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -19,25 +20,6 @@
 namespace tarsk {
 
 namespace {
-
-int card_int(C_INPUT& c, int slot) {
-  const double v = c.PARAM[static_cast<std::size_t>(slot)];
-  if (!(std::fabs(v) < 2147483647.0)) RUNEND(c, "ELMDA6: invalid integer in an element card");
-  return static_cast<int>(v);
-}
-
-// The element position of every request; a request that names no element of the set is refused.
-bool find_requests(ELE06_SET& set) {
-  set.REQPOS.assign(set.REQPT.size(), -1);
-  for (std::size_t k = 0; k < set.REQPT.size(); ++k) {
-    const int r = set.REQPT[k];
-    if (r < 1) return false;
-    const int pos = find_element(set, (r - 1) / 4 + 1);
-    if (pos < 0) return false;
-    set.REQPOS[k] = pos;
-  }
-  return true;
-}
 
 // A new element of section SEC gets its zeroed plastic block when the section is plastic.
 void add_plastic_block(ELE06_SET& set, ELE06_ELM& e, const ShelqSection& sec) {
@@ -63,19 +45,16 @@ void ELMDA6(Tarsk& t, ELE06_SET& set, int iwrit) {
     if (EXISTS(c, "ENDELE")) break;
     if (c.NPARA < 6) RUNEND(c, "ELMDA6: label, section and four nodes expected");
     ELE06_ELM e;
-    e.NUMEL = card_int(c, 1);
-    const int secno = card_int(c, 2);
+    e.NUMEL = shell_card_int(c, 1, "ELMDA6");
+    const int secno = shell_card_int(c, 2, "ELMDA6");
     if (first || secno != secno_prev) {
       first = false;
       secno_prev = secno;
-      SECT_RECORD* s = nullptr;
-      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "SHELQ:  Invalid Section Number used");
-      if (s->SECTYP != SECTYP_SHELL4) RUNEND(c, "SHELQ : Invalid sect. type for SHELQ");
-      sec = shelq_section(*s);
+      sec = shell4_card_section(c, t.mat, secno, isec, "SHELQ");
     }
     e.ISEC = isec;
     int labels[4];
-    for (int i = 0; i < 4; ++i) labels[i] = card_int(c, 3 + i);
+    for (int i = 0; i < 4; ++i) labels[i] = shell_card_int(c, 3 + i, "ELMDA6");
     e.ANGLE = c.NPARA >= 7 ? c.PARAM[7] : 0.0;
     if (iwrit == 1)
       put_listing(c, veldran::format_edit("I13, I8, 4I7, F14.4", e.NUMEL, secno, labels[0], labels[1], labels[2],
@@ -115,17 +94,7 @@ void INPDA6(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     const bool euler = EXISTS(c, "EULER");
     if (euler) put_listing(c, veldran::format_edit("/, 5X, ' Automatic Evaluation of Local ', 'Nodal Systems Selected', /, /"));
     set.ANGLE = GETREA(c, "ANGLE", 0.0, " Default angle between X1 and Ort_1");
-    set.LOCAL = 3;
-    double value = 0.0;
-    if (EXISTS(c, "LOCAL", nullptr, &value)) {
-      const int local = std::fabs(value) < 1.0e9 ? static_cast<int>(value) : 0;
-      set.LOCAL = local;
-      if (local < 1 || local > 3) {
-        put_listing(c, veldran::format_edit("/, 5X, 'Error in the definition of local system', /, 5X, 'Invalid axis: ', I3, ' Default value used (3)'",
-                                            local));
-        set.LOCAL = 3;
-      }
-    }
+    set.LOCAL = read_local_axis(c);
     ELMDA6(t, set, iwrit);
     if (euler) {
       std::vector<int> lnods;
@@ -134,7 +103,7 @@ void INPDA6(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       NODNOR(set.NELEM, 4, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
     }
     RDREQS(c, 4, set.NREQS, set.REQPT, iwrit);
-    if (!find_requests(set)) RUNEND(c, "INPDA6: a requested point names no element of the set");
+    if (!find_request_elements(set, 4)) RUNEND(c, "INPDA6: a requested point names no element of the set");
     set.SNAME = sname;
     nelem = set.NELEM;
     db.sets.push_back(std::move(set));
@@ -214,7 +183,7 @@ void REST06(Tarsk& t, ELE06_SET& set, veldran::RecordReader& r) {
     next_restart_record(c, r, "REST06", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
     set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
     r.get_ints(set.REQPT);
-    if (!find_requests(set)) bad_restart_record(c, r, "REST06", "requested point not in the set");
+    if (!find_request_elements(set, 4)) bad_restart_record(c, r, "REST06", "requested point not in the set");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/family_frame.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_db.hpp"
 
 namespace veldran {
@@ -49,10 +50,7 @@ void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& e
             std::ostream& listing);
 
 // Where the force pass of a set stores its state.
-struct ShelqStateMode {
-  bool store = true;      // false: plastic state computed in scratch and not kept
-  bool* pending = nullptr;  // raised when an unkept state would have changed
-};
+using ShelqStateMode = ShellStateMode;
 
 // Forces F(5, 4) of one element and its state update. X(3, 4) current coordinates, V(9, 4)
 // the nodal systems of its nodes (columns t1, t2, director); H in: h0, out: current thickness.

@@ -4,29 +4,13 @@
 #include <limits>
 #include <ostream>
 
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "materials/mat_db.hpp"
 #include "model/farray.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {
-
-namespace {
-
-// Squared lengths of the sides 1-2, 2-3, 3-4, 4-1.
-void side_lengths(const ELE06_ELM& e, const FArray<double>& x, double* l2) {
-  for (int k = 0; k < 4; ++k) {
-    const int i = e.LNODS[static_cast<std::size_t>(k)], j = e.LNODS[static_cast<std::size_t>((k + 1) % 4)];
-    double s = 0.0;
-    for (int c = 1; c <= 3; ++c) {
-      const double d = x(c, j) - x(c, i);
-      s += d * d;
-    }
-    l2[k] = s;
-  }
-}
-
-}  // namespace
 
 double LUMAS6(const ELE06_SET& set, const MAT_DBA& db, const FArray<double>& coord, FArray<double>& mass, int iwrit,
               std::ostream& listing) {
@@ -41,7 +25,7 @@ double LUMAS6(const ELE06_SET& set, const MAT_DBA& db, const FArray<double>& coo
       ma = h0 * s.dens;
     }
     double l2[4];
-    side_lengths(e, coord, l2);
+    polygon_side_lengths(e.LNODS.data(), 4, coord, l2);
     const double l = std::sqrt(*std::max_element(l2, l2 + 4));
     // Rotational inertia factor: the larger of h0^2/12 and L^2/8.
     const double rot = l / h0 <= 0.816496580927726 ? h0 * h0 / 12.0 : l * l / 8.0;
@@ -71,7 +55,7 @@ int CODEL6(const ELE06_SET& set, const MAT_DBA& db, double& dtmin, const FArray<
       s = std::sqrt(mscale * q.dens / q.young);
     }
     double l2[4];
-    side_lengths(e, coord, l2);
+    polygon_side_lengths(e.LNODS.data(), 4, coord, l2);
     double lmin = std::numeric_limits<double>::max();
     for (double v : l2)
       if (v > 0.0) lmin = std::min(lmin, v);

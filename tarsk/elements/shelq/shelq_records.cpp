@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "veldran/edit_format.hpp"
@@ -29,13 +30,7 @@ void MASEL6(C_INPUT& c, ELE06_SET& set, veldran::RecordWriter& f17, const Histor
     for (const ELE06_ELM& e : set.elems) f17.begin().put_int(e.ISEC).put_ints(e.LNODS).end();
     for (const ELE06_ELM& e : set.elems) f17.begin().put_real(set.ANGLE + e.ANGLE).end();
     if (set.NREQS > 0) {
-      veldran::RecordWriter& h = open_history(set.HUNIT);
-      h.begin().put_int(set.NREQS).put_int(11).put_ints(set.REQPT).end();
-      h.begin().put_int(6).put_text(set.SNAME, 30);
-      for (const char* n : {"N_xx ", "N_yy ", "N_xy ", "M_xx ", "M_yy ", "M_xy ", "Q_x  ", "Q_y  ", "EPS_B", "EPS_T",
-                            "Th_rt"})
-        h.put_text(n, 5);
-      h.end();
+      rotation_shell_history_head(open_history(set.HUNIT), 6, set.SNAME, set.REQPT);
     }
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
@@ -64,21 +59,8 @@ void OUTDY6(Tarsk& t, const ELE06_SET& set, bool histnow, bool resnow, int iwrit
           shelq_point_values(set, e, lay, g, v);
           f16.begin().put_reals(v).end();
         }
-        if (iwrit != 1) continue;
-        std::string text = veldran::format_edit(
-            "/, 6X, 'Element No.', I5, /, 6X, 16('-'), /, 1X, 'g.p.', 6X, 'N-xx', 9X, 'N-yy', 9X, 'N-xy', 8X, 'Eepd', "
-            "6X, 'Equi.Stres', 3X, 'Lambda'",
-            e.NUMEL);
-        for (int g = 0; g < 4; ++g) {
-          shelq_point_values(set, e, lay, g, v);
-          text += veldran::format_edit("I3, 3X, 3E13.5, 1X, 2E12.5, F8.5", g + 1, v[0], v[1], v[2], v[8], v[9], v[10]);
-        }
-        text += veldran::format_edit("' G.p.', 5X, 'M-xx', 11X, 'M-yy', 11X, 'M-xy', 11X, 'Q-x', 12X, 'Q-y'");
-        for (int g = 0; g < 4; ++g) {
-          shelq_point_values(set, e, lay, g, v);
-          text += veldran::format_edit("I3, 1X, 3E15.6, 2E15.6", g + 1, v[3], v[4], v[5], v[6], v[7]);
-        }
-        put_listing(c, text);
+        if (iwrit == 1)
+          put_listing(c, shell_results_table(e.NUMEL, 4, [&](int g, double* w) { shelq_point_values(set, e, lay, g, w); }));
       }
     }
   } catch (const veldran::RecordError&) {
