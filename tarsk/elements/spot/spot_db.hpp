@@ -1,0 +1,84 @@
+#pragma once
+// The SPOT family (element type 1): spot welds. A two-node weld is a spring with a damper
+// between two nodes, or between a node and its reference position (the ground form), with a
+// moment where the nodes carry rotations. Sets keep their welds contiguously with the state
+// in a fixed-size member, so the force pass walks one array and allocates nothing.
+#include <array>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tarsk {
+
+struct MAT_DBA;
+template <class T>
+class FArray;
+
+inline constexpr int kSpotMaxState = 22;
+
+struct ELE01_ELM {
+  int NUMEL = 0;                 // label
+  int ISEC = 0;                  // section position
+  std::array<int, 6> LNODS{};    // internal node numbers; 0 = no node (LNODS[1] of a ground weld)
+  bool ROTATIONAL = false;       // the weld carries a moment
+  int NSTATE = 1;                // entries of STATE in use (by form, see spot_state_size)
+  std::array<double, kSpotMaxState> STATE{};
+};
+
+struct ELE01_SET {
+  std::string SNAME;
+  int NNODE = 2;
+  int NELEM = 0;
+  int NREQS = 0;
+  int HUNIT = 0;
+  // Welds [0, NSETUP) have their reference data; "GAUSSC" sets up the rest, so a second
+  // data-file block sets up only the welds it adds.
+  int NSETUP = 0;
+  std::vector<int> REQPT;         // labels of the requested welds
+  std::vector<ELE01_ELM> elems;   // weld list, input order
+};
+
+struct ELE01_DB {
+  std::vector<ELE01_SET> sets;  // set list, input order
+};
+
+// Size of STATE by form: two-node form 1 (2 with a moment); ground form NDIME+1, or with a
+// moment 5 in 2-D and 14 in 3-D (reference angle or matrix after the moment).
+int spot_state_size(int ndime, const ELE01_ELM& e);
+
+// Place of the moment in STATE (0-based): after N in the two-node form, after the reference
+// position in the ground form.
+inline int spot_moment_slot(int ndime, const ELE01_ELM& e) { return e.LNODS[1] != 0 ? 1 : ndime + 1; }
+
+// Reference data of the welds not yet set up: a ground weld keeps its node's reference
+// position (coord0 is (ndime, npoin)) and, with a moment, its reference angle (2-D) or the
+// rotation matrix of its Euler angles (3-D; eulang is (2*ndime-3, npoin), radians).
+void GAUSS1(int ndime, ELE01_SET& set, const double* coord0, const double* eulang);
+
+// Releases the dofs of the weld nodes (dofcod is (ndofn, npoin)): 1..ndime, and with a moment
+// also ndime+1..ndofn, whose nodes then get the rotation flag (rotflg: null without
+// rotations).
+void ACVDF1(int ndime, int ndofn, const ELE01_SET& set, int* dofcod, FArray<bool>* rotflg);
+
+// Renumbers the nodes: n -> chnode(oldlab(n)); 0 stays 0.
+void UPDLO1(ELE01_SET& set, const std::vector<int>& oldlab, const std::function<int(int)>& chnode);
+
+// Lumped mass: TMASS/2 to the translations and, with a moment, RMASS/2 to the rotations of
+// each weld node (emass is (ndofn, npoin)); TMASS per weld is added to totmas and listed
+// when iwrit is 1.
+void LUMAS1(int ndime, int ndofn, const ELE01_SET& set, const MAT_DBA& db, double* emass, int iwrit,
+            double& totmas, std::ostream& listing);
+
+// Critical time increment: sqrt(m / ASTIFF), m the smaller positive first mass component of
+// the weld's nodes. A weld without mass or stiffness gives no candidate. Returns the position
+// of the first weld whose increment is not positive, else -1.
+int DELTC1(const ELE01_SET& set, const MAT_DBA& db, double& dtmin, const double* emass, int ndofn);
+
+// Internal forces of the welds added to forces (ndofn, npoin): coord (ndime, npoin) current
+// coordinates, nodsys (neulr, npoin) current nodal rotations (angle in 2-D, matrix in 3-D),
+// dofcod (ndofn, npoin) dof codes, eqvel the equation velocities.
+void RESVP1(int ndime, int ndofn, int neulr, ELE01_SET& set, const MAT_DBA& db, const int* dofcod,
+            const double* coord, const double* nodsys, const double* eqvel, double* forces);
+
+}  // namespace tarsk
