@@ -30,6 +30,7 @@ void build_welds(Tarsk& t, int n, std::ostream& sink) {
   p.COORIN.allocate(3, npoin);
   p.COORCU.allocate(3, npoin);
   p.RESNOD.allocate(6, npoin);
+  p.MASNOD.allocate(6, npoin);
   p.DOFCOD.allocate(6, npoin);
   p.EQVEL.allocate(6 * npoin);
   p.EULANG.allocate(3, npoin);
@@ -57,7 +58,7 @@ void build_welds(Tarsk& t, int n, std::ostream& sink) {
   MAT_INP(t.c_input, t.mat, 3);
   int nelem = 0, nsets = 0;
   INPDA1(t, "INPUT ", nelem, 0, "WELDS", nsets);
-  GAUSS1(3, t.ele01.sets[0], p.COORIN.data(), p.EULANG.data());
+  GAUSS1(t.c_input, 3, t.ele01.sets[0], p.COORIN.data(), p.EULANG.data());
 }
 
 void BM_SpotRotationalPass(benchmark::State& state) {
@@ -69,7 +70,7 @@ void BM_SpotRotationalPass(benchmark::State& state) {
   for (auto _ : state) {
     p.RESNOD.fill(0.0);
     RESVP1(3, 6, 9, t.ele01.sets[0], t.mat, p.DOFCOD.data(), p.COORCU.data(), p.NODSYS.data(), p.EQVEL.data(),
-           p.RESNOD.data());
+           p.MASNOD.data(), 1e-3, p.RESNOD.data());
     benchmark::DoNotOptimize(p.RESNOD.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));

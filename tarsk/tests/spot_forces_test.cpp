@@ -18,10 +18,10 @@ using test::SpotRun;
 void forces(SpotRun& r) {
   Tarsk& t = r.t;
   ELE01_SET& s = r.set();
-  GAUSS1(t.ctrl.NDIME, s, t.npo.COORIN.data(), t.ctrl.NEULR > 0 ? t.npo.EULANG.data() : nullptr);
+  GAUSS1(t.c_input, t.ctrl.NDIME, s, t.npo.COORIN.data(), t.ctrl.NEULR > 0 ? t.npo.EULANG.data() : nullptr);
   t.npo.RESNOD.fill(0.0);
   RESVP1(t.ctrl.NDIME, t.ctrl.NDOFN, t.ctrl.NEULR, s, t.mat, t.npo.DOFCOD.data(), t.npo.COORCU.data(),
-         t.npo.NODSYS.data(), t.npo.EQVEL.data(), t.npo.RESNOD.data());
+         t.npo.NODSYS.data(), t.npo.EQVEL.data(), t.npo.MASNOD.data(), 0.0, t.npo.RESNOD.data());
 }
 
 // Rotation matrix of Euler angles (radians) into node n's nodal system.

@@ -47,14 +47,14 @@ TEST(SpotInput, FormsSectionsAndSecondBlock) {
             std::string::npos)
       << r.listing.str();
   // The first block is set up; a second block adds a weld that only the next set-up reaches.
-  GAUSS1(3, s, r.t.npo.COORIN.data(), nullptr);
+  GAUSS1(r.t.c_input, 3, s, r.t.npo.COORIN.data(), nullptr);
   EXPECT_EQ(s.elems[1].STATE[2], 2.0);
   s.elems[1].STATE[2] = 9.0;  // marks a weld already set up
   ASSERT_EQ(r.read_set("WELDS"), "");
   EXPECT_EQ(r.nsets, 1);
   ASSERT_EQ(s.NELEM, 6);
   EXPECT_EQ(s.elems[5].LNODS[0], 3);
-  GAUSS1(3, s, r.t.npo.COORIN.data(), nullptr);
+  GAUSS1(r.t.c_input, 3, s, r.t.npo.COORIN.data(), nullptr);
   EXPECT_EQ(s.elems[1].STATE[2], 9.0);
   EXPECT_EQ(s.NSETUP, 6);
 }
@@ -93,8 +93,12 @@ TEST(SpotInput, RefusedInput) {
       {"negative node", "NREQS 0\n1 1 10 -20\nEND_ELEMENTS\n", "ELMDA1: invalid node label in element line"},
       {"request naming no weld", "NREQS 1\n1 1 10 20\nEND_ELEMENTS\nGAUSS_POINTS\n4\n",
        "INPDA1: requested element not in the set"},
-      {"six-node welds", "NNODE 6 NREQS 0\n1 1 10 20 30 10 20 30\nEND_ELEMENTS\n",
-       "INPDA1: six-node spot welds are not available in this version"},
+      {"lower sheet without upper", "NNODE 6 NREQS 0 LOWERS 'LOW'\n1 6 10\nEND_ELEMENTS\n",
+       "Both surfaces (Lower and Upper must be given"},
+      {"six-node weld of seven values", "NNODE 6 NREQS 0\n1 6 10 20 30 10 20\nEND_ELEMENTS\n",
+       "ELMDA1: a six-node spot weld takes 3, 8 or 9 values"},
+      {"weld point without sheets", "NNODE 6 NREQS 0\n1 6 10\nEND_ELEMENTS\n",
+       "ELMDA1: a spot weld given by its point needs the LOWERS and UPPERS sets"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -122,7 +126,7 @@ TEST(SpotInput, RestartOfAMixedSetRoundTrips) {
   SpotRun r("NREQS 1\n7 1 10 20\n8 1 30\n9 2 20\n10 2 10 30\nEND_ELEMENTS\nGAUSS_POINTS\n9\n", 3, 9);
   ASSERT_EQ(r.read_set("MIX"), "");
   r.t.npo.EULANG(1, 2) = 0.5;
-  GAUSS1(3, r.set(), r.t.npo.COORIN.data(), r.t.npo.EULANG.data());
+  GAUSS1(r.t.c_input, 3, r.set(), r.t.npo.COORIN.data(), r.t.npo.EULANG.data());
   r.set().elems[0].STATE[0] = 1.25;
   r.set().HUNIT = 23;
   const std::string first = dump(r, r.set());

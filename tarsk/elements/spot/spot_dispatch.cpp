@@ -1,4 +1,5 @@
 // ELEMT1: the tasks of the run driver for every spot weld set.
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -36,7 +37,8 @@ bool SpotFamily::work(FamilyRun& r, ELE01_SET& set) {
       return true;
     case FamilyTask::gaussc: {
       const bool angles = neulr > 0 && npo.EULANG.extent(1) >= 2 * ndime - 3 && npo.EULANG.extent(2) >= t.ctrl.NPOIN;
-      GAUSS1(ndime, set, npo.COORIN.data(), angles ? npo.EULANG.data() : nullptr);
+      GAUSS1(r.c, ndime, set, npo.COORIN.data(), angles ? npo.EULANG.data() : nullptr);
+      check_requests(r.c, set);
       return true;
     }
     case FamilyTask::lumass:
@@ -52,10 +54,19 @@ bool SpotFamily::work(FamilyRun& r, ELE01_SET& set) {
       OUTDY1(r.c, set, ndime, r.history_due(), r.results_due(), iwrit, r.a.time, r.results_file(),
              r.history_file(set.NREQS, set.HUNIT));
       return true;
-    case FamilyTask::resvpl:
-      RESVP1(ndime, ndofn, neulr, set, t.mat, npo.DOFCOD.data(), npo.COORCU.data(), npo.NODSYS.data(),
-             npo.EQVEL.data(), npo.RESNOD.data());
+    case FamilyTask::resvpl: {
+      const double dt = r.a.dt != nullptr ? *r.a.dt : 0.0;
+      const int bad = RESVP1(ndime, ndofn, neulr, set, t.mat, npo.DOFCOD.data(), npo.COORCU.data(),
+                             npo.NODSYS.data(), npo.EQVEL.data(), npo.MASNOD.data(), dt, npo.RESNOD.data());
+      if (bad >= 0) {
+        std::ostream& log = r.c.log != nullptr ? *r.c.log : *r.c.console;
+        log << " The lower triangle of spot weld " << set.elems[static_cast<std::size_t>(bad)].NUMEL << " of set "
+            << set.SNAME << " has collapsed\n";
+        if (!log) RUNEN2(r.c, "");
+        r.stop();
+      }
       return true;
+    }
     case FamilyTask::wrtpos:
       MASEL1(r.c, set, r.mesh_file(), r.history_opener());
       return true;

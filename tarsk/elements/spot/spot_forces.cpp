@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
 
 #include "elements/spot/spot_db.hpp"
+#include "input/fatal_stops.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
@@ -50,14 +52,36 @@ inline const T* node_col(const T* a, int ld, int node) {
 
 }  // namespace
 
-int spot_state_size(int ndime, const ELE01_ELM& e) {
+int spot_state_size(int ndime, int nnode, const ELE01_ELM& e) {
+  if (nnode == 6) return 22;
   if (e.LNODS[1] != 0) return e.ROTATIONAL ? 2 : 1;
   if (!e.ROTATIONAL) return ndime + 1;
   return ndime == 2 ? 5 : 14;
 }
 
-void GAUSS1(int ndime, ELE01_SET& set, const double* coord0, const double* eulang) {
+void GAUSS1(C_INPUT& c, int ndime, ELE01_SET& set, const double* coord0, const double* eulang) {
   const int neul = 2 * ndime - 3;
+  if (set.NNODE == 6) {
+    if (!set.LOWER_SET.empty()) {
+      // The triangles under a weld point are searched in rotation-free shell sets, which
+      // this program does not hold: no such set can exist.
+      put_line(c, c.listing, " Element set not found ");
+      RUNEND(c, "lower surface not found: invalid data ");
+    }
+    for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
+      ELE01_ELM& e = set.elems[k];
+      const int label = e.NUMEL;
+      const SpotSetupFault f = spot_sheet_setup(coord0, e, static_cast<int>(k) + 1);
+      if (f == SpotSetupFault::none) continue;
+      const char* what = f == SpotSetupFault::lower_triangle   ? "degenerate lower triangle"
+                         : f == SpotSetupFault::upper_triangle ? "upper triangle of zero area across the lower normal"
+                                                               : "no gap between the sheets";
+      RUNEND(c, "GAUSS1: spot weld " + std::to_string(k + 1) + " (label " + std::to_string(label) + ") of set " +
+                    set.SNAME + ": " + what);
+    }
+    set.NSETUP = static_cast<int>(set.elems.size());
+    return;
+  }
   for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
     ELE01_ELM& e = set.elems[k];
     if (e.LNODS[1] != 0) continue;
@@ -125,29 +149,41 @@ void LUMAS1(int ndime, int ndofn, const ELE01_SET& set, const MAT_DBA& db, doubl
 
 int DELTC1(const ELE01_SET& set, const MAT_DBA& db, double& dtmin, const double* emass, int ndofn) {
   int isec = -1;
-  double ka = 0.0, dtset = 1.0e20;
+  double stiff = 0.0, dtset = 1.0e20;
+  auto mass = [&](int node) { return node >= 1 ? emass[static_cast<std::ptrdiff_t>(node - 1) * ndofn] : 0.0; };
+  // The smaller positive mass of two nodes, 0 when neither has mass.
+  auto smaller = [&](int a, int b) {
+    const double ma = mass(a), mb = mass(b);
+    if (!(ma > 0.0)) return mb > 0.0 ? mb : 0.0;
+    return mb > 0.0 ? std::min(ma, mb) : ma;
+  };
   for (const ELE01_ELM& e : set.elems) {
     if (e.ISEC != isec) {
       isec = e.ISEC;
-      ka = db.section_at(isec).RPROP(1);
+      const SECT_RECORD& s = db.section_at(isec);
+      stiff = set.NNODE == 6 ? s.RPROP(7) * s.MAT->PROPE(1) : s.RPROP(1);  // AREA E, or ASTIFF
     }
-    if (!(ka > 0.0)) continue;
-    double m = 0.0;
-    for (int k = 0; k < 2; ++k) {
-      const int node = e.LNODS[static_cast<std::size_t>(k)];
-      if (node < 1) continue;
-      const double mk = emass[static_cast<std::ptrdiff_t>(node - 1) * ndofn];
-      if (mk > 0.0 && (m == 0.0 || mk < m)) m = mk;
+    if (!(stiff > 0.0)) continue;
+    if (set.NNODE == 6) {
+      const double d0 = e.STATE[10];
+      if (!(d0 > 0.0)) continue;
+      for (int i = 0; i < 3; ++i) {
+        const double m = smaller(e.LNODS[static_cast<std::size_t>(i)], e.LNODS[static_cast<std::size_t>(i + 3)]);
+        if (m > 0.0) dtset = std::min(dtset, std::sqrt(d0 * m / stiff));
+      }
+      continue;
     }
-    if (m == 0.0) continue;
-    dtset = std::min(dtset, std::sqrt(m / ka));
+    const double m = smaller(e.LNODS[0], e.LNODS[1]);
+    if (m > 0.0) dtset = std::min(dtset, std::sqrt(m / stiff));
   }
   if (dtset < dtmin) dtmin = dtset;
   return -1;
 }
 
-void RESVP1(int ndime, int ndofn, int neulr, ELE01_SET& set, const MAT_DBA& db, const int* dofcod,
-            const double* coord, const double* nodsys, const double* eqvel, double* forces) {
+int RESVP1(int ndime, int ndofn, int neulr, ELE01_SET& set, const MAT_DBA& db, const int* dofcod,
+           const double* coord, const double* nodsys, const double* eqvel, const double* emass, double dt,
+           double* forces) {
+  if (set.NNODE == 6) return spot_sheet_forces(set, db, coord, emass, ndofn, dt, forces);
   SpotSection sec;
   for (ELE01_ELM& e : set.elems) {
     sec.load(db, e.ISEC);
@@ -214,6 +250,7 @@ void RESVP1(int ndime, int ndofn, int neulr, ELE01_SET& set, const MAT_DBA& db, 
       for (int i = 0; i < nf; ++i) rb[i] += f[i];
     }
   }
+  return -1;
 }
 
 }  // namespace tarsk

@@ -18,6 +18,11 @@ int SRCH_ELE01(const ELE01_DB& db, std::string_view name) { return find_set(db, 
 
 int SRCH_ELE01E(const ELE01_SET& set, int label) { return find_element(set, label); }
 
+void check_requests(C_INPUT& c, const ELE01_SET& set) {
+  for (int label : set.REQPT)
+    if (SRCH_ELE01E(set, label) < 0) RUNEND(c, "INPDA1: requested element not in the set");
+}
+
 namespace {
 
 // A value of a weld command, truncated to an integer.
@@ -25,11 +30,6 @@ int line_int(C_INPUT& c, int slot) {
   const double v = c.PARAM[static_cast<std::size_t>(slot)];
   if (!(std::fabs(v) < 2147483647.0)) RUNEND(c, "ELMDA1: invalid integer in element line");
   return static_cast<int>(std::trunc(v));
-}
-
-void check_requests(C_INPUT& c, const ELE01_SET& set) {
-  for (int label : set.REQPT)
-    if (SRCH_ELE01E(set, label) < 0) RUNEND(c, "INPDA1: requested element not in the set");
 }
 
 // Welds and requested list of a set from the restart file. Each weld's state record has the
@@ -49,9 +49,11 @@ void RESTA1(Tarsk& t, ELE01_SET& set, veldran::RecordReader& r) {
     e.ROTATIONAL = r.get_logical();
     if (e.ISEC < 1 || e.ISEC > db.NSECS) bad_restart_record(c, r, "RESTA1", "section position out of range");
     if (db.section_at(e.ISEC).SECTYP != SECTYP_SPOT) bad_restart_record(c, r, "RESTA1", "section is not a spot section");
-    if (e.LNODS[0] < 1 || e.LNODS[0] > npoin || e.LNODS[1] < 0 || e.LNODS[1] > npoin)
-      bad_restart_record(c, r, "RESTA1", "node number out of range");
-    e.NSTATE = spot_state_size(ndime, e);
+    for (std::size_t i = 0; i < nn; ++i) {
+      const int lowest = set.NNODE == 2 && i == 1 ? 0 : 1;  // a ground weld has no second node
+      if (e.LNODS[i] < lowest || e.LNODS[i] > npoin) bad_restart_record(c, r, "RESTA1", "node number out of range");
+    }
+    e.NSTATE = spot_state_size(ndime, set.NNODE, e);
     next_restart_record(c, r, "RESTA1", 8 * static_cast<std::size_t>(e.NSTATE), "state size does not match");
     r.get_reals(std::span<double>(e.STATE.data(), static_cast<std::size_t>(e.NSTATE)));
     set.elems.push_back(e);
@@ -62,6 +64,51 @@ void RESTA1(Tarsk& t, ELE01_SET& set, veldran::RecordReader& r) {
     r.get_ints(set.REQPT);
   }
   set.NSETUP = set.NELEM;
+}
+
+// Nodes of a two-node weld command: A and B, or A alone (or twice) for a ground weld.
+void two_node_weld(Tarsk& t, ELE01_ELM& e, int secno, int iwrit) {
+  C_INPUT& c = t.c_input;
+  const int na = line_int(c, 3);
+  int nb = c.NPARA >= 4 ? line_int(c, 4) : 0;
+  if (nb == na) nb = 0;
+  if (na < 1 || nb < 0) RUNEND(c, "ELMDA1: invalid node label in element line");
+  if (iwrit == 1) {
+    std::string line = fixfmt::blanks(3) + fixfmt::I(8, e.NUMEL) + fixfmt::I(5, secno) + fixfmt::I(7, na);
+    if (nb != 0) line += fixfmt::I(7, nb);
+    put_line(c, c.listing, line);
+  }
+  e.LNODS[0] = node_of_label(t, na, "ELMDA1");
+  e.LNODS[1] = nb != 0 ? node_of_label(t, nb, "ELMDA1") : 0;
+}
+
+// Nodes of a six-node weld command: the weld-point node alone (3 values, searched sheets),
+// the six nodes (8), or the six nodes and the weld-point node (9; the label then holds minus
+// the point's internal number until set-up).
+void six_node_weld(Tarsk& t, const ELE01_SET& set, ELE01_ELM& e, int secno, int iwrit) {
+  C_INPUT& c = t.c_input;
+  const int nvalues = c.NPARA;
+  if (nvalues != 3 && nvalues != 8 && nvalues != 9) RUNEND(c, "ELMDA1: a six-node spot weld takes 3, 8 or 9 values");
+  if (nvalues == 3 && set.LOWER_SET.empty())
+    RUNEND(c, "ELMDA1: a spot weld given by its point needs the LOWERS and UPPERS sets");
+  std::string line = fixfmt::blanks(3) + fixfmt::I(8, e.NUMEL) + fixfmt::I(5, secno);
+  if (nvalues == 3) {
+    const int p = line_int(c, 3);
+    line += fixfmt::I(10, p);
+    e.LNODS[0] = node_of_label(t, p, "ELMDA1");
+  } else {
+    for (int k = 0; k < 6; ++k) {
+      const int n = line_int(c, 3 + k);
+      line += fixfmt::I(7, n);
+      e.LNODS[static_cast<std::size_t>(k)] = node_of_label(t, n, "ELMDA1");
+    }
+    if (nvalues == 9) {
+      const int p = line_int(c, 9);
+      line += fixfmt::I(10, p);
+      e.NUMEL = -node_of_label(t, p, "ELMDA1");
+    }
+  }
+  if (iwrit == 1) put_line(c, c.listing, line);
 }
 
 }  // namespace
@@ -94,18 +141,11 @@ void ELMDA1(Tarsk& t, ELE01_SET& set, int iwrit) {
     }
     e.ISEC = isec;
     e.ROTATIONAL = rotational;
-    const int na = line_int(c, 3);
-    int nb = c.NPARA >= 4 ? line_int(c, 4) : 0;
-    if (nb == na) nb = 0;
-    if (na < 1 || nb < 0) RUNEND(c, "ELMDA1: invalid node label in element line");
-    if (iwrit == 1) {
-      std::string line = fixfmt::blanks(3) + fixfmt::I(8, e.NUMEL) + fixfmt::I(5, secno) + fixfmt::I(7, na);
-      if (nb != 0) line += fixfmt::I(7, nb);
-      put_line(c, c.listing, line);
-    }
-    e.LNODS[0] = node_of_label(t, na, "ELMDA1");
-    e.LNODS[1] = nb != 0 ? node_of_label(t, nb, "ELMDA1") : 0;
-    e.NSTATE = spot_state_size(ndime, e);
+    if (set.NNODE == 6)
+      six_node_weld(t, set, e, secno, iwrit);
+    else
+      two_node_weld(t, e, secno, iwrit);
+    e.NSTATE = spot_state_size(ndime, set.NNODE, e);
     set.elems.push_back(e);
     ++set.NELEM;
   }
@@ -128,10 +168,15 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     set.NNODE = GETINT(c, "NNODE", 2, " Number of nodes defining spot ....");
     set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " Gauss pt for stress time history.."));
     if (set.NNODE != 2 && set.NNODE != 6) RUNEND(c, "SPOT must have 2 or 6 nodes");
-    if (set.NNODE == 6) RUNEND(c, "INPDA1: six-node spot welds are not available in this version");
+    if (set.NNODE == 6 && EXISTS(c, "LOWERS")) {
+      set.LOWER_SET = GET_NAME(c, {.key = "LOWERS", .text = "!-Master Element Set:", .stype = "ESET"});
+      if (!EXISTS(c, "UPPERS")) RUNEND(c, "Both surfaces (Lower and Upper must be given ");
+      set.UPPER_SET = GET_NAME(c, {.key = "UPPERS", .text = "!-Master Element Set:", .stype = "ESET"});
+    }
     ELMDA1(t, set, iwrit);
     RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);
-    check_requests(c, set);
+    // Labels of nine-value welds become ordinals at set-up; such sets are checked then.
+    if (set.NNODE == 2) check_requests(c, set);
     set.SNAME = rtrim_blanks(name.substr(0, 30));
     nelem = set.NELEM;
     db.sets.push_back(std::move(set));
@@ -147,7 +192,7 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       set.NELEM = r.get_int();
       set.NREQS = r.get_int();
       set.HUNIT = r.get_int();
-      if (set.NNODE != 2) bad_restart_record(c, r, "RESTA1", "bad node count");
+      if (set.NNODE != 2 && set.NNODE != 6) bad_restart_record(c, r, "RESTA1", "bad node count");
       if (set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "RESTA1", "negative count");
       RESTA1(t, set, r);
     } catch (const veldran::RecordError& e) {

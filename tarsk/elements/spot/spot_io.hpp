@@ -28,6 +28,9 @@ int SRCH_ELE01E(const ELE01_SET& set, int label);
 void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,
             veldran::RecordReader* restart = nullptr);
 
+// Every requested label must name a weld of the set (checked once labels are final).
+void check_requests(C_INPUT& c, const ELE01_SET& set);
+
 // Reads weld commands until END_ELEMENT into the set.
 void ELMDA1(Tarsk& t, ELE01_SET& set, int iwrit);
 
