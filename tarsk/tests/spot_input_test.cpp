@@ -106,6 +106,8 @@ TEST(SpotInput, RefusedInput) {
     const std::string msg = r.read_set("S");
     EXPECT_NE(msg.find(k.message), std::string::npos) << msg;
   }
+  SpotRun flat("NNODE 6 NREQS 0\n1 6 10 20 30 10 20 30\nEND_ELEMENTS\n", 2);
+  EXPECT_EQ(flat.read_set("S"), "INPDA1: six-node spot welds need NDIME = 3");
   SpotRun r("");
   int nelem = 0, nsets = 0;
   EXPECT_EQ(stop_message([&] { INPDA1(r.t, "IMPORT", nelem, 0, "S", nsets); }), "INPDA1: NON-EXISTENT TASK .");

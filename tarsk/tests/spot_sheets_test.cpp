@@ -263,10 +263,11 @@ TEST(SpotSheets, RecordsAndRestart) {
   for (int k = 0; k < 3; ++k) ASSERT_TRUE(rd.next_record());
   int nelem = 0, nsets = 0;
   ASSERT_EQ(stop_message([&] { INPDA1(r.t, "RESTAR", nelem, 0, "SHEETS", nsets, &rd); }), "");
+  // (the set list has grown: the first set is reached again through the list)
   const ELE01_SET& back = r.t.ele01.sets[1];
   EXPECT_EQ(back.NSETUP, 2);
   EXPECT_EQ(back.elems[0].NUMEL, 1);
-  EXPECT_EQ(back.elems[1].STATE[10], s.elems[1].STATE[10]);
+  EXPECT_EQ(back.elems[1].STATE[10], r.t.ele01.sets[0].elems[1].STATE[10]);
   std::ostringstream again;
   veldran::RecordWriter w2(again, "rst");
   DUMPI1(r.t.c_input, back, w2);

@@ -29,8 +29,14 @@ bool SpotFamily::work(FamilyRun& r, ELE01_SET& set) {
       return true;
     case FamilyTask::updlon:
       UPDLO1(set, r.old_labels(), r.new_number());
-      for (const ELE01_ELM& e : set.elems)
-        if (e.LNODS[0] < 1) RUNEND(r.c, "UPDLO1: a node of a spot weld was deleted");
+      // A node deleted under a weld would leave the weld without it (a ground weld has no
+      // second node; a weld still waiting for its sheet search has only its point node).
+      for (std::size_t k = 0; k < set.elems.size(); ++k) {
+        const ELE01_ELM& e = set.elems[k];
+        const int nodes = set.NNODE == 2 ? (e.LNODS[1] != 0 ? 2 : 1) : (static_cast<int>(k) < set.NSETUP ? 6 : 1);
+        for (int i = 0; i < nodes; ++i)
+          if (e.LNODS[static_cast<std::size_t>(i)] < 1) RUNEND(r.c, "UPDLO1: a node of a spot weld was deleted");
+      }
       return true;
     case FamilyTask::dumpin:
       DUMPI1(r.c, set, r.restart_file());

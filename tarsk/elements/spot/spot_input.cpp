@@ -168,6 +168,8 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     set.NNODE = GETINT(c, "NNODE", 2, " Number of nodes defining spot ....");
     set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " Gauss pt for stress time history.."));
     if (set.NNODE != 2 && set.NNODE != 6) RUNEND(c, "SPOT must have 2 or 6 nodes");
+    // Six-node welds join shell sheets, whose geometry is three-dimensional.
+    if (set.NNODE == 6 && t.ctrl.NDIME != 3) RUNEND(c, "INPDA1: six-node spot welds need NDIME = 3");
     if (set.NNODE == 6 && EXISTS(c, "LOWERS")) {
       set.LOWER_SET = GET_NAME(c, {.key = "LOWERS", .text = "!-Master Element Set:", .stype = "ESET"});
       if (!EXISTS(c, "UPPERS")) RUNEND(c, "Both surfaces (Lower and Upper must be given ");
@@ -192,7 +194,7 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       set.NELEM = r.get_int();
       set.NREQS = r.get_int();
       set.HUNIT = r.get_int();
-      if (set.NNODE != 2 && set.NNODE != 6) bad_restart_record(c, r, "RESTA1", "bad node count");
+      if (set.NNODE != 2 && (set.NNODE != 6 || t.ctrl.NDIME != 3)) bad_restart_record(c, r, "RESTA1", "bad node count");
       if (set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "RESTA1", "negative count");
       RESTA1(t, set, r);
     } catch (const veldran::RecordError& e) {
