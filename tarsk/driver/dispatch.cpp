@@ -14,6 +14,7 @@
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "elements/solag/solag_io.hpp"
+#include "elements/spot/spot_io.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
@@ -53,6 +54,9 @@ FamilyTaskArgs task_args(Tarsk& t, std::string_view task, const ElemntArgs& a) {
 // The family entry of a type code; codes without a family are skipped.
 void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a) {
   switch (code) {
+    case 1:
+      ELEMT1(t, task, std::string(a.name), task_args(t, task, a));
+      break;
     case 2:
       ELEMT2(t, task, std::string(a.name), task_args(t, task, a));
       break;
@@ -117,7 +121,7 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 1: case 13:
+    case 13:
       return true;
     default:
       return false;
@@ -227,6 +231,12 @@ void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a) {
 
 void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name, int itype) {
   C_INPUT& c = t.c_input;
+  if (itype == 1) {
+    veldran::RecordReader* restart = nullptr;
+    if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
+    INPDA1(t, task, nelem, t.outp.IWRIT, name, t.esets.NSET_TYPE[0], restart);
+    return;
+  }
   if (itype == 2) {
     veldran::RecordReader* restart = nullptr;
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();

@@ -20,6 +20,7 @@
 #include "elements/shelq/shelq_db.hpp"
 #include "elements/shelt/shelt_db.hpp"
 #include "elements/solag/solag_db.hpp"
+#include "elements/spot/spot_db.hpp"
 #include "elements/tetra/tetra_db.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "input/c_input.hpp"
@@ -46,6 +47,7 @@ struct Tarsk {
   SURF_DB surf;     // the surface being built by a reader
   NodeNumberingLinks numbering;  // renumbering and node-deletion routines of other modules
   MAT_DBA mat;      // materials and sections
+  ELE01_DB ele01;   // SPOT element sets
   ELE02_DB ele02;   // TRUSS element sets
   ELE04_DB ele04;   // TETRA element sets
   ELE06_DB ele06;   // SHELQ element sets

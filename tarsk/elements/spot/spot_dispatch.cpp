@@ -1,0 +1,95 @@
+// ELEMT1: the tasks of the run driver for every spot weld set.
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "driver/tarsk.hpp"
+#include "elements/spot/spot_io.hpp"
+#include "input/fatal_stops.hpp"
+
+namespace tarsk {
+
+namespace {
+
+struct SpotFamily {
+  static constexpr int kTypeCode = 1;
+  static ELE01_DB& db(Tarsk& t) { return t.ele01; }
+  static bool work(FamilyRun& r, ELE01_SET& set);
+};
+
+bool SpotFamily::work(FamilyRun& r, ELE01_SET& set) {
+  Tarsk& t = r.t;
+  NPO_DB& npo = t.npo;
+  const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, neulr = t.ctrl.NEULR, iwrit = t.outp.IWRIT;
+  switch (r.task) {
+    case FamilyTask::new_strategy:
+      if (set.NNODE == 2) {
+        ACVDF1(ndime, ndofn, set, npo.DOFCOD.data(), neulr > 0 ? &npo.ROTFLG : nullptr);
+      }
+      return true;
+    case FamilyTask::updlon:
+      UPDLO1(set, r.old_labels(), r.new_number());
+      // A node deleted under a weld would leave the weld without it (a ground weld has no
+      // second node; a weld still waiting for its sheet search has only its point node).
+      for (std::size_t k = 0; k < set.elems.size(); ++k) {
+        const ELE01_ELM& e = set.elems[k];
+        const int nodes = set.NNODE == 2 ? (e.LNODS[1] != 0 ? 2 : 1) : (static_cast<int>(k) < set.NSETUP ? 6 : 1);
+        for (int i = 0; i < nodes; ++i)
+          if (e.LNODS[static_cast<std::size_t>(i)] < 1) RUNEND(r.c, "UPDLO1: a node of a spot weld was deleted");
+      }
+      return true;
+    case FamilyTask::dumpin:
+      DUMPI1(r.c, set, r.restart_file());
+      return true;
+    case FamilyTask::gaussc: {
+      const bool angles = neulr > 0 && npo.EULANG.extent(1) >= 2 * ndime - 3 && npo.EULANG.extent(2) >= t.ctrl.NPOIN;
+      GAUSS1(r.c, ndime, set, npo.COORIN.data(), angles ? npo.EULANG.data() : nullptr);
+      check_requests(r.c, set);
+      return true;
+    }
+    case FamilyTask::lumass:
+      if (set.NNODE == 2) {
+        std::ostringstream os;
+        double total = 0.0;
+        LUMAS1(ndime, ndofn, set, t.mat, npo.MASNOD.data(), iwrit, total, os);
+        r.listing(os.str());
+        r.add_mass(total);
+      }
+      return true;
+    case FamilyTask::outdyn:
+      OUTDY1(r.c, set, ndime, r.history_due(), r.results_due(), iwrit, r.a.time, r.results_file(),
+             r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::resvpl: {
+      const double dt = r.a.dt != nullptr ? *r.a.dt : 0.0;
+      const int bad = RESVP1(ndime, ndofn, neulr, set, t.mat, npo.DOFCOD.data(), npo.COORCU.data(),
+                             npo.NODSYS.data(), npo.EQVEL.data(), npo.MASNOD.data(), dt, npo.RESNOD.data());
+      if (bad >= 0) {
+        std::ostream& log = r.c.log != nullptr ? *r.c.log : *r.c.console;
+        log << " The lower triangle of spot weld " << set.elems[static_cast<std::size_t>(bad)].NUMEL << " of set "
+            << set.SNAME << " has collapsed\n";
+        if (!log) RUNEN2(r.c, "");
+        r.stop();
+      }
+      return true;
+    }
+    case FamilyTask::wrtpos:
+      MASEL1(r.c, set, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::incdlt:
+      if (r.a.dt) r.check_increment(set, DELTC1(set, t.mat, *r.a.dt, npo.MASNOD.data(), ndofn));
+      return true;
+    case FamilyTask::delete_set:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ELEMT1(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
+  family_entry<SpotFamily>(t, task, name, a);
+}
+
+}  // namespace tarsk
