@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bsq_fixture.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk::test::bsq_test {
 namespace {
@@ -348,6 +350,246 @@ TEST(BsqForces, OrthotropicPlateStretchedPastYieldKeepsItsPlasticStrains) {
     EXPECT_GT(g[0], 0.0) << "plastic strain along the stretch";
     EXPECT_GT(g[3], 0.0) << "equivalent plastic strain";
   }
+}
+
+// A T-junction: a sheet of two unit squares on either side of the x axis (elements 1 and 2)
+// and a wall of height H standing on their common side (element 3), turned about that side
+// by BETA from the vertical. Far nodes of the sheet and the wall may be lifted by LIFT.
+std::vector<std::array<double, 3>> tee(double h, double beta, double lift = 0.0) {
+  const double y = -h * std::sin(beta), z = h * std::cos(beta);
+  return {{0, 0, 0}, {1, 0, 0}, {1, 1, lift}, {0, 1, 0}, {0, -1, 0}, {1, -1, -lift}, {1, y + lift, z}, {0, y, z}};
+}
+const std::vector<std::array<int, 4>> kTee = {{1, 2, 3, 4}, {2, 1, 5, 6}, {1, 2, 7, 8}};
+
+TEST(BsqBranching, StartValuesShareTheJunctionByStiffness) {
+  // Fractions L Dnn / A of the members: a taller wall is softer across the junction.
+  const struct {
+    double h;
+    double frac[3];
+  } cases[] = {{1.0, {1.0 / 3, 1.0 / 3, 1.0 / 3}}, {2.0, {0.4, 0.4, 0.2}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.h);
+    BsqModel md(1, tee(k.h, 0.0), kTee);
+    ASSERT_EQ(md.set->nbranch, 1);
+    ELE25_BRANCH& br = md.set->branches.front();
+    double c = 0.0;
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(br.bm(j, 3), k.frac[j - 1], 1e-14) << j;
+    // Column j spreads the relative angle of members j and j + 1: 1 - c above, -c below.
+    for (int j = 1; j <= 2; ++j) {
+      c += k.frac[j - 1];
+      for (int q = 1; q <= 3; ++q) EXPECT_NEAR(br.bm(q, j), q <= j ? 1.0 - c : -c, 1e-14) << q << "," << j;
+    }
+    // Reference angles: the two sheet halves point away from each other, the wall turns a
+    // quarter from the lower half; the side has unit length.
+    EXPECT_NEAR(std::fabs(br.wa[0]), M_PI, 1e-14);
+    EXPECT_NEAR(br.wa[1], M_PI / 2, 1e-14);
+    EXPECT_NEAR(br.wa[2], 1.0, 1e-14);
+    // The upper half's derivatives across the side, from node 1 on: the outward tangent -y.
+    const double across[4] = {0.5, 0.5, -0.5, -0.5};
+    for (int a = 1; a <= 4; ++a) EXPECT_NEAR(br.b4(a, 1), across[a - 1], 1e-14);
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(md.elem(p).side_factor[0], 1.0);
+  }
+}
+
+TEST(BsqBranching, WallTurnedAboutTheJunctionBendsTheSheetToo) {
+  // Turning the wall by beta turns the junction by the stiffness-weighted mean beta / 3: the
+  // wall keeps 2 beta / 3 of the angle, both sheet halves bend by beta / 3 the other way (an S
+  // across the junction). The forces are in balance.
+  const double beta = 0.3;
+  BsqModel md(1, tee(1.0, 0.0), kTee);
+  ASSERT_EQ(md.pass(), 0);
+  for (int n = 1; n <= 8; ++n)
+    for (int d = 1; d <= 3; ++d) EXPECT_NEAR(md.force(d, n), 0.0, 1e-14) << "reference state, node " << n;
+  md.place(tee(1.0, beta));
+  ASSERT_EQ(md.pass(), 0);
+  const double angle[3] = {-beta / 3, beta / 3, 2 * beta / 3};
+  for (int p = 1; p <= 3; ++p) EXPECT_NEAR(md.elem(p).side_angle[0], angle[p - 1], 1e-13) << p;
+  const double* r1 = md.set->res(1);
+  const double* r2 = md.set->res(2);
+  EXPECT_GT(std::fabs(r1[4]), 1e-4);
+  EXPECT_NEAR(r1[4], -r2[4], 1e-12);
+  double sum[3] = {0, 0, 0}, moment[3] = {0, 0, 0};
+  const auto x = tee(1.0, beta);
+  for (int n = 1; n <= 8; ++n) {
+    const double f[3] = {md.force(1, n), md.force(2, n), md.force(3, n)};
+    const double* p = x[static_cast<std::size_t>(n - 1)].data();
+    for (int d = 0; d < 3; ++d) sum[d] += f[d];
+    moment[0] += p[1] * f[2] - p[2] * f[1];
+    moment[1] += p[2] * f[0] - p[0] * f[2];
+    moment[2] += p[0] * f[1] - p[1] * f[0];
+  }
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_NEAR(sum[d], 0.0, 1e-13) << d;
+    EXPECT_NEAR(moment[d], 0.0, 1e-13) << d;
+  }
+  // The whole junction turned rigidly as well changes nothing.
+  const double phi = 0.7;
+  std::vector<std::array<double, 3>> turned;
+  for (const auto& p : x) turned.push_back({p[0] * std::cos(phi) - p[2] * std::sin(phi), p[1], p[0] * std::sin(phi) + p[2] * std::cos(phi)});
+  std::vector<double> before;
+  for (int p = 1; p <= 3; ++p) before.insert(before.end(), md.set->res(p), md.set->res(p) + 6);
+  md.place(turned);
+  ASSERT_EQ(md.pass(), 0);
+  for (int p = 1; p <= 3; ++p) {
+    EXPECT_NEAR(md.elem(p).side_angle[0], angle[p - 1], 1e-13) << p;
+    for (int q = 0; q < 6; ++q) EXPECT_NEAR(md.set->res(p)[q], before[static_cast<std::size_t>(6 * (p - 1) + q)], 1e-12) << p << "," << q;
+  }
+}
+
+TEST(BsqBranching, MemberRotationDerivativesMatchFiniteDifferences) {
+  // A junction whose members are turned and warped: the derivative of every member rotation
+  // (its own less the junction's mean) with respect to every far node.
+  BsqModel md(1, tee(1.3, 0.0), kTee);
+  ELE25_SET& set = *md.set;
+  md.place(tee(1.3, 0.4, 0.15));
+  const double* x0 = md.t().npo.COORCU.data();
+  BRAN25(set, x0);
+  const ELE25_BRANCH br = set.branches.front();
+  const double step = 1e-6;
+  for (int slot = 1; slot <= 6; ++slot) {
+    const int node = std::abs(br.lnod(slot)), owner = (slot + 1) / 2;
+    for (int d = 1; d <= 3; ++d) {
+      double phi[2][3];
+      for (int s = 0; s < 2; ++s) {
+        const double keep = md.t().npo.COORCU(d, node);
+        md.t().npo.COORCU(d, node) = keep + (s == 0 ? step : -step);
+        BRAN25(set, md.t().npo.COORCU.data());
+        for (int k = 0; k < 3; ++k) phi[s][k] = set.branches.front().wb[static_cast<std::size_t>(k)];
+        md.t().npo.COORCU(d, node) = keep;
+      }
+      for (int k = 1; k <= 3; ++k) {
+        const double own = k == owner ? br.dmem[static_cast<std::size_t>(12 * (k - 1) + 3 * (2 + (slot - 1) % 2) + d - 1)] : 0.0;
+        const double exact = own - br.bnod[static_cast<std::size_t>(3 * (slot + 1) + d - 1)];
+        EXPECT_NEAR((phi[0][k - 1] - phi[1][k - 1]) / (2 * step), exact, 1e-8) << "slot " << slot << " dof " << d << " member " << k;
+      }
+    }
+  }
+}
+
+TEST(BsqBranching, RenumberedNodesKeepTheJunction) {
+  // Node 1 carries no element and goes; every other node moves down one number. The elements
+  // and the junction follow, and the turned wall gives the same angles as before.
+  std::vector<std::array<double, 3>> xyz = tee(1.0, 0.0);
+  xyz.insert(xyz.begin(), {5.0, 5.0, 5.0});
+  std::vector<std::array<int, 4>> quads = kTee;
+  for (auto& q : quads)
+    for (int& n : q) ++n;
+  BsqModel md(1, xyz, quads);
+  Tarsk& t = md.t();
+  t.npo.OLDLAB.allocate(9);
+  for (int n = 1; n <= 9; ++n) t.npo.OLDLAB(n) = n;
+  t.ctrl.NPOIN = 8;
+  for (FArray<double>* a : {&t.npo.COORIN, &t.npo.COORCU, &t.npo.RESNOD}) a->allocate(3, 8);
+  t.npo.LABEL.allocate(8);
+  t.npo.RFSFIX.allocate(8);
+  t.npo.RFSFIX.fill(0);
+  for (int n = 1; n <= 8; ++n) {
+    t.npo.LABEL(n) = n + 1;
+    for (int d = 1; d <= 3; ++d) t.npo.COORIN(d, n) = t.npo.COORCU(d, n) = xyz[static_cast<std::size_t>(n)][static_cast<std::size_t>(d - 1)];
+  }
+  ELEM25(t, "UPDLON", "", FamilyTaskArgs{});
+  EXPECT_EQ(md.elem(3).lnods[0], 1);
+  EXPECT_EQ(md.elem(3).lnods[2], 7);
+  const ELE25_BRANCH& br = md.set->branches.front();
+  const int nodes[8] = {1, 2, 3, 4, -5, -6, 7, 8};
+  for (int j = -1; j <= 6; ++j) EXPECT_EQ(br.lnod(j), nodes[j + 1]) << j;
+  md.place(tee(1.0, 0.3));
+  ASSERT_EQ(md.pass(), 0);
+  const double angle[3] = {-0.1, 0.1, 0.2};
+  for (int p = 1; p <= 3; ++p) EXPECT_NEAR(md.elem(p).side_angle[0], angle[p - 1], 1e-13) << p;
+}
+
+TEST(BsqBranching, RestartKeepsTheJunctionAndRefusesABrokenOne) {
+  // The junction's record comes back and its members find it; a record that does not fit the
+  // elements that name it, or that is cut short, stops the reading.
+  const struct {
+    const char* what;
+    std::function<void(ELE25_BRANCH&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"as written", [](ELE25_BRANCH&) {}, ""},
+      {"far node of another element", [](ELE25_BRANCH& b) { b.lnods[2] = 5; }, "branching side does not match its record"},
+      {"member sense turned", [](ELE25_BRANCH& b) { b.lnods[2] = -b.lnods[2], b.lnods[3] = -b.lnods[3]; },
+       "branching side does not match its record"},
+      {"side node outside the mesh", [](ELE25_BRANCH& b) { b.lnods[1] = 99; }, "node number out of range"},
+      {"fewer members than arrays", [](ELE25_BRANCH& b) { b.nmemb = 2; }, "bad branching record"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    BsqModel md(1, tee(1.0, 0.0), kTee);
+    md.place(tee(1.0, 0.3));
+    ASSERT_EQ(md.pass(), 0);
+    k.spoil(md.set->branches.front());
+    std::ostringstream os;
+    {
+      veldran::RecordWriter w(os, "restart");
+      DUMP25(md.t().c_input, *md.set, md.t().mat, w);
+      w.flush();
+    }
+    BsqModel back(1, tee(1.0, 0.0), {});
+    back.t().ele25.sets.clear();
+    std::istringstream is(os.str());
+    veldran::RecordReader r(is, "restart");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.next_record());
+    int nelem = 3, nsets = 0;
+    const std::string stop = stop_message([&] { INPD25(back.t(), "RESTAR", 0, "PLATE", nelem, nsets, &r); });
+    EXPECT_NE(stop.find(k.message), std::string::npos) << stop;
+    if (*k.message != '\0') continue;
+    back.set = &back.t().ele25.sets.at(0);
+    ASSERT_EQ(back.set->nbranch, 1);
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(back.elem(p).branch[0], 0) << p;
+    back.place(tee(1.0, 0.3));
+    ASSERT_EQ(back.pass(), 0);
+    for (int n = 1; n <= 8; ++n)
+      for (int d = 1; d <= 3; ++d) EXPECT_EQ(back.force(d, n), md.force(d, n)) << n << "," << d;
+  }
+}
+
+// Turns the interior side between elements 1 and 2 into a junction of those two members.
+void two_member_junction(ELE25_SET& set) {
+  ELE25_BRANCH br;
+  br.size_for(2);
+  for (int p = 1; p <= 2; ++p) {
+    ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
+    int i = 0;
+    while (e.lside[static_cast<std::size_t>(i)] != 3 - p) ++i;
+    auto own = [&](int q) { return e.lnods[static_cast<std::size_t>((i + q) % 4)]; };
+    const int sg = own(0) < own(1) ? 1 : -1;
+    br.lnods[0] = std::min(own(0), own(1));
+    br.lnods[1] = std::max(own(0), own(1));
+    br.lnods[static_cast<std::size_t>(2 * p)] = sg * own(2);
+    br.lnods[static_cast<std::size_t>(2 * p + 1)] = sg * own(3);
+    e.lnods[static_cast<std::size_t>(2 * i + 4)] = e.lnods[static_cast<std::size_t>(2 * i + 5)] = -p;
+    e.lside[static_cast<std::size_t>(i)] = -1;
+    e.branch[static_cast<std::size_t>(i)] = 0;
+  }
+  set.branches = {br};
+  set.nbranch = 1;
+  set.start_done = false;
+}
+
+TEST(BsqBranching, JunctionOfTwoMembersActsAsTheirCommonSide) {
+  // Folding element 2 about the side: the same angles, resultants and nodal forces whether
+  // the side is an interior side or a junction of two (stabilisation off, as a junction has
+  // none of its own).
+  std::vector<double> out[2];
+  for (const bool junction : {false, true}) {
+    SCOPED_TRACE(junction ? "junction" : "interior side");
+    BsqModel md(1, folded(0.0), {{1, 2, 3, 4}, {2, 1, 5, 6}}, false, false);
+    md.set->stab_mem = md.set->stab_bend = 0.0;
+    if (junction) two_member_junction(*md.set);
+    GAUS25(md.t(), *md.set);
+    md.place(folded(0.4));
+    ASSERT_EQ(md.pass(), 0);
+    for (int p = 1; p <= 2; ++p) out[junction].insert(out[junction].end(), md.set->res(p), md.set->res(p) + 6);
+    for (int n = 1; n <= 6; ++n)
+      for (int d = 1; d <= 3; ++d) out[junction].push_back(md.force(d, n));
+  }
+  ASSERT_EQ(out[0].size(), out[1].size());
+  double big = 0.0;
+  for (double v : out[0]) big = std::max(big, std::fabs(v));
+  ASSERT_GT(big, 1e-4);
+  for (std::size_t q = 0; q < out[0].size(); ++q) EXPECT_NEAR(out[1][q], out[0][q], 1e-12 * big) << q;
 }
 
 TEST(BsqMass, CornersTakeTheMeanWeightOfTheirSides) {

@@ -1,6 +1,7 @@
-// Runs the program on a plate of four BSQ quadrilaterals: the set's mesh block, the hardened
-// membrane force of a plate pulled past yield, a resumed run that ends bit-identical to an
-// uninterrupted one, and the input the family refuses.
+// Runs the program on a plate of four BSQ quadrilaterals and on a wall standing on a sheet: the
+// set's mesh block, the hardened membrane force of a plate pulled past yield, the moments that
+// meet at the junction of the wall and the sheet, resumed runs that end bit-identical to
+// uninterrupted ones, and the input the family refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,20 @@ namespace {
 #ifdef TARSK_EXE
 
 std::string plate() { return test_data("bsq/plate.dat"); }
+
+// The last results record of every element of a run's ".f16".
+std::vector<std::vector<double>> last_results(const TempDir& d, const std::string& out, std::size_t nelem) {
+  std::vector<std::vector<double>> last;
+  veldran::RecordReader f16(d.dir / (out + "_s1.f16"));
+  while (f16.next_record()) {
+    if (f16.record_size() != 13 * 8) continue;
+    std::vector<double> v(13);
+    f16.get_reals(v);
+    last.push_back(v);
+    if (last.size() > nelem) last.erase(last.begin());
+  }
+  return last;
+}
 
 int run(const TempDir& d, const std::string& mode) { return run_tarsk(d, mode + " INP=plate.dat OUT=plate"); }
 
@@ -45,15 +60,7 @@ TEST(E2eBsq, PlatePulledPastYieldWritesItsBlockAndHardenedForce) {
   EXPECT_TRUE(found);
   // At the end (4 % stretch) every element carries the membrane force of the hardened
   // material: sigma = 10 + 100 (eps - sigma / E) on the logarithmic strain.
-  std::vector<std::vector<double>> last;
-  veldran::RecordReader f16(d.dir / "plate_s1.f16");
-  while (f16.next_record()) {
-    if (f16.record_size() != 13 * 8) continue;
-    std::vector<double> v(13);
-    f16.get_reals(v);
-    last.push_back(v);
-    if (last.size() > 4) last.erase(last.begin());
-  }
+  const auto last = last_results(d, "plate", 4);
   ASSERT_EQ(last.size(), 4u);
   const double eps = std::log(1.04), sigma = (10.0 + 100.0 * eps) / 1.1;
   for (const auto& v : last) {
@@ -63,21 +70,43 @@ TEST(E2eBsq, PlatePulledPastYieldWritesItsBlockAndHardenedForce) {
   }
 }
 
+TEST(E2eBsq, WallPushedAtItsTopBendsTheSheetThroughTheJunction) {
+  // The wall's moment at the junction is taken up by the two sheet halves, one bent each way.
+  TempDir d;
+  d.write("tee.dat", test_data("bsq/tee.dat"));
+  ASSERT_EQ(run_tarsk(d, "NEW INP=tee.dat OUT=tee"), 0) << d.read("console.txt") << d.read("tee.deb");
+  const auto last = last_results(d, "tee", 6);
+  ASSERT_EQ(last.size(), 6u);
+  for (int x = 0; x < 2; ++x) {
+    SCOPED_TRACE(x);
+    const double lower = last[static_cast<std::size_t>(x)][4], upper = last[static_cast<std::size_t>(2 + x)][4];
+    const double wall = last[static_cast<std::size_t>(4 + x)][4];
+    EXPECT_GT(std::fabs(wall), 1e-3);
+    EXPECT_NEAR(upper, -lower, 0.03 * std::fabs(lower));
+    EXPECT_NEAR(std::fabs(lower) + std::fabs(upper), std::fabs(wall), 0.03 * std::fabs(wall));
+  }
+}
+
 TEST(E2eBsq, ResumedRunEndsBitIdenticalToUninterruptedRun) {
-  const std::string data = replaced_once(plate(), "TIME ENDTM=4.0", "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
-  TempDir a, b, c;
-  for (const TempDir* d : {&a, &b, &c}) d->write("plate.dat", data);
-  ASSERT_EQ(run_tarsk(a, "NEW INP=plate.dat OUT=plate FRQ=-100"), 0) << a.read("console.txt");
-  ASSERT_EQ(run_tarsk(b, "NEW INP=plate.dat OUT=plate FRQ=-100"), 0) << b.read("console.txt");
-  ASSERT_EQ(run_tarsk(c, "NEW INP=plate.dat OUT=plate FRQ=-100"), 0);
-  std::filesystem::remove(c.dir / "plate_s1.004");
-  ASSERT_EQ(run_tarsk(c, "RES INP=plate.dat OUT=plate FRQ=-100 RSF=plate_s1.003"), 0) << c.read("console.txt");
-  const auto ra = expect_same_final_dump(a, b, c, "plate_s1.004");
-  std::size_t bsq = 0;
-  for (const auto& r : ra)
-    if (r.size() == 36 && r.compare(0, 6, "BSQ   ") == 0) ++bsq;
-  EXPECT_EQ(bsq, 1u);
-  EXPECT_EQ(record_bytes(a.dir / "plate_s1.f16"), record_bytes(c.dir / "plate_s1.f16"));
+  // The plate, and the junction whose branching sides the dump carries.
+  for (const std::string name : {"plate", "tee"}) {
+    SCOPED_TRACE(name);
+    const std::string data = replaced_once(test_data("bsq/" + name + ".dat"), "TIME ENDTM=4.0", "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
+    const std::string args = "INP=" + name + ".dat OUT=" + name + " FRQ=-100";
+    TempDir a, b, c;
+    for (const TempDir* d : {&a, &b, &c}) d->write(name + ".dat", data);
+    ASSERT_EQ(run_tarsk(a, "NEW " + args), 0) << a.read("console.txt");
+    ASSERT_EQ(run_tarsk(b, "NEW " + args), 0) << b.read("console.txt");
+    ASSERT_EQ(run_tarsk(c, "NEW " + args), 0);
+    std::filesystem::remove(c.dir / (name + "_s1.004"));
+    ASSERT_EQ(run_tarsk(c, "RES " + args + " RSF=" + name + "_s1.003"), 0) << c.read("console.txt");
+    const auto ra = expect_same_final_dump(a, b, c, name + "_s1.004");
+    std::size_t bsq = 0;
+    for (const auto& r : ra)
+      if (r.size() == 36 && r.compare(0, 6, "BSQ   ") == 0) ++bsq;
+    EXPECT_EQ(bsq, 1u);
+    EXPECT_EQ(record_bytes(a.dir / (name + "_s1.f16")), record_bytes(c.dir / (name + "_s1.f16")));
+  }
 }
 
 TEST(E2eBsq, RefusedInput) {
@@ -93,7 +122,6 @@ TEST(E2eBsq, RefusedInput) {
       {"unknown requested element", "    4\nEND_SET", "    5\nEND_SET", "INPD25: requested element 5 is not in the set"},
       {"folded element", "    1 1 1 2 5 4\n", "    1 1 1 3 4 5\n", "BSQ: WRONG ELEMENT DEFINITION"},
       {"bow-tie element", "    1 1 1 2 5 4\n", "    1 1 1 2 4 5\n", "BSQ: WRONG ELEMENT DEFINITION"},
-      {"side of three elements", "  END_ELEMENTS\n", "    5 1 1 2 5 4\n  END_ELEMENTS\n", "NOT AVAILABLE IN THIS VERSION"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

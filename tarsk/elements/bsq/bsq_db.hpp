@@ -23,8 +23,25 @@ struct ELE25_BRANCH {
   std::vector<double> bvec, bvec2;  // (3, m)
   std::vector<double> bmat4;        // (4, m, m)
   std::vector<double> bnod;         // (3, -1 : 2m)
+  // Work of the internal-force pass: wb(j) is the rotation of member j about the side, less
+  // the members' stiffness-weighted mean; bnod the derivative of that mean with respect to
+  // every node of lnods, dmem (3, 4, m) the derivative of member j's own rotation with respect
+  // to its nodes in the order (lower side node, higher side node, first far node, second).
+  std::vector<double> dmem;
   int lnod(int j) const { return lnods[static_cast<std::size_t>(j + 1)]; }
   double& bm(int i, int j) { return bmat[static_cast<std::size_t>(i - 1 + nmemb * (j - 1))]; }
+  double bm(int i, int j) const { return bmat[static_cast<std::size_t>(i - 1 + nmemb * (j - 1))]; }
+  // Coefficient a (1..4) of member j's tangent across the side, from its start node on.
+  double& b4(int a, int j) {
+    return bmat4[static_cast<std::size_t>(a - 1 + 4 * (j - 1 + nmemb * (nmemb - 1)))];
+  }
+  double b4(int a, int j) const {
+    return bmat4[static_cast<std::size_t>(a - 1 + 4 * (j - 1 + nmemb * (nmemb - 1)))];
+  }
+  // +1 when member j runs along the side from the lower node to the higher, -1 otherwise.
+  int sense(int j) const { return lnod(2 * j - 1) < 0 ? -1 : 1; }
+  // Every array sized for m members, zeroed.
+  void size_for(int m);
 };
 
 struct ELE25_ELM {
@@ -77,8 +94,21 @@ struct ELE25_SET {
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
 };
 
+// Nodes beyond the twelve of the patch that the bending of an element with branching sides
+// reaches (the far nodes of the other members), with their rows of the bending matrix BB
+// [node][dof][component] and of the side stabilisation matrices BS [side][node][dof]. Sized
+// for the set's largest junction, so the element loop allocates nothing.
+struct BsqBranchPatch {
+  int n = 0;
+  int cap = 0;
+  std::vector<int> node;
+  std::vector<double> bb, bs;
+  void reserve(int nodes);
+};
+
 struct ELE25_DB {
   std::vector<ELE25_SET> sets;
+  BsqBranchPatch branch_work;
   std::istream* console_in = nullptr;  // answers of the thickness dialog (standard input when null)
   LbstSectionWork work;                // section data of the internal-force pass
 };

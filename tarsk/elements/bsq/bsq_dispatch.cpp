@@ -48,9 +48,9 @@ void UPDL25(ELE25_SET& set, const std::vector<int>& old_labels, const std::funct
     }
     kept.push_back(e);
   }
+  set.elems = std::move(kept);
   if (dropped) {
     // Tables of the dropped elements stay in the pool unused until the set is read again.
-    set.elems = std::move(kept);
     set.NELEM = static_cast<int>(set.elems.size());
     set.elem_res.assign(10 * static_cast<std::size_t>(set.NELEM), 0.0);
     set.patch_done = false;
@@ -63,6 +63,10 @@ void UPDL25(ELE25_SET& set, const std::vector<int>& old_labels, const std::funct
   for (ELE25_ELM& e : set.elems)
     for (int k = 4; k < 12; ++k)
       if (e.lnods[static_cast<std::size_t>(k)] > 0) e.lnods[static_cast<std::size_t>(k)] = renumber(e.lnods[static_cast<std::size_t>(k)]);
+  // Labels keep their order under renumbering, so a branching side keeps its lower node first
+  // and every member its sense.
+  for (ELE25_BRANCH& br : set.branches)
+    for (int& n : br.lnods) n = n < 0 ? -renumber(-n) : renumber(n);
 }
 
 // One segment per element: its four corners.

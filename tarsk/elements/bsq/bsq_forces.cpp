@@ -35,11 +35,26 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
   double bm[4][3][3], bd[4][4][3][3], bb[12][3][3], bs[4][12][3];
   BsqSides sd;
   BsqKin k;
+  BsqBranchPatch& bx = t.ele25.branch_work;
+  bx.n = 0;
+  if (!set.branches.empty()) {
+    BRAN25(set, coord);
+    // Room for the other members' far nodes of four branching sides.
+    int most = 0;
+    for (const ELE25_BRANCH& br : set.branches) most = std::max(most, br.nmemb);
+    bx.reserve(8 * (most - 1));
+  }
   const int nelem = static_cast<int>(set.elems.size());
   for (int p = 1; p <= nelem; ++p) {
     ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
     if (e.isec != w.isec) lbst_load_section(c, t.mat, e.isec, time, w);
     bsq_patch(t, e, coord, false, x, sd);
+    bool branched = false;
+    for (int i = 0; i < 4; ++i)
+      if (sd.flag[i] == -1) {
+        e.side_angle[static_cast<std::size_t>(i)] = bsq_branch_angle(set, e, i);
+        branched = true;
+      }
     double ratio = 1.0;
     STRA25(x, e, sd, k, &ratio, strain, eb, gs);
     e.thick_ratio = ratio;
@@ -111,7 +126,8 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
         f[a][d] = area * (bm[a][d][0] * nn[0] + bm[a][d][1] * nn[1] + bm[a][d][2] * nn[2]);
     const SECT_RECORD& sec = *w.sec;
     if (set.stab_mem > 0.0) {
-      const double sm = w.shell3 ? sec.RPROP(11) : sec.RPROP(8);
+      // A junction takes the direct membrane stiffness in place of the shear stiffness.
+      const double sm = w.shell3 ? sec.RPROP(branched ? 6 : 11) : sec.RPROP(branched ? 5 : 8);
       const double fp = bsq_plastic_factor(set, e, w.nlayr, w.shell3, s[2]);
       for (int j = 0; j < 4; ++j) {
         const double kj = set.stab_mem * e.area[static_cast<std::size_t>(j + 1)] * area * sm;
@@ -120,12 +136,28 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
           for (int d = 0; d < 3; ++d) f[a][d] += bd[j][a][d][2] * v;
       }
     }
+    bx.n = 0;
     if (w.bending) {
       BFLE25(e, sd, k, bb, bs);
+      if (branched) BBRA25(set, e, sd, bb, bs, bx);
       for (int q = 0; q < 12; ++q)
         for (int d = 0; d < 3; ++d)
           f[q][d] += area * (bb[q][d][0] * mm[0] + bb[q][d][1] * mm[1] + bb[q][d][2] * mm[2]);
       const double kb = set.stab_bend * (w.shell3 ? sec.RPROP(12) : sec.RPROP(9));
+      for (int q = 0; q < bx.n; ++q) {
+        // The other members' far nodes take their forces at once.
+        const double* b = bx.bb.data() + 9 * static_cast<std::size_t>(q);
+        const int n = bx.node[static_cast<std::size_t>(q)];
+        for (int d = 0; d < 3; ++d) {
+          double v = area * (b[3 * d] * mm[0] + b[3 * d + 1] * mm[1] + b[3 * d + 2] * mm[2]);
+          if (kb > 0.0)
+            for (int i = 0; i < 4; ++i)
+              v += bx.bs[3 * (static_cast<std::size_t>(bx.cap) * static_cast<std::size_t>(i) + static_cast<std::size_t>(q)) +
+                         static_cast<std::size_t>(d)] *
+                   kb * area * eb[i];
+          resnod(d + 1, n) += v;
+        }
+      }
       if (kb > 0.0)
         for (int i = 0; i < 4; ++i) {
           const double v = kb * area * eb[i];

@@ -103,7 +103,7 @@ void INPD25(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
       set.angle = r.get_real();
       set.stab_mem = r.get_real();
       set.stab_bend = r.get_real();
-      if (set.NELEM != nelem || set.NELEM < 0 || set.NREQS < 0 || set.nbranch != 0)
+      if (set.NELEM != nelem || set.NELEM < 0 || set.NREQS < 0 || set.nbranch < 0 || set.nbranch > 4 * set.NELEM)
         bad_restart_record(c, r, "REST25", "bad set header");
       REST25(t, set, r);
     } catch (const veldran::RecordError& e) {

@@ -1,7 +1,9 @@
 // ATAN4, AXEP25, STRA25, BMEM25, BFLE25: the geometry of a BSQ element and its patch.
 #include "elements/bsq/bsq_kinematics.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "input/c_input.hpp"
@@ -353,18 +355,18 @@ void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[1
       kc[a][1] += l * si * d2;
       kc[a][2] += l * (si * d1 + ci * d2);
     }
-    if (sd.flag[i] == 0) continue;
-    const double w = sd.flag[i] == 1 ? e.side_factor[static_cast<std::size_t>(i)] : 1.0;
+    // A branching side's fold terms reach the other members' nodes: BBRA25.
+    if (sd.flag[i] != 1) continue;
+    const double w = e.side_factor[static_cast<std::size_t>(i)];
     const double fk[3] = {l * ci * ci, l * si * si, l * 2.0 * ci * si};
     const double* no = k.ns[i];
     for (int a = 0; a < 4; ++a) {
       const double jo = -w * e.csv(a, 0, i);
       for (int d = 0; d < 3; ++d) {
         for (int c = 0; c < 3; ++c) bf[a][d][c] -= no[d] * fk[c] * jo / area;
-        if (sd.flag[i] == 1) ba[i][a][d] += no[d] * jo;
+        ba[i][a][d] += no[d] * jo;
       }
     }
-    if (sd.flag[i] != 1) continue;
     const double* nn = k.ns[4 + i];
     for (int a = 0; a < 4; ++a) {
       const int p = kBsqAcross[i][a];
@@ -387,6 +389,147 @@ void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[1
       for (int d = 0; d < 3; ++d)
         bs[i][p][d] = on ? -ba[i][p][d] / k.r[i] - (ci * ci * bf[p][d][0] + si * si * bf[p][d][1] + ci * si * bf[p][d][2])
                          : 0.0;
+  }
+}
+
+void ELE25_BRANCH::size_for(int m) {
+  nmemb = m;
+  const std::size_t mm = static_cast<std::size_t>(m);
+  lnods.assign(2 * mm + 2, 0);
+  wa.assign(mm, 0.0);
+  wb.assign(mm, 0.0);
+  bmat.assign(mm * mm, 0.0);
+  bvec.assign(3 * mm, 0.0);
+  bvec2.assign(3 * mm, 0.0);
+  bmat4.assign(4 * mm * mm, 0.0);
+  bnod.assign(3 * (2 * mm + 2), 0.0);
+  dmem.assign(12 * mm, 0.0);
+}
+
+void BsqBranchPatch::reserve(int nodes) {
+  if (nodes <= cap) return;
+  cap = nodes;
+  node.assign(static_cast<std::size_t>(cap), 0);
+  bb.assign(9 * static_cast<std::size_t>(cap), 0.0);
+  bs.assign(12 * static_cast<std::size_t>(cap), 0.0);
+}
+
+void BRAN25(ELE25_SET& set, const double* coord) {
+  auto point = [&](int n) { return coord + 3 * static_cast<std::ptrdiff_t>(std::abs(n) - 1); };
+  for (ELE25_BRANCH& br : set.branches) {
+    const int m = br.nmemb;
+    const double* xa = point(br.lnod(-1));
+    const double* xb = point(br.lnod(0));
+    double ev[3] = {xb[0] - xa[0], xb[1] - xa[1], xb[2] - xa[2]};
+    const double l = len3(ev);
+    if (l > 0.0) scale3(ev, 1.0 / l);
+    std::fill(br.bnod.begin(), br.bnod.end(), 0.0);
+    std::fill(br.wb.begin(), br.wb.end(), 0.0);
+    // Per member: the unit tangent u across the side (normal to it) and the unit normal n, so
+    // that (e, n, u) is right-handed; its rotation about e grows towards -n.
+    double prev_u[3] = {}, prev_n[3] = {};
+    for (int j = 1; j <= m; ++j) {
+      const int sg = br.sense(j);
+      const double* xn[4] = {sg > 0 ? xa : xb, sg > 0 ? xb : xa, point(br.lnod(2 * j - 1)), point(br.lnod(2 * j))};
+      double t[3] = {0.0, 0.0, 0.0};
+      for (int a = 0; a < 4; ++a)
+        for (int d = 0; d < 3; ++d) t[d] += br.b4(a + 1, j) * xn[a][d];
+      double n[3], u[3];
+      cross3(t, ev, n);
+      const double tl = len3(n);
+      if (tl > 0.0) scale3(n, 1.0 / tl);
+      cross3(ev, n, u);
+      // d(rotation)/dx of the member's nodes, in the slot order (A, B, far 1, far 2).
+      double* dm = br.dmem.data() + 12 * static_cast<std::size_t>(j - 1);
+      const double fj = br.bm(j, m);
+      for (int a = 0; a < 4; ++a) {
+        const int coef = a < 2 && sg < 0 ? 1 - a : a;  // A and B swap places for a member running from B
+        const double g = tl > 0.0 ? -br.b4(coef + 1, j) / tl : 0.0;
+        const int slot = a < 2 ? a - 1 : 2 * j - 1 + (a - 2);
+        for (int d = 0; d < 3; ++d) {
+          dm[3 * a + d] = g * n[d];
+          br.bnod[static_cast<std::size_t>(3 * (slot + 1) + d)] += fj * g * n[d];
+        }
+      }
+      if (j > 1) {
+        // Relative angle of member j - 1 to member j, less its reference, within [-pi, pi].
+        const double th = ATAN4(dot3(u, prev_n), dot3(u, prev_u), br.wa[static_cast<std::size_t>(j - 2)], 0.0);
+        for (int k = 1; k <= m; ++k) br.wb[static_cast<std::size_t>(k - 1)] += br.bm(k, j - 1) * th;
+      }
+      for (int d = 0; d < 3; ++d) prev_u[d] = u[d], prev_n[d] = n[d];
+    }
+  }
+}
+
+double bsq_branch_angle(const ELE25_SET& set, const ELE25_ELM& e, int i) {
+  const ELE25_BRANCH& br = set.branches[static_cast<std::size_t>(e.branch[static_cast<std::size_t>(i)])];
+  const int k = -e.lnods[static_cast<std::size_t>(2 * i + 4)];
+  return br.sense(k) * br.wb[static_cast<std::size_t>(k - 1)];
+}
+
+void BBRA25(const ELE25_SET& set, const ELE25_ELM& e, const BsqSides& sd, double bb[12][3][3], double bs[4][12][3],
+            BsqBranchPatch& x) {
+  x.n = 0;
+  const double area = e.area[0];
+  double cs[4][3];
+  for (int i = 0; i < 4; ++i) {
+    const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
+    const double l = std::hypot(sn1, sn2);
+    cs[i][0] = sn1 / l, cs[i][1] = sn2 / l, cs[i][2] = l;
+  }
+  // Adds the fold rows of a node whose fold-angle derivative is G: to its bending row BROW and,
+  // through the fold curvature, to its stabilisation rows (SROW, STRIDE apart) of every side
+  // with a neighbour.
+  auto add = [&](double* brow, double* srow, std::size_t stride, const double* g, const double* fk) {
+    for (int d = 0; d < 3; ++d) {
+      double bf[3];
+      for (int c = 0; c < 3; ++c) {
+        bf[c] = -fk[c] * g[d] / area;
+        brow[3 * d + c] += bf[c];
+      }
+      for (int j = 0; j < 4; ++j)
+        if (sd.flag[j] == 1) {
+          const double cj = cs[j][0], sj = cs[j][1];
+          srow[stride * static_cast<std::size_t>(j) + static_cast<std::size_t>(d)] -=
+              cj * cj * bf[0] + sj * sj * bf[1] + cj * sj * bf[2];
+        }
+    }
+  };
+  for (int i = 0; i < 4; ++i) {
+    if (sd.flag[i] != -1) continue;
+    const ELE25_BRANCH& br = set.branches[static_cast<std::size_t>(e.branch[static_cast<std::size_t>(i)])];
+    const int m = br.nmemb;
+    const int k = -e.lnods[static_cast<std::size_t>(2 * i + 4)];
+    const int sg = br.sense(k);
+    const double scale = sg / e.thick_ratio;
+    const double ci = cs[i][0], si = cs[i][1], l = cs[i][2];
+    const double fk[3] = {l * ci * ci, l * si * si, l * 2.0 * ci * si};
+    const double* dk = br.dmem.data() + 12 * static_cast<std::size_t>(k - 1);
+    auto mean = [&](int slot) { return br.bnod.data() + 3 * (slot + 1); };
+    // Own nodes: side nodes i and i + 1 are A and B in the member's sense, then its far nodes.
+    const int own[4] = {sg > 0 ? i : (i + 1) % 4, sg > 0 ? (i + 1) % 4 : i, (i + 2) % 4, (i + 3) % 4};
+    const int slot[4] = {-1, 0, 2 * k - 1, 2 * k};
+    for (int a = 0; a < 4; ++a) {
+      double g[3];
+      for (int d = 0; d < 3; ++d) g[d] = scale * (dk[3 * a + d] - mean(slot[a])[d]);
+      add(&bb[own[a]][0][0], &bs[0][own[a]][0], 36, g, fk);
+    }
+    // The other members' far nodes.
+    for (int j = 1; j <= m; ++j) {
+      if (j == k) continue;
+      for (int q = 0; q < 2; ++q) {
+        const int p = x.n++;
+        x.node[static_cast<std::size_t>(p)] = std::abs(br.lnod(2 * j - 1 + q));
+        double g[3];
+        for (int d = 0; d < 3; ++d) g[d] = -scale * mean(2 * j - 1 + q)[d];
+        double* brow = x.bb.data() + 9 * static_cast<std::size_t>(p);
+        double* srow = x.bs.data() + 3 * static_cast<std::size_t>(p);
+        for (int v = 0; v < 9; ++v) brow[v] = 0.0;
+        for (int j2 = 0; j2 < 4; ++j2)
+          for (int d = 0; d < 3; ++d) srow[3 * static_cast<std::size_t>(x.cap) * static_cast<std::size_t>(j2) + static_cast<std::size_t>(d)] = 0.0;
+        add(brow, srow, 3 * static_cast<std::size_t>(x.cap), g, fk);
+      }
+    }
   }
 }
 

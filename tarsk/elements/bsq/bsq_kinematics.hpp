@@ -52,7 +52,22 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
 void BMEM25(const ELE25_ELM& e, const BsqKin& k, double bm[4][3][3], double bd[4][4][3][3]);
 
 // Bending matrix BB[patch node][dof][component] and, per side, the stabilisation matrix
-// BS[side][patch node][dof].
+// BS[side][patch node][dof]; the fold terms of branching sides are BBRA25's.
 void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[12][3][3], double bs[4][12][3]);
+
+// Member rotations of every branching side of SET at the coordinates COORD (3, NPOIN): wb,
+// bnod and dmem of each record. The relative angle of consecutive members, less its
+// reference, is wrapped into [-pi, pi] and spread over the members by the distribution matrix.
+void BRAN25(ELE25_SET& set, const double* coord);
+
+// The fold angle of the element's side I on a branching side: its member rotation with the
+// sign of its sense along the side.
+double bsq_branch_angle(const ELE25_SET& set, const ELE25_ELM& e, int i);
+
+// Bending terms of the element's branching sides after BFLE25: the derivatives of their fold
+// angles (the member's own rotation less the junction's mean) over the own nodes go into BB
+// and BS, those over the other members' far nodes into X. Nothing when no side branches.
+void BBRA25(const ELE25_SET& set, const ELE25_ELM& e, const BsqSides& sd, double bb[12][3][3], double bs[4][12][3],
+            BsqBranchPatch& x);
 
 }  // namespace tarsk

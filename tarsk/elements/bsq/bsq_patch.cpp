@@ -1,5 +1,6 @@
 // NGHB25, the patch of a BSQ element and GAUS25: neighbours across the sides, branching
 // sides, and the reference geometry of every element ("GAUSSC").
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -80,17 +81,9 @@ void NGHB25(ELE25_SET& set) {
       const ELE25_ELM& e0 = element(c[0]);
       const int k0 = std::abs(c[0]) % 10;
       const int n1 = e0.lnods[static_cast<std::size_t>(k0 - 1)], n2 = e0.lnods[static_cast<std::size_t>(k0 % 4)];
-      br.lnods.assign(static_cast<std::size_t>(2 * m + 2), 0);
+      br.size_for(m);
       br.lnods[0] = std::min(n1, n2);
       br.lnods[1] = std::max(n1, n2);
-      const std::size_t mm = static_cast<std::size_t>(m);
-      br.wa.assign(mm, 0.0);
-      br.wb.assign(mm, 0.0);
-      br.bmat.assign(mm * mm, 0.0);
-      br.bvec.assign(3 * mm, 0.0);
-      br.bvec2.assign(3 * mm, 0.0);
-      br.bmat4.assign(4 * mm * mm, 0.0);
-      br.bnod.assign(3 * (2 * mm + 2), 0.0);
       const int b = ++set.nbranch;
       for (int j = 1; j <= m; ++j) {
         ELE25_ELM& e = element(c[j - 1]);
@@ -194,8 +187,6 @@ double normal_stiffness(const double* d, double cn, double sn) {
 void GAUS25(Tarsk& t, ELE25_SET& set) {
   if (set.start_done) return;
   C_INPUT& c = t.c_input;
-  if (set.nbranch > 0)
-    RUNEND(c, "GAUS25: SET " + set.SNAME + " HAS SIDES SHARED BY MORE THAN TWO ELEMENTS, NOT AVAILABLE IN THIS VERSION");
   const double* coord = t.npo.COORIN.data();
   double x[36];
   BsqSides sd;
@@ -210,10 +201,56 @@ void GAUS25(Tarsk& t, ELE25_SET& set) {
     bsq_patch(t, e, coord, true, x, sd);
     const double alpha = (set.angle + e.angle) * 0.017453292519943295;
     AXEP25(c, x, e, sd, alpha, k);
-    for (int i = 0; i < 4; ++i)
-      e.side_factor[static_cast<std::size_t>(i)] =
-          normal_stiffness(dterm, e.side_normal[static_cast<std::size_t>(2 * i)], e.side_normal[static_cast<std::size_t>(2 * i + 1)]) /
-          (e.area[0] * e.area[static_cast<std::size_t>(i + 1)]);
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t iu = static_cast<std::size_t>(i);
+      const double dnn = normal_stiffness(dterm, e.side_normal[2 * iu], e.side_normal[2 * iu + 1]);
+      if (sd.flag[i] != -1) {
+        e.side_factor[iu] = dnn / (e.area[0] * e.area[iu + 1]);
+        continue;
+      }
+      // A member of a branching side: its raw stiffness, normals and the normal derivatives of
+      // its shape functions from the side's start node on.
+      ELE25_BRANCH& br = set.branches[static_cast<std::size_t>(e.branch[iu])];
+      const int j = -e.lnods[2 * iu + 4], m = br.nmemb;
+      br.bm(j, m) = dnn / e.area[0];
+      e.side_factor[iu] = 1.0;
+      for (int d = 0; d < 3; ++d) {
+        br.bvec[static_cast<std::size_t>(3 * (j - 1) + d)] = k.nu0[d];
+        br.bvec2[static_cast<std::size_t>(3 * (j - 1) + d)] = k.ns[i][d];
+      }
+      for (int a = 1; a <= 4; ++a) br.b4(a, j) = e.csv((i + a - 1) % 4, 0, i);
+    }
+  }
+  // Branching sides: the members' stiffness fractions, the distribution of the relative
+  // angles of consecutive members and their reference values.
+  for (ELE25_BRANCH& br : set.branches) {
+    const int m = br.nmemb;
+    const double* xa = coord + 3 * static_cast<std::ptrdiff_t>(br.lnod(-1) - 1);
+    const double* xb = coord + 3 * static_cast<std::ptrdiff_t>(br.lnod(0) - 1);
+    double ev[3] = {xb[0] - xa[0], xb[1] - xa[1], xb[2] - xa[2]};
+    const double l = std::sqrt(dot3(ev, ev));
+    for (double& v : ev) v /= l;
+    br.wa[static_cast<std::size_t>(m - 1)] = 1.0 / l;
+    double sum = 0.0;
+    for (int j = 1; j <= m; ++j) sum += br.bm(j, m) *= l;
+    // Members without bending stiffness share the junction equally.
+    for (int j = 1; j <= m; ++j) br.bm(j, m) = sum > 0.0 ? br.bm(j, m) / sum : 1.0 / m;
+    double c = 0.0;
+    for (int j = 1; j < m; ++j) {
+      c += br.bm(j, m);
+      for (int q = 1; q <= m; ++q) br.bm(q, j) = q <= j ? 1.0 - c : -c;
+    }
+    double n0[3], u0[3];
+    for (int j = 1; j <= m; ++j) {
+      double n[3], u[3];
+      for (int d = 0; d < 3; ++d) n[d] = br.sense(j) * br.bvec2[static_cast<std::size_t>(3 * (j - 1) + d)];
+      cross3(ev, n, u);
+      if (j > 1) br.wa[static_cast<std::size_t>(j - 2)] = std::atan2(dot3(n0, u), dot3(u0, u));
+      for (int d = 0; d < 3; ++d) n0[d] = n[d], u0[d] = u[d];
+    }
+    std::fill(br.wb.begin(), br.wb.end(), 0.0);
+    std::fill(br.bnod.begin(), br.bnod.end(), 0.0);
+    std::fill(br.dmem.begin(), br.dmem.end(), 0.0);
   }
   // Each element of an interior side takes the stiffness fraction of the other.
   const int nelem = static_cast<int>(set.elems.size());
@@ -236,6 +273,8 @@ void GAUS25(Tarsk& t, ELE25_SET& set) {
   double strain[9], eb[4], gs[12], ratio = 1.0;
   for (ELE25_ELM& e : set.elems) {
     bsq_patch(t, e, coord, true, x, sd);
+    for (int i = 0; i < 4; ++i)
+      if (sd.flag[i] == -1) e.side_angle[static_cast<std::size_t>(i)] = 0.0;
     STRA25(x, e, sd, k, &ratio, strain, eb, gs);
     for (int q = 0; q < 3; ++q) {
       e.curv0[static_cast<std::size_t>(q)] = strain[3 + q];

@@ -1,6 +1,7 @@
 // BSQ sets in a run: lumped masses, the critical time increment and the restart block.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <span>
 
@@ -145,6 +146,21 @@ void DUMP25(C_INPUT& c, const ELE25_SET& set, const MAT_DBA& mdb, veldran::Recor
   }
 }
 
+namespace {
+
+// Whether side I of element E is the member that its patch entry names in record BR: the
+// same side nodes, its far nodes and its sense along the side.
+bool is_member(const ELE25_BRANCH& br, const ELE25_ELM& e, int i) {
+  const int j = -e.lnods[static_cast<std::size_t>(2 * i + 4)];
+  if (j < 1 || j > br.nmemb) return false;
+  auto own = [&](int q) { return e.lnods[static_cast<std::size_t>((i + q) % 4)]; };
+  const int sg = own(0) < own(1) ? 1 : -1;
+  return std::min(own(0), own(1)) == br.lnod(-1) && std::max(own(0), own(1)) == br.lnod(0) &&
+         br.lnod(2 * j - 1) == sg * own(2) && br.lnod(2 * j) == sg * own(3);
+}
+
+}  // namespace
+
 void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
   const MAT_DBA& mdb = t.mat;
@@ -153,7 +169,26 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
   set.elems.clear();
   set.gauss_pool.clear();
   set.elem_res.clear();
+  set.branches.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
+  for (int b = 1; b <= set.nbranch; ++b) {
+    next_restart_record(c, r, "REST25", 4, "bad branching record");
+    const int m = r.get_int();
+    next_restart_record(c, r, "REST25");
+    const double mm = m;
+    if (m < 3 || m > 4 * set.NELEM || static_cast<double>(r.record_size()) != 4.0 * (2.0 * mm + 2.0) + 8.0 * (mm + 5.0 * mm * mm))
+      bad("bad branching record");
+    ELE25_BRANCH br;
+    br.size_for(m);
+    r.get_ints(br.lnods);
+    r.get_reals(br.wa);
+    r.get_reals(br.bmat);
+    r.get_reals(br.bmat4);
+    if (br.lnod(-1) < 1 || br.lnod(-1) >= br.lnod(0) || br.lnod(0) > npoin) bad("node number out of range");
+    for (int j = 1; j <= 2 * m; ++j)
+      if (br.lnod(j) == 0 || std::abs(br.lnod(j)) > npoin) bad("node number out of range");
+    set.branches.push_back(std::move(br));
+  }
   for (int j = 1; j <= set.NELEM; ++j) {
     ELE25_ELM e;
     next_restart_record(c, r, "REST25", 4 * 20, "bad element record");
@@ -167,10 +202,18 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
     if (s.SECTYP != SECTYP_SHELL2 && s.SECTYP != SECTYP_SHELL3) bad("section is not a SHELL2 or SHELL3 section");
     for (int k = 0; k < 12; ++k) {
       const int n = e.lnods[static_cast<std::size_t>(k)];
-      if (n < (k < 4 ? 1 : 0) || n > npoin) bad("node number out of range");
+      if (n < (k < 4 ? 1 : -2 * set.NELEM) || n > npoin) bad("node number out of range");
     }
-    for (int l : e.lside)
-      if (l < 0 || l > set.NELEM) bad("neighbour position out of range");
+    for (int i = 0; i < 4; ++i) {
+      const int l = e.lside[static_cast<std::size_t>(i)];
+      if (l < -set.nbranch || l > set.NELEM) bad("neighbour position out of range");
+      const int mj = e.lnods[static_cast<std::size_t>(2 * i + 4)];
+      if ((l < 0) != (mj < 0) || (mj < 0 && e.lnods[static_cast<std::size_t>(2 * i + 5)] != mj))
+        bad("branching side does not match its record");
+      if (l >= 0) continue;
+      if (!is_member(set.branches[static_cast<std::size_t>(-l - 1)], e, i)) bad("branching side does not match its record");
+      e.branch[static_cast<std::size_t>(i)] = -l - 1;
+    }
     if (nvar != 0 && (nvar != lbst_table_rows(s) || ncol != lbst_table_columns(s))) bad("internal variables do not fit the section");
     next_restart_record(c, r, "REST25", 8 * (5 + 2 + 72 + 64 + 8 + 12 + 9 + 10), "bad element record");
     r.get_reals(e.area);
