@@ -84,9 +84,8 @@ struct Model : test::SolagModel {
 Solag18Import context(bool intern) {
   Solag18Import ctx;
   ctx.intern = intern;
-  // An exported number is found as a first value; that pair's second value k names pair k,
-  // whose second value is the section here: 6 -> 6, 1000 -> 1000.
-  ctx.sections = {{6, 3}, {1000, 4}, {0, 6}, {0, 1000}};
+  // The exported sections and their numbers here: 6 -> 6, 1000 -> 1000.
+  ctx.sections = {{6, 6}, {1000, 1000}};
   return ctx;
 }
 

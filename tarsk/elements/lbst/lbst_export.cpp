@@ -1,6 +1,7 @@
 // EXPO14 and IMPO14: the export records of an LBST set and their import into a later strategy
 // or run.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/tarsk.hpp"
@@ -9,6 +10,7 @@
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "model/geometry_reader.hpp"
+#include "output/export_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
@@ -86,6 +88,12 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
   C_INPUT& c = t.c_input;
   veldran::RecordReader& r = *imp.in;
   auto bad = [&](const std::string& what) { bad_restart_record(c, r, "IMPO14", what); };
+  // FROM: positions (0-based) of the imported labels, looked up once per label.
+  std::unordered_map<int, int> position;
+  if (imp.renumber == LbstImport::from) {
+    position.reserve(imp.nodes.size());
+    for (std::size_t p = 0; p < imp.nodes.size(); ++p) position.emplace(imp.nodes[p], static_cast<int>(p));
+  }
   try {
     int secno_prev = 0, isec = 0;
     bool first = true;
@@ -111,11 +119,8 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
           if (imp.renumber == LbstImport::add) {
             n += imp.renumber_value;
           } else if (imp.renumber == LbstImport::from) {
-            for (std::size_t p = 0; p < imp.nodes.size(); ++p)
-              if (imp.nodes[p] == n) {
-                n = static_cast<int>(p) + imp.renumber_value;
-                break;
-              }
+            const auto it = position.find(n);
+            if (it != position.end()) n = it->second + imp.renumber_value;
           }
           const int internal = n >= 1 ? CHNODE(t, n) : 0;
           if (internal < 1)
@@ -182,6 +187,51 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
     set.start_done = false;
   }
   set.elem_res.assign(10 * static_cast<std::size_t>(set.NELEM), 0.0);
+}
+
+void lbst_import_set(Tarsk& t, int& nelem, int& nsets) {
+  C_INPUT& c = t.c_input;
+  const IMPORT_CTX& ctx = t.imp;
+  if (ctx.in == nullptr) RUNEND(c, "INPD14: no import file is open");
+  veldran::RecordReader& r = *ctx.in;
+  if (t.ctrl.NDIME != 3) RUNEND(c, "INPD14: LBST sets need NDIME=3");
+  LbstImport imp;
+  imp.in = &r;
+  imp.overwrite = ctx.overwrite;
+  imp.renumber = ctx.renumber == IMPORT_CTX::add ? LbstImport::add
+                 : ctx.renumber == IMPORT_CTX::from ? LbstImport::from
+                                                     : LbstImport::none;
+  // IMPO14 numbers a FROM node by its 0-based place plus this value.
+  imp.renumber_value = ctx.renumber == IMPORT_CTX::from ? ctx.offset + 1 : ctx.offset;
+  imp.nodes = t.expo.SET_NODE_LIST;
+  for (const auto& p : ctx.secmap) imp.sections.emplace_back(p[0], p[1]);
+  imp.internal = ctx.intern;
+  next_restart_record(c, r, "INPD14", 4 + 8 + 4 + 4, "bad set header");
+  const int n = r.get_int();
+  const double angle = r.get_real();
+  const bool large = r.get_logical(), irregular = r.get_logical();
+  if (n < 0) bad_restart_record(c, r, "INPD14", "bad set header");
+  ELE14_DB& db = t.ele14;
+  const int found = find_set(db, ctx.name);
+  if (ctx.overwrite) {
+    if (found < 0) RUNEND(c, " Old set to overwrite does not exist");
+    ELE14_SET& set = db.sets[static_cast<std::size_t>(found)];
+    if (n != set.NELEM)
+      RUNEND(c, "INPD14: the imported set " + ctx.name + " has another element count than the set it overwrites");
+    IMPO14(t, set, set.NELEM, imp);
+    nelem = set.NELEM;
+    return;
+  }
+  if (found >= 0) RUNEND(c, "INPD14: imported set " + ctx.name + " exists already");
+  ELE14_SET set;
+  set.SNAME = ctx.name;
+  set.angle = angle;
+  set.large = large;
+  set.irregular = irregular;
+  IMPO14(t, set, n, imp);
+  nelem = set.NELEM;
+  db.sets.push_back(std::move(set));
+  ++nsets;
 }
 
 }  // namespace tarsk

@@ -125,15 +125,14 @@ int imported_node(Tarsk& t, const Solag18Import& ctx, const std::unordered_map<i
   return n;
 }
 
-// Position of the section that the exported number SECNO stands for in this model.
+// Position of the section that the exported number SECNO stands for in this model: the number
+// the import gave it, or the number itself when the file brought no such section.
 int imported_section(Tarsk& t, const Solag18Import& ctx, int secno) {
   const auto& pairs = ctx.sections;
   const auto it = std::find_if(pairs.begin(), pairs.end(), [secno](const std::array<int, 2>& p) { return p[0] == secno; });
   SECT_RECORD* sec = nullptr;
   int pos = 0;
-  if (it != pairs.end() && (*it)[1] >= 1 && static_cast<std::size_t>((*it)[1]) <= pairs.size() &&
-      SECT_SEARCH(t.mat, pairs[static_cast<std::size_t>((*it)[1] - 1)][1], sec, &pos) && sec->SECTYP == SECTYP_SOLID)
-    return pos;
+  if (SECT_SEARCH(t.mat, it != pairs.end() ? (*it)[1] : secno, sec, &pos) && sec->SECTYP == SECTYP_SOLID) return pos;
   RUNEND(t.c_input, "IMPO18: exported section " + std::to_string(secno) + " has no SOLID section in this model");
 }
 
