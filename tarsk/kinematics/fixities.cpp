@@ -1,6 +1,7 @@
 // Fixities: the BOUNDARY_CONDITIONS reader, the record list, their application to the dof
 // codes and their restart section.
 #include <algorithm>
+#include <unordered_map>
 
 #include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
@@ -199,6 +200,12 @@ void IMPFIX(Tarsk& t, veldran::RecordReader& r, int count_a, int count_b, const 
   const int q = r.get_int();
   if (nrec < 0 || q < 0 || q > 7) RUNEND(c, "IMPFIX: bad fixity counts in the import file");
   const bool last_to_extra = count_a < q && count_b < t.ctrl.NEULR;
+  // Positions of the labels of the import's table, looked up once per record.
+  std::unordered_map<int, int> position;
+  if (opt.take && opt.renumber && opt.by_table && opt.labels != nullptr) {
+    position.reserve(opt.labels->size());
+    for (std::size_t i = 0; i < opt.labels->size(); ++i) position.emplace((*opt.labels)[i], static_cast<int>(i) + 1);
+  }
   for (int k = 0; k < nrec; ++k) {
     if (!r.next_record()) RUNEND(c, "IMPFIX: end of the import file");
     FIX_RECORD rec;
@@ -211,11 +218,8 @@ void IMPFIX(Tarsk& t, veldran::RecordReader& r, int count_a, int count_b, const 
     if (!opt.take) continue;
     if (opt.renumber) {
       if (opt.by_table) {
-        int pos = 0;
-        if (opt.labels != nullptr) {
-          const auto it = std::find(opt.labels->begin(), opt.labels->end(), rec.label);
-          if (it != opt.labels->end()) pos = static_cast<int>(it - opt.labels->begin()) + 1;
-        }
+        const auto it = position.find(rec.label);
+        const int pos = it != position.end() ? it->second : 0;
         if (pos == 0) RUNEND(c, "IMPFIX: fixity of a node that the import does not hold");
         rec.label = pos + opt.offset;
       } else {

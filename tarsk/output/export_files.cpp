@@ -108,14 +108,20 @@ bool fixity_codes(const Tarsk& t, int n, int m, std::array<int, 8>& codes) {
   return fixed;
 }
 
-void send_export_task(Tarsk& t, const EXPORT_REQ& q, const ExportTask& x) {
+// Sends the named task TASK for the request's set with the slots of A; a set that no family
+// answered stops the run.
+void send_named_task(Tarsk& t, std::string_view task, const EXPORT_REQ& q, ElemntArgs a) {
   bool found = false;
-  ElemntArgs a;
   a.name = q.SETNAM;
   a.found = &found;
+  ELEMNT(t, task, a);
+  if (!found) RUNEND(t.c_input, "EXPORT: the family of set " + q.SETNAM + " did not answer " + std::string(task));
+}
+
+void send_export_task(Tarsk& t, const EXPORT_REQ& q, const ExportTask& x) {
+  ElemntArgs a;
   a.exp = &x;
-  ELEMNT(t, "EXPORT", a);
-  if (!found) RUNEND(t.c_input, "EXPORT: set " + q.SETNAM + " was not written by its family");
+  send_named_task(t, "EXPORT", q, a);
 }
 
 // The sections the set's elements use and their materials, in database order.
@@ -125,12 +131,9 @@ void marked_sections(Tarsk& t, const EXPORT_REQ& q, std::vector<const MAT_RECORD
   const MAT_DBA& db = t.mat;
   // Room for every section of the database, so no set overruns the list.
   std::vector<int> list(std::max<std::size_t>(100, db.sects.size()), -1);
-  bool found = false;
   ElemntArgs a;
-  a.name = q.SETNAM;
-  a.found = &found;
   a.sections = &list;
-  ELEMNT(t, "SECDAT", a);
+  send_named_task(t, "SECDAT", q, a);
   std::vector<char> sec_mark(db.sects.size(), 0), mat_mark(db.mats.size(), 0);
   for (const int pos : list) {
     if (pos < 0) break;
@@ -422,13 +425,9 @@ void EXPORT(Tarsk& t) {
   for (const EXPORT_REQ& q : x.requests) {
     std::vector<int>& list = x.SET_NODE_LIST;
     list.clear();
-    bool found = false;
     ElemntArgs a;
-    a.name = q.SETNAM;
-    a.found = &found;
     a.nodes = &list;
-    ELEMNT(t, "NODSET", a);
-    if (!found) RUNEND(c, "EXPORT: set " + q.SETNAM + " gives no node list");
+    send_named_task(t, "NODSET", q, a);
     std::vector<int> nodes(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) nodes[i] = node_of_label(t, list[i], "EXPORT");
     if (q.ASCII) {

@@ -84,6 +84,7 @@ const char* const kCopies =
     "  FILE = 'platecur.exp', ELSNAM = COPYB, RENUMB, ADD = 2000\n"
     "  FILE = 'odd.exp', ELSNAM = ODD, RENUMB, ADD = 3000\n"
     "  FILE = 'plate.exp', OVERWR, ADD = 0\n"
+    "  FILE = 'loose.exp', ELSNAM = LOOSE2, ADD = 0\n"
     "END_IMPORT\n"
     "EXPORT\n"
     "  ELMSET = COPYA\n"
@@ -305,7 +306,8 @@ TEST(E2eExport, LaterStrategyImportsCopiesAndKeepsAnOverwrittenSetsNumbering) {
   const std::vector<std::string> plate = records("plate.exp");
   const std::vector<std::string> cur = records("platecur.exp");
   const auto nodes = mesh_nodes(stage().dir / "stage_s2.f17");
-  // The plate (overwritten in place), the loose triangle and three copies of 15 nodes.
+  // The plate (overwritten in place), the loose triangle and three copies of 15 nodes; the
+  // second loose triangle's labels are the first one's: its nodes replace them.
   ASSERT_EQ(nodes.size(), 15u + 6u + 3u * 15u);
   auto find = [&](int label) -> const std::array<double, 3>* {
     for (const auto& [l, x] : nodes)
@@ -412,6 +414,52 @@ TEST(E2eExport, ResumedRunWritesTheSameExportFiles) {
   for (const char* f : files) {
     ASSERT_TRUE(c.exists(f)) << f;
     EXPECT_EQ(c.read(f), a.read(f)) << f;
+  }
+}
+
+TEST(E2eExport, LbstAndSolagSetsTravelThroughTheBlocks) {
+  // Each set exported at the end of its run (with its internal variables), imported alone into
+  // a new run and exported again there: the same nodes and the same element records.
+  const struct {
+    const char* data;
+    const char* set;
+    const char* end_time;
+    std::size_t element_record;  // bytes of an element's first record
+  } cases[] = {{"lbst/pulled_plate.dat", "PLATE", "TIME ENDTM=25.0", 4 * 8 + 8},
+               {"solag/stretched.dat", "CUBE", "TIME ENDTM=1.0", 4 * 10 + 8 * 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.data);
+    TempDir d;
+    std::string data = replaced_once(test::test_data(k.data), k.end_time, "TIME ENDTM=0.5");
+    data = replaced_once(data, "END_STRATEGY\n",
+                         std::string("EXPORT\n  ELMSET = ") + k.set +
+                             "\n  FILE = 'set.exp', MATERIALS, BOUNDARY, INTERNAL\n"
+                             "  ELMSET = " + k.set + "\n  FILE = 'set.txt', TYPE = ASCII, INTERNAL\nEND_EXPORT\nEND_STRATEGY\n");
+    d.write("first.dat", data);
+    ASSERT_EQ(run_tarsk(d, "first.dat OUT=first"), 0) << d.read("console.txt") << d.read("first.deb");
+    const std::string control = data.substr(0, data.find("GEOMETRY_DEFINITION"));
+    d.write("second.dat", control + "IMPORT\n  FILE = 'set.exp', ADD = 0\nEND_IMPORT\nEXPORT\n  ELMSET = " + k.set +
+                              "\n  FILE = 'again.exp'\nEND_EXPORT\nEND_STRATEGY\nEND_DATA\n");
+    ASSERT_EQ(run_tarsk(d, "second.dat OUT=second"), 0) << d.read("console.txt") << d.read("second.deb");
+    const std::vector<std::string> was = test::record_bytes(d.dir / "set.exp");
+    const std::vector<std::string> now = test::record_bytes(d.dir / "again.exp");
+    const std::size_t nnod = static_cast<std::size_t>(int_at(was[2], 0));
+    ASSERT_GE(now.size(), 3 + nnod + 4);
+    for (std::size_t n = 0; n < nnod; ++n) EXPECT_EQ(now[3 + n], was[3 + n]) << "node " << n + 1;
+    const std::size_t w = past_materials(was, 3 + nnod), m = 3 + nnod;
+    EXPECT_EQ(now[m + 1], was[w + 1]) << "node list";
+    EXPECT_EQ(now[m + 2], was[w + 2]) << "set name";
+    EXPECT_EQ(now[m + 3], was[w + 3]) << "set head";
+    std::size_t compared = 0;
+    for (std::size_t i = w + 4; i < was.size() && compared < now.size() - (m + 4); ++i)
+      if (was[i].size() == k.element_record) {
+        EXPECT_EQ(now[m + 4 + compared], was[i]) << "element " << compared + 1;
+        ++compared;
+      }
+    EXPECT_EQ(compared, now.size() - (m + 4));
+    // The data-file form: its set line and its internal-variable block.
+    const std::string text = d.read("set.txt");
+    EXPECT_NE(text.find(std::string("  ELS_NAME:") + k.set + "  ELM_TYPE: "), std::string::npos) << text;
   }
 }
 

@@ -11,16 +11,12 @@
 #include "materials/mat_db.hpp"
 #include "model/geometry_reader.hpp"
 #include "output/export_db.hpp"
+#include "output/export_files.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
 
 namespace {
-
-// Fields that hold any 32-bit integer, and reals with 17 significant digits, so that the data
-// file read back gives the values written.
-std::string int_field(long long v) { return fixfmt::I(12, v); }
-std::string real_field(double v) { return fixfmt::E(25, 17, v); }
 
 int label_of(const Tarsk& t, int n) { return n >= 1 ? t.npo.LABEL(n) : 0; }
 
@@ -31,31 +27,41 @@ void EXPO14(Tarsk& t, const ELE14_SET& set, int stresses, std::ostream* text, ve
   if (text != nullptr) {
     std::ostream& o = *text;
     if (stresses != 0) {
-      o << "STRESSES\n";
+      // The block the initial-value reader takes as internal variables: per layer its first
+      // four values (EPXX, EPYY, EPXY, EFPST). A table's further rows travel only in the
+      // unformatted form.
+      o << "INTERNAL\n";
       for (const ELE14_ELM& e : set.elems) {
         if (e.gauss < 0) continue;
-        o << int_field(e.NUMEL) << "\n";
-        const int ncol = lbst_table_columns(t.mat.section_at(e.isec));
-        for (int l = 0; l < ncol; ++l) {
-          o << int_field(l + 1);
-          for (int i = 0; i < e.nvar; ++i)
-            o << real_field(set.gauss_pool[static_cast<std::size_t>(e.gauss + l * e.nvar + i)]);
-          o << "\n";
+        const SECT_RECORD& s = t.mat.section_at(e.isec);
+        const bool shell3 = s.SECTYP == SECTYP_SHELL3;
+        const int nlayr = s.IPROP(1);
+        auto first_row = [&](int l) { return shell3 ? s.IPROP(4 + nlayr + l) - 1 : 0; };
+        auto kept = [&](int l) { return shell3 ? (l < nlayr ? first_row(l + 1) : e.nvar) - first_row(l) : e.nvar; };
+        bool fits = true;
+        for (int l = 1; l <= nlayr; ++l) fits = fits && kept(l) >= 4;
+        if (!fits) continue;
+        DataLine(o).i(e.NUMEL).end();
+        const double* table = set.gauss_pool.data() + e.gauss;
+        for (int l = 1; l <= nlayr; ++l) {
+          const double* v = table + (shell3 ? 0 : (l - 1) * e.nvar) + first_row(l);
+          DataLine(o).i(l).r(v[0]).r(v[1]).r(v[2]).r(v[3]).end();
         }
       }
-      o << "END_STRESSES\n";
+      o << "END_INTERNAL\n";
     } else {
-      o << "  ELS_NAME:" << set.SNAME << "  ELM_TYPE: LBST   NELEM:" << int_field(set.NELEM) << "\n";
-      o << fixfmt::blanks(10) << "NREQS = 0   ANGLE: " << real_field(set.angle) << "\n";
+      o << "  ELS_NAME:" << set.SNAME << "  ELM_TYPE: LBST   NELEM:" << fixfmt::I(12, set.NELEM) << "\n";
+      DataLine(o).text(fixfmt::blanks(10) + "NREQS = 0   ANGLE: ").r(set.angle).end();
       int isec = -1, secno = 0;
       for (const ELE14_ELM& e : set.elems) {
         if (e.isec != isec) {
           isec = e.isec;
           secno = t.mat.section_at(isec).SECNO;
         }
-        o << int_field(e.NUMEL) << int_field(secno) << fixfmt::blanks(3);
-        for (int k = 0; k < 3; ++k) o << int_field(label_of(t, e.lnods[static_cast<std::size_t>(k)]));
-        o << real_field(e.angle) << "\n";
+        DataLine line(o);
+        line.i(e.NUMEL).i(secno).text(fixfmt::blanks(3));
+        for (int k = 0; k < 3; ++k) line.i(label_of(t, e.lnods[static_cast<std::size_t>(k)]));
+        line.r(e.angle).end();
       }
     }
     if (!o) RUNEN2(c, "");

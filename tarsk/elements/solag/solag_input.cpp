@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "driver/tarsk.hpp"
-#include "output/export_db.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "elements/solag/solid_input.hpp"
 #include "input/command_reader.hpp"
@@ -14,6 +13,7 @@
 #include "materials/fixed_format.hpp"
 #include "materials/rubber_1d.hpp"
 #include "model/geometry_reader.hpp"
+#include "output/export_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
