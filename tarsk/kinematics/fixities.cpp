@@ -1,6 +1,7 @@
 // Fixities: the BOUNDARY_CONDITIONS reader, the record list, their application to the dof
 // codes and their restart section.
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "driver/tarsk.hpp"
@@ -217,14 +218,15 @@ void IMPFIX(Tarsk& t, veldran::RecordReader& r, int count_a, int count_b, const 
     }
     if (!opt.take) continue;
     if (opt.renumber) {
+      long long l = rec.label;
       if (opt.by_table) {
         const auto it = position.find(rec.label);
-        const int pos = it != position.end() ? it->second : 0;
-        if (pos == 0) RUNEND(c, "IMPFIX: fixity of a node that the import does not hold");
-        rec.label = pos + opt.offset;
-      } else {
-        rec.label += opt.offset;
+        if (it == position.end()) RUNEND(c, "IMPFIX: fixity of a node that the import does not hold");
+        l = it->second;
       }
+      l += opt.offset;
+      if (l < 1 || l > std::numeric_limits<int>::max()) RUNEND(c, "IMPFIX: fixity of a node label out of range");
+      rec.label = static_cast<int>(l);
     }
     ADD_IFX(db, rec);
     ++db.NFIX;

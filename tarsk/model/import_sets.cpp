@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,11 @@ veldran::RecordReader& next(C_INPUT& c, veldran::RecordReader& r, std::size_t by
   return r;
 }
 
-// The import's label of a file node: kept, or renumbered from the start value or by the offset.
+// The import's label of a file node: kept, or renumbered from the start value or by the offset;
+// 0 when it falls outside the positive int32.
 int new_label(const ImportLine& l, int k, int label) {
-  if (!l.renumber) return label;
-  return l.from ? k + l.offset : label + l.offset;
+  const long long n = !l.renumber ? label : l.from ? static_cast<long long>(k) + l.offset : static_cast<long long>(label) + l.offset;
+  return n >= 1 && n <= std::numeric_limits<int>::max() ? static_cast<int>(n) : 0;
 }
 
 // Coordinates of a node record by the file's switches: X the file coordinates, D its
@@ -161,6 +163,8 @@ void IMCOOR(Tarsk& t, std::vector<ImportLine>& lines, std::string& STRATEGY_CODE
       }
       NODE_RECORD rec;
       rec.label = new_label(l, k, label);
+      if (rec.label < 1)
+        bad_restart_record(c, r, "IMPORT", "node label " + std::to_string(label) + " gives no valid label in this run");
       place_node(l, ndime, v.data(), d, rec.coorin.data(), rec.coorcu.data(), rec.coorpr.data());
       if (take_angles)
         for (int i = 0; i < nang; ++i) {

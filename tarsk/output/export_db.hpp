@@ -44,7 +44,7 @@ struct IMPORT_CTX {
 };
 
 // The label an imported node or element node takes in this run (FROM: a label that the file's
-// node list does not hold keeps its value).
+// node list does not hold keeps its value); 0 when it falls outside the positive int32.
 int imported_label(const IMPORT_CTX& imp, int label);
 // The section number in this run of an exported section number: through the import's map, else
 // the number itself (looked up among the sections present).

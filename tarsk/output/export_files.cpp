@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <cstdio>
 #include <ostream>
 #include <span>
@@ -359,12 +360,14 @@ void DataLine::end() {
 }
 
 int imported_label(const IMPORT_CTX& imp, int label) {
-  if (imp.renumber == IMPORT_CTX::add) return label + imp.offset;
-  if (imp.renumber == IMPORT_CTX::from) {
+  long long l = label;
+  if (imp.renumber == IMPORT_CTX::add) {
+    l += imp.offset;
+  } else if (imp.renumber == IMPORT_CTX::from) {
     const auto it = imp.position.find(label);
-    if (it != imp.position.end()) return it->second + imp.offset;
+    if (it != imp.position.end()) l = static_cast<long long>(it->second) + imp.offset;
   }
-  return label;
+  return l >= 1 && l <= std::numeric_limits<int>::max() ? static_cast<int>(l) : 0;
 }
 
 int imported_section(const IMPORT_CTX& imp, int secno) {

@@ -1,5 +1,6 @@
 // EXPO14 and IMPO14: the export records of an LBST set and their import into a later strategy
 // or run.
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,12 +123,14 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
         e.angle = angle;
         for (int j = 0; j < 3; ++j) {
           int n = labels[j];
+          long long m = n;
           if (imp.renumber == LbstImport::add) {
-            n += imp.renumber_value;
+            m += imp.renumber_value;
           } else if (imp.renumber == LbstImport::from) {
             const auto it = position.find(n);
-            if (it != position.end()) n = it->second + imp.renumber_value;
+            if (it != position.end()) m = static_cast<long long>(it->second) + imp.renumber_value;
           }
+          n = m >= 1 && m <= std::numeric_limits<int>::max() ? static_cast<int>(m) : 0;
           const int internal = n >= 1 ? CHNODE(t, n) : 0;
           if (internal < 1)
             RUNEND(c, "IMPO14: element " + std::to_string(label) + " names node " + std::to_string(n) +

@@ -2,6 +2,7 @@
 // variables in the data-file language, or its elements in the unformatted export file) and
 // read back from the unformatted file into a new set or over an existing one.
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -104,13 +105,15 @@ namespace {
 
 // Internal number of an exported node label, renumbered as the import asks.
 int imported_node(Tarsk& t, const Solag18Import& ctx, const std::unordered_map<int, int>& from, int label) {
+  long long l = label;
   if (ctx.renumber == Solag18Import::add) {
-    label += ctx.offset;
+    l += ctx.offset;
   } else if (ctx.renumber == Solag18Import::from) {
     const auto it = from.find(label);
-    if (it != from.end()) label = it->second + ctx.offset;
+    if (it != from.end()) l = static_cast<long long>(it->second) + ctx.offset;
   }
-  const int n = CHNODE(t, label);
+  label = l >= 1 && l <= std::numeric_limits<int>::max() ? static_cast<int>(l) : 0;
+  const int n = label >= 1 ? CHNODE(t, label) : 0;
   if (n < 1) RUNEND(t.c_input, "IMPO18: imported node label " + std::to_string(label) + " names no node");
   return n;
 }
