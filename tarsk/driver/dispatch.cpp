@@ -46,6 +46,7 @@ FamilyTaskArgs task_args(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   e.conn = a.conn;
   e.sections = a.sections;
   e.nodes = a.nodes;
+  e.exp = a.exp;
   e.counts = &t.esets.NSET_TYPE;
   if (task == "LUMASS") e.totmas = &t.cms.TOTMAS;
   return e;

@@ -10,6 +10,7 @@
 namespace tarsk {
 
 struct Tarsk;
+struct ExportTask;
 template <class T>
 class FArray;
 
@@ -25,6 +26,7 @@ struct ElemntArgs {
   FArray<int>* conn = nullptr;  // S6: connectivity of the named set ("SLNODS")
   std::vector<int>* sections = nullptr;  // S9: section list of the named set ("SECDAT")
   std::vector<int>* nodes = nullptr;     // node labels of the named set ("NODSET")
+  const ExportTask* exp = nullptr;       // mode, form and file of "EXPORT"
 };
 
 // Sends TASK to the families present, in ascending type code. A first-found task stops at

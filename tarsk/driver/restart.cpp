@@ -13,6 +13,7 @@
 #include "input/old_files.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/mat_restart.hpp"
+#include "output/export_files.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
@@ -22,7 +23,7 @@ namespace {
 // Section numbers of the dump layout that other modules write.
 enum Section {
   kControl = 3, kRegistry = 4, kNodeSets = 5, kNodal = 7, kOutput = 8, kCurves = 9,
-  kLoads = 17, kExport = 20, kPseudoStatic = 22
+  kLoads = 17, kPseudoStatic = 22
 };
 
 void dump_other(Tarsk& t, int section, veldran::RecordWriter& w) {
@@ -77,7 +78,7 @@ void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2) {
     dump_other(t, kLoads, w);
     DUMP_DAMP(t, w);
     if (contact_in_use(t.ctrl) && t.calls.contac) t.calls.contac(t, "DUMPIN");
-    dump_other(t, kExport, w);
+    DUMP_EXP_DATA(t, w);
     w.begin().put_logical(t.ctrl.PSEUDO_STATIC).end();
     if (t.ctrl.PSEUDO_STATIC) dump_other(t, kPseudoStatic, w);
     w.flush();
@@ -178,7 +179,7 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
       t.npo.NODAV2.allocate(t.ctrl.NDIME, t.ctrl.NPOIN);
       t.npo.NAVCNT.allocate(t.ctrl.NPOIN);
     }
-    rest_other(t, kExport, r);
+    REST_EXP_DATA(t, r);
     if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
     t.ctrl.PSEUDO_STATIC = r.get_logical();
     if (t.ctrl.PSEUDO_STATIC) rest_other(t, kPseudoStatic, r);

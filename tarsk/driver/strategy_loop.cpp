@@ -29,6 +29,7 @@
 #include "model/geometry_reader.hpp"
 #include "model/initial_conditions.hpp"
 #include "model/mesh_data.hpp"
+#include "output/export_files.hpp"
 #include "output/history_requests.hpp"
 #include "output/result_output.hpp"
 
@@ -87,6 +88,7 @@ bool explicit_strategy(Tarsk& t, std::string& code, DynamicRun& run) {
     PSTATIC(t, code, run);
   else
     DYNAMIC(t, code, run);
+  if (t.expo.NEXPORT > 0) EXPORT(t);
   console_and_log(c, {stage_line(t, "***  END OF STAGE "), ""});
   return true;
 }
@@ -166,7 +168,7 @@ void DATA_INP(Tarsk& t, std::string& code) {
   INTIME(t);
   TIMING(clk, 7, 2);
   TIMING(clk, 3, 1);
-  refuse_block(c, "EXPDAT", "EXPORT", "EXPORT BLOCK");
+  EXP_DATA(t);
   TIMING(clk, 3, 2);
   ENDSTR(t);
 }

@@ -34,6 +34,7 @@
 #include "model/nodal_data.hpp"
 #include "model/node_sets.hpp"
 #include "model/surfaces.hpp"
+#include "output/export_db.hpp"
 #include "output/output_control.hpp"
 #include "output/result_output.hpp"
 
@@ -76,6 +77,8 @@ struct Tarsk {
   SMS_DB sms;       // selective mass scaling
   DAMP_DB damp;     // damping sets and equation coefficients
   CONT4_DB cont4;   // contact algorithm 4: pairs and contact surfaces
+  EXPORT_DB expo;   // export requests of the strategy, node list of an exported or imported set
+  IMPORT_CTX imp;   // the import of the set being read
   EXPLIT_STATE explit;  // central-difference step state
   DYN_STATE dyn;    // dump timer of the time loop
   FamilyCalls calls;  // element, contact, load, output and restart-section calls

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,15 @@ struct C_INPUT;
 template <class T>
 class FArray;
 
+// What "EXPORT" hands the family of the named set: mode 1 with the internal variables, the
+// form, and the file (unit 10 for the data-file form, unit 46 for the unformatted one).
+struct ExportTask {
+  int mode = 0;
+  bool ascii = false;
+  std::ostream* text = nullptr;
+  veldran::RecordWriter* bin = nullptr;
+};
+
 // The slots ELEMNT hands to a family entry; each family reads the ones its tasks use.
 struct FamilyTaskArgs {
   double* dt = nullptr;        // S1: running minimum time increment ("INCDLT")
@@ -36,6 +46,7 @@ struct FamilyTaskArgs {
   FArray<int>* conn = nullptr;          // connectivity of the named set ("SLNODS")
   std::vector<int>* sections = nullptr; // section list of the named set, -1 when free ("SECDAT")
   std::vector<int>* nodes = nullptr;    // node labels of the named set ("NODSET")
+  const ExportTask* exp = nullptr;      // "EXPORT"
 };
 
 // The element tasks, decoded once per call from their six-character code.

@@ -1,6 +1,8 @@
 // Fixities: the BOUNDARY_CONDITIONS reader, the record list, their application to the dof
 // codes and their restart section.
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
 
 #include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
@@ -199,6 +201,12 @@ void IMPFIX(Tarsk& t, veldran::RecordReader& r, int count_a, int count_b, const 
   const int q = r.get_int();
   if (nrec < 0 || q < 0 || q > 7) RUNEND(c, "IMPFIX: bad fixity counts in the import file");
   const bool last_to_extra = count_a < q && count_b < t.ctrl.NEULR;
+  // Positions of the labels of the import's table, looked up once per record.
+  std::unordered_map<int, int> position;
+  if (opt.take && opt.renumber && opt.by_table && opt.labels != nullptr) {
+    position.reserve(opt.labels->size());
+    for (std::size_t i = 0; i < opt.labels->size(); ++i) position.emplace((*opt.labels)[i], static_cast<int>(i) + 1);
+  }
   for (int k = 0; k < nrec; ++k) {
     if (!r.next_record()) RUNEND(c, "IMPFIX: end of the import file");
     FIX_RECORD rec;
@@ -210,17 +218,15 @@ void IMPFIX(Tarsk& t, veldran::RecordReader& r, int count_a, int count_b, const 
     }
     if (!opt.take) continue;
     if (opt.renumber) {
+      long long l = rec.label;
       if (opt.by_table) {
-        int pos = 0;
-        if (opt.labels != nullptr) {
-          const auto it = std::find(opt.labels->begin(), opt.labels->end(), rec.label);
-          if (it != opt.labels->end()) pos = static_cast<int>(it - opt.labels->begin()) + 1;
-        }
-        if (pos == 0) RUNEND(c, "IMPFIX: fixity of a node that the import does not hold");
-        rec.label = pos + opt.offset;
-      } else {
-        rec.label += opt.offset;
+        const auto it = position.find(rec.label);
+        if (it == position.end()) RUNEND(c, "IMPFIX: fixity of a node that the import does not hold");
+        l = it->second;
       }
+      l += opt.offset;
+      if (l < 1 || l > std::numeric_limits<int>::max()) RUNEND(c, "IMPFIX: fixity of a node label out of range");
+      rec.label = static_cast<int>(l);
     }
     ADD_IFX(db, rec);
     ++db.NFIX;

@@ -23,9 +23,9 @@ void listing_edit(Tarsk& t, const std::string& text) {
   model_listing(t, s);
 }
 
-// Step 11: the nodes of the previous strategy go into the node list, and the node arrays
-// are released; the optional deletion block may then remove nodes from the list.
-void gather_existing_nodes(Tarsk& t, NDINF_DB& l) {
+}  // namespace
+
+void gather_existing_nodes(Tarsk& t, NDINF_DB& l, bool deletion) {
   CTRL_DB& ctrl = t.ctrl;
   NPO_DB& npo = t.npo;
   const int ndime = ctrl.NDIME;
@@ -79,7 +79,7 @@ void gather_existing_nodes(Tarsk& t, NDINF_DB& l) {
   npo.LABEL.deallocate();
   npo.EULANG.deallocate();
 
-  if (t.numbering.DELNOD) t.numbering.DELNOD(t, l, t.outp.IWRIT);
+  if (deletion && t.numbering.DELNOD) t.numbering.DELNOD(t, l, t.outp.IWRIT);
 
   ctrl.NPOIN = GET_NPOIN(l);
   model_listing(t, "");
@@ -88,7 +88,6 @@ void gather_existing_nodes(Tarsk& t, NDINF_DB& l) {
   model_listing(t, "");
 }
 
-// Steps 8 and 9: node arrays from the node list, internal numbers in label order.
 void build_node_arrays(Tarsk& t, NDINF_DB& l) {
   CTRL_DB& ctrl = t.ctrl;
   NPO_DB& npo = t.npo;
@@ -130,6 +129,8 @@ void build_node_arrays(Tarsk& t, NDINF_DB& l) {
   }
   DALLOC_LIST_NDATA(l);
 }
+
+namespace {
 
 // One node command: the label and up to six values.
 void read_node(Tarsk& t, NDINF_DB& l, NODE_SET& ns, int nrads) {
@@ -218,7 +219,10 @@ void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE) {
   NDINF_DB l;
   LN_INI(l);
   const bool is_new = rtrim(STRATEGY_CODE) == "NEW";
-  if (!is_new) gather_existing_nodes(t, l);
+  // The first strategy keeps the nodes that its import brought, as a later strategy keeps the
+  // nodes it finds.
+  const bool imported = is_new && npo.LABEL.size() > 0;
+  if (!is_new || imported) gather_existing_nodes(t, l, !is_new);
 
   LISTEN(c, "RDCOOR");
   if (!EXISTS(c, "GENERA")) model_stop(t, "RDCOOR: GENERAL CARD EXPECTED      ");
@@ -239,7 +243,7 @@ void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE) {
                          std::string(9, ' ') + "Z" + std::string(7, ' ') +
                          "Alfa      Beta      Gamma");
   }
-  if (is_new) NSDB_INI(t.nsets);
+  if (is_new && !imported) NSDB_INI(t.nsets);
 
   const long long max_nodes = ctrl.NDIME == 3 ? 1000000 : 100000;
   long long counter = GET_NPOIN(l);
@@ -267,6 +271,7 @@ void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE) {
   build_node_arrays(t, l);
 
   if (is_new) {
+    if (imported) renumber_modules(t);
     ctrl.NPOIN_OLD = ctrl.NPOIN;
     npo.OLDLAB = npo.LABEL;
   } else {

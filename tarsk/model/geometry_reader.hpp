@@ -68,6 +68,13 @@ bool QUASI_EOL(const NDINF_DB& l, int label);
 // strategy; it becomes "NSTRA2" when a mesh that existed before is renumbered.
 void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE);
 
+// The nodes of the model into the node list (nodal systems held as matrices back to angles),
+// the node arrays released; with DELETION the optional node-deletion block of the strategy
+// may then remove nodes from the list.
+void gather_existing_nodes(Tarsk& t, NDINF_DB& l, bool deletion);
+// Node arrays from the node list, internal numbers in label order; the list is emptied.
+void build_node_arrays(Tarsk& t, NDINF_DB& l);
+
 // Modules that store internal node numbers convert them after a renumbering, in this order.
 // Each maps an old number k to the label OLDLAB(k) and that label to its new number with
 // CHNODE (whose warning is off meanwhile).

@@ -13,6 +13,7 @@
 #include "input/number_text.hpp"
 #include "materials/material_input.hpp"
 #include "model/geometry_reader.hpp"
+#include "model/import_sets.hpp"
 #include "numerics/angeul.hpp"
 #include "veldran/edit_format.hpp"
 
@@ -183,7 +184,7 @@ void nodal_systems_to_angles(Tarsk& t) {
 
 void INPDAT(Tarsk& t, std::string& STRATEGY_CODE) {
   C_INPUT& c = t.c_input;
-  refuse_block(c, "IMPORT", "IMPORT", "IMPORT BLOCK");
+  IMPORT(t, STRATEGY_CODE);
   RDCOOR(t, STRATEGY_CODE);
   // A later strategy whose mesh changes without a geometry block keeps its nodal systems as
   // rotation matrices; they go back to angles so that equation numbering rebuilds the same

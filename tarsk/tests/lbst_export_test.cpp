@@ -118,13 +118,33 @@ TEST(LbstExport, FormattedForms) {
   md.set->elems[0].angle = 12.5;
   std::ostringstream text;
   EXPO14(md.t(), *md.set, 1, &text, nullptr);
-  EXPECT_EQ(text.str(), "STRESSES\nEND_STRESSES\n");
+  EXPECT_EQ(text.str(), "INTERNAL\nEND_INTERNAL\n");
   text.str("");
   EXPO14(md.t(), *md.set, 0, &text, nullptr);
   EXPECT_EQ(text.str(),
             "  ELS_NAME:SHEET  ELM_TYPE: LBST   NELEM:           1\n"
-            "          NREQS = 0   ANGLE:   0.00000000000000000E+00\n"
-            "           1           1              1           2           3  0.12500000000000000E+02\n");
+            "          NREQS = 0   ANGLE:                     0\n"
+            "           1           1              1           2           3                 12.5\n");
+}
+
+TEST(LbstExport, DataFileTablesReadBackAsInternalVariables) {
+  // The internal-variable block of the data-file form, read by the set's initial values, gives
+  // each layer its four values back (as plastic strains, never as stresses).
+  Exported x;
+  double* table = x.md.set->gauss_pool.data() + x.md.set->elems[1].gauss;
+  for (int i = 0; i < 12; ++i) table[i] = (i + 1) / 7.0;
+  std::ostringstream text;
+  EXPO14(x.md.t(), *x.md.set, 1, &text, nullptr);
+  LbstModel to(4, 0.0, kPatch, true);
+  open_input_text(to.t().c_input, text.str());
+  INIG14(to.t(), *to.set, 0);
+  EXPECT_EQ(to.set->init_pending, 0);
+  const ELE14_ELM& e = to.set->elems[1];
+  ASSERT_GE(e.gauss, 0);
+  ASSERT_EQ(e.nvar, x.md.set->elems[1].nvar);
+  const double* back = to.set->gauss_pool.data() + e.gauss;
+  for (int l = 0; l < 3; ++l)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(back[l * e.nvar + i], table[l * e.nvar + i]) << l << " " << i;
 }
 
 TEST(LbstExport, RefusedImports) {

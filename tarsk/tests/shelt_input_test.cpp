@@ -88,7 +88,7 @@ TEST(SheltInput, RefusedSets) {
   }
   SheltRun r(kSquare);
   int nelem = 0;
-  EXPECT_NE(stop_message([&] { INPDA7(r.t, "IMPORT", nelem, 0, "PLATE", r.nsets); }).find("INPD07: NON-EXISTENT TASK ."),
+  EXPECT_NE(stop_message([&] { INPDA7(r.t, "OTHER ", nelem, 0, "PLATE", r.nsets); }).find("INPD07: NON-EXISTENT TASK ."),
             std::string::npos);
 }
 

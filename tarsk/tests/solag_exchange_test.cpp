@@ -84,9 +84,8 @@ struct Model : test::SolagModel {
 Solag18Import context(bool intern) {
   Solag18Import ctx;
   ctx.intern = intern;
-  // An exported number is found as a first value; that pair's second value k names pair k,
-  // whose second value is the section here: 6 -> 6, 1000 -> 1000.
-  ctx.sections = {{6, 3}, {1000, 4}, {0, 6}, {0, 1000}};
+  // The exported sections and their numbers here: 6 -> 6, 1000 -> 1000.
+  ctx.sections = {{6, 6}, {1000, 1000}};
   return ctx;
 }
 
@@ -236,14 +235,20 @@ TEST(SolagExchange, ImportDetails) {
 }
 
 TEST(SolagExchange, DataFileLanguage) {
-  // Section 1000 and label 12345678 are too wide for their fields: they widen.
+  // Labels and sections in fields that hold any int32; lines past the 88 columns the command
+  // reader keeps go on after " /".
   Model a("NGAUS 4 ALPHA 30\n12345678 1000 1 5 6 2 4 8 7 3 0 0 45\n2 7 5 9 10 6 8 12 11 7\nEND_ELEMENTS\n");
   EXPECT_EQ(a.text(0),
-            "  ELS_NAME:PART  ELM_TYPE: SOLAG  NELEM:      2\n"
-            "          NREQS = 0  NNODE = 8  NGAUS = 4 ALPHA =  0.3000E+02 BETA =  0.0000E+00 GAMMA =  0.0000E+00\n"
-            " 12345678 1000         1      5      6      2      4      8      7      3  0.0000E+00  0.0000E+00  0.4500E+02\n"
-            "      2  7         5      9     10      6      8     12     11      7  0.0000E+00  0.0000E+00  0.0000E+00\n");
-  // Internal variables: element 2 (fourteen per point: two lines of seven), element 1 none.
+            "  ELS_NAME:PART  ELM_TYPE: SOLAG  NELEM:           2\n"
+            "          NREQS = 0  NNODE = 8  NGAUS = 4 ALPHA =                   30 BETA = /\n"
+            "                    0 GAMMA =                    0\n"
+            "    12345678        1000              1           5           6           2 /\n"
+            "           4           8           7           3                    0 /\n"
+            "                    0                   45\n"
+            "           2           7              5           9          10           6 /\n"
+            "           8          12          11           7                    0 /\n"
+            "                    0                    0\n");
+  // Internal variables: element 2 (fourteen per point, on four lines), element 1 none.
   const int nvar = a.t.mat.section_at(a.set().elems[1].ISEC).IPROP(2);
   ASSERT_EQ(nvar, 14);
   solag_varin_stride(a.set(), nvar);
@@ -253,13 +258,15 @@ TEST(SolagExchange, DataFileLanguage) {
       a.set().VARIN[(4 + static_cast<std::size_t>(p - 1)) * 14 + static_cast<std::size_t>(k - 1)] = p + k / 100.0;
   const std::string t = a.text(1);
   EXPECT_EQ(t.substr(0, 30), "INTERNAL_VARIABLES\n         2\n");
-  EXPECT_NE(t.find("\n    1  0.1010E+01  0.1020E+01  0.1030E+01  0.1040E+01  0.1050E+01  0.1060E+01  0.1070E+01\n"
-                   "       0.1080E+01  0.1090E+01  0.1100E+01  0.1110E+01  0.1120E+01  0.1130E+01  0.1140E+01\n"
-                   "    2  0.2010E+01"),
+  EXPECT_NE(t.find("\n    1                 1.01                 1.02                 1.03 /\n"
+                   "                 1.04                 1.05                 1.06                 1.07 /\n"
+                   "                 1.08                 1.09                  1.1                 1.11 /\n"
+                   "                 1.12                 1.13   1.1400000000000001\n"
+                   "    2                 2.01"),
             std::string::npos)
       << t;
   EXPECT_EQ(t.substr(t.size() - 13), "END_INTERNAL\n");
-  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 1 + 1 + 4 * 2 + 1);
+  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 1 + 1 + 4 * 4 + 1);
 }
 
 }  // namespace

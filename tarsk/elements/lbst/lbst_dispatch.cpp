@@ -139,6 +139,9 @@ bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
     case FamilyTask::secdat:
       if (r.a.sections) SECD14(set, *r.a.sections);
       return true;
+    case FamilyTask::export_set:
+      if (r.a.exp) EXPO14(t, set, r.a.exp->mode, r.a.exp->ascii ? r.a.exp->text : nullptr, r.a.exp->ascii ? nullptr : r.a.exp->bin);
+      return true;
     default:
       return false;
   }

@@ -1,6 +1,8 @@
 // EXPO14 and IMPO14: the export records of an LBST set and their import into a later strategy
 // or run.
+#include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/tarsk.hpp"
@@ -9,16 +11,13 @@
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "model/geometry_reader.hpp"
+#include "output/export_db.hpp"
+#include "output/export_files.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
 
 namespace {
-
-// Fields that hold any 32-bit integer, and reals with 17 significant digits, so that the data
-// file read back gives the values written.
-std::string int_field(long long v) { return fixfmt::I(12, v); }
-std::string real_field(double v) { return fixfmt::E(25, 17, v); }
 
 int label_of(const Tarsk& t, int n) { return n >= 1 ? t.npo.LABEL(n) : 0; }
 
@@ -29,31 +28,41 @@ void EXPO14(Tarsk& t, const ELE14_SET& set, int stresses, std::ostream* text, ve
   if (text != nullptr) {
     std::ostream& o = *text;
     if (stresses != 0) {
-      o << "STRESSES\n";
+      // The block the initial-value reader takes as internal variables: per layer its first
+      // four values (EPXX, EPYY, EPXY, EFPST). A table's further rows travel only in the
+      // unformatted form.
+      o << "INTERNAL\n";
       for (const ELE14_ELM& e : set.elems) {
         if (e.gauss < 0) continue;
-        o << int_field(e.NUMEL) << "\n";
-        const int ncol = lbst_table_columns(t.mat.section_at(e.isec));
-        for (int l = 0; l < ncol; ++l) {
-          o << int_field(l + 1);
-          for (int i = 0; i < e.nvar; ++i)
-            o << real_field(set.gauss_pool[static_cast<std::size_t>(e.gauss + l * e.nvar + i)]);
-          o << "\n";
+        const SECT_RECORD& s = t.mat.section_at(e.isec);
+        const bool shell3 = s.SECTYP == SECTYP_SHELL3;
+        const int nlayr = s.IPROP(1);
+        auto first_row = [&](int l) { return shell3 ? s.IPROP(4 + nlayr + l) - 1 : 0; };
+        auto kept = [&](int l) { return shell3 ? (l < nlayr ? first_row(l + 1) : e.nvar) - first_row(l) : e.nvar; };
+        bool fits = true;
+        for (int l = 1; l <= nlayr; ++l) fits = fits && kept(l) >= 4;
+        if (!fits) continue;
+        DataLine(o).i(e.NUMEL).end();
+        const double* table = set.gauss_pool.data() + e.gauss;
+        for (int l = 1; l <= nlayr; ++l) {
+          const double* v = table + (shell3 ? 0 : (l - 1) * e.nvar) + first_row(l);
+          DataLine(o).i(l).r(v[0]).r(v[1]).r(v[2]).r(v[3]).end();
         }
       }
-      o << "END_STRESSES\n";
+      o << "END_INTERNAL\n";
     } else {
-      o << "  ELS_NAME:" << set.SNAME << "  ELM_TYPE: LBST   NELEM:" << int_field(set.NELEM) << "\n";
-      o << fixfmt::blanks(10) << "NREQS = 0   ANGLE: " << real_field(set.angle) << "\n";
+      o << "  ELS_NAME:" << set.SNAME << "  ELM_TYPE: LBST   NELEM:" << fixfmt::I(12, set.NELEM) << "\n";
+      DataLine(o).text(fixfmt::blanks(10) + "NREQS = 0   ANGLE: ").r(set.angle).end();
       int isec = -1, secno = 0;
       for (const ELE14_ELM& e : set.elems) {
         if (e.isec != isec) {
           isec = e.isec;
           secno = t.mat.section_at(isec).SECNO;
         }
-        o << int_field(e.NUMEL) << int_field(secno) << fixfmt::blanks(3);
-        for (int k = 0; k < 3; ++k) o << int_field(label_of(t, e.lnods[static_cast<std::size_t>(k)]));
-        o << real_field(e.angle) << "\n";
+        DataLine line(o);
+        line.i(e.NUMEL).i(secno).text(fixfmt::blanks(3));
+        for (int k = 0; k < 3; ++k) line.i(label_of(t, e.lnods[static_cast<std::size_t>(k)]));
+        line.r(e.angle).end();
       }
     }
     if (!o) RUNEN2(c, "");
@@ -86,6 +95,12 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
   C_INPUT& c = t.c_input;
   veldran::RecordReader& r = *imp.in;
   auto bad = [&](const std::string& what) { bad_restart_record(c, r, "IMPO14", what); };
+  // FROM: positions (0-based) of the imported labels, looked up once per label.
+  std::unordered_map<int, int> position;
+  if (imp.renumber == LbstImport::from) {
+    position.reserve(imp.nodes.size());
+    for (std::size_t p = 0; p < imp.nodes.size(); ++p) position.emplace(imp.nodes[p], static_cast<int>(p));
+  }
   try {
     int secno_prev = 0, isec = 0;
     bool first = true;
@@ -108,15 +123,14 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
         e.angle = angle;
         for (int j = 0; j < 3; ++j) {
           int n = labels[j];
+          long long m = n;
           if (imp.renumber == LbstImport::add) {
-            n += imp.renumber_value;
+            m += imp.renumber_value;
           } else if (imp.renumber == LbstImport::from) {
-            for (std::size_t p = 0; p < imp.nodes.size(); ++p)
-              if (imp.nodes[p] == n) {
-                n = static_cast<int>(p) + imp.renumber_value;
-                break;
-              }
+            const auto it = position.find(n);
+            if (it != position.end()) m = static_cast<long long>(it->second) + imp.renumber_value;
           }
+          n = m >= 1 && m <= std::numeric_limits<int>::max() ? static_cast<int>(m) : 0;
           const int internal = n >= 1 ? CHNODE(t, n) : 0;
           if (internal < 1)
             RUNEND(c, "IMPO14: element " + std::to_string(label) + " names node " + std::to_string(n) +
@@ -182,6 +196,51 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
     set.start_done = false;
   }
   set.elem_res.assign(10 * static_cast<std::size_t>(set.NELEM), 0.0);
+}
+
+void lbst_import_set(Tarsk& t, int& nelem, int& nsets) {
+  C_INPUT& c = t.c_input;
+  const IMPORT_CTX& ctx = t.imp;
+  if (ctx.in == nullptr) RUNEND(c, "INPD14: no import file is open");
+  veldran::RecordReader& r = *ctx.in;
+  if (t.ctrl.NDIME != 3) RUNEND(c, "INPD14: LBST sets need NDIME=3");
+  LbstImport imp;
+  imp.in = &r;
+  imp.overwrite = ctx.overwrite;
+  imp.renumber = ctx.renumber == IMPORT_CTX::add ? LbstImport::add
+                 : ctx.renumber == IMPORT_CTX::from ? LbstImport::from
+                                                     : LbstImport::none;
+  // IMPO14 numbers a FROM node by its 0-based place plus this value.
+  imp.renumber_value = ctx.renumber == IMPORT_CTX::from ? ctx.offset + 1 : ctx.offset;
+  imp.nodes = t.expo.SET_NODE_LIST;
+  for (const auto& p : ctx.secmap) imp.sections.emplace_back(p[0], p[1]);
+  imp.internal = ctx.intern;
+  next_restart_record(c, r, "INPD14", 4 + 8 + 4 + 4, "bad set header");
+  const int n = r.get_int();
+  const double angle = r.get_real();
+  const bool large = r.get_logical(), irregular = r.get_logical();
+  if (n < 0) bad_restart_record(c, r, "INPD14", "bad set header");
+  ELE14_DB& db = t.ele14;
+  const int found = find_set(db, ctx.name);
+  if (ctx.overwrite) {
+    if (found < 0) RUNEND(c, " Old set to overwrite does not exist");
+    ELE14_SET& set = db.sets[static_cast<std::size_t>(found)];
+    if (n != set.NELEM)
+      RUNEND(c, "INPD14: the imported set " + ctx.name + " has another element count than the set it overwrites");
+    IMPO14(t, set, set.NELEM, imp);
+    nelem = set.NELEM;
+    return;
+  }
+  if (found >= 0) RUNEND(c, "INPD14: imported set " + ctx.name + " exists already");
+  ELE14_SET set;
+  set.SNAME = ctx.name;
+  set.angle = angle;
+  set.large = large;
+  set.irregular = irregular;
+  IMPO14(t, set, n, imp);
+  nelem = set.NELEM;
+  db.sets.push_back(std::move(set));
+  ++nsets;
 }
 
 }  // namespace tarsk

@@ -112,7 +112,10 @@ void INPD14(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
     db.sets.push_back(std::move(set));
     return;
   }
-  if (task == "IMPORT") RUNEND(c, "INPD14: LBST SETS CANNOT BE IMPORTED IN THIS VERSION");
+  if (task == "IMPORT") {
+    lbst_import_set(t, nelem, nsets);
+    return;
+  }
   if (task != "INPUT ") RUNEND(c, "INPD14: NON-EXISTENT TASK .        ");
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD14: LBST sets need NDIME=3");
   const int found = find_set(db, name);

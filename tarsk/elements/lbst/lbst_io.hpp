@@ -102,6 +102,9 @@ struct LbstImport {
 // Reads the element records of NELEM elements: new elements appended to SET (their patch and
 // start values to be built), or, overwriting, the tables of its first NELEM elements.
 void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp);
+// The imported set named as the import says (task "IMPORT"): its header record, then its
+// elements, into a new set or over the existing one.
+void lbst_import_set(Tarsk& t, int& nelem, int& nsets);
 
 // The family entry of the element dispatcher.
 void ELEM14(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);

@@ -85,6 +85,9 @@ bool SheltFamily::work(FamilyRun& r, ELE07_SET& set) {
       if (r.a.sections && !SECD07(set, *r.a.sections))
         RUNEND(c, "SECD07: set " + set.SNAME + " uses more sections than the list holds");
       return true;
+    case FamilyTask::export_set:
+      if (r.a.exp) EXPO07(t, set, *r.a.exp);
+      return true;
     default:
       return false;
   }

@@ -61,10 +61,8 @@ SheltSection shelt_section(const SECT_RECORD& s) {
   return q;
 }
 
-namespace {
-
 // Room for a new element's real block and, for a plastic section, its zeroed plastic block.
-void add_blocks(ELE07_SET& set, ELE07_ELM& e, const ShelqSection& sec) {
+void shelt_add_blocks(ELE07_SET& set, ELE07_ELM& e, const ShelqSection& sec) {
   e.ROFF = static_cast<int>(set.RPOOL.size());
   set.RPOOL.resize(set.RPOOL.size() + static_cast<std::size_t>(set.L.size), 0.0);
   set.RPOOL[static_cast<std::size_t>(e.ROFF + set.L.thick + 1)] = 1.0;
@@ -79,7 +77,7 @@ void add_blocks(ELE07_SET& set, ELE07_ELM& e, const ShelqSection& sec) {
 
 // The set's integration tables: shear interpolation, and for three-point sets the points,
 // weights and shape values.
-void set_tables(ELE07_SET& set) {
+void shelt_set_tables(ELE07_SET& set) {
   set.NSHEAR = set.NGAUS == 1 ? 3 : 8;
   set.L = shelt_layout(set.NGAUS, set.NNODE, set.STYPE);
   if (set.NGAUS == 1) {
@@ -99,8 +97,6 @@ void set_tables(ELE07_SET& set) {
     AP1TM7(set.SHEAR.data() + 16 * g, set.POSGP[2 * g], set.POSGP[2 * g + 1]);
   }
 }
-
-}  // namespace
 
 void AP1TM7(double* tm, double s, double t) {
   constexpr double rho = 1.732050808, alp = 1.366025404, del = 0.366025403;
@@ -151,7 +147,7 @@ void ELMDA7(Tarsk& t, ELE07_SET& set, int iwrit) {
     // One-point elements keep the rotation node of the side opposite vertex k as node 3 + k.
     static constexpr int kOnePoint[6] = {0, 1, 2, 4, 5, 3};
     for (int i = 0; i < 6; ++i) e.LNODS[static_cast<std::size_t>(i)] = nodes[set.NGAUS == 1 ? kOnePoint[i] : i];
-    add_blocks(set, e, sec);
+    shelt_add_blocks(set, e, sec);
     set.RPOOL[static_cast<std::size_t>(e.ROFF + set.L.angle)] = angle;
     set.elems.push_back(e);
     ++set.NELEM;
@@ -260,7 +256,7 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     if (euler) put_listing(c, veldran::format_edit("/, 5X, ' Automatic Evaluation of Local ', 'Nodal Systems Selected', /, /"));
     set.ANGLE = GETREA(c, "ANGLE", 0.0, " Default angle between X1 and Ort_1");
     set.LOCAL = read_local_axis(c);
-    set_tables(set);
+    shelt_set_tables(set);
     ELMDA7(t, set, iwrit);
     NODXY7(t, set);
     if (euler) {
@@ -298,7 +294,7 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       if (set.NELEM != nelem || set.NELEM < 0 || set.NREQS < 0 || (set.NGAUS != 1 && set.NGAUS != 3) ||
           set.STYPE < 0 || set.STYPE > 3 || (set.NNODE != 6 && set.NNODE != 9) || (set.NGAUS == 3 && set.NNODE != 6))
         bad_restart_record(c, r, "REST07", "bad set record");
-      set_tables(set);
+      shelt_set_tables(set);
       next_restart_record(c, r, "REST07", 8 * set.SHEAR.size(), "bad shear interpolation record");
       r.get_reals(set.SHEAR);
       if (set.NGAUS == 3) {
@@ -312,6 +308,10 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       RUNEND(c, std::string("REST07: ") + e.what());
     }
     db.sets.push_back(std::move(set));
+    return;
+  }
+  if (task == "IMPORT") {
+    shelt_import_set(t, nelem, nsets);
     return;
   }
   RUNEND(c, "INPD07: NON-EXISTENT TASK .");
@@ -341,7 +341,7 @@ void REST07(Tarsk& t, ELE07_SET& set, veldran::RecordReader& r) {
       isec_prev = e.ISEC;
       sec = shelq_section(db.section_at(e.ISEC));
     }
-    add_blocks(set, e, sec);
+    shelt_add_blocks(set, e, sec);
     double* re = set.real(e);
     next_restart_record(c, r, "REST07", 8 * static_cast<std::size_t>(L.e2), "element state does not match");
     r.get_reals(std::span<double>(re, static_cast<std::size_t>(L.e2)));

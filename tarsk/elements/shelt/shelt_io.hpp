@@ -46,6 +46,11 @@ inline int shelt_layer_size(const ShelqSection& s, int ngaus) { return s.form ==
 void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,
             veldran::RecordReader* restart = nullptr);
 void ELMDA7(Tarsk& t, ELE07_SET& set, int iwrit);
+// The set's shear interpolation and, for three-point sets, its points, weights and shape values.
+void shelt_set_tables(ELE07_SET& set);
+// Room for a new element's real block (thickness ratio 1) and, for a plastic section, its
+// zeroed plastic block.
+void shelt_add_blocks(ELE07_SET& set, ELE07_ELM& e, const ShelqSection& sec);
 // Mid-side node coordinates of the set's elements.
 void NODXY7(Tarsk& t, const ELE07_SET& set);
 // QUAD neighbour search (once per set) and release of the set's freedoms.
@@ -130,6 +135,15 @@ void SURF07(const ELE07_SET& set, SURFACE_REC& s);
 bool SECD07(const ELE07_SET& set, std::span<int> list);
 // Labels of nodes 1 to 6 of the set's elements, ascending internal number.
 void NODS07(const ELE07_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list);
+
+// The set's part of an export file: its records (unformatted form) or its set and element
+// lines (data-file form, mode 0) or its internal-variable lines (data-file form, mode 1).
+void EXPO07(Tarsk& t, const ELE07_SET& set, const ExportTask& x);
+// Reads NELEM element records of the import file into SET: new elements appended, or, when
+// the import overwrites, the internal variables of the set's first NELEM elements.
+void IMPO07(Tarsk& t, ELE07_SET& set, int nelem);
+// The imported set named as the import says: its header record, then its elements.
+void shelt_import_set(Tarsk& t, int& nelem, int& nsets);
 
 void ELEMT7(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);
 

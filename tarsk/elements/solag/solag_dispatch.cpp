@@ -107,6 +107,11 @@ bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
       if (r.a.sections && !SECD18(set, *r.a.sections))
         RUNEND(c, "SECD18: set " + set.SNAME + " uses more sections than the list holds");
       return true;
+    case FamilyTask::export_set:
+      if (r.a.exp)
+        EXPO18(c, set, t.mat, t.npo.LABEL.data(), r.a.exp->ascii, r.a.exp->mode, r.a.exp->text,
+               r.a.exp->ascii ? nullptr : r.a.exp->bin);
+      return true;
     default:
       return false;
   }

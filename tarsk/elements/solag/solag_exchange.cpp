@@ -2,6 +2,7 @@
 // variables in the data-file language, or its elements in the unformatted export file) and
 // read back from the unformatted file into a new set or over an existing one.
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -13,18 +14,12 @@
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "model/geometry_reader.hpp"
+#include "output/export_files.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
 
 namespace solag_exchange {
-
-// An integer in a field of W columns, widened (with one blank before it) when it does not fit.
-inline std::string int_field(int w, long long n) {
-  const std::string s = std::to_string(n);
-  if (static_cast<int>(s.size()) < w) return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
-  return " " + s;
-}
 
 // Each element with its section's number and internal variables per point (looked up again
 // only when the section position changes).
@@ -54,38 +49,34 @@ void EXPO18(C_INPUT& c, const ELE18_SET& set, const MAT_DBA& db, const int* labe
     return std::span<const double>(set.VARIN.data() + ie * ng * st, ng * st);
   };
   if (ascii && intern == 0) {
-    put_line(c, text, "  ELS_NAME:" + set.SNAME + "  ELM_TYPE: SOLAG  NELEM:" + int_field(7, set.NELEM));
-    put_line(c, text, std::string(10, ' ') + "NREQS = 0  NNODE = 8  NGAUS =" + int_field(2, set.NGAUS) +
-                          " ALPHA =" + fixfmt::E(12, 4, set.ANGLE[0]) + " BETA =" + fixfmt::E(12, 4, set.ANGLE[1]) +
-                          " GAMMA =" + fixfmt::E(12, 4, set.ANGLE[2]));
+    *text << "  ELS_NAME:" << set.SNAME << "  ELM_TYPE: SOLAG  NELEM:" << fixfmt::I(12, set.NELEM) << '\n';
+    DataLine(*text).text(std::string(10, ' ') + "NREQS = 0  NNODE = 8  NGAUS =").i(set.NGAUS, 2).text(" ALPHA =")
+        .r(set.ANGLE[0]).text(" BETA =").r(set.ANGLE[1]).text(" GAMMA =").r(set.ANGLE[2]).end();
     for_each_element(set, db, [&](std::size_t, const ELE18_ELM& e, int secno, int) {
-      std::string line = int_field(7, e.NUMEL) + int_field(3, secno) + "   ";
-      for (int n : e.LNODS) line += int_field(7, labels[n - 1]);
-      for (double a : e.EANGL) line += fixfmt::E(12, 4, a);
-      put_line(c, text, line);
+      DataLine line(*text);
+      line.i(e.NUMEL).i(secno).text("   ");
+      for (int n : e.LNODS) line.i(labels[n - 1]);
+      for (double a : e.EANGL) line.r(a);
+      line.end();
     });
+    if (!*text) RUNEN2(c, "");
     return;
   }
   if (ascii) {
-    put_line(c, text, "INTERNAL_VARIABLES");
+    *text << "INTERNAL_VARIABLES\n";
     for_each_element(set, db, [&](std::size_t ie, const ELE18_ELM& e, int, int nv1) {
       if (!e.VARON) return;
-      put_line(c, text, int_field(10, e.NUMEL));
+      DataLine(*text).i(e.NUMEL, 10).end();
       const auto v = varin(ie);
       for (std::size_t g = 0; g < ng; ++g) {
-        // Seven values a line; the further values of a point go on in lines of seven.
-        std::string line = int_field(5, static_cast<long long>(g) + 1);
-        for (std::size_t k = 0; k < static_cast<std::size_t>(nv1); ++k) {
-          if (k > 0 && k % 7 == 0) {
-            put_line(c, text, line);
-            line = std::string(5, ' ');
-          }
-          line += fixfmt::E(12, 4, v[g * st + k]);
-        }
-        put_line(c, text, line);
+        DataLine line(*text);
+        line.i(static_cast<long long>(g) + 1, 5);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(nv1); ++k) line.r(v[g * st + k]);
+        line.end();
       }
     });
-    put_line(c, text, "END_INTERNAL");
+    *text << "END_INTERNAL\n";
+    if (!*text) RUNEN2(c, "");
     return;
   }
   try {
@@ -114,26 +105,27 @@ namespace {
 
 // Internal number of an exported node label, renumbered as the import asks.
 int imported_node(Tarsk& t, const Solag18Import& ctx, const std::unordered_map<int, int>& from, int label) {
+  long long l = label;
   if (ctx.renumber == Solag18Import::add) {
-    label += ctx.offset;
+    l += ctx.offset;
   } else if (ctx.renumber == Solag18Import::from) {
     const auto it = from.find(label);
-    if (it != from.end()) label = it->second + ctx.offset;
+    if (it != from.end()) l = static_cast<long long>(it->second) + ctx.offset;
   }
-  const int n = CHNODE(t, label);
+  label = l >= 1 && l <= std::numeric_limits<int>::max() ? static_cast<int>(l) : 0;
+  const int n = label >= 1 ? CHNODE(t, label) : 0;
   if (n < 1) RUNEND(t.c_input, "IMPO18: imported node label " + std::to_string(label) + " names no node");
   return n;
 }
 
-// Position of the section that the exported number SECNO stands for in this model.
+// Position of the section that the exported number SECNO stands for in this model: the number
+// the import gave it, or the number itself when the file brought no such section.
 int imported_section(Tarsk& t, const Solag18Import& ctx, int secno) {
   const auto& pairs = ctx.sections;
   const auto it = std::find_if(pairs.begin(), pairs.end(), [secno](const std::array<int, 2>& p) { return p[0] == secno; });
   SECT_RECORD* sec = nullptr;
   int pos = 0;
-  if (it != pairs.end() && (*it)[1] >= 1 && static_cast<std::size_t>((*it)[1]) <= pairs.size() &&
-      SECT_SEARCH(t.mat, pairs[static_cast<std::size_t>((*it)[1] - 1)][1], sec, &pos) && sec->SECTYP == SECTYP_SOLID)
-    return pos;
+  if (SECT_SEARCH(t.mat, it != pairs.end() ? (*it)[1] : secno, sec, &pos) && sec->SECTYP == SECTYP_SOLID) return pos;
   RUNEND(t.c_input, "IMPO18: exported section " + std::to_string(secno) + " has no SOLID section in this model");
 }
 

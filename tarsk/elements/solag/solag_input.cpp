@@ -13,6 +13,7 @@
 #include "materials/fixed_format.hpp"
 #include "materials/rubber_1d.hpp"
 #include "model/geometry_reader.hpp"
+#include "output/export_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
@@ -162,10 +163,23 @@ void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     db.sets.push_back(std::move(set));
     return;
   }
-  if (task != "INPUT ") {
-    if (task == "IMPORT") RUNEND(c, "INPD18: SOLAG SETS CANNOT BE IMPORTED IN THIS VERSION");
-    RUNEND(c, "INPD18: NON-EXISTENT TASK .");
+  if (task == "IMPORT") {
+    if (t.ctrl.NDIME != 3) RUNEND(c, "INPD18: SOLAG elements need a three-dimensional model (NDIME 3)");
+    const IMPORT_CTX& imp = t.imp;
+    if (imp.in == nullptr) RUNEND(c, "INPD18: no import file is open");
+    Solag18Import ctx;
+    ctx.overwrite = imp.overwrite;
+    ctx.renumber = imp.renumber == IMPORT_CTX::add    ? Solag18Import::add
+                   : imp.renumber == IMPORT_CTX::from ? Solag18Import::from
+                                                      : Solag18Import::none;
+    ctx.offset = imp.offset;
+    ctx.nodes = t.expo.SET_NODE_LIST;
+    ctx.sections = imp.secmap;
+    ctx.intern = imp.intern;
+    solag_import_set(t, ctx, *imp.in, imp.name, nelem, nsets);
+    return;
   }
+  if (task != "INPUT ") RUNEND(c, "INPD18: NON-EXISTENT TASK .");
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD18: SOLAG elements need a three-dimensional model (NDIME 3)");
   const int found = SRCH_ELE18(db, name);
   if (found >= 0) {

@@ -64,8 +64,8 @@ struct Solag18Import {
   Renumber renumber = none;  // ADD: label + offset; FROM: position in `nodes` + offset
   int offset = 0;            // the ADD value, or the FROM value minus 1
   std::vector<int> nodes;    // the import's node-label list
-  // Section correspondence: an exported number is found as a first value; that pair's second
-  // value k names pair k, whose second value is the section number in this model.
+  // Section correspondence: (exported number, number in this model); a number the list does
+  // not hold is looked up as it is.
   std::vector<std::array<int, 2>> sections;
   bool intern = false;       // the file holds internal variables
 };
