@@ -20,8 +20,12 @@ build-release:
 	cmake --preset release
 	cmake --build --preset release
 
+# The whole sanitizer suite runs as a few shards per test binary (see VELDRAN_TEST_SHARDS);
+# `cmake --preset debug-asan` alone registers every test by name again.
+ASAN_SHARDS ?= 12
+
 build-asan:
-	cmake --preset debug-asan
+	cmake --preset debug-asan -DVELDRAN_TEST_SHARDS=$(ASAN_SHARDS)
 	cmake --build --preset debug-asan
 
 clean:

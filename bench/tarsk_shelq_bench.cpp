@@ -13,6 +13,7 @@
 #include "input/command_reader.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
+#include "shell_plate.hpp"
 
 namespace {
 
@@ -25,24 +26,9 @@ void plate_elemnt(Tarsk& t, std::string_view task, double&, double&, int&) {
 }
 
 void build_plate(Tarsk& t, int n, std::ostream& sink) {
-  t.c_input.listing = &sink;
-  t.c_input.log = &sink;
-  t.c_input.console = &sink;
   const int m = n + 1, npoin = m * m;
-  t.ctrl.NDIME = 3;
-  t.ctrl.NDOFN = 5;
-  t.ctrl.NEULR = 9;
-  t.ctrl.NPOIN = npoin;
-  t.ctrl.MSCALE = 1.0;
-  t.outp.IWRIT = 0;
+  start_shell_plate(t, npoin, 5, sink);
   NPO_DB& p = t.npo;
-  p.LABEL.allocate(npoin);
-  p.COORIN.allocate(3, npoin);
-  p.COORCU.allocate(3, npoin);
-  p.COORPR.allocate(3, npoin);
-  p.VELNOD.allocate(5, npoin);
-  p.EULANG.allocate(3, npoin);
-  p.NODSYS.allocate(9, npoin);
   for (int j = 0; j < m; ++j)
     for (int i = 0; i < m; ++i) {
       const int k = j * m + i + 1;

@@ -13,6 +13,7 @@
 #include "input/command_reader.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
+#include "shell_plate.hpp"
 
 namespace {
 
@@ -27,29 +28,14 @@ void shelt_plate_elemnt(Tarsk& t, std::string_view task, double&, double&, int&)
 // Vertices (i, j) of the m x m grid, then the mid-side nodes of the horizontal, vertical and
 // diagonal edges.
 void build_shelt_plate(Tarsk& t, int n, int ngaus, bool quad, std::ostream& sink) {
-  t.c_input.listing = &sink;
-  t.c_input.log = &sink;
-  t.c_input.console = &sink;
   const int m = n + 1;
   const int hor = m * m, ver = hor + n * m, dia = ver + m * n, npoin = dia + n * n;
   auto vtx = [&](int i, int j) { return j * m + i + 1; };
   auto h = [&](int i, int j) { return hor + j * n + i + 1; };  // edge (i, j)-(i+1, j)
   auto v = [&](int i, int j) { return ver + j * m + i + 1; };  // edge (i, j)-(i, j+1)
   auto d = [&](int i, int j) { return dia + j * n + i + 1; };  // edge (i, j)-(i+1, j+1)
-  t.ctrl.NDIME = 3;
-  t.ctrl.NDOFN = 5;
-  t.ctrl.NEULR = 9;
-  t.ctrl.NPOIN = npoin;
-  t.ctrl.MSCALE = 1.0;
-  t.outp.IWRIT = 0;
+  start_shell_plate(t, npoin, 5, sink);
   NPO_DB& p = t.npo;
-  p.LABEL.allocate(npoin);
-  p.COORIN.allocate(3, npoin);
-  p.COORCU.allocate(3, npoin);
-  p.COORPR.allocate(3, npoin);
-  p.VELNOD.allocate(5, npoin);
-  p.EULANG.allocate(3, npoin);
-  p.NODSYS.allocate(9, npoin);
   for (int k = 1; k <= npoin; ++k) {
     p.LABEL(k) = k;
     for (int c = 0; c < 3; ++c) p.NODSYS(4 * c + 1, k) = 1.0;

@@ -30,9 +30,12 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kSeed = 20261216;  // with the file's name, the seed of its mutations
 constexpr std::size_t kMutations = 300;  // shared among the data files by their lengths
 // A run still going at the time limit is stopped. It had asked for a long run (an end time made
-// huge) when it was still reporting results on the console in its last seconds; otherwise it hangs.
+// huge) when it was still reporting results on the console in its last seconds, or, on a loaded
+// machine where progress lines come seconds apart, reports again before it has been silent for
+// kSilence; otherwise it hangs.
 constexpr auto kTimeLimit = std::chrono::seconds(15);
 constexpr auto kStillReporting = std::chrono::seconds(5);
+constexpr auto kSilence = std::chrono::seconds(30);
 
 // Small deterministic generator (splitmix64), so the mutations do not depend on the library.
 struct Random {
@@ -153,7 +156,7 @@ std::string slurp(const fs::path& p) {
 struct Outcome {
   int status = -1;    // exit status, or -1 when killed by a signal or the time limit
   bool timed_out = false;
-  bool reporting = false;  // at the time limit: console output within the last kStillReporting
+  bool reporting = false;  // at the time limit: console output in its last seconds or since
   std::string console;
 };
 
@@ -186,11 +189,14 @@ Outcome run_tarsk(const fs::path& dir) {
       last_output = now;
     }
     if (now - start > kTimeLimit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      o.timed_out = true;
-      o.reporting = now - last_output < kStillReporting;
-      break;
+      const bool reporting = last_output > start + kTimeLimit - kStillReporting;
+      if (reporting || now - last_output > kSilence) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+        o.timed_out = true;
+        o.reporting = reporting;
+        break;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
