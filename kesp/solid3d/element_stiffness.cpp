@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <ostream>
 #include <string>
 
 #include "composite/composite_tensor.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "shell/lanes.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/kernels.hpp"
 #include "solid3d/mass_matrix.hpp"
@@ -136,24 +138,64 @@ void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx
   MATRICES& m = k.mat;
   double* db = k.solid.DBMAT.data();
   const int nevab = e.NEVAB;
-  for (int i = 0; i < 6 * nevab; ++i) db[i] = 0.0;
-  if (e.NTYPE == 6) {
+  double* estif = m.ESTIF.data();
+  const std::ptrdiff_t ld = static_cast<std::ptrdiff_t>(m.ESTIF.extent(1));
+  if (e.NTYPE == 6 && e.NSTRE == 6 && nevab <= 3 * 27) {
+    // DB = D B, lanes over the strain rows; then ESTIF(., j) += dvolu B^T DB(., j), lanes over
+    // the rows of ESTIF, from B transposed. Each sum runs over the strains in order from zero,
+    // as the plain loops below do.
     for (int j = 0; j < nevab; ++j) {
       const double* b = bmatx + 6 * j;
-      for (int l = 0; l < 6; ++l) {
+      Pair s0 = {0.0, 0.0}, s1 = s0, s2 = s0;
+      for (int q = 0; q < 6; ++q) {
+        const double* dq = dmatx + 6 * q;
+        s0 += load_pair(dq) * b[q];
+        s1 += load_pair(dq + 2) * b[q];
+        s2 += load_pair(dq + 4) * b[q];
+      }
+      store_pair(db + 6 * j, s0);
+      store_pair(db + 6 * j + 2, s1);
+      store_pair(db + 6 * j + 4, s2);
+    }
+    double bt[6][3 * 27 + 1];
+    for (int i = 0; i < nevab; ++i) {
+      for (int q = 0; q < 6; ++q) bt[q][i] = bmatx[q + 6 * i];
+    }
+    const int pairs = nevab / 2;
+    for (int j = 0; j < nevab; ++j) {
+      const double* dbj = db + 6 * j;
+      double* col = estif + ld * j;
+      for (int p = 0; p < pairs; ++p) {
+        Pair s = {0.0, 0.0};
+        for (int q = 0; q < 6; ++q) s += load_pair(&bt[q][2 * p]) * dbj[q];
+        store_pair(col + 2 * p, load_pair(col + 2 * p) + dvolu * s);
+      }
+      if (nevab % 2 != 0) {
         double s = 0.0;
-        for (int q = 0; q < 6; ++q) s += dmatx[l + q * 6] * b[q];
-        db[l + 6 * j] = s;
+        for (int q = 0; q < 6; ++q) s += bt[q][nevab - 1] * dbj[q];
+        col[nevab - 1] += dvolu * s;
       }
     }
-  }
-  for (int j = 0; j < nevab; ++j) {
-    const double* dbj = db + 6 * j;
-    for (int i = 0; i < nevab; ++i) {
-      const double* bi = bmatx + 6 * i;
-      double s = 0.0;
-      for (int q = 0; q < e.NSTRE; ++q) s += bi[q] * dbj[q];
-      m.ESTIF(i + 1, j + 1) += dvolu * s;
+  } else {
+    for (int i = 0; i < 6 * nevab; ++i) db[i] = 0.0;
+    if (e.NTYPE == 6) {
+      for (int j = 0; j < nevab; ++j) {
+        const double* b = bmatx + 6 * j;
+        for (int l = 0; l < 6; ++l) {
+          double s = 0.0;
+          for (int q = 0; q < 6; ++q) s += dmatx[l + q * 6] * b[q];
+          db[l + 6 * j] = s;
+        }
+      }
+    }
+    for (int j = 0; j < nevab; ++j) {
+      const double* dbj = db + 6 * j;
+      for (int i = 0; i < nevab; ++i) {
+        const double* bi = bmatx + 6 * i;
+        double s = 0.0;
+        for (int q = 0; q < e.NSTRE; ++q) s += bi[q] * dbj[q];
+        estif[i + ld * j] += dvolu * s;
+      }
     }
   }
   if (e.LARGE == 0) return;
