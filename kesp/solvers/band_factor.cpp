@@ -297,7 +297,7 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
 
 }  // namespace
 
-void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind) {
+void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, BandKernel kernel) {
   if (n <= 0) return;
   const bool ldlt = kind == BandFactor::Ldlt;
   // Work: the assembled diagonal (Ldlt), the paired multipliers and the packed L entries of the
@@ -323,8 +323,8 @@ void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind) {
   double* dg = t + kPanel * kPanel;
   double* u = dg + kPanel;
   for (std::size_t r = 0; r < ndiag; ++r) diag0[r] = band[r * static_cast<std::size_t>(b) + static_cast<std::size_t>(b - 1)];
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && kernel == BandKernel::Best) {
     factor_panels<QuadKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);
   } else {
     factor_panels<PairKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);

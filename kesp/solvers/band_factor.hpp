@@ -7,6 +7,9 @@ namespace kesp {
 struct Kesp;
 
 enum class BandFactor { Ldlt, Cholesky };
+// Best: the widest kernel the processor runs; Base: the base instruction set's. Both give the
+// same factors, bit for bit.
+enum class BandKernel { Best, Base };
 
 // Factorises rows 1..n of a band of half width b in place: L below the diagonal with D on it
 // (Ldlt), or L with its own diagonal (Cholesky). Columns are taken in panels; the rows below a
@@ -14,6 +17,6 @@ enum class BandFactor { Ldlt, Cholesky };
 // instead of once per equation. Ldlt stops the run at a pivot that is not finite or whose
 // magnitude is not above 1.0e-12 times its assembled diagonal's; Cholesky at a pivot that is not
 // positive. The panel buffers live in k.mat.BANDWORK, grown only.
-void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind);
+void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, BandKernel kernel = BandKernel::Best);
 
 }  // namespace kesp
