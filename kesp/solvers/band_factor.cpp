@@ -183,6 +183,26 @@ struct QuadKernel {
   }
 };
 
+// Eight reals (one group) for processors with AVX-512; eight rows at a time.
+typedef double Octo __attribute__((vector_size(64), aligned(8)));
+
+struct OctoKernel : QuadKernel {
+  static constexpr int rows = 8;
+
+  [[gnu::target("avx512f")]] static void block(double* const* y, const double* const* w, const double* p, int width) {
+    Octo s[rows];
+#pragma GCC unroll 8
+    for (int q = 0; q < rows; ++q) s[q] = *reinterpret_cast<const Octo*>(y[q]);
+    for (int i = 0; i < width; ++i, p += kLanes) {
+      const Octo pi = *reinterpret_cast<const Octo*>(p);
+#pragma GCC unroll 8
+      for (int q = 0; q < rows; ++q) s[q] -= w[q][2 * i] * pi;
+    }
+#pragma GCC unroll 8
+    for (int q = 0; q < rows; ++q) *reinterpret_cast<Octo*>(y[q]) = s[q];
+  }
+};
+
 // Subtracts the panel's product from rows c1..rend-1, columns c1..r of row r. Row r - c1 of
 // wbuf holds the paired multipliers of row r (zero outside the band); pbuf holds L(j, i) of the
 // panel columns i, in groups of eight rows j interleaved column by column.
@@ -269,11 +289,11 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
     for (int r0 = c1; r0 < rend; r0 += kLanes) {
       double* v = pbuf + group * ((r0 - c1) / kLanes);
       const int nl = std::min(kLanes, rend - r0);
-      for (int i = 0; i < width; ++i) {
-        for (int l = 0; l < kLanes; ++l) {
-          const int r = r0 + l;
-          v[kLanes * i + l] = l < nl && c0 + i > r - b ? band_row(band, b, r)[c0 + i] : 0.0;
-        }
+      for (int l = 0; l < kLanes; ++l) {
+        const int r = r0 + l, first = l < nl ? std::max(0, r - b + 1 - c0) : width;
+        for (int i = 0; i < first; ++i) v[kLanes * i + l] = 0.0;
+        const double* row = band_row(band, b, r) + c0;
+        for (int i = first; i < width; ++i) v[kLanes * i + l] = row[i];
       }
       Kernel::solve(v, t, ldlt ? nullptr : dg, width);
       for (int l = 0; l < nl; ++l) {
@@ -282,13 +302,14 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
       }
       if (ldlt) {
         for (int i = 0; i < width; ++i) {
-          for (int l = 0; l < kLanes; ++l) v[kLanes * i + l] /= dg[i];
+          double* vi = v + kLanes * i;
+          for (int l = 0; l < kLanes; l += 2) store_pair(vi + l, load_pair(vi + l) / dg[i]);
         }
       }
       for (int l = 0; l < nl; ++l) {
         const int r = r0 + l;
-        double* row = band_row(band, b, r);
-        for (int i = std::max(0, r - b + 1 - c0); i < width; ++i) row[c0 + i] = v[kLanes * i + l];
+        double* row = band_row(band, b, r) + c0;
+        for (int i = std::max(0, r - b + 1 - c0); i < width; ++i) row[i] = v[kLanes * i + l];
       }
     }
     update_below_panel<Kernel>(band, b, c1, rend, wbuf, pbuf, width);
@@ -324,7 +345,10 @@ void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, B
   double* u = dg + kPanel;
   for (std::size_t r = 0; r < ndiag; ++r) diag0[r] = band[r * static_cast<std::size_t>(b) + static_cast<std::size_t>(b - 1)];
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && kernel == BandKernel::Best) {
+  static const bool avx512 = __builtin_cpu_supports("avx512f");
+  if (avx512 && (kernel == BandKernel::Best || kernel == BandKernel::Avx512)) {
+    factor_panels<OctoKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);
+  } else if (avx2 && kernel != BandKernel::Base) {
     factor_panels<QuadKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);
   } else {
     factor_panels<PairKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);

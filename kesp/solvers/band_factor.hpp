@@ -7,9 +7,10 @@ namespace kesp {
 struct Kesp;
 
 enum class BandFactor { Ldlt, Cholesky };
-// Best: the widest kernel the processor runs; Base: the base instruction set's. Both give the
-// same factors, bit for bit.
-enum class BandKernel { Best, Base };
+// The kernel of the update below a panel: the widest the processor runs (Best), or at most the
+// named one (a processor without it falls back to the next narrower). All give the same
+// factors, bit for bit.
+enum class BandKernel { Best, Avx512, Avx2, Base };
 
 // Factorises rows 1..n of a band of half width b in place: L below the diagonal with D on it
 // (Ldlt), or L with its own diagonal (Cholesky). Columns are taken in panels; the rows below a

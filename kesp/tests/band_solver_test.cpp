@@ -76,7 +76,7 @@ class BandSolver : public KespRun {};
 
 // Long and wide bands: many panels, half widths below, at and above a panel's width and not a
 // multiple of the vector groups, a last panel cut short. The solution comes back for LDLt (with
-// negative pivots) and Cholesky, and both kernels give the same factors bit for bit.
+// negative pivots) and Cholesky, and every kernel gives the factors of the base one bit for bit.
 TEST_F(BandSolver, BlockedFactorisationOfLongBands) {
   struct Case {
     int n, b;
@@ -95,9 +95,13 @@ TEST_F(BandSolver, BlockedFactorisationOfLongBands) {
       std::vector<double> best = a, base = a;
       factor_band_blocked(*k_, best.data(), c.n, c.b, kind, BandKernel::Best);
       factor_band_blocked(*k_, base.data(), c.n, c.b, kind, BandKernel::Base);
-      for (std::size_t i = 0; i < best.size(); ++i) {
-        if (std::isnan(a[i])) continue;  // outside the matrix
-        ASSERT_EQ(best[i], base[i]) << "slot " << i;
+      for (const BandKernel kernel : {BandKernel::Avx512, BandKernel::Avx2}) {
+        std::vector<double> other = a;
+        factor_band_blocked(*k_, other.data(), c.n, c.b, kind, kernel);
+        for (std::size_t i = 0; i < other.size(); ++i) {
+          if (std::isnan(a[i])) continue;  // outside the matrix
+          ASSERT_EQ(other[i], base[i]) << "slot " << i << (kernel == BandKernel::Avx2 ? " (AVX2)" : " (AVX-512)");
+        }
       }
       if (ldlt) {
         solve_band_ldlt(best.data(), c.n, c.b, rhs.data());
