@@ -133,6 +133,56 @@ void bmatsol_v3d_(Kesp& k, double* bmatx) {
   release_columns_v3d(k, bmatx);
 }
 
+namespace {
+
+constexpr int kBtStride = 3 * 27 + 1;  // row stride of B transposed
+
+// ESTIF(., j) += dvolu B^T DB(., j) for every column j, lanes over the rows of ESTIF, with B
+// transposed in bt. Each sum runs over the six strains in order from zero, exactly as the
+// scalar loop does, so both variants give the same matrix.
+void add_btdb_base(double* estif, std::ptrdiff_t ld, const double (*bt)[kBtStride], const double* db, int nevab,
+                   double dvolu) {
+  const int pairs = nevab / 2;
+  for (int j = 0; j < nevab; ++j) {
+    const double* dbj = db + 6 * j;
+    double* col = estif + ld * j;
+    for (int p = 0; p < pairs; ++p) {
+      Pair s = {0.0, 0.0};
+      for (int q = 0; q < 6; ++q) s += load_pair(&bt[q][2 * p]) * dbj[q];
+      store_pair(col + 2 * p, load_pair(col + 2 * p) + dvolu * s);
+    }
+    for (int i = 2 * pairs; i < nevab; ++i) {
+      double s = 0.0;
+      for (int q = 0; q < 6; ++q) s += bt[q][i] * dbj[q];
+      col[i] += dvolu * s;
+    }
+  }
+}
+
+typedef double Quad __attribute__((vector_size(32), aligned(8)));
+
+[[gnu::target("avx2")]] void add_btdb_avx2(double* estif, std::ptrdiff_t ld, const double (*bt)[kBtStride],
+                                           const double* db, int nevab, double dvolu) {
+  const int quads = nevab / 4;
+  for (int j = 0; j < nevab; ++j) {
+    const double* dbj = db + 6 * j;
+    double* col = estif + ld * j;
+    for (int p = 0; p < quads; ++p) {
+      Quad s = {0.0, 0.0, 0.0, 0.0};
+      for (int q = 0; q < 6; ++q) s += *reinterpret_cast<const Quad*>(&bt[q][4 * p]) * dbj[q];
+      Quad* c = reinterpret_cast<Quad*>(col + 4 * p);
+      *c = *c + dvolu * s;
+    }
+    for (int i = 4 * quads; i < nevab; ++i) {
+      double s = 0.0;
+      for (int q = 0; q < 6; ++q) s += bt[q][i] * dbj[q];
+      col[i] += dvolu * s;
+    }
+  }
+}
+
+}  // namespace
+
 void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -157,24 +207,15 @@ void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx
       store_pair(db + 6 * j + 2, s1);
       store_pair(db + 6 * j + 4, s2);
     }
-    double bt[6][3 * 27 + 1];
+    double bt[6][kBtStride];
     for (int i = 0; i < nevab; ++i) {
       for (int q = 0; q < 6; ++q) bt[q][i] = bmatx[q + 6 * i];
     }
-    const int pairs = nevab / 2;
-    for (int j = 0; j < nevab; ++j) {
-      const double* dbj = db + 6 * j;
-      double* col = estif + ld * j;
-      for (int p = 0; p < pairs; ++p) {
-        Pair s = {0.0, 0.0};
-        for (int q = 0; q < 6; ++q) s += load_pair(&bt[q][2 * p]) * dbj[q];
-        store_pair(col + 2 * p, load_pair(col + 2 * p) + dvolu * s);
-      }
-      if (nevab % 2 != 0) {
-        double s = 0.0;
-        for (int q = 0; q < 6; ++q) s += bt[q][nevab - 1] * dbj[q];
-        col[nevab - 1] += dvolu * s;
-      }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+      add_btdb_avx2(estif, ld, bt, db, nevab, dvolu);
+    } else {
+      add_btdb_base(estif, ld, bt, db, nevab, dvolu);
     }
   } else {
     for (int i = 0; i < 6 * nevab; ++i) db[i] = 0.0;

@@ -66,33 +66,33 @@ struct PairKernel {
     store(yb + 6, b3);
   }
 
-  // Forward solve of a group of eight rows against the panel's unit lower triangle:
-  // column i of v (eight lanes) is divided by diag[i] when diag is given, then subtracted,
-  // times t[i][i2], from every later column i2.
-  static void solve(double* v, const double* t, const double* diag, int width) {
+  // Forward solve of a group of eight rows (lanes) against the panel's unit lower triangle,
+  // column by column: v[i] -= L(i, j) v[j] over the earlier columns j in order, then, when diag
+  // is given, v[i] /= diag[i]. lrow[i][j] is L(c0 + i, c0 + j), read from j = first[i].
+  static void solve(double* v, const double* const* lrow, const int* first, const double* diag, int width) {
     for (int i = 0; i < width; ++i) {
       double* vi = v + kLanes * i;
       Pair x0 = load(vi), x1 = load(vi + 2), x2 = load(vi + 4), x3 = load(vi + 6);
+      const double* li = lrow[i];
+      for (int j = first[i]; j < i; ++j) {
+        const double* vj = v + kLanes * j;
+        const double a = li[j];
+        x0 -= a * load(vj);
+        x1 -= a * load(vj + 2);
+        x2 -= a * load(vj + 4);
+        x3 -= a * load(vj + 6);
+      }
       if (diag != nullptr) {
         const double d = diag[i];
         x0 /= d;
         x1 /= d;
         x2 /= d;
         x3 /= d;
-        store(vi, x0);
-        store(vi + 2, x1);
-        store(vi + 4, x2);
-        store(vi + 6, x3);
       }
-      const double* ti = t + kPanel * i;
-      for (int i2 = i + 1; i2 < width; ++i2) {
-        double* v2 = v + kLanes * i2;
-        const double a = ti[i2];
-        store(v2, load(v2) - a * x0);
-        store(v2 + 2, load(v2 + 2) - a * x1);
-        store(v2 + 4, load(v2 + 4) - a * x2);
-        store(v2 + 6, load(v2 + 6) - a * x3);
-      }
+      store(vi, x0);
+      store(vi + 2, x1);
+      store(vi + 4, x2);
+      store(vi + 6, x3);
     }
   }
 
@@ -146,25 +146,23 @@ struct QuadKernel {
     }
   }
 
-  [[gnu::target("avx2")]] static void solve(double* v, const double* t, const double* diag, int width) {
-    typedef const Quad* CQ;
+  [[gnu::target("avx2")]] static void solve(double* v, const double* const* lrow, const int* first,
+                                            const double* diag, int width) {
     for (int i = 0; i < width; ++i) {
       Quad* vi = reinterpret_cast<Quad*>(v + kLanes * i);
-      Quad x0 = *reinterpret_cast<CQ>(v + kLanes * i), x1 = *reinterpret_cast<CQ>(v + kLanes * i + 4);
+      Quad x0 = vi[0], x1 = *reinterpret_cast<const Quad*>(v + kLanes * i + 4);
+      const double* li = lrow[i];
+      for (int j = first[i]; j < i; ++j) {
+        const double a = li[j];
+        x0 -= a * *reinterpret_cast<const Quad*>(v + kLanes * j);
+        x1 -= a * *reinterpret_cast<const Quad*>(v + kLanes * j + 4);
+      }
       if (diag != nullptr) {
         x0 /= diag[i];
         x1 /= diag[i];
-        vi[0] = x0;
-        *reinterpret_cast<Quad*>(v + kLanes * i + 4) = x1;
       }
-      const double* ti = t + kPanel * i;
-      for (int i2 = i + 1; i2 < width; ++i2) {
-        Quad* v0 = reinterpret_cast<Quad*>(v + kLanes * i2);
-        Quad* v1 = reinterpret_cast<Quad*>(v + kLanes * i2 + 4);
-        const double a = ti[i2];
-        *v0 -= a * x0;
-        *v1 -= a * x1;
-      }
+      vi[0] = x0;
+      *reinterpret_cast<Quad*>(v + kLanes * i + 4) = x1;
     }
   }
 
@@ -269,20 +267,23 @@ void factor_diagonal_block(Kesp& k, double* band, int b, int c0, int c1, bool ld
   }
 }
 
-// The factorisation panel by panel with one kernel. t holds the panel's triangle L(i2, i) at
-// [i][i2] and dg its diagonal; wbuf and pbuf the multipliers and L entries of the rows below.
+// The factorisation panel by panel with one kernel. dg receives the panel's diagonal; wbuf and
+// pbuf the multipliers and L entries of the rows below.
 template <class Kernel>
 void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double* diag0, double* wbuf, double* pbuf,
-                   double* t, double* dg, double* u) {
+                   double* dg, double* u) {
   const std::ptrdiff_t group = static_cast<std::ptrdiff_t>(kLanes) * kPanel;
+  const double* lrow[kPanel];  // the panel's rows of L, indexed by panel column
+  int first[kPanel];           // their first column within the band
   for (int c0 = 0; c0 < n; c0 += kPanel) {
     const int c1 = std::min(c0 + kPanel, n), width = c1 - c0;
     const int rend = std::min(n, c1 + b - 1);
     factor_diagonal_block(k, band, b, c0, c1, ldlt, diag0, u);
     if (c1 >= rend) continue;
     for (int i = 0; i < width; ++i) {
-      dg[i] = band_row(band, b, c0 + i)[c0 + i];
-      for (int i2 = i + 1; i2 < width; ++i2) t[kPanel * i + i2] = i2 - i < b ? band_row(band, b, c0 + i2)[c0 + i] : 0.0;
+      lrow[i] = band_row(band, b, c0 + i) + c0;
+      first[i] = std::max(0, i - b + 1);
+      dg[i] = lrow[i][i];
     }
     // The panel columns of the rows below it, eight rows at a time: entries outside the band
     // enter as zero and stay zero.
@@ -290,12 +291,12 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
       double* v = pbuf + group * ((r0 - c1) / kLanes);
       const int nl = std::min(kLanes, rend - r0);
       for (int l = 0; l < kLanes; ++l) {
-        const int r = r0 + l, first = l < nl ? std::max(0, r - b + 1 - c0) : width;
-        for (int i = 0; i < first; ++i) v[kLanes * i + l] = 0.0;
+        const int r = r0 + l, from = l < nl ? std::max(0, r - b + 1 - c0) : width;
+        for (int i = 0; i < from; ++i) v[kLanes * i + l] = 0.0;
         const double* row = band_row(band, b, r) + c0;
-        for (int i = first; i < width; ++i) v[kLanes * i + l] = row[i];
+        for (int i = from; i < width; ++i) v[kLanes * i + l] = row[i];
       }
-      Kernel::solve(v, t, ldlt ? nullptr : dg, width);
+      Kernel::solve(v, lrow, first, ldlt ? nullptr : dg, width);
       for (int l = 0; l < nl; ++l) {
         double* w = wbuf + static_cast<std::ptrdiff_t>(r0 + l - c1) * 2 * kPanel;
         for (int i = 0; i < width; ++i) w[2 * i] = w[2 * i + 1] = v[kLanes * i + l];
@@ -322,12 +323,12 @@ void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, B
   if (n <= 0) return;
   const bool ldlt = kind == BandFactor::Ldlt;
   // Work: the assembled diagonal (Ldlt), the paired multipliers and the packed L entries of the
-  // rows below a panel (at most b - 1 of them), the panel's triangle and diagonal, and one row's
-  // panel entries.
+  // rows below a panel (at most b - 1 of them), the panel's diagonal, and one row's panel
+  // entries.
   const std::size_t below = static_cast<std::size_t>(b > 1 ? b - 1 : 0);
   const std::size_t groups = (below + kLanes - 1) / kLanes;
   const std::size_t ndiag = ldlt ? static_cast<std::size_t>(n) : 0;
-  const std::size_t need = ndiag + 2 * below * kPanel + groups * kLanes * kPanel + kPanel * kPanel + 2 * kPanel;
+  const std::size_t need = ndiag + 2 * below * kPanel + groups * kLanes * kPanel + 2 * kPanel;
   if (k.mat.BANDWORK.size() < need) {
     try {
       k.mat.BANDWORK.resize(need);
@@ -340,18 +341,17 @@ void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, B
   double* diag0 = k.mat.BANDWORK.data();
   double* wbuf = diag0 + ndiag;
   double* pbuf = wbuf + 2 * below * kPanel;
-  double* t = pbuf + groups * kLanes * kPanel;
-  double* dg = t + kPanel * kPanel;
+  double* dg = pbuf + groups * kLanes * kPanel;
   double* u = dg + kPanel;
   for (std::size_t r = 0; r < ndiag; ++r) diag0[r] = band[r * static_cast<std::size_t>(b) + static_cast<std::size_t>(b - 1)];
   static const bool avx2 = __builtin_cpu_supports("avx2");
   static const bool avx512 = __builtin_cpu_supports("avx512f");
   if (avx512 && (kernel == BandKernel::Best || kernel == BandKernel::Avx512)) {
-    factor_panels<OctoKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);
+    factor_panels<OctoKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, dg, u);
   } else if (avx2 && kernel != BandKernel::Base) {
-    factor_panels<QuadKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);
+    factor_panels<QuadKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, dg, u);
   } else {
-    factor_panels<PairKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, t, dg, u);
+    factor_panels<PairKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, dg, u);
   }
 }
 
