@@ -17,7 +17,7 @@ namespace kesp {
 
 namespace {
 
-constexpr int kPanel = 32;  // columns per panel
+constexpr int kPanel = 64;  // columns of the widest panel (the strides of the buffers)
 constexpr int kLanes = 8;   // rows of the panel packed side by side
 
 // Row r of the band as an array indexed by column: K(r, j) is at [j] for r - b < j <= r.
@@ -275,8 +275,11 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
   const std::ptrdiff_t group = static_cast<std::ptrdiff_t>(kLanes) * kPanel;
   const double* lrow[kPanel];  // the panel's rows of L, indexed by panel column
   int first[kPanel];           // their first column within the band
-  for (int c0 = 0; c0 < n; c0 += kPanel) {
-    const int c1 = std::min(c0 + kPanel, n), width = c1 - c0;
+  // Wide bands take wide panels: the rows below a panel, read and written once per panel, no
+  // longer stay in the second-level cache, so fewer passes pay for the longer panel solve.
+  const int panel = b > 800 ? kPanel : kPanel / 2;
+  for (int c0 = 0; c0 < n; c0 += panel) {
+    const int c1 = std::min(c0 + panel, n), width = c1 - c0;
     const int rend = std::min(n, c1 + b - 1);
     factor_diagonal_block(k, band, b, c0, c1, ldlt, diag0, u);
     if (c1 >= rend) continue;

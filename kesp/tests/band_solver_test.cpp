@@ -75,14 +75,15 @@ std::vector<double> band_times(const std::vector<double>& band, int n, int b, co
 class BandSolver : public KespRun {};
 
 // Long and wide bands: many panels, half widths below, at and above a panel's width and not a
-// multiple of the vector groups, a last panel cut short. The solution comes back for LDLt (with
+// multiple of the vector groups, a last panel cut short, a band wide enough for wide panels. The solution comes back for LDLt (with
 // negative pivots) and Cholesky, and every kernel gives the factors of the base one bit for bit.
 TEST_F(BandSolver, BlockedFactorisationOfLongBands) {
   struct Case {
     int n, b;
   };
   const std::vector<Case> cases = {{1, 1}, {40, 1}, {70, 2}, {100, 7}, {100, 8}, {131, 9},
-                                   {97, 31}, {160, 33}, {200, 65}, {300, 130}, {45, 45}, {20, 60}};
+                                   {97, 31}, {160, 33}, {200, 65}, {300, 130}, {45, 45}, {20, 60},
+                                   {1000, 805}};
   fresh();
   for (const Case& c : cases) {
     for (const BandFactor kind : {BandFactor::Ldlt, BandFactor::Cholesky}) {
