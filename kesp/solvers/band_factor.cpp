@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <new>
-#include <stdexcept>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -332,15 +330,7 @@ void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, B
   const std::size_t groups = (below + kLanes - 1) / kLanes;
   const std::size_t ndiag = ldlt ? static_cast<std::size_t>(n) : 0;
   const std::size_t need = ndiag + 2 * below * kPanel + groups * kLanes * kPanel + 2 * kPanel;
-  if (k.mat.BANDWORK.size() < need) {
-    try {
-      k.mat.BANDWORK.resize(need);
-    } catch (const std::bad_alloc&) {
-      stop_allocation(k, "BANDWORK", static_cast<double>(need));
-    } catch (const std::length_error&) {
-      stop_allocation(k, "BANDWORK", static_cast<double>(need));
-    }
-  }
+  grow_or_stop(k, k.mat.BANDWORK, need, "BANDWORK");
   double* diag0 = k.mat.BANDWORK.data();
   double* wbuf = diag0 + ndiag;
   double* pbuf = wbuf + 2 * below * kPanel;

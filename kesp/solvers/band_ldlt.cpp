@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <new>
-#include <stdexcept>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -42,15 +40,7 @@ int band_row_stride_v3d(const ENTEROS& e) {
 
 void size_band_store_v3d(Kesp& k, int width) {
   const std::size_t rows = static_cast<std::size_t>(k.ent.I_DOF > 0 ? k.ent.I_DOF : 0);
-  const std::size_t need = rows * static_cast<std::size_t>(width > 0 ? width : 0);
-  if (need <= k.mat.STIFFG.size()) return;
-  try {
-    k.mat.STIFFG.resize(need);
-  } catch (const std::bad_alloc&) {
-    stop_allocation(k, "STIFFG", static_cast<double>(need));
-  } catch (const std::length_error&) {
-    stop_allocation(k, "STIFFG", static_cast<double>(need));
-  }
+  grow_or_stop(k, k.mat.STIFFG, rows * static_cast<std::size_t>(width > 0 ? width : 0), "STIFFG");
 }
 
 void form_element_matrices_v3d(Kesp& k, int el) {
