@@ -135,7 +135,8 @@ void bmatsol_v3d_(Kesp& k, double* bmatx) {
 
 namespace {
 
-constexpr int kBtStride = 3 * 27 + 1;  // row stride of B transposed
+constexpr int kMaxEvab = 3 * 27;           // dofs of the largest element
+constexpr int kBtStride = kMaxEvab + 1;  // row stride of B transposed
 
 // ESTIF(., j) += dvolu B^T DB(., j) for every column j, lanes over the rows of ESTIF, with B
 // transposed in bt. Each sum runs over the six strains in order from zero, exactly as the
@@ -183,6 +184,22 @@ typedef double Quad __attribute__((vector_size(32), aligned(8)));
 
 }  // namespace
 
+void add_material_stiffness_v3d(Kesp& k, const double* bmatx, const double* db, double dvolu, bool wide) {
+  const int nevab = k.ent.NEVAB;
+  double bt[6][kBtStride];
+  for (int i = 0; i < nevab; ++i) {
+    for (int q = 0; q < 6; ++q) bt[q][i] = bmatx[q + 6 * i];
+  }
+  double* estif = k.mat.ESTIF.data();
+  const std::ptrdiff_t ld = static_cast<std::ptrdiff_t>(k.mat.ESTIF.extent(1));
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && wide) {
+    add_btdb_avx2(estif, ld, bt, db, nevab, dvolu);
+  } else {
+    add_btdb_base(estif, ld, bt, db, nevab, dvolu);
+  }
+}
+
 void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -190,7 +207,7 @@ void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx
   const int nevab = e.NEVAB;
   double* estif = m.ESTIF.data();
   const std::ptrdiff_t ld = static_cast<std::ptrdiff_t>(m.ESTIF.extent(1));
-  if (e.NTYPE == 6 && e.NSTRE == 6 && nevab <= 3 * 27) {
+  if (e.NTYPE == 6 && e.NSTRE == 6 && nevab <= kMaxEvab) {
     // DB = D B, lanes over the strain rows; then ESTIF(., j) += dvolu B^T DB(., j), lanes over
     // the rows of ESTIF, from B transposed. Each sum runs over the strains in order from zero,
     // as the plain loops below do.
@@ -207,16 +224,7 @@ void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx
       store_pair(db + 6 * j + 2, s1);
       store_pair(db + 6 * j + 4, s2);
     }
-    double bt[6][kBtStride];
-    for (int i = 0; i < nevab; ++i) {
-      for (int q = 0; q < 6; ++q) bt[q][i] = bmatx[q + 6 * i];
-    }
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-      add_btdb_avx2(estif, ld, bt, db, nevab, dvolu);
-    } else {
-      add_btdb_base(estif, ld, bt, db, nevab, dvolu);
-    }
+    add_material_stiffness_v3d(k, bmatx, db, dvolu);
   } else {
     for (int i = 0; i < 6 * nevab; ++i) db[i] = 0.0;
     if (e.NTYPE == 6) {

@@ -130,8 +130,8 @@ struct QuadKernel {
     }
     for (int i = 0; i < width; ++i, p += kLanes) {
       const Quad p0 = *reinterpret_cast<const Quad*>(p), p1 = *reinterpret_cast<const Quad*>(p + 4);
-  #pragma GCC unroll 4
-    for (int q = 0; q < rows; ++q) {
+#pragma GCC unroll 4
+      for (int q = 0; q < rows; ++q) {
         const double x = w[q][2 * i];
         s[q][0] -= x * p0;
         s[q][1] -= x * p1;
