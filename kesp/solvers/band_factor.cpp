@@ -214,19 +214,33 @@ void update_below_panel(double* band, int b, int c1, int rend, const double* wbu
       y[q] = band_row(band, b, r + q) + c1;
       w[q] = wbuf + static_cast<std::ptrdiff_t>(r + q - c1) * 2 * kPanel;
     }
-    int full = 0;
-    if (nr == R) {
-      // The groups every row of the block fills.
-      full = len / kLanes;
-      double* yg[R];
-      for (int g = 0; g < full; ++g) {
-        for (int q = 0; q < R; ++q) yg[q] = y[q] + kLanes * g;
-        Kernel::block(yg, w, pbuf + group * g, width);
+    if (nr < R) {
+      for (int q = 0; q < nr; ++q) {
+        for (int g = 0; kLanes * g < len + q; ++g) {
+          Kernel::one(y[q] + kLanes * g, std::min(kLanes, len + q - kLanes * g), w[q], pbuf + group * g, width);
+        }
       }
+      continue;
     }
-    for (int q = 0; q < nr; ++q) {
-      for (int g = full; kLanes * g < len + q; ++g) {
-        Kernel::one(y[q] + kLanes * g, std::min(kLanes, len + q - kLanes * g), w[q], pbuf + group * g, width);
+    // The groups every row of the block fills, then the last one or two, which end at each
+    // row's diagonal, through a padded tile.
+    const int full = len / kLanes;
+    double* yg[R];
+    for (int g = 0; g < full; ++g) {
+      for (int q = 0; q < R; ++q) yg[q] = y[q] + kLanes * g;
+      Kernel::block(yg, w, pbuf + group * g, width);
+    }
+    double tile[R][kLanes];
+    for (int g = full; kLanes * g < len + R - 1; ++g) {
+      for (int q = 0; q < R; ++q) {
+        const int count = std::clamp(len + q - kLanes * g, 0, kLanes);
+        std::copy(y[q] + kLanes * g, y[q] + kLanes * g + count, tile[q]);
+        std::fill(tile[q] + count, tile[q] + kLanes, 0.0);
+        yg[q] = tile[q];
+      }
+      Kernel::block(yg, w, pbuf + group * g, width);
+      for (int q = 0; q < R; ++q) {
+        std::copy(tile[q], tile[q] + std::clamp(len + q - kLanes * g, 0, kLanes), y[q] + kLanes * g);
       }
     }
   }
