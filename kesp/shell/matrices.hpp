@@ -59,6 +59,7 @@ struct MATRICES {
   FArray<double, 2> LCONE;
   FArray<int, 1> IPERM;
   std::vector<double> STIFFG;    // band store: I_DOF rows of the band (see the LDLt solver)
+  std::vector<double> BANDWORK;  // panel buffers of the band factorisation, grown only
   FArray<int, 1> DOFEL, DOFED;   // first element holding each dof, and the element dof there
   std::vector<IterationRecord> ITERATIONS;  // the iterations of the increment not yet converged
   FArray<double, 2> MATRIK;      // full matrix of the Gauss elimination, in dof numbering

@@ -6,6 +6,7 @@
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/element_store.hpp"
+#include "solvers/band_ldlt.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {
@@ -70,6 +71,8 @@ void calc_nbav3d_(Kesp& k) {
   if (e.KRENU == 1 && e.ISOLVER >= 3 && e.NBANDA > e.NBANDASRENU) {
     stop_v3d(k, "  >>>> RENUMERACION NO OPTIMIZA ANCHO DE BANDA ", "", 0.0, 0.0);
   }
+  // The band store of the load case, taken now rather than in the first iteration.
+  if (e.ISOLVER != 1) size_band_store_v3d(k, band_row_stride_v3d(e));
 }
 
 }  // namespace kesp

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <ostream>
 #include <string>
 
 #include "composite/composite_tensor.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "shell/lanes.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/kernels.hpp"
 #include "solid3d/mass_matrix.hpp"
@@ -131,29 +133,118 @@ void bmatsol_v3d_(Kesp& k, double* bmatx) {
   release_columns_v3d(k, bmatx);
 }
 
+namespace {
+
+constexpr int kMaxEvab = 3 * 27;           // dofs of the largest element
+constexpr int kBtStride = kMaxEvab + 1;  // row stride of B transposed
+
+// ESTIF(., j) += dvolu B^T DB(., j) for every column j, lanes over the rows of ESTIF, with B
+// transposed in bt. Each sum runs over the six strains in order from zero, exactly as the
+// scalar loop does, so both variants give the same matrix.
+void add_btdb_base(double* estif, std::ptrdiff_t ld, const double (*bt)[kBtStride], const double* db, int nevab,
+                   double dvolu) {
+  const int pairs = nevab / 2;
+  for (int j = 0; j < nevab; ++j) {
+    const double* dbj = db + 6 * j;
+    double* col = estif + ld * j;
+    for (int p = 0; p < pairs; ++p) {
+      Pair s = {0.0, 0.0};
+      for (int q = 0; q < 6; ++q) s += load_pair(&bt[q][2 * p]) * dbj[q];
+      store_pair(col + 2 * p, load_pair(col + 2 * p) + dvolu * s);
+    }
+    for (int i = 2 * pairs; i < nevab; ++i) {
+      double s = 0.0;
+      for (int q = 0; q < 6; ++q) s += bt[q][i] * dbj[q];
+      col[i] += dvolu * s;
+    }
+  }
+}
+
+typedef double Quad __attribute__((vector_size(32), aligned(8)));
+
+[[gnu::target("avx2")]] void add_btdb_avx2(double* estif, std::ptrdiff_t ld, const double (*bt)[kBtStride],
+                                           const double* db, int nevab, double dvolu) {
+  const int quads = nevab / 4;
+  for (int j = 0; j < nevab; ++j) {
+    const double* dbj = db + 6 * j;
+    double* col = estif + ld * j;
+    for (int p = 0; p < quads; ++p) {
+      Quad s = {0.0, 0.0, 0.0, 0.0};
+      for (int q = 0; q < 6; ++q) s += *reinterpret_cast<const Quad*>(&bt[q][4 * p]) * dbj[q];
+      Quad* c = reinterpret_cast<Quad*>(col + 4 * p);
+      *c = *c + dvolu * s;
+    }
+    for (int i = 4 * quads; i < nevab; ++i) {
+      double s = 0.0;
+      for (int q = 0; q < 6; ++q) s += bt[q][i] * dbj[q];
+      col[i] += dvolu * s;
+    }
+  }
+}
+
+}  // namespace
+
+void add_material_stiffness_v3d(Kesp& k, const double* bmatx, const double* db, double dvolu, bool wide) {
+  const int nevab = k.ent.NEVAB;
+  double bt[6][kBtStride];
+  for (int i = 0; i < nevab; ++i) {
+    for (int q = 0; q < 6; ++q) bt[q][i] = bmatx[q + 6 * i];
+  }
+  double* estif = k.mat.ESTIF.data();
+  const std::ptrdiff_t ld = static_cast<std::ptrdiff_t>(k.mat.ESTIF.extent(1));
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && wide) {
+    add_btdb_avx2(estif, ld, bt, db, nevab, dvolu);
+  } else {
+    add_btdb_base(estif, ld, bt, db, nevab, dvolu);
+  }
+}
+
 void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   double* db = k.solid.DBMAT.data();
   const int nevab = e.NEVAB;
-  for (int i = 0; i < 6 * nevab; ++i) db[i] = 0.0;
-  if (e.NTYPE == 6) {
+  double* estif = m.ESTIF.data();
+  const std::ptrdiff_t ld = static_cast<std::ptrdiff_t>(m.ESTIF.extent(1));
+  if (e.NTYPE == 6 && e.NSTRE == 6 && nevab <= kMaxEvab) {
+    // DB = D B, lanes over the strain rows; then ESTIF(., j) += dvolu B^T DB(., j), lanes over
+    // the rows of ESTIF, from B transposed. Each sum runs over the strains in order from zero,
+    // as the plain loops below do.
     for (int j = 0; j < nevab; ++j) {
       const double* b = bmatx + 6 * j;
-      for (int l = 0; l < 6; ++l) {
-        double s = 0.0;
-        for (int q = 0; q < 6; ++q) s += dmatx[l + q * 6] * b[q];
-        db[l + 6 * j] = s;
+      Pair s0 = {0.0, 0.0}, s1 = s0, s2 = s0;
+      for (int q = 0; q < 6; ++q) {
+        const double* dq = dmatx + 6 * q;
+        s0 += load_pair(dq) * b[q];
+        s1 += load_pair(dq + 2) * b[q];
+        s2 += load_pair(dq + 4) * b[q];
+      }
+      store_pair(db + 6 * j, s0);
+      store_pair(db + 6 * j + 2, s1);
+      store_pair(db + 6 * j + 4, s2);
+    }
+    add_material_stiffness_v3d(k, bmatx, db, dvolu);
+  } else {
+    for (int i = 0; i < 6 * nevab; ++i) db[i] = 0.0;
+    if (e.NTYPE == 6) {
+      for (int j = 0; j < nevab; ++j) {
+        const double* b = bmatx + 6 * j;
+        for (int l = 0; l < 6; ++l) {
+          double s = 0.0;
+          for (int q = 0; q < 6; ++q) s += dmatx[l + q * 6] * b[q];
+          db[l + 6 * j] = s;
+        }
       }
     }
-  }
-  for (int j = 0; j < nevab; ++j) {
-    const double* dbj = db + 6 * j;
-    for (int i = 0; i < nevab; ++i) {
-      const double* bi = bmatx + 6 * i;
-      double s = 0.0;
-      for (int q = 0; q < e.NSTRE; ++q) s += bi[q] * dbj[q];
-      m.ESTIF(i + 1, j + 1) += dvolu * s;
+    for (int j = 0; j < nevab; ++j) {
+      const double* dbj = db + 6 * j;
+      for (int i = 0; i < nevab; ++i) {
+        const double* bi = bmatx + 6 * i;
+        double s = 0.0;
+        for (int q = 0; q < e.NSTRE; ++q) s += bi[q] * dbj[q];
+        estif[i + ld * j] += dvolu * s;
+      }
     }
   }
   if (e.LARGE == 0) return;

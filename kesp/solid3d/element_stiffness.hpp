@@ -19,6 +19,10 @@ void bmatril3d_(Kesp& k, double* bmatx);
 // (xx, yy, xy, hoop) in a matrix of leading dimension rows, two columns per node; gpcod holds
 // two coordinates per point, the radius first. Writes only its entries.
 void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod);
+// ESTIF(., j) += dvolu B^T DB(., j) for the NEVAB (at most 81) columns of a 3D solid, lanes over
+// the rows of ESTIF: four-lane operands when wide and the processor has AVX2, two-lane ones
+// otherwise. Every sum runs over the six strains in order from zero, so both give the same bits.
+void add_material_stiffness_v3d(Kesp& k, const double* bmatx, const double* db, double dvolu, bool wide = true);
 // Adds the point's material (and, with large strains, geometric) stiffness to ESTIF.
 void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg);
 

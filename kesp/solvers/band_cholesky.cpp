@@ -7,25 +7,13 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "solvers/band_factor.hpp"
 #include "solvers/band_ldlt.hpp"
 
 namespace kesp {
 
 void factor_band_cholesky(Kesp& k, double* band, int n, int b) {
-  // Row-oriented: row r of L from the rows above it, L(r, i) = (K(r, i) - sum L(r, j) L(i, j)) / L(i, i).
-  for (int r = 1; r <= n; ++r) {
-    double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
-    const int lo = std::max(1, r - b + 1);
-    for (int i = lo; i < r; ++i) {
-      const double* rowi = band + static_cast<std::ptrdiff_t>(i - 1) * b;
-      const double s = row[i - r + b - 1] - band_dot(rowi + (lo - i + b - 1), row + (lo - r + b - 1), i - lo);
-      row[i - r + b - 1] = s / rowi[b - 1];
-    }
-    const double* lr = row + (lo - r + b - 1);
-    const double p = row[b - 1] - band_dot(lr, lr, r - lo);
-    if (!(p > 0.0)) stop_v3d(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r, b);
-    row[b - 1] = p / std::sqrt(p);
-  }
+  factor_band_blocked(k, band, n, b, BandFactor::Cholesky);
 }
 
 void forward_band_cholesky(const double* band, int n, int b, double* x) {

@@ -5,14 +5,13 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <new>
-#include <stdexcept>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/element_stiffness.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solvers/band_factor.hpp"
 
 namespace kesp {
 
@@ -41,24 +40,12 @@ int band_row_stride_v3d(const ENTEROS& e) {
 
 void size_band_store_v3d(Kesp& k, int width) {
   const std::size_t rows = static_cast<std::size_t>(k.ent.I_DOF > 0 ? k.ent.I_DOF : 0);
-  const std::size_t need = rows * static_cast<std::size_t>(width > 0 ? width : 0);
-  if (need <= k.mat.STIFFG.size()) return;
-  try {
-    k.mat.STIFFG.resize(need);
-  } catch (const std::bad_alloc&) {
-    stop_allocation(k, "STIFFG", static_cast<double>(need));
-  } catch (const std::length_error&) {
-    stop_allocation(k, "STIFFG", static_cast<double>(need));
-  }
+  grow_or_stop(k, k.mat.STIFFG, rows * static_cast<std::size_t>(width > 0 ? width : 0), "STIFFG");
 }
 
 void form_element_matrices_v3d(Kesp& k, int el) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const std::int64_t kgaus = e.KGAUS, kgsum = e.KGSUM;
-  base5o_v3d_(k, el);
-  e.KGAUS = kgaus;
-  e.KGSUM = kgsum;
   rigiv3d_(k, el, 1);
   e.IELEM = el;
   if (m.ACTIV(m.FELEM(el)) != 1) {
@@ -149,30 +136,7 @@ void ensamb_v3d_(Kesp& k, int /*ielem*/, int selector, int kind) {
   }
 }
 
-void factor_band_ldlt(Kesp& k, double* band, int n, int b) {
-  for (int r = 1; r <= n; ++r) {
-    double* row = band + static_cast<std::ptrdiff_t>(r - 1) * b;
-    const int lo = std::max(1, r - b + 1);
-    // Position of equation j in row r: j - r + b (from 1).
-    for (int i = lo; i < r; ++i) {
-      const double* rowi = band + static_cast<std::ptrdiff_t>(i - 1) * b;
-      // u_i = K(r, i) - sum over j in lo..i-1 of L(i, j) u_j
-      row[i - r + b - 1] -= band_dot(rowi + (lo - i + b - 1), row + (lo - r + b - 1), i - lo);
-    }
-    const double diagonal = row[b - 1];
-    double d = diagonal;
-    for (int i = lo; i < r; ++i) {
-      const double u = row[i - r + b - 1];
-      const double l = u / band[static_cast<std::ptrdiff_t>(i - 1) * b + b - 1];
-      d -= u * l;
-      row[i - r + b - 1] = l;
-    }
-    if (!std::isfinite(d) || !(std::abs(d) > 1.0e-12 * std::abs(diagonal))) {
-      stop_v3d(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r, b);
-    }
-    row[b - 1] = d;
-  }
-}
+void factor_band_ldlt(Kesp& k, double* band, int n, int b) { factor_band_blocked(k, band, n, b, BandFactor::Ldlt); }
 
 void solve_band_ldlt(const double* band, int n, int b, double* x) {
   for (int r = 1; r <= n; ++r) {

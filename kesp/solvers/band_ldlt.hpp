@@ -30,7 +30,7 @@ int band_row_stride_v3d(const ENTEROS& e);
 void size_band_store_v3d(Kesp& k, int width);
 
 // Unpacks element el and forms its matrices (an element of an inactive phase keeps
-// negligible ones); the point counters are kept across the unpack.
+// negligible ones).
 void form_element_matrices_v3d(Kesp& k, int el);
 // Global assembly: clears the right-hand side and the selected result (and the band when the
 // stiffness is re-formed), forms every element's matrices and assembles them. selector 1: the

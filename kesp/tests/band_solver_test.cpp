@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "kesp_fixture.hpp"
 #include "solid3d/solid_driver.hpp"
 #include "solvers/band_cholesky.hpp"
+#include "solvers/band_factor.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
 #include "solvers/gauss_elimination.hpp"
@@ -28,9 +31,138 @@ std::vector<double> band_of(const std::vector<std::vector<double>>& a, int b) {
   return band;
 }
 
+// A symmetric band of n equations and half width b, strictly diagonally dominant (so it factors
+// without pivoting, whatever the signs of its diagonal): off-diagonal entries from a fixed
+// sequence in (-1, 1), the diagonal negative where `negative` says so. The slots of the first
+// rows that lie outside the matrix hold NaN, so reading them spoils the solution.
+std::vector<double> dominant_band(int n, int b, const std::function<bool(int)>& negative) {
+  std::vector<double> band(static_cast<std::size_t>(n) * static_cast<std::size_t>(b),
+                           std::numeric_limits<double>::quiet_NaN());
+  std::vector<double> offsum(static_cast<std::size_t>(n), 0.0);
+  unsigned state = 12345u;
+  auto at = [&](int i, int j) -> double& { return band[static_cast<std::size_t>(i * b + (j - i + b - 1))]; };
+  for (int i = 0; i < n; ++i) {
+    for (int j = std::max(0, i - b + 1); j < i; ++j) {
+      state = state * 1103515245u + 12345u;
+      const double v = static_cast<double>((state >> 8) % 20001u) / 10000.0 - 1.0;
+      at(i, j) = v;
+      offsum[static_cast<std::size_t>(i)] += std::abs(v);
+      offsum[static_cast<std::size_t>(j)] += std::abs(v);
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const double d = offsum[static_cast<std::size_t>(i)] + 1.0;
+    at(i, i) = negative(i) ? -d : d;
+  }
+  return band;
+}
+
+// y = K x for the band of dominant_band.
+std::vector<double> band_times(const std::vector<double>& band, int n, int b, const std::vector<double>& x) {
+  std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+  for (int i = 0; i < n; ++i) {
+    for (int j = std::max(0, i - b + 1); j <= i; ++j) {
+      const double a = band[static_cast<std::size_t>(i * b + (j - i + b - 1))];
+      y[static_cast<std::size_t>(i)] += a * x[static_cast<std::size_t>(j)];
+      if (j != i) y[static_cast<std::size_t>(j)] += a * x[static_cast<std::size_t>(i)];
+    }
+  }
+  return y;
+}
+
 }  // namespace
 
 class BandSolver : public KespRun {};
+
+// Long and wide bands: many panels, half widths below, at and above a panel's width and not a
+// multiple of the vector groups, a last panel cut short, a band wide enough for wide panels. The solution comes back for LDLt (with
+// negative pivots) and Cholesky, and every kernel gives the factors of the base one bit for bit.
+TEST_F(BandSolver, BlockedFactorisationOfLongBands) {
+  struct Case {
+    int n, b;
+  };
+  const std::vector<Case> cases = {{1, 1}, {40, 1}, {70, 2}, {100, 7}, {100, 8}, {131, 9},
+                                   {97, 31}, {160, 33}, {200, 65}, {300, 130}, {45, 45}, {20, 60},
+                                   {1000, 805}};
+  fresh();
+  for (const Case& c : cases) {
+    for (const BandFactor kind : {BandFactor::Ldlt, BandFactor::Cholesky}) {
+      const bool ldlt = kind == BandFactor::Ldlt;
+      SCOPED_TRACE("n " + std::to_string(c.n) + ", b " + std::to_string(c.b) + (ldlt ? ", LDLt" : ", Cholesky"));
+      const std::vector<double> a = dominant_band(c.n, c.b, [&](int i) { return ldlt && i % 3 == 1; });
+      std::vector<double> x(static_cast<std::size_t>(c.n));
+      for (int i = 0; i < c.n; ++i) x[static_cast<std::size_t>(i)] = 1.0 + 0.01 * i - (i % 2 == 0 ? 0.0 : 2.0);
+      std::vector<double> rhs = band_times(a, c.n, c.b, x);
+      std::vector<double> best = a, base = a;
+      factor_band_blocked(*k_, best.data(), c.n, c.b, kind, BandKernel::Best);
+      factor_band_blocked(*k_, base.data(), c.n, c.b, kind, BandKernel::Base);
+      for (const BandKernel kernel : {BandKernel::Avx512, BandKernel::Avx2}) {
+        std::vector<double> other = a;
+        factor_band_blocked(*k_, other.data(), c.n, c.b, kind, kernel);
+        for (std::size_t i = 0; i < other.size(); ++i) {
+          if (std::isnan(a[i])) continue;  // outside the matrix
+          ASSERT_EQ(other[i], base[i]) << "slot " << i << (kernel == BandKernel::Avx2 ? " (AVX2)" : " (AVX-512)");
+        }
+      }
+      if (ldlt) {
+        solve_band_ldlt(best.data(), c.n, c.b, rhs.data());
+      } else {
+        forward_band_cholesky(best.data(), c.n, c.b, rhs.data());
+        backward_band_cholesky(best.data(), c.n, c.b, rhs.data());
+      }
+      double worst = 0.0;
+      for (int i = 0; i < c.n; ++i) worst = std::max(worst, std::abs(rhs[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(i)]));
+      EXPECT_LT(worst, 1e-12);
+    }
+  }
+}
+
+// A pivot is measured against its assembled diagonal even when the equations that reduce it lie
+// in an earlier panel: a 2 x 2 block [1 1; 1 1 + e] alone in a long band, at equations p, p + 1.
+TEST_F(BandSolver, PivotTestAcrossPanels) {
+  struct Case {
+    BandFactor kind;
+    int p;              // first equation of the block, from 1
+    double e;           // the second pivot
+    std::string where;  // the listing's (equation, NTBANDA) of the stop; "" when it passes
+  };
+  const std::vector<Case> cases = {
+      {BandFactor::Ldlt, 1, 1e-13, "   0.2000E+01     0.9000E+01"},
+      {BandFactor::Ldlt, 31, 1e-13, "   0.3200E+02     0.9000E+01"},
+      {BandFactor::Ldlt, 32, 1e-13, "   0.3300E+02     0.9000E+01"},
+      {BandFactor::Ldlt, 64, 1e-13, "   0.6500E+02     0.9000E+01"},
+      {BandFactor::Ldlt, 99, 0.0, "   0.1000E+03     0.9000E+01"},
+      {BandFactor::Ldlt, 32, 1e-11, ""},
+      {BandFactor::Ldlt, 64, -1e-11, ""},
+      {BandFactor::Cholesky, 32, 0.0, "   0.3300E+02     0.9000E+01"},
+      {BandFactor::Cholesky, 64, -1e-11, "   0.6500E+02     0.9000E+01"},
+      {BandFactor::Cholesky, 64, 1e-11, ""},
+  };
+  const int n = 100, b = 9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("p " + std::to_string(c.p) + ", e " + std::to_string(c.e) +
+                 (c.kind == BandFactor::Ldlt ? ", LDLt" : ", Cholesky"));
+    fresh();
+    std::vector<double> band = dominant_band(n, b, [](int) { return false; });
+    auto at = [&](int i, int j) -> double& { return band[static_cast<std::size_t>(i * b + (j - i + b - 1))]; };
+    const int q = c.p - 1;  // from 0
+    for (int i = q; i <= q + 1; ++i) {
+      for (int j = std::max(0, i - b + 1); j < i; ++j) at(i, j) = 0.0;
+      for (int j = i + 1; j < std::min(n, i + b); ++j) at(j, i) = 0.0;
+    }
+    at(q, q) = 1.0;
+    at(q + 1, q) = 1.0;
+    at(q + 1, q + 1) = 1.0 + c.e;
+    const std::string stop = stop_of([&] { factor_band_blocked(*k_, band.data(), n, b, c.kind); });
+    if (c.where.empty()) {
+      EXPECT_EQ(stop, "");
+      continue;
+    }
+    EXPECT_EQ(stop, ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO");
+    k_->units.close_all();
+    EXPECT_NE(read(std::string("fort.2")).find(c.where), std::string::npos);
+  }
+}
 
 TEST_F(BandSolver, SolvesBandedSystems) {
   struct Case {

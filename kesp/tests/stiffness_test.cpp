@@ -246,4 +246,65 @@ TEST_F(Stiffness, PlaneLargeStrainMatrix) {
   }
 }
 
+// The material stiffness of elements of 8, 10, 20 and 27 nodes, over a matrix that already holds
+// values: ESTIF gains dvolu B^T D B with every sum taken over the strains in order, as the plain
+// loops below take it, bit for bit, in both lane widths; entries beyond the element's dofs stay
+// as they were.
+TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
+  Kesp& k = fresh();
+  const int mevab = 81;
+  k.mat.ESTIF.allocate({mevab, mevab}, 0.0);
+  k.solid.DBMAT.assign(6 * mevab, 0.0);
+  k.ent.NTYPE = 6;
+  k.ent.NSTRE = 6;
+  k.ent.LARGE = 0;
+  unsigned state = 7u;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<double>((state >> 8) % 20001u) / 7000.0 - 1.3;
+  };
+  double d[36];
+  for (int l = 0; l < 6; ++l) {
+    for (int q = 0; q <= l; ++q) d[l + 6 * q] = d[q + 6 * l] = next() * (l == q ? 1.0e5 : 3.0e4);
+  }
+  const double dvolu = 0.3712;
+  for (const int nevab : {24, 30, 60, 81}) {
+    SCOPED_TRACE("NEVAB " + std::to_string(nevab));
+    k.ent.NEVAB = nevab;
+    std::vector<double> b(static_cast<std::size_t>(6 * mevab));
+    for (double& v : b) v = next();
+    for (int j = 1; j <= mevab; ++j) {
+      for (int i = 1; i <= mevab; ++i) k.mat.ESTIF(i, j) = 0.01 * i - 0.02 * j;
+    }
+    kmatri_v3d_(k, b.data(), dvolu, d, nullptr);
+    std::vector<double> db(static_cast<std::size_t>(6 * nevab));
+    for (int j = 0; j < nevab; ++j) {
+      for (int l = 0; l < 6; ++l) {
+        double s = 0.0;
+        for (int q = 0; q < 6; ++q) s += d[l + 6 * q] * b[static_cast<std::size_t>(q + 6 * j)];
+        db[static_cast<std::size_t>(l + 6 * j)] = s;
+        ASSERT_EQ(k.solid.DBMAT[static_cast<std::size_t>(l + 6 * j)], s) << l << " " << j;
+      }
+    }
+    for (int j = 0; j < mevab; ++j) {
+      for (int i = 0; i < mevab; ++i) {
+        double expected = 0.01 * (i + 1) - 0.02 * (j + 1);
+        if (i < nevab && j < nevab) {
+          double s = 0.0;
+          for (int q = 0; q < 6; ++q) s += b[static_cast<std::size_t>(q + 6 * i)] * db[static_cast<std::size_t>(q + 6 * j)];
+          expected += dvolu * s;
+        }
+        ASSERT_EQ(k.mat.ESTIF(i + 1, j + 1), expected) << i + 1 << " " << j + 1;
+      }
+    }
+    // The two-lane variant adds the same bits.
+    const std::vector<double> once(k.mat.ESTIF.data(), k.mat.ESTIF.data() + k.mat.ESTIF.size());
+    for (int j = 1; j <= mevab; ++j) {
+      for (int i = 1; i <= mevab; ++i) k.mat.ESTIF(i, j) = 0.01 * i - 0.02 * j;
+    }
+    add_material_stiffness_v3d(k, b.data(), db.data(), dvolu, false);
+    ASSERT_EQ(std::vector<double>(k.mat.ESTIF.data(), k.mat.ESTIF.data() + k.mat.ESTIF.size()), once);
+  }
+}
+
 }  // namespace kesp::test::stiffness_test
