@@ -15,6 +15,7 @@
 #include "elements/beam/beam_db.hpp"
 #include "elements/bsq/bsq_db.hpp"
 #include "elements/lbst/lbst_db.hpp"
+#include "elements/nbst/nbst_db.hpp"
 #include "elements/prism/prism_db.hpp"
 #include "elements/rigid/rigid_db.hpp"
 #include "elements/shelq/shelq_db.hpp"
@@ -55,6 +56,7 @@ struct Tarsk {
   ELE07_DB ele07;   // SHELT element sets
   ELE08_DB ele08;   // BEAM element sets
   ELE10_DB ele10;   // RIGID element sets
+  ELE13_DB ele13;   // NBST element sets
   ELE14_DB ele14;   // LBST element sets
   ELE16_DB ele16;   // PRISM element sets
   ELE25_DB ele25;   // BSQ element sets

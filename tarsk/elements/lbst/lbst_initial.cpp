@@ -1,5 +1,5 @@
-// INIG14 and STST14: initial internal values of LBST elements, given directly or as stresses
-// that the next reference pass turns into the plastic strains reproducing them.
+// Initial internal values of the rotation-free shells, given directly or (LBST) as stresses that
+// the next reference pass turns into the plastic strains reproducing them (STST14).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,9 +25,9 @@ double card_value(const C_INPUT& c, std::string_view key, int slot) {
   return c.PARAM[static_cast<std::size_t>(slot)];
 }
 
-int card_label(C_INPUT& c, std::string_view key) {
+int card_label(C_INPUT& c, std::string_view key, std::string_view caller) {
   const double v = card_value(c, key, 1);
-  if (!(v >= -2147483648.0 && v <= 2147483647.0)) RUNEND(c, "INIG14: " + std::string(key) + " is not an integer");
+  if (!(v >= -2147483648.0 && v <= 2147483647.0)) RUNEND(c, std::string(caller) + ": " + std::string(key) + " is not an integer");
   return static_cast<int>(v);
 }
 
@@ -75,11 +75,12 @@ const MAT_RECORD* layer_material(const MAT_DBA& mdb, const SECT_RECORD& s, const
 
 }  // namespace
 
-void INIG14(Tarsk& t, ELE14_SET& set, int echo) {
+void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stresses_allowed, std::string_view caller) {
   C_INPUT& c = t.c_input;
-  LISTEN(c, "INIG14");
+  const std::string who(caller);
+  LISTEN(c, who);
   if (EXISTS(c, "ZEROAL")) {
-    std::fill(set.gauss_pool.begin(), set.gauss_pool.end(), 0.0);
+    std::fill(set.pool.begin(), set.pool.end(), 0.0);
     set.init_pending = 1;
     return;
   }
@@ -88,31 +89,32 @@ void INIG14(Tarsk& t, ELE14_SET& set, int echo) {
     c.KEEP_COMMAND = true;
     return;
   }
+  if (stresses && !stresses_allowed) RUNEND(c, who + ": initial stresses cannot be given for this element type");
   const std::string_view end_word = stresses ? "ENDSTR" : "ENDINT";
   if (echo >= 1)
     put_line(c, c.listing,
              stresses ? " ELEMENT LAY     SXX" + fixfmt::blanks(12) + "SYY" + fixfmt::blanks(12) + "SXY" + fixfmt::blanks(12) + "EFPST"
                       : " ELEMENT LAY     EPXX" + fixfmt::blanks(11) + "EPYY" + fixfmt::blanks(11) + "EPXY" + fixfmt::blanks(11) + "EFPST");
-  const int nelem = static_cast<int>(set.elems.size());
+  const int nelem = set.nelem;
   int next = 0, isec = -1;
   TableLayout lay;
   for (;;) {
-    LISTEN(c, "INIG14");
+    LISTEN(c, who);
     if (EXISTS(c, end_word)) break;
-    const int label = card_label(c, "NUMEL");
+    const int label = card_label(c, "NUMEL", caller);
     if (echo >= 1) put_line(c, c.listing, fixfmt::I(8, label));
     // Cards in list order are found at the first comparison.
     int found = -1;
     for (int k = 0; k < nelem && found < 0; ++k) {
       const int p = (next + k) % nelem;
-      if (set.elems[static_cast<std::size_t>(p)].NUMEL == label) found = p;
+      if (set.label(p) == label) found = p;
     }
     if (found < 0) {
       put_line(c, c.listing, " element label not found " + fixfmt::I(6, label));
-      RUNEND(c, "INIG14: Element label not found !!.");
+      RUNEND(c, who + ": Element label not found !!.");
     }
     next = (found + 1) % nelem;
-    ELE14_ELM& e = set.elems[static_cast<std::size_t>(found)];
+    const ShellInitElement e = set.element(found);
     const SECT_RECORD& s = t.mat.section_at(e.isec);
     if (e.isec != isec) {
       isec = e.isec;
@@ -122,22 +124,22 @@ void INIG14(Tarsk& t, ELE14_SET& set, int echo) {
     // into plastic strains only for the materials that keep them in rows 1 to 3.
     for (int l = 1; l <= lay.nlayr; ++l) {
       if (lay.rows(s, l) < 4)
-        RUNEND(c, "INIG14: element " + std::to_string(label) + " keeps fewer than four internal values per layer");
+        RUNEND(c, who + ": element " + std::to_string(label) + " keeps fewer than four internal values per layer");
       double d[4];
       if (stresses && !plane_stress_stiffness(layer_material(t.mat, s, lay, l), d))
-        RUNEND(c, "INIG14: element " + std::to_string(label) +
+        RUNEND(c, who + ": element " + std::to_string(label) +
                       ": stresses can be given only for materials of type 1 or 5");
     }
     const std::size_t size = static_cast<std::size_t>(lay.nvar) * static_cast<std::size_t>(lay.ncols);
-    if (e.gauss < 0 || static_cast<std::size_t>(e.nvar) * static_cast<std::size_t>(lay.ncols) != size) {
-      e.nvar = lay.nvar;
-      e.gauss = static_cast<int>(set.gauss_pool.size());
-      set.gauss_pool.resize(set.gauss_pool.size() + size, 0.0);
+    if (*e.gauss < 0 || static_cast<std::size_t>(*e.nvar) * static_cast<std::size_t>(lay.ncols) != size) {
+      *e.nvar = lay.nvar;
+      *e.gauss = static_cast<int>(set.pool.size());
+      set.pool.resize(set.pool.size() + size, 0.0);
     }
-    double* table = set.gauss_pool.data() + e.gauss;
+    double* table = set.pool.data() + *e.gauss;
     for (int l = 1; l <= lay.nlayr; ++l) {
-      LISTEN(c, "INIG14");
-      if (card_label(c, "LAYER") != l) RUNEND(c, "INIG14: Invalid layer number.      ");
+      LISTEN(c, who);
+      if (card_label(c, "LAYER", caller) != l) RUNEND(c, who + ": Invalid layer number.      ");
       double* v = table + static_cast<std::ptrdiff_t>(lay.column(l)) * lay.nvar + lay.row(s, l);
       if (stresses) {
         v[0] = card_value(c, "SXX", 2);
@@ -156,6 +158,16 @@ void INIG14(Tarsk& t, ELE14_SET& set, int echo) {
     }
   }
   set.init_pending = stresses ? 1 : 0;
+}
+
+void INIG14(Tarsk& t, ELE14_SET& set, int echo) {
+  const ShellInitSet view{set.gauss_pool, static_cast<int>(set.elems.size()), set.init_pending,
+                          [&set](int p) { return set.elems[static_cast<std::size_t>(p)].NUMEL; },
+                          [&set](int p) {
+                            ELE14_ELM& e = set.elems[static_cast<std::size_t>(p)];
+                            return ShellInitElement{e.isec, &e.gauss, &e.nvar};
+                          }};
+  shell_initial_values(t, view, echo, true, "INIG14");
 }
 
 void STST14(Tarsk& t, ELE14_SET& set, ELE14_ELM& e) {

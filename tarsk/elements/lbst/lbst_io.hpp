@@ -1,5 +1,6 @@
 #pragma once
 // LBST sets: input, patch search and the tasks of the run driver.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -64,10 +65,11 @@ void shell_result_values(C_INPUT& c, const MAT_DBA& mdb, const SECT_RECORD& s, c
                          const double* metric, const double* res, double thick_ratio, bool large,
                          std::string_view caller, int npost, double* v);
 // The first records of a set's block of the mesh file: type CODE, count and name; NNODE nodes
-// per element and the record length of the results by the section FIRST (of the first element,
-// null for an empty set), and its post-process variables.
+// per element, the record length of the results by the section FIRST (of the first element,
+// null for an empty set) and LAST (the local-axis code of the family, 3 by default), and the
+// section's post-process variables.
 void shell_mesh_head(veldran::RecordWriter& f17, int code, int nelem, const std::string& name, int nnode,
-                     const SECT_RECORD* first);
+                     const SECT_RECORD* first, int last = 3);
 // The two header records of a set's stress-history file.
 void shell_history_head(veldran::RecordWriter& h, int code, const std::string& name, const std::vector<int>& reqpt);
 // The eight values of an element's stress-history step.
@@ -76,6 +78,24 @@ void shell_history_values(C_INPUT& c, const double* metric, const double* res, b
 // "INIGAU": one block of initial internal values of the set (zeroed tables, internal variables
 // or stresses by element and layer); any other command is left to the next reader.
 void INIG14(Tarsk& t, ELE14_SET& set, int echo);
+
+// The same reader over the set of any rotation-free family: its pool of tables, its element
+// count, its init_pending flag, and by list position (0-based) an element's label and its table.
+// A table made for a card is zeroed before the card's values go in. Without STRESSES_ALLOWED a
+// "STRESS" block stops the run; CALLER names the routine in the prompts and messages.
+struct ShellInitElement {
+  int isec;
+  int* gauss;
+  int* nvar;
+};
+struct ShellInitSet {
+  std::vector<double>& pool;
+  int nelem;
+  int& init_pending;
+  std::function<int(int)> label;
+  std::function<ShellInitElement(int)> element;
+};
+void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stresses_allowed, std::string_view caller);
 // "NODSET": the labels of the set's nodes (own nodes of its elements), each once, in
 // ascending internal number.
 void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list);

@@ -132,13 +132,13 @@ void shell_result_values(C_INPUT& c, const MAT_DBA& mdb, const SECT_RECORD& s, c
 }
 
 void shell_mesh_head(veldran::RecordWriter& f17, int code, int nelem, const std::string& name, int nnode,
-                     const SECT_RECORD* first) {
+                     const SECT_RECORD* first, int last) {
   f17.begin().put_int(code).put_int(nelem).put_text(name, 30).end();
   if (first == nullptr || first->NPOST == 0) {
-    f17.begin().put_int(nnode).put_int(1).put_int(13).put_int(3).end();
+    f17.begin().put_int(nnode).put_int(1).put_int(13).put_int(last).end();
     return;
   }
-  f17.begin().put_int(nnode).put_int(1).put_int(13 + first->NPVAL).put_int(3).end();
+  f17.begin().put_int(nnode).put_int(1).put_int(13 + first->NPVAL).put_int(last).end();
   f17.begin().put_int(first->NPOST).end();
   for (const POST_VAR& p : first->post) {
     f17.begin().put_int(p.KIND).put_int(p.DIM);

@@ -1,0 +1,43 @@
+#pragma once
+// NBST sets: input, side table, element search and the tasks of the run driver.
+#include <string>
+#include <string_view>
+
+#include "elements/family_frame.hpp"
+#include "elements/nbst/nbst_db.hpp"
+
+namespace tarsk {
+
+struct Tarsk;
+
+// Reads one set ("INPUT "): a new set with its options, or more elements for a set of that
+// name (the options are not read again). nelem returns the set's element count; nsets counts
+// the type-13 sets and grows by one for a new set.
+void INPD13(Tarsk& t, std::string_view task, int iwrit, const std::string& name, int& nelem, int& nsets);
+// Reads element cards until ENDELE into the set.
+void ELMD13(Tarsk& t, ELE13_SET& set, int iwrit);
+
+// The side table of the set: neighbours and far nodes across every side, the records of the
+// sides shared by three or more elements. Earlier entries and records are cleared first;
+// nothing when the table is built.
+void TOAR13(C_INPUT& c, ELE13_SET& set);
+// Forgets the side table (far nodes, neighbours, branching records): the next release of the
+// dofs builds it again.
+void nbst_clear_patch(ELE13_SET& set);
+
+// The element of the NBST set SET_NAME under the position of node POINT in COORDS (3, NPOIN):
+// the candidates are the elements having node NODE when NODE > 0, else all; they are taken in
+// list order while their centroid lies within a window that shrinks to twice the last squared
+// distance, and the one whose area coordinates all lie in (-0.2, 1.2) with the smallest first
+// coordinate wins (an exact 0 ends the walk). On success NODE receives its label and REF its
+// three nodes, and unless SHORT_FORM also -1, the set's position and the element's (1-based).
+void SEARCH_ELE13(const ELE13_DB& db, int* ref, std::string_view set_name, int& node, bool& set_found,
+                  bool& elem_found, int point, const double* coords, bool short_form);
+// The element LABEL of the NBST set SET_NAME, REF filled as SEARCH_ELE13 fills it.
+void POINT_ELE13E(const ELE13_DB& db, int* ref, bool short_form, int label, std::string_view set_name,
+                  bool& set_found, bool& elem_found);
+// Completes a full reference (positions in REF[4], REF[5]) with the element's nodes across its
+// three sides (lnods 4 to 6) once the side table exists.
+void POINT_ELE13E(const ELE13_DB& db, int* ref);
+
+}  // namespace tarsk
