@@ -7,6 +7,7 @@
 
 #include "elements/solag/solag_kernels.hpp"
 #include "input/c_input.hpp"
+#include "materials/composite.hpp"
 #include "materials/damage.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
@@ -54,11 +55,17 @@ inline bool log_total(Solag18Point& p, double* e, Solag18Flags& flags, std::ostr
   return true;
 }
 
-// A damage point of material M: Green strain E, stress S, internal variables VAR.
-inline bool damage_point(const MAT_RECORD& m, const double* e, double* s, double* var, double ellen,
-                         Solag18Flags& flags, C_INPUT& c) {
+// A damage (type 7) or fibre/matrix (type 92, components MATRIX and FIBRE) point of material
+// M: Green strain E, stress S, internal variables VAR.
+inline bool damage_point(const MAT_RECORD& m, const MAT_RECORD* matrix, const MAT_RECORD* fibre, const double* e,
+                         double* s, double* var, double ellen, Solag18Flags& flags, C_INPUT& c) {
   int ierr = 0, iflag = 0;
-  STRE07_3D(c, m, e, s, var, ellen, ierr, iflag);
+  if (m.MATYPE == 92) {
+    double vms = 0.0;
+    STRE92(c, e, s, var, m, *matrix, *fibre, ierr, ellen, vms, iflag, 6);
+  } else {
+    STRE07_3D(c, m, e, s, var, ellen, ierr, iflag);
+  }
   if (iflag != 0) {
     flags.changed = true;
     flags.pending = true;
@@ -70,9 +77,15 @@ inline bool damage_point(const MAT_RECORD& m, const double* e, double* s, double
   return true;
 }
 
+// The component material at list position POSITION of a composite.
+inline const MAT_RECORD* component(const MAT_DBA& db, int position) {
+  return db.MAT_INDEX[static_cast<std::size_t>(position - 1)];
+}
+
 }  // namespace solag_material_point
 
 const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const MAT_DBA& db) {
+  using solag_material_point::component;
   s.sec = &sec;
   s.mat = sec.MAT;
   s.nvar = sec.IPROP.size() >= 2 ? sec.IPROP(2) : 0;
@@ -111,6 +124,11 @@ const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const
       s.rubber_model = m.MTYPE(8);
       return nullptr;
     }
+    if (s.type == 92) {
+      s.matrix = component(db, m.MTYPE(4));
+      s.fibre = component(db, m.MTYPE(5));
+      return nullptr;
+    }
     return "material type not available for solid elements in this version";
   }
   // Layered section.
@@ -127,7 +145,12 @@ const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const
     if (!MAT_SEARCH(db, sec.IPROP(4 + i), m)) return "layer material not found";
     L.mat = m;
     L.type = m->MATYPE;
-    if (L.type != 5 && L.type != 7) return "layers with internal variables must be of material type 5 or 7";
+    if (L.type != 5 && L.type != 7 && L.type != 92)
+      return "layers with internal variables must be of material type 5, 7 or 92";
+    if (L.type == 92) {
+      L.matrix = component(db, m->MTYPE(4));
+      L.fibre = component(db, m->MTYPE(5));
+    }
     L.first_var = sec.IPROP(4 + n + i) - 1;
     L.weight = sec.RPROP(41 + i) / thick;
     for (int j = 0; j < 5; ++j) L.rot[static_cast<std::size_t>(j)] = sec.RPROP(42 + 3 * n + 5 * (i - 1) + j);
@@ -208,8 +231,9 @@ bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double 
       return true;
     }
     case 7:
+    case 92:
       green(p.c, e);
-      return damage_point(*s.mat, e, t, var, std::cbrt(dvolu), flags, c);
+      return damage_point(*s.mat, s.matrix, s.fibre, e, t, var, std::cbrt(dvolu), flags, c);
     default:
       break;
   }
@@ -244,7 +268,7 @@ bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double 
     double sl[6];
     if (L.type == 5) {
       orthotropic_stress(L.orth, el, sl);
-    } else if (!damage_point(*L.mat, el, sl, var + L.first_var, ellen, flags, c)) {
+    } else if (!damage_point(*L.mat, L.matrix, L.fibre, el, sl, var + L.first_var, ellen, flags, c)) {
       return false;
     }
     if (turn) {
