@@ -233,11 +233,16 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       const double* c1 = cd;
       const double* c2 = cd + nn;
       const double* c3 = cd + 2 * nn;
-      for (int k = 0; k < 3; ++k) {
-        const double p1 = P[k][0], p2 = P[k][1], p3 = P[k][2];
-        double* fk = f + k * nn;
-        for (int a = 0; a < nn; ++a) fk[a] += p1 * c1[a] + p2 * c2[a] + p3 * c3[a];
-      }
+      double* f1 = f;
+      double* f2 = f + nn;
+      double* f3 = f + 2 * nn;
+      for (int a = 0; a < nn; a += 2)
+        for (int h = 0; h < 2; ++h) {
+          const double n1 = c1[a + h], n2 = c2[a + h], n3 = c3[a + h];
+          f1[a + h] += P[0][0] * n1 + P[0][1] * n2 + P[0][2] * n3;
+          f2[a + h] += P[1][0] * n1 + P[1][1] * n2 + P[1][2] * n3;
+          f3[a + h] += P[2][0] * n1 + P[2][1] * n2 + P[2][2] * n3;
+        }
       if (shell) {
         double xi = 0.0, eta = 0.0;
         if constexpr (kShell) xi = set.POSGP[static_cast<std::size_t>(3 * g)], eta = set.POSGP[static_cast<std::size_t>(3 * g + 1)];
