@@ -45,12 +45,13 @@ void CORR18(Corr18State& st, double& s11, double& s22, double& s33, double& s12,
   }
   double e = eqp;
   for (int it = 0; it < kSolidIterations; ++it) {
-    const double n[6] = {(p[0] * s[0] + p[1] * s[1] + p[2] * s[2]) / f,
-                         (p[1] * s[0] + p[3] * s[1] + p[4] * s[2]) / f,
-                         (p[2] * s[0] + p[4] * s[1] + p[5] * s[2]) / f,
-                         p[6] * s[3] / f,
-                         p[7] * s[4] / f,
-                         p[8] * s[5] / f};
+    const double rf = 1.0 / f;
+    const double n[6] = {(p[0] * s[0] + p[1] * s[1] + p[2] * s[2]) * rf,
+                         (p[1] * s[0] + p[3] * s[1] + p[4] * s[2]) * rf,
+                         (p[2] * s[0] + p[4] * s[1] + p[5] * s[2]) * rf,
+                         p[6] * s[3] * rf,
+                         p[7] * s[4] * rf,
+                         p[8] * s[5] * rf};
     const double dl = r / (g * (2.0 * (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) + n[3] * n[3] +
                                 n[4] * n[4] + n[5] * n[5]) +
                            h);
@@ -68,7 +69,8 @@ void CORR18(Corr18State& st, double& s11, double& s22, double& s33, double& s12,
       s13 = s[4];
       s23 = s[5];
       plastic = true;
-      for (int i = 0; i < 6; ++i) delta[i] = (trial[i] - s[i]) / g;
+      const double rg = 1.0 / g;
+      for (int i = 0; i < 6; ++i) delta[i] = (trial[i] - s[i]) * rg;
       eqp = e - eqp;
       return;
     }

@@ -2,7 +2,8 @@
 // hand: a hexahedron thrown through space moves rigidly, a cube of one hexahedron or two wedges
 // oscillating on a held base has the period of its spring and mass, and a run resumed from a
 // dump ends as the uninterrupted one (also for a cube of tetrahedra, node-averaged and
-// constant-strain), as does an inverted tetrahedron stop the run.
+// constant-strain), as does an inverted tetrahedron stop the run; a cube of fibre/matrix
+// composite carries its stretch by fibre and matrix.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -183,6 +184,53 @@ TEST(E2eSolagRun, StretchedAlikeWritesTheLogPressure) {
   while (f17.next_record() && !block)
     if (f17.record_size() == 38) block = f17.get_int() == 18 && f17.get_int() == 1 && f17.get_text(4) == "CUBE";
   EXPECT_TRUE(block);
+}
+
+// A cube of fibre/matrix composite (matrix E 100, nu 0.25: C11 120, C12 40; fibre E 200; half
+// and half) stretched to l = 1.1 along the fibres: the last ".f16" holds the Green-strain
+// stresses S11 = (0.5 120 + 0.5 200) e, S22 = S33 = 40 e, e = (l^2 - 1) / 2, and no damage. With
+// a matrix that damages, the damage d of the matrix is written as PV(4), the composite's 0.5 d
+// as EPS and PV(1), and the matrix's stresses are reduced by 1 - d.
+TEST(E2eSolagRun, CompositeCubeStretchedAlongItsFibres) {
+  const double e = (1.1 * 1.1 - 1.0) / 2.0;
+  for (const bool damage : {false, true}) {
+    SCOPED_TRACE(damage ? "damaging matrix" : "elastic matrix");
+    std::string data = test::test_data("solag/composite.dat");
+    if (damage)
+      data = test::replaced_once(data, "MATYPE = 7, ELASTIC\n    YOUNG = 100.0, POISS = 0.25, DENS = 1.0\n",
+                                 "MATYPE = 7\n    YOUNG = 100.0, POISS = 0.25, DENS = 1.0\n    SIGAS = 5.0, ENE = 10.0\n");
+    test::TempDir d;
+    d.write("composite.dat", data);
+    ASSERT_EQ(test::run_tarsk(d, "composite.dat OUT=co"), 0) << d.read("console.txt") << d.read("co.deb");
+    std::vector<std::vector<double>> recs;
+    veldran::RecordReader f16(d.dir / "co_s1.f16");
+    while (f16.next_record()) {
+      ASSERT_EQ(f16.record_size(), 13u * 8u);
+      std::vector<double> r(13);
+      for (double& v : r) v = f16.get_real();
+      recs.push_back(r);
+    }
+    ASSERT_GE(recs.size(), 8u);
+    for (std::size_t g = recs.size() - 8; g < recs.size(); ++g) {
+      SCOPED_TRACE(g);
+      const std::vector<double>& r = recs[g];
+      const double dm = r[11];
+      if (damage) {
+        EXPECT_GT(dm, 0.0);
+        EXPECT_LT(dm, 1.0);
+      } else {
+        EXPECT_EQ(dm, 0.0);
+      }
+      EXPECT_NEAR(r[0], 0.5 * (1 - dm) * 120 * e + 0.5 * 200 * e, 1e-12);
+      EXPECT_NEAR(r[1], (1 - dm) * 40 * e, 1e-12);
+      EXPECT_NEAR(r[2], (1 - dm) * 40 * e, 1e-12);
+      for (int i = 3; i < 6; ++i) EXPECT_NEAR(r[static_cast<std::size_t>(i)], 0.0, 1e-12);
+      // EPS, then PV(1..5): D, D, the damaged flag, the matrix's and the fibre's damage.
+      const std::vector<double> pv = {0.5 * dm, 0.5 * dm, damage ? 1.0 : 0.0, dm, 0.0};
+      EXPECT_DOUBLE_EQ(r[6], pv[0]);
+      for (std::size_t k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(r[8 + k], pv[k]) << k;
+    }
+  }
 }
 
 #endif

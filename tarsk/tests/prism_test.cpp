@@ -261,8 +261,9 @@ std::vector<double> reals(veldran::RecordReader& rd) {
 }
 
 TEST(PrismRecords, LayeredDamageAndPlasticLayers) {
-  // Two layers of equal thickness: the plastic one with VARIN(o + 6) = 0.02, the damage one
-  // with damage 0.4: PV(1) = 0.2 (the average over the layers), PV(2) = 0.4, EPS = PV(1).
+  // Two layers of equal thickness, o the first variable of each: the plastic one with
+  // VARIN(o + 6) = 0.02, the damage one with damage VARIN(o + 1) = 0.4 (its loading flag
+  // VARIN(o) = 1 before it): PV(1) = 0.2 (the average over the layers), PV(2) = 0.4, EPS = PV(1).
   PrismModel m("NREQS 2\n1 12 1 2 3 4 5 6\nEND_ELEMENTS\nGAUSS_POINTS\n2 1\n");
   ASSERT_EQ(m.read16(), "");
   ASSERT_EQ(m.setup(), "");
@@ -273,8 +274,9 @@ TEST(PrismRecords, LayeredDamageAndPlasticLayers) {
   solid_varin_stride(m.pset(), nvar);
   m.pset().elems[0].VARON = true;
   double* v = m.pset().VARIN.data();  // point 1
-  v[sec.IPROP(4 + 2 + 1) - 1 + 5] = 0.02;
-  v[sec.IPROP(4 + 2 + 2) - 1] = 0.4;
+  v[sec.IPROP(4 + 2 + 1) - 1 + 6] = 0.02;
+  v[sec.IPROP(4 + 2 + 2) - 1] = 1.0;
+  v[sec.IPROP(4 + 2 + 2) - 1 + 1] = 0.4;
   m.pset().elems[0].STRES[6] = 1.0;  // point 2: S11 = 1
   std::ostringstream s17, s16, sh;
   veldran::RecordWriter f17{s17, "f17"}, f16{s16, "f16"}, hist{sh, "p21"};

@@ -41,11 +41,18 @@ std::string row_element(int k, int sec, const std::string& angles = "") {
 }
 
 // Materials and sections of the record tests besides the fixture's: 5 a damage material,
-// section 4 of it alone and section 7 of two layers of it (25 % and 75 %).
+// section 4 of it alone and section 7 of two layers of it (25 % and 75 %); 9 a composite of
+// matrix 5 (40 %) and fibre 5 (60 %), 10 one of matrix 5 and the elastic fibre 1; sections 10
+// of 9 alone, 11 of a layer of 9 (25 %) and a layer of 5 (75 %), 12 of 10 alone.
 const char* const kDamage =
-    "MATERIAL\nDEFINITION MATNO 5 MATYPE 7\nYOUNG 1000 POISS 0 DENS 1\nSIGAS 30 ENE 10\nEND_MATERIAL\n"
+    "MATERIAL\nDEFINITION MATNO 5 MATYPE 7\nYOUNG 1000 POISS 0 DENS 1\nSIGAS 30 ENE 10\n"
+    "DEFINITION MATNO 9 MATYPE 92\nMMATER 5 MFRACT 0.4 FMATER 5 FFRACT 0.6\n"
+    "DEFINITION MATNO 10 MATYPE 92\nMMATER 5 MFRACT 0.4 FMATER 1 FFRACT 0.6\nEND_MATERIAL\n"
     "SECTION\nDEFINITION SECNO 4 SECTYP SOLID\nNUMAT 5\n"
-    "DEFINITION SECNO 7 SECTYP SOLID\nNLAYR 2\nNUMAT 5 THICKL 25\nNUMAT 5 THICKL 75 ANGLE 90\nEND_SECTION\n";
+    "DEFINITION SECNO 7 SECTYP SOLID\nNLAYR 2\nNUMAT 5 THICKL 25\nNUMAT 5 THICKL 75 ANGLE 90\n"
+    "DEFINITION SECNO 10 SECTYP SOLID\nNUMAT 9\n"
+    "DEFINITION SECNO 11 SECTYP SOLID\nNLAYR 2\nNUMAT 9 THICKL 25\nNUMAT 5 THICKL 75\n"
+    "DEFINITION SECNO 12 SECTYP SOLID\nNUMAT 10\nEND_SECTION\n";
 
 struct Records {
   std::ostringstream s17, s16, sh;
@@ -227,35 +234,48 @@ TEST(SolagRecords, PointRecordsAndHistory) {
   EXPECT_TRUE(later.s16.str().empty());
 }
 
-// Damage values of the point records, with internal variables set by hand: one damage
-// material gives D in EPS, PV(1) and PV(2); a layered section the thickness-weighted mean in
-// EPS and PV(1), the largest layer value in PV(2). An element without internal variables
-// writes zeros.
+// Damage values of the point records, with internal variables set by hand at the last point
+// of the last element: a damage material's D is its second variable (the first is its loading
+// flag); a composite's D = 0.6 Df + 0.4 Dm from the second variables of its matrix (from 25) and
+// of its fibre (after the matrix's seven), F = 1 when either is damaged; a layered section
+// writes the thickness-weighted means of D, Dm and Df, the largest D and the count of damaged
+// composite layers. A fibre without internal variables has no damage value (nothing is read
+// past the point's variables). Every other point writes zeros.
 TEST(SolagRecords, DamageValues) {
+  struct Var {
+    int layer;  // 0: a section of one material; else the layer whose variables these are
+    int k;      // 0-based place among them
+    double value;
+  };
   struct Case {
+    const char* what;
     int sec;
-    std::vector<double> var;       // per point: the internal variables of point 1
+    std::vector<Var> vars;
     std::vector<double> expected;  // EPS, PV(1..5)
   };
   const std::vector<Case> cases = {
-      {4, {0.1, 0.3, 0, 0, 0, 0}, {0.3, 0.3, 0.3, 0, 0, 0}},
-      // Layer 1 (25 %) variables from 1, layer 2 (75 %) from NVAR7 + 1; D = first of each.
-      {7, {}, {0.25 * 0.2 + 0.75 * 0.6, 0.25 * 0.2 + 0.75 * 0.6, 0.6, 0, 0, 0}},
+      {"damage", 4, {{0, 0, 1.0}, {0, 1, 0.3}}, {0.3, 0.3, 0.3, 0, 0, 0}},
+      {"damage layers", 7, {{1, 0, 1.0}, {1, 1, 0.2}, {2, 0, 1.0}, {2, 1, 0.6}},
+       {0.25 * 0.2 + 0.75 * 0.6, 0.25 * 0.2 + 0.75 * 0.6, 0.6, 0, 0, 0}},
+      {"composite", 10, {{0, 24, 1.0}, {0, 25, 0.2}, {0, 31, 1.0}, {0, 32, 0.5}},
+       {0.38, 0.38, 0.38, 1, 0.2, 0.5}},
+      {"composite and damage layers", 11, {{1, 25, 0.2}, {1, 32, 0.5}, {2, 1, 0.6}},
+       {0.25 * 0.38 + 0.75 * 0.6, 0.25 * 0.38 + 0.75 * 0.6, 0.6, 1, 0.25 * 0.2, 0.25 * 0.5}},
+      {"elastic fibre", 12, {{0, 25, 0.2}, {0, 31, 7.0}}, {0.08, 0.08, 0.08, 1, 0.2, 0}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.sec);
+    SCOPED_TRACE(k.what);
     RowModel m(2, "NGAUS 4\n" + row_element(1, k.sec) + row_element(2, k.sec) + "END_ELEMENTS\n");
     const SECT_RECORD& sec = m.t.mat.section_at(m.set().elems[0].ISEC);
     const int nvar = sec.IPROP(2);
     ASSERT_GT(nvar, 0);
     solag_varin_stride(m.set(), nvar);
+    ASSERT_EQ(m.set().VARIN.size(), 8u * static_cast<std::size_t>(nvar));
     m.set().elems[1].VARON = true;
-    double* v = m.set().VARIN.data() + 4 * static_cast<std::size_t>(nvar);  // element 2, point 1
-    if (k.sec == 4) {
-      std::copy(k.var.begin(), k.var.end(), v);
-    } else {
-      v[sec.IPROP(4 + 2 + 1) - 1] = 0.2;
-      v[sec.IPROP(4 + 2 + 2) - 1] = 0.6;
+    double* v = m.set().VARIN.data() + 7 * static_cast<std::size_t>(nvar);  // element 2, point 4
+    for (const Var& x : k.vars) {
+      const int first = x.layer == 0 ? 0 : sec.IPROP(4 + 2 + x.layer) - 1;
+      v[first + x.k] = x.value;
     }
     Records r;
     m.write(r, false, true, 0, 0.0);
@@ -268,7 +288,7 @@ TEST(SolagRecords, DamageValues) {
         ASSERT_EQ(rec.size(), 13u);
         std::vector<double> tail(rec.begin() + 8, rec.end());
         tail.insert(tail.begin(), rec[6]);
-        const std::vector<double> want = e == 1 && p == 1 ? k.expected : std::vector<double>(6, 0.0);
+        const std::vector<double> want = e == 1 && p == 4 ? k.expected : std::vector<double>(6, 0.0);
         for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(tail[i], want[i], 1e-15) << e << " " << p << " " << i;
       }
   }

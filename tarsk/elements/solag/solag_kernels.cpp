@@ -63,21 +63,25 @@ inline bool vector_of(const double* s, double lambda, double scale, double* x) {
     best = std::fabs(m12);
   }
   if (!(best > 1e-10 * scale)) return false;
+  // The cofactors, scaled by the minor so that the picked component is 1, then normalised.
   if (pick == 12) {
-    x[0] = (-s13 * a22 + s23 * s12) / m12;
-    x[1] = (-s23 * a11 + s12 * s13) / m12;
+    const double r = 1.0 / m12;
+    x[0] = (-s13 * a22 + s23 * s12) * r;
+    x[1] = (-s23 * a11 + s12 * s13) * r;
     x[2] = 1.0;
   } else if (pick == 13) {
-    x[0] = (-s12 * a33 + s23 * s13) / m13;
+    const double r = 1.0 / m13;
+    x[0] = (-s12 * a33 + s23 * s13) * r;
     x[1] = 1.0;
-    x[2] = (-s23 * a11 + s13 * s12) / m13;
+    x[2] = (-s23 * a11 + s13 * s12) * r;
   } else {
+    const double r = 1.0 / m23;
     x[0] = 1.0;
-    x[1] = (-s12 * a33 + s13 * s23) / m23;
-    x[2] = (-s13 * a22 + s23 * s12) / m23;
+    x[1] = (-s12 * a33 + s13 * s23) * r;
+    x[2] = (-s13 * a22 + s23 * s12) * r;
   }
-  const double l = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-  for (int i = 0; i < 3; ++i) x[i] /= l;
+  const double rl = 1.0 / std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  for (int i = 0; i < 3; ++i) x[i] *= rl;
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "elements/solag/solag_kernels.hpp"
 #include "input/c_input.hpp"
+#include "materials/composite.hpp"
 #include "materials/damage.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
@@ -54,11 +55,17 @@ inline bool log_total(Solag18Point& p, double* e, Solag18Flags& flags, std::ostr
   return true;
 }
 
-// A damage point of material M: Green strain E, stress S, internal variables VAR.
-inline bool damage_point(const MAT_RECORD& m, const double* e, double* s, double* var, double ellen,
-                         Solag18Flags& flags, C_INPUT& c) {
+// A damage (type 7) or fibre/matrix (type 92, components MATRIX and FIBRE) point of material
+// M: Green strain E, stress S, internal variables VAR.
+inline bool damage_point(const MAT_RECORD& m, const MAT_RECORD* matrix, const MAT_RECORD* fibre, const double* e,
+                         double* s, double* var, double ellen, Solag18Flags& flags, C_INPUT& c) {
   int ierr = 0, iflag = 0;
-  STRE07_3D(c, m, e, s, var, ellen, ierr, iflag);
+  if (m.MATYPE == 92) {
+    double vms = 0.0;
+    STRE92(c, e, s, var, m, *matrix, *fibre, ierr, ellen, vms, iflag, 6);
+  } else {
+    STRE07_3D(c, m, e, s, var, ellen, ierr, iflag);
+  }
   if (iflag != 0) {
     flags.changed = true;
     flags.pending = true;
@@ -70,9 +77,15 @@ inline bool damage_point(const MAT_RECORD& m, const double* e, double* s, double
   return true;
 }
 
+// The component material at list position POSITION of a composite.
+inline const MAT_RECORD* component(const MAT_DBA& db, int position) {
+  return db.MAT_INDEX[static_cast<std::size_t>(position - 1)];
+}
+
 }  // namespace solag_material_point
 
 const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const MAT_DBA& db) {
+  using solag_material_point::component;
   s.sec = &sec;
   s.mat = sec.MAT;
   s.nvar = sec.IPROP.size() >= 2 ? sec.IPROP(2) : 0;
@@ -111,6 +124,11 @@ const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const
       s.rubber_model = m.MTYPE(8);
       return nullptr;
     }
+    if (s.type == 92) {
+      s.matrix = component(db, m.MTYPE(4));
+      s.fibre = component(db, m.MTYPE(5));
+      return nullptr;
+    }
     return "material type not available for solid elements in this version";
   }
   // Layered section.
@@ -127,7 +145,12 @@ const char* solag_section_setup(Solag18Section& s, const SECT_RECORD& sec, const
     if (!MAT_SEARCH(db, sec.IPROP(4 + i), m)) return "layer material not found";
     L.mat = m;
     L.type = m->MATYPE;
-    if (L.type != 5 && L.type != 7) return "layers with internal variables must be of material type 5 or 7";
+    if (L.type != 5 && L.type != 7 && L.type != 92)
+      return "layers with internal variables must be of material type 5, 7 or 92";
+    if (L.type == 92) {
+      L.matrix = component(db, m->MTYPE(4));
+      L.fibre = component(db, m->MTYPE(5));
+    }
     L.first_var = sec.IPROP(4 + n + i) - 1;
     L.weight = sec.RPROP(41 + i) / thick;
     for (int j = 0; j < 5; ++j) L.rot[static_cast<std::size_t>(j)] = sec.RPROP(42 + 3 * n + 5 * (i - 1) + j);
@@ -208,8 +231,9 @@ bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double 
       return true;
     }
     case 7:
+    case 92:
       green(p.c, e);
-      return damage_point(*s.mat, e, t, var, std::cbrt(dvolu), flags, c);
+      return damage_point(*s.mat, s.matrix, s.fibre, e, t, var, std::cbrt(dvolu), flags, c);
     default:
       break;
   }
@@ -244,7 +268,7 @@ bool solag_point_update(Solag18Section& s, Solag18Point& p, double* var, double 
     double sl[6];
     if (L.type == 5) {
       orthotropic_stress(L.orth, el, sl);
-    } else if (!damage_point(*L.mat, el, sl, var + L.first_var, ellen, flags, c)) {
+    } else if (!damage_point(*L.mat, L.matrix, L.fibre, el, sl, var + L.first_var, ellen, flags, c)) {
       return false;
     }
     if (turn) {
@@ -270,39 +294,45 @@ void solag_pk2(const Solag18Point& p, double* s) {
   }
   // T' = V^T T V in the principal axes, converted there, and turned back: S = V S' V^T.
   const double* v = p.v.data();  // column i is eigenvector i
-  const double tm[9] = {t[0], t[3], t[4], t[3], t[1], t[5], t[4], t[5], t[2]};
+  const double t11 = t[0], t22 = t[1], t33 = t[2], t12 = t[3], t13 = t[4], t23 = t[5];
   double tv[9];  // T V, column by column
   for (int j = 0; j < 3; ++j) {
-    const double* vj = v + 3 * j;
-    for (int a = 0; a < 3; ++a) tv[a + 3 * j] = tm[a] * vj[0] + tm[a + 3] * vj[1] + tm[a + 6] * vj[2];
+    const double a = v[3 * j], b = v[3 * j + 1], c = v[3 * j + 2];
+    tv[3 * j] = t11 * a + t12 * b + t13 * c;
+    tv[3 * j + 1] = t12 * a + t22 * b + t23 * c;
+    tv[3 * j + 2] = t13 * a + t23 * b + t33 * c;
   }
-  double tp[3][3];  // V^T (T V)
-  for (int i = 0; i < 3; ++i) {
-    const double* vi = v + 3 * i;
-    for (int j = i; j < 3; ++j) tp[i][j] = vi[0] * tv[3 * j] + vi[1] * tv[1 + 3 * j] + vi[2] * tv[2 + 3 * j];
-  }
+  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
   const double* l = p.stretch.data();
   const double* ln = p.lnstretch.data();
-  double sp[3][3];
-  for (int i = 0; i < 3; ++i) sp[i][i] = tp[i][i] / (l[i] * l[i]);
-  for (int i = 0; i < 3; ++i)
-    for (int j = i + 1; j < 3; ++j) {
-      const double x = std::fabs(l[i] - l[j]) > 1e-6
-                           ? 2.0 * tp[i][j] * (ln[i] - ln[j]) / (l[i] * l[i] - l[j] * l[j])
-                           : tp[i][j] / (l[i] * l[j]);
-      sp[i][j] = sp[j][i] = x;
-    }
-  double w[9];  // V S', column by column
-  for (int j = 0; j < 3; ++j)
-    for (int a = 0; a < 3; ++a) w[a + 3 * j] = v[a] * sp[0][j] + v[a + 3] * sp[1][j] + v[a + 6] * sp[2][j];
-  // S_ab = sum_j (V S')_aj V_bj
-  auto S = [&](int a, int b) { return w[a] * v[b] + w[a + 3] * v[b + 3] + w[a + 6] * v[b + 6]; };
-  s[0] = S(0, 0);
-  s[1] = S(1, 1);
-  s[2] = S(2, 2);
-  s[3] = S(0, 1);
-  s[4] = S(0, 2);
-  s[5] = S(1, 2);
+  // S'_ij of the pair i < j from T'_ij.
+  auto shear = [l, ln](double tij, int i, int j) {
+    return std::fabs(l[i] - l[j]) > 1e-6 ? 2.0 * tij * (ln[i] - ln[j]) / (l[i] * l[i] - l[j] * l[j])
+                                         : tij / (l[i] * l[j]);
+  };
+  const double s11 = dot(v, tv) / (l[0] * l[0]);
+  const double s22 = dot(v + 3, tv + 3) / (l[1] * l[1]);
+  const double s33 = dot(v + 6, tv + 6) / (l[2] * l[2]);
+  const double s12 = shear(dot(v, tv + 3), 0, 1);
+  const double s13 = shear(dot(v, tv + 6), 0, 2);
+  const double s23 = shear(dot(v + 3, tv + 6), 1, 2);
+  // Row a of V S' (w), then S_ab = w_a . (row b of V).
+  double w[9], vr[9];
+  for (int a = 0; a < 3; ++a) {
+    const double va1 = v[a], va2 = v[a + 3], va3 = v[a + 6];
+    w[3 * a] = va1 * s11 + va2 * s12 + va3 * s13;
+    w[3 * a + 1] = va1 * s12 + va2 * s22 + va3 * s23;
+    w[3 * a + 2] = va1 * s13 + va2 * s23 + va3 * s33;
+    vr[3 * a] = va1;
+    vr[3 * a + 1] = va2;
+    vr[3 * a + 2] = va3;
+  }
+  s[0] = dot(w, vr);
+  s[1] = dot(w + 3, vr + 3);
+  s[2] = dot(w + 6, vr + 6);
+  s[3] = dot(w, vr + 3);
+  s[4] = dot(w, vr + 6);
+  s[5] = dot(w + 3, vr + 6);
 }
 
 }  // namespace tarsk

@@ -1,6 +1,6 @@
 #pragma once
 // The material-point update of the solid families: from U^2 of a point (local axes) to the
-// stress of its material (types 1, 5, 6, 7 and layered SOLID sections), the mean pressure of an
+// stress of its material (types 1, 5, 6, 7, 92 and layered SOLID sections), the mean pressure of an
 // element of type 1 and the second Piola-Kirchhoff stress the forces integrate. The section
 // constants are cached and reloaded only when the section changes.
 #include <array>
@@ -18,6 +18,8 @@ struct SECT_RECORD;
 
 struct Solag18Layer {
   const MAT_RECORD* mat = nullptr;
+  const MAT_RECORD* matrix = nullptr;  // type 92: the components
+  const MAT_RECORD* fibre = nullptr;
   int type = 0;
   int first_var = 0;           // 0-based place of the layer's first internal variable
   double weight = 0.0;         // layer thickness / total thickness
@@ -44,6 +46,9 @@ struct Solag18Section {
   // type 6
   std::array<double, 12> rubber{};  // the rubber constants, PROPE 7 to 18
   int rubber_model = 0;
+  // type 92
+  const MAT_RECORD* matrix = nullptr;
+  const MAT_RECORD* fibre = nullptr;
   // layered
   bool layer_path = false;        // the section may take the layer path
   double minstr = 0.0;

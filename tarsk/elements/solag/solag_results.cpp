@@ -26,40 +26,69 @@ namespace solag_results {
 
 using namespace solid_records;
 
+// Damage value D, damage flag F and a composite's matrix and fibre damage values of a point of
+// material M whose internal variables start at V: a damage material's is its second, a
+// composite's D weighs the second variables of its matrix (25 on) and of its fibre; a component
+// with fewer than two variables has none.
+struct PointDamage {
+  double d = 0.0, f = 0.0, dm = 0.0, df = 0.0;
+};
+
+inline PointDamage point_damage(const MAT_RECORD* m, const double* v) {
+  PointDamage k;
+  if (m == nullptr) return k;
+  if (m->MATYPE == 7) {
+    k.d = v[1];
+  } else if (m->MATYPE == 92) {
+    const int nm = m->MTYPE(6), nf = m->MTYPE(7);
+    if (nm >= 2) k.dm = v[25];
+    if (nf >= 2) k.df = v[nm + 25];
+    k.d = m->PROPE(7) * k.df + m->PROPE(6) * k.dm;
+    k.f = k.dm != 0.0 || k.df != 0.0 ? 1.0 : 0.0;
+  }
+  return k;
+}
+
 // EPS and the post values PV (the first sec.nppv of them) of one point whose internal variables
 // are VAR (null when the element has none).
 inline double point_values(const SectionView& sv, const double* var, double* pv) {
   const int n = sv.nppv;
   if (var == nullptr) return 0.0;
+  auto put = [n, pv](int k, double v) {
+    if (k < n) pv[k] = v;
+  };
   if (sv.layers == 0) {
     const MAT_RECORD* m = sv.sec->MAT;
-    double d = 0.0, eps = 0.0;
-    if (m != nullptr && m->MATYPE == 7)
-      d = var[1];
-    else if (plastic(m))
-      eps = var[6];
+    const PointDamage k = point_damage(m, var);
+    double eps = plastic(m) && m->MATYPE != 7 ? var[6] : 0.0;
     if (n >= 4) {
-      pv[0] = d;
-      pv[1] = d;
-      eps = d;
+      put(0, k.d);
+      put(1, k.d);
+      put(2, k.f);
+      put(3, k.dm);
+      put(4, k.df);
+      eps = k.d;
     }
     return eps;
   }
-  double eps = 0.0;
+  double eps = 0.0, sum[5] = {0, 0, 0, 0, 0};
   for (const SectionView::Layer& L : sv.layer) {
-    double d = 0.0;
-    if (L.mat != nullptr && L.mat->MATYPE == 7)
-      d = var[L.first];
-    else if (plastic(L.mat))
-      eps += L.t * var[L.first + 5];
-    if (n >= 4) {
-      pv[0] += L.t * d;
-      pv[1] = std::max(pv[1], d);
-    }
+    const double* v = var + L.first;
+    const PointDamage k = point_damage(L.mat, v);
+    if (L.mat != nullptr && L.mat->MATYPE != 7 && plastic(L.mat)) eps += L.t * v[6];
+    sum[0] += L.t * k.d;
+    sum[1] = std::max(sum[1], k.d);
+    sum[2] += k.f;
+    sum[3] += L.t * k.dm;
+    sum[4] += L.t * k.df;
   }
   eps /= sv.thick;
   if (n >= 4) {
-    pv[0] /= sv.thick;
+    put(0, sum[0] / sv.thick);
+    put(1, sum[1]);
+    put(2, sum[2]);
+    put(3, sum[3] / sv.thick);
+    put(4, sum[4] / sv.thick);
     eps = pv[0];
   }
   return eps;

@@ -60,7 +60,8 @@ void report_element(std::ostream& log, const Elem& e, const Solag18Point& p, con
   line.clear();
   for (int i = 0; i < 6; ++i) line += fixfmt::E(12, 4, i < 3 ? p.c[static_cast<std::size_t>(i)] - 1.0 : p.c[static_cast<std::size_t>(i)]);
   log << line << '\n';
-  for (std::size_t a = 0; a < N / 3; ++a) log << fixfmt::E(15, 4, x[3 * a]) << fixfmt::E(15, 4, x[3 * a + 1]) << fixfmt::E(15, 4, x[3 * a + 2]) << '\n';
+  constexpr std::size_t nn = N / 3;  // x by component: x[k * nn + a]
+  for (std::size_t a = 0; a < nn; ++a) log << fixfmt::E(15, 4, x[a]) << fixfmt::E(15, 4, x[nn + a]) << fixfmt::E(15, 4, x[2 * nn + a]) << '\n';
 }
 
 }  // namespace solid_force_pass
@@ -77,8 +78,11 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
   const bool small = set.SMALL;
   constexpr int nn = Set::kNodes;
   constexpr int nd = nn * 3;
+  static_assert(nn % 2 == 0, "the node loops go by pairs");
   int isec = -1, nvar = 0;
   bool single_type1 = false, small_sec = small;
+  // Node coordinates and forces of the element by component (x[k * nn + a]), so that the loops
+  // over the nodes walk contiguous rows.
   double x[3 * nn], f[3 * nn], fg[Set::kMaxGauss][9];
   double t[12], d[12], gamma[4], bs[3 * 8 * 4];
   Solag18Point pts[Set::kMaxGauss];
@@ -101,9 +105,9 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     }
     for (int a = 0; a < nn; ++a) {
       const double* xa = coord + 3 * static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1);
-      x[3 * a] = xa[0];
-      x[3 * a + 1] = xa[1];
-      x[3 * a + 2] = xa[2];
+      x[a] = xa[0];
+      x[nn + a] = xa[1];
+      x[2 * nn + a] = xa[2];
     }
     std::fill(f, f + 3 * nn, 0.0);
     const int stride = set.NVARP;
@@ -125,10 +129,10 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         for (int j = 0; j < 4; ++j)
           for (int k = 0; k < 3; ++k) {
             double s = 0.0;
-            for (int a = 0; a < 8; ++a) s += x[3 * a + k] * carts[a + 8 * j];
+            for (int a = 0; a < 8; ++a) s += x[k * nn + a] * carts[a + 8 * j];
             d[k + 3 * j] = s;
           }
-        auto X = [&x](int a, int k) { return x[3 * (a - 1) + k]; };
+        auto X = [&x](int a, int k) { return x[k * nn + a - 1]; };
         for (int k = 0; k < 3; ++k) {
           t[k] = (X(4, k) - X(1, k) - X(5, k) + X(8, k)) / 4.0;
           t[k + 3] = (X(2, k) - X(1, k) - X(5, k) + X(6, k)) / 4.0;
@@ -144,16 +148,27 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     for (int g = 0; g < ngaus; ++g) {
       const double* cd = e.CARTD.data() + nd * g;
       double* F = fg[g];
-      // F(k, J) = sum_a x_ak dN_a/dX_J: nine independent sums, kept in registers.
-      double f11 = 0, f21 = 0, f31 = 0, f12 = 0, f22 = 0, f32 = 0, f13 = 0, f23 = 0, f33 = 0;
-      for (int a = 0; a < nn; ++a) {
-        const double n1 = cd[a], n2 = cd[a + nn], n3 = cd[a + 2 * nn];
-        const double x1 = x[3 * a], x2 = x[3 * a + 1], x3 = x[3 * a + 2];
-        f11 += x1 * n1, f21 += x2 * n1, f31 += x3 * n1;
-        f12 += x1 * n2, f22 += x2 * n2, f32 += x3 * n2;
-        f13 += x1 * n3, f23 += x2 * n3, f33 += x3 * n3;
-      }
-      F[0] = f11, F[1] = f21, F[2] = f31, F[3] = f12, F[4] = f22, F[5] = f32, F[6] = f13, F[7] = f23, F[8] = f33;
+      // F(k, J) = sum_a x_ak dN_a/dX_J: nine sums over the node rows, each split into the even
+      // and the odd nodes; the pairs of independent sums fill the vector registers.
+      const double* c1 = cd;
+      const double* c2 = cd + nn;
+      const double* c3 = cd + 2 * nn;
+      const double* x1 = x;
+      const double* x2 = x + nn;
+      const double* x3 = x + 2 * nn;
+      double a11[2] = {}, a21[2] = {}, a31[2] = {}, a12[2] = {}, a22[2] = {}, a32[2] = {}, a13[2] = {}, a23[2] = {},
+             a33[2] = {};
+      for (int a = 0; a < nn; a += 2)
+        for (int h = 0; h < 2; ++h) {
+          const double n1 = c1[a + h], n2 = c2[a + h], n3 = c3[a + h];
+          const double y1 = x1[a + h], y2 = x2[a + h], y3 = x3[a + h];
+          a11[h] += y1 * n1, a21[h] += y2 * n1, a31[h] += y3 * n1;
+          a12[h] += y1 * n2, a22[h] += y2 * n2, a32[h] += y3 * n2;
+          a13[h] += y1 * n3, a23[h] += y2 * n3, a33[h] += y3 * n3;
+        }
+      F[0] = a11[0] + a11[1], F[1] = a21[0] + a21[1], F[2] = a31[0] + a31[1];
+      F[3] = a12[0] + a12[1], F[4] = a22[0] + a22[1], F[5] = a32[0] + a32[1];
+      F[6] = a13[0] + a13[1], F[7] = a23[0] + a23[1], F[8] = a33[0] + a33[1];
       Solag18Point& p = pts[g];
       auto col = [F](int i, int j) { return F[3 * i] * F[3 * j] + F[3 * i + 1] * F[3 * j + 1] + F[3 * i + 2] * F[3 * j + 2]; };
       p.c = {col(0, 0), col(1, 1), col(2, 2), col(0, 1), col(0, 2), col(1, 2)};
@@ -203,17 +218,31 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       for (double& v : s) v *= dv;
       // f_ak = sum_J P_kJ dN_a/dX_J with P = F S, the transpose of the Green-Lagrange B
       // applied to S; the solid-shell's transverse shears act through their assumed rows.
+      const double s11 = s[0], s22 = s[1], s33 = s[2], s12 = s[3];
       const double s13 = shell ? 0.0 : s[4], s23 = shell ? 0.0 : s[5];
-      const double sm[9] = {s[0], s[3], s13, s[3], s[1], s23, s13, s23, s[2]};
       const double* F = fg[g];
-      double P[9];
-      for (int J = 0; J < 3; ++J)
-        for (int k = 0; k < 3; ++k) P[k + 3 * J] = F[k] * sm[3 * J] + F[k + 3] * sm[1 + 3 * J] + F[k + 6] * sm[2 + 3 * J];
-      const double* cd = e.CARTD.data() + nd * g;
-      for (int a = 0; a < nn; ++a) {
-        const double n1 = cd[a], n2 = cd[a + nn], n3 = cd[a + 2 * nn];
-        for (int k = 0; k < 3; ++k) f[3 * a + k] += P[k] * n1 + P[k + 3] * n2 + P[k + 6] * n3;
+      // P(k, J) = sum_L F(k, L) S(L, J), row k of F times column J of S.
+      double P[3][3];
+      for (int k = 0; k < 3; ++k) {
+        const double a1 = F[k], a2 = F[k + 3], a3 = F[k + 6];
+        P[k][0] = a1 * s11 + a2 * s12 + a3 * s13;
+        P[k][1] = a1 * s12 + a2 * s22 + a3 * s23;
+        P[k][2] = a1 * s13 + a2 * s23 + a3 * s33;
       }
+      const double* cd = e.CARTD.data() + nd * g;
+      const double* c1 = cd;
+      const double* c2 = cd + nn;
+      const double* c3 = cd + 2 * nn;
+      double* f1 = f;
+      double* f2 = f + nn;
+      double* f3 = f + 2 * nn;
+      for (int a = 0; a < nn; a += 2)
+        for (int h = 0; h < 2; ++h) {
+          const double n1 = c1[a + h], n2 = c2[a + h], n3 = c3[a + h];
+          f1[a + h] += P[0][0] * n1 + P[0][1] * n2 + P[0][2] * n3;
+          f2[a + h] += P[1][0] * n1 + P[1][1] * n2 + P[1][2] * n3;
+          f3[a + h] += P[2][0] * n1 + P[2][1] * n2 + P[2][2] * n3;
+        }
       if (shell) {
         double xi = 0.0, eta = 0.0;
         if constexpr (kShell) xi = set.POSGP[static_cast<std::size_t>(3 * g)], eta = set.POSGP[static_cast<std::size_t>(3 * g + 1)];
@@ -221,15 +250,15 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         for (int r = 0; r < 24; ++r) {
           const double bx = ((1.0 + eta) * bs[r + 72] + (1.0 - eta) * bs[r + 24]) / 2.0;
           const double be = ((1.0 + xi) * bs[r + 48] + (1.0 - xi) * bs[r]) / 2.0;
-          f[r] += (ji[0] * bx + ji[1] * be) * s[4] + (ji[2] * bx + ji[3] * be) * s[5];
+          f[(r % 3) * nn + r / 3] += (ji[0] * bx + ji[1] * be) * s[4] + (ji[2] * bx + ji[3] * be) * s[5];
         }
       }
     }
     for (int a = 0; a < nn; ++a) {
       double* fa = forces + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1) * ldf;
-      fa[0] += f[3 * a];
-      fa[1] += f[3 * a + 1];
-      fa[2] += f[3 * a + 2];
+      fa[0] += f[a];
+      fa[1] += f[nn + a];
+      fa[2] += f[2 * nn + a];
     }
   }
 }

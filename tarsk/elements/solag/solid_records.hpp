@@ -22,7 +22,9 @@ namespace tarsk {
 
 namespace solid_records {
 
-inline bool plastic(const MAT_RECORD* m) { return m != nullptr && m->MTYPE(3) > YIELD_ELASTI; }
+// A material with an equivalent plastic strain at internal variable 7. A composite's third
+// descriptor is its state count, not a yield function.
+inline bool plastic(const MAT_RECORD* m) { return m != nullptr && m->MATYPE != 92 && m->MTYPE(3) > YIELD_ELASTI; }
 
 inline double von_mises(const double* s) {
   const double m = (s[0] + s[1] + s[2]) / 3.0;
@@ -103,16 +105,18 @@ inline double solid_averaged_values(const solid_records::SectionView& sv, const 
     if (m != nullptr && m->MATYPE == 92) return var[24];
     return solid_records::plastic(m) ? var[6] : 0.0;
   }
+  // A layer's variables start at L.first: its damage is its second, a composite's its 25th,
+  // a plastic layer's own equivalent plastic strain its seventh.
   double eps = 0.0;
   const double n = static_cast<double>(sv.layers);
   for (const solid_records::SectionView::Layer& L : sv.layer) {
     double d = 0.0;
     if (L.mat != nullptr && L.mat->MATYPE == 7)
-      d = var[L.first];
+      d = var[L.first + 1];
     else if (L.mat != nullptr && L.mat->MATYPE == 92)
-      d = var[L.first + 23];
+      d = var[L.first + 24];
     else if (solid_records::plastic(L.mat))
-      eps += own_plastic ? var[L.first + 5] : var[6];
+      eps += own_plastic ? var[L.first + 6] : var[6];
     if (sv.nppv >= 2) {
       pv[0] += d / n;
       pv[1] = std::max(pv[1], d);
