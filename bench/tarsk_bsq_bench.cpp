@@ -11,25 +11,16 @@
 #include "elements/bsq/bsq_io.hpp"
 #include "input/command_reader.hpp"
 #include "materials/material_input.hpp"
+#include "shell_plate.hpp"
 
 namespace {
 
 using namespace tarsk;
 
 void build_bsq_plate(Tarsk& t, int n, std::ostream& sink, bool wall = false) {
-  t.c_input.listing = &sink;
-  t.c_input.log = &sink;
-  t.c_input.console = &sink;
   const int m = n + 1, npoin = m * m + (wall ? m : 0);
-  t.ctrl.NDIME = 3;
-  t.ctrl.NDOFN = 3;
-  t.ctrl.NPOIN = npoin;
-  t.ctrl.MSCALE = 1.0;
-  t.outp.IWRIT = 0;
+  start_shell_plate(t, npoin, 3, sink);
   NPO_DB& p = t.npo;
-  p.LABEL.allocate(npoin);
-  p.COORIN.allocate(3, npoin);
-  p.COORCU.allocate(3, npoin);
   p.RESNOD.allocate(3, npoin);
   p.RFSFIX.allocate(npoin);
   for (int j = 0; j < m; ++j)
