@@ -9,28 +9,84 @@
 
 namespace tarsk {
 
+namespace {
+
+// atanh(x) / x for q = x^2 < kSeriesLimit: the terms up to q^7 leave less than 1e-22.
+constexpr double kSeriesLimit = 0.0025;
+inline double atanh_ratio(double q) {
+  return 1.0 + q * (1.0 / 3 + q * (1.0 / 5 + q * (1.0 / 7 + q * (1.0 / 9 + q * (1.0 / 11 + q * (1.0 / 13 + q * (1.0 / 15)))))));
+}
+// (atanh(x) / x - 1 / (1 - q)) / q, same range: -(2/3 + 4/5 q + 6/7 q^2 + ...).
+inline double atanh_ratio_gap(double q) {
+  return -(2.0 / 3 + q * (4.0 / 5 + q * (6.0 / 7 + q * (8.0 / 9 + q * (10.0 / 11 + q * (12.0 / 13 + q * (14.0 / 15 + q * (16.0 / 17))))))));
+}
+
+}  // namespace
+
+bool log_metric(const double* u, LogMetric& m, double* e) {
+  const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
+  const double r2 = u[2] * u[2] + b * b;
+  if (!(a >= 0.0 && r2 <= a * a)) return false;
+  const double det = u[0] * u[1] - u[2] * u[2];
+  const double q = r2 / (a * a);
+  double L, g;
+  if (q < kSeriesLimit) {
+    L = atanh_ratio(q) / a;
+    g = atanh_ratio_gap(q) / (a * a * a);
+  } else {
+    const double r = std::sqrt(r2);
+    L = std::log1p(2.0 * r / (a - r)) / (2.0 * r);
+    g = (L - a / det) / r2;
+  }
+  // ln det = 2 atanh(y), y = (det - 1) / (det + 1).
+  const double y = (det - 1.0) / (det + 1.0);
+  const double mean = y * y < kSeriesLimit ? 0.5 * y * atanh_ratio(y * y) : 0.25 * std::log(det);
+  m.u[0] = u[0], m.u[1] = u[1], m.u[2] = u[2];
+  m.det = det;
+  m.L = L;
+  m.g = g;
+  e[0] = mean + 0.5 * L * b;
+  e[1] = mean - 0.5 * L * b;
+  e[2] = L * u[2];
+  return true;
+}
+
+void log_stress_to_green(const LogMetric& m, const double* t, double* s) {
+  const double u0 = m.u[0], u1 = m.u[1], u2 = m.u[2];
+  const double a = (u0 + u1) / 2.0, b = (u0 - u1) / 2.0;
+  const double tb = (t[0] - t[1]) / 2.0, tm = (t[0] + t[1]) / 2.0;
+  const double gw = m.g * (tb * u2 - t[2] * b);
+  s[0] = (u1 * t[0] - u2 * t[2]) / m.det + gw * u2;
+  s[1] = (u0 * t[1] - u2 * t[2]) / m.det - gw * u2;
+  s[2] = (a * t[2] - u2 * tm) / m.det - gw * b;
+}
+
 void LGST14(C_INPUT& c, double* u, double& cphi, double& sphi, double* lambda, std::string_view caller,
             int& flag) {
-  const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
-  const double r = std::sqrt(u[2] * u[2] + b * b);
-  if (r <= a) {
-    if (r > 0.0) {
-      const double th = std::atan2(u[2], b);
-      cphi = std::cos(th / 2.0);
-      sphi = std::sin(th / 2.0);
-    } else {
+  LogMetric m;
+  double e[3];
+  if (log_metric(u, m, e)) {
+    // The principal frame from the eigenvector of the larger eigenvalue, each branch free of
+    // cancellation; the smaller stretch from the determinant for the same reason.
+    const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
+    const double r = std::sqrt(u[2] * u[2] + b * b);
+    if (r == 0.0) {
       cphi = 1.0;
       sphi = 0.0;
+    } else if (b >= 0.0) {
+      cphi = std::sqrt((r + b) / (2.0 * r));
+      sphi = u[2] / std::sqrt(2.0 * r * (r + b));
+    } else {
+      cphi = std::fabs(u[2]) / std::sqrt(2.0 * r * (r - b));
+      sphi = std::copysign(std::sqrt((r - b) / (2.0 * r)), u[2]);
     }
     lambda[0] = std::sqrt(a + r);
-    lambda[1] = std::sqrt(a - r);
-    const double l1 = std::log(lambda[0]), l2 = std::log(lambda[1]);
-    const double c2 = cphi * cphi, s2 = sphi * sphi;
-    u[0] = l1 * c2 + l2 * s2;
-    u[1] = l1 * s2 + l2 * c2;
-    u[2] = 2.0 * (l1 - l2) * cphi * sphi;
+    lambda[1] = a + r > 0.0 ? std::sqrt(m.det / (a + r)) : 0.0;
+    u[0] = e[0], u[1] = e[1], u[2] = e[2];
     return;
   }
+  const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
+  const double r = std::sqrt(u[2] * u[2] + b * b);
   if (c.log != nullptr) {
     std::ostream& log = *c.log;
     veldran::write_list(log, " Excessively distorted mesh, negative eigen-value detected");

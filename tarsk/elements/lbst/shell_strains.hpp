@@ -1,6 +1,7 @@
 #pragma once
-// Point routines the rotation-free shells share: logarithmic strains of an in-plane metric and
-// one projection step of a point onto a bilinear four-node surface.
+// Point routines the rotation-free shells share: logarithmic strains of an in-plane metric, the
+// stress conversion that goes with them, and one projection step of a point onto a bilinear
+// four-node surface.
 #include <string_view>
 
 namespace tarsk {
@@ -15,6 +16,27 @@ struct C_INPUT;
 // values. FLAG is never cleared.
 void LGST14(C_INPUT& c, double* u, double& cphi, double& sphi, double* lambda, std::string_view caller,
             int& flag);
+
+// The logarithmic strain of an in-plane metric in closed form, without its principal frame:
+// E = ln(det U)/4 I + L/2 dev U, with L = (ln l1^2 - ln l2^2) / (l1^2 - l2^2) (l: the principal
+// stretches). Close stretches take series, so there is neither trigonometry nor a singular
+// quotient; the logarithms themselves are series while the area change is moderate.
+struct LogMetric {
+  double u[3] = {1.0, 1.0, 0.0};  // U11, U22, U12
+  double det = 1.0;               // det U
+  double L = 1.0;                 // see above; 1/a at equal stretches (a = (U11 + U22)/2)
+  double g = 0.0;                 // (L - a/det) / r^2 with r^2 = ((U11 - U22)/2)^2 + U12^2
+};
+
+// E (E11, E22, 2 E12) and M from the metric U. False, with E and M untouched, when U has a
+// negative eigenvalue (or is not a number).
+bool log_metric(const double* u, LogMetric& m, double* e);
+
+// S, conjugate to the Green-Lagrange strain, from T (T11, T22, T12), conjugate to the
+// logarithmic strain of the metric M: S = sym(U^-1 T) + g w (U12, -U12, -(U11 - U22)/2),
+// w = (T11 - T22)/2 U12 - T12 (U11 - U22)/2. In the principal frame this is S_aa = T_aa / l_a^2,
+// S_12 = L T_12.
+void log_stress_to_green(const LogMetric& m, const double* t, double* s);
 
 // One Newton step of the projection of P onto the bilinear surface through the corners X
 // (3 x 4, column by corner; corners at (xi, eta) = (-1, -1), (1, -1), (1, 1), (-1, 1)).
