@@ -110,8 +110,8 @@ TEST(ShellStrains, ClosedFormLogStrainAndItsStressConversion) {
       EXPECT_NEAR(s[i], i < 2 ? 2 * d : d, 1e-8 * (1 + std::fabs(s[i]))) << i;
     }
   }
-  // A negative eigenvalue, or no number at all, is refused.
-  const double bad[2][3] = {{1, 1, 2}, {NAN, 1, 0}};
+  // A negative or a zero eigenvalue, or no number at all, is refused.
+  const double bad[4][3] = {{1, 1, 2}, {1, 0, 0}, {0, 0, 0}, {NAN, 1, 0}};
   for (const auto& u : bad) {
     LogMetric m;
     double e[3] = {7, 7, 7};

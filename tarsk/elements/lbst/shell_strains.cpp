@@ -25,14 +25,15 @@ inline double atanh_ratio_gap(double q) {
 
 bool log_metric(const double* u, LogMetric& m, double* e) {
   const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
-  const double r2 = u[2] * u[2] + b * b;
-  if (!(a >= 0.0 && r2 <= a * a)) return false;
   const double det = u[0] * u[1] - u[2] * u[2];
-  const double q = r2 / (a * a);
+  // Both eigenvalues positive; a zero one would make the strain infinite.
+  if (!(a > 0.0 && det > 0.0)) return false;
+  const double r2 = u[2] * u[2] + b * b;
+  const double ia = 1.0 / a, q = r2 * ia * ia;
   double L, g;
   if (q < kSeriesLimit) {
-    L = atanh_ratio(q) / a;
-    g = atanh_ratio_gap(q) / (a * a * a);
+    L = atanh_ratio(q) * ia;
+    g = atanh_ratio_gap(q) * (ia * ia * ia);
   } else {
     const double r = std::sqrt(r2);
     L = std::log1p(2.0 * r / (a - r)) / (2.0 * r);
@@ -61,27 +62,32 @@ void log_stress_to_green(const LogMetric& m, const double* t, double* s) {
   s[2] = (a * t[2] - u2 * tm) / m.det - gw * b;
 }
 
+void principal_frame(const LogMetric& m, double& cphi, double& sphi, double* lambda) {
+  // From the eigenvector of the larger eigenvalue, each branch free of cancellation; the
+  // smaller stretch from the determinant for the same reason.
+  const double* u = m.u;
+  const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
+  const double r = std::sqrt(u[2] * u[2] + b * b);
+  if (r == 0.0) {
+    cphi = 1.0;
+    sphi = 0.0;
+  } else if (b >= 0.0) {
+    cphi = std::sqrt((r + b) / (2.0 * r));
+    sphi = u[2] / std::sqrt(2.0 * r * (r + b));
+  } else {
+    cphi = std::fabs(u[2]) / std::sqrt(2.0 * r * (r - b));
+    sphi = std::copysign(std::sqrt((r - b) / (2.0 * r)), u[2]);
+  }
+  lambda[0] = std::sqrt(a + r);
+  lambda[1] = std::sqrt(m.det / (a + r));
+}
+
 void LGST14(C_INPUT& c, double* u, double& cphi, double& sphi, double* lambda, std::string_view caller,
             int& flag) {
   LogMetric m;
   double e[3];
   if (log_metric(u, m, e)) {
-    // The principal frame from the eigenvector of the larger eigenvalue, each branch free of
-    // cancellation; the smaller stretch from the determinant for the same reason.
-    const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
-    const double r = std::sqrt(u[2] * u[2] + b * b);
-    if (r == 0.0) {
-      cphi = 1.0;
-      sphi = 0.0;
-    } else if (b >= 0.0) {
-      cphi = std::sqrt((r + b) / (2.0 * r));
-      sphi = u[2] / std::sqrt(2.0 * r * (r + b));
-    } else {
-      cphi = std::fabs(u[2]) / std::sqrt(2.0 * r * (r - b));
-      sphi = std::copysign(std::sqrt((r - b) / (2.0 * r)), u[2]);
-    }
-    lambda[0] = std::sqrt(a + r);
-    lambda[1] = a + r > 0.0 ? std::sqrt(m.det / (a + r)) : 0.0;
+    principal_frame(m, cphi, sphi, lambda);
     u[0] = e[0], u[1] = e[1], u[2] = e[2];
     return;
   }

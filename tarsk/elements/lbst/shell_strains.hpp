@@ -10,10 +10,10 @@ struct C_INPUT;
 
 // U (U11, U22, U12), the metric of a shell point in local axes, becomes the logarithmic strains
 // (E11, E22, 2 E12); cphi, sphi turn the first local axis to the first principal direction;
-// lambda the principal stretches, lambda[0] >= lambda[1]. A metric with a negative eigenvalue
-// writes four records naming CALLER to the log, raises FLAG and returns the Green-Lagrange
-// strain of the metric with lambda (1, 1), cphi 1, sphi 0, so that callers go on with defined
-// values. FLAG is never cleared.
+// lambda the principal stretches, lambda[0] >= lambda[1]. A metric with an eigenvalue that is
+// not positive writes four records naming CALLER to the log, raises FLAG and returns the
+// Green-Lagrange strain of the metric with lambda (1, 1), cphi 1, sphi 0, so that callers go on
+// with defined values. FLAG is never cleared.
 void LGST14(C_INPUT& c, double* u, double& cphi, double& sphi, double* lambda, std::string_view caller,
             int& flag);
 
@@ -28,8 +28,8 @@ struct LogMetric {
   double g = 0.0;                 // (L - a/det) / r^2 with r^2 = ((U11 - U22)/2)^2 + U12^2
 };
 
-// E (E11, E22, 2 E12) and M from the metric U. False, with E and M untouched, when U has a
-// negative eigenvalue (or is not a number).
+// E (E11, E22, 2 E12) and M from the metric U. False, with E and M untouched, when an
+// eigenvalue of U is not positive (or U is not a number).
 bool log_metric(const double* u, LogMetric& m, double* e);
 
 // S, conjugate to the Green-Lagrange strain, from T (T11, T22, T12), conjugate to the
@@ -37,6 +37,10 @@ bool log_metric(const double* u, LogMetric& m, double* e);
 // w = (T11 - T22)/2 U12 - T12 (U11 - U22)/2. In the principal frame this is S_aa = T_aa / l_a^2,
 // S_12 = L T_12.
 void log_stress_to_green(const LogMetric& m, const double* t, double* s);
+
+// The principal frame of the metric M: cphi, sphi turn the first local axis to the larger
+// stretch; lambda the principal stretches, lambda[0] >= lambda[1].
+void principal_frame(const LogMetric& m, double& cphi, double& sphi, double* lambda);
 
 // One Newton step of the projection of P onto the bilinear surface through the corners X
 // (3 x 4, column by corner; corners at (xi, eta) = (-1, -1), (1, -1), (1, 1), (-1, 1)).
