@@ -268,41 +268,41 @@ void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregula
   e.thick_ratio = 1.0 / ln;
 }
 
-void BFLE14(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, double q6[6][3]) {
+void BFLE14(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, const double* m, double* f6) {
   const double* c1 = e.cd1.data();
   const double* c2 = e.cd2.data();
+  // The free-edge matrix acts on the curvatures: its transpose on the moments.
+  double mt[3] = {m[0], m[1], m[2]};
+  double mm[3][3];
+  const bool closed = sides_closed(sides);
+  const int nfree = closed ? 0 : free_edge_matrix(e, sides, mm);
+  if (nfree == 1 || nfree == 2)
+    for (int b = 0; b < 3; ++b) mt[b] = mm[0][b] * m[0] + mm[1][b] * m[1] + mm[2][b] * m[2];
+  for (int p = 0; p < 6; ++p) f6[p] = g.C[p][0] * mt[0] + g.C[p][1] * mt[1] + g.C[p][2] * mt[2];
+  // The own nodes also turn the element's normal.
   const double lam = e.thick_ratio;
   double v1[3], v2[3];
   cross3(g.t2, g.t3, v1);
   cross3(g.t3, g.t1, v2);
-  for (int d = 0; d < 3; ++d) v1[d] *= lam, v2[d] *= lam;
-  for (int p = 0; p < 6; ++p) q6[p][0] = g.C[p][0], q6[p][1] = g.C[p][1], q6[p][2] = g.C[p][2];
-  for (int kk = 0; kk < 3; ++kk) {
-    const double r1 = dot3(g.H[kk], v1), r2 = dot3(g.H[kk], v2);
-    for (int m = 0; m < 3; ++m) q6[m][kk] += r1 * c2[m] - r2 * c1[m];
+  double r1 = 0.0, r2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    r1 += dot3(g.H[k], v1) * mt[k];
+    r2 += dot3(g.H[k], v2) * mt[k];
   }
-  if (sides_closed(sides)) return;
+  r1 *= lam, r2 *= lam;
+  for (int p = 0; p < 3; ++p) f6[p] += r1 * c2[p] - r2 * c1[p];
+  if (closed) return;
   for (int i = 0; i < 3; ++i) {
     if (sides.has_nb[i] || !sides.clamped[i]) continue;
     const double p = c2[i], q = c1[i];
     const double n1 = cd(e.cd2, 1, i + 1), n2 = cd(e.cd2, 2, i + 1);
     const double cc2 = 2.0 * n1 * n2, cc1 = n1 * n1 - n2 * n2;
-    for (int m = 0; m < 3; ++m) {
-      const double al = cc1 * c2[m] - cc2 * c1[m];
-      const double be = cc2 * c2[m] + cc1 * c1[m];
-      q6[m][0] -= p * al;
-      q6[m][1] += q * be;
-      q6[m][2] += q * al - p * be;
+    for (int k = 0; k < 3; ++k) {
+      const double al = cc1 * c2[k] - cc2 * c1[k];
+      const double be = cc2 * c2[k] + cc1 * c1[k];
+      f6[k] += -p * al * mt[0] + q * be * mt[1] + (q * al - p * be) * mt[2];
     }
   }
-  double mm[3][3];
-  const int nfree = free_edge_matrix(e, sides, mm);
-  if (nfree == 1 || nfree == 2)
-    for (int p = 0; p < 6; ++p) {
-      double* row = q6[p];
-      const double o[3] = {row[0], row[1], row[2]};
-      for (int a = 0; a < 3; ++a) row[a] = mm[a][0] * o[0] + mm[a][1] * o[1] + mm[a][2] * o[2];
-    }
 }
 
 }  // namespace tarsk

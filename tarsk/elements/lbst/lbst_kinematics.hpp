@@ -35,9 +35,9 @@ void AXEP14(C_INPUT& c, const double* x, ELE14_ELM& e, const LbstSides& sides, d
 // 2 b12) and the element's thickness ratio.
 void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregular, LbstGeometry& g,
             double* strain);
-// Bending coefficients: the variation of curvature k over patch node p is q[p][k] t3 (G as
-// STRA14 left it for the same element).
-void BFLE14(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, double q[6][3]);
+// Bending: the variation of curvature k over patch node p is q[p][k] t3; F6[p] = sum over k of
+// q[p][k] M[k], the bending force per unit area of node p along t3 (G as STRA14 left it).
+void BFLE14(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, const double* m, double* f6);
 
 }  // namespace tarsk
 

@@ -84,10 +84,10 @@ void lbst_element_forces(const ELE14_ELM& e, const LbstSides& sides, const LbstG
   }
   for (int r = 9; r < 18; ++r) f[r] = 0.0;
   if (!bending) return;
-  double q[6][3];
-  BFLE14(e, sides, g, q);
+  double f6[6];
+  BFLE14(e, sides, g, m, f6);
   for (int p = 0; p < 6; ++p) {
-    const double s = a * (q[p][0] * m[0] + q[p][1] * m[1] + q[p][2] * m[2]);
+    const double s = a * f6[p];
     for (int d = 0; d < 3; ++d) f[3 * p + d] += s * g.t3[d];
   }
 }

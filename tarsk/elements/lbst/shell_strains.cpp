@@ -56,10 +56,10 @@ void log_stress_to_green(const LogMetric& m, const double* t, double* s) {
   const double u0 = m.u[0], u1 = m.u[1], u2 = m.u[2];
   const double a = (u0 + u1) / 2.0, b = (u0 - u1) / 2.0;
   const double tb = (t[0] - t[1]) / 2.0, tm = (t[0] + t[1]) / 2.0;
-  const double gw = m.g * (tb * u2 - t[2] * b);
-  s[0] = (u1 * t[0] - u2 * t[2]) / m.det + gw * u2;
-  s[1] = (u0 * t[1] - u2 * t[2]) / m.det - gw * u2;
-  s[2] = (a * t[2] - u2 * tm) / m.det - gw * b;
+  const double gw = m.g * (tb * u2 - t[2] * b), id = 1.0 / m.det;
+  s[0] = (u1 * t[0] - u2 * t[2]) * id + gw * u2;
+  s[1] = (u0 * t[1] - u2 * t[2]) * id - gw * u2;
+  s[2] = (a * t[2] - u2 * tm) * id - gw * b;
 }
 
 void principal_frame(const LogMetric& m, double& cphi, double& sphi, double* lambda) {
