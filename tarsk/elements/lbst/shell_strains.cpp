@@ -9,59 +9,6 @@
 
 namespace tarsk {
 
-namespace {
-
-// atanh(x) / x for q = x^2 < kSeriesLimit: the terms up to q^7 leave less than 1e-22.
-constexpr double kSeriesLimit = 0.0025;
-inline double atanh_ratio(double q) {
-  return 1.0 + q * (1.0 / 3 + q * (1.0 / 5 + q * (1.0 / 7 + q * (1.0 / 9 + q * (1.0 / 11 + q * (1.0 / 13 + q * (1.0 / 15)))))));
-}
-// (atanh(x) / x - 1 / (1 - q)) / q, same range: -(2/3 + 4/5 q + 6/7 q^2 + ...).
-inline double atanh_ratio_gap(double q) {
-  return -(2.0 / 3 + q * (4.0 / 5 + q * (6.0 / 7 + q * (8.0 / 9 + q * (10.0 / 11 + q * (12.0 / 13 + q * (14.0 / 15 + q * (16.0 / 17))))))));
-}
-
-}  // namespace
-
-bool log_metric(const double* u, LogMetric& m, double* e) {
-  const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
-  const double det = u[0] * u[1] - u[2] * u[2];
-  // Both eigenvalues positive; a zero one would make the strain infinite.
-  if (!(a > 0.0 && det > 0.0)) return false;
-  const double r2 = u[2] * u[2] + b * b;
-  const double ia = 1.0 / a, q = r2 * ia * ia;
-  double L, g;
-  if (q < kSeriesLimit) {
-    L = atanh_ratio(q) * ia;
-    g = atanh_ratio_gap(q) * (ia * ia * ia);
-  } else {
-    const double r = std::sqrt(r2);
-    L = std::log1p(2.0 * r / (a - r)) / (2.0 * r);
-    g = (L - a / det) / r2;
-  }
-  // ln det = 2 atanh(y), y = (det - 1) / (det + 1).
-  const double y = (det - 1.0) / (det + 1.0);
-  const double mean = y * y < kSeriesLimit ? 0.5 * y * atanh_ratio(y * y) : 0.25 * std::log(det);
-  m.u[0] = u[0], m.u[1] = u[1], m.u[2] = u[2];
-  m.det = det;
-  m.L = L;
-  m.g = g;
-  e[0] = mean + 0.5 * L * b;
-  e[1] = mean - 0.5 * L * b;
-  e[2] = L * u[2];
-  return true;
-}
-
-void log_stress_to_green(const LogMetric& m, const double* t, double* s) {
-  const double u0 = m.u[0], u1 = m.u[1], u2 = m.u[2];
-  const double a = (u0 + u1) / 2.0, b = (u0 - u1) / 2.0;
-  const double tb = (t[0] - t[1]) / 2.0, tm = (t[0] + t[1]) / 2.0;
-  const double gw = m.g * (tb * u2 - t[2] * b), id = 1.0 / m.det;
-  s[0] = (u1 * t[0] - u2 * t[2]) * id + gw * u2;
-  s[1] = (u0 * t[1] - u2 * t[2]) * id - gw * u2;
-  s[2] = (a * t[2] - u2 * tm) * id - gw * b;
-}
-
 void principal_frame(const LogMetric& m, double& cphi, double& sphi, double* lambda) {
   // From the eigenvector of the larger eigenvalue, each branch free of cancellation; the
   // smaller stretch from the determinant for the same reason.
