@@ -43,8 +43,8 @@ void ISOHA14(int law, double& yield, double& slope, double e, double c0, double 
   }
 }
 
-void hardening_at(int law, const double* curve, int numpts, double e, double c0, double c1,
-                  double c2, double c3, double& yield, double& slope) {
+void hardening_from_table(int law, const double* curve, int numpts, double e, double c0, double c1,
+                          double c2, double c3, double& yield, double& slope) {
   if (law == 5 && curve != nullptr && numpts >= 2) {
     int k = 1;
     yield = INTE_CR(curve, numpts, e, k);

@@ -83,13 +83,16 @@ void CORR14(const Stre14State& st, double* stress, double& deqp, const double* d
     return std::sqrt(p[0] * s[0] * s[0] + 2.0 * p[1] * s[0] * s[1] + p[2] * s[1] * s[1] +
                      p[3] * s[2] * s[2] + tt);
   };
+  // Without transverse shears an associated potential is the yield function itself.
+  const bool same = st.associated && tt == 0.0;
   auto step = [&](double* s, double f, double r, double& dp, double& y) {
     const double a[3] = {(p[0] * s[0] + p[1] * s[1]) / f, (p[1] * s[0] + p[2] * s[1]) / f,
                          p[3] * s[2] / f};
-    const double g = std::sqrt(q[0] * s[0] * s[0] + 2.0 * q[1] * s[0] * s[1] +
-                               q[2] * s[1] * s[1] + q[3] * s[2] * s[2]);
-    const double v[3] = {(q[0] * s[0] + q[1] * s[1]) / g, (q[1] * s[0] + q[2] * s[1]) / g,
-                         q[3] * s[2] / g};
+    const double g = same ? f
+                          : std::sqrt(q[0] * s[0] * s[0] + 2.0 * q[1] * s[0] * s[1] +
+                                      q[2] * s[1] * s[1] + q[3] * s[2] * s[2]);
+    const double v[3] = {same ? a[0] : (q[0] * s[0] + q[1] * s[1]) / g, same ? a[1] : (q[1] * s[0] + q[2] * s[1]) / g,
+                         same ? a[2] : q[3] * s[2] / g};
     const double u = g / f;
     const double dl = r / (a[1] * (d[2] * v[1] + 2.0 * d[1] * v[0]) + a[0] * d[0] * v[0] +
                            a[2] * d[3] * v[2] + u * h);
@@ -194,6 +197,7 @@ void STRE14(Stre14State& st, const double* strain, double* stress, const double*
       st.q[1] = -yc[8];
       st.q[2] = yc[6] + yc[8];
       st.q[3] = 2.0 * yc[11];
+      st.associated = st.q[0] == st.p[0] && st.q[1] == st.p[1] && st.q[2] == st.p[2] && st.q[3] == st.p[3];
       for (int i = 0; i < 8; ++i) st.h[i] = yc[i];
       st.c0 = hard[0];
       st.c1 = hard[1];

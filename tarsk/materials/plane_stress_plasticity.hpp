@@ -14,6 +14,7 @@ struct Stre14State {
   double h[8]{};  // Hill 79: m, c2, c3; Hill 90: m, h2..h8
   double c0 = 0, c1 = 0, c2 = 0, c3 = 0;
   int law = 0;
+  bool associated = false;  // the potential is the yield function (q equals p)
 };
 
 // STRE14: one point of one layer.

@@ -143,7 +143,7 @@ TEST(LbstKinematics, NodalForcesAreTheGradientOfThePatchEnergy) {
     STRA14(y.data(), e, k.sides, true, g, m.data());
     double ee[3], kk[3], n[3], mm[3], force[18];
     w.resultants(m, e.curv0, ee, kk, n, mm);
-    lbst_element_forces(e, k.sides, true, g, n, mm, true, force);
+    lbst_element_forces(e, k.sides, g, n, mm, true, force);
     double sum[3] = {0, 0, 0};
     for (int p = 0; p < 6; ++p) {
       if (!k.sides.has_nb[1] && p == 4) continue;

@@ -213,7 +213,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
     r[6] = q1, r[7] = q2;
     r[8] = eq[0], r[9] = eq[1];
-    lbst_element_forces(e, sides, set.irregular, g, nn, mm, w.bending, f);
+    lbst_element_forces(e, sides, g, nn, mm, w.bending, f);
     for (int i = 2; i >= 0; --i) {
       if (sides.has_nb[i] || !sides.clamped[i]) continue;
       const int cj = npo.RFSFIX(e.lnods[static_cast<std::size_t>(kLbstNext[i])]);

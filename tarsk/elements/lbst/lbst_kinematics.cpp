@@ -1,4 +1,4 @@
-// AXEP14, STRA14, BMEM14, BFLE14: the geometry of an LBST element and its patch.
+// AXEP14, STRA14, BFLE14: the geometry of an LBST element and its patch.
 #include "elements/lbst/lbst_kinematics.hpp"
 
 #include <cmath>
@@ -28,6 +28,9 @@ inline void diff3(const double* a, const double* b, double* c) {
   }
   RUNEN3(c, "AXEP14: WRONG ELEMENT DEFINITION   ");
 }
+
+// Every side has a neighbour: no clamped or free side to treat.
+inline bool sides_closed(const LbstSides& s) { return s.has_nb[0] && s.has_nb[1] && s.has_nb[2]; }
 
 // The free sides of the element: their count and the free-edge matrix M (identity otherwise).
 int free_edge_matrix(const ELE14_ELM& e, const LbstSides& s, double m[3][3]) {
@@ -167,38 +170,67 @@ void AXEP14(C_INPUT& c, const double* x, ELE14_ELM& e, const LbstSides& sides, d
 
 void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregular, LbstGeometry& g,
             double* strain) {
-  double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
-  for (int m = 0; m < 3; ++m)
-    for (int d = 0; d < 3; ++d) {
-      t1[d] -= cd(e.cd2, m, 0) * node(x, m)[d];
-      t2[d] += cd(e.cd1, m, 0) * node(x, m)[d];
-    }
+  const double* c1 = e.cd1.data();
+  const double* c2 = e.cd2.data();
+  double* t1 = g.t1;
+  double* t2 = g.t2;
+  for (int d = 0; d < 3; ++d) {
+    t1[d] = -(c2[0] * x[d] + c2[1] * x[3 + d] + c2[2] * x[6 + d]);
+    t2[d] = c1[0] * x[d] + c1[1] * x[3 + d] + c1[2] * x[6 + d];
+  }
   double n[3];
   cross3(t1, t2, n);
   const double ln = std::sqrt(dot3(n, n));
-  for (int d = 0; d < 3; ++d) {
-    g.t3[d] = n[d] / ln;
-    g.T[d][0][0] = t1[d];
-    g.T[d][1][0] = t2[d];
-  }
+  for (int d = 0; d < 3; ++d) g.t3[d] = n[d] / ln;
+  // The sides that are not clamped enter linearly: H_k = sum over the patch of C[p][k] x_p.
+  double(*C)[3] = g.C;
+  for (int p = 0; p < 6; ++p) C[p][0] = C[p][1] = C[p][2] = 0.0;
+  bool any_clamped = false;
   for (int i = 0; i < 3; ++i) {
-    const int j = kLbstNext[i], k = kLbstPrev[i];
-    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    const double p = c2[i], q = c1[i];
     if (sides.has_nb[i]) {
-      const int local[3] = {3 + i, k, j};
-      for (int l = 0; l < 3; ++l)
-        for (int d = 0; d < 3; ++d) {
-          a[d] -= cd(e.cd2, l, i + 1) * node(x, local[l])[d];
-          b[d] += cd(e.cd1, l, i + 1) * node(x, local[l])[d];
-        }
+      const int local[3] = {3 + i, kLbstPrev[i], kLbstNext[i]};
+      const double* s1 = c1 + 3 * (i + 1);
+      const double* s2 = c2 + 3 * (i + 1);
+      for (int l = 0; l < 3; ++l) {
+        double* row = C[local[l]];
+        row[0] += p * s2[l];
+        row[1] += q * s1[l];
+        row[2] -= q * s2[l] + p * s1[l];
+      }
       if (irregular) {
         const double r = e.side_ratio[static_cast<std::size_t>(i)];
-        for (int d = 0; d < 3; ++d) {
-          a[d] -= r * cd(e.cd2, i, 0) * node(x, i)[d];
-          b[d] += r * cd(e.cd1, i, 0) * node(x, i)[d];
-        }
+        C[i][0] += r * p * p;
+        C[i][1] += r * q * q;
+        C[i][2] -= 2.0 * r * p * q;
       }
     } else if (sides.clamped[i]) {
+      any_clamped = true;
+    } else {
+      // A free side takes the element's own tangents.
+      for (int m = 0; m < 3; ++m) {
+        C[m][0] += p * c2[m];
+        C[m][1] += q * c1[m];
+        C[m][2] -= q * c2[m] + p * c1[m];
+      }
+    }
+  }
+  for (int d = 0; d < 3; ++d) {
+    double h[3] = {0.0, 0.0, 0.0};
+    for (int p = 0; p < 6; ++p) {
+      const double v = x[3 * p + d];
+      h[0] += C[p][0] * v;
+      h[1] += C[p][1] * v;
+      h[2] += C[p][2] * v;
+    }
+    g.H[0][d] = h[0], g.H[1][d] = h[1], g.H[2][d] = h[2];
+  }
+  if (any_clamped)
+    for (int i = 0; i < 3; ++i) {
+      if (sides.has_nb[i] || !sides.clamped[i]) continue;
+      // The tangents across a clamped side: the element's normal direction turned into the
+      // clamping plane.
+      const int j = kLbstNext[i], k = kLbstPrev[i];
       const double inv_len = cd(e.cd2, 0, i + 1), n1 = cd(e.cd2, 1, i + 1), n2 = cd(e.cd2, 2, i + 1);
       double sh[3], tn[3];
       for (int d = 0; d < 3; ++d) {
@@ -206,37 +238,27 @@ void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregula
         tn[d] = n1 * t1[d] + n2 * t2[d];
       }
       const double ltn = std::sqrt(dot3(tn, tn));
+      const double p = c2[i], q = c1[i];
       for (int d = 0; d < 3; ++d) {
         const double tni = 2.0 * ltn * cd(e.cd1, d, i + 1) - tn[d];
-        a[d] = n1 * tni - n2 * sh[d];
-        b[d] = n2 * tni + n1 * sh[d];
-      }
-    } else {
-      for (int d = 0; d < 3; ++d) {
-        a[d] = t1[d];
-        b[d] = t2[d];
+        const double a = n1 * tni - n2 * sh[d];
+        const double b = n2 * tni + n1 * sh[d];
+        g.H[0][d] -= p * a;
+        g.H[1][d] += q * b;
+        g.H[2][d] += q * a - p * b;
       }
     }
-    for (int d = 0; d < 3; ++d) {
-      g.T[d][0][i + 1] = a[d];
-      g.T[d][1][i + 1] = b[d];
-    }
-  }
-  for (int d = 0; d < 3; ++d) {
-    double h1 = 0.0, h2 = 0.0, h3 = 0.0;
-    for (int i = 0; i < 3; ++i) {
-      const double p = cd(e.cd2, i, 0), q = cd(e.cd1, i, 0);
-      h1 -= p * g.T[d][0][i + 1];
-      h2 += q * g.T[d][1][i + 1];
-      h3 += q * g.T[d][0][i + 1] - p * g.T[d][1][i + 1];
-    }
-    g.H[0][d] = h1, g.H[1][d] = h2, g.H[2][d] = h3;
-  }
   if (strain == nullptr) return;
-  double kappa[3], r[3], m[3][3];
-  for (int kk = 0; kk < 3; ++kk) kappa[kk] = dot3(g.H[kk], g.t3);
-  const int nfree = free_edge_matrix(e, sides, m);
-  for (int a = 0; a < 3; ++a) r[a] = nfree == 1 || nfree == 2 ? m[a][0] * kappa[0] + m[a][1] * kappa[1] + m[a][2] * kappa[2] : kappa[a];
+  double r[3];
+  for (int kk = 0; kk < 3; ++kk) r[kk] = dot3(g.H[kk], g.t3);
+  if (!sides_closed(sides)) {
+    double m[3][3];
+    const int nfree = free_edge_matrix(e, sides, m);
+    if (nfree == 1 || nfree == 2) {
+      const double kappa[3] = {r[0], r[1], r[2]};
+      for (int a = 0; a < 3; ++a) r[a] = m[a][0] * kappa[0] + m[a][1] * kappa[1] + m[a][2] * kappa[2];
+    }
+  }
   strain[0] = dot3(t1, t1);
   strain[1] = dot3(t2, t2);
   strain[2] = dot3(t1, t2);
@@ -246,73 +268,41 @@ void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregula
   e.thick_ratio = 1.0 / ln;
 }
 
-void BMEM14(const ELE14_ELM& e, const LbstGeometry& g, double bm[9][3]) {
-  for (int m = 0; m < 3; ++m) {
-    const double p = cd(e.cd2, m, 0), q = cd(e.cd1, m, 0);
-    for (int d = 0; d < 3; ++d) {
-      const double t1 = g.T[d][0][0], t2 = g.T[d][1][0];
-      bm[3 * m + d][0] = -p * t1;
-      bm[3 * m + d][1] = q * t2;
-      bm[3 * m + d][2] = q * t1 - p * t2;
-    }
-  }
-}
-
-void BFLE14(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g, double q6[6][3]) {
-  const double lam = e.thick_ratio;
-  double t1[3], t2[3], v1[3], v2[3];
-  for (int d = 0; d < 3; ++d) t1[d] = g.T[d][0][0], t2[d] = g.T[d][1][0];
-  cross3(t2, g.t3, v1);
-  cross3(g.t3, t1, v2);
-  for (int d = 0; d < 3; ++d) v1[d] *= lam, v2[d] *= lam;
-  for (int p = 0; p < 6; ++p) q6[p][0] = q6[p][1] = q6[p][2] = 0.0;
-  for (int kk = 0; kk < 3; ++kk) {
-    const double r1 = dot3(g.H[kk], v1), r2 = dot3(g.H[kk], v2);
-    for (int m = 0; m < 3; ++m) q6[m][kk] += r1 * cd(e.cd2, m, 0) - r2 * cd(e.cd1, m, 0);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const double p = cd(e.cd2, i, 0), q = cd(e.cd1, i, 0);
-    const int j = kLbstNext[i], k = kLbstPrev[i];
-    if (sides.has_nb[i]) {
-      const int local[3] = {3 + i, k, j};
-      for (int l = 0; l < 3; ++l) {
-        double* row = q6[local[l]];
-        row[0] += p * cd(e.cd2, l, i + 1);
-        row[1] += q * cd(e.cd1, l, i + 1);
-        row[2] -= q * cd(e.cd2, l, i + 1) + p * cd(e.cd1, l, i + 1);
-      }
-      if (irregular) {
-        const double r = e.side_ratio[static_cast<std::size_t>(i)];
-        q6[i][0] += r * p * p;
-        q6[i][1] += r * q * q;
-        q6[i][2] -= 2.0 * r * p * q;
-      }
-    } else if (sides.clamped[i]) {
-      const double n1 = cd(e.cd2, 1, i + 1), n2 = cd(e.cd2, 2, i + 1);
-      const double c2 = 2.0 * n1 * n2, c1 = n1 * n1 - n2 * n2;
-      for (int m = 0; m < 3; ++m) {
-        const double al = c1 * cd(e.cd2, m, 0) - c2 * cd(e.cd1, m, 0);
-        const double be = c2 * cd(e.cd2, m, 0) + c1 * cd(e.cd1, m, 0);
-        q6[m][0] -= p * al;
-        q6[m][1] += q * be;
-        q6[m][2] += q * al - p * be;
-      }
-    } else {
-      for (int m = 0; m < 3; ++m) {
-        q6[m][0] += p * cd(e.cd2, m, 0);
-        q6[m][1] += q * cd(e.cd1, m, 0);
-        q6[m][2] -= q * cd(e.cd2, m, 0) + p * cd(e.cd1, m, 0);
-      }
-    }
-  }
+void BFLE14(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, const double* m, double* f6) {
+  const double* c1 = e.cd1.data();
+  const double* c2 = e.cd2.data();
+  // The free-edge matrix acts on the curvatures: its transpose on the moments.
+  double mt[3] = {m[0], m[1], m[2]};
   double mm[3][3];
-  const int nfree = free_edge_matrix(e, sides, mm);
+  const bool closed = sides_closed(sides);
+  const int nfree = closed ? 0 : free_edge_matrix(e, sides, mm);
   if (nfree == 1 || nfree == 2)
-    for (int p = 0; p < 6; ++p) {
-      double* row = q6[p];
-      const double o[3] = {row[0], row[1], row[2]};
-      for (int a = 0; a < 3; ++a) row[a] = mm[a][0] * o[0] + mm[a][1] * o[1] + mm[a][2] * o[2];
+    for (int b = 0; b < 3; ++b) mt[b] = mm[0][b] * m[0] + mm[1][b] * m[1] + mm[2][b] * m[2];
+  for (int p = 0; p < 6; ++p) f6[p] = g.C[p][0] * mt[0] + g.C[p][1] * mt[1] + g.C[p][2] * mt[2];
+  // The own nodes also turn the element's normal.
+  const double lam = e.thick_ratio;
+  double v1[3], v2[3];
+  cross3(g.t2, g.t3, v1);
+  cross3(g.t3, g.t1, v2);
+  double r1 = 0.0, r2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    r1 += dot3(g.H[k], v1) * mt[k];
+    r2 += dot3(g.H[k], v2) * mt[k];
+  }
+  r1 *= lam, r2 *= lam;
+  for (int p = 0; p < 3; ++p) f6[p] += r1 * c2[p] - r2 * c1[p];
+  if (closed) return;
+  for (int i = 0; i < 3; ++i) {
+    if (sides.has_nb[i] || !sides.clamped[i]) continue;
+    const double p = c2[i], q = c1[i];
+    const double n1 = cd(e.cd2, 1, i + 1), n2 = cd(e.cd2, 2, i + 1);
+    const double cc2 = 2.0 * n1 * n2, cc1 = n1 * n1 - n2 * n2;
+    for (int k = 0; k < 3; ++k) {
+      const double al = cc1 * c2[k] - cc2 * c1[k];
+      const double be = cc2 * c2[k] + cc1 * c1[k];
+      f6[k] += -p * al * mt[0] + q * be * mt[1] + (q * al - p * be) * mt[2];
     }
+  }
 }
 
 }  // namespace tarsk

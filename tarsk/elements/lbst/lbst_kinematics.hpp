@@ -22,9 +22,10 @@ struct LbstSides {
 
 // Work geometry of one element in the current configuration.
 struct LbstGeometry {
-  double t3[3];        // unit normal
-  double T[3][2][4];   // tangent pairs: [component][t1 or t2][0 element, 1..3 sides]
-  double H[3][3];      // [k][component]
+  double t1[3], t2[3];  // tangents of the element
+  double t3[3];         // unit normal
+  double H[3][3];       // [k][component]
+  double C[6][3];       // part of H linear in the patch: H_k = sum_p C[p][k] x_p (+ clamped sides)
 };
 
 // x: patch coordinates (3, 6) column by patch node; angle in radians. Writes cd1, cd2, area
@@ -34,10 +35,9 @@ void AXEP14(C_INPUT& c, const double* x, ELE14_ELM& e, const LbstSides& sides, d
 // 2 b12) and the element's thickness ratio.
 void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregular, LbstGeometry& g,
             double* strain);
-// Membrane matrix: bm[3 m + d][c], own node m, direction d, strain component c.
-void BMEM14(const ELE14_ELM& e, const LbstGeometry& g, double bm[9][3]);
-// Bending coefficients: the variation of curvature k over patch node p is q[p][k] t3.
-void BFLE14(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g, double q[6][3]);
+// Bending: the variation of curvature k over patch node p is q[p][k] t3; F6[p] = sum over k of
+// q[p][k] M[k], the bending force per unit area of node p along t3 (G as STRA14 left it).
+void BFLE14(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, const double* m, double* f6);
 
 }  // namespace tarsk
 
@@ -62,7 +62,7 @@ void STST14(Tarsk& t, ELE14_SET& set, ELE14_ELM& e);
 
 // Nodal forces (3 per patch node, 18) of an element under the membrane forces N and, when
 // BENDING, the moments M: A (Bm N + Bb M).
-void lbst_element_forces(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g,
-                         const double* n, const double* m, bool bending, double* f);
+void lbst_element_forces(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, const double* n,
+                         const double* m, bool bending, double* f);
 
 }  // namespace tarsk

@@ -55,28 +55,14 @@ inline double mises_ps(const double* s) {
   return std::sqrt(s[0] * s[0] - s[0] * s[1] + s[1] * s[1] + 3.0 * s[2] * s[2]);
 }
 
-// Stress conjugate to the logarithmic strain turned into the one conjugate to the
-// Green-Lagrange strain, through the principal frame of the stretches.
-void log_to_green(const double* sig, double c, double s, const double* lam, double* out) {
-  const double c2 = c * c, s2 = s * s, cs = c * s;
-  const double ta = c2 * sig[0] + s2 * sig[1] + 2.0 * cs * sig[2];
-  const double tb = s2 * sig[0] + c2 * sig[1] - 2.0 * cs * sig[2];
-  const double tab = cs * (sig[1] - sig[0]) + (c2 - s2) * sig[2];
-  const double sa = ta / (lam[0] * lam[0]), sb = tb / (lam[1] * lam[1]);
-  const double sab = std::fabs(lam[0] - lam[1]) <= 1e-6
-                         ? tab / (lam[0] * lam[1])
-                         : 2.0 * tab * std::log(lam[0] / lam[1]) / (lam[0] * lam[0] - lam[1] * lam[1]);
-  out[0] = c2 * sa + s2 * sb - 2.0 * cs * sab;
-  out[1] = s2 * sa + c2 * sb + 2.0 * cs * sab;
-  out[2] = cs * (sa - sb) + (c2 - s2) * sab;
-}
-
 // One rubber point. The elastic rubber gives its second Piola-Kirchhoff stress directly (no
 // conversion afterwards); the inelastic one keeps its plastic strain in the measure 2 ln(stretch)
 // with engineering shear, the measure of the elastic strain it returns.
-void rubber_point(C_INPUT& c, const LbstLayer& L, const double* eps, double cphi, double sphi, const double* lam,
-                  double* state, double* sig, double& eq, char& flag, int& ierr, bool& converted) {
+void rubber_point(C_INPUT& c, const LbstLayer& L, const double* eps, const LogMetric& lm, double* state, double* sig,
+                  double& eq, char& flag, int& ierr, bool& converted) {
   const MAT_RECORD& m = *L.mat;
+  double cphi, sphi, lam[2];
+  principal_frame(lm, cphi, sphi, lam);
   const double* p = m.PROPE.data() + 6;
   const int model = m.MTYPE(8);
   double st[3] = {lam[0], lam[1], 0.0};
@@ -110,8 +96,8 @@ void rubber_point(C_INPUT& c, const LbstLayer& L, const double* eps, double cphi
 // Stress of one point by the type of its material; STATE is the point's column of the work
 // copy at the layer's rows. Returns false when the stress is already conjugate to the
 // Green-Lagrange strain.
-bool point_stress(C_INPUT& c, LbstSectionWork& w, const LbstLayer& L, const double* eps, double cphi, double sphi,
-                  const double* lam, double ellen, double* state, double* sig, double& eq, char& flag, int& ierr) {
+bool point_stress(C_INPUT& c, LbstSectionWork& w, const LbstLayer& L, const double* eps, const LogMetric& lm,
+                  double ellen, double* state, double* sig, double& eq, char& flag, int& ierr) {
   const MAT_RECORD& m = *L.mat;
   switch (L.type) {
     case 1: {
@@ -146,7 +132,7 @@ bool point_stress(C_INPUT& c, LbstSectionWork& w, const LbstLayer& L, const doub
     }
     case 6: {
       bool converted = false;
-      rubber_point(c, L, eps, cphi, sphi, lam, state, sig, eq, flag, ierr, converted);
+      rubber_point(c, L, eps, lm, state, sig, eq, flag, ierr, converted);
       return !converted;
     }
     case 7: {
@@ -323,25 +309,34 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
   std::vector<double>& pool = e.pool;
   const std::size_t size = w.vars.size();
   const bool has_table = e.gauss >= 0 && static_cast<std::size_t>(e.nvar) * static_cast<std::size_t>(w.ncols) == size;
+  double* vars = w.vars.data();
   if (has_table)
-    for (std::size_t i = 0; i < size; ++i) w.vars[i] = pool[static_cast<std::size_t>(e.gauss) + i];
+    std::copy_n(pool.data() + e.gauss, size, vars);
   else
-    for (double& v : w.vars) v = 0.0;
-  for (char& f : w.flags) f = 0;
+    std::fill_n(vars, size, 0.0);
+  char* flags = w.flags.data();
+  std::fill_n(flags, w.flags.size(), 0);
   w.label = e.label;
-  for (int i = 0; i < 3; ++i) n[i] = m[i] = 0.0;
+  double nn[3] = {0.0, 0.0, 0.0}, mm[3] = {0.0, 0.0, 0.0};
   eq[0] = eq[1] = 0.0;
   const double* s = pt.s;
+  const double zscale = w.shell3 ? pt.ratio : pt.h;
+  const LbstLayer* layers = w.layers.data();
   const int nl = static_cast<int>(w.layers.size());
   for (int l = 0; l < nl; ++l) {
-    const LbstLayer& L = w.layers[static_cast<std::size_t>(l)];
-    const double z = w.shell3 ? L.z * pt.ratio : L.z * pt.h;
+    const LbstLayer& L = layers[l];
+    const double z = L.z * zscale;
     double eps[3] = {s[0] + z * s[3], s[1] + z * s[4], s[2] + z * s[5]};
     const bool use_log = w.shell3 ? pt.large : pt.large || w.log_material || (L.can_change && has_table);
-    double cphi = 1.0, sphi = 0.0, lam[2] = {1.0, 1.0};
+    // The metric of the point; an inverted one keeps the identity, which converts nothing.
+    LogMetric lm;
     int ierr = 0;
     if (use_log) {
-      LGST14(c, eps, cphi, sphi, lam, "RESVPL", ierr);
+      const double u[3] = {eps[0], eps[1], eps[2]};
+      if (!log_metric(u, lm, eps)) {
+        double cphi, sphi, lam[2];
+        LGST14(c, eps, cphi, sphi, lam, "RESVPL", ierr);
+      }
     } else {
       eps[0] = (eps[0] - 1.0) / 2.0;
       eps[1] = (eps[1] - 1.0) / 2.0;
@@ -359,10 +354,9 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
       sig[1] = pt.q[1] * L.shear;
     }
     const int col = w.shell3 ? 0 : l;
-    double* state = w.vars.data() + static_cast<std::size_t>(col) * static_cast<std::size_t>(w.nvar) + L.row;
+    double* state = vars + static_cast<std::size_t>(col) * static_cast<std::size_t>(w.nvar) + L.row;
     double peq = 0.0;
-    const bool convert = point_stress(c, w, L, eps, cphi, sphi, lam, pt.ellen, state, sig, peq,
-                                      w.flags[static_cast<std::size_t>(col)], ierr);
+    const bool convert = point_stress(c, w, L, eps, lm, pt.ellen, state, sig, peq, flags[col], ierr);
     if (L.turn) {
       const double* r = L.rot;
       const double s1 = r[0] * sig[0] + r[1] * sig[1] - r[3] * sig[2];
@@ -371,10 +365,11 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
       sig[0] = s1, sig[1] = s2, sig[2] = s12;
     }
     double S[3] = {sig[0], sig[1], sig[2]};
-    if (use_log && convert) log_to_green(sig, cphi, sphi, lam, S);
+    if (use_log && convert) log_stress_to_green(lm, sig, S);
+    const double wz = L.w * z;
     for (int i = 0; i < 3; ++i) {
-      n[i] += L.w * S[i];
-      if (w.bending) m[i] += L.w * z * S[i];
+      nn[i] += L.w * S[i];
+      mm[i] += wz * S[i];
     }
     if (l == 0) eq[0] = peq;
     if (l == nl - 1) eq[1] = peq;
@@ -383,10 +378,13 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
       failure_record(c, w.shell3, e.label, pt, z);
     }
   }
-  if (!w.shell3)
-    for (int i = 0; i < 3; ++i) n[i] *= w.h0, m[i] *= w.h0;
+  const double scale = w.shell3 ? 1.0 : w.h0;
+  for (int i = 0; i < 3; ++i) {
+    n[i] = nn[i] * scale;
+    m[i] = w.bending ? mm[i] * scale : 0.0;
+  }
   bool changed = false;
-  for (char f : w.flags) changed = changed || f != 0;
+  for (std::size_t i = 0; i < w.flags.size(); ++i) changed = changed || flags[i] != 0;
   if (!changed || size == 0) return;
   if (!pt.state_update) {
     pending = true;
@@ -397,7 +395,7 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
     e.gauss = static_cast<int>(pool.size());
     pool.resize(pool.size() + size, 0.0);
   }
-  for (std::size_t i = 0; i < size; ++i) pool[static_cast<std::size_t>(e.gauss) + i] = w.vars[i];
+  std::copy_n(vars, size, pool.data() + e.gauss);
 }
 
 }  // namespace tarsk

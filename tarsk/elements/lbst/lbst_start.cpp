@@ -73,18 +73,21 @@ void GAUS14(Tarsk& t, ELE14_SET& set) {
   set.init_pending = 0;
 }
 
-void lbst_element_forces(const ELE14_ELM& e, const LbstSides& sides, bool irregular, const LbstGeometry& g,
-                         const double* n, const double* m, bool bending, double* f) {
-  double bm[9][3];
-  BMEM14(e, g, bm);
+void lbst_element_forces(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, const double* n,
+                         const double* m, bool bending, double* f) {
   const double a = e.area;
-  for (int r = 0; r < 9; ++r) f[r] = a * (bm[r][0] * n[0] + bm[r][1] * n[1] + bm[r][2] * n[2]);
+  // Membrane: own node m moves the strains by (-p t1, q t2, q t1 - p t2), p = cd2, q = cd1.
+  for (int k = 0; k < 3; ++k) {
+    const double p = e.cd2[static_cast<std::size_t>(k)], q = e.cd1[static_cast<std::size_t>(k)];
+    const double u = a * (q * n[2] - p * n[0]), v = a * (q * n[1] - p * n[2]);
+    for (int d = 0; d < 3; ++d) f[3 * k + d] = u * g.t1[d] + v * g.t2[d];
+  }
   for (int r = 9; r < 18; ++r) f[r] = 0.0;
   if (!bending) return;
-  double q[6][3];
-  BFLE14(e, sides, irregular, g, q);
+  double f6[6];
+  BFLE14(e, sides, g, m, f6);
   for (int p = 0; p < 6; ++p) {
-    const double s = a * (q[p][0] * m[0] + q[p][1] * m[1] + q[p][2] * m[2]);
+    const double s = a * f6[p];
     for (int d = 0; d < 3; ++d) f[3 * p + d] += s * g.t3[d];
   }
 }

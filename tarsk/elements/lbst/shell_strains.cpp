@@ -9,28 +9,37 @@
 
 namespace tarsk {
 
-void LGST14(C_INPUT& c, double* u, double& cphi, double& sphi, double* lambda, std::string_view caller,
-            int& flag) {
+void principal_frame(const LogMetric& m, double& cphi, double& sphi, double* lambda) {
+  // From the eigenvector of the larger eigenvalue, each branch free of cancellation; the
+  // smaller stretch from the determinant for the same reason.
+  const double* u = m.u;
   const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
   const double r = std::sqrt(u[2] * u[2] + b * b);
-  if (r <= a) {
-    if (r > 0.0) {
-      const double th = std::atan2(u[2], b);
-      cphi = std::cos(th / 2.0);
-      sphi = std::sin(th / 2.0);
-    } else {
-      cphi = 1.0;
-      sphi = 0.0;
-    }
-    lambda[0] = std::sqrt(a + r);
-    lambda[1] = std::sqrt(a - r);
-    const double l1 = std::log(lambda[0]), l2 = std::log(lambda[1]);
-    const double c2 = cphi * cphi, s2 = sphi * sphi;
-    u[0] = l1 * c2 + l2 * s2;
-    u[1] = l1 * s2 + l2 * c2;
-    u[2] = 2.0 * (l1 - l2) * cphi * sphi;
+  if (r == 0.0) {
+    cphi = 1.0;
+    sphi = 0.0;
+  } else if (b >= 0.0) {
+    cphi = std::sqrt((r + b) / (2.0 * r));
+    sphi = u[2] / std::sqrt(2.0 * r * (r + b));
+  } else {
+    cphi = std::fabs(u[2]) / std::sqrt(2.0 * r * (r - b));
+    sphi = std::copysign(std::sqrt((r - b) / (2.0 * r)), u[2]);
+  }
+  lambda[0] = std::sqrt(a + r);
+  lambda[1] = std::sqrt(m.det / (a + r));
+}
+
+void LGST14(C_INPUT& c, double* u, double& cphi, double& sphi, double* lambda, std::string_view caller,
+            int& flag) {
+  LogMetric m;
+  double e[3];
+  if (log_metric(u, m, e)) {
+    principal_frame(m, cphi, sphi, lambda);
+    u[0] = e[0], u[1] = e[1], u[2] = e[2];
     return;
   }
+  const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
+  const double r = std::sqrt(u[2] * u[2] + b * b);
   if (c.log != nullptr) {
     std::ostream& log = *c.log;
     veldran::write_list(log, " Excessively distorted mesh, negative eigen-value detected");

@@ -134,10 +134,12 @@ void SLAYER(int npoints, int nstre, double* res, const double* str, const double
     for (int j = 0; j < nlayr; ++j) {
       const double z = kLayerPosition[j][nl] * hg, w = kLayerWeight[j][nl];
       double u[3] = {m[0] + z * m[3], m[1] + z * m[4], m[2] + z * m[5]};
-      double cp = 1.0, sp = 0.0, lam[2] = {1.0, 1.0};
-      int bad = 0;
-      LGST14(c, u, cp, sp, lam, "SLAYER", bad);
-      if (bad != 0) {
+      LogMetric lm;
+      double le[3];
+      if (!log_metric(u, lm, le)) {
+        double cp, sp, lam[2];
+        int bad = 0;
+        LGST14(c, u, cp, sp, lam, "SLAYER", bad);  // the records of the inverted point
         if (c.log) {
           veldran::write_edit(*c.log, "I5, 7E12.4", label, m[0], m[1], m[2], m[3], m[4], m[5], z);
           if (!*c.log) RUNEN2(c, "");
@@ -145,7 +147,7 @@ void SLAYER(int npoints, int nstre, double* res, const double* str, const double
         ierr = 1;
         break;
       }
-      double s[5] = {u[0], u[1], u[2], m[6], m[7]};
+      double s[5] = {le[0], le[1], le[2], m[6], m[7]};
       double* lj = ls + 6 * j;
       if (plastic)
         for (int i = 0; i < 5; ++i) s[i] -= lj[i];
@@ -163,17 +165,10 @@ void SLAYER(int npoints, int nstre, double* res, const double* str, const double
         sm[1] += w * seq;
       }
       for (int i = 0; i < 5; ++i) lg[5 * j + i] = sg[i];
-      // Stresses conjugate to the stretch metric, back in the element axes.
-      const double c2 = cp * cp, s2 = sp * sp, cs = cp * sp;
-      const double t1 = c2 * sg[0] + s2 * sg[1] + 2.0 * cs * sg[2];
-      const double t2 = s2 * sg[0] + c2 * sg[1] - 2.0 * cs * sg[2];
-      const double t12 = cs * (sg[1] - sg[0]) + (c2 - s2) * sg[2];
-      const double l1 = lam[0], l2 = lam[1];
-      const double p1 = t1 / (l1 * l1), p2 = t2 / (l2 * l2);
-      const double p12 = std::fabs(l1 - l2) > 1.0e-6 ? 2.0 * std::log(l1 / l2) * t12 / (l1 * l1 - l2 * l2) : t12 / (l1 * l2);
-      const double q11 = c2 * p1 + s2 * p2 - 2.0 * cs * p12;
-      const double q22 = s2 * p1 + c2 * p2 + 2.0 * cs * p12;
-      const double q12 = (c2 - s2) * p12 + cs * (p1 - p2);
+      // Stresses conjugate to the stretch metric.
+      double q[3];
+      log_stress_to_green(lm, sg, q);
+      const double q11 = q[0], q22 = q[1], q12 = q[2];
       rs[0] += w * q11;
       rs[1] += w * q22;
       rs[2] += w * q12;
