@@ -95,6 +95,12 @@ const char* const kCopies =
     "  FILE = 'oddcopy.exp', MATERIALS\n"
     "END_EXPORT\n"
     "END_STRATEGY\n"
+    "NEW_STRATEGY, POSITIONING\n"
+    "TITLE: Copy A lifted by its node set\n"
+    "  TRAVEC = 0.0 0.0 1.0\n"
+    "    SET = COPYA\n"
+    "  END_SET\n"
+    "END_STRATEGY\n"
     "END_DATA\n";
 
 std::string plate_data() { return test::test_data("export/plate.dat"); }
@@ -290,14 +296,15 @@ TEST(E2eExport, DataFileFormIncludedIntoALaterStrategyRebuildsTheSet) {
   for (std::size_t e = 0; e < 4; ++e) EXPECT_EQ(now[37 + e], was[37 + e]) << "element " << e + 1;
 }
 
-// The node labels and initial coordinates of the mesh file of a stage.
-std::vector<std::pair<int, std::array<double, 3>>> mesh_nodes(const std::filesystem::path& f17) {
+// The node labels and initial (or, with OUTPUT, output) coordinates of the mesh file of a stage.
+std::vector<std::pair<int, std::array<double, 3>>> mesh_nodes(const std::filesystem::path& f17, bool output = false) {
   const std::vector<std::string> r = test::record_bytes(f17);
   std::vector<std::pair<int, std::array<double, 3>>> nodes;
   const int npoin = int_at(r[1], 0);
+  const std::size_t at = output ? 28 : 4;
   for (int n = 0; n < npoin; ++n) {
     const std::string& rec = r[2 + static_cast<std::size_t>(n)];
-    nodes.push_back({int_at(rec, 0), {real_at(rec, 4), real_at(rec, 12), real_at(rec, 20)}});
+    nodes.push_back({int_at(rec, 0), {real_at(rec, at), real_at(rec, at + 8), real_at(rec, at + 16)}});
   }
   return nodes;
 }
@@ -356,6 +363,14 @@ TEST(E2eExport, LaterStrategyImportsCopiesAndKeepsAnOverwrittenSetsNumbering) {
       EXPECT_EQ(int_at(r[k + e], 1), c.element_sections[e]);
       EXPECT_EQ(int_at(r[k + e], 2), c.node1 + (e < 2 ? 0 : 1));
     }
+  }
+  // Each copy has a node set of its name: the positioning strategy lifts COPYA's nodes alone.
+  const auto before = mesh_nodes(stage().dir / "stage_s2.f17", true);
+  const auto after = mesh_nodes(stage().dir / "stage_s3.f17", true);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t n = 0; n < after.size(); ++n) {
+    const int label = after[n].first;
+    EXPECT_EQ(after[n].second[2] - before[n].second[2], label > 1000 && label < 1016 ? 1.0 : 0.0) << label;
   }
   // COPYB's fixities came in with its nodes.
   const std::vector<std::string> b = records("copyb.exp");
