@@ -201,23 +201,27 @@ struct OctoKernel : QuadKernel {
 
 // Subtracts the panel's product from rows c1..rend-1, columns c1..r of row r. Row r - c1 of
 // wbuf holds the paired multipliers of row r (zero outside the band); pbuf holds L(j, i) of the
-// panel columns i, in groups of eight rows j interleaved column by column.
+// panel columns i, in groups of eight rows j interleaved column by column. The panel columns
+// outside a block's band (zero multipliers) are skipped.
 template <class Kernel>
 void update_below_panel(double* band, int b, int c1, int rend, const double* wbuf, const double* pbuf, int width) {
   constexpr int R = Kernel::rows;
   const std::ptrdiff_t group = static_cast<std::ptrdiff_t>(kLanes) * kPanel;
+  const int c0 = c1 - width;
   for (int r = c1; r < rend; r += R) {
     const int nr = std::min(R, rend - r), len = r - c1 + 1;
+    const int i0 = std::max(0, r - b + 1 - c0);  // the block's first panel column in the band
+    const double* p0 = pbuf + kLanes * i0;
     double* y[R];
     const double* w[R];
     for (int q = 0; q < nr; ++q) {
       y[q] = band_row(band, b, r + q) + c1;
-      w[q] = wbuf + static_cast<std::ptrdiff_t>(r + q - c1) * 2 * kPanel;
+      w[q] = wbuf + static_cast<std::ptrdiff_t>(r + q - c1) * 2 * kPanel + 2 * i0;
     }
     if (nr < R) {
       for (int q = 0; q < nr; ++q) {
         for (int g = 0; kLanes * g < len + q; ++g) {
-          Kernel::one(y[q] + kLanes * g, std::min(kLanes, len + q - kLanes * g), w[q], pbuf + group * g, width);
+          Kernel::one(y[q] + kLanes * g, std::min(kLanes, len + q - kLanes * g), w[q], p0 + group * g, width - i0);
         }
       }
       continue;
@@ -228,7 +232,7 @@ void update_below_panel(double* band, int b, int c1, int rend, const double* wbu
     double* yg[R];
     for (int g = 0; g < full; ++g) {
       for (int q = 0; q < R; ++q) yg[q] = y[q] + kLanes * g;
-      Kernel::block(yg, w, pbuf + group * g, width);
+      Kernel::block(yg, w, p0 + group * g, width - i0);
     }
     double tile[R][kLanes];
     for (int g = full; kLanes * g < len + R - 1; ++g) {
@@ -238,7 +242,7 @@ void update_below_panel(double* band, int b, int c1, int rend, const double* wbu
         std::fill(tile[q] + count, tile[q] + kLanes, 0.0);
         yg[q] = tile[q];
       }
-      Kernel::block(yg, w, pbuf + group * g, width);
+      Kernel::block(yg, w, p0 + group * g, width - i0);
       for (int q = 0; q < R; ++q) {
         std::copy(tile[q], tile[q] + std::clamp(len + q - kLanes * g, 0, kLanes), y[q] + kLanes * g);
       }
