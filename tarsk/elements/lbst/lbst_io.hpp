@@ -94,6 +94,7 @@ struct ShellInitSet {
   int& init_pending;
   std::function<int(int)> label;
   std::function<ShellInitElement(int)> element;
+  bool release_on_zero = false;  // "ZEROAL" releases the tables rather than zeroing them
 };
 void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stresses_allowed, std::string_view caller);
 // "NODSET": the labels of the set's nodes (own nodes of its elements), each once, in

@@ -25,6 +25,20 @@ void TOAR13(C_INPUT& c, ELE13_SET& set);
 // dofs builds it again.
 void nbst_clear_patch(ELE13_SET& set);
 
+// Patch coordinates X (3, 6) of element E from COORD (3, NPOIN) and the kinds of its sides:
+// interior (the far node in column 3 + i), branching, tied to sliding edges (the unit tie
+// direction in column 3 + i) or boundary (column zero); a boundary or tied side whose two
+// nodes both carry a code is fixed.
+struct NbstSides;
+void nbst_patch(Tarsk& t, const ELE13_ELM& e, const double* coord, double* x, NbstSides& sd);
+
+// "GAUSSC" for one set, once: reference geometry, side shares, branching coefficients,
+// reference strains and, with "NSHEAR", the nodal tables.
+void GAUS13(Tarsk& t, ELE13_SET& set);
+// "INIGAU": one block of initial internal values ("INTERN", or "ZEROAL" releasing every
+// table); a "STRESS" block is refused, any other command left to the next reader.
+void INIG13(Tarsk& t, ELE13_SET& set, int echo);
+
 // The element of the NBST set SET_NAME under the position of node POINT in COORDS (3, NPOIN):
 // the candidates are the elements having node NODE when NODE > 0, else all; they are taken in
 // list order while their centroid lies within a window that shrinks to twice the last squared
