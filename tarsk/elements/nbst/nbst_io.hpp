@@ -39,6 +39,9 @@ void GAUS13(Tarsk& t, ELE13_SET& set);
 // table); a "STRESS" block is refused, any other command left to the next reader.
 void INIG13(Tarsk& t, ELE13_SET& set, int echo);
 
+// "RESVPL" for one set: every element's internal forces added to the nodal array.
+void RESV13(Tarsk& t, ELE13_SET& set, double time, int& istop);
+
 // The element of the NBST set SET_NAME under the position of node POINT in COORDS (3, NPOIN):
 // the candidates are the elements having node NODE when NODE > 0, else all; they are taken in
 // list order while their centroid lies within a window that shrinks to twice the last squared

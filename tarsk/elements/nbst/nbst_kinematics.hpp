@@ -2,6 +2,8 @@
 // Geometry of an NBST element: reference coefficients of the element and of its side
 // patches, current strain measures from the side angles, and the membrane and bending
 // strain-displacement matrices.
+#include <vector>
+
 #include "elements/nbst/nbst_db.hpp"
 
 namespace tarsk {
@@ -53,5 +55,17 @@ void BMEM13(const ELE13_ELM& e, const NbstKin& k, double bm[6][3][3]);
 // Bending matrix bb[node][measure][component] of the curvature sums; on a branching side the
 // first entry of node 3 + i holds the factor of the side's branch angle.
 void BFLE13(const ELE13_ELM& e, const NbstSides& sd, const NbstKin& k, double bb[6][3][3]);
+
+// The members' shares wb of the angles of every branching side and the derivatives bnod of
+// their weighted mean rotation, from the current coordinates COORD (3, NPOIN).
+void BRAN13(std::vector<ELE13_BRANCH>& branches, const double* coord);
+// The extended node list of E: its own nodes, then per side the far node of an interior side
+// or the far nodes of the other members of a branching side; SLOT receives each side's first
+// place in the list. Returns the list's length.
+int nbst_extended_nodes(const ELE13_ELM& e, const std::vector<ELE13_BRANCH>& branches, int* nodes, int* slot);
+// The matrices BM, BB of E widened to its extended list: bext[(node * 6 + measure) * 3 + d],
+// measures 0-2 membrane, 3-5 bending.
+void BBRA13(const double bm[6][3][3], const double bb[6][3][3], double thick_ratio, const ELE13_ELM& e,
+            const std::vector<ELE13_BRANCH>& branches, const int* slot, int n, double* bext);
 
 }  // namespace tarsk

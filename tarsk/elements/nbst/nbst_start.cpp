@@ -203,7 +203,9 @@ void GAUS13(Tarsk& t, ELE13_SET& set) {
       for (int k = 1; k <= m; ++k) br.bm(k, j) = k <= j ? 1.0 - cum : -cum;
       const double* uj = u.data() + 3 * (j - 1);
       const double* un = u.data() + 3 * j;
-      br.wa[static_cast<std::size_t>(j - 1)] = std::atan2(dot3(v.data() + 3 * (j - 1), un), dot3(uj, un));
+      // Measured as BRAN13 measures the current angle (normal N = -u, gradient w = v), so that
+      // the reference shape gives zero member shares.
+      br.wa[static_cast<std::size_t>(j - 1)] = -std::atan2(dot3(v.data() + 3 * (j - 1), un), dot3(uj, un));
     }
     std::fill(br.wb.begin(), br.wb.end(), 0.0);
     std::fill(br.bnod.begin(), br.bnod.end(), 0.0);
