@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/nbst/nbst_kinematics.hpp"
 #include "nbst_fixture.hpp"
 
 namespace tarsk::test::nbst_forces_test {
@@ -143,6 +144,62 @@ TEST(NbstForces, BranchingSideCouplesTheMembers) {
     double sum = 0.0;
     for (int n = 1; n <= 5; ++n) sum += r.force(n, d);
     EXPECT_NEAR(sum, 0.0, 1e-12) << d;
+  }
+}
+
+TEST(NbstForces, WidenedMatrixIsTheDerivativeOfTheBranchingCurvature) {
+  // At the reference shape of the tee every member's curvature changes with the nodes of the
+  // other members as its widened bending matrix says (central differences of the measures
+  // with the members' shares renewed).
+  Plate r(kTee, "NREQS 0", kTeeCards);
+  Tarsk& t = r.md.t();
+  ELE13_SET& s = *r.set;
+  auto measures = [&](int p, double* E) {
+    BRAN13(s.branches, t.npo.COORCU.data());
+    ELE13_ELM e = s.elems[static_cast<std::size_t>(p)];
+    double x[18];
+    NbstSides sd;
+    nbst_patch(t, e, t.npo.COORCU.data(), x, sd);
+    const ELE13_BRANCH& br = s.branches[0];
+    const int j = -e.lnods[5];
+    e.side_factor[2] = br.lnod(j) < 1 ? -br.wb[static_cast<std::size_t>(j - 1)] : br.wb[static_cast<std::size_t>(j - 1)];
+    NbstKin k;
+    STRA13(x, e, sd, false, k);
+    for (int m = 0; m < 6; ++m) E[m] = k.E[m];
+    return k;
+  };
+  const double step = 1e-6;
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    r.move([](double*) {});
+    double E0[6];
+    const NbstKin k = measures(p, E0);
+    ELE13_ELM e = s.elems[static_cast<std::size_t>(p)];
+    NbstSides sd;
+    double x[18];
+    nbst_patch(t, e, t.npo.COORCU.data(), x, sd);
+    double bm[6][3][3], bb[6][3][3];
+    BMEM13(e, k, bm);
+    BFLE13(e, sd, k, bb);
+    int nodes[12], slot[3];
+    const int n = nbst_extended_nodes(e, s.branches, nodes, slot);
+    ASSERT_EQ(n, 5);
+    std::vector<double> bext(18 * static_cast<std::size_t>(n));
+    BBRA13(bm, bb, e.thick_ratio, e, s.branches, slot, n, bext.data());
+    for (int a = 0; a < n; ++a)
+      for (int d = 1; d <= 3; ++d) {
+        double Ep[6], Em[6];
+        t.npo.COORCU(d, nodes[a]) += step;
+        measures(p, Ep);
+        t.npo.COORCU(d, nodes[a]) -= 2 * step;
+        measures(p, Em);
+        t.npo.COORCU(d, nodes[a]) += step;
+        const double scale[3] = {0.5, 0.5, 1.0};
+        for (int m = 0; m < 3; ++m)
+          EXPECT_NEAR(bext[static_cast<std::size_t>((a * 6 + 3 + m) * 3 + d - 1)],
+                      scale[m] * (Ep[3 + m] - Em[3 + m]) / (2 * step), 1e-6)
+              << "node " << nodes[a] << " d " << d << " m " << m;
+      }
   }
 }
 

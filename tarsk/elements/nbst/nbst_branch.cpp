@@ -35,9 +35,9 @@ void BRAN13(std::vector<ELE13_BRANCH>& branches, const double* coord) {
       const double cj = br.bm(j, m) / nu / ell;
       cross3(s, nj, pj);
       for (int d = 0; d < 3; ++d) {
-        br.bnod[static_cast<std::size_t>(d)] += cj * bv[0] * pj[d];
-        br.bnod[static_cast<std::size_t>(3 + d)] += cj * bv[1] * pj[d];
-        br.bnod[static_cast<std::size_t>(3 * (j + 1) + d)] = cj * bv[2] * pj[d];
+        br.bnod[static_cast<std::size_t>(d)] += cj * bv[0] * nj[d];
+        br.bnod[static_cast<std::size_t>(3 + d)] += cj * bv[1] * nj[d];
+        br.bnod[static_cast<std::size_t>(3 * (j + 1) + d)] = cj * bv[2] * nj[d];
       }
       if (j > 1) {
         // The angle from member j - 1 to member j against its reference, within one turn.

@@ -341,9 +341,12 @@ void BFLE13(const ELE13_ELM& e, const NbstSides& sd, const NbstKin& k, double bb
     const double ci = k.h[i] * e.side_weight[static_cast<std::size_t>(i)];
     const double q[3] = {cd[3 + i] * cd[3 + i] * ci, cd[i] * cd[i] * ci, -2.0 * cd[3 + i] * cd[i] * ci};
     const double* c1 = e.cd_side.data() + 3 * i;
+    // A member's share of a branching side is the members' mean rotation less its own: its
+    // own rotation enters with the opposite sign.
+    const double own = kind == kNbstBranching ? -1.0 : 1.0;
     for (int m = 0; m < 3; ++m) {
       for (int j = 0; j < 3; ++j)
-        for (int d = 0; d < 3; ++d) bb[j][m][d] += q[m] * c1[j] * k.n[d];
+        for (int d = 0; d < 3; ++d) bb[j][m][d] += own * q[m] * c1[j] * k.n[d];
       if (kind == kNbstInterior) {
         const double* c2 = e.cd_side.data() + 9 + 3 * i;
         for (int r = 0; r < 3; ++r)
