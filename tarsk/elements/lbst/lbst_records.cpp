@@ -9,6 +9,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/lbst/shell_triangle_sets.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -23,19 +24,7 @@ int lbst_table_rows(const SECT_RECORD& s) {
 }
 
 void LUMA14(const ELE14_SET& set, const MAT_DBA& mdb, FArray<double>& mass, double& total) {
-  int isec = -1;
-  double mu = 0.0;
-  for (const ELE14_ELM& e : set.elems) {
-    if (e.isec != isec) {
-      isec = e.isec;
-      const SECT_RECORD& s = mdb.section_at(isec);
-      mu = s.SECTYP == SECTYP_SHELL2 ? s.MAT->PROPE(5) * s.RPROP(1) : s.RPROP(5);
-    }
-    const double m = mu * e.area;
-    for (int k = 0; k < 3; ++k)
-      for (int d = 1; d <= 3; ++d) mass(d, e.lnods[static_cast<std::size_t>(k)]) += m / 3.0;
-    total += m;
-  }
+  shell_triangle_mass(set.elems, mdb, mass, total);
 }
 
 void shell_rate_section(const SECT_RECORD& s, double mscale, bool with_density, ShellRateSection& r) {
@@ -225,15 +214,7 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
 
 
 void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  std::vector<char> used(npoin + 1, 0);
-  for (const ELE14_ELM& e : set.elems)
-    for (int k = 0; k < 3; ++k) {
-      const int n = e.lnods[static_cast<std::size_t>(k)];
-      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
-    }
-  list.clear();
-  for (std::size_t n = 1; n < used.size(); ++n)
-    if (used[n] != 0) list.push_back(labels[n - 1]);
+  shell_triangle_nodes(set.elems, labels, npoin, list);
 }
 
 void SECD14(const ELE14_SET& set, std::vector<int>& list) {

@@ -9,6 +9,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/shell_outdyn.hpp"
+#include "elements/lbst/shell_triangle_sets.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
@@ -18,25 +19,12 @@ namespace tarsk {
 
 namespace {
 
-double surface_mass(const SECT_RECORD& s) { return s.SECTYP == SECTYP_SHELL2 ? s.MAT->PROPE(5) * s.RPROP(1) : s.RPROP(5); }
-
 const double* corner(const double* coord, int n) { return coord + 3 * static_cast<std::ptrdiff_t>(n - 1); }
 
 }  // namespace
 
 void LUMA13(const ELE13_SET& set, const MAT_DBA& mdb, FArray<double>& mass, double& total) {
-  int isec = -1;
-  double mu = 0.0;
-  for (const ELE13_ELM& e : set.elems) {
-    if (e.isec != isec) {
-      isec = e.isec;
-      mu = surface_mass(mdb.section_at(isec));
-    }
-    const double m = mu * e.area;
-    for (int k = 0; k < 3; ++k)
-      for (int d = 1; d <= 3; ++d) mass(d, e.lnods[static_cast<std::size_t>(k)]) += m / 3.0;
-    total += m;
-  }
+  shell_triangle_mass(set.elems, mdb, mass, total);
 }
 
 int DELT13(const ELE13_SET& set, const MAT_DBA& mdb, double mscale, const double* coord, double& dtmin) {
@@ -111,15 +99,7 @@ void OUTD13(C_INPUT& c, ELE13_SET& set, const MAT_DBA& mdb, bool history_due, bo
 }
 
 void NODS13(const ELE13_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  std::vector<char> used(npoin + 1, 0);
-  for (const ELE13_ELM& e : set.elems)
-    for (int k = 0; k < 3; ++k) {
-      const int n = e.lnods[static_cast<std::size_t>(k)];
-      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
-    }
-  list.clear();
-  for (std::size_t n = 1; n < used.size(); ++n)
-    if (used[n] != 0) list.push_back(labels[n - 1]);
+  shell_triangle_nodes(set.elems, labels, npoin, list);
 }
 
 void DUMP13(C_INPUT& c, const ELE13_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w) {
