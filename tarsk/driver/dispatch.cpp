@@ -9,6 +9,7 @@
 #include "elements/beam/beam_io.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/nbst/nbst_io.hpp"
 #include "elements/prism/prism_io.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "elements/shelq/shelq_io.hpp"
@@ -76,6 +77,9 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
     case 10:
       ELEM10(t, task, std::string(a.name), task_args(t, task, a));
       break;
+    case 13:
+      ELEM13(t, task, std::string(a.name), task_args(t, task, a));
+      break;
     case 14:
       ELEM14(t, task, std::string(a.name), task_args(t, task, a));
       break;
@@ -122,8 +126,6 @@ void finish_face_arrays(Tarsk& t) {
 // Element families named by the type table that this program does not hold.
 bool family_not_available(int code) {
   switch (code) {
-    case 13:
-      return true;
     default:
       return false;
   }
@@ -274,6 +276,10 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
     if (task == "RESTAR") restart = &c.units.at(51, veldran::FileForm::record).records_in();
     int& count = t.esets.NSET_TYPE[9];
     INPD10(t, task, t.ctrl.NDIME, nelem, t.outp.IWRIT, name, count, restart);
+    return;
+  }
+  if (itype == 13) {
+    INPD13(t, task, t.outp.IWRIT, name, nelem, t.esets.NSET_TYPE[12]);
     return;
   }
   if (itype == 14) {

@@ -234,7 +234,6 @@ TEST(DriverDispatch, ElementSetReaderByTypeCode) {
   };
   const std::vector<Case> cases = {
       {3, "ELMDAT: ELEMENT_TYPE NOT EXISTENT"},
-      {13, "ELMDAT: ELEMENT TYPE NBST IS NOT AVAILABLE IN THIS VERSION"},
       {26, "ELMDAT: ELEMENT_TYPE NOT EXISTENT"},
   };
   for (const Case& k : cases) {

@@ -101,8 +101,6 @@ TEST(DriverRun, StrategyLoopEndsAndStops) {
        0, kNormalEnd, "", "BEGIN STAGE 2", {}},
       {"unknown element type", replaced(bar, "ELM_TYPE: TRUSS", "ELM_TYPE: QUAD4"), 1, "",
        "\n ELMDAT: ELEMENT_TYPE NOT EXISTENT\n", "", {}},
-      {"element family not in this program", replaced(bar, "ELM_TYPE: TRUSS", "ELM_TYPE: NBST"), 1, "",
-       "ELMDAT: ELEMENT TYPE NBST IS NOT AVAILABLE", "", {}},
       {"invalid element type name", replaced(bar, "ELM_TYPE: TRUSS", "ELM_TYPE: BRICK"), 1, "",
        "INPDAT:A NON-VALID ELEMNT TYPE READ", "", {}},
       {"no element sets", replaced(bar, "SET_DEFINITION", "KINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nSET_DEF"),

@@ -80,6 +80,14 @@ void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stre
   const std::string who(caller);
   LISTEN(c, who);
   if (EXISTS(c, "ZEROAL")) {
+    if (set.release_on_zero) {
+      for (int p = 0; p < set.nelem; ++p) {
+        const ShellInitElement e = set.element(p);
+        *e.gauss = -1;
+        *e.nvar = 0;
+      }
+      set.pool.clear();
+    }
     std::fill(set.pool.begin(), set.pool.end(), 0.0);
     set.init_pending = 1;
     return;

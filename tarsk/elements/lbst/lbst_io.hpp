@@ -39,6 +39,20 @@ void LUMA14(const ELE14_SET& set, const MAT_DBA& mdb, FArray<double>& mass, doub
 // "INCDLT": lowers DTMIN to the set's stable increment. Returns the list position (0-based) of
 // an element whose estimate is not finite (DTMIN then unchanged), -1 otherwise.
 int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double* coord, double& dtmin);
+// Section data of the stable-increment estimate of a rotation-free triangle: an isotropic
+// "SHELL2" material (types 1 and 6), or the membrane moduli over the surface mass. Without
+// WITH_DENSITY (fictitious masses) the density and MSCALE are left out.
+struct ShellRateSection {
+  bool iso = false;
+  double h = 0, h2 = 0, h6 = 0, c2 = 0, e_rho = 0, nu = 0, d11 = 0, d22 = 0, dm = 0;
+};
+void shell_rate_section(const SECT_RECORD& s, double mscale, bool with_density, ShellRateSection& r);
+// The three squared frequencies EL of a triangle with corners X and shape-function columns
+// CD_A, CD_B (derivatives along axis 2 and minus those along axis 1), and its thickness factor
+// ED (isotropic case; 1 otherwise).
+void shell_triangle_rates(const ShellRateSection& r, const double* const* x, const double* cd_a, const double* cd_b,
+                          double thick_ratio, double* el, double& ed);
+
 // The set's restart block, and the reading of its elements after the set header.
 void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w);
 void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r);
@@ -94,6 +108,7 @@ struct ShellInitSet {
   int& init_pending;
   std::function<int(int)> label;
   std::function<ShellInitElement(int)> element;
+  bool release_on_zero = false;  // "ZEROAL" releases the tables rather than zeroing them
 };
 void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stresses_allowed, std::string_view caller);
 // "NODSET": the labels of the set's nodes (own nodes of its elements), each once, in

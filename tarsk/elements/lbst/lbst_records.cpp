@@ -9,6 +9,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/lbst/shell_triangle_sets.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -23,18 +24,69 @@ int lbst_table_rows(const SECT_RECORD& s) {
 }
 
 void LUMA14(const ELE14_SET& set, const MAT_DBA& mdb, FArray<double>& mass, double& total) {
-  int isec = -1;
-  double mu = 0.0;
-  for (const ELE14_ELM& e : set.elems) {
-    if (e.isec != isec) {
-      isec = e.isec;
-      const SECT_RECORD& s = mdb.section_at(isec);
-      mu = s.SECTYP == SECTYP_SHELL2 ? s.MAT->PROPE(5) * s.RPROP(1) : s.RPROP(5);
+  shell_triangle_mass(set.elems, mdb, mass, total);
+}
+
+void shell_rate_section(const SECT_RECORD& s, double mscale, bool with_density, ShellRateSection& r) {
+  r.h = s.RPROP(1);
+  r.h2 = r.h * r.h;
+  r.h6 = r.h2 * r.h2 * r.h2;
+  r.iso = s.SECTYP == SECTYP_SHELL2 && s.MAT != nullptr && (s.MAT->MATYPE == 1 || s.MAT->MATYPE == 6);
+  if (r.iso) {
+    const double E = s.MAT->PROPE(1), rho = with_density ? s.MAT->PROPE(5) * mscale : 1.0;
+    r.nu = s.MAT->PROPE(2);
+    r.c2 = E / (rho * (1.0 - r.nu * r.nu));
+    r.e_rho = E / rho;
+  } else {
+    const bool shell2 = s.SECTYP == SECTYP_SHELL2;
+    // Without the density (fictitious masses) the surface mass is the thickness alone.
+    const double m = !with_density ? 0.75 * r.h
+                     : shell2      ? 0.75 * s.MAT->PROPE(5) * r.h * mscale
+                                   : 0.75 * s.RPROP(5) * mscale;
+    r.d11 = s.RPROP(shell2 ? 5 : 6) / m;
+    r.d22 = s.RPROP(shell2 ? 7 : 9) / m;
+    r.dm = 2.0 * (shell2 ? s.RPROP(6) + s.RPROP(8) : s.RPROP(7) + s.RPROP(11)) / m;
+  }
+}
+
+void shell_triangle_rates(const ShellRateSection& r, const double* const* x, const double* cd_a, const double* cd_b,
+                          double thick_ratio, double* el, double& ed) {
+  ed = 1.0;
+  if (r.iso) {
+    double a[3], b[3];
+    for (int d = 0; d < 3; ++d) a[d] = x[1][d] - x[0][d], b[d] = x[2][d] - x[1][d];
+    const double L = std::sqrt(dot3(a, a));
+    const double pp = dot3(b, a) / L;
+    const double H2 = dot3(b, b) - pp * pp;
+    const double H = std::sqrt(H2);
+    const double delta = L * L * H2;
+    const double L2 = L * L, p2 = pp * pp;
+    const double q8 = (H2 + p2 + L2 + L * pp) / delta;
+    const double q6 = std::sqrt(2.0 * p2 * pp * L + 2.0 * L2 * L * pp + L2 * L2 + H2 * H2 + p2 * p2 + 3.0 * L2 * p2 +
+                                H2 * (3.0 * r.nu * r.nu * L2 - L2 + 2.0 * (p2 + L * pp))) /
+                      delta;
+    el[0] = (q8 - q6) * r.c2;
+    el[1] = (q8 + q6) * r.c2;
+    el[2] = q8 * r.e_rho / (1.0 + r.nu);
+    ed = r.h * thick_ratio / std::min(L, H);
+    return;
+  }
+  double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k)
+    for (int d = 0; d < 3; ++d) {
+      t1[d] -= cd_b[k] * x[k][d];
+      t2[d] += cd_a[k] * x[k][d];
     }
-    const double m = mu * e.area;
-    for (int k = 0; k < 3; ++k)
-      for (int d = 1; d <= 3; ++d) mass(d, e.lnods[static_cast<std::size_t>(k)]) += m / 3.0;
-    total += m;
+  for (int i = 0; i < 3; ++i) {
+    const double* from = x[kLbstNext[i]];
+    const double* to = x[kLbstPrev[i]];
+    double sv[3];
+    for (int d = 0; d < 3; ++d) sv[d] = to[d] - from[d];
+    const double a = dot3(t1, sv) * dot3(t1, sv), b = dot3(t2, sv) * dot3(t2, sv);
+    const double l6 = (a + b) * (a + b) * (a + b);
+    double w2 = (r.d11 * a * a + r.dm * a * b + r.d22 * b * b) / l6;
+    if (l6 < r.h6) w2 = w2 * r.h2 / std::pow(l6, 0.3333);
+    el[i] = w2;
   }
 }
 
@@ -42,73 +94,21 @@ int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double
   if (set.elems.empty()) return -1;
   double lam[3] = {0.0, 0.0, 0.0}, dfac = 1.0;
   int isec = -1;
-  bool iso = false;
-  double h = 0.0, h2 = 0.0, h6 = 0.0, c2 = 0.0, e_rho = 0.0, nu = 0.0, d11 = 0.0, d22 = 0.0, dm = 0.0;
+  ShellRateSection r;
   int p = 0;
   for (const ELE14_ELM& e : set.elems) {
     if (e.isec != isec) {
       isec = e.isec;
-      const SECT_RECORD& s = mdb.section_at(isec);
-      h = s.RPROP(1);
-      h2 = h * h;
-      h6 = h2 * h2 * h2;
-      iso = s.SECTYP == SECTYP_SHELL2 && s.MAT != nullptr && (s.MAT->MATYPE == 1 || s.MAT->MATYPE == 6);
-      if (iso) {
-        const double E = s.MAT->PROPE(1), rho = s.MAT->PROPE(5);
-        nu = s.MAT->PROPE(2);
-        c2 = E / (rho * mscale * (1.0 - nu * nu));
-        e_rho = E / (rho * mscale);
-      } else {
-        const bool shell2 = s.SECTYP == SECTYP_SHELL2;
-        const double m = shell2 ? 0.75 * s.MAT->PROPE(5) * h * mscale : 0.75 * s.RPROP(5) * mscale;
-        d11 = s.RPROP(shell2 ? 5 : 6) / m;
-        d22 = s.RPROP(shell2 ? 7 : 9) / m;
-        dm = 2.0 * (shell2 ? s.RPROP(6) + s.RPROP(8) : s.RPROP(7) + s.RPROP(11)) / m;
-      }
+      shell_rate_section(mdb.section_at(isec), mscale, true, r);
     }
     const double* x[3];
     for (int k = 0; k < 3; ++k) x[k] = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(k)] - 1);
     double el[3] = {0.0, 0.0, 0.0}, ed = 1.0;
-    if (iso) {
-      double a[3], b[3];
-      for (int d = 0; d < 3; ++d) a[d] = x[1][d] - x[0][d], b[d] = x[2][d] - x[1][d];
-      const double L = std::sqrt(dot3(a, a));
-      const double pp = dot3(b, a) / L;
-      const double H2 = dot3(b, b) - pp * pp;
-      const double H = std::sqrt(H2);
-      const double delta = L * L * H2;
-      const double L2 = L * L, p2 = pp * pp;
-      const double q8 = (H2 + p2 + L2 + L * pp) / delta;
-      const double q6 = std::sqrt(2.0 * p2 * pp * L + 2.0 * L2 * L * pp + L2 * L2 + H2 * H2 + p2 * p2 + 3.0 * L2 * p2 +
-                                  H2 * (3.0 * nu * nu * L2 - L2 + 2.0 * (p2 + L * pp))) /
-                        delta;
-      el[0] = (q8 - q6) * c2;
-      el[1] = (q8 + q6) * c2;
-      el[2] = q8 * e_rho / (1.0 + nu);
-      ed = h * e.thick_ratio / std::min(L, H);
-    } else {
-      double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
-      for (int k = 0; k < 3; ++k)
-        for (int d = 0; d < 3; ++d) {
-          t1[d] -= e.cd2[static_cast<std::size_t>(k)] * x[k][d];
-          t2[d] += e.cd1[static_cast<std::size_t>(k)] * x[k][d];
-        }
-      for (int i = 0; i < 3; ++i) {
-        const double* from = x[kLbstNext[i]];
-        const double* to = x[kLbstPrev[i]];
-        double s[3];
-        for (int d = 0; d < 3; ++d) s[d] = to[d] - from[d];
-        const double a = dot3(t1, s) * dot3(t1, s), b = dot3(t2, s) * dot3(t2, s);
-        const double l6 = (a + b) * (a + b) * (a + b);
-        double w2 = (d11 * a * a + dm * a * b + d22 * b * b) / l6;
-        if (l6 < h6) w2 = w2 * h2 / std::pow(l6, 0.3333);
-        el[i] = w2;
-      }
-    }
+    shell_triangle_rates(r, x, e.cd1.data(), e.cd2.data(), e.thick_ratio, el, ed);
     // A degenerate element has no estimate: it stops the run rather than stepping with zero.
     if (!std::isfinite(el[0]) || !std::isfinite(el[1]) || !std::isfinite(el[2]) || !std::isfinite(ed)) return p;
     for (int k = 0; k < 3; ++k) lam[k] = std::max(lam[k], el[k]);
-    if (iso) dfac = std::max(dfac, ed);
+    if (r.iso) dfac = std::max(dfac, ed);
     ++p;
   }
   const double l = std::max(lam[0], std::max(lam[1], lam[2]));
@@ -214,15 +214,7 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
 
 
 void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  std::vector<char> used(npoin + 1, 0);
-  for (const ELE14_ELM& e : set.elems)
-    for (int k = 0; k < 3; ++k) {
-      const int n = e.lnods[static_cast<std::size_t>(k)];
-      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
-    }
-  list.clear();
-  for (std::size_t n = 1; n < used.size(); ++n)
-    if (used[n] != 0) list.push_back(labels[n - 1]);
+  shell_triangle_nodes(set.elems, labels, npoin, list);
 }
 
 void SECD14(const ELE14_SET& set, std::vector<int>& list) {

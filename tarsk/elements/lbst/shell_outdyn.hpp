@@ -17,6 +17,13 @@ namespace tarsk {
 
 inline constexpr int kShellMaxPost = 64;  // post values a record carries at most (the section's NPVAL)
 
+// The membrane metric (C11, C22, C12) of an element's last internal-force pass.
+template <class Elem>
+const double* shell_metric(const Elem& e) {
+  if constexpr (requires { e.metric; }) return e.metric.data();
+  else return e.strain0.data();
+}
+
 // "OUTDYN" for one set: the history step (HIST, when due and the set has requests; labels no
 // longer in the set write zeros) and, when due, one results record per element. CALLER names
 // the routine in the messages of the strain conversion.
@@ -40,7 +47,7 @@ void shell_outdyn(C_INPUT& c, Set& set, const MAT_DBA& mdb, bool history_due, bo
         // A requested element released by a renumbering writes zeros.
         double r8[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         if (j >= 0) {
-          shell_history_values(c, set.elems[static_cast<std::size_t>(j)].metric.data(), set.res(j + 1), set.large,
+          shell_history_values(c, shell_metric(set.elems[static_cast<std::size_t>(j)]), set.res(j + 1), set.large,
                                caller, r8);
         }
         hist->begin().put_reals(std::span<const double>(r8, 8)).end();
@@ -63,7 +70,7 @@ void shell_outdyn(C_INPUT& c, Set& set, const MAT_DBA& mdb, bool history_due, bo
         isec = e.isec;
         s = &mdb.section_at(isec);
       }
-      shell_result_values(c, mdb, *s, ShellTable{set.gauss_pool, e.gauss, e.nvar}, e.metric.data(), set.res(j),
+      shell_result_values(c, mdb, *s, ShellTable{set.gauss_pool, e.gauss, e.nvar}, shell_metric(e), set.res(j),
                           e.thick_ratio, set.large, caller, P, v);
       f16.begin().put_reals(std::span<const double>(v, static_cast<std::size_t>(13 + P))).end();
       if (echo)

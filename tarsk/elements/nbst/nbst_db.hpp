@@ -71,6 +71,9 @@ struct ELE13_SET {
   // and a weight.
   std::vector<int> node_index;
   std::vector<double> node_vec, node_weight;
+  // Start points (xi, eta) of the four projections of every side tied to sliding edges: 8
+  // values per element side, sized when first needed.
+  std::vector<double> proj_start;
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
 };
 
@@ -78,6 +81,10 @@ struct ELE13_DB {
   std::vector<ELE13_SET> sets;
   std::istream* console_in = nullptr;  // answers of the thickness dialog (standard input when null)
   LbstSectionWork work;                // section data of the internal-force pass
+  // Extended node list of an element with a branching side and its widened matrix (node,
+  // measure, component), sized for the widest element of the sets.
+  std::vector<int> ext_nodes;
+  std::vector<double> ext_b;
 };
 
 }  // namespace tarsk

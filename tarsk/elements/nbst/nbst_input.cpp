@@ -10,6 +10,8 @@
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "model/geometry_reader.hpp"
+#include "veldran/record_file.hpp"
+#include "veldran/unit_table.hpp"
 
 namespace tarsk {
 
@@ -88,9 +90,37 @@ void ELMD13(Tarsk& t, ELE13_SET& set, int iwrit) {
   }
 }
 
-void INPD13(Tarsk& t, std::string_view task, int iwrit, const std::string& name, int& nelem, int& nsets) {
+void INPD13(Tarsk& t, std::string_view task, int iwrit, const std::string& name, int& nelem, int& nsets,
+            veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE13_DB& db = t.ele13;
+  if (task == "RESTAR") {
+    veldran::RecordReader& r = restart != nullptr ? *restart : c.units.at(51, veldran::FileForm::record).records_in();
+    ELE13_SET set;
+    try {
+      next_restart_record(c, r, "REST13", 4 * 4 + 4 * 3 + 4 + 8 + 4 * 2, "bad set header");
+      set.NELEM = r.get_int();
+      set.NREQS = r.get_int();
+      set.HUNIT = r.get_int();
+      set.nbranch = r.get_int();
+      set.large = r.get_logical();
+      set.patch_done = r.get_logical();
+      set.start_done = r.get_logical();
+      set.init_pending = r.get_int();
+      set.angle = r.get_real();
+      set.shear = r.get_int();
+      set.local_axis = r.get_int();
+      if (set.NELEM != nelem || set.NREQS < 0 || set.nbranch < 0 || set.nbranch > set.NELEM || set.shear < -1 ||
+          set.shear > 1 || set.local_axis < 1 || set.local_axis > 3)
+        bad_restart_record(c, r, "REST13", "bad set header");
+      REST13(t, set, r);
+    } catch (const veldran::RecordError& e) {
+      RUNEND(c, std::string("REST13: ") + e.what());
+    }
+    set.SNAME = rtrim_blanks(name.substr(0, 30));
+    db.sets.push_back(std::move(set));
+    return;
+  }
   if (task != "INPUT ") RUNEND(c, "INPD13: NON-EXISTENT TASK .        ");
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD13: NBST sets need NDIME=3");
   const int found = find_set(db, name);
