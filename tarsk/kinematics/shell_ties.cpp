@@ -13,6 +13,7 @@
 #include "kinematics/kin_text.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "model/geometry_reader.hpp"
+#include "numerics/vector_matrix.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {
@@ -22,12 +23,6 @@ namespace shell_tie {
 namespace {
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double* a, const double* b, double* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 }  // namespace
 
@@ -58,7 +53,7 @@ void patch_point(const double* const pos[6], double xi, double eta, PatchPoint& 
       p.t2[d] += p.Neta[i] * pos[i][d];
     }
   }
-  cross(p.t1, p.t2, p.nv);
+  VECPRO(p.t1, p.t2, p.nv);
   p.len = std::sqrt(dot(p.nv, p.nv));
   for (int d = 0; d < 3; ++d) p.n[d] = p.nv[d] / p.len;
 }
@@ -71,8 +66,8 @@ bool project_on_patch(const double* const pos[6], const double* xs, double& xi, 
     patch_point(pos, xi, eta, p);
     const double r[3] = {xs[0] - p.x[0], xs[1] - p.x[1], xs[2] - p.x[2]};
     double a[3], b[3];
-    cross(p.t2, p.n, a);
-    cross(p.n, p.t1, b);
+    VECPRO(p.t2, p.n, a);
+    VECPRO(p.n, p.t1, b);
     const double dxi = dot(r, a) / p.len, deta = dot(r, b) / p.len;
     if (!std::isfinite(dxi) || !std::isfinite(deta)) break;
     xi += dxi;
@@ -121,7 +116,7 @@ double triangle_frame(const double* const v[3], double s[3][3], double nv[3], do
     s[1][d] = v[0][d] - v[2][d];
     s[2][d] = v[1][d] - v[0][d];
   }
-  cross(s[0], s[1], nv);
+  VECPRO(s[0], s[1], nv);
   const double len = std::sqrt(dot(nv, nv));
   for (int d = 0; d < 3; ++d) n[d] = nv[d] / len;
   return len;
@@ -140,9 +135,9 @@ void project_on_triangle(const double* const v[3], const double* xs, double L[3]
     p2[d] = foot - v[1][d];
     p3[d] = foot - v[2][d];
   }
-  cross(s[0], p2, c);
+  VECPRO(s[0], p2, c);
   L[0] = dot(c, n) / len;
-  cross(s[1], p3, c);
+  VECPRO(s[1], p3, c);
   L[1] = dot(c, n) / len;
   L[2] = 1.0 - L[0] - L[1];
 }
@@ -153,7 +148,7 @@ void triangle_point(const double* const v[3], const double L[3], double h, doubl
   for (int d = 0; d < 3; ++d) xs[d] = L[0] * v[0][d] + L[1] * v[1][d] + L[2] * v[2][d] + h * n[d];
   for (int m = 0; m < 3; ++m) {
     double sn[3];
-    cross(s[m], n, sn);
+    VECPRO(s[m], n, sn);
     for (int j = 0; j < 3; ++j)
       for (int d = 0; d < 3; ++d) f[9 * m + 3 * j + d] = (j == d ? L[m] : 0.0) + h / len * sn[j] * n[d];
   }
