@@ -73,6 +73,7 @@ struct Tarsk {
   RVE_DB rve;       // prescribed-velocity sets
   NDP_DB ndp;       // node-to-node pairs
   NAR_DB nar;       // nodes on edges
+  RFDP_DB rfdp;     // ties of nodes to rotation-free shells
   NES_DB nes;       // scalar dependencies
   CMS_DB cms;       // concentrated masses, mass of the elements
   LOA_DB loa;       // load sets

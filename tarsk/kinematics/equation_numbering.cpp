@@ -141,6 +141,7 @@ void EQNUMS(Tarsk& t, const std::string& strategy_code) {
       k.EDGCOR.deallocate();
     }
     if (k.NDEPD >= 1) READPD(t, lists, keep_systems ? &matrix_held : nullptr);
+    if (t.rfdp.NRFDP >= 1) RDRFDP(t, lists);
 
     const int next = static_cast<int>(lists.P.size());
     k.SLPTR.allocate(next);

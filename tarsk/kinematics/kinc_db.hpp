@@ -111,6 +111,22 @@ struct NES_DB {
   std::vector<NES_ENTRY> entries;  // groups in input order
 };
 
+// One tie of a node to a rotation-free shell triangle. Node numbers are internal numbers.
+struct RFDP_TIE {
+  int slave = 0;
+  // Patch form: vertices 1..3, then the nodes across the sides facing vertices 1..3 (0: none);
+  // a tie found by the element search holds -1, the set position and the element position in
+  // 4..6 until numbering completes it. Planar form: the three vertices.
+  std::array<int, 6> masters{};
+  std::array<double, 3> coords{};  // (xi, eta, h) patch form, (L1, L2, h) planar form
+};
+
+struct RFDP_DB {
+  int NRFDP = 0;        // ties
+  bool planar = false;  // the ties follow the flat triangle
+  std::vector<RFDP_TIE> ties;  // input order
+};
+
 // ---- fixities ---------------------------------------------------------------------------
 void INI_IFX(IFX_DB& db);
 // Zeroes codes NCODE+1..7 and appends the record.
@@ -172,6 +188,12 @@ void ARISFI(Tarsk& t, FArray<double>& x, FArray<double>& ns);
 void REASD0(Tarsk& t, std::string& strategy_code);
 // Makes the dependency entries of the scalar dependencies (the first entries of the table).
 void REASDF(Tarsk& t, DependencyLists& lists);
+// Reads one RFNDEP group (the header command is in hand).
+void RDRFD0(Tarsk& t, std::string& strategy_code);
+// Projects the tied nodes on their shells in the reference geometry and makes their entries.
+void RDRFDP(Tarsk& t, DependencyLists& lists);
+// Places the tied nodes on their shells in X and updates their factors.
+void FIXRFD(Tarsk& t, FArray<double>& x);
 
 // ---- tables, restart sections and renumbering ------------------------------------------
 void DUMP_KINC(Tarsk& t, veldran::RecordWriter& w);

@@ -190,7 +190,17 @@ void DUMP_KC(Tarsk& t, veldran::RecordWriter& w) {
         w.end();
       }
     }
-    w.begin().put_int(0).put_logical(false).end();  // shell ties, PLANAR
+    const RFDP_DB& ties = t.rfdp;
+    w.begin().put_int(ties.NRFDP).put_logical(ties.planar).end();
+    const int nm = ties.planar ? 3 : 6;
+    for (const RFDP_TIE& tie : ties.ties) {
+      w.begin().put_int(tie.slave);
+      for (int i = 0; i < nm; ++i) w.put_int(tie.masters[static_cast<std::size_t>(i)]);
+      w.end();
+      w.begin();
+      for (const double v : tie.coords) w.put_real(v);
+      w.end();
+    }
   } catch (const veldran::RecordError&) {
     RUNEN2(t.c_input, "");
   }
@@ -254,7 +264,28 @@ void REST_KC(Tarsk& t, veldran::RecordReader& r) {
     t.rve.sets.push_back(std::move(set));
   }
   next(c, r, who);
-  if (r.get_int() != 0) damaged(c, who, "shell ties are not available");
+  RFDP_DB& ties = t.rfdp;
+  ties.NRFDP = checked_count(c, r.get_int(), who);
+  ties.planar = r.get_logical();
+  ties.ties.clear();
+  const int nm = ties.planar ? 3 : 6;
+  const int npoin = t.ctrl.NPOIN;
+  auto node_ok = [npoin](int n, int lowest) { return n >= lowest && n <= npoin; };
+  for (int i = 0; i < ties.NRFDP; ++i) {
+    RFDP_TIE tie;
+    next(c, r, who);
+    tie.slave = r.get_int();
+    for (int j = 0; j < nm; ++j) tie.masters[static_cast<std::size_t>(j)] = r.get_int();
+    next(c, r, who);
+    for (double& v : tie.coords) v = r.get_real();
+    // A tie found by the element search and not yet numbered keeps set and element positions.
+    const bool searched = !ties.planar && tie.masters[3] == -1;
+    bool ok = node_ok(tie.slave, 1);
+    for (int j = 0; j < nm; ++j)
+      if (j < 3 || !searched) ok = ok && node_ok(tie.masters[static_cast<std::size_t>(j)], j < 3 ? 1 : 0);
+    if (!ok) damaged(c, who, "bad shell tie in the restart file");
+    ties.ties.push_back(tie);
+  }
   check_restored_tables(t);
 }
 
@@ -285,6 +316,27 @@ void UPDLON_KC(Tarsk& t) {
   for (RVE_SET& s : t.rve.sets) {
     std::erase_if(s.lines, [&](const RVE_NODE& ln) { return gone(ln.label); });
     s.nlines = static_cast<int>(s.lines.size());
+  }
+  // Ties keep internal numbers: they go to the new numbering through their labels.
+  if (!t.rfdp.ties.empty()) {
+    RFDP_DB& db = t.rfdp;
+    const FArray<int>& old = t.npo.OLDLAB;
+    auto renumber = [&](int& n) {
+      if (n < 1 || static_cast<std::size_t>(n) > old.size()) return false;
+      n = CHNODE(t, old(n));
+      return n != 0;
+    };
+    std::erase_if(db.ties, [&](RFDP_TIE& tie) {
+      const bool searched = !db.planar && tie.masters[3] == -1;
+      const int nm = db.planar || searched ? 3 : 6;
+      bool keep = renumber(tie.slave);
+      for (int i = 0; i < nm && keep; ++i) {
+        int& m = tie.masters[static_cast<std::size_t>(i)];
+        if (m != 0 || i < 3) keep = renumber(m);
+      }
+      return !keep;
+    });
+    db.NRFDP = static_cast<int>(db.ties.size());
   }
   t.npo.chnode_warning = warn;
 }

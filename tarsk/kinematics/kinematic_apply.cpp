@@ -49,6 +49,7 @@ void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<doubl
   }
   if (neulr != 0 && ndofn > ndime && t.npo.ROTFLG.allocated()) turn_nodal_systems(t, dt, p, du, ns);
   if (t.kinc.NDEPD > 0) FIXDPD(t, x, ns);
+  if (t.rfdp.NRFDP > 0) FIXRFD(t, x);
   if (t.kinc.NARIS >= 1) ARISFI(t, x, ns);
 }
 

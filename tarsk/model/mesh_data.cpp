@@ -145,7 +145,7 @@ void kinematic_conditions(Tarsk& t, std::string& code) {
     } else if (key == "NARISN") {
       ARISI0(t, code);
     } else if (key == "RFNDEP") {
-      RUNEND(c, "INPDAT: TIES TO ROTATION-FREE SHELLS ARE NOT AVAILABLE IN THIS VERSION");
+      RDRFD0(t, code);
     } else {
       RUNEND(c, "INPDAT: UNEXPECTED DATA READ.      ");
     }
