@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -60,7 +61,9 @@ struct SheetRun {
     });
   }
   ELE01_SET& set() { return t.ele01.sets[0]; }
-  std::string setup() { return stop_message([&] { GAUSS1(t.c_input, 3, set(), t.npo.COORIN.data(), nullptr); }); }
+  std::string setup(const SpotSheetSearch& search = {}) {
+    return stop_message([&] { GAUSS1(t.c_input, 3, set(), t.npo.COORIN.data(), nullptr, search); });
+  }
   int forces(double dt) {
     t.npo.RESNOD.fill(0.0);
     return RESVP1(3, 3, 0, set(), t.mat, t.npo.DOFCOD.data(), t.npo.COORCU.data(), t.npo.NODSYS.data(),
@@ -193,6 +196,89 @@ TEST(SpotSheets, RefusedAtSetUp) {
       ELEMT1(r.t, "GAUSSC", "", {.istop = &istop});
     });
     EXPECT_NE(msg.find(k.message), std::string::npos) << msg;
+  }
+}
+
+// A stand-in for the shell search: the lower set LOW holds the triangle 2-3-1, the upper set
+// UP the triangle 5-6-4 (element order); other names are no shell set. POINTS records the
+// weld points asked for.
+struct FakeSheets {
+  std::vector<int> points;
+  SpotSearch lower = SpotSearch::found, upper = SpotSearch::found;
+  SpotSheetSearch search() {
+    return [this](const std::string& sheet, int point, int* nodes) {
+      points.push_back(point);
+      const bool low = sheet == "LOW";
+      if (!low && sheet != "UP") return SpotSearch::no_set;
+      const SpotSearch r = low ? lower : upper;
+      if (r != SpotSearch::found) return r;
+      const int tri[2][3] = {{2, 3, 1}, {5, 6, 4}};
+      for (int k = 0; k < 3; ++k) nodes[k] = tri[low ? 0 : 1][k];
+      return SpotSearch::found;
+    };
+  }
+};
+
+TEST(SpotSheets, TrianglesFoundUnderTheWeldPoint) {
+  // Point 7 given alone, as the first of eight values, and as the first of nine (whose ninth
+  // node 1, at a lower corner, is not the point); the nodes given are replaced.
+  SheetRun r(
+      "NNODE 6 NREQS 1 LOWERS 'LOW' UPPERS 'UP'\n11 6 7\n12 6 7 1 2 3 4 5\n13 6 7 4 5 6 2 3 1\n"
+      "END_ELEMENTS\nGAUSS_POINTS\n3\n");
+  ASSERT_EQ(r.read_set("SHEETS"), "");
+  FakeSheets sheets;
+  ASSERT_EQ(r.setup(sheets.search()), "");
+  EXPECT_EQ(sheets.points, std::vector<int>(6, 7));
+  const ELE01_SET& s = r.set();
+  for (const ELE01_ELM& e : s.elems) {
+    SCOPED_TRACE(e.NUMEL);
+    // Both triangles in their element order; the weld point over the lower centroid.
+    EXPECT_EQ(e.LNODS, (std::array<int, 6>{2, 3, 1, 5, 6, 4}));
+    for (int k : {0, 1, 2, 3}) EXPECT_NEAR(e.STATE[static_cast<std::size_t>(k)], 1.0 / 3.0, 1e-14) << k;
+    EXPECT_NEAR(e.STATE[10], kGap, 1e-15);
+  }
+  EXPECT_EQ(s.elems[0].NUMEL, 11);
+  EXPECT_EQ(s.elems[1].NUMEL, 12);
+  EXPECT_EQ(s.elems[2].NUMEL, 3) << "a nine-value weld is named by its place in the set";
+  EXPECT_TRUE(s.LOWER_SET.empty());
+  EXPECT_TRUE(s.UPPER_SET.empty());
+
+  // A later block adds welds of given nodes only; those set up before keep their triangles.
+  open_input_text(r.t.c_input, "14 6 1 2 3 4 5 6\nEND_ELEMENTS\n");
+  ASSERT_EQ(r.read_set("SHEETS"), "");
+  ASSERT_EQ(r.setup(sheets.search()), "");
+  EXPECT_EQ(sheets.points.size(), 6u);
+  EXPECT_EQ(s.elems[0].LNODS, (std::array<int, 6>{2, 3, 1, 5, 6, 4}));
+  EXPECT_EQ(s.elems[3].LNODS, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(SpotSheets, SheetSearchFailures) {
+  struct Case {
+    const char* name;
+    const char* header;
+    SpotSearch lower, upper;
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"no lower set", "LOWERS 'LOST' UPPERS 'UP'", SpotSearch::found, SpotSearch::found, " Element set not found ",
+       "lower surface not found: invalid data"},
+      {"no upper set", "LOWERS 'LOW' UPPERS 'LOST'", SpotSearch::found, SpotSearch::found, " Element set not found ",
+       "upper surface not found: invalid data"},
+      {"nothing under the point on the lower sheet", "LOWERS 'LOW' UPPERS 'UP'", SpotSearch::no_triangle,
+       SpotSearch::found, " Element not found in the set ", "no proyection on lower surface"},
+      {"nothing under the point on the upper sheet", "LOWERS 'LOW' UPPERS 'UP'", SpotSearch::found,
+       SpotSearch::no_triangle, " Element not found in the set ", "no proyection on upper surface"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SheetRun r(std::string("NNODE 6 NREQS 0 ") + k.header + "\n8 6 7\nEND_ELEMENTS\n");
+    ASSERT_EQ(r.read_set("SHEETS"), "");
+    FakeSheets sheets;
+    sheets.lower = k.lower;
+    sheets.upper = k.upper;
+    const std::string msg = r.setup(sheets.search());
+    EXPECT_NE(msg.find(k.message), std::string::npos) << msg;
+    EXPECT_NE(r.listing.str().find(std::string(k.line) + "\n"), std::string::npos) << r.listing.str();
   }
 }
 
