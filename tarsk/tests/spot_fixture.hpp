@@ -14,7 +14,7 @@ namespace tarsk::test {
 
 // Section 1: axial spring and damper; 2: with a rotational spring and masses; 3: ASTIFF by a curve
 // (k = 5 at x = 0 rising to 7 at x = 1); 4: rotational damping only; 5: a truss section;
-// 6: a sheet weld with AREA 2 on E = 1, G = 1/2 (EA = 2, GA = 1).
+// 6: a sheet weld with AREA 2 on E = 1, G = 1/2 (EA = 2, GA = 1); 7: a shell section.
 inline const char* const kSpotMaterials =
     "MATERIAL\n"
     "DEFINITION MATNO 1 MATYPE 1\nYOUNG 100 POISS 0.25 DENS 4\n"
@@ -28,6 +28,7 @@ inline const char* const kSpotMaterials =
     "DEFINITION SECNO 4 SECTYP SPOT\nNUMAT 20 ASTIFF 100 RDAMPI 2\n"
     "DEFINITION SECNO 5 SECTYP TRUSS\nNUMAT 1 AREA 0.5\n"
     "DEFINITION SECNO 6 SECTYP SPOT\nNUMAT 20 AREA 2\n"
+    "DEFINITION SECNO 7 SECTYP SHELL2\nNUMAT 1 NLAYR 1 THICK 0.1\n"
     "END_SECTION\n";
 
 struct SpotRun {

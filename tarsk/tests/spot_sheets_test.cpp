@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "elements/nbst/nbst_io.hpp"
 #include "spot_fixture.hpp"
 #include "veldran/record_file.hpp"
 
@@ -16,37 +19,40 @@ using test::stop_message;
 constexpr double kGap = 0.2;
 
 // Two parallel sheets kGap apart: lower triangle nodes 1, 2, 3 on z = 0, upper triangle 4, 5,
-// 6 above them, node 7 midway at the lower centroid. Section 6 of the spot fixture: EA = 2,
-// GA = 1.
+// 6 above them, node 7 midway at the lower centroid, then the EXTRA nodes. Section 6 of the
+// spot fixture: EA = 2, GA = 1.
 struct SheetRun {
   Tarsk t;
   std::ostringstream listing, log, console;
   int nsets = 0;
-  explicit SheetRun(const std::string& sets) {
+  explicit SheetRun(const std::string& sets, const std::vector<std::array<double, 3>>& extra = {}) {
     t.c_input.listing = &listing;
     t.c_input.log = &log;
     t.c_input.console = &console;
+    const int npoin = 7 + static_cast<int>(extra.size());
     t.ctrl.NDIME = 3;
     t.ctrl.NDOFN = 3;
-    t.ctrl.NPOIN = 7;
+    t.ctrl.NPOIN = npoin;
     NPO_DB& p = t.npo;
-    p.LABEL.allocate(7);
-    p.COORIN.allocate(3, 7);
-    p.COORCU.allocate(3, 7);
-    p.DOFCOD.allocate(3, 7);
-    p.MASNOD.allocate(3, 7);
-    p.RESNOD.allocate(3, 7);
-    p.EQVEL.allocate(21);
+    p.LABEL.allocate(npoin);
+    p.COORIN.allocate(3, npoin);
+    p.COORCU.allocate(3, npoin);
+    p.DOFCOD.allocate(3, npoin);
+    p.MASNOD.allocate(3, npoin);
+    p.RESNOD.allocate(3, npoin);
+    p.EQVEL.allocate(3 * npoin);
     const double xy[3][2] = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
-    for (int n = 1; n <= 7; ++n) {
+    for (int n = 1; n <= npoin; ++n) {
       p.LABEL(n) = n;
       if (n <= 6) {
         p.COORIN(1, n) = xy[(n - 1) % 3][0];
         p.COORIN(2, n) = xy[(n - 1) % 3][1];
         p.COORIN(3, n) = n > 3 ? kGap : 0.0;
-      } else {
+      } else if (n == 7) {
         p.COORIN(1, n) = p.COORIN(2, n) = 1.0 / 3.0;
         p.COORIN(3, n) = kGap / 2.0;
+      } else {
+        for (int i = 1; i <= 3; ++i) p.COORIN(i, n) = extra[static_cast<std::size_t>(n - 8)][static_cast<std::size_t>(i - 1)];
       }
       for (int i = 1; i <= 3; ++i) p.COORCU(i, n) = p.COORIN(i, n);
     }
@@ -60,7 +66,9 @@ struct SheetRun {
     });
   }
   ELE01_SET& set() { return t.ele01.sets[0]; }
-  std::string setup() { return stop_message([&] { GAUSS1(t.c_input, 3, set(), t.npo.COORIN.data(), nullptr); }); }
+  std::string setup(const SpotSheetSearch& search = {}) {
+    return stop_message([&] { GAUSS1(t.c_input, 3, set(), t.npo.COORIN.data(), nullptr, search); });
+  }
   int forces(double dt) {
     t.npo.RESNOD.fill(0.0);
     return RESVP1(3, 3, 0, set(), t.mat, t.npo.DOFCOD.data(), t.npo.COORCU.data(), t.npo.NODSYS.data(),
@@ -193,6 +201,143 @@ TEST(SpotSheets, RefusedAtSetUp) {
       ELEMT1(r.t, "GAUSSC", "", {.istop = &istop});
     });
     EXPECT_NE(msg.find(k.message), std::string::npos) << msg;
+  }
+}
+
+// A stand-in for the shell search: the lower set LOW holds the triangle 2-3-1, the upper set
+// UP the triangle 5-6-4 (element order); other names are no shell set. POINTS records the
+// weld points asked for.
+struct FakeSheets {
+  std::vector<int> points;
+  SpotSearch lower = SpotSearch::found, upper = SpotSearch::found;
+  SpotSheetSearch search() {
+    return [this](const std::string& sheet, int point, int* nodes) {
+      points.push_back(point);
+      const bool low = sheet == "LOW";
+      if (!low && sheet != "UP") return SpotSearch::no_set;
+      const SpotSearch r = low ? lower : upper;
+      if (r != SpotSearch::found) return r;
+      const int tri[2][3] = {{2, 3, 1}, {5, 6, 4}};
+      for (int k = 0; k < 3; ++k) nodes[k] = tri[low ? 0 : 1][k];
+      return SpotSearch::found;
+    };
+  }
+};
+
+TEST(SpotSheets, TrianglesFoundUnderTheWeldPoint) {
+  // Point 7 given alone, as the first of eight values, and as the first of nine (whose ninth
+  // node 1, at a lower corner, is not the point); the nodes given are replaced.
+  SheetRun r(
+      "NNODE 6 NREQS 1 LOWERS 'LOW' UPPERS 'UP'\n11 6 7\n12 6 7 1 2 3 4 5\n13 6 7 4 5 6 2 3 1\n"
+      "END_ELEMENTS\nGAUSS_POINTS\n3\n");
+  ASSERT_EQ(r.read_set("SHEETS"), "");
+  FakeSheets sheets;
+  ASSERT_EQ(r.setup(sheets.search()), "");
+  EXPECT_EQ(sheets.points, std::vector<int>(6, 7));
+  const ELE01_SET& s = r.set();
+  for (const ELE01_ELM& e : s.elems) {
+    SCOPED_TRACE(e.NUMEL);
+    // Both triangles in their element order; the weld point over the lower centroid.
+    EXPECT_EQ(e.LNODS, (std::array<int, 6>{2, 3, 1, 5, 6, 4}));
+    for (int k : {0, 1, 2, 3}) EXPECT_NEAR(e.STATE[static_cast<std::size_t>(k)], 1.0 / 3.0, 1e-14) << k;
+    EXPECT_NEAR(e.STATE[10], kGap, 1e-15);
+  }
+  EXPECT_EQ(s.elems[0].NUMEL, 11);
+  EXPECT_EQ(s.elems[1].NUMEL, 12);
+  EXPECT_EQ(s.elems[2].NUMEL, 3) << "a nine-value weld is named by its place in the set";
+  EXPECT_TRUE(s.LOWER_SET.empty());
+  EXPECT_TRUE(s.UPPER_SET.empty());
+
+  // A later block adds welds of given nodes only; those set up before keep their triangles.
+  open_input_text(r.t.c_input, "14 6 1 2 3 4 5 6\nEND_ELEMENTS\n");
+  ASSERT_EQ(r.read_set("SHEETS"), "");
+  ASSERT_EQ(r.setup(sheets.search()), "");
+  EXPECT_EQ(sheets.points.size(), 6u);
+  EXPECT_EQ(s.elems[0].LNODS, (std::array<int, 6>{2, 3, 1, 5, 6, 4}));
+  EXPECT_EQ(s.elems[3].LNODS, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(SpotSheets, SheetSearchFailures) {
+  struct Case {
+    const char* name;
+    const char* header;
+    SpotSearch lower, upper;
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"no lower set", "LOWERS 'LOST' UPPERS 'UP'", SpotSearch::found, SpotSearch::found, " Element set not found ",
+       "lower surface not found: invalid data"},
+      {"no upper set", "LOWERS 'LOW' UPPERS 'LOST'", SpotSearch::found, SpotSearch::found, " Element set not found ",
+       "upper surface not found: invalid data"},
+      {"nothing under the point on the lower sheet", "LOWERS 'LOW' UPPERS 'UP'", SpotSearch::no_triangle,
+       SpotSearch::found, " Element not found in the set ", "no proyection on lower surface"},
+      {"nothing under the point on the upper sheet", "LOWERS 'LOW' UPPERS 'UP'", SpotSearch::found,
+       SpotSearch::no_triangle, " Element not found in the set ", "no proyection on upper surface"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SheetRun r(std::string("NNODE 6 NREQS 0 ") + k.header + "\n8 6 7\nEND_ELEMENTS\n");
+    ASSERT_EQ(r.read_set("SHEETS"), "");
+    FakeSheets sheets;
+    sheets.lower = k.lower;
+    sheets.upper = k.upper;
+    const std::string msg = r.setup(sheets.search());
+    EXPECT_NE(msg.find(k.message), std::string::npos) << msg;
+    EXPECT_NE(r.listing.str().find(std::string(k.line) + "\n"), std::string::npos) << r.listing.str();
+  }
+}
+
+// Reads the shell sets (name, element lines on section 7) and then the weld set SHEETS of
+// WELDS, and sends the start values; the stop message ("" when none).
+std::string search_run(SheetRun& r, const std::vector<std::pair<std::string, std::string>>& shells,
+                       const std::string& welds) {
+  for (const auto& [name, elements] : shells) {
+    open_input_text(r.t.c_input, "NREQS 0\n" + elements + "END_ELEMENTS\n");
+    int nelem = 0, nsets = static_cast<int>(r.t.ele13.sets.size());
+    INPD13(r.t, "INPUT ", 0, name, nelem, nsets);
+  }
+  open_input_text(r.t.c_input, welds);
+  const std::string msg = r.read_set("SHEETS");
+  if (!msg.empty()) return msg;
+  int istop = 0;
+  return stop_message([&] { ELEMT1(r.t, "GAUSSC", "", {.istop = &istop}); });
+}
+
+TEST(SpotSheets, TrianglesOfTheShellSetsUnderTheWeldPoints) {
+  // Lower shell set LOW: triangles 2-3-1 and 8-3-2 of the unit square; upper set UP the same
+  // kGap above (5-6-4, 9-6-5). Weld 11 at node 7 over the first pair, weld 12 at node 10 at
+  // (3/4, 3/4) over the second.
+  const std::vector<std::pair<std::string, std::string>> shells = {{"LOW", "1 7 2 3 1\n2 7 8 3 2\n"},
+                                                                    {"UP", "3 7 5 6 4\n4 7 9 6 5\n"}};
+  const std::string welds = "NNODE 6 NREQS 0 LOWERS 'LOW' UPPERS 'UP'\n11 6 7\n12 6 10\nEND_ELEMENTS\n";
+  const std::vector<std::array<double, 3>> corners = {{1.0, 1.0, 0.0}, {1.0, 1.0, kGap}, {0.75, 0.75, kGap / 2.0}};
+  SheetRun r("", corners);
+  ASSERT_EQ(search_run(r, shells, welds), "");
+  const ELE01_SET& s = r.set();
+  EXPECT_EQ(s.elems[0].LNODS, (std::array<int, 6>{2, 3, 1, 5, 6, 4}));
+  EXPECT_EQ(s.elems[1].LNODS, (std::array<int, 6>{8, 3, 2, 9, 6, 5}));
+  const double w[2][4] = {{1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0}, {0.5, 0.25, 0.5, 0.25}};
+  for (std::size_t k = 0; k < 2; ++k)
+    for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(s.elems[k].STATE[j], w[k][j], 1e-14) << k << " " << j;
+
+  // A weld point beside the sheets finds no triangle; a sheet name no shell set has, no set.
+  struct Case {
+    const char* name;
+    std::string welds;
+    double x10;
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"point beside the sheets", welds, 2.5, " Element not found in the set ", "no proyection on lower surface"},
+      {"no such upper set", "NNODE 6 NREQS 0 LOWERS 'LOW' UPPERS 'LOST'\n12 6 10\nEND_ELEMENTS\n", 0.75,
+       " Element set not found ", "upper surface not found: invalid data"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SheetRun bad("", corners);
+    bad.t.npo.COORIN(1, 10) = k.x10;
+    EXPECT_EQ(search_run(bad, shells, k.welds), k.message);
+    EXPECT_NE(bad.listing.str().find(std::string(k.line) + "\n"), std::string::npos) << bad.listing.str();
   }
 }
 

@@ -56,20 +56,27 @@ int spot_state_size(int ndime, int nnode, const ELE01_ELM& e);
 // position in the ground form.
 inline int spot_moment_slot(int ndime, const ELE01_ELM& e) { return e.LNODS[1] != 0 ? 1 : ndime + 1; }
 
+// Search for the shell triangle under node POINT (reference coordinates) in the shell set
+// named SHEET: on success its three nodes, in element order, go to NODES.
+enum class SpotSearch { found, no_set, no_triangle };
+using SpotSheetSearch = std::function<SpotSearch(const std::string& sheet, int point, int* nodes)>;
+
 // Reference data of the welds not yet set up: a ground weld keeps its node's reference
 // position (coord0 is (ndime, npoin)) and, with a moment, its reference angle (2-D) or the
 // rotation matrix of its Euler angles (3-D; eulang is (2*ndime-3, npoin), radians); a
-// six-node weld its weights and gaps (spot_sheet_setup). A weld that cannot be set up stops
-// the run naming it.
-void GAUSS1(C_INPUT& c, int ndime, ELE01_SET& set, const double* coord0, const double* eulang);
+// six-node weld its weights and gaps (spot_sheet_setup). In a set with shell sets named,
+// every new weld takes its first node as weld point and its triangles from SEARCH (no search
+// given: no shell set exists); the names are then cleared. A nine-value weld's label becomes
+// its place in the set. A weld that cannot be set up stops the run naming it.
+void GAUSS1(C_INPUT& c, int ndime, ELE01_SET& set, const double* coord0, const double* eulang,
+            const SpotSheetSearch& search = {});
 
 // Reference geometry of a six-node weld (coord0 is (3, npoin)): the weights of the weld point
-// (node -NUMEL, which then becomes ORDINAL, or the lower centroid) on both triangles and of
-// the upper nodes on the lower one, the gap and the upper nodes' distances. Lower nodes 1 and
-// 2 are swapped when the lower normal points away from the upper sheet, so the gap is
-// positive.
+// (node POINT, or the lower centroid when POINT is 0) on both triangles and of the upper nodes
+// on the lower one, the gap and the upper nodes' distances. Lower nodes 1 and 2 are swapped
+// when the lower normal points away from the upper sheet, so the gap is positive.
 enum class SpotSetupFault { none, lower_triangle, upper_triangle, zero_gap };
-SpotSetupFault spot_sheet_setup(const double* coord0, ELE01_ELM& e, int ordinal);
+SpotSetupFault spot_sheet_setup(const double* coord0, ELE01_ELM& e, int point);
 
 // Releases the dofs of the weld nodes (dofcod is (ndofn, npoin)): 1..ndime, and with a moment
 // also ndime+1..ndofn, whose nodes then get the rotation flag (rotflg: null without

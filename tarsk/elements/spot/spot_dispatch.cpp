@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/nbst/nbst_io.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/fatal_stops.hpp"
 
@@ -43,7 +44,15 @@ bool SpotFamily::work(FamilyRun& r, ELE01_SET& set) {
       return true;
     case FamilyTask::gaussc: {
       const bool angles = neulr > 0 && npo.EULANG.extent(1) >= 2 * ndime - 3 && npo.EULANG.extent(2) >= t.ctrl.NPOIN;
-      GAUSS1(r.c, ndime, set, npo.COORIN.data(), angles ? npo.EULANG.data() : nullptr);
+      // Welds placed by their point take the NBST triangles under it, on the reference
+      // coordinates.
+      const auto search = [&t](const std::string& sheet, int point, int* nodes) {
+        int filter = 0;
+        bool set_found = false, found = false;
+        SEARCH_ELE13(t.ele13, nodes, sheet, filter, set_found, found, point, t.npo.COORIN.data(), true);
+        return !set_found ? SpotSearch::no_set : found ? SpotSearch::found : SpotSearch::no_triangle;
+      };
+      GAUSS1(r.c, ndime, set, npo.COORIN.data(), angles ? npo.EULANG.data() : nullptr, search);
       check_requests(r.c, set);
       return true;
     }

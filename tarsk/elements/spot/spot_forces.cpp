@@ -50,6 +50,20 @@ inline const T* node_col(const T* a, int ld, int node) {
   return a + static_cast<std::ptrdiff_t>(node - 1) * ld;
 }
 
+// The triangle under node POINT in the shell set SHEET (the lower or upper one, WHICH) into
+// NODES; a missing set or triangle is written to the listing and stops the run.
+void find_sheet(C_INPUT& c, const SpotSheetSearch& search, const std::string& sheet, int point, int* nodes,
+                const std::string& which) {
+  const SpotSearch r = search ? search(sheet, point, nodes) : SpotSearch::no_set;
+  if (r == SpotSearch::found) return;
+  if (r == SpotSearch::no_set) {
+    put_line(c, c.listing, " Element set not found ");
+    RUNEND(c, which + " surface not found: invalid data ");
+  }
+  put_line(c, c.listing, " Element not found in the set ");
+  RUNEND(c, "no proyection on " + which + " surface");
+}
+
 }  // namespace
 
 int spot_state_size(int ndime, int nnode, const ELE01_ELM& e) {
@@ -59,19 +73,24 @@ int spot_state_size(int ndime, int nnode, const ELE01_ELM& e) {
   return ndime == 2 ? 5 : 14;
 }
 
-void GAUSS1(C_INPUT& c, int ndime, ELE01_SET& set, const double* coord0, const double* eulang) {
+void GAUSS1(C_INPUT& c, int ndime, ELE01_SET& set, const double* coord0, const double* eulang,
+            const SpotSheetSearch& search) {
   const int neul = 2 * ndime - 3;
   if (set.NNODE == 6) {
-    if (!set.LOWER_SET.empty()) {
-      // The triangles under a weld point are searched in rotation-free shell sets, which
-      // this program does not hold: no such set can exist.
-      put_line(c, c.listing, " Element set not found ");
-      RUNEND(c, "lower surface not found: invalid data ");
-    }
+    const bool searched = !set.LOWER_SET.empty();
     for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
       ELE01_ELM& e = set.elems[k];
       const int label = e.NUMEL;
-      const SpotSetupFault f = spot_sheet_setup(coord0, e, static_cast<int>(k) + 1);
+      // Weld point: the first node of a weld between searched sheets, the ninth value (held
+      // as minus the label) of a nine-value weld, else none (the lower centroid).
+      int point = label < 0 ? -label : 0;
+      if (label < 0) e.NUMEL = static_cast<int>(k) + 1;
+      if (searched) {
+        point = e.LNODS[0];
+        find_sheet(c, search, set.LOWER_SET, point, e.LNODS.data(), "lower");
+        find_sheet(c, search, set.UPPER_SET, point, e.LNODS.data() + 3, "upper");
+      }
+      const SpotSetupFault f = spot_sheet_setup(coord0, e, point);
       if (f == SpotSetupFault::none) continue;
       const char* what = f == SpotSetupFault::lower_triangle   ? "degenerate lower triangle"
                          : f == SpotSetupFault::upper_triangle ? "upper triangle of zero area across the lower normal"
@@ -80,6 +99,10 @@ void GAUSS1(C_INPUT& c, int ndime, ELE01_SET& set, const double* coord0, const d
                     set.SNAME + ": " + what);
     }
     set.NSETUP = static_cast<int>(set.elems.size());
+    if (searched) {
+      set.LOWER_SET.clear();
+      set.UPPER_SET.clear();
+    }
     return;
   }
   for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {

@@ -53,21 +53,15 @@ struct LowerFrame {
 
 }  // namespace
 
-SpotSetupFault spot_sheet_setup(const double* coord0, ELE01_ELM& e, int ordinal) {
-  Vec p{};
-  bool point = false;
-  if (e.NUMEL < 0) {
-    p = node_at(coord0, -e.NUMEL);
-    point = true;
-    e.NUMEL = ordinal;
-  }
+SpotSetupFault spot_sheet_setup(const double* coord0, ELE01_ELM& e, int point) {
+  const Vec p = point > 0 ? node_at(coord0, point) : Vec{};
   double* s = e.STATE.data();
   for (int pass = 0; pass < 2; ++pass) {
     Vec x[6];
     for (int k = 0; k < 6; ++k) x[k] = node_at(coord0, e.LNODS[static_cast<std::size_t>(k)]);
     LowerFrame f;
     if (!f.build(x[0], x[1], x[2])) return SpotSetupFault::lower_triangle;
-    const Vec pc = point ? p : scaled({(x[0][0] + x[1][0]) + x[2][0], (x[0][1] + x[1][1]) + x[2][1],
+    const Vec pc = point > 0 ? p : scaled({(x[0][0] + x[1][0]) + x[2][0], (x[0][1] + x[1][1]) + x[2][1],
                                       (x[0][2] + x[1][2]) + x[2][2]}, 1.0 / 3.0);
     f.weights(sub(pc, x[2]), s[0], s[1]);
     // Weights on the upper triangle, projected along the lower normal.
