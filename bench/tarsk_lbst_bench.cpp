@@ -21,6 +21,7 @@
 #include "input/command_reader.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
+#include "shell_plate.hpp"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -52,20 +53,10 @@ void plate_elemnt(Tarsk& t, std::string_view task, double&, double&, int&) {
 // stretching at a small rate. The density is large so that the free plate does not spring
 // back within the timed steps: a stretched plate stays stretched and its layers keep flowing.
 void build_plate(Tarsk& t, int n, double stretch, double curvature, std::ostream& sink) {
-  t.c_input.listing = &sink;
-  t.c_input.log = &sink;
-  t.c_input.console = &sink;
   const int m = n + 1, npoin = m * m;
-  t.ctrl.NDIME = 3;
-  t.ctrl.NDOFN = 3;
-  t.ctrl.NPOIN = npoin;
-  t.ctrl.MSCALE = 1.0;
-  t.outp.IWRIT = 0;
+  start_shell_plate(t, npoin, 3, sink);
   t.esets.ROTATION_FREE = true;
   NPO_DB& p = t.npo;
-  p.LABEL.allocate(npoin);
-  p.COORIN.allocate(3, npoin);
-  p.COORCU.allocate(3, npoin);
   p.COORPR.allocate(3, npoin);
   p.VELNOD.allocate(3, npoin);
   p.RFSFIX.allocate(npoin);
