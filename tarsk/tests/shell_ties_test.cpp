@@ -184,7 +184,12 @@ struct TieModel : KinModel {
 
 TEST(ShellTies, PlanarSlaveAtVertexOneMovesWithIt) {
   TieModel m(kCurved, kCurved[0]);
+  m.t.outp.IWRIT = 1;
   m.read_and_number("RFNDEP PLANAR\n7 1 2 3\nEND_RFNDEP\nEND\n");
+  const std::string l = m.listing.str();
+  EXPECT_NE(l.find("   Rotation free Slave/Master Data"), std::string::npos) << l;
+  EXPECT_NE(l.find("         7                         1     2     3\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("         7       1       2       3\n"), std::string::npos) << l;
   ASSERT_EQ(m.t.rfdp.NRFDP, 1);
   const RFDP_TIE& tie = m.t.rfdp.ties[0];
   EXPECT_NEAR(tie.coords[0], 1.0, 1e-15);
