@@ -225,8 +225,9 @@ void RDRFD0(Tarsk& t, std::string& strategy_code) {
           const int n = tie.masters[static_cast<std::size_t>(i)];
           labels[i] = n > 0 ? t.npo.LABEL(n) : 0;
         }
-        kin::listing(c, format_edit("I10, 20X, 6I6", slave, labels[0], labels[1], labels[2], labels[3], labels[4],
-                                    labels[5]));
+        kin::listing(c, nm == 3 ? format_edit("I10, 20X, 6I6", slave, labels[0], labels[1], labels[2])
+                                : format_edit("I10, 20X, 6I6", slave, labels[0], labels[1], labels[2], labels[3],
+                                              labels[4], labels[5]));
       }
     } else {
       const std::string name = GET_NAME(c, {.key = "ELMSET", .text = "!-Master Element Set:", .stype = "ESET"});
@@ -326,8 +327,9 @@ void RDRFDP(Tarsk& t, DependencyLists& lists) {
     if (echo) {
       int labels[6] = {0, 0, 0, 0, 0, 0};
       for (int i = 0; i < nm; ++i) labels[i] = pos[i] != nullptr ? npo.LABEL(tie.masters[static_cast<std::size_t>(i)]) : 0;
-      kin::listing(c, format_edit("I10, 6I8", npo.LABEL(s), labels[0], labels[1], labels[2], labels[3], labels[4],
-                                  labels[5]));
+      kin::listing(c, nm == 3 ? format_edit("I10, 6I8", npo.LABEL(s), labels[0], labels[1], labels[2])
+                              : format_edit("I10, 6I8", npo.LABEL(s), labels[0], labels[1], labels[2], labels[3],
+                                            labels[4], labels[5]));
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "kinematics/kinematic_apply.hpp"
 #include "kinematics/shell_ties.hpp"
 #include "kin_fixture.hpp"
+#include "nbst_fixture.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::shell_ties_test {
@@ -183,7 +184,12 @@ struct TieModel : KinModel {
 
 TEST(ShellTies, PlanarSlaveAtVertexOneMovesWithIt) {
   TieModel m(kCurved, kCurved[0]);
+  m.t.outp.IWRIT = 1;
   m.read_and_number("RFNDEP PLANAR\n7 1 2 3\nEND_RFNDEP\nEND\n");
+  const std::string l = m.listing.str();
+  EXPECT_NE(l.find("   Rotation free Slave/Master Data"), std::string::npos) << l;
+  EXPECT_NE(l.find("         7                         1     2     3\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("         7       1       2       3\n"), std::string::npos) << l;
   ASSERT_EQ(m.t.rfdp.NRFDP, 1);
   const RFDP_TIE& tie = m.t.rfdp.ties[0];
   EXPECT_NEAR(tie.coords[0], 1.0, 1e-15);
@@ -239,6 +245,49 @@ TEST(ShellTies, PatchSlaveFollowsARigidMotionOfItsPatch) {
   shell_tie::patch_factors(q, 0.5, 0, f);
   const int k2 = -m.t.npo.DOFCOD(2, 7);
   EXPECT_NEAR(m.t.kinc.MSFACT(m.t.kinc.SLPTR(k2)), f[3], 1e-15);
+}
+
+TEST(ShellTies, MasterTriangleFromAnNbstSet) {
+  // Central triangle 1-2-3 with a neighbour across each side (far nodes 4, 5, 6); slave 7.
+  struct Case {
+    const char* what;
+    const char* text;
+    std::array<int, 6> masters;  // empty when the tie is refused
+  };
+  const Case cases[] = {
+      {"search", "RFNDEP\n7 ELMSET=SHEET\nEND_RFNDEP\nEND\n", {1, 2, 3, 4, 5, 6}},
+      {"search among triangles of node 2", "RFNDEP\n7 ELMSET=SHEET MNODE=2\nEND_RFNDEP\nEND\n", {1, 2, 3, 4, 5, 6}},
+      {"triangle by label", "RFNDEP\n7 ELMSET=SHEET ELEMNT=1\nEND_RFNDEP\nEND\n", {1, 2, 3, 4, 5, 6}},
+      {"planar form", "RFNDEP PLANAR\n7 ELMSET=SHEET\nEND_RFNDEP\nEND\n", {1, 2, 3, 0, 0, 0}},
+      {"only triangles of node 5, none under the slave", "RFNDEP\n7 ELMSET=SHEET MNODE=5\nEND_RFNDEP\nEND\n", {}},
+      {"unknown label", "RFNDEP\n7 ELMSET=SHEET ELEMNT=9\nEND_RFNDEP\nEND\n", {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    NbstModel md({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {0.3, 0.2, 0.25}});
+    md.triangles({{1, 2, 3}, {2, 4, 3}, {3, 5, 1}, {1, 6, 2}});
+    Tarsk& t = md.t();
+    t.calls.elemnt = shell_family;
+    std::string code = "NEW   ";
+    auto run = [&] {
+      open_input_text(t.c_input, k.text);
+      LISTEN(t.c_input, "TEST");
+      RDRFD0(t, code);
+      EQNUMS(t, code);
+    };
+    if (k.masters == std::array<int, 6>{}) {
+      EXPECT_EQ(stop_of(run), "Kinematic constraints: invalid data");
+      EXPECT_NE(md.m.listing.str().find(" Element not found in the set"), std::string::npos);
+      continue;
+    }
+    run();
+    ASSERT_EQ(t.rfdp.NRFDP, 1);
+    EXPECT_EQ(t.rfdp.ties[0].masters, k.masters);
+    // (L1, L2) = (0.5, 0.3) in the planar form, (xi, eta) = (0.3, 0.2) on the patch.
+    EXPECT_NEAR(t.rfdp.ties[0].coords[0], t.rfdp.planar ? 0.5 : 0.3, 1e-12);
+    EXPECT_NEAR(t.rfdp.ties[0].coords[1], t.rfdp.planar ? 0.3 : 0.2, 1e-12);
+    EXPECT_NEAR(t.rfdp.ties[0].coords[2], 0.25, 1e-12);
+  }
 }
 
 TEST(ShellTies, RefusedInput) {
