@@ -173,6 +173,57 @@ TEST(E2eSpot, WeldedSheetsOscillateAndRecordTheWeldForces) {
   }
 }
 
+TEST(E2eSpot, WeldsPlacedByTheirPointsTakeTheShellTrianglesUnderThem) {
+  // Two square sheets of two rotation-free shell triangles each; weld 7 is given by its point
+  // (node 21, over lower triangle 1-2-4 and upper 12-14-11), the second by nine values whose
+  // first node 22 is its point (over 1-4-3 and 14-13-11) and whose other nodes give way to the
+  // search.
+  const std::string data = test::test_data("e2e/searched_sheets.dat");
+  test::TempDir d;
+  d.write("sheets.dat", data);
+  ASSERT_EQ(test::run_tarsk(d, "NEW INP=sheets.dat OUT=sh"), 0) << d.read("console.txt");
+
+  // Mesh block: each weld's section and six nodes (internal numbers in input order), then
+  // the weights of its point on the lower and the upper triangle.
+  const auto f17 = test::record_bytes(d.dir / "sh_s1.f17");
+  std::size_t at = 0;
+  while (at < f17.size() && f17[at] != std::string("\1\0\0\0\2\0\0\0WELDS", 13) + std::string(25, ' ')) ++at;
+  ASSERT_LT(at + 5, f17.size());
+  const int nodes[2][6] = {{1, 2, 4, 6, 8, 5}, {1, 4, 3, 8, 7, 5}};
+  const double weights[2][4] = {{0.25, 0.5, 0.5, 0.25}, {0.25, 0.25, 0.25, 0.5}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const std::string& lnods = f17[at + 2 + 2 * k];
+    ASSERT_EQ(lnods.size(), 28u);
+    int v[7];
+    std::memcpy(v, lnods.data(), sizeof v);
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(v[j + 1], nodes[k][j]) << j;
+    const std::string& w = f17[at + 3 + 2 * k];
+    ASSERT_EQ(w.size(), 32u);
+    double x[4];
+    std::memcpy(x, w.data(), sizeof x);
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(x[j], weights[k][j], 1e-14) << j;
+  }
+
+  // The nine-value weld is requested by its place in the set, and pulls the upper sheet back.
+  const auto p21 = test::record_bytes(d.dir / "sh_s1.p21");
+  ASSERT_GE(p21.size(), 4u);
+  int head[3];
+  std::memcpy(head, p21[0].data(), sizeof head);
+  EXPECT_EQ(head[2], 2);
+  double last[6];
+  ASSERT_EQ(p21.back().size(), sizeof last);
+  std::memcpy(last, p21.back().data(), sizeof last);
+  EXPECT_GT(last[0], 0.0);
+
+  // A weld point beside the sheets finds no triangle under it.
+  test::TempDir off;
+  off.write("sheets.dat", test::replaced_once(data, "22 0.25 0.75 0.25", "22 2.25 0.75 0.25"));
+  ASSERT_EQ(test::run_tarsk(off, "NEW INP=sheets.dat OUT=sh"), 1) << off.read("console.txt");
+  EXPECT_NE(off.read("sh.rsn").find(" Element not found in the set \n"), std::string::npos);
+  EXPECT_NE(off.read("sh.deb").find("no proyection on lower surface"), std::string::npos);
+}
+
 TEST(E2eSpot, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   // Four dumps over the run; the third run resumes from the last but one.
   struct Case {
