@@ -4,6 +4,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
@@ -14,19 +15,6 @@
 #include "veldran/unit_table.hpp"
 
 namespace tarsk {
-
-namespace {
-
-// Integer value of parameter SLOT of the element card; a value that is no integer of the
-// 32-bit range stops the run.
-int card_int(C_INPUT& c, int slot) {
-  const double v = c.PARAM[static_cast<std::size_t>(slot)];
-  if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != std::floor(v))
-    RUNEND(c, "ELMD25: element card item " + std::to_string(slot) + " is not an integer");
-  return static_cast<int>(v);
-}
-
-}  // namespace
 
 void ELMD25(Tarsk& t, ELE25_SET& set, int iwrit) {
   C_INPUT& c = t.c_input;
@@ -41,8 +29,8 @@ void ELMD25(Tarsk& t, ELE25_SET& set, int iwrit) {
     LISTEN(c, "BSQ   ");
     if (EXISTS(c, "ENDELE")) break;
     ELE25_ELM e;
-    e.NUMEL = card_int(c, 1);
-    const int secno = card_int(c, 2);
+    e.NUMEL = shell_card_whole(c, 1, "ELMD25");
+    const int secno = shell_card_whole(c, 2, "ELMD25");
     if (first || secno != secno_prev) {
       secno_prev = secno;
       SECT_RECORD* s = nullptr;
@@ -58,7 +46,7 @@ void ELMD25(Tarsk& t, ELE25_SET& set, int iwrit) {
     first = false;
     e.isec = isec;
     int labels[4];
-    for (int i = 0; i < 4; ++i) labels[i] = card_int(c, 3 + i);
+    for (int i = 0; i < 4; ++i) labels[i] = shell_card_whole(c, 3 + i, "ELMD25");
     e.angle = c.PARAM[7];
     if (iwrit == 1) {
       std::string line = fixfmt::I(13, e.NUMEL) + fixfmt::I(8, secno);

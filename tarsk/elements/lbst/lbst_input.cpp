@@ -4,6 +4,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
@@ -17,14 +18,6 @@ namespace tarsk {
 
 namespace {
 
-// Integer value of parameter SLOT of the element card; a value that is no integer of the
-// 32-bit range stops the run.
-int card_int(C_INPUT& c, int slot) {
-  const double v = slot >= 1 && slot <= C_INPUT::MAX_SLOTS ? c.PARAM[static_cast<std::size_t>(slot)] : 0.0;
-  if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != std::floor(v))
-    RUNEND(c, "ELMD14: element card item " + std::to_string(slot) + " is not an integer");
-  return static_cast<int>(v);
-}
 
 std::string logical10(bool v) { return std::string(9, ' ') + (v ? "T" : "F"); }
 
@@ -38,8 +31,8 @@ void ELMD14(Tarsk& t, ELE14_SET& set, int iwrit, int nnode) {
     LISTEN(c, "ELMD14");
     if (EXISTS(c, "ENDELE")) break;
     ELE14_ELM e;
-    e.NUMEL = card_int(c, 1);
-    const int secno = card_int(c, 2);
+    e.NUMEL = shell_card_whole(c, 1, "ELMD14");
+    const int secno = shell_card_whole(c, 2, "ELMD14");
     if (first || secno != secno_prev) {
       secno_prev = secno;
       SECT_RECORD* s = nullptr;
@@ -54,7 +47,7 @@ void ELMD14(Tarsk& t, ELE14_SET& set, int iwrit, int nnode) {
     }
     e.isec = isec;
     int labels[6] = {0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < nnode; ++i) labels[i] = card_int(c, 3 + i);
+    for (int i = 0; i < nnode; ++i) labels[i] = shell_card_whole(c, 3 + i, "ELMD14");
     e.angle = c.PARAM[static_cast<std::size_t>(nnode + 3)];
     if (iwrit == 1) {
       if (first) {

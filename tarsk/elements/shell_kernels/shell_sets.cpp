@@ -34,6 +34,13 @@ int shell_card_int(C_INPUT& c, int slot, std::string_view routine) {
   return static_cast<int>(v);
 }
 
+int shell_card_whole(C_INPUT& c, int slot, std::string_view routine) {
+  const double v = c.PARAM[static_cast<std::size_t>(slot)];
+  if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != std::floor(v))
+    RUNEND(c, std::string(routine) + ": element card item " + std::to_string(slot) + " is not an integer");
+  return static_cast<int>(v);
+}
+
 ShelqSection shell4_card_section(C_INPUT& c, const MAT_DBA& db, int secno, int& isec, std::string_view family) {
   const std::string f(family);
   SECT_RECORD* s = nullptr;

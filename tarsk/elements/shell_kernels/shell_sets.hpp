@@ -24,6 +24,9 @@ class FArray;
 
 // Slot SLOT of an element card as an integer; a value out of range stops ROUTINE's reading.
 int shell_card_int(C_INPUT& c, int slot, std::string_view routine);
+// The same for the rotation-free families, which also refuse a value that is not a whole number
+// ("<routine>: element card item <slot> is not an integer").
+int shell_card_whole(C_INPUT& c, int slot, std::string_view routine);
 
 // The element position (REQPOS) of every requested point (REQPT, NGAUS points per element); false
 // when a request names no element of the set.
