@@ -55,7 +55,7 @@ TEST(E2eShelt, StripUnderAnEndMomentBendsToCurvatureMOverEI) {
     // History: the tip rotation node, then the two tip vertices.
     const std::vector<double> last = last_reals(d.dir / "strip_s1.p11");
     ASSERT_EQ(last.size(), 16u);
-    EXPECT_NEAR(last[0], 700.0, 1e-6);
+    EXPECT_NEAR(last[0], 300.0, 1e-6);
     const double ml_ei = 0.1, radius = 100.0;
     EXPECT_NEAR(last[5], ml_ei, 0.02 * ml_ei) << "tip rotation";
     for (int node = 1; node <= 2; ++node) {
@@ -75,7 +75,7 @@ TEST(E2eShelt, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   for (const char* options : {"NGAUS 1 QUAD", "NGAUS 3 STYPE 2"}) {
     SCOPED_TRACE(options);
     const std::string data =
-        test::replaced_once(strip_data(options), "TIME ENDTM=700.0 DTSCAL=0.5", "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
+        test::replaced_once(strip_data(options), "TIME ENDTM=300.0 DTSCAL=0.5", "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
     test::TempDir a, b, c;
     for (const test::TempDir* d : {&a, &b, &c}) d->write("strip.dat", data);
     ASSERT_EQ(test::run_tarsk(a, "NEW INP=strip.dat OUT=strip FRQ=-100"), 0) << a.read("console.txt");
