@@ -168,15 +168,19 @@ bool lane_element(const ELE14_ELM& e, int isec, int nvar) {
   return e.isec == isec && e.lnods[3] > 0 && e.lnods[4] > 0 && e.lnods[5] > 0 && (e.gauss < 0 || e.nvar == nvar);
 }
 
-// The elements P .. P+WIDTH-1 of the set gathered into the lanes of G.
-void lane_gather(const ELE14_SET& set, int p, int width, const double* coord, int nvar, int nl, LbstLaneGroup& g) {
+// The elements P .. P+WIDTH-1 of the set gathered into the lanes of G; STATE: their layer
+// tables are read (NL layers of NVAR rows).
+void lane_gather(const ELE14_SET& set, int p, int width, const double* coord, bool state, int nvar, int nl,
+                 LbstLaneGroup& g) {
   static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
   for (int i = 0; i < width; ++i) {
     const ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
+#pragma GCC unroll 6
     for (int m = 0; m < 6; ++m) {
       const double* xn = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(m)] - 1);
-      for (int d = 0; d < 3; ++d) g.x[3 * m + d][i] = xn[d];
+      g.x[3 * m][i] = xn[0], g.x[3 * m + 1][i] = xn[1], g.x[3 * m + 2][i] = xn[2];
     }
+#pragma GCC unroll 12
     for (int k = 0; k < 12; ++k) {
       g.c1[k][i] = e.cd1[static_cast<std::size_t>(k)];
       g.c2[k][i] = e.cd2[static_cast<std::size_t>(k)];
@@ -188,9 +192,14 @@ void lane_gather(const ELE14_SET& set, int p, int width, const double* coord, in
     g.area[i] = e.area;
     const bool has = e.gauss >= 0;
     std::memcpy(&g.table[i], has ? &kTrue : &kFalse, sizeof(double));
-    const double* tab = has && nvar >= 4 ? set.gauss_pool.data() + e.gauss : nullptr;
-    for (int l = 0; l < nl; ++l)
-      for (int r = 0; r < 4; ++r) g.state[l][r][i] = tab ? tab[l * nvar + r] : 0.0;
+    if (!state) continue;
+    if (has) {
+      const double* tab = set.gauss_pool.data() + e.gauss;
+      for (int l = 0; l < nl; ++l, tab += nvar)
+        g.state[l][0][i] = tab[0], g.state[l][1][i] = tab[1], g.state[l][2][i] = tab[2], g.state[l][3][i] = tab[3];
+    } else {
+      for (int l = 0; l < nl; ++l) g.state[l][0][i] = g.state[l][1][i] = g.state[l][2][i] = g.state[l][3][i] = 0.0;
+    }
   }
 }
 
@@ -292,7 +301,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     for (int i = 0; lanes && i < width; ++i)
       lanes = lane_element(set.elems[static_cast<std::size_t>(p - 1 + i)], w.isec, w.nvar);
     if (lanes) {
-      lane_gather(set, p, width, coord, w.nvar, ls.nl, lg);
+      lane_gather(set, p, width, coord, ls.plastic || ls.subtract, w.nvar, ls.nl, lg);
       lanes = lbst_lane_group(width, ls, lg);
       const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
       for (int i = 0; lanes && i < width; ++i) lanes = !(lg.ratio[i] < minr || lg.ratio[i] > maxr);
@@ -327,8 +336,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
         }
       }
       for (int m = 0; m < 6; ++m) {
-        const int n = e.lnods[static_cast<std::size_t>(m)];
-        for (int d = 0; d < 3; ++d) res(d + 1, n) += lg.f[3 * m + d][i];
+        double* rn = &res(1, e.lnods[static_cast<std::size_t>(m)]);
+        rn[0] += lg.f[3 * m][i], rn[1] += lg.f[3 * m + 1][i], rn[2] += lg.f[3 * m + 2][i];
       }
     }
   }
