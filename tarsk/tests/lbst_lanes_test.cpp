@@ -108,5 +108,35 @@ TEST(LbstLanes, EveryWidthGivesTheBitsOfTheElementPass) {
     }
 }
 
+// A node pulled far out of the plane folds the layer points of its elements: their groups go
+// through the element pass, which reports the points, and the rest stays in lanes.
+TEST(LbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
+  for (const int width : {2, 4, 8}) {
+    if (!lbst_lane_width_supported(width)) continue;
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    LbstModel ref(8, 0.0, plate_triangles(), true, plate_nodes());
+    LbstModel lanes(8, 0.0, plate_triangles(), true, plate_nodes());
+    ref.t().ele14.lane_width = 0;
+    lanes.t().ele14.lane_width = width;
+    for (LbstModel* md : {&ref, &lanes}) deform(*md, 0.01);
+    ASSERT_EQ(ref.pass(), 0);
+    ASSERT_EQ(lanes.pass(), 0);
+    const int all = lanes.t().ele14.lane_elements;
+    const int node = 4 * (kSquares + 1) + 5;
+    for (LbstModel* md : {&ref, &lanes}) {
+      // No thickness limits: the folded points, not the thickness dialog, stop the lanes.
+      SECT_RECORD& sec = md->t().mat.section_at(8);
+      sec.RPROP(2) = 0.0;
+      sec.RPROP(3) = 1e30;
+      md->t().npo.COORCU(3, node) += 8.0;
+    }
+    EXPECT_EQ(ref.pass(), 1);
+    EXPECT_EQ(lanes.pass(), 1);
+    EXPECT_GT(lanes.t().ele14.lane_elements, 0);
+    EXPECT_LT(lanes.t().ele14.lane_elements, all);
+    expect_same_state(lanes, ref);
+  }
+}
+
 }  // namespace
 }  // namespace tarsk::test::lbst_lanes_test

@@ -278,9 +278,9 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       for (int d = 0; d < 3; ++d) res(d + 1, n) += f[3 * m + d];
     }
   };
-  // Runs of elements the lanes take go WIDTH at a time; the rest, and any group a lane of
-  // which needs what only the element pass does, element by element. Nodal forces and the
-  // shears read from the neighbours' moments follow the list order either way.
+  // Runs of elements the lanes take go up to WIDTH at a time; the rest element by element.
+  // Nodal forces and the shears read from the neighbours' moments follow the list order
+  // either way.
   const int width = t.ele14.lane_width < 0 ? lbst_lane_width_best()
                     : lbst_lane_width_supported(t.ele14.lane_width) ? t.ele14.lane_width
                                                                      : 0;
@@ -291,27 +291,35 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   t.ele14.lane_elements = 0;
   while (p <= nelem) {
     const ELE14_ELM& e0 = set.elems[static_cast<std::size_t>(p - 1)];
-    bool lanes = width > 0 && !faces && p + width - 1 <= nelem;
+    bool lanes = width > 0 && !faces && p < nelem;
     if (lanes && e0.isec != w.isec) lbst_load_section(c, t.mat, e0.isec, time, w);
     if (lanes && ls_isec != w.isec) {
       lbst_lane_section(w, set.large, set.irregular, ls);
       ls_isec = w.isec;
     }
-    lanes = lanes && ls.ok;
-    for (int i = 0; lanes && i < width; ++i)
-      lanes = lane_element(set.elems[static_cast<std::size_t>(p - 1 + i)], w.isec, w.nvar);
-    if (lanes) {
-      lane_gather(set, p, width, coord, ls.plastic || ls.subtract, w.nvar, ls.nl, lg);
-      lanes = lbst_lane_group(width, ls, lg);
-      const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
-      for (int i = 0; lanes && i < width; ++i) lanes = !(lg.ratio[i] < minr || lg.ratio[i] > maxr);
-    }
-    if (!lanes) {
+    // The run of elements the lanes take from P, in groups of the widest width it fills.
+    int run = 0;
+    if (lanes && ls.ok)
+      while (run < width && p + run <= nelem && lane_element(set.elems[static_cast<std::size_t>(p - 1 + run)], w.isec, w.nvar))
+        ++run;
+    int n = width;
+    while (n > run || (n >= 2 && !lbst_lane_width_supported(n))) n /= 2;
+    if (n < 2) {
       element(p++);
       continue;
     }
-    t.ele14.lane_elements += width;
-    for (int i = 0; i < width; ++i, ++p) {
+    lane_gather(set, p, n, coord, ls.plastic || ls.subtract, w.nvar, ls.nl, lg);
+    lanes = lbst_lane_group(n, ls, lg);
+    const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
+    for (int i = 0; lanes && i < n; ++i) lanes = !(lg.ratio[i] < minr || lg.ratio[i] > maxr);
+    if (!lanes) {
+      // A lane needs the element pass (an inverted point, a return that does not converge, the
+      // thickness dialog): the whole group goes through it.
+      for (int i = 0; i < n; ++i) element(p++);
+      continue;
+    }
+    t.ele14.lane_elements += n;
+    for (int i = 0; i < n; ++i, ++p) {
       ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
       e.thick_ratio = lg.ratio[i];
       for (int k = 0; k < 3; ++k) e.metric[static_cast<std::size_t>(k)] = lg.metric[k][i];
