@@ -50,9 +50,9 @@ void plate_elemnt(Tarsk& t, std::string_view task, double&, double&, int&) {
 }
 
 // Stretch along x (fraction) and curvature about y of the current shape; the plate keeps
-// stretching at a small rate. The density is large so that the free plate does not spring
+// stretching at RATE. The density is large so that the free plate does not spring
 // back within the timed steps: a stretched plate stays stretched and its layers keep flowing.
-void build_plate(Tarsk& t, int n, double stretch, double curvature, std::ostream& sink) {
+void build_plate(Tarsk& t, int n, double stretch, double curvature, double rate, std::ostream& sink) {
   const int m = n + 1, npoin = m * m;
   start_shell_plate(t, npoin, 3, sink);
   t.esets.ROTATION_FREE = true;
@@ -71,7 +71,7 @@ void build_plate(Tarsk& t, int n, double stretch, double curvature, std::ostream
       p.COORCU(1, k) = p.COORPR(1, k) = (1.0 + stretch) * x;
       p.COORCU(2, k) = p.COORPR(2, k) = y;
       p.COORCU(3, k) = p.COORPR(3, k) = 0.5 * curvature * (x - 0.5 * n) * (x - 0.5 * n);
-      p.VELNOD(1, k) = 1e-2 * x;
+      p.VELNOD(1, k) = rate * x;
     }
   std::string text =
       "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHLINE\nYOUNG 1000 POISS 0.3 DENS 2E6\nUNIAX 10 HARDS 100\n"
@@ -111,11 +111,11 @@ std::vector<double> plastic_strains(const ELE14_SET& set) {
   return out;
 }
 
-void run_plate(benchmark::State& state, double stretch, double curvature) {
+void run_plate(benchmark::State& state, double stretch, double curvature, double rate) {
   Tarsk t;
   std::ostringstream sink;
   const int n = static_cast<int>(state.range(0));
-  build_plate(t, n, stretch, curvature, sink);
+  build_plate(t, n, stretch, curvature, rate, sink);
   ELE14_SET& set = t.ele14.sets[0];
   bool first = true;
   int istop = 0;
@@ -147,10 +147,11 @@ void run_plate(benchmark::State& state, double stretch, double curvature) {
   state.counters["allocations"] = static_cast<double>(timed_allocs);
 }
 
-// Stretched 0.2 % and bent to 1e-3: every element integrates, every layer stays elastic.
-void BM_LbstLayeredElasticStep(benchmark::State& state) { run_plate(state, 0.002, 1e-3); }
+// Stretched 0.2 % and bent to 1e-3, and held: every element integrates, every layer stays
+// elastic however many steps are timed.
+void BM_LbstLayeredElasticStep(benchmark::State& state) { run_plate(state, 0.002, 1e-3, 0.0); }
 // Stretched 2 %, past the yield strain of 1 %, and still stretching: every layer flows.
-void BM_LbstLayeredYieldingStep(benchmark::State& state) { run_plate(state, 0.02, 1e-3); }
+void BM_LbstLayeredYieldingStep(benchmark::State& state) { run_plate(state, 0.02, 1e-3, 1e-2); }
 
 BENCHMARK(BM_LbstLayeredElasticStep)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LbstLayeredYieldingStep)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);

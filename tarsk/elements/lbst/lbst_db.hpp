@@ -110,6 +110,8 @@ struct LbstSectionWork {
 struct ELE14_DB {
   std::vector<ELE14_SET> sets;
   std::istream* console_in = nullptr;  // answers of the thickness dialog (standard input when null)
+  int lane_width = -1;  // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
+  int lane_elements = 0;  // elements of the last force pass computed in lanes
   LbstSectionWork work;
 };
 

@@ -1,12 +1,14 @@
 // RESV14: the internal forces of an LBST set, with the thickness dialog, the shell faces and
 // the moment that sides clamped along sliding edges hand to the edges' nodes.
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "driver/new_strategy_file.hpp"
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/lbst/lbst_lanes.hpp"
 #include "elements/lbst/shell_strains.hpp"
 #include "veldran/edit_format.hpp"
 
@@ -144,6 +146,65 @@ void GENTBS(const bool* clamped, const int* nodes, bool bottom_on, bool top_on, 
   }
 }
 
+namespace {
+
+// Transverse shear from the moments of the patch, as the table holds them now (neighbours
+// earlier in the list already carry this pass's moments).
+void transverse_shear(ELE14_SET& set, const ELE14_ELM& e, const double* mm, int nelem, double* r) {
+  double q1 = 0.0, q2 = 0.0;
+  for (int j = 0; j < 3; ++j) {
+    const int nb = e.lside[static_cast<std::size_t>(j)];
+    const double* mj = nb > 0 && nb <= nelem ? set.res(nb) + 3 : nullptr;
+    const double m11 = mj ? mj[0] : mm[0], m22 = mj ? mj[1] : mm[1], m12 = mj ? mj[2] : mm[2];
+    const double c1 = e.cd1[static_cast<std::size_t>(j)], c2 = e.cd2[static_cast<std::size_t>(j)];
+    q1 += m11 * c2 - m12 * c1;
+    q2 += m12 * c2 - m22 * c1;
+  }
+  r[6] = q1, r[7] = q2;
+}
+
+// An element the lanes take: three neighbours, section ISEC, a table of NVAR rows per layer or none.
+bool lane_element(const ELE14_ELM& e, int isec, int nvar) {
+  return e.isec == isec && e.lnods[3] > 0 && e.lnods[4] > 0 && e.lnods[5] > 0 && (e.gauss < 0 || e.nvar == nvar);
+}
+
+// The elements P .. P+WIDTH-1 of the set gathered into the lanes of G; STATE: their layer
+// tables are read (NL layers of NVAR rows).
+void lane_gather(const ELE14_SET& set, int p, int width, const double* coord, bool state, int nvar, int nl,
+                 LbstLaneGroup& g) {
+  static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
+  for (int i = 0; i < width; ++i) {
+    const ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
+#pragma GCC unroll 6
+    for (int m = 0; m < 6; ++m) {
+      const double* xn = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(m)] - 1);
+      g.x[3 * m][i] = xn[0], g.x[3 * m + 1][i] = xn[1], g.x[3 * m + 2][i] = xn[2];
+    }
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; ++k) {
+      g.c1[k][i] = e.cd1[static_cast<std::size_t>(k)];
+      g.c2[k][i] = e.cd2[static_cast<std::size_t>(k)];
+    }
+    for (int k = 0; k < 3; ++k) {
+      g.side_ratio[k][i] = e.side_ratio[static_cast<std::size_t>(k)];
+      g.curv0[k][i] = e.curv0[static_cast<std::size_t>(k)];
+    }
+    g.area[i] = e.area;
+    const bool has = e.gauss >= 0;
+    std::memcpy(&g.table[i], has ? &kTrue : &kFalse, sizeof(double));
+    if (!state) continue;
+    if (has) {
+      const double* tab = set.gauss_pool.data() + e.gauss;
+      for (int l = 0; l < nl; ++l, tab += nvar)
+        g.state[l][0][i] = tab[0], g.state[l][1][i] = tab[1], g.state[l][2][i] = tab[2], g.state[l][3][i] = tab[3];
+    } else {
+      for (int l = 0; l < nl; ++l) g.state[l][0][i] = g.state[l][1][i] = g.state[l][2][i] = g.state[l][3][i] = 0.0;
+    }
+  }
+}
+
+}  // namespace
+
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   C_INPUT& c = t.c_input;
   LbstSectionWork& w = t.ele14.work;
@@ -157,7 +218,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   LbstSides sides;
   LbstGeometry g;
   const int nelem = static_cast<int>(set.elems.size());
-  for (int p = 1; p <= nelem; ++p) {
+  auto element = [&](int p) {
     ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
     if (e.isec != w.isec) lbst_load_section(c, t.mat, e.isec, time, w);
     lbst_patch(t, e, coord, false, x, sides);
@@ -199,19 +260,9 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     } else {
       lbst_resultants(w, s, nn, mm);
     }
-    // Transverse shear from the moments of the patch, as the table holds them now.
-    double q1 = 0.0, q2 = 0.0;
-    for (int j = 0; j < 3; ++j) {
-      const int nb = e.lside[static_cast<std::size_t>(j)];
-      const double* mj = nb > 0 && nb <= nelem ? set.res(nb) + 3 : nullptr;
-      const double m11 = mj ? mj[0] : mm[0], m22 = mj ? mj[1] : mm[1], m12 = mj ? mj[2] : mm[2];
-      const double c1 = e.cd1[static_cast<std::size_t>(j)], c2 = e.cd2[static_cast<std::size_t>(j)];
-      q1 += m11 * c2 - m12 * c1;
-      q2 += m12 * c2 - m22 * c1;
-    }
+    transverse_shear(set, e, mm, nelem, r);
     r[0] = nn[0], r[1] = nn[1], r[2] = nn[2];
     r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
-    r[6] = q1, r[7] = q2;
     r[8] = eq[0], r[9] = eq[1];
     lbst_element_forces(e, sides, g, nn, mm, w.bending, f);
     for (int i = 2; i >= 0; --i) {
@@ -225,6 +276,77 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       const int n = e.lnods[static_cast<std::size_t>(m)];
       if (n < 1) continue;
       for (int d = 0; d < 3; ++d) res(d + 1, n) += f[3 * m + d];
+    }
+  };
+  // Runs of elements the lanes take go up to WIDTH at a time; the rest element by element.
+  // Nodal forces and the shears read from the neighbours' moments follow the list order
+  // either way.
+  const int width = t.ele14.lane_width < 0 ? lbst_lane_width_best()
+                    : lbst_lane_width_supported(t.ele14.lane_width) ? t.ele14.lane_width
+                                                                     : 0;
+  LbstLaneSection ls;
+  int ls_isec = -1;
+  LbstLaneGroup lg;
+  int p = 1;
+  t.ele14.lane_elements = 0;
+  while (p <= nelem) {
+    const ELE14_ELM& e0 = set.elems[static_cast<std::size_t>(p - 1)];
+    bool lanes = width > 0 && !faces && p < nelem;
+    if (lanes && e0.isec != w.isec) lbst_load_section(c, t.mat, e0.isec, time, w);
+    if (lanes && ls_isec != w.isec) {
+      lbst_lane_section(w, set.large, set.irregular, ls);
+      ls_isec = w.isec;
+    }
+    // The run of elements the lanes take from P, in groups of the widest width it fills.
+    int run = 0;
+    if (lanes && ls.ok)
+      while (run < width && p + run <= nelem && lane_element(set.elems[static_cast<std::size_t>(p - 1 + run)], w.isec, w.nvar))
+        ++run;
+    int n = width;
+    while (n > run || (n >= 2 && !lbst_lane_width_supported(n))) n /= 2;
+    if (n < 2) {
+      element(p++);
+      continue;
+    }
+    lane_gather(set, p, n, coord, ls.plastic || ls.subtract, w.nvar, ls.nl, lg);
+    lanes = lbst_lane_group(n, ls, lg);
+    const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
+    for (int i = 0; lanes && i < n; ++i) lanes = !(lg.ratio[i] < minr || lg.ratio[i] > maxr);
+    if (!lanes) {
+      // A lane needs the element pass (an inverted point, a return that does not converge, the
+      // thickness dialog): the whole group goes through it.
+      for (int i = 0; i < n; ++i) element(p++);
+      continue;
+    }
+    t.ele14.lane_elements += n;
+    for (int i = 0; i < n; ++i, ++p) {
+      ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
+      e.thick_ratio = lg.ratio[i];
+      for (int k = 0; k < 3; ++k) e.metric[static_cast<std::size_t>(k)] = lg.metric[k][i];
+      const double mmi[3] = {lg.m[0][i], lg.m[1][i], lg.m[2][i]};
+      double* r = set.res(p);
+      transverse_shear(set, e, mmi, nelem, r);
+      for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k];
+      r[8] = lg.eq[0][i], r[9] = lg.eq[1][i];
+      const std::size_t size = w.vars.size();
+      if (lg.changed[i] != 0.0 && size > 0) {
+        if (!t.stat.STATE_UPDATE) {
+          t.stat.STATE_PENDING = true;
+        } else {
+          if (e.gauss < 0) {
+            e.nvar = w.nvar;
+            e.gauss = static_cast<int>(set.gauss_pool.size());
+            set.gauss_pool.resize(set.gauss_pool.size() + size, 0.0);
+          }
+          for (int l = 0; l < ls.nl; ++l)
+            for (int k = 0; k < 4; ++k)
+              set.gauss_pool[static_cast<std::size_t>(e.gauss + l * w.nvar + k)] = lg.state[l][k][i];
+        }
+      }
+      for (int m = 0; m < 6; ++m) {
+        double* rn = &res(1, e.lnods[static_cast<std::size_t>(m)]);
+        rn[0] += lg.f[3 * m][i], rn[1] += lg.f[3 * m + 1][i], rn[2] += lg.f[3 * m + 2][i];
+      }
     }
   }
 }

@@ -1,0 +1,60 @@
+#pragma once
+// The LBST force pass on several elements at once: the patch geometry, the layer points and
+// the nodal forces of up to eight elements computed in the lanes of one vector register. Each
+// lane does the operations of the element-by-element pass in the same order, so both give the
+// same bits. Covered: homogeneous sections of an elastic or Mises/associated Hill 48 material
+// (constant or linear hardening, no transverse shears) on elements with three neighbours;
+// everything else goes through the element-by-element pass.
+#include "elements/lbst/lbst_db.hpp"
+
+namespace tarsk {
+
+inline constexpr int kLaneMax = 8;
+inline constexpr int kLaneLayers = 10;
+
+// Section constants of the lane pass; `ok` is false when the lanes do not cover the section.
+struct LbstLaneSection {
+  bool ok = false;
+  int nl = 0;
+  double z[kLaneLayers] = {}, w[kLaneLayers] = {};
+  double h0 = 0.0, minstr = 0.0;
+  bool bending = false, large = true, irregular = true;
+  bool check_size = false;    // an element without a table integrates when its strain is large enough
+  bool plastic = false;       // the layer points can flow
+  bool subtract = true;       // the stored plastic strains are subtracted from the strain
+  double dm[4] = {}, db[4] = {};  // elastic resultants
+  double d[4] = {};           // plane-stress elastic coefficients
+  double p[4] = {};           // yield function G+H, -H, F+H, 2N
+  double tt = 0.0;            // its transverse-shear part (zero)
+  int law = 0;                // hardening: 1 constant, 2 linear
+  double c0 = 0.0, c1 = 0.0;
+  double det = 0.0;           // d0 d2 - d1 d1
+};
+
+// The data of one group of elements, lane by lane, and what the pass gives back.
+struct alignas(64) LbstLaneGroup {
+  double x[18][kLaneMax];        // patch coordinates, node by node
+  double c1[12][kLaneMax], c2[12][kLaneMax];
+  double side_ratio[3][kLaneMax], curv0[3][kLaneMax], area[kLaneMax];
+  double table[kLaneMax];        // all bits set when the element has its table
+  double state[kLaneLayers][4][kLaneMax];  // plastic strains and equivalent plastic strain, per layer
+  // Results.
+  double f[18][kLaneMax];
+  double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
+  double ratio[kLaneMax], metric[3][kLaneMax];
+  double integrate[kLaneMax], changed[kLaneMax];  // all bits set: true
+};
+
+// The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
+void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, LbstLaneSection& ls);
+
+// The widths the machine can run (2 always; 4 with AVX2; 8 with AVX-512) and the widest.
+bool lbst_lane_width_supported(int width);
+int lbst_lane_width_best();
+
+// Runs one group of WIDTH elements (2, 4 or 8). False when a lane meets what only the
+// element-by-element pass handles (an inverted metric, a return that does not converge): then
+// the group's results are to be discarded.
+bool lbst_lane_group(int width, const LbstLaneSection& ls, LbstLaneGroup& g);
+
+}  // namespace tarsk
