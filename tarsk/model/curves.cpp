@@ -10,7 +10,9 @@ namespace tarsk {
 namespace {
 
 // Linear interpolation in the sample points p[4], p[5], ... (times and values, npts pairs),
-// starting the search at the stored point index and storing the new one back.
+// starting the search at the stored point index and storing the new one back. A time given
+// twice is a jump: at that time the curve takes the value after the jump, wherever the search
+// starts (a resumed run starts with another stored index than the run it continues).
 double tabulated(double* p, int count, double t) {
   const int npts = (count - 5) / 2;
   if (npts < 1) return 0.0;
@@ -23,7 +25,7 @@ double tabulated(double* p, int count, double t) {
   if (k > npts - 1) k = npts - 1;
   for (;;) {
     while (k > 1 && time(k) > t) --k;
-    if (k + 1 < npts && time(k + 1) < t) {
+    if (k + 1 < npts && time(k + 1) <= t) {
       ++k;
       continue;
     }

@@ -86,6 +86,19 @@ TEST(StartCurves, TabulatedSearchWalksBothWays) {
   EXPECT_EQ(FUNCTS(db, 1, 2.5), 0.0);
 }
 
+TEST(StartCurves, TabulatedJumpTakesTheValueAfterItFromEverySearchStart) {
+  // Velocity 2 up to t = 1, then 1.6 (as a new strategy file writes it after a stop at t = 1).
+  CURV_DB db;
+  ADD_CUR(make("J", {3, -1, 0, 2.25, 1, 0, 2, 1, 2, 1, 1.6, 2.25, 1.6}), db.curves);
+  GEN_CURPA(db);
+  for (const double before : {0.0, 0.5, 0.999, 1.0, 2.0, 2.25}) {
+    FUNCTS(db, 1, before);
+    EXPECT_DOUBLE_EQ(FUNCTS(db, 1, 1.0), 1.6) << "search from t = " << before;
+  }
+  EXPECT_DOUBLE_EQ(FUNCTS(db, 1, 0.999), 2.0);
+  EXPECT_DOUBLE_EQ(FUNCTS(db, 1, 1.5), 1.6);
+}
+
 TEST(StartCurves, PackingAndSearchSurviveDeletion) {
   CURV_DB db;
   ADD_CUR(make("ONE", {1, 1, 0, 1e9, 4}), db.curves);
