@@ -49,6 +49,14 @@ struct PairKernel {
     for (int q = 0; q < rows; ++q) std::copy(a[q], a[q] + kLanes, y[q]);
   }
 
+  // Two neighbouring groups: y[q][0..16), the second group's L entries at p + next.
+  static void block2(double* const* y, const double* const* w, const double* p, std::ptrdiff_t next, int width) {
+    double* y2[rows];
+    for (int q = 0; q < rows; ++q) y2[q] = y[q] + kLanes;
+    block(y, w, p, width);
+    block(y2, w, p + next, width);
+  }
+
   // Forward solve of a group of eight rows (lanes) against the panel's unit lower triangle,
   // column by column: v[i] -= L(i, j) v[j] over the earlier columns j in order, then, when diag
   // is given, v[i] /= diag[i]. lrow[i][j] is L(c0 + i, c0 + j), read from j = first[i].
@@ -119,6 +127,14 @@ struct QuadKernel {
     }
   }
 
+  [[gnu::target("avx2,fma")]] static void block2(double* const* y, const double* const* w, const double* p,
+                                                 std::ptrdiff_t next, int width) {
+    double* y2[rows];
+    for (int q = 0; q < rows; ++q) y2[q] = y[q] + kLanes;
+    block(y, w, p, width);
+    block(y2, w, p + next, width);
+  }
+
   [[gnu::target("avx2")]] static void solve(double* v, const double* const* lrow, const int* first,
                                             const double* diag, int width) {
     for (int i = 0; i < width; ++i) {
@@ -163,6 +179,31 @@ struct OctoKernel : QuadKernel {
 #pragma GCC unroll 8
     for (int q = 0; q < rows; ++q) _mm512_storeu_pd(y[q], s[q]);
   }
+
+  // Both groups in one pass: two sums per row, the multiplier read once for both.
+  [[gnu::target("avx512f")]] static void block2(double* const* y, const double* const* w, const double* p,
+                                                std::ptrdiff_t next, int width) {
+    __m512d s[rows], t[rows];
+#pragma GCC unroll 8
+    for (int q = 0; q < rows; ++q) {
+      s[q] = _mm512_loadu_pd(y[q]);
+      t[q] = _mm512_loadu_pd(y[q] + kLanes);
+    }
+    for (int i = 0; i < width; ++i, p += kLanes) {
+      const __m512d pi = _mm512_loadu_pd(p), pj = _mm512_loadu_pd(p + next);
+#pragma GCC unroll 8
+      for (int q = 0; q < rows; ++q) {
+        const __m512d x = _mm512_set1_pd(w[q][i]);
+        s[q] = _mm512_fnmadd_pd(x, pi, s[q]);
+        t[q] = _mm512_fnmadd_pd(x, pj, t[q]);
+      }
+    }
+#pragma GCC unroll 8
+    for (int q = 0; q < rows; ++q) {
+      _mm512_storeu_pd(y[q], s[q]);
+      _mm512_storeu_pd(y[q] + kLanes, t[q]);
+    }
+  }
 };
 
 // Subtracts the panel's product from rows c1..rend-1, columns c1..r of row r. Row r - c1 of
@@ -199,43 +240,57 @@ void update_below_panel(double* band, int b, int c1, int rend, const double* wbu
       }
       groups = std::max(groups, (bl.len + bl.nr - 1 + kLanes - 1) / kLanes);
     }
-    for (int g = 0; g < groups; ++g) {
+    // One group g of a block.
+    auto single = [&](const Block& bl, int g) {
+      const int len = bl.len, w = width - bl.i0;
+      if (kLanes * g >= len + bl.nr - 1) return;
+      const double* pg = pbuf + kLanes * bl.i0 + group * g;
+      if (bl.nr < R) {
+        for (int q = 0; q < bl.nr; ++q) {
+          const int count = std::min(kLanes, len + q - kLanes * g);
+          if (count > 0) Kernel::one(bl.y[q] + kLanes * g, count, bl.w[q], pg, w);
+        }
+      } else if (kLanes * (g + 1) <= len) {
+        // A group every row of the block fills.
+        double* yg[R];
+        for (int q = 0; q < R; ++q) yg[q] = bl.y[q] + kLanes * g;
+        Kernel::block(yg, bl.w, pg, w);
+      } else {
+        // The last one or two groups end at each row's diagonal: through a padded tile.
+        double tile[R][kLanes];
+        double* yg[R];
+        for (int q = 0; q < R; ++q) {
+          const int count = std::clamp(len + q - kLanes * g, 0, kLanes);
+          std::copy(bl.y[q] + kLanes * g, bl.y[q] + kLanes * g + count, tile[q]);
+          std::fill(tile[q] + count, tile[q] + kLanes, 0.0);
+          yg[q] = tile[q];
+        }
+        Kernel::block(yg, bl.w, pg, w);
+        for (int q = 0; q < R; ++q) {
+          std::copy(tile[q], tile[q] + std::clamp(len + q - kLanes * g, 0, kLanes), bl.y[q] + kLanes * g);
+        }
+      }
+    };
+    // Groups two at a time: full pairs go to the kernel together.
+    for (int g = 0; g < groups; g += 2) {
       for (int k = 0; k < nb; ++k) {
         const Block& bl = blocks[k];
-        // The next block's entries of this group, from rows far apart in the band.
+        // The next block's entries of these groups, from rows far apart in the band.
         if (k + 1 < nb) {
           for (int q = 0; q < blocks[k + 1].nr; ++q) {
-            __builtin_prefetch(blocks[k + 1].y[q] + kLanes * g);
-            __builtin_prefetch(blocks[k + 1].y[q] + kLanes * g + kLanes - 1);
+            const double* y = blocks[k + 1].y[q] + kLanes * g;
+            __builtin_prefetch(y);
+            __builtin_prefetch(y + kLanes);
+            __builtin_prefetch(y + 2 * kLanes - 1);
           }
         }
-        const int len = bl.len, w = width - bl.i0;
-        if (kLanes * g >= len + bl.nr - 1) continue;
-        const double* pg = pbuf + kLanes * bl.i0 + group * g;
-        if (bl.nr < R) {
-          for (int q = 0; q < bl.nr; ++q) {
-            const int count = std::min(kLanes, len + q - kLanes * g);
-            if (count > 0) Kernel::one(bl.y[q] + kLanes * g, count, bl.w[q], pg, w);
-          }
-        } else if (kLanes * (g + 1) <= len) {
-          // A group every row of the block fills.
+        if (bl.nr == R && kLanes * (g + 2) <= bl.len) {
           double* yg[R];
           for (int q = 0; q < R; ++q) yg[q] = bl.y[q] + kLanes * g;
-          Kernel::block(yg, bl.w, pg, w);
+          Kernel::block2(yg, bl.w, pbuf + kLanes * bl.i0 + group * g, group, width - bl.i0);
         } else {
-          // The last one or two groups end at each row's diagonal: through a padded tile.
-          double tile[R][kLanes];
-          double* yg[R];
-          for (int q = 0; q < R; ++q) {
-            const int count = std::clamp(len + q - kLanes * g, 0, kLanes);
-            std::copy(bl.y[q] + kLanes * g, bl.y[q] + kLanes * g + count, tile[q]);
-            std::fill(tile[q] + count, tile[q] + kLanes, 0.0);
-            yg[q] = tile[q];
-          }
-          Kernel::block(yg, bl.w, pg, w);
-          for (int q = 0; q < R; ++q) {
-            std::copy(tile[q], tile[q] + std::clamp(len + q - kLanes * g, 0, kLanes), bl.y[q] + kLanes * g);
-          }
+          single(bl, g);
+          if (g + 1 < groups) single(bl, g + 1);
         }
       }
     }
@@ -301,6 +356,12 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
     for (int r0 = c1; r0 < rend; r0 += kLanes) {
       double* v = pbuf + group * ((r0 - c1) / kLanes);
       const int nl = std::min(kLanes, rend - r0);
+      // The panel columns of the next eight rows, far apart in the band, on their way.
+      for (int r = r0 + kLanes; r < std::min(rend, r0 + 2 * kLanes); ++r) {
+        const double* row = band_row(band, b, r);
+        for (int i = std::max(c0, r - b + 1); i < c1; i += 8) __builtin_prefetch(row + i);
+        __builtin_prefetch(row + c1 - 1);
+      }
       for (int l = 0; l < kLanes; ++l) {
         const int r = r0 + l, from = l < nl ? std::max(0, r - b + 1 - c0) : width;
         for (int i = 0; i < from; ++i) v[kLanes * i + l] = 0.0;
