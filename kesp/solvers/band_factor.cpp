@@ -180,6 +180,20 @@ struct OctoKernel : QuadKernel {
     for (int q = 0; q < rows; ++q) _mm512_storeu_pd(y[q], s[q]);
   }
 
+  // The solve of QuadKernel in one operand per row: the same element-wise operations.
+  [[gnu::target("avx512f")]] static void solve(double* v, const double* const* lrow, const int* first,
+                                               const double* diag, int width) {
+    for (int i = 0; i < width; ++i) {
+      __m512d x = _mm512_loadu_pd(v + kLanes * i);
+      const double* li = lrow[i];
+      for (int j = first[i]; j < i; ++j) {
+        x = _mm512_sub_pd(x, _mm512_mul_pd(_mm512_set1_pd(li[j]), _mm512_loadu_pd(v + kLanes * j)));
+      }
+      if (diag != nullptr) x = _mm512_div_pd(x, _mm512_set1_pd(diag[i]));
+      _mm512_storeu_pd(v + kLanes * i, x);
+    }
+  }
+
   // Both groups in one pass: two sums per row, the multiplier read once for both.
   [[gnu::target("avx512f")]] static void block2(double* const* y, const double* const* w, const double* p,
                                                 std::ptrdiff_t next, int width) {
