@@ -15,6 +15,32 @@
 
 namespace kesp::test::stiffness_test {
 
+namespace {
+
+// Values in [-1.3, 1.56] from a fixed sequence.
+struct Sequence {
+  unsigned state;
+  double operator()() {
+    state = state * 1103515245u + 12345u;
+    return static_cast<double>((state >> 8) % 20001u) / 7000.0 - 1.3;
+  }
+};
+
+// k ready for the point kernels of a small-strain 3D solid of up to 81 dofs (ESTIF 81 x 81);
+// d a full symmetric constitutive matrix (no zero blocks).
+void prepare_point_kernels(Kesp& k, Sequence& next, double* d) {
+  k.mat.ESTIF.allocate({81, 81}, 0.0);
+  k.solid.DBMAT.assign(6 * 81, 0.0);
+  k.ent.NTYPE = 6;
+  k.ent.NSTRE = 6;
+  k.ent.LARGE = 0;
+  for (int l = 0; l < 6; ++l) {
+    for (int q = 0; q <= l; ++q) d[l + 6 * q] = d[q + 6 * l] = next() * (l == q ? 1.0e5 : 3.0e4);
+  }
+}
+
+}  // namespace
+
 class Stiffness : public KespRun {
  protected:
   static constexpr double kE = 210000.0, kNu = 0.3;
@@ -253,20 +279,9 @@ TEST_F(Stiffness, PlaneLargeStrainMatrix) {
 TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
   Kesp& k = fresh();
   const int mevab = 81;
-  k.mat.ESTIF.allocate({mevab, mevab}, 0.0);
-  k.solid.DBMAT.assign(6 * mevab, 0.0);
-  k.ent.NTYPE = 6;
-  k.ent.NSTRE = 6;
-  k.ent.LARGE = 0;
-  unsigned state = 7u;
-  auto next = [&] {
-    state = state * 1103515245u + 12345u;
-    return static_cast<double>((state >> 8) % 20001u) / 7000.0 - 1.3;
-  };
+  Sequence next{7u};
   double d[36];
-  for (int l = 0; l < 6; ++l) {
-    for (int q = 0; q <= l; ++q) d[l + 6 * q] = d[q + 6 * l] = next() * (l == q ? 1.0e5 : 3.0e4);
-  }
+  prepare_point_kernels(k, next, d);
   const double dvolu = 0.3712;
   for (const int nevab : {24, 30, 60, 81}) {
     SCOPED_TRACE("NEVAB " + std::to_string(nevab));
@@ -313,20 +328,9 @@ TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
 TEST_F(Stiffness, SmallStrainStiffnessEqualsTheFullProduct) {
   Kesp& k = fresh();
   const int mevab = 81;
-  k.mat.ESTIF.allocate({mevab, mevab}, 0.0);
-  k.solid.DBMAT.assign(6 * mevab, 0.0);
-  k.ent.NTYPE = 6;
-  k.ent.NSTRE = 6;
-  k.ent.LARGE = 0;
-  unsigned state = 11u;
-  auto next = [&] {
-    state = state * 1103515245u + 12345u;
-    return static_cast<double>((state >> 8) % 20001u) / 7000.0 - 1.3;
-  };
+  Sequence next{11u};
   double d[36];
-  for (int l = 0; l < 6; ++l) {
-    for (int q = 0; q <= l; ++q) d[l + 6 * q] = d[q + 6 * l] = next() * (l == q ? 1.0e5 : 3.0e4);
-  }
+  prepare_point_kernels(k, next, d);
   for (const int nnode : {8, 10, 20, 27}) {
     const int nevab = 3 * nnode;
     k.ent.NEVAB = nevab;
