@@ -116,6 +116,7 @@ struct SolidElementWork {
   std::vector<double> ELDIS;  // (3, MNODE, 2): nodal displacements (or positions), velocities
   std::vector<double> BMATX;  // (6, MEVAB): strain-displacement matrix
   std::vector<double> DBMAT;  // (6, MEVAB): constitutive matrix times BMATX
+  std::vector<double> KNODE;  // (MEVAB, MEVAB): small-strain stiffness of an element, rows by direction
   double AUX1[36] = {};       // constitutive matrix of the point
   double AUX3[36] = {};       // viscous matrix of the point
   double FGRAD[9] = {};       // deformation (or displacement) gradient

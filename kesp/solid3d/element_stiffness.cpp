@@ -182,7 +182,104 @@ typedef double Quad __attribute__((vector_size(32), aligned(8)));
   }
 }
 
+// The small-strain B of a solid holds, in the column of a dof of direction t (x, y, z), three
+// entries: in rows kRow1[t] < kRow2[t] < kRow3[t]; the rest are zero.
+constexpr int kRow1[3] = {0, 1, 3}, kRow2[3] = {2, 2, 4}, kRow3[3] = {4, 5, 5};
+constexpr int kMaxNode = kMaxEvab / 3;
+
+// kn[(3 j + t) nnode + m] += dvolu (u[0][t][m] DB(kRow1[t], j) + u[1][t][m] DB(kRow2[t], j)
+// + u[2][t][m] DB(kRow3[t], j)): row 3 m + t of column j, with u[r][t][m] B's entry in row
+// kRowr[t] of column 3 m + t. Lanes over the nodes, W at a time, the last ones one by one with
+// the same operations.
+template <int W>
+[[gnu::always_inline]] inline void add_small_strain_columns(double* kn, const double (*u)[3][kMaxNode],
+                                                            const double* db, int nnode, double dvolu) {
+  typedef double V __attribute__((vector_size(8 * W), aligned(8)));
+  const int full = nnode - nnode % W;
+  for (int j = 0; j < 3 * nnode; ++j) {
+    const double* dbj = db + 6 * j;
+    for (int t = 0; t < 3; ++t, kn += nnode) {
+      const double c1 = dbj[kRow1[t]], c2 = dbj[kRow2[t]], c3 = dbj[kRow3[t]];
+      const double *u1 = u[0][t], *u2 = u[1][t], *u3 = u[2][t];
+      for (int m = 0; m < full; m += W) {
+        V s = *reinterpret_cast<const V*>(u1 + m) * c1;
+        s = s + *reinterpret_cast<const V*>(u2 + m) * c2;
+        s = s + *reinterpret_cast<const V*>(u3 + m) * c3;
+        V* a = reinterpret_cast<V*>(kn + m);
+        *a = *a + dvolu * s;
+      }
+      for (int m = full; m < nnode; ++m) {
+        double s = u1[m] * c1;
+        s = s + u2[m] * c2;
+        s = s + u3[m] * c3;
+        kn[m] = kn[m] + dvolu * s;
+      }
+    }
+  }
+}
+
+void add_small_strain_base(double* kn, const double (*u)[3][kMaxNode], const double* db, int nnode, double dvolu) {
+  add_small_strain_columns<2>(kn, u, db, nnode, dvolu);
+}
+
+[[gnu::target("avx2")]] void add_small_strain_avx2(double* kn, const double (*u)[3][kMaxNode], const double* db,
+                                                   int nnode, double dvolu) {
+  add_small_strain_columns<4>(kn, u, db, nnode, dvolu);
+}
+
 }  // namespace
+
+void clear_small_strain_stiffness_v3d(Kesp& k) {
+  const std::size_t need = static_cast<std::size_t>(k.ent.NEVAB) * static_cast<std::size_t>(k.ent.NEVAB);
+  if (k.solid.KNODE.size() < need) k.solid.KNODE.resize(need);
+  std::fill(k.solid.KNODE.begin(), k.solid.KNODE.begin() + static_cast<std::ptrdiff_t>(need), 0.0);
+}
+
+void add_small_strain_stiffness_v3d(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, bool wide) {
+  const int nnode = k.ent.NEVAB / 3;
+  double u[3][3][kMaxNode];
+  for (int m = 0; m < nnode; ++m) {
+    for (int t = 0; t < 3; ++t) {
+      const double* b = bmatx + 6 * (3 * m + t);
+      u[0][t][m] = b[kRow1[t]];
+      u[1][t][m] = b[kRow2[t]];
+      u[2][t][m] = b[kRow3[t]];
+    }
+  }
+  // DB = D B over B's three entries per column, rows in order (the zero terms add nothing).
+  double db[6 * kMaxEvab];
+  for (int m = 0; m < nnode; ++m) {
+    for (int t = 0; t < 3; ++t) {
+      const double* d1 = dmatx + 6 * kRow1[t];
+      const double* d2 = dmatx + 6 * kRow2[t];
+      const double* d3 = dmatx + 6 * kRow3[t];
+      const double b1 = u[0][t][m], b2 = u[1][t][m], b3 = u[2][t][m];
+      double* dbj = db + 6 * (3 * m + t);
+      for (int l = 0; l < 6; l += 2) {
+        store_pair(dbj + l, load_pair(d1 + l) * b1 + load_pair(d2 + l) * b2 + load_pair(d3 + l) * b3);
+      }
+    }
+  }
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && wide) {
+    add_small_strain_avx2(k.solid.KNODE.data(), u, db, nnode, dvolu);
+  } else {
+    add_small_strain_base(k.solid.KNODE.data(), u, db, nnode, dvolu);
+  }
+}
+
+void flush_small_strain_stiffness_v3d(Kesp& k) {
+  const int nevab = k.ent.NEVAB, nnode = nevab / 3;
+  const double* kn = k.solid.KNODE.data();
+  double* estif = k.mat.ESTIF.data();
+  const std::ptrdiff_t ld = static_cast<std::ptrdiff_t>(k.mat.ESTIF.extent(1));
+  for (int j = 0; j < nevab; ++j) {
+    double* col = estif + ld * j;
+    for (int t = 0; t < 3; ++t, kn += nnode) {
+      for (int m = 0; m < nnode; ++m) col[3 * m + t] += kn[m];
+    }
+  }
+}
 
 void add_material_stiffness_v3d(Kesp& k, const double* bmatx, const double* db, double dvolu, bool wide) {
   const int nevab = k.ent.NEVAB;
@@ -313,6 +410,10 @@ void rigiv3d_(Kesp& k, int ielem, int kflag) {
   if (first_pass) e.TVOLU = 0.0;
   double* bmatx = w.BMATX.data();
   double dvolu = 0.0;
+  // A small-strain solid of three dofs per node: its B has the pattern of bmatsol_v3d_.
+  const bool small_strain = e.NTYPE == 6 && e.LARGE == 0 && e.NSTRE == 6 && e.NDOFN == 3 && nevab <= kMaxEvab &&
+                            nevab % 3 == 0;
+  if (small_strain) clear_small_strain_stiffness_v3d(k);
   for (int igx = 1; igx <= e.NGAUX; ++igx) {
     for (int igy = 1; igy <= e.NGAUY; ++igy) {
       for (int igz = 1; igz <= e.NGAUZ; ++igz) {
@@ -334,7 +435,11 @@ void rigiv3d_(Kesp& k, int ielem, int kflag) {
         }
         const double angle = e.NORI == 1 ? element_polar_angle_v3d(k) : 0.0;
         cglobso_v3d_(k, w.AUX1, w.AUX3, igx, igy, igz, angle);
-        kmatri_v3d_(k, bmatx, dvolu, w.AUX1, w.STRSG);
+        if (small_strain) {
+          add_small_strain_stiffness_v3d(k, bmatx, dvolu, w.AUX1);
+        } else {
+          kmatri_v3d_(k, bmatx, dvolu, w.AUX1, w.STRSG);
+        }
         if (e.IDINA == 1) {
           // Viscous damping of the law: B^T AUX3 B.
           double* db = w.DBMAT.data();
@@ -356,6 +461,7 @@ void rigiv3d_(Kesp& k, int ielem, int kflag) {
       }
     }
   }
+  if (small_strain) flush_small_strain_stiffness_v3d(k);
   base5i_v3d_(k, ielem);
   if (e.IDINA != 1 || e.IRFLAG != 0) return;
   masmatv3d_(k, ielem);

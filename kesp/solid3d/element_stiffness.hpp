@@ -23,6 +23,15 @@ void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod);
 // the rows of ESTIF: four-lane operands when wide and the processor has AVX2, two-lane ones
 // otherwise. Every sum runs over the six strains in order from zero, so both give the same bits.
 void add_material_stiffness_v3d(Kesp& k, const double* bmatx, const double* db, double dvolu, bool wide = true);
+// The material stiffness of a small-strain 3D solid of NEVAB (at most 81) dofs, three per node,
+// whose B has the pattern of bmatsol_v3d_ (three entries per column): clear sets the element's
+// sum KNODE to zero, add adds dvolu B^T D B of a point to it, flush
+// adds it to ESTIF. The sums are those of kmatri_v3d_ without their zero terms, so ESTIF, zero
+// before the first point, gains the same values. Lanes over the nodes: four when wide and the
+// processor has AVX2, two otherwise, with the same bits.
+void clear_small_strain_stiffness_v3d(Kesp& k);
+void add_small_strain_stiffness_v3d(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, bool wide = true);
+void flush_small_strain_stiffness_v3d(Kesp& k);
 // Adds the point's material (and, with large strains, geometric) stiffness to ESTIF.
 void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <immintrin.h>
+
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/lanes.hpp"
@@ -24,9 +26,9 @@ inline double* band_row(double* band, int b, int r) {
 }
 
 // The rows below a panel are updated in groups of eight columns: every entry of a group gets
-// y -= w[i] * L(j, i) over the panel columns i in turn. The kernels use element-wise arithmetic
-// only, so the factors do not depend on which kernel ran. The multipliers w come in pairs
-// (w, w), ready as two-lane operands.
+// y = y - w[i] * L(j, i), one correctly rounded fused multiply-subtract per panel column i in
+// turn. The vector kernels use the processor's fused instructions, the base kernel std::fma,
+// which rounds the same way, so the factors do not depend on which kernel ran.
 
 struct PairKernel {
   static constexpr int rows = 2;
@@ -36,32 +38,23 @@ struct PairKernel {
 
   // Entries y[q][0..8) of rows q = 0, 1.
   static void block(double* const* y, const double* const* w, const double* p, int width) {
-    double* ya = y[0];
-    double* yb = y[1];
-    const double* wa = w[0];
-    const double* wb = w[1];
-    Pair a0 = load(ya), a1 = load(ya + 2), a2 = load(ya + 4), a3 = load(ya + 6);
-    Pair b0 = load(yb), b1 = load(yb + 2), b2 = load(yb + 4), b3 = load(yb + 6);
+    double a[rows][kLanes];
+    for (int q = 0; q < rows; ++q) std::copy(y[q], y[q] + kLanes, a[q]);
     for (int i = 0; i < width; ++i, p += kLanes) {
-      const Pair p0 = load(p), p1 = load(p + 2), p2 = load(p + 4), p3 = load(p + 6);
-      const Pair x = load(wa + 2 * i), z = load(wb + 2 * i);
-      a0 -= x * p0;
-      a1 -= x * p1;
-      a2 -= x * p2;
-      a3 -= x * p3;
-      b0 -= z * p0;
-      b1 -= z * p1;
-      b2 -= z * p2;
-      b3 -= z * p3;
+      for (int q = 0; q < rows; ++q) {
+        const double x = -w[q][i];
+        for (int l = 0; l < kLanes; ++l) a[q][l] = std::fma(x, p[l], a[q][l]);
+      }
     }
-    store(ya, a0);
-    store(ya + 2, a1);
-    store(ya + 4, a2);
-    store(ya + 6, a3);
-    store(yb, b0);
-    store(yb + 2, b1);
-    store(yb + 4, b2);
-    store(yb + 6, b3);
+    for (int q = 0; q < rows; ++q) std::copy(a[q], a[q] + kLanes, y[q]);
+  }
+
+  // Two neighbouring groups: y[q][0..16), the second group's L entries at p + next.
+  static void block2(double* const* y, const double* const* w, const double* p, std::ptrdiff_t next, int width) {
+    double* y2[rows];
+    for (int q = 0; q < rows; ++q) y2[q] = y[q] + kLanes;
+    block(y, w, p, width);
+    block(y2, w, p + next, width);
   }
 
   // Forward solve of a group of eight rows (lanes) against the panel's unit lower triangle,
@@ -96,52 +89,50 @@ struct PairKernel {
 
   // The first `count` (1 to 8) entries of one row's group.
   static void one(double* y, int count, const double* w, const double* p, int width) {
-    double t[kLanes] = {};
-    std::copy(y, y + count, t);
-    Pair a0 = load(t), a1 = load(t + 2), a2 = load(t + 4), a3 = load(t + 6);
     for (int i = 0; i < width; ++i, p += kLanes) {
-      const Pair x = load(w + 2 * i);
-      a0 -= x * load(p);
-      a1 -= x * load(p + 2);
-      a2 -= x * load(p + 4);
-      a3 -= x * load(p + 6);
+      const double x = -w[i];
+      for (int l = 0; l < count; ++l) y[l] = std::fma(x, p[l], y[l]);
     }
-    store(t, a0);
-    store(t + 2, a1);
-    store(t + 4, a2);
-    store(t + 6, a3);
-    std::copy(t, t + count, y);
   }
 };
 
-// Four reals at any 8-byte boundary, for processors with AVX2; four rows at a time keep eight
-// independent sums in flight.
+// Four reals, for processors with AVX2 and FMA; four rows at a time keep eight independent
+// sums in flight.
 typedef double Quad __attribute__((vector_size(32), aligned(8)));
 
 struct QuadKernel {
   static constexpr int rows = 4;
 
-  [[gnu::target("avx2")]] static void block(double* const* y, const double* const* w, const double* p, int width) {
-    Quad s[rows][2];
+  [[gnu::target("avx2,fma")]] static void block(double* const* y, const double* const* w, const double* p,
+                                                int width) {
+    __m256d s[rows][2];
 #pragma GCC unroll 4
     for (int q = 0; q < rows; ++q) {
-      s[q][0] = *reinterpret_cast<const Quad*>(y[q]);
-      s[q][1] = *reinterpret_cast<const Quad*>(y[q] + 4);
+      s[q][0] = _mm256_loadu_pd(y[q]);
+      s[q][1] = _mm256_loadu_pd(y[q] + 4);
     }
     for (int i = 0; i < width; ++i, p += kLanes) {
-      const Quad p0 = *reinterpret_cast<const Quad*>(p), p1 = *reinterpret_cast<const Quad*>(p + 4);
+      const __m256d p0 = _mm256_loadu_pd(p), p1 = _mm256_loadu_pd(p + 4);
 #pragma GCC unroll 4
       for (int q = 0; q < rows; ++q) {
-        const double x = w[q][2 * i];
-        s[q][0] -= x * p0;
-        s[q][1] -= x * p1;
+        const __m256d x = _mm256_broadcast_sd(w[q] + i);
+        s[q][0] = _mm256_fnmadd_pd(x, p0, s[q][0]);
+        s[q][1] = _mm256_fnmadd_pd(x, p1, s[q][1]);
       }
     }
 #pragma GCC unroll 4
     for (int q = 0; q < rows; ++q) {
-      *reinterpret_cast<Quad*>(y[q]) = s[q][0];
-      *reinterpret_cast<Quad*>(y[q] + 4) = s[q][1];
+      _mm256_storeu_pd(y[q], s[q][0]);
+      _mm256_storeu_pd(y[q] + 4, s[q][1]);
     }
+  }
+
+  [[gnu::target("avx2,fma")]] static void block2(double* const* y, const double* const* w, const double* p,
+                                                 std::ptrdiff_t next, int width) {
+    double* y2[rows];
+    for (int q = 0; q < rows; ++q) y2[q] = y[q] + kLanes;
+    block(y, w, p, width);
+    block(y2, w, p + next, width);
   }
 
   [[gnu::target("avx2")]] static void solve(double* v, const double* const* lrow, const int* first,
@@ -164,87 +155,157 @@ struct QuadKernel {
     }
   }
 
-  [[gnu::target("avx2")]] static void one(double* y, int count, const double* w, const double* p, int width) {
-    double t[kLanes] = {};
-    for (int c = 0; c < count; ++c) t[c] = y[c];
-    Quad a0 = *reinterpret_cast<const Quad*>(t), a1 = *reinterpret_cast<const Quad*>(t + 4);
+  [[gnu::target("avx2,fma")]] static void one(double* y, int count, const double* w, const double* p, int width) {
     for (int i = 0; i < width; ++i, p += kLanes) {
-      const double x = w[2 * i];
-      a0 -= x * *reinterpret_cast<const Quad*>(p);
-      a1 -= x * *reinterpret_cast<const Quad*>(p + 4);
+      const double x = -w[i];
+      for (int l = 0; l < count; ++l) y[l] = std::fma(x, p[l], y[l]);
     }
-    *reinterpret_cast<Quad*>(t) = a0;
-    *reinterpret_cast<Quad*>(t + 4) = a1;
-    for (int c = 0; c < count; ++c) y[c] = t[c];
   }
 };
 
 // Eight reals (one group) for processors with AVX-512; eight rows at a time.
-typedef double Octo __attribute__((vector_size(64), aligned(8)));
-
 struct OctoKernel : QuadKernel {
   static constexpr int rows = 8;
 
   [[gnu::target("avx512f")]] static void block(double* const* y, const double* const* w, const double* p, int width) {
-    Octo s[rows];
+    __m512d s[rows];
 #pragma GCC unroll 8
-    for (int q = 0; q < rows; ++q) s[q] = *reinterpret_cast<const Octo*>(y[q]);
+    for (int q = 0; q < rows; ++q) s[q] = _mm512_loadu_pd(y[q]);
     for (int i = 0; i < width; ++i, p += kLanes) {
-      const Octo pi = *reinterpret_cast<const Octo*>(p);
+      const __m512d pi = _mm512_loadu_pd(p);
 #pragma GCC unroll 8
-      for (int q = 0; q < rows; ++q) s[q] -= w[q][2 * i] * pi;
+      for (int q = 0; q < rows; ++q) s[q] = _mm512_fnmadd_pd(_mm512_set1_pd(w[q][i]), pi, s[q]);
     }
 #pragma GCC unroll 8
-    for (int q = 0; q < rows; ++q) *reinterpret_cast<Octo*>(y[q]) = s[q];
+    for (int q = 0; q < rows; ++q) _mm512_storeu_pd(y[q], s[q]);
+  }
+
+  // The solve of QuadKernel in one operand per row: the same element-wise operations.
+  [[gnu::target("avx512f")]] static void solve(double* v, const double* const* lrow, const int* first,
+                                               const double* diag, int width) {
+    for (int i = 0; i < width; ++i) {
+      __m512d x = _mm512_loadu_pd(v + kLanes * i);
+      const double* li = lrow[i];
+      for (int j = first[i]; j < i; ++j) {
+        x = _mm512_sub_pd(x, _mm512_mul_pd(_mm512_set1_pd(li[j]), _mm512_loadu_pd(v + kLanes * j)));
+      }
+      if (diag != nullptr) x = _mm512_div_pd(x, _mm512_set1_pd(diag[i]));
+      _mm512_storeu_pd(v + kLanes * i, x);
+    }
+  }
+
+  // Both groups in one pass: two sums per row, the multiplier read once for both.
+  [[gnu::target("avx512f")]] static void block2(double* const* y, const double* const* w, const double* p,
+                                                std::ptrdiff_t next, int width) {
+    __m512d s[rows], t[rows];
+#pragma GCC unroll 8
+    for (int q = 0; q < rows; ++q) {
+      s[q] = _mm512_loadu_pd(y[q]);
+      t[q] = _mm512_loadu_pd(y[q] + kLanes);
+    }
+    for (int i = 0; i < width; ++i, p += kLanes) {
+      const __m512d pi = _mm512_loadu_pd(p), pj = _mm512_loadu_pd(p + next);
+#pragma GCC unroll 8
+      for (int q = 0; q < rows; ++q) {
+        const __m512d x = _mm512_set1_pd(w[q][i]);
+        s[q] = _mm512_fnmadd_pd(x, pi, s[q]);
+        t[q] = _mm512_fnmadd_pd(x, pj, t[q]);
+      }
+    }
+#pragma GCC unroll 8
+    for (int q = 0; q < rows; ++q) {
+      _mm512_storeu_pd(y[q], s[q]);
+      _mm512_storeu_pd(y[q] + kLanes, t[q]);
+    }
   }
 };
 
 // Subtracts the panel's product from rows c1..rend-1, columns c1..r of row r. Row r - c1 of
-// wbuf holds the paired multipliers of row r (zero outside the band); pbuf holds L(j, i) of the
-// panel columns i, in groups of eight rows j interleaved column by column. The panel columns
-// outside a block's band (zero multipliers) are skipped.
+// wbuf holds the multipliers of row r (zero outside the band); pbuf holds L(j, i) of the panel
+// columns i, in groups of eight rows j interleaved column by column. The panel columns outside a
+// block's band (zero multipliers) are skipped. The rows are taken in chunks whose multipliers
+// stay in the first-level cache while every group of pbuf passes once per chunk (instead of once
+// per block of rows); the order of the work changes nothing in any entry's sum.
 template <class Kernel>
 void update_below_panel(double* band, int b, int c1, int rend, const double* wbuf, const double* pbuf, int width) {
   constexpr int R = Kernel::rows;
+  constexpr int kChunk = 64;  // rows per chunk: 64 x 64 multipliers = 32 kB
+  constexpr int kBlocks = kChunk / R;
   const std::ptrdiff_t group = static_cast<std::ptrdiff_t>(kLanes) * kPanel;
   const int c0 = c1 - width;
-  for (int r = c1; r < rend; r += R) {
-    const int nr = std::min(R, rend - r), len = r - c1 + 1;
-    const int i0 = std::max(0, r - b + 1 - c0);  // the block's first panel column in the band
-    const double* p0 = pbuf + kLanes * i0;
+  struct Block {
+    int nr, len, i0;
     double* y[R];
     const double* w[R];
-    for (int q = 0; q < nr; ++q) {
-      y[q] = band_row(band, b, r + q) + c1;
-      w[q] = wbuf + static_cast<std::ptrdiff_t>(r + q - c1) * 2 * kPanel + 2 * i0;
+  };
+  Block blocks[kBlocks];
+  for (int rc = c1; rc < rend; rc += kChunk) {
+    const int nb = (std::min(rend, rc + kChunk) - rc + R - 1) / R;
+    int groups = 0;
+    for (int k = 0; k < nb; ++k) {
+      Block& bl = blocks[k];
+      const int r = rc + R * k;
+      bl.nr = std::min(R, rend - r);
+      bl.len = r - c1 + 1;
+      bl.i0 = std::max(0, r - b + 1 - c0);  // the block's first panel column in the band
+      for (int q = 0; q < bl.nr; ++q) {
+        bl.y[q] = band_row(band, b, r + q) + c1;
+        bl.w[q] = wbuf + static_cast<std::ptrdiff_t>(r + q - c1) * kPanel + bl.i0;
+      }
+      groups = std::max(groups, (bl.len + bl.nr - 1 + kLanes - 1) / kLanes);
     }
-    if (nr < R) {
-      for (int q = 0; q < nr; ++q) {
-        for (int g = 0; kLanes * g < len + q; ++g) {
-          Kernel::one(y[q] + kLanes * g, std::min(kLanes, len + q - kLanes * g), w[q], p0 + group * g, width - i0);
+    // One group g of a block.
+    auto single = [&](const Block& bl, int g) {
+      const int len = bl.len, w = width - bl.i0;
+      if (kLanes * g >= len + bl.nr - 1) return;
+      const double* pg = pbuf + kLanes * bl.i0 + group * g;
+      if (bl.nr < R) {
+        for (int q = 0; q < bl.nr; ++q) {
+          const int count = std::min(kLanes, len + q - kLanes * g);
+          if (count > 0) Kernel::one(bl.y[q] + kLanes * g, count, bl.w[q], pg, w);
+        }
+      } else if (kLanes * (g + 1) <= len) {
+        // A group every row of the block fills.
+        double* yg[R];
+        for (int q = 0; q < R; ++q) yg[q] = bl.y[q] + kLanes * g;
+        Kernel::block(yg, bl.w, pg, w);
+      } else {
+        // The last one or two groups end at each row's diagonal: through a padded tile.
+        double tile[R][kLanes];
+        double* yg[R];
+        for (int q = 0; q < R; ++q) {
+          const int count = std::clamp(len + q - kLanes * g, 0, kLanes);
+          std::copy(bl.y[q] + kLanes * g, bl.y[q] + kLanes * g + count, tile[q]);
+          std::fill(tile[q] + count, tile[q] + kLanes, 0.0);
+          yg[q] = tile[q];
+        }
+        Kernel::block(yg, bl.w, pg, w);
+        for (int q = 0; q < R; ++q) {
+          std::copy(tile[q], tile[q] + std::clamp(len + q - kLanes * g, 0, kLanes), bl.y[q] + kLanes * g);
         }
       }
-      continue;
-    }
-    // The groups every row of the block fills, then the last one or two, which end at each
-    // row's diagonal, through a padded tile.
-    const int full = len / kLanes;
-    double* yg[R];
-    for (int g = 0; g < full; ++g) {
-      for (int q = 0; q < R; ++q) yg[q] = y[q] + kLanes * g;
-      Kernel::block(yg, w, p0 + group * g, width - i0);
-    }
-    double tile[R][kLanes];
-    for (int g = full; kLanes * g < len + R - 1; ++g) {
-      for (int q = 0; q < R; ++q) {
-        const int count = std::clamp(len + q - kLanes * g, 0, kLanes);
-        std::copy(y[q] + kLanes * g, y[q] + kLanes * g + count, tile[q]);
-        std::fill(tile[q] + count, tile[q] + kLanes, 0.0);
-        yg[q] = tile[q];
-      }
-      Kernel::block(yg, w, p0 + group * g, width - i0);
-      for (int q = 0; q < R; ++q) {
-        std::copy(tile[q], tile[q] + std::clamp(len + q - kLanes * g, 0, kLanes), y[q] + kLanes * g);
+    };
+    // Groups two at a time: full pairs go to the kernel together.
+    for (int g = 0; g < groups; g += 2) {
+      for (int k = 0; k < nb; ++k) {
+        const Block& bl = blocks[k];
+        // The next block's entries of these groups, from rows far apart in the band.
+        if (k + 1 < nb) {
+          for (int q = 0; q < blocks[k + 1].nr; ++q) {
+            const double* y = blocks[k + 1].y[q] + kLanes * g;
+            __builtin_prefetch(y);
+            __builtin_prefetch(y + kLanes);
+            __builtin_prefetch(y + 2 * kLanes - 1);
+          }
+        }
+        if (bl.nr == R && kLanes * (g + 2) <= bl.len) {
+          double* yg[R];
+          for (int q = 0; q < R; ++q) yg[q] = bl.y[q] + kLanes * g;
+          Kernel::block2(yg, bl.w, pbuf + kLanes * bl.i0 + group * g, group, width - bl.i0);
+        } else {
+          single(bl, g);
+          if (g + 1 < groups) single(bl, g + 1);
+        }
       }
     }
   }
@@ -309,6 +370,12 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
     for (int r0 = c1; r0 < rend; r0 += kLanes) {
       double* v = pbuf + group * ((r0 - c1) / kLanes);
       const int nl = std::min(kLanes, rend - r0);
+      // The panel columns of the next eight rows, far apart in the band, on their way.
+      for (int r = r0 + kLanes; r < std::min(rend, r0 + 2 * kLanes); ++r) {
+        const double* row = band_row(band, b, r);
+        for (int i = std::max(c0, r - b + 1); i < c1; i += 8) __builtin_prefetch(row + i);
+        __builtin_prefetch(row + c1 - 1);
+      }
       for (int l = 0; l < kLanes; ++l) {
         const int r = r0 + l, from = l < nl ? std::max(0, r - b + 1 - c0) : width;
         for (int i = 0; i < from; ++i) v[kLanes * i + l] = 0.0;
@@ -317,8 +384,8 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
       }
       Kernel::solve(v, lrow, first, ldlt ? nullptr : dg, width);
       for (int l = 0; l < nl; ++l) {
-        double* w = wbuf + static_cast<std::ptrdiff_t>(r0 + l - c1) * 2 * kPanel;
-        for (int i = 0; i < width; ++i) w[2 * i] = w[2 * i + 1] = v[kLanes * i + l];
+        double* w = wbuf + static_cast<std::ptrdiff_t>(r0 + l - c1) * kPanel;
+        for (int i = 0; i < width; ++i) w[i] = v[kLanes * i + l];
       }
       if (ldlt) {
         for (int i = 0; i < width; ++i) {
@@ -341,22 +408,23 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
 void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, BandKernel kernel) {
   if (n <= 0) return;
   const bool ldlt = kind == BandFactor::Ldlt;
-  // Work: the assembled diagonal (Ldlt), the paired multipliers and the packed L entries of the
+  // Work: the assembled diagonal (Ldlt), the multipliers and the packed L entries of the
   // rows below a panel (at most b - 1 of them), the panel's diagonal, and one row's panel
   // entries.
   const std::size_t below = static_cast<std::size_t>(b > 1 ? b - 1 : 0);
   const std::size_t groups = (below + kLanes - 1) / kLanes;
   const std::size_t ndiag = ldlt ? static_cast<std::size_t>(n) : 0;
-  const std::size_t need = ndiag + 2 * below * kPanel + groups * kLanes * kPanel + 2 * kPanel;
+  const std::size_t need = ndiag + below * kPanel + groups * kLanes * kPanel + 2 * kPanel;
   grow_or_stop(k, k.mat.BANDWORK, need, "BANDWORK");
   double* diag0 = k.mat.BANDWORK.data();
   double* wbuf = diag0 + ndiag;
-  double* pbuf = wbuf + 2 * below * kPanel;
+  double* pbuf = wbuf + below * kPanel;
   double* dg = pbuf + groups * kLanes * kPanel;
   double* u = dg + kPanel;
   for (std::size_t r = 0; r < ndiag; ++r) diag0[r] = band[r * static_cast<std::size_t>(b) + static_cast<std::size_t>(b - 1)];
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 = __builtin_cpu_supports("avx512f");
+  // The vector kernels need the fused instructions; AVX-512 also runs the AVX2 solve.
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f");
   if (avx512 && (kernel == BandKernel::Best || kernel == BandKernel::Avx512)) {
     factor_panels<OctoKernel>(k, band, n, b, ldlt, diag0, wbuf, pbuf, dg, u);
   } else if (avx2 && kernel != BandKernel::Base) {

@@ -9,7 +9,8 @@ struct Kesp;
 enum class BandFactor { Ldlt, Cholesky };
 // The kernel of the update below a panel: the widest the processor runs (Best), or at most the
 // named one (a processor without it falls back to the next narrower). All give the same
-// factors, bit for bit.
+// factors, bit for bit: the update is one correctly rounded fused multiply-subtract per term on
+// every kernel (the vector kernels need FMA; the base kernel calls std::fma).
 enum class BandKernel { Best, Avx512, Avx2, Base };
 
 // Factorises rows 1..n of a band of half width b in place: L below the diagonal with D on it

@@ -108,31 +108,39 @@ void ensamb_v3d_(Kesp& k, int /*ielem*/, int selector, int kind) {
     }
   }
   const FArray<double, 1>& prescribed = selector == 1 ? m.FIXED : m.FIXWO;
+  const FArray<double, 2>& load = selector == 1 ? m.ELOAD : m.RLOAD;
   const bool reform = e.KRESL < 2 || e.ICOUP == 2;
-  const int b = e.NTBANDA;
-  const int stride = band_row_stride_v3d(e);
+  const int b = e.NTBANDA, nbanda = e.NBANDA;
+  const std::ptrdiff_t stride = band_row_stride_v3d(e);
+  // Slots taken: the diagonal only (kind 1), the lower half (the symmetric solvers), or all.
+  const int last = kind == 1 ? b : (e.ISOLVER < 4 ? std::numeric_limits<int>::max() : b);
+  double pre[3 * 27];  // prescribed value of every element dof without an equation
+  for (int c = 0; c < nevab; ++c) pre[c] = geq[c] == 0 ? prescribed(gdof[c]) : 0.0;
   double* band = m.STIFFG.data();
+  double* eloadg = m.ELOADG.data();
+  const double* estif = m.ESTIF.data();
+  const std::ptrdiff_t ld = static_cast<std::ptrdiff_t>(m.ESTIF.extent(1));
   for (int r = 0; r < nevab; ++r) {
     const int ieq = geq[r];
     if (ieq <= 0) continue;
     const int ig = gdof[r];
-    m.ELOADG(ieq) += selector == 1 ? m.ELOAD(r + 1, 1) : m.RLOAD(r + 1, 1);
+    const bool whole = ig <= nbanda;  // every dof of the element lies within the band of ig
+    const double* er = estif + r;     // ESTIF(r + 1, c + 1) at er[ld c]
+    double f = eloadg[ieq - 1] + load(r + 1, 1);
     double* row = band + static_cast<std::ptrdiff_t>(ieq - 1) * stride;
     for (int c = 0; c < nevab; ++c) {
-      const double a = m.ESTIF(r + 1, c + 1);
+      const double a = er[ld * c];
       const int jeq = geq[c];
       if (jeq == 0) {
-        m.ELOADG(ieq) -= a * prescribed(gdof[c]);
+        f -= a * pre[c];
         continue;
       }
-      if (!reform || !(ig <= e.NBANDA || gdof[c] > ig - e.NBANDA)) continue;
+      if (!reform || !(whole || gdof[c] > ig - nbanda)) continue;
       const int pos = jeq - ieq + b;
-      if (kind == 1) {
-        if (pos == b) row[0] += a;
-      } else if (e.ISOLVER < 4 || pos <= b) {
-        row[pos - 1] += a;
-      }
+      if (pos > last || (kind == 1 && pos != b)) continue;
+      row[kind == 1 ? 0 : pos - 1] += a;
     }
+    eloadg[ieq - 1] = f;
   }
 }
 

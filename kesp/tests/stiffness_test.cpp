@@ -15,6 +15,32 @@
 
 namespace kesp::test::stiffness_test {
 
+namespace {
+
+// Values in [-1.3, 1.56] from a fixed sequence.
+struct Sequence {
+  unsigned state;
+  double operator()() {
+    state = state * 1103515245u + 12345u;
+    return static_cast<double>((state >> 8) % 20001u) / 7000.0 - 1.3;
+  }
+};
+
+// k ready for the point kernels of a small-strain 3D solid of up to 81 dofs (ESTIF 81 x 81);
+// d a full symmetric constitutive matrix (no zero blocks).
+void prepare_point_kernels(Kesp& k, Sequence& next, double* d) {
+  k.mat.ESTIF.allocate({81, 81}, 0.0);
+  k.solid.DBMAT.assign(6 * 81, 0.0);
+  k.ent.NTYPE = 6;
+  k.ent.NSTRE = 6;
+  k.ent.LARGE = 0;
+  for (int l = 0; l < 6; ++l) {
+    for (int q = 0; q <= l; ++q) d[l + 6 * q] = d[q + 6 * l] = next() * (l == q ? 1.0e5 : 3.0e4);
+  }
+}
+
+}  // namespace
+
 class Stiffness : public KespRun {
  protected:
   static constexpr double kE = 210000.0, kNu = 0.3;
@@ -253,20 +279,9 @@ TEST_F(Stiffness, PlaneLargeStrainMatrix) {
 TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
   Kesp& k = fresh();
   const int mevab = 81;
-  k.mat.ESTIF.allocate({mevab, mevab}, 0.0);
-  k.solid.DBMAT.assign(6 * mevab, 0.0);
-  k.ent.NTYPE = 6;
-  k.ent.NSTRE = 6;
-  k.ent.LARGE = 0;
-  unsigned state = 7u;
-  auto next = [&] {
-    state = state * 1103515245u + 12345u;
-    return static_cast<double>((state >> 8) % 20001u) / 7000.0 - 1.3;
-  };
+  Sequence next{7u};
   double d[36];
-  for (int l = 0; l < 6; ++l) {
-    for (int q = 0; q <= l; ++q) d[l + 6 * q] = d[q + 6 * l] = next() * (l == q ? 1.0e5 : 3.0e4);
-  }
+  prepare_point_kernels(k, next, d);
   const double dvolu = 0.3712;
   for (const int nevab : {24, 30, 60, 81}) {
     SCOPED_TRACE("NEVAB " + std::to_string(nevab));
@@ -304,6 +319,61 @@ TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
     }
     add_material_stiffness_v3d(k, b.data(), db.data(), dvolu, false);
     ASSERT_EQ(std::vector<double>(k.mat.ESTIF.data(), k.mat.ESTIF.data() + k.mat.ESTIF.size()), once);
+  }
+}
+
+// The small-strain path of a solid (three entries per column of B) gives ESTIF the bits of the
+// full product B^T D B summed point by point, for every element size, a matrix D without zero
+// blocks, a released (zero) column, and both lane widths; entries beyond the element's dofs stay.
+TEST_F(Stiffness, SmallStrainStiffnessEqualsTheFullProduct) {
+  Kesp& k = fresh();
+  const int mevab = 81;
+  Sequence next{11u};
+  double d[36];
+  prepare_point_kernels(k, next, d);
+  for (const int nnode : {8, 10, 20, 27}) {
+    const int nevab = 3 * nnode;
+    k.ent.NEVAB = nevab;
+    // Three points; B of the small-strain pattern from node gradients a, column 4 released.
+    std::vector<std::vector<double>> bs;
+    for (int g = 0; g < 3; ++g) {
+      std::vector<double> b(static_cast<std::size_t>(6 * mevab), 0.0);
+      for (int n = 0; n < nnode; ++n) {
+        const double a1 = next(), a2 = next(), a3 = next();
+        double* c = &b[static_cast<std::size_t>(18 * n)];
+        c[0] = a1, c[2] = a2, c[4] = a3;
+        c[6 + 1] = a2, c[6 + 2] = a1, c[6 + 5] = a3;
+        c[12 + 3] = a3, c[12 + 4] = a1, c[12 + 5] = a2;
+      }
+      std::fill(b.begin() + 6 * 4, b.begin() + 6 * 5, 0.0);
+      bs.push_back(b);
+    }
+    const double dvolu[3] = {0.3712, 0.125, 2.5e-3};
+    auto outside = [](int i, int j) { return 0.01 * i - 0.02 * j; };
+    auto reset = [&](int nevab_used) {
+      for (int j = 1; j <= mevab; ++j) {
+        for (int i = 1; i <= mevab; ++i) k.mat.ESTIF(i, j) = (i <= nevab_used && j <= nevab_used) ? 0.0 : outside(i, j);
+      }
+    };
+    reset(nevab);
+    for (int g = 0; g < 3; ++g) kmatri_v3d_(k, bs[static_cast<std::size_t>(g)].data(), dvolu[g], d, nullptr);
+    const std::vector<double> full(k.mat.ESTIF.data(), k.mat.ESTIF.data() + k.mat.ESTIF.size());
+    for (const bool wide : {true, false}) {
+      SCOPED_TRACE("nodes " + std::to_string(nnode) + (wide ? ", wide" : ", two lanes"));
+      reset(nevab);
+      clear_small_strain_stiffness_v3d(k);
+      for (int g = 0; g < 3; ++g) {
+        add_small_strain_stiffness_v3d(k, bs[static_cast<std::size_t>(g)].data(), dvolu[g], d, wide);
+      }
+      flush_small_strain_stiffness_v3d(k);
+      for (int j = 1; j <= mevab; ++j) {
+        for (int i = 1; i <= mevab; ++i) {
+          ASSERT_EQ(k.mat.ESTIF(i, j), full[static_cast<std::size_t>(i - 1 + mevab * (j - 1))]) << i << " " << j;
+        }
+      }
+      EXPECT_NE(k.mat.ESTIF(1, 2), 0.0);
+      EXPECT_EQ(k.mat.ESTIF(5, 7), 0.0);  // the released column
+    }
   }
 }
 
