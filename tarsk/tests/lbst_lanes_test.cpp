@@ -22,7 +22,8 @@ std::vector<std::array<double, 3>> plate_nodes() {
   std::vector<std::array<double, 3>> xyz;
   for (int j = 0; j <= kSquares; ++j)
     for (int i = 0; i <= kSquares; ++i)
-      xyz.push_back({i + 0.2 * std::sin(1.3 * i + 2.1 * j), j + 0.15 * std::cos(0.7 * i * j + j), 0.05 * std::sin(i + 0.5 * j)});
+      xyz.push_back({i + 0.2 * std::sin(1.3 * i + 2.1 * j), j + 0.15 * std::cos(0.7 * i * j + j),
+                     0.05 * std::sin(i + 0.5 * j)});
   return xyz;
 }
 std::vector<std::array<int, 3>> plate_triangles() {
