@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "input_fixture.hpp"
@@ -112,6 +113,36 @@ struct Energy {
     return el.area / 2 * (e[0] * n[0] + e[1] * n[1] + e[2] * n[2] + k[0] * m[0] + k[1] * m[1] + k[2] * m[2]);
   }
 };
+
+// One or two free sides: the corrected curvature bends no free side about itself (its normal
+// curvature across the side is zero), while the element's other curvatures remain.
+TEST(LbstKinematics, FreeSidesCarryNoNormalCurvature) {
+  const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 2}, {1, 2}};
+  for (const auto& free : cases) {
+    SCOPED_TRACE(::testing::Message() << "free sides " << free.front() << (free.size() > 1 ? " and " : "")
+                                      << (free.size() > 1 ? std::to_string(free.back()) : ""));
+    ReaderFixture f;
+    ELE14_ELM e;
+    LbstSides sides = interior();
+    Patch x = patch(0.0), y = patch(0.6);
+    for (const int i : free) {
+      sides.has_nb[i] = false;
+      for (int d = 0; d < 3; ++d) x[static_cast<std::size_t>(9 + 3 * i + d)] = y[static_cast<std::size_t>(9 + 3 * i + d)] = 0.0;
+    }
+    AXEP14(f.c, x.data(), e, sides, 0.2, true);
+    e.curv0 = {0.0, 0.0, 0.0};
+    const auto m = measures(y, e, sides, true);
+    const double r[3] = {m[3] / 2, m[4] / 2, m[5]};
+    const double size = std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]);
+    EXPECT_GT(size, 0.1);
+    for (const int i : free) {
+      // The side's normal in local axes, from the element's coefficients of its opposite node.
+      const double s1 = e.cd1[static_cast<std::size_t>(i)], s2 = e.cd2[static_cast<std::size_t>(i)];
+      const double l = std::hypot(s1, s2), n1 = s2 / l, n2 = -s1 / l;
+      EXPECT_NEAR(n1 * n1 * r[0] + n2 * n2 * r[1] + n1 * n2 * r[2], 0.0, 1e-12 * size) << "side " << i;
+    }
+  }
+}
 
 TEST(LbstKinematics, NodalForcesAreTheGradientOfThePatchEnergy) {
   struct Case {

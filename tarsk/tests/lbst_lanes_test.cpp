@@ -1,6 +1,7 @@
-// The LBST force pass in lanes against the element-by-element pass: a warped plate whose
-// interior elements go through the lanes and whose border elements do not, stretched, bent
-// and sheared over several passes; every width the processor runs must give the same bits.
+// The LBST force pass in lanes against the element-by-element pass: a warped plate with free
+// (and clamped) borders, stretched, bent and sheared over several passes, whose elements go
+// through lanes of every width the processor runs, and through the element pass where the
+// lanes do not reach: both must give the same bits.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,7 +22,8 @@ std::vector<std::array<double, 3>> plate_nodes() {
   std::vector<std::array<double, 3>> xyz;
   for (int j = 0; j <= kSquares; ++j)
     for (int i = 0; i <= kSquares; ++i)
-      xyz.push_back({i + 0.2 * std::sin(1.3 * i + 2.1 * j), j + 0.15 * std::cos(0.7 * i * j + j), 0.05 * std::sin(i + 0.5 * j)});
+      xyz.push_back({i + 0.2 * std::sin(1.3 * i + 2.1 * j), j + 0.15 * std::cos(0.7 * i * j + j),
+                     0.05 * std::sin(i + 0.5 * j)});
   return xyz;
 }
 std::vector<std::array<int, 3>> plate_triangles() {
@@ -76,6 +78,7 @@ TEST(LbstLanes, EveryWidthGivesTheBitsOfTheElementPass) {
     bool large;
     std::vector<double> steps;  // stretch levels of the successive passes
     bool update = true;
+    bool clamped = false;  // the sides along y = 0 clamped
   };
   const Case cases[] = {
       {"elastic layers", 5, true, {0.002, 0.004, 0.003}},
@@ -85,13 +88,18 @@ TEST(LbstLanes, EveryWidthGivesTheBitsOfTheElementPass) {
       {"flowing layers, small strains", 8, false, {0.004, 0.01, 0.02}},
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
+      {"clamped edge", 8, true, {0.004, 0.01}, true, true},
   };
   for (const Case& k : cases)
     for (const int width : {2, 4, 8}) {
       if (!lbst_lane_width_supported(width)) continue;
       SCOPED_TRACE(::testing::Message() << k.what << ", " << width << " lanes");
-      LbstModel ref(k.isec, 0.0, plate_triangles(), k.large, plate_nodes());
-      LbstModel lanes(k.isec, 0.0, plate_triangles(), k.large, plate_nodes());
+      auto clamp = [&k](Tarsk& t) {
+        if (k.clamped)
+          for (int n = 1; n <= kSquares + 1; ++n) t.npo.RFSFIX(n) = 1;
+      };
+      LbstModel ref(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp);
+      LbstModel lanes(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp);
       ref.t().ele14.lane_width = 0;
       lanes.t().ele14.lane_width = width;
       for (LbstModel* md : {&ref, &lanes}) md->t().stat.STATE_UPDATE = k.update;

@@ -163,9 +163,17 @@ void transverse_shear(ELE14_SET& set, const ELE14_ELM& e, const double* mm, int 
   r[6] = q1, r[7] = q2;
 }
 
-// An element the lanes take: three neighbours, section ISEC, a table of NVAR rows per layer or none.
-bool lane_element(const ELE14_ELM& e, int isec, int nvar) {
-  return e.isec == isec && e.lnods[3] > 0 && e.lnods[4] > 0 && e.lnods[5] > 0 && (e.gauss < 0 || e.nvar == nvar);
+// An element the lanes take: section ISEC, a table of NVAR rows per layer or none, and every
+// side across a neighbour or free (a boundary side is clamped when both its nodes have a clamp
+// code, CLAMP(node)).
+template <class Clamp>
+bool lane_element(const ELE14_ELM& e, int isec, int nvar, Clamp clamp) {
+  if (e.isec != isec || (e.gauss >= 0 && e.nvar != nvar)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (e.lnods[static_cast<std::size_t>(3 + i)] == 0 && clamp(e.lnods[static_cast<std::size_t>(kLbstNext[i])]) != 0 &&
+        clamp(e.lnods[static_cast<std::size_t>(kLbstPrev[i])]) != 0)
+      return false;
+  return true;
 }
 
 // The elements P .. P+WIDTH-1 of the set gathered into the lanes of G; STATE: their layer
@@ -173,11 +181,21 @@ bool lane_element(const ELE14_ELM& e, int isec, int nvar) {
 void lane_gather(const ELE14_SET& set, int p, int width, const double* coord, bool state, int nvar, int nl,
                  LbstLaneGroup& g) {
   static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
+  g.closed = true;
+  for (int i = 0; i < width; ++i) {
+    const ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
+    g.closed = g.closed && e.lnods[3] != 0 && e.lnods[4] != 0 && e.lnods[5] != 0;
+  }
   for (int i = 0; i < width; ++i) {
     const ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
 #pragma GCC unroll 6
     for (int m = 0; m < 6; ++m) {
-      const double* xn = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(m)] - 1);
+      const int n = e.lnods[static_cast<std::size_t>(m)];
+      if (n == 0) {
+        g.x[3 * m][i] = g.x[3 * m + 1][i] = g.x[3 * m + 2][i] = 0.0;
+        continue;
+      }
+      const double* xn = coord + 3 * static_cast<std::ptrdiff_t>(n - 1);
       g.x[3 * m][i] = xn[0], g.x[3 * m + 1][i] = xn[1], g.x[3 * m + 2][i] = xn[2];
     }
 #pragma GCC unroll 12
@@ -188,6 +206,17 @@ void lane_gather(const ELE14_SET& set, int p, int width, const double* coord, bo
     for (int k = 0; k < 3; ++k) {
       g.side_ratio[k][i] = e.side_ratio[static_cast<std::size_t>(k)];
       g.curv0[k][i] = e.curv0[static_cast<std::size_t>(k)];
+    }
+    if (!g.closed) {
+      LbstSides sides;
+      for (int k = 0; k < 3; ++k) {
+        sides.has_nb[k] = e.lnods[static_cast<std::size_t>(3 + k)] != 0;
+        std::memcpy(&g.nb[k][i], sides.has_nb[k] ? &kTrue : &kFalse, sizeof(double));
+      }
+      double fm[3][3];
+      const int nfree = lbst_free_edge_matrix(e, sides, fm);
+      std::memcpy(&g.free_edge[i], nfree == 1 || nfree == 2 ? &kTrue : &kFalse, sizeof(double));
+      for (int k = 0; k < 9; ++k) g.fm[k][i] = fm[k / 3][k % 3];
     }
     g.area[i] = e.area;
     const bool has = e.gauss >= 0;
@@ -284,6 +313,9 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   const int width = t.ele14.lane_width < 0 ? lbst_lane_width_best()
                     : lbst_lane_width_supported(t.ele14.lane_width) ? t.ele14.lane_width
                                                                      : 0;
+  auto clamp = [&](int n) {
+    return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
+  };
   LbstLaneSection ls;
   int ls_isec = -1;
   LbstLaneGroup lg;
@@ -300,7 +332,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     // The run of elements the lanes take from P, in groups of the widest width it fills.
     int run = 0;
     if (lanes && ls.ok)
-      while (run < width && p + run <= nelem && lane_element(set.elems[static_cast<std::size_t>(p - 1 + run)], w.isec, w.nvar))
+      while (run < width && p + run <= nelem &&
+             lane_element(set.elems[static_cast<std::size_t>(p - 1 + run)], w.isec, w.nvar, clamp))
         ++run;
     int n = width;
     while (n > run || (n >= 2 && !lbst_lane_width_supported(n))) n /= 2;
@@ -344,7 +377,9 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
         }
       }
       for (int m = 0; m < 6; ++m) {
-        double* rn = &res(1, e.lnods[static_cast<std::size_t>(m)]);
+        const int node = e.lnods[static_cast<std::size_t>(m)];
+        if (node < 1) continue;
+        double* rn = &res(1, node);
         rn[0] += lg.f[3 * m][i], rn[1] += lg.f[3 * m + 1][i], rn[2] += lg.f[3 * m + 2][i];
       }
     }

@@ -32,15 +32,17 @@ inline void diff3(const double* a, const double* b, double* c) {
 // Every side has a neighbour: no clamped or free side to treat.
 inline bool sides_closed(const LbstSides& s) { return s.has_nb[0] && s.has_nb[1] && s.has_nb[2]; }
 
-// The free sides of the element: their count and the free-edge matrix M (identity otherwise).
-int free_edge_matrix(const ELE14_ELM& e, const LbstSides& s, double m[3][3]) {
+}  // namespace
+
+int lbst_free_edge_matrix(const ELE14_ELM& e, const LbstSides& s, double m[3][3]) {
   int f[3], nfree = 0;
   for (int i = 0; i < 3; ++i)
     if (!s.has_nb[i] && !s.clamped[i]) f[nfree++] = i;
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b < 3; ++b) m[a][b] = a == b ? 1.0 : 0.0;
+  // Column side + 1 of the coefficient tables holds the matrix (column 0 is the element's).
   if (nfree == 1) {
-    const int i = f[0];
+    const int i = f[0] + 1;
     m[0][0] = cd(e.cd1, 0, i), m[1][0] = cd(e.cd1, 1, i), m[2][0] = cd(e.cd1, 2, i);
     m[1][1] = cd(e.cd2, 0, i), m[2][1] = cd(e.cd2, 1, i), m[2][2] = cd(e.cd2, 2, i);
     m[0][1] = m[1][0];
@@ -48,15 +50,13 @@ int free_edge_matrix(const ELE14_ELM& e, const LbstSides& s, double m[3][3]) {
     m[1][2] = m[2][1] / 2.0;
   } else if (nfree == 2) {
     for (int a = 0; a < 3; ++a) {
-      m[a][0] = cd(e.cd1, a, f[0]);
-      m[a][1] = cd(e.cd2, a, f[0]);
-      m[a][2] = cd(e.cd1, a, f[1]);
+      m[a][0] = cd(e.cd1, a, f[0] + 1);
+      m[a][1] = cd(e.cd2, a, f[0] + 1);
+      m[a][2] = cd(e.cd1, a, f[1] + 1);
     }
   }
   return nfree;
 }
-
-}  // namespace
 
 void AXEP14(C_INPUT& c, const double* x, ELE14_ELM& e, const LbstSides& sides, double angle, bool irregular) {
   double s[3][3];
@@ -253,7 +253,7 @@ void STRA14(const double* x, ELE14_ELM& e, const LbstSides& sides, bool irregula
   for (int kk = 0; kk < 3; ++kk) r[kk] = dot3(g.H[kk], g.t3);
   if (!sides_closed(sides)) {
     double m[3][3];
-    const int nfree = free_edge_matrix(e, sides, m);
+    const int nfree = lbst_free_edge_matrix(e, sides, m);
     if (nfree == 1 || nfree == 2) {
       const double kappa[3] = {r[0], r[1], r[2]};
       for (int a = 0; a < 3; ++a) r[a] = m[a][0] * kappa[0] + m[a][1] * kappa[1] + m[a][2] * kappa[2];
@@ -275,7 +275,7 @@ void BFLE14(const ELE14_ELM& e, const LbstSides& sides, const LbstGeometry& g, c
   double mt[3] = {m[0], m[1], m[2]};
   double mm[3][3];
   const bool closed = sides_closed(sides);
-  const int nfree = closed ? 0 : free_edge_matrix(e, sides, mm);
+  const int nfree = closed ? 0 : lbst_free_edge_matrix(e, sides, mm);
   if (nfree == 1 || nfree == 2)
     for (int b = 0; b < 3; ++b) mt[b] = mm[0][b] * m[0] + mm[1][b] * m[1] + mm[2][b] * m[2];
   for (int p = 0; p < 6; ++p) f6[p] = g.C[p][0] * mt[0] + g.C[p][1] * mt[1] + g.C[p][2] * mt[2];

@@ -28,6 +28,10 @@ struct LbstGeometry {
   double C[6][3];       // part of H linear in the patch: H_k = sum_p C[p][k] x_p (+ clamped sides)
 };
 
+// The free sides of E (neither a neighbour nor clamped): their count and the free-edge matrix M
+// that acts on the curvatures when there are one or two (identity otherwise).
+int lbst_free_edge_matrix(const ELE14_ELM& e, const LbstSides& s, double m[3][3]);
+
 // x: patch coordinates (3, 6) column by patch node; angle in radians. Writes cd1, cd2, area
 // and side_ratio of E. A degenerate triangle stops the run.
 void AXEP14(C_INPUT& c, const double* x, ELE14_ELM& e, const LbstSides& sides, double angle, bool irregular);

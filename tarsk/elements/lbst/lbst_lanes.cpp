@@ -90,7 +90,9 @@ typedef double V __attribute__((vector_size(64)));
 constexpr int W = 8;
 inline V vsqrt(V x) { return _mm512_mask_sqrt_pd(x, static_cast<__mmask8>(0xff), x); }
 template <class M>
-inline bool vany(M m) { return _mm512_test_epi64_mask(reinterpret_cast<__m512i>(m), reinterpret_cast<__m512i>(m)) != 0; }
+inline bool vany(M m) {
+  return _mm512_test_epi64_mask(reinterpret_cast<__m512i>(m), reinterpret_cast<__m512i>(m)) != 0;
+}
 #include "elements/lbst/lbst_lane_kernel.inc"
 }  // namespace lanes8
 #pragma GCC pop_options

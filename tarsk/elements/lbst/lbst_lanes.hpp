@@ -3,8 +3,9 @@
 // the nodal forces of up to eight elements computed in the lanes of one vector register. Each
 // lane does the operations of the element-by-element pass in the same order, so both give the
 // same bits. Covered: homogeneous sections of an elastic or Mises/associated Hill 48 material
-// (constant or linear hardening, no transverse shears) on elements with three neighbours;
-// everything else goes through the element-by-element pass.
+// (constant or linear hardening, no transverse shears) on elements whose sides have a neighbour
+// or are free; everything else (clamped sides among them) goes through the element-by-element
+// pass.
 #include "elements/lbst/lbst_db.hpp"
 
 namespace tarsk {
@@ -36,6 +37,10 @@ struct alignas(64) LbstLaneGroup {
   double x[18][kLaneMax];        // patch coordinates, node by node
   double c1[12][kLaneMax], c2[12][kLaneMax];
   double side_ratio[3][kLaneMax], curv0[3][kLaneMax], area[kLaneMax];
+  bool closed;                   // every lane has three neighbours; otherwise:
+  double nb[3][kLaneMax];        // all bits set where side i has a neighbour
+  double free_edge[kLaneMax];    // all bits set where the element has one or two free sides,
+  double fm[9][kLaneMax];        // and their free-edge matrix, row by row
   double table[kLaneMax];        // all bits set when the element has its table
   double state[kLaneLayers][4][kLaneMax];  // plastic strains and equivalent plastic strain, per layer
   // Results.
