@@ -1,0 +1,138 @@
+// The lane pass of type-1 hexahedra, built three times: for the base instruction set (eight
+// lanes as four pairs), AVX2 (two quadruples) and AVX-512 (one register of eight). The builds
+// share their source and use element-wise operations only, so they agree bit for bit.
+#include "elements/solag/solag_lanes.hpp"
+
+#include <immintrin.h>
+
+#include <array>
+#include <cstddef>
+
+// Eight-lane values returned by the inlined helpers would change the calling convention in the
+// builds without 64-byte registers; they never cross a call. (The warning comes at the end of
+// the translation unit, so it stays off from here on.)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace tarsk {
+
+namespace solag_lanes {
+
+typedef double V __attribute__((vector_size(64)));
+typedef decltype(V{} < V{}) M;
+
+}  // namespace solag_lanes
+
+namespace solag_lanes::base {
+namespace {
+[[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
+  __m128d h[4];
+  __builtin_memcpy(h, &a, sizeof a);
+  for (__m128d& x : h) x = _mm_sqrt_pd(x);
+  V r;
+  __builtin_memcpy(&r, h, sizeof r);
+  return r;
+}
+#include "elements/solag/solag_lane_math.inc"
+#include "elements/solag/solag_lanes_body.inc"
+}  // namespace
+}  // namespace solag_lanes::base
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace solag_lanes::avx2 {
+namespace {
+[[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
+  __m256d h[2];
+  __builtin_memcpy(h, &a, sizeof a);
+  for (__m256d& x : h) x = _mm256_sqrt_pd(x);
+  V r;
+  __builtin_memcpy(&r, h, sizeof r);
+  return r;
+}
+#include "elements/solag/solag_lane_math.inc"
+#include "elements/solag/solag_lanes_body.inc"
+}  // namespace
+}  // namespace solag_lanes::avx2
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+namespace solag_lanes::avx512 {
+namespace {
+[[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
+  __m512d h;
+  __builtin_memcpy(&h, &a, sizeof a);
+  h = _mm512_mask_sqrt_pd(h, static_cast<__mmask8>(0xff), h);
+  V r;
+  __builtin_memcpy(&r, &h, sizeof r);
+  return r;
+}
+#include "elements/solag/solag_lane_math.inc"
+#include "elements/solag/solag_lanes_body.inc"
+}  // namespace
+}  // namespace solag_lanes::avx512
+#pragma GCC pop_options
+
+namespace {
+
+bool can_run(int path) {
+  switch (path) {
+    case 0:
+    case 1:
+      return true;
+    case 2:
+      return __builtin_cpu_supports("avx2");
+    case 3:
+      return __builtin_cpu_supports("avx512f");
+    default:
+      return false;
+  }
+}
+
+int best_path() { return can_run(3) ? 3 : can_run(2) ? 2 : 1; }
+
+int chosen_path = -1;
+
+}  // namespace
+
+int solag_lane_path() {
+  if (chosen_path < 0) chosen_path = best_path();
+  return chosen_path;
+}
+
+bool solag_use_lanes(int path) {
+  if (!can_run(path)) return false;
+  chosen_path = path;
+  return true;
+}
+
+SolagLaneKernel solag_lane_kernel() {
+  switch (solag_lane_path()) {
+    case 1:
+      return solag_lanes::base::element;
+    case 2:
+      return solag_lanes::avx2::element;
+    case 3:
+      return solag_lanes::avx512::element;
+    default:
+      return nullptr;
+  }
+}
+
+bool solag_lane_functions(int path, const double* in, double* out) {
+  if (!can_run(path)) return false;
+  switch (path) {
+    case 0:
+      for (int i = 0; i < 8; ++i)
+        solag_lanes::base::lane_functions(in[i], out[i], out[8 + i], out[16 + i], out[24 + i]);
+      return true;
+    case 1:
+      return solag_lanes::base::functions(in, out);
+    case 2:
+      return solag_lanes::avx2::functions(in, out);
+    default:
+      return solag_lanes::avx512::functions(in, out);
+  }
+}
+
+}  // namespace tarsk
