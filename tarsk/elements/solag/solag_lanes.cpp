@@ -18,7 +18,22 @@ namespace tarsk {
 namespace solag_lanes {
 
 typedef double V __attribute__((vector_size(64)));
-typedef decltype(V{} < V{}) M;
+typedef decltype(V{} < V{}) M;  // lane masks: all bits set or none
+typedef unsigned long long U __attribute__((vector_size(64)));
+enum Compare { kGt, kLt, kLe };
+
+// The per-build primitives split V into the build's registers; comparisons and selects on
+// vectors wider than the registers would otherwise be taken apart lane by lane.
+template <int N, class R>
+[[gnu::always_inline]] inline void split(const V& a, R (&r)[N]) {
+  __builtin_memcpy(r, &a, sizeof a);
+}
+template <int N, class R>
+[[gnu::always_inline]] inline V join(const R (&r)[N]) {
+  V a;
+  __builtin_memcpy(&a, r, sizeof a);
+  return a;
+}
 
 }  // namespace solag_lanes
 
@@ -26,11 +41,26 @@ namespace solag_lanes::base {
 namespace {
 [[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
   __m128d h[4];
-  __builtin_memcpy(h, &a, sizeof a);
+  split(a, h);
   for (__m128d& x : h) x = _mm_sqrt_pd(x);
-  V r;
-  __builtin_memcpy(&r, h, sizeof r);
-  return r;
+  return join(h);
+}
+template <Compare C>
+[[gnu::always_inline]] inline M lanes_cmp(const V& a, const V& b) {
+  __m128d x[4], y[4];
+  split(a, x);
+  split(b, y);
+  for (int i = 0; i < 4; ++i)
+    x[i] = C == kGt ? _mm_cmpgt_pd(x[i], y[i]) : C == kLt ? _mm_cmplt_pd(x[i], y[i]) : _mm_cmple_pd(x[i], y[i]);
+  return __builtin_bit_cast(M, join(x));
+}
+[[gnu::always_inline]] inline V lanes_blend(const M& m, const V& a, const V& b) {
+  __m128d k[4], x[4], y[4];
+  split(__builtin_bit_cast(V, m), k);
+  split(a, x);
+  split(b, y);
+  for (int i = 0; i < 4; ++i) x[i] = _mm_or_pd(_mm_and_pd(k[i], x[i]), _mm_andnot_pd(k[i], y[i]));
+  return join(x);
 }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
@@ -43,11 +73,26 @@ namespace solag_lanes::avx2 {
 namespace {
 [[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
   __m256d h[2];
-  __builtin_memcpy(h, &a, sizeof a);
+  split(a, h);
   for (__m256d& x : h) x = _mm256_sqrt_pd(x);
-  V r;
-  __builtin_memcpy(&r, h, sizeof r);
-  return r;
+  return join(h);
+}
+template <Compare C>
+[[gnu::always_inline]] inline M lanes_cmp(const V& a, const V& b) {
+  __m256d x[2], y[2];
+  split(a, x);
+  split(b, y);
+  for (int i = 0; i < 2; ++i)
+    x[i] = _mm256_cmp_pd(x[i], y[i], C == kGt ? _CMP_GT_OQ : C == kLt ? _CMP_LT_OQ : _CMP_LE_OQ);
+  return __builtin_bit_cast(M, join(x));
+}
+[[gnu::always_inline]] inline V lanes_blend(const M& m, const V& a, const V& b) {
+  __m256d k[2], x[2], y[2];
+  split(__builtin_bit_cast(V, m), k);
+  split(a, x);
+  split(b, y);
+  for (int i = 0; i < 2; ++i) x[i] = _mm256_blendv_pd(y[i], x[i], k[i]);
+  return join(x);
 }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
@@ -67,6 +112,11 @@ namespace {
   __builtin_memcpy(&r, &h, sizeof r);
   return r;
 }
+template <Compare C>
+[[gnu::always_inline]] inline M lanes_cmp(const V& a, const V& b) {
+  return C == kGt ? a > b : C == kLt ? a < b : a <= b;
+}
+[[gnu::always_inline]] inline V lanes_blend(const M& m, const V& a, const V& b) { return m ? a : b; }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
