@@ -17,20 +17,26 @@ namespace tarsk {
 
 namespace solag_lanes {
 
-typedef double V __attribute__((vector_size(64)));
+// One element's points (or nodes) per lane vector; the body also takes several elements side by
+// side (kE), which did not pay on the machines measured (the registers run out).
+constexpr int kE = 1;
+typedef double V __attribute__((vector_size(64 * kE)));
 typedef decltype(V{} < V{}) M;  // lane masks: all bits set or none
-typedef unsigned long long U __attribute__((vector_size(64)));
+typedef unsigned long long U __attribute__((vector_size(64 * kE)));
+typedef double V8 __attribute__((vector_size(64)));  // eight lanes: the nodes of one element
 enum Compare { kGt, kLt, kLe };
 
-// The per-build primitives split V into the build's registers; comparisons and selects on
-// vectors wider than the registers would otherwise be taken apart lane by lane.
-template <int N, class R>
-[[gnu::always_inline]] inline void split(const V& a, R (&r)[N]) {
+// The per-build primitives split a lane vector into the build's registers; comparisons and
+// selects on vectors wider than the registers would otherwise be taken apart lane by lane.
+template <class T, int N, class R>
+[[gnu::always_inline]] inline void split(const T& a, R (&r)[N]) {
+  static_assert(sizeof(T) == sizeof(r));
   __builtin_memcpy(r, &a, sizeof a);
 }
-template <int N, class R>
-[[gnu::always_inline]] inline V join(const R (&r)[N]) {
-  V a;
+template <class T, int N, class R>
+[[gnu::always_inline]] inline T join(const R (&r)[N]) {
+  static_assert(sizeof(T) == sizeof(r));
+  T a;
   __builtin_memcpy(&a, r, sizeof a);
   return a;
 }
@@ -39,28 +45,29 @@ template <int N, class R>
 
 namespace solag_lanes::base {
 namespace {
+constexpr int kR = sizeof(V) / 16;  // registers per lane vector
 [[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
-  __m128d h[4];
+  __m128d h[kR];
   split(a, h);
   for (__m128d& x : h) x = _mm_sqrt_pd(x);
-  return join(h);
+  return join<V>(h);
 }
 template <Compare C>
 [[gnu::always_inline]] inline M lanes_cmp(const V& a, const V& b) {
-  __m128d x[4], y[4];
+  __m128d x[kR], y[kR];
   split(a, x);
   split(b, y);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < kR; ++i)
     x[i] = C == kGt ? _mm_cmpgt_pd(x[i], y[i]) : C == kLt ? _mm_cmplt_pd(x[i], y[i]) : _mm_cmple_pd(x[i], y[i]);
-  return __builtin_bit_cast(M, join(x));
+  return __builtin_bit_cast(M, join<V>(x));
 }
 [[gnu::always_inline]] inline V lanes_blend(const M& m, const V& a, const V& b) {
-  __m128d k[4], x[4], y[4];
+  __m128d k[kR], x[kR], y[kR];
   split(__builtin_bit_cast(V, m), k);
   split(a, x);
   split(b, y);
-  for (int i = 0; i < 4; ++i) x[i] = _mm_or_pd(_mm_and_pd(k[i], x[i]), _mm_andnot_pd(k[i], y[i]));
-  return join(x);
+  for (int i = 0; i < kR; ++i) x[i] = _mm_or_pd(_mm_and_pd(k[i], x[i]), _mm_andnot_pd(k[i], y[i]));
+  return join<V>(x);
 }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
@@ -71,28 +78,29 @@ template <Compare C>
 #pragma GCC target("avx2")
 namespace solag_lanes::avx2 {
 namespace {
+constexpr int kR = sizeof(V) / 32;
 [[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
-  __m256d h[2];
+  __m256d h[kR];
   split(a, h);
   for (__m256d& x : h) x = _mm256_sqrt_pd(x);
-  return join(h);
+  return join<V>(h);
 }
 template <Compare C>
 [[gnu::always_inline]] inline M lanes_cmp(const V& a, const V& b) {
-  __m256d x[2], y[2];
+  __m256d x[kR], y[kR];
   split(a, x);
   split(b, y);
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < kR; ++i)
     x[i] = _mm256_cmp_pd(x[i], y[i], C == kGt ? _CMP_GT_OQ : C == kLt ? _CMP_LT_OQ : _CMP_LE_OQ);
-  return __builtin_bit_cast(M, join(x));
+  return __builtin_bit_cast(M, join<V>(x));
 }
 [[gnu::always_inline]] inline V lanes_blend(const M& m, const V& a, const V& b) {
-  __m256d k[2], x[2], y[2];
+  __m256d k[kR], x[kR], y[kR];
   split(__builtin_bit_cast(V, m), k);
   split(a, x);
   split(b, y);
-  for (int i = 0; i < 2; ++i) x[i] = _mm256_blendv_pd(y[i], x[i], k[i]);
-  return join(x);
+  for (int i = 0; i < kR; ++i) x[i] = _mm256_blendv_pd(y[i], x[i], k[i]);
+  return join<V>(x);
 }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
@@ -104,16 +112,16 @@ template <Compare C>
 #pragma GCC target("avx512f")
 namespace solag_lanes::avx512 {
 namespace {
+constexpr int kR = sizeof(V) / 64;
 [[gnu::always_inline]] inline V lanes_sqrt(const V& a) {
-  __m512d h;
-  __builtin_memcpy(&h, &a, sizeof a);
-  h = _mm512_mask_sqrt_pd(h, static_cast<__mmask8>(0xff), h);
-  V r;
-  __builtin_memcpy(&r, &h, sizeof r);
-  return r;
+  __m512d h[kR];
+  split(a, h);
+  for (__m512d& x : h) x = _mm512_mask_sqrt_pd(x, static_cast<__mmask8>(0xff), x);
+  return join<V>(h);
 }
 template <Compare C>
 [[gnu::always_inline]] inline M lanes_cmp(const V& a, const V& b) {
+  static_assert(kR == 1);
   return C == kGt ? a > b : C == kLt ? a < b : a <= b;
 }
 [[gnu::always_inline]] inline V lanes_blend(const M& m, const V& a, const V& b) { return m ? a : b; }

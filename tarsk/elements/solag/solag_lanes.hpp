@@ -26,15 +26,23 @@ struct SolagLaneFlags {
   bool changed = false;  // and its state was stored
 };
 
-// One element: X(8, 3) the node coordinates by component, CARTD(8, 3, 8), DVOLU(8), VAR the
-// points' internal variables (point g at g * NVAR; used when plastic). On return true STRES(6, 8)
-// holds the stresses, FORCE(8, 3) the element's nodal forces by component and VAR the updated
-// state (with STATE_UPDATE). Returns false, writing nothing, when some point needs the general
-// pass: U^2 close to I, three nearly equal eigenvalues, a non-positive or non-finite eigenvalue,
-// a return mapping that does not converge.
-using SolagLaneKernel = bool (*)(const SolagLaneSection& sec, const double* x, const double* cartd,
-                                 const double* dvolu, double* var, int nvar, bool state_update, double* stres,
-                                 double* force, SolagLaneFlags& flags);
+// One element of a kernel call.
+struct SolagLaneElement {
+  const double* x = nullptr;      // X(8, 3): the node coordinates by component
+  const double* cartd = nullptr;  // CARTD(8, 3, 8)
+  const double* dvolu = nullptr;  // DVOLU(8)
+  double* var = nullptr;          // the points' internal variables, point g at g * nvar (plastic)
+  double* stres = nullptr;        // out: STRES(6, 8)
+  double* force = nullptr;        // out: the element's nodal forces F(8, 3) by component
+  bool done = false;              // out: taken by the lane pass
+  SolagLaneFlags flags;           // out
+};
+
+// One element: when all its points pass it gets its stresses, forces and (with STATE_UPDATE)
+// updated state and `done`; otherwise it is left untouched for the general pass: U^2 close to
+// I, three nearly equal eigenvalues, a non-positive or non-finite eigenvalue, a return mapping
+// that does not converge.
+using SolagLaneKernel = void (*)(const SolagLaneSection& sec, SolagLaneElement* el, int nvar, bool state_update);
 
 // Lane builds: 0 none (the general per-point pass), 1 base instruction set, 2 AVX2, 3 AVX-512.
 // The best one the machine has is taken unless solag_use_lanes chose another.

@@ -85,6 +85,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
   // Eight-point hexahedra of a type-1 section with the log strain take the lane pass.
   const SolagLaneKernel lanes = nn == 8 && ngaus == 8 && !shell ? solag_lane_kernel() : nullptr;
   SolagLaneSection lane_sec;
+  SolagLaneElement lane;
   bool lane_ok = false;
   // Node coordinates and forces of the element by component (x[k * nn + a]), so that the loops
   // over the nodes walk contiguous rows.
@@ -135,6 +136,28 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         std::fill(w.var.begin(), w.var.begin() + nvar * ngaus, 0.0);
       }
     }
+    bool in_lanes = false;
+    Solag18Flags flags;
+    if constexpr (nn == 8) {
+      if (lane_ok) {
+        // The next element's derivatives are read first thing: fetch them meanwhile (each element
+        // spans a new page, where the hardware prefetcher stops).
+        if (ie + 1 < set.elems.size()) {
+          const char* next = reinterpret_cast<const char*>(set.elems[ie + 1].CARTD.data());
+          for (std::size_t b = 0; b < sizeof(e.CARTD); b += 64) __builtin_prefetch(next + b);
+        }
+        lane = SolagLaneElement{};
+        lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
+        lane.var = nvar > 0 ? w.var.data() : nullptr, lane.stres = e.STRES.data(), lane.force = f;
+        lanes(lane_sec, &lane, nvar, state_update);
+        in_lanes = lane.done;
+        if (in_lanes) {
+          flags.pending = lane.flags.pending;
+          flags.changed = lane.flags.changed;
+          ++pass.lane_elements;
+        }
+      }
+    }
     const double* carts = nullptr;
     const double* jacin = nullptr;
     if constexpr (kShell) {
@@ -157,22 +180,6 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         for (int j = 0; j < 4; ++j) gamma[j] = t[3 * j] * d[3 * j] + t[3 * j + 1] * d[3 * j + 1] + t[3 * j + 2] * d[3 * j + 2];
         BSMA18(t, d, carts, bs);
       }
-    }
-    Solag18Flags flags;
-    bool in_lanes = false;
-    if (lane_ok) {
-      // The next element's derivatives are read first thing: fetch them meanwhile (each element
-      // spans a new page, where the hardware prefetcher stops).
-      if (ie + 1 < set.elems.size()) {
-        const char* next = reinterpret_cast<const char*>(set.elems[ie + 1].CARTD.data());
-        for (std::size_t b = 0; b < sizeof(e.CARTD); b += 64) __builtin_prefetch(next + b);
-      }
-      SolagLaneFlags lf;
-      in_lanes = lanes(lane_sec, x, e.CARTD.data(), e.DVOLU.data(), nvar > 0 ? w.var.data() : nullptr, nvar,
-                       state_update, e.STRES.data(), f, lf);
-      flags.pending = lf.pending;
-      flags.changed = lf.changed;
-      if (in_lanes) ++pass.lane_elements;
     }
     double sumv = 0.0, sumdv = 0.0;
     for (int g = 0; g < ngaus && !in_lanes; ++g) {
