@@ -1,6 +1,7 @@
 // Explicit step of a block of N x N x N SOLAG hexahedra (eight points, Mises plasticity with
 // linear hardening), stretched so that its points yield: the central-difference update and
-// the internal-force pass, time per element per step.
+// the internal-force pass, time per element per step. The second argument is the lane build of
+// the type-1 pass (-1 the machine's best, 0 the general per-point pass, 1 base, 2 AVX2, 3 AVX-512).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "driver/central_difference.hpp"
 #include "driver/tarsk.hpp"
 #include "elements/solag/solag_forces.hpp"
+#include "elements/solag/solag_lanes.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
@@ -125,6 +127,11 @@ void BM_SolagExplicitStep(benchmark::State& state) {
   Tarsk t;
   std::ostringstream sink;
   const int n = static_cast<int>(state.range(0));
+  const int saved = solag_lane_path();
+  if (state.range(1) >= 0 && !solag_use_lanes(static_cast<int>(state.range(1)))) {
+    state.SkipWithError("this machine cannot run that lane build");
+    return;
+  }
   build_block(t, n, sink);
   Solag18Work work;
   Solag18Pass pass;
@@ -138,9 +145,16 @@ void BM_SolagExplicitStep(benchmark::State& state) {
     RESV18(set, t.mat, work, t.npo.COORCU.data(), t.npo.RESNOD.data(), 3, 0.0, true, pass, t.c_input, sink);
     benchmark::DoNotOptimize(t.npo.RESNOD.data());
   }
+  solag_use_lanes(saved);
   if (pass.istop != 0 || !pass.pending) state.SkipWithError("the block did not yield, or the pass stopped");
   state.SetItemsProcessed(state.iterations() * static_cast<long>(n) * n * n);
 }
-BENCHMARK(BM_SolagExplicitStep)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolagExplicitStep)
+    ->Args({30, -1})
+    ->Args({60, -1})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Args({30, 2})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

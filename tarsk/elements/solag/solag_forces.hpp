@@ -16,6 +16,7 @@ struct Solag18Pass {
   bool measure = false;        // by a strain measure that failed
   const char* refused = nullptr;  // why a section cannot be used (the pass was not run)
   int refused_secno = 0;          // and its number
+  int lane_elements = 0;          // elements that took the lane pass
 };
 
 // Adds the set's internal forces to FORCES (ldf, npoin) from the current coordinates COORD

@@ -14,6 +14,7 @@
 
 #include "elements/solag/solag_forces.hpp"
 #include "elements/solag/solag_kernels.hpp"
+#include "elements/solag/solag_lanes.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 
@@ -81,6 +82,11 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
   static_assert(nn % 2 == 0, "the node loops go by pairs");
   int isec = -1, nvar = 0;
   bool single_type1 = false, small_sec = small;
+  // Eight-point hexahedra of a type-1 section with the log strain take the lane pass.
+  const SolagLaneKernel lanes = nn == 8 && ngaus == 8 && !shell ? solag_lane_kernel() : nullptr;
+  SolagLaneSection lane_sec;
+  SolagLaneElement lane;
+  bool lane_ok = false;
   // Node coordinates and forces of the element by component (x[k * nn + a]), so that the loops
   // over the nodes walk contiguous rows.
   double x[3 * nn], f[3 * nn], fg[Set::kMaxGauss][9];
@@ -100,6 +106,16 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       nvar = w.sec.nvar;
       single_type1 = w.sec.type == 1;
       small_sec = small || (w.green_orthotropic && w.sec.type == 5);
+      const Solag18Section& ws = w.sec;
+      lane_ok = lanes != nullptr && single_type1 && !small_sec &&
+                (!ws.plastic || ((ws.law == 1 || ws.law == 2) && nvar >= 7));
+      if (lane_ok) {
+        lane_sec.G = ws.G, lane_sec.K3 = ws.K3, lane_sec.c0 = ws.hard[0], lane_sec.c1 = ws.hard[1];
+        lane_sec.hill = ws.hill;
+        lane_sec.law = ws.law;
+        lane_sec.plastic = ws.plastic;
+        lane_sec.correct = ws.plastic && time < ws.deatht;
+      }
       const std::size_t need = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ngaus);
       if (w.var.size() < need) w.var.resize(need);
     }
@@ -118,6 +134,28 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
           for (int k = 0; k < nvar; ++k) w.var[static_cast<std::size_t>(g * nvar + k)] = src[g * stride + k];
       } else {
         std::fill(w.var.begin(), w.var.begin() + nvar * ngaus, 0.0);
+      }
+    }
+    bool in_lanes = false;
+    Solag18Flags flags;
+    if constexpr (nn == 8) {
+      if (lane_ok) {
+        // The next element's derivatives are read first thing: fetch them meanwhile (each element
+        // spans a new page, where the hardware prefetcher stops).
+        if (ie + 1 < set.elems.size()) {
+          const char* next = reinterpret_cast<const char*>(set.elems[ie + 1].CARTD.data());
+          for (std::size_t b = 0; b < sizeof(e.CARTD); b += 64) __builtin_prefetch(next + b);
+        }
+        lane = SolagLaneElement{};
+        lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
+        lane.var = nvar > 0 ? w.var.data() : nullptr, lane.stres = e.STRES.data(), lane.force = f;
+        lanes(lane_sec, &lane, nvar, state_update);
+        in_lanes = lane.done;
+        if (in_lanes) {
+          flags.pending = lane.flags.pending;
+          flags.changed = lane.flags.changed;
+          ++pass.lane_elements;
+        }
       }
     }
     const double* carts = nullptr;
@@ -143,9 +181,8 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         BSMA18(t, d, carts, bs);
       }
     }
-    Solag18Flags flags;
     double sumv = 0.0, sumdv = 0.0;
-    for (int g = 0; g < ngaus; ++g) {
+    for (int g = 0; g < ngaus && !in_lanes; ++g) {
       const double* cd = e.CARTD.data() + nd * g;
       double* F = fg[g];
       // F(k, J) = sum_a x_ak dN_a/dX_J: nine sums over the node rows, each split into the even
@@ -195,7 +232,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       sumv += p.vol * dv;
       sumdv += dv;
     }
-    if (single_type1 && sumdv != 0.0) {
+    if (single_type1 && sumdv != 0.0 && !in_lanes) {
       const double pm = w.sec.K3 * sumv / sumdv;
       for (int g = 0; g < ngaus; ++g)
         for (int i = 0; i < 3; ++i) pts[g].stress[static_cast<std::size_t>(i)] += pm;
@@ -209,7 +246,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         for (int k = 0; k < nvar; ++k) dst[g * st + k] = w.var[static_cast<std::size_t>(g * nvar + k)];
       e.VARON = true;
     }
-    for (int g = 0; g < ngaus; ++g) {
+    for (int g = 0; g < ngaus && !in_lanes; ++g) {
       const Solag18Point& p = pts[g];
       for (int i = 0; i < 6; ++i) e.STRES[static_cast<std::size_t>(6 * g + i)] = p.stress[static_cast<std::size_t>(i)];
       double s[6];
