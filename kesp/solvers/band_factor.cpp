@@ -87,6 +87,13 @@ struct PairKernel {
     }
   }
 
+  // Two groups, one after the other.
+  static void solve2(double* va, double* vb, const double* const* lrow, const int* first, const double* diag,
+                     int width) {
+    solve(va, lrow, first, diag, width);
+    solve(vb, lrow, first, diag, width);
+  }
+
   // The first `count` (1 to 8) entries of one row's group.
   static void one(double* y, int count, const double* w, const double* p, int width) {
     for (int i = 0; i < width; ++i, p += kLanes) {
@@ -155,6 +162,12 @@ struct QuadKernel {
     }
   }
 
+  [[gnu::target("avx2")]] static void solve2(double* va, double* vb, const double* const* lrow, const int* first,
+                                             const double* diag, int width) {
+    solve(va, lrow, first, diag, width);
+    solve(vb, lrow, first, diag, width);
+  }
+
   [[gnu::target("avx2,fma")]] static void one(double* y, int count, const double* w, const double* p, int width) {
     for (int i = 0; i < width; ++i, p += kLanes) {
       const double x = -w[i];
@@ -191,6 +204,27 @@ struct OctoKernel : QuadKernel {
       }
       if (diag != nullptr) x = _mm512_div_pd(x, _mm512_set1_pd(diag[i]));
       _mm512_storeu_pd(v + kLanes * i, x);
+    }
+  }
+
+  // Two groups side by side: the same operations per entry, two sums in flight.
+  [[gnu::target("avx512f")]] static void solve2(double* va, double* vb, const double* const* lrow, const int* first,
+                                                const double* diag, int width) {
+    for (int i = 0; i < width; ++i) {
+      __m512d x = _mm512_loadu_pd(va + kLanes * i), z = _mm512_loadu_pd(vb + kLanes * i);
+      const double* li = lrow[i];
+      for (int j = first[i]; j < i; ++j) {
+        const __m512d a = _mm512_set1_pd(li[j]);
+        x = _mm512_sub_pd(x, _mm512_mul_pd(a, _mm512_loadu_pd(va + kLanes * j)));
+        z = _mm512_sub_pd(z, _mm512_mul_pd(a, _mm512_loadu_pd(vb + kLanes * j)));
+      }
+      if (diag != nullptr) {
+        const __m512d d = _mm512_set1_pd(diag[i]);
+        x = _mm512_div_pd(x, d);
+        z = _mm512_div_pd(z, d);
+      }
+      _mm512_storeu_pd(va + kLanes * i, x);
+      _mm512_storeu_pd(vb + kLanes * i, z);
     }
   }
 
@@ -367,22 +401,20 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
     }
     // The panel columns of the rows below it, eight rows at a time: entries outside the band
     // enter as zero and stay zero.
-    for (int r0 = c1; r0 < rend; r0 += kLanes) {
-      double* v = pbuf + group * ((r0 - c1) / kLanes);
+    // The panel columns of the rows r0..r0+7 into v: entries outside the band enter as zero
+    // and stay zero.
+    auto pack = [&](int r0, double* v) {
       const int nl = std::min(kLanes, rend - r0);
-      // The panel columns of the next eight rows, far apart in the band, on their way.
-      for (int r = r0 + kLanes; r < std::min(rend, r0 + 2 * kLanes); ++r) {
-        const double* row = band_row(band, b, r);
-        for (int i = std::max(c0, r - b + 1); i < c1; i += 8) __builtin_prefetch(row + i);
-        __builtin_prefetch(row + c1 - 1);
-      }
       for (int l = 0; l < kLanes; ++l) {
         const int r = r0 + l, from = l < nl ? std::max(0, r - b + 1 - c0) : width;
         for (int i = 0; i < from; ++i) v[kLanes * i + l] = 0.0;
         const double* row = band_row(band, b, r) + c0;
         for (int i = from; i < width; ++i) v[kLanes * i + l] = row[i];
       }
-      Kernel::solve(v, lrow, first, ldlt ? nullptr : dg, width);
+    };
+    // After the solve: the multipliers into wbuf, L into v and the band.
+    auto finish = [&](int r0, double* v) {
+      const int nl = std::min(kLanes, rend - r0);
       for (int l = 0; l < nl; ++l) {
         double* w = wbuf + static_cast<std::ptrdiff_t>(r0 + l - c1) * kPanel;
         for (int i = 0; i < width; ++i) w[i] = v[kLanes * i + l];
@@ -397,6 +429,26 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
         const int r = r0 + l;
         double* row = band_row(band, b, r) + c0;
         for (int i = std::max(0, r - b + 1 - c0); i < width; ++i) row[i] = v[kLanes * i + l];
+      }
+    };
+    // Two groups of eight rows at a time (the solve's sums then run side by side).
+    for (int r0 = c1; r0 < rend; r0 += 2 * kLanes) {
+      double* v = pbuf + group * ((r0 - c1) / kLanes);
+      // The panel columns of the next rows, far apart in the band, on their way.
+      for (int r = r0 + 2 * kLanes; r < std::min(rend, r0 + 4 * kLanes); ++r) {
+        const double* row = band_row(band, b, r);
+        for (int i = std::max(c0, r - b + 1); i < c1; i += 8) __builtin_prefetch(row + i);
+        __builtin_prefetch(row + c1 - 1);
+      }
+      pack(r0, v);
+      if (r0 + kLanes < rend) {
+        pack(r0 + kLanes, v + group);
+        Kernel::solve2(v, v + group, lrow, first, ldlt ? nullptr : dg, width);
+        finish(r0, v);
+        finish(r0 + kLanes, v + group);
+      } else {
+        Kernel::solve(v, lrow, first, ldlt ? nullptr : dg, width);
+        finish(r0, v);
       }
     }
     update_below_panel<Kernel>(band, b, c1, rend, wbuf, pbuf, width);
