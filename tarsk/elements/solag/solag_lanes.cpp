@@ -17,13 +17,10 @@ namespace tarsk {
 
 namespace solag_lanes {
 
-// One element's points (or nodes) per lane vector; the body also takes several elements side by
-// side (kE), which did not pay on the machines measured (the registers run out).
-constexpr int kE = 1;
-typedef double V __attribute__((vector_size(64 * kE)));
+// Eight lanes: the points (or the nodes) of one element.
+typedef double V __attribute__((vector_size(64)));
 typedef decltype(V{} < V{}) M;  // lane masks: all bits set or none
-typedef unsigned long long U __attribute__((vector_size(64 * kE)));
-typedef double V8 __attribute__((vector_size(64)));  // eight lanes: the nodes of one element
+typedef unsigned long long U __attribute__((vector_size(64)));
 enum Compare { kGt, kLt, kLe };
 
 // The per-build primitives split a lane vector into the build's registers; comparisons and
