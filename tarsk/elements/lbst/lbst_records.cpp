@@ -195,21 +195,10 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
     r.get_reals(e.metric);
     set.elem_res.resize(10 * static_cast<std::size_t>(j));
     r.get_reals(std::span<double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10));
-    if (nvar >= 1) {
-      const std::size_t size = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol);
-      next_restart_record(c, r, "REST14", 8 * size, "bad internal-variable record");
-      e.nvar = nvar;
-      e.gauss = static_cast<int>(set.gauss_pool.size());
-      set.gauss_pool.resize(set.gauss_pool.size() + size);
-      r.get_reals(std::span<double>(set.gauss_pool.data() + e.gauss, size));
-    }
+    read_restart_table(c, r, "REST14", set, e, nvar, ncol);
     set.elems.push_back(e);
   }
-  if (set.NREQS >= 1) {
-    next_restart_record(c, r, "REST14", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
-    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
-    r.get_ints(set.REQPT);
-  }
+  read_restart_requests(c, r, "REST14", set);
 }
 
 

@@ -1,9 +1,14 @@
 #pragma once
-// Set-wide work that the rotation-free triangle families (LBST, NBST) share: lumped masses
+// Set-wide work that the rotation-free shell families (LBST, NBST, BSQ) share: lumped masses
 // and the node list of a set, over any element record with isec, lnods (own nodes first) and
-// area.
+// area, and the restart records of the layer tables and history requests.
 #include <cstddef>
+#include <span>
+#include <string_view>
 #include <vector>
+
+#include "elements/family_frame.hpp"
+#include "veldran/record_file.hpp"
 
 #include "materials/mat_db.hpp"
 #include "model/farray.hpp"
@@ -41,6 +46,29 @@ void shell_triangle_nodes(const std::vector<Elem>& elems, const int* labels, std
   list.clear();
   for (std::size_t n = 1; n < used.size(); ++n)
     if (used[n] != 0) list.push_back(labels[n - 1]);
+}
+
+// Reads an element's internal-variable table (NVAR rows of NCOL columns) from the restart file
+// into the set's table pool; none when NVAR is 0.
+template <class Set, class Elem>
+void read_restart_table(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, Set& set, Elem& e, int nvar,
+                        int ncol) {
+  if (nvar < 1) return;
+  const std::size_t size = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol);
+  next_restart_record(c, r, routine, 8 * size, "bad internal-variable record");
+  e.nvar = nvar;
+  e.gauss = static_cast<int>(set.gauss_pool.size());
+  set.gauss_pool.resize(set.gauss_pool.size() + size);
+  r.get_reals(std::span<double>(set.gauss_pool.data() + e.gauss, size));
+}
+
+// Reads the set's history-request list (NREQS element positions) from the restart file.
+template <class Set>
+void read_restart_requests(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, Set& set) {
+  if (set.NREQS < 1) return;
+  next_restart_record(c, r, routine, 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
+  set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
+  r.get_ints(set.REQPT);
 }
 
 }  // namespace tarsk

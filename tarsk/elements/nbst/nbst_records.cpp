@@ -229,21 +229,10 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
       }
       if (e.branch[static_cast<std::size_t>(i)] < 0) bad("branching side not found");
     }
-    if (nvar >= 1) {
-      const std::size_t size = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol);
-      next_restart_record(c, r, "REST13", 8 * size, "bad internal-variable record");
-      e.nvar = nvar;
-      e.gauss = static_cast<int>(set.gauss_pool.size());
-      set.gauss_pool.resize(set.gauss_pool.size() + size);
-      r.get_reals(std::span<double>(set.gauss_pool.data() + e.gauss, size));
-    }
+    read_restart_table(c, r, "REST13", set, e, nvar, ncol);
     set.elems.push_back(e);
   }
-  if (set.NREQS >= 1) {
-    next_restart_record(c, r, "REST13", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
-    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
-    r.get_ints(set.REQPT);
-  }
+  read_restart_requests(c, r, "REST13", set);
   if (set.shear == -1) {
     next_restart_record(c, r, "REST13", 4, "bad node-weight record");
     const int n = r.get_int();
