@@ -149,7 +149,9 @@ void BM_SolagExplicitStep(benchmark::State& state) {
   if (pass.istop != 0 || !pass.pending) state.SkipWithError("the block did not yield, or the pass stopped");
   state.SetItemsProcessed(state.iterations() * static_cast<long>(n) * n * n);
 }
+// N = 6 stays in the cache: against N = 30 it shows what the memory traffic costs.
 BENCHMARK(BM_SolagExplicitStep)
+    ->Args({6, -1})
     ->Args({30, -1})
     ->Args({60, -1})
     ->Args({30, 0})

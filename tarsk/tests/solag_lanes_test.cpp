@@ -71,17 +71,17 @@ struct Result {
   bool pending = false;
 };
 
-// Committed passes of the block at deformation MAP through lane build PATH; with FURTHER a second
-// pass goes on from the state of the first, a little further along the same displacements.
+// Committed passes of the block through lane build PATH, one for each factor of STEPS: the nodes
+// moved by that fraction of the displacements of MAP, each pass going on from the state of the one
+// before (by default a second pass a little further along).
 Result run(int secno, const std::function<Point(const Point&)>& map, int path, double time = 0.0,
-           bool further = true) {
+           const std::vector<double>& steps = {1.0, 1.3}) {
   EXPECT_TRUE(solag_use_lanes(path));
   Block b(secno);
   Result r;
   Solag18Work w;
   std::vector<double> f(3 * static_cast<std::size_t>(b.t.ctrl.NPOIN));
-  for (double s : {1.0, further ? 1.3 : 0.0}) {
-    if (s == 0.0) break;
+  for (double s : steps) {
     b.move([&](const Point& x) {
       const Point y = map(x);
       return Point{x[0] + s * (y[0] - x[0]), x[1] + s * (y[1] - x[1]), x[2] + s * (y[2] - x[2])};
@@ -172,12 +172,31 @@ TEST(SolagLanes, RarePointsTakeTheGeneralPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Result general = run(6, c.map, 0, 0.0, false);
-    const Result r = run(6, c.map, path, 0.0, false);
+    const Result general = run(6, c.map, 0, 0.0, {1.0});
+    const Result r = run(6, c.map, path, 0.0, {1.0});
     EXPECT_EQ(r.lanes, 0);
     EXPECT_TRUE(same_bits(r.forces, general.forces));
     EXPECT_TRUE(same_bits(r.stres, general.stres));
   }
+}
+
+// A block that yielded in lanes and is moved back to its reference shape: that pass is left to the
+// general pass, which must start from the plastic state the lanes stored in the pool.
+TEST(SolagLanes, GeneralPassAfterLanesStartsFromTheStoredState) {
+  LanePath keep;
+  const int path = solag_lane_path();
+  const auto map = [](const Point& x) {
+    return Point{1.04 * x[0] + 0.02 * x[1], 0.985 * x[1] + 0.01 * x[2], 0.99 * x[2] - 0.015 * x[0]};
+  };
+  const Result general = run(6, map, 0, 0.0, {1.0, 0.0});
+  const Result r = run(6, map, path, 0.0, {1.0, 0.0});
+  EXPECT_EQ(r.lanes, 8);  // the first pass only
+  double scale = 0.0;
+  for (double s : general.stres) scale = std::max(scale, std::fabs(s));
+  ASSERT_GT(scale, 0.0);  // the residual stress of the plastic strains
+  expect_close(r.stres, general.stres, scale, "stress");
+  expect_close(r.forces, general.forces, scale, "force");
+  expect_close(r.varin, general.varin, 1.0, "state");
 }
 
 // ulp distance of a from the libm value b.

@@ -31,7 +31,7 @@ struct SolagLaneElement {
   const double* x = nullptr;      // X(8, 3): the node coordinates by component
   const double* cartd = nullptr;  // CARTD(8, 3, 8)
   const double* dvolu = nullptr;  // DVOLU(8)
-  double* var = nullptr;          // the points' internal variables, point g at g * nvar (plastic)
+  double* var = nullptr;          // the points' internal variables, point g at g * stride (plastic)
   double* stres = nullptr;        // out: STRES(6, 8)
   double* force = nullptr;        // out: the element's nodal forces F(8, 3) by component
   bool done = false;              // out: taken by the lane pass
@@ -42,7 +42,8 @@ struct SolagLaneElement {
 // updated state and `done`; otherwise it is left untouched for the general pass: U^2 close to
 // I, three nearly equal eigenvalues, a non-positive or non-finite eigenvalue, a return mapping
 // that does not converge.
-using SolagLaneKernel = void (*)(const SolagLaneSection& sec, SolagLaneElement* el, int nvar, bool state_update);
+// STRIDE (at least 7 for a plastic section) is the distance between the points' variables.
+using SolagLaneKernel = void (*)(const SolagLaneSection& sec, SolagLaneElement* el, int stride, bool state_update);
 
 // Lane builds: 0 none (the general per-point pass), 1 base instruction set, 2 AVX2, 3 AVX-512.
 // The best one the machine has is taken unless solag_use_lanes chose another.

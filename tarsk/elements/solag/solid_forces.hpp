@@ -127,7 +127,9 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     }
     std::fill(f, f + 3 * nn, 0.0);
     const int stride = set.NVARP;
-    if (nvar > 0) {
+    // The element's internal variables into the work copy (zeros before the first change).
+    auto load_var = [&] {
+      if (nvar <= 0) return;
       if (e.VARON) {
         const double* src = set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * stride);
         for (int g = 0; g < ngaus; ++g)
@@ -135,7 +137,10 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       } else {
         std::fill(w.var.begin(), w.var.begin() + nvar * ngaus, 0.0);
       }
-    }
+    };
+    // The lane pass reads and updates a stored state where it lies in the pool.
+    const bool direct = lane_ok && nvar > 0 && e.VARON;
+    if (!direct) load_var();
     bool in_lanes = false;
     Solag18Flags flags;
     if constexpr (nn == 8) {
@@ -148,9 +153,13 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         }
         lane = SolagLaneElement{};
         lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
-        lane.var = nvar > 0 ? w.var.data() : nullptr, lane.stres = e.STRES.data(), lane.force = f;
-        lanes(lane_sec, &lane, nvar, state_update);
+        lane.var = direct ? set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * stride)
+                   : nvar > 0 ? w.var.data()
+                              : nullptr;
+        lane.stres = e.STRES.data(), lane.force = f;
+        lanes(lane_sec, &lane, direct ? stride : nvar, state_update);
         in_lanes = lane.done;
+        if (direct && !in_lanes) load_var();
         if (in_lanes) {
           flags.pending = lane.flags.pending;
           flags.changed = lane.flags.changed;
@@ -238,7 +247,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         for (int i = 0; i < 3; ++i) pts[g].stress[static_cast<std::size_t>(i)] += pm;
     }
     if (flags.pending) pass.pending = true;
-    if (state_update && flags.changed && nvar > 0) {
+    if (state_update && flags.changed && nvar > 0 && !(direct && in_lanes)) {
       if (set.VARIN.empty() || set.NVARP < nvar) solid_varin_stride(set, std::max(nvar, solid_largest_nvar(set, db)));
       const int st = set.NVARP;
       double* dst = set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * st);
