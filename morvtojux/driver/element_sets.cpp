@@ -4,6 +4,7 @@
 #include "driver/element_sets.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "driver/morvtojux.hpp"
 #include "gauss/numerics.hpp"
@@ -42,13 +43,19 @@ POST_SET& new_post_set(Morvtojux& m, int group, int nelem, const std::string& sn
   return s;
 }
 
+// Stops when the rest of ".f17" cannot hold the set's element records (a section index and
+// NNODE node numbers each): checked before anything is sized by the element count.
+void check_element_count(Morvtojux& m, const POST_SET& s) {
+  check_count(m, m.f17, s.NELEM, 8 + 4 * (1 + static_cast<long long>(s.NNODE)), "element count");
+}
+
 // Reads the element records of a set: section index, then NNODE node numbers each, into
 // LNODS; nodes in 1..NPOIN, or 0 where ALLOW_ZERO_SECOND and the node is the second.
 void read_element_records(Morvtojux& m, POST_SET& s, bool allow_zero_second,
                           void (*after)(Morvtojux&, POST_SET&, int)) {
   veldran::RecordReader& r = m.f17;
   const int npoin = m.model.NPOIN;
-  check_count(m, r, s.NELEM, 8 + 4 * (1 + static_cast<long long>(s.NNODE)), "element count");
+  check_element_count(m, s);
   s.LNODS.assign(s.NNODE, std::max(s.NELEM, 0));
   for (int e = 1; e <= s.NELEM; ++e) {
     require_record(m, r, "element record");
@@ -90,7 +97,8 @@ void read_dims(Morvtojux& m, int* out, int n, const char* what) {
   stop_at(m, m.f17, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + what);
 }
 
-void create_strsg(const GROUP_STORE& g, POST_SET& s) {
+void create_strsg(Morvtojux& m, const GROUP_STORE& g, POST_SET& s) {
+  check_element_count(m, s);
   if (g.NGC > 0) s.STRSG.assign(g.NGC, s.NGAUS, std::max(s.NELEM, 0));
 }
 
@@ -139,9 +147,16 @@ void INPDA1(Morvtojux& m, int nelem, const std::string& sname) {
   if (s.NNODE != 2 && s.NNODE != 6) refuse_set(m, s, "welds of " + std::to_string(s.NNODE) + " nodes (2 or 6 expected)");
   if (s.NCOMP < 3) refuse_set(m, s, std::to_string(s.NCOMP) + " values per weld announced (at least 3 expected)");
   s.LBASE = g.LEXTRA;
-  create_strsg(g, s);
+  // The weld points take the labels after the last one in use; they must stay int32.
+  auto check_labels = [&](long long points) {
+    if (points > std::numeric_limits<int>::max() - static_cast<long long>(g.LEXTRA))
+      refuse_set(m, s, "labels of its " + std::to_string(points) + " weld points after label " +
+                           std::to_string(g.LEXTRA) + " pass 2147483647");
+  };
+  create_strsg(m, g, s);
   if (s.NNODE == 6) {
     check_count(m, m.f17, nelem, 8 + 28 + 8 + 32, "element count");
+    check_labels(2LL * nelem);
     s.XEXTR.assign(d.NDIME, 2 * nelem, 2, 0.0);
     s.WAREA.assign(3, 2, nelem, 0.0);
     read_element_records(m, s, false, read_weld_weights);
@@ -152,6 +167,7 @@ void INPDA1(Morvtojux& m, int nelem, const std::string& sname) {
     for (int e = 1; e <= s.NELEM; ++e)
       if (s.LNODS(2, e) == 0) s.LNODS(2, e) = -(++single);
     if (single > 0) {
+      check_labels(single);
       s.XEXTR.assign(d.NDIME, single, 1, 0.0);
       for (int e = 1; e <= s.NELEM; ++e) {
         const int j = -s.LNODS(2, e);
@@ -175,7 +191,7 @@ void INPDA2(Morvtojux& m, int nelem, const std::string& sname) {
   s.NGAUS = 1;
   if (s.NNODE != 2) refuse_set(m, s, "trusses of " + std::to_string(s.NNODE) + " nodes (2 expected)");
   if (s.NCOMP < 3) refuse_set(m, s, std::to_string(s.NCOMP) + " values per truss announced (at least 3 expected)");
-  create_strsg(g, s);
+  create_strsg(m, g, s);
   read_element_records(m, s, false);
 }
 
@@ -194,7 +210,7 @@ void INPDA8(Morvtojux& m, int nelem, const std::string& sname) {
   if (!line_point_tables(s))
     refuse_set(m, s, std::to_string(s.NGAUS) + " points on beams of " + std::to_string(s.NNODE) +
                          " nodes have no extrapolation to the nodes");
-  create_strsg(g, s);
+  create_strsg(m, g, s);
   read_element_records(m, s, false);
 }
 
@@ -231,6 +247,7 @@ void INPDA9(Morvtojux& m, int nelem, const std::string& sname) {
     if (s.NGAUS < 1) refuse_set(m, s, std::to_string(s.NGAUS) + " points per element");
     if (s.NCOMP < 5) refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced (at least 5 expected)");
     m.sets.NPEXT9 += s.NGAUS * nelem;
+    check_element_count(m, s);
     s.STRSG.assign(std::max(g.NGC, s.NCOMP), s.NGAUS, std::max(s.NELEM, 0));
     read_element_records(m, s, false);
     // Rows 3 and 4: the first and last generated point of the element.
@@ -251,7 +268,7 @@ void INPDA9(Morvtojux& m, int nelem, const std::string& sname) {
   if (!line_point_tables(s))
     refuse_set(m, s, std::to_string(s.NGAUS) + " points on elements of " + std::to_string(s.NNODE) +
                          " nodes have no extrapolation to the nodes");
-  create_strsg(g, s);
+  create_strsg(m, g, s);
   read_element_records(m, s, false);
 }
 

@@ -140,7 +140,10 @@ void read_element_records(Morvtojux& m, POST_SET& s, bool allow_zero_second,
                           void (*after)(Morvtojux&, POST_SET&, int) = nullptr);
 void read_dims(Morvtojux& m, int* out, int n, const char* what);
 [[noreturn]] void refuse_set(Morvtojux& m, const POST_SET& s, const std::string& what);
-void create_strsg(const GROUP_STORE& g, POST_SET& s);
+// Stops when the rest of ".f17" cannot hold the set's element records.
+void check_element_count(Morvtojux& m, const POST_SET& s);
+// Sizes the Gauss-point table of a set after checking its element count.
+void create_strsg(Morvtojux& m, const GROUP_STORE& g, POST_SET& s);
 // NGC and NNC of a group from the location codes of its keys and their widths.
 void count_places(GROUP_STORE& g, const CONFIG_SECTION& sec,
                   std::initializer_list<std::pair<const char*, int>> keys);

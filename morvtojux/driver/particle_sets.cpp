@@ -28,11 +28,11 @@ void INPD16(Morvtojux& m, int nelem, const std::string& sname) {
   s.NGAUS = 1;
   s.NCOMP = nstrc;
   s.ETYPE = 19;
-  s.STRSG.assign(std::max(g.NGC, 0), 1, std::max(nelem, 0));
-  if (sec.on("WEAR")) g.RNODE.assign(static_cast<std::size_t>(m.model.NPOIN), 0.0);
   // One record per element: section, node, radius.
   veldran::RecordReader& r = m.f17;
   check_count(m, r, nelem, 8 + 16, "element count");
+  s.STRSG.assign(std::max(g.NGC, 0), 1, std::max(nelem, 0));
+  if (sec.on("WEAR")) g.RNODE.assign(static_cast<std::size_t>(m.model.NPOIN), 0.0);
   s.LNODS.assign(1, std::max(nelem, 0), 0);
   s.RADIU.assign(static_cast<std::size_t>(std::max(nelem, 0)), 0.0);
   for (int e = 1; e <= nelem; ++e) {

@@ -3,6 +3,8 @@
 // directions of 2-D solids; the rule and shape tables the Gauss-point routines use.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "driver/element_sets.hpp"
@@ -44,6 +46,10 @@ void require_dimension(Morvtojux& m, const POST_SET& s, int ndime, const char* w
 // Post-variable descriptors of a set announcing NCOMP - FIXED extra values per point.
 void read_post_variables(Morvtojux& m, GROUP_STORE& g, POST_SET& s, int fixed) {
   veldran::RecordReader& r = m.f17;
+  // A point's values are one record of ".f16", at most 2147483647 bytes; more would also
+  // pass the int range of the group's component count.
+  if (s.NCOMP > std::numeric_limits<std::int32_t>::max() / 8)
+    refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced, more than a record holds");
   require_record(m, r, "post-variable count");
   require_size(m, r, 4, "post-variable count");
   const int nvar = r.get_int();
@@ -228,7 +234,7 @@ void INPDA3(Morvtojux& m, int nelem, const std::string& sname, int code) {
     refuse_set(m, s, std::to_string(s.NGAUS) + " points on elements of " + std::to_string(s.NNODE) + " nodes have no rule");
   if (m.sets.NTYP2D == 0) m.sets.NTYP2D = type;
   else if (m.sets.NTYP2D != type && m.console != nullptr) veldran::write_list(*m.console, " mixed problem types for 2-D ????? ");
-  create_strsg(g, s);
+  create_strsg(m, g, s);
   read_elements_with_sections(m, s);
   if (code == 17 || code == 20) pass_element_reals(m, s, "element real");
   if (sec.on("THRAT") || sec.on("SHTST")) {
@@ -260,7 +266,7 @@ bool INPDA5(Morvtojux& m, int nelem, const std::string& sname, int code) {
   if (!element_tables(s, 3, geometry, geometry))
     refuse_set(m, s, std::to_string(s.NGAUS) + " points on solids of " + std::to_string(s.NNODE) + " nodes have no rule");
   if (s.NCOMP > 8) read_post_variables(m, g, s, 8);
-  create_strsg(g, s);
+  create_strsg(m, g, s);
   if (sec.on("LOGST") || sec.on("THRAT")) {
     s.EAXES.assign(3, 3, std::max(nelem, 0), 0.0);
     for (int e = 1; e <= nelem; ++e)
@@ -299,7 +305,7 @@ void INPDA6(Morvtojux& m, int nelem, const std::string& sname) {
   // Six-node triangles are smoothed to their corners.
   if (!element_tables(s, 2, s.NNODE == 6 ? 3 : s.NNODE, s.NNODE))
     refuse_set(m, s, std::to_string(s.NGAUS) + " points on shells of " + std::to_string(s.NNODE) + " nodes have no rule");
-  create_strsg(g, s);
+  create_strsg(m, g, s);
   read_elements_with_sections(m, s);
   pass_element_reals(m, s, "element angle");
 }
@@ -335,7 +341,7 @@ void INPD12(Morvtojux& m, int nelem, const std::string& sname, int code) {
   if (s.LOCAL < 1 || s.LOCAL > 3) refuse_set(m, s, "local-axes option " + std::to_string(s.LOCAL) + " outside 1..3");
   if (s.NCOMP < 13) refuse_set(m, s, std::to_string(s.NCOMP) + " values per element announced (at least 13 expected)");
   if (s.NCOMP > 13) read_post_variables(m, g, s, 13);
-  create_strsg(g, s);
+  create_strsg(m, g, s);
   // Triangles: own nodes, then the opposite node of each side neighbour (below 1: none).
   veldran::RecordReader& r = m.f17;
   const int npoin = m.model.NPOIN, written = s.NNODE == 3 ? 6 : 4;

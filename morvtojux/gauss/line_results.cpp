@@ -1,6 +1,8 @@
 // Gauss-point values of spot-weld and truss sets, nodal averaging and the per-step driver.
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "driver/model_head.hpp"
 #include "driver/morvtojux.hpp"
@@ -93,12 +95,30 @@ bool AVERAG(int nused, int nnc, Table2<double>& vnode, const std::vector<double>
   return lzero;
 }
 
+namespace {
+
+// Stops when ".f16" goes on but its rest cannot hold one record of the set's NCOMP values:
+// the set's first read would fail anyway, and the work arrays are sized by NCOMP before it.
+void check_point_room(Morvtojux& m, const POST_SET& s) {
+  veldran::RecordReader& r = m.f16;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(r.name(), ec);
+  if (ec) return;
+  const long long rest = static_cast<long long>(size) - static_cast<long long>(r.position());
+  if (rest > 0 && rest < 8 + 8 * static_cast<long long>(s.NCOMP))
+    stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(s.NCOMP) +
+                      " values per point announced, the rest of the file holds " + std::to_string(rest) + " bytes");
+}
+
+}  // namespace
+
 void read_gauss_step(Morvtojux& m) {
   bool first_truss = true, first_beam = true, first_shrev = true, first_2d = true, first_solid = true,
        first_shell = true, first_sheet = true, first_particle = true;
   for (std::size_t i = 0; i < m.sets.places.size(); ++i) {
     const SET_PLACE& place = m.sets.places[i];
     POST_SET& s = m.sets.set_at(place);
+    if (place.group != 10 && place.group != 16) check_point_room(m, s);
     switch (place.group) {
       case 1: GAUSS1(m, s); break;
       case 2:

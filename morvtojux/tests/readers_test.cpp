@@ -315,10 +315,12 @@ TEST_F(ReaderTest, BeamSetCounts) {
 }
 
 // A damaged head or set block: the message names what is wrong; the run stops with 1.
+// CONFIGURE, when given, asks for more results than the defaults before reading.
 struct RefusalCase {
   const char* name;
   std::function<void(RecordWriter&)> write;
   const char* message;
+  std::function<void(morvtojux::POST_CONFIG&)> configure = {};
 };
 
 class RefusalTest : public ReaderTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -329,7 +331,14 @@ TEST_P(RefusalTest, StopsWithItsMessage) {
     GetParam().write(w);
   }
   Converter c;
+  if (GetParam().configure) GetParam().configure(c.m.config);
   expect_stop(c, [&] { read_head(c); }, GetParam().message);
+}
+
+// Values at the points of every element of a group, so that a set's element count sizes a
+// table before its element records are read.
+void all_at_points(morvtojux::CONFIG_SECTION& sec, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) sec.set(k, 2);
 }
 
 const RefusalCase refusal_cases[] = {
@@ -390,6 +399,47 @@ const RefusalCase refusal_cases[] = {
        ints(w, {2, 1, 3});
      },
      "set RB: master node 3 outside 0..2"},
+    // A huge element count is refused before it sizes anything (it used to size the table
+    // of point values first: tens of gigabytes).
+    {"HugeTrussCount",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 2, 2000000000, "BAR");
+       ints(w, {2, 3});
+       ints(w, {1, 1, 2});
+     },
+     "record 8: element count 2000000000 is more than the file holds",
+     [](morvtojux::POST_CONFIG& cfg) { all_at_points(cfg.TRUSS, {"FORCE", "STRES", "EQPST"}); }},
+    {"HugeWeldCount",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 1, 2000000000, "WELDS");
+       ints(w, {2, 3});
+       ints(w, {1, 1, 2});
+     },
+     "record 8: element count 2000000000 is more than the file holds",
+     [](morvtojux::POST_CONFIG& cfg) { all_at_points(cfg.SPOT, {"FORCE", "SHEAR", "EQPST"}); }},
+    {"HugeParticleCount",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 19, 2000000000, "BALLS");
+       w.begin().put_int(1).put_int(1).put_real(0.5).end();
+     },
+     "record 7: element count 2000000000 is more than the file holds",
+     [](morvtojux::POST_CONFIG& cfg) { all_at_points(cfg.SPHER, {"STRES"}); }},
+    // Weld points are labelled after the last node label: an int32 label must be left.
+    {"WeldPointLabelsPastInt32",
+     [](RecordWriter& w) {
+       ints(w, {3, 3, 0, 0});
+       w.begin().put_int(2).put_int(0).put_text("t", 99).end();
+       for (int label : {1, 2147483647}) w.begin().put_int(label).put_reals(std::vector<double>(6, 0.0)).end();
+       ints(w, {1});
+       ints(w, {0, 0});
+       set_header(w, 1, 1, "WELDS");
+       ints(w, {2, 3});
+       ints(w, {1, 1, 0});
+     },
+     "set WELDS: labels of its 1 weld points after label 2147483647 pass 2147483647"},
     {"ShortNodeRecord",
      [](RecordWriter& w) {
        ints(w, {2, 2, 0, 0});

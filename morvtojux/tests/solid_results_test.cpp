@@ -335,6 +335,59 @@ TEST_F(SolidRun, LocalAxesOptionOutsideTheRangeIsRefused) {
   EXPECT_NE(r.console.find("set B: local-axes option 7 outside 0..3"), std::string::npos) << r.console;
 }
 
+// Counts of a damaged set block that no record of the files can back are refused before
+// they size anything.
+struct DamagedSetCase {
+  const char* name;
+  std::function<void(RecordWriter&)> sets;
+  std::vector<double> record;  // the step's one ".f16" record
+  const char* message;
+};
+
+class DamagedSet : public SolidRun, public ::testing::WithParamInterface<DamagedSetCase> {};
+
+TEST_P(DamagedSet, IsRefusedWithItsMessage) {
+  Stage st;
+  st.x = cube();
+  st.sets = GetParam().sets;
+  st.records = {GetParam().record};
+  const ProgramRun r = convert(st, "#TOOL A\n#SOL3D\nSTRES G\nEQPST G\n#SHL3D\nFORCE G\n#END\n");
+  EXPECT_EQ(r.status, 1) << r.console;
+  EXPECT_NE(r.console.find(GetParam().message), std::string::npos) << r.console;
+}
+
+const DamagedSetCase damaged_sets[] = {
+    // The shell's values per point used to size the work arrays (16 GB) before the first
+    // record was read.
+    {"ShellValuesPastTheResults",
+     [](RecordWriter& w) {
+       set_header(w, 6, 1, "SHELL");
+       ints(w, {4, 1, 2147483647});
+       elements(w, 1, 1, 4);
+       reals(w, {0});
+     },
+     shell_record(1.0),
+     "set SHELL: 2147483647 values per point announced, the rest of the file holds 96 bytes"},
+    // Post variables widen the table of point values by the extra values announced.
+    {"PostValuesPastARecord",
+     [](RecordWriter& w) {
+       set_header(w, 18, 1, "B");
+       ints(w, {1, 8, 2147483647, 0});
+       ints(w, {1});
+       w.begin().put_int(0).put_int(0);
+       for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
+       w.end();
+       elements(w, 1, 1, 8);
+       reals(w, {0, 0, 0});
+       reals(w, {0, 0, 0});
+     },
+     solid_record({}, 0.0, 0.0, {0.5}),
+     "set B: 2147483647 values per point announced, more than a record holds"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSet, ::testing::ValuesIn(damaged_sets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SolidRun, SolidOfNoVolumeWritesFiniteValues) {
   Stage st;
   st.x = std::vector<Point>(8, Point{1, 1, 1});
