@@ -125,7 +125,6 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       x[nn + a] = xa[1];
       x[2 * nn + a] = xa[2];
     }
-    std::fill(f, f + 3 * nn, 0.0);
     const int stride = set.NVARP;
     // The element's internal variables into the work copy (zeros before the first change).
     auto load_var = [&] {
@@ -150,6 +149,10 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         if (ie + 1 < set.elems.size()) {
           const char* next = reinterpret_cast<const char*>(set.elems[ie + 1].CARTD.data());
           for (std::size_t b = 0; b < sizeof(e.CARTD); b += 64) __builtin_prefetch(next + b);
+          if (direct) {
+            const char* var = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * static_cast<std::size_t>(ngaus * stride));
+            for (std::size_t b = 0; b < sizeof(double) * static_cast<std::size_t>(ngaus * stride); b += 64) __builtin_prefetch(var + b);
+          }
         }
         lane = SolagLaneElement{};
         lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
@@ -167,6 +170,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         }
       }
     }
+    if (!in_lanes) std::fill(f, f + 3 * nn, 0.0);  // the lane pass writes all of f
     const double* carts = nullptr;
     const double* jacin = nullptr;
     if constexpr (kShell) {
