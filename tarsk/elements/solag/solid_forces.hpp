@@ -144,17 +144,17 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     Solag18Flags flags;
     if constexpr (nn == 8) {
       if (lane_ok) {
-        // The next element's derivatives are read first thing: fetch them meanwhile (each element
+        lane = SolagLaneElement{};
+        // The kernel fetches the next element's record and state while it computes (each record
         // spans a new page, where the hardware prefetcher stops).
         if (ie + 1 < set.elems.size()) {
-          const char* next = reinterpret_cast<const char*>(set.elems[ie + 1].CARTD.data());
-          for (std::size_t b = 0; b < sizeof(e.CARTD); b += 64) __builtin_prefetch(next + b);
+          lane.ahead[0] = reinterpret_cast<const char*>(&set.elems[ie + 1]);
+          lane.ahead_lines[0] = static_cast<int>((sizeof(e) + 63) / 64);
           if (direct) {
-            const char* var = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * static_cast<std::size_t>(ngaus * stride));
-            for (std::size_t b = 0; b < sizeof(double) * static_cast<std::size_t>(ngaus * stride); b += 64) __builtin_prefetch(var + b);
+            lane.ahead[1] = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * static_cast<std::size_t>(ngaus * stride));
+            lane.ahead_lines[1] = (ngaus * stride * static_cast<int>(sizeof(double)) + 63) / 64;
           }
         }
-        lane = SolagLaneElement{};
         lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
         lane.var = direct ? set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * stride)
                    : nvar > 0 ? w.var.data()
