@@ -125,7 +125,6 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       x[nn + a] = xa[1];
       x[2 * nn + a] = xa[2];
     }
-    std::fill(f, f + 3 * nn, 0.0);
     const int stride = set.NVARP;
     // The element's internal variables into the work copy (zeros before the first change).
     auto load_var = [&] {
@@ -145,13 +144,17 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     Solag18Flags flags;
     if constexpr (nn == 8) {
       if (lane_ok) {
-        // The next element's derivatives are read first thing: fetch them meanwhile (each element
+        lane = SolagLaneElement{};
+        // The kernel fetches the next element's record and state while it computes (each record
         // spans a new page, where the hardware prefetcher stops).
         if (ie + 1 < set.elems.size()) {
-          const char* next = reinterpret_cast<const char*>(set.elems[ie + 1].CARTD.data());
-          for (std::size_t b = 0; b < sizeof(e.CARTD); b += 64) __builtin_prefetch(next + b);
+          lane.ahead[0] = reinterpret_cast<const char*>(&set.elems[ie + 1]);
+          lane.ahead_lines[0] = static_cast<int>((sizeof(e) + 63) / 64);
+          if (direct) {
+            lane.ahead[1] = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * static_cast<std::size_t>(ngaus * stride));
+            lane.ahead_lines[1] = (ngaus * stride * static_cast<int>(sizeof(double)) + 63) / 64;
+          }
         }
-        lane = SolagLaneElement{};
         lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
         lane.var = direct ? set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * stride)
                    : nvar > 0 ? w.var.data()
@@ -167,6 +170,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         }
       }
     }
+    if (!in_lanes) std::fill(f, f + 3 * nn, 0.0);  // the lane pass writes all of f
     const double* carts = nullptr;
     const double* jacin = nullptr;
     if constexpr (kShell) {
