@@ -4,6 +4,7 @@
 #include "driver/element_sets.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "driver/morvtojux.hpp"
@@ -47,6 +48,21 @@ POST_SET& new_post_set(Morvtojux& m, int group, int nelem, const std::string& sn
 // NNODE node numbers each): checked before anything is sized by the element count.
 void check_element_count(Morvtojux& m, const POST_SET& s) {
   check_count(m, m.f17, s.NELEM, 8 + 4 * (1 + static_cast<long long>(s.NNODE)), "element count");
+}
+
+// A point's values are one record of ".f16", at most 2147483647 bytes; a count past that is
+// refused before it sizes a table (or passes the int range of a group's component count).
+void check_values_per_point(Morvtojux& m, const POST_SET& s) {
+  if (s.NCOMP > std::numeric_limits<std::int32_t>::max() / 8)
+    refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced, more than a record holds");
+}
+
+// Extra points of a set (weld points, generated points) take the labels after LAST; they
+// must stay within the int32 range of the labels.
+void check_point_labels(Morvtojux& m, const POST_SET& s, long long last, long long points, const char* kind) {
+  if (points > std::numeric_limits<std::int32_t>::max() - last)
+    refuse_set(m, s, "labels of its " + std::to_string(points) + " " + kind + " points after label " +
+                         std::to_string(last) + " pass 2147483647");
 }
 
 // Reads the element records of a set: section index, then NNODE node numbers each, into
@@ -147,16 +163,10 @@ void INPDA1(Morvtojux& m, int nelem, const std::string& sname) {
   if (s.NNODE != 2 && s.NNODE != 6) refuse_set(m, s, "welds of " + std::to_string(s.NNODE) + " nodes (2 or 6 expected)");
   if (s.NCOMP < 3) refuse_set(m, s, std::to_string(s.NCOMP) + " values per weld announced (at least 3 expected)");
   s.LBASE = g.LEXTRA;
-  // The weld points take the labels after the last one in use; they must stay int32.
-  auto check_labels = [&](long long points) {
-    if (points > std::numeric_limits<int>::max() - static_cast<long long>(g.LEXTRA))
-      refuse_set(m, s, "labels of its " + std::to_string(points) + " weld points after label " +
-                           std::to_string(g.LEXTRA) + " pass 2147483647");
-  };
   create_strsg(m, g, s);
   if (s.NNODE == 6) {
     check_count(m, m.f17, nelem, 8 + 28 + 8 + 32, "element count");
-    check_labels(2LL * nelem);
+    check_point_labels(m, s, g.LEXTRA, 2LL * nelem, "weld");
     s.XEXTR.assign(d.NDIME, 2 * nelem, 2, 0.0);
     s.WAREA.assign(3, 2, nelem, 0.0);
     read_element_records(m, s, false, read_weld_weights);
@@ -167,7 +177,7 @@ void INPDA1(Morvtojux& m, int nelem, const std::string& sname) {
     for (int e = 1; e <= s.NELEM; ++e)
       if (s.LNODS(2, e) == 0) s.LNODS(2, e) = -(++single);
     if (single > 0) {
-      check_labels(single);
+      check_point_labels(m, s, g.LEXTRA, single, "weld");
       s.XEXTR.assign(d.NDIME, single, 1, 0.0);
       for (int e = 1; e <= s.NELEM; ++e) {
         const int j = -s.LNODS(2, e);
@@ -246,8 +256,14 @@ void INPDA9(Morvtojux& m, int nelem, const std::string& sname) {
     if (s.NNODE != 2) refuse_set(m, s, "elements of problem type 4 with " + std::to_string(s.NNODE) + " nodes (2 expected)");
     if (s.NGAUS < 1) refuse_set(m, s, std::to_string(s.NGAUS) + " points per element");
     if (s.NCOMP < 5) refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced (at least 5 expected)");
-    m.sets.NPEXT9 += s.NGAUS * nelem;
     check_element_count(m, s);
+    check_values_per_point(m, s);
+    // The generated points are labelled after the largest node label.
+    int largest = 0;
+    for (int label : m.model.LABEL) largest = std::max(largest, label);
+    const long long points = static_cast<long long>(s.NGAUS) * nelem;
+    check_point_labels(m, s, static_cast<long long>(largest) + m.sets.NPEXT9, points, "generated");
+    m.sets.NPEXT9 += static_cast<int>(points);
     s.STRSG.assign(std::max(g.NGC, s.NCOMP), s.NGAUS, std::max(s.NELEM, 0));
     read_element_records(m, s, false);
     // Rows 3 and 4: the first and last generated point of the element.

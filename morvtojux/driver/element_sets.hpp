@@ -140,6 +140,10 @@ void read_element_records(Morvtojux& m, POST_SET& s, bool allow_zero_second,
                           void (*after)(Morvtojux&, POST_SET&, int) = nullptr);
 void read_dims(Morvtojux& m, int* out, int n, const char* what);
 [[noreturn]] void refuse_set(Morvtojux& m, const POST_SET& s, const std::string& what);
+// Stops when a point's NCOMP values could not fit in one record of ".f16".
+void check_values_per_point(Morvtojux& m, const POST_SET& s);
+// Stops when POINTS extra points labelled after LAST would pass the int32 range.
+void check_point_labels(Morvtojux& m, const POST_SET& s, long long last, long long points, const char* kind);
 // Stops when the rest of ".f17" cannot hold the set's element records.
 void check_element_count(Morvtojux& m, const POST_SET& s);
 // Sizes the Gauss-point table of a set after checking its element count.

@@ -3,8 +3,6 @@
 // directions of 2-D solids; the rule and shape tables the Gauss-point routines use.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "driver/element_sets.hpp"
@@ -46,10 +44,7 @@ void require_dimension(Morvtojux& m, const POST_SET& s, int ndime, const char* w
 // Post-variable descriptors of a set announcing NCOMP - FIXED extra values per point.
 void read_post_variables(Morvtojux& m, GROUP_STORE& g, POST_SET& s, int fixed) {
   veldran::RecordReader& r = m.f17;
-  // A point's values are one record of ".f16", at most 2147483647 bytes; more would also
-  // pass the int range of the group's component count.
-  if (s.NCOMP > std::numeric_limits<std::int32_t>::max() / 8)
-    refuse_set(m, s, std::to_string(s.NCOMP) + " values per point announced, more than a record holds");
+  check_values_per_point(m, s);
   require_record(m, r, "post-variable count");
   require_size(m, r, 4, "post-variable count");
   const int nvar = r.get_int();

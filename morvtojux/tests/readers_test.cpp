@@ -335,6 +335,15 @@ TEST_P(RefusalTest, StopsWithItsMessage) {
   expect_stop(c, [&] { read_head(c); }, GetParam().message);
 }
 
+// Head of a stage of NDIME dimensions whose nodes carry LABELS, with one material.
+void labelled_head(RecordWriter& w, int ndime, std::initializer_list<int> labels) {
+  ints(w, {ndime, ndime, 0, 0});
+  w.begin().put_int(static_cast<int>(labels.size())).put_int(0).put_text("t", 99).end();
+  for (int label : labels) w.begin().put_int(label).put_reals(std::vector<double>(2 * ndime, 0.0)).end();
+  ints(w, {1});
+  ints(w, {0, 0});
+}
+
 // Values at the points of every element of a group, so that a set's element count sizes a
 // table before its element records are read.
 void all_at_points(morvtojux::CONFIG_SECTION& sec, std::initializer_list<const char*> keys) {
@@ -430,16 +439,30 @@ const RefusalCase refusal_cases[] = {
     // Weld points are labelled after the last node label: an int32 label must be left.
     {"WeldPointLabelsPastInt32",
      [](RecordWriter& w) {
-       ints(w, {3, 3, 0, 0});
-       w.begin().put_int(2).put_int(0).put_text("t", 99).end();
-       for (int label : {1, 2147483647}) w.begin().put_int(label).put_reals(std::vector<double>(6, 0.0)).end();
-       ints(w, {1});
-       ints(w, {0, 0});
+       labelled_head(w, 3, {1, 2147483647});
        set_header(w, 1, 1, "WELDS");
        ints(w, {2, 3});
        ints(w, {1, 1, 0});
      },
      "set WELDS: labels of its 1 weld points after label 2147483647 pass 2147483647"},
+    // Sets of problem type 4 generate NGAUS points per element, labelled after the largest
+    // node label, each with one record of NCOMP values.
+    {"GeneratedPointLabelsPastInt32",
+     [](RecordWriter& w) {
+       labelled_head(w, 2, {2147483000, 1});
+       set_header(w, 11, 1, "FRAME");
+       ints(w, {2, 5, 1000, 4});
+       ints(w, {7, 1, 2});
+     },
+     "set FRAME: labels of its 1000 generated points after label 2147483000 pass 2147483647"},
+    {"GeneratedPointValuesPastARecord",
+     [](RecordWriter& w) {
+       labelled_head(w, 2, {1, 2});
+       set_header(w, 11, 1, "FRAME");
+       ints(w, {2, 2147483647, 3, 4});
+       ints(w, {7, 1, 2});
+     },
+     "set FRAME: 2147483647 values per point announced, more than a record holds"},
     {"ShortNodeRecord",
      [](RecordWriter& w) {
        ints(w, {2, 2, 0, 0});

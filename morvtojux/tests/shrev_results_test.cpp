@@ -170,6 +170,31 @@ TEST_F(ShrevRun, ProblemTypeFourDrawsTheGeneratedPoints) {
   EXPECT_NE(res.find(veldran::format_edit("I8, 2E13.5", 13, 0.0, 0.0)), std::string::npos) << res;
 }
 
+// The mesh of generated points numbers its material 10 after the section: a section at the
+// top of the int range is written (too wide for its field) rather than overflowing.
+TEST_F(ShrevRun, SectionAtTheTopOfTheIntRangeIsWritten) {
+  {
+    RecordWriter w(dir_ / "sr_s1.f17");
+    w.begin().put_int(2).put_int(3).put_int(0).put_int(0).end();
+    w.begin().put_int(2).put_int(0).put_text("frame", 99).end();
+    for (int n = 0; n < 2; ++n) w.begin().put_int(n + 1).put_real(n).put_real(0.0).put_real(n).put_real(0.0).end();
+    ints(w, {1});
+    ints(w, {0, 0});
+    set_header(w, 11, 1, "FRAME");
+    ints(w, {2, 5, 2, 4});
+    ints(w, {2147483647, 1, 2});
+    end_sets(w);
+    step_header(w, 1, 1.0, 'T');
+    for (int n = 0; n < 2; ++n) reals(w, {0.0, 0.0});
+    RecordWriter g(dir_ / "sr_s1.f16");
+    for (int p = 1; p <= 2; ++p) reals(g, {1.0, 2.0, 3.0, 0.0, 0.0});
+  }
+  const ProgramRun r = convert("#TOOL G\n#END\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string msh = read("sr_s1.post.msh");
+  EXPECT_NE(msh.find("Elements\n       1       3       4********\n"), std::string::npos) << msh;
+}
+
 // The library form names the nodal shear "N_Sh_Q", for shells of revolution (code 9) only.
 TEST_F(ShrevRun, NodalShearOnlyForShellsOfRevolution) {
   for (int code : {9, 11}) {

@@ -161,7 +161,7 @@ void ascii_point_line_meshes(Morvtojux& m) {
     for (int e = 1; e <= s.NELEM; ++e)
       for (int p = s.LNODS(3, e); p < s.LNODS(3, e) + s.NGAUS - 1; ++p)
         veldran::write_edit(out, "10I8", ++id, st.LPEXT9[static_cast<std::size_t>(p - 1)],
-                            st.LPEXT9[static_cast<std::size_t>(p)], s.MATNO + 10);
+                            st.LPEXT9[static_cast<std::size_t>(p)], s.MATNO + 10LL);
     veldran::write_edit(ascii_res(m),
                         "'GaussPoints  ', A, ' Elemtype  ', A13, 3X, A, /, '  Number Of Gauss Points:', I3, /, "
                         "'  Nodes included               ', /, '  Natural Coordinates: internal', /, 'End GaussPoints'",
