@@ -99,7 +99,8 @@ void build_plate(Tarsk& t, int n, double stretch, double curvature, double rate,
 }
 
 // Equivalent plastic strain (row 4) of every layer point that has a table.
-std::vector<double> plastic_strains(const ELE14_SET& set) {
+std::vector<double> plastic_strains(ELE14_SET& set) {
+  lbst_lane_sync(set);
   std::vector<double> out;
   for (const ELE14_ELM& e : set.elems) {
     if (e.gauss < 0) {

@@ -106,6 +106,7 @@ struct LbstModel {
     t().npo.RESNOD.fill(0.0);
     int istop = 0;
     RESV14(t(), *set, time, istop);
+    lbst_lane_sync(*set);  // as the task frame does before any other task
     return istop;
   }
   const double* res(int p) { return set->res(p); }

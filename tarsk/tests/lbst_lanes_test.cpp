@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "elements/lbst/lbst_lanes.hpp"
@@ -144,6 +146,97 @@ TEST(LbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
     EXPECT_LT(lanes.t().ele14.lane_elements, all);
     expect_same_state(lanes, ref);
   }
+}
+
+// The lanes keep the elements' data (reference geometry, patch nodes, sections, layer tables)
+// between passes: whatever changes it between two passes must reach them too.
+TEST(LbstLanes, LanesFollowChangesOfTheElementsBetweenPasses) {
+  struct Case {
+    const char* what;
+    std::function<void(LbstModel&)> change;
+  };
+  const int npoin = (kSquares + 1) * (kSquares + 1);
+  std::vector<int> labels(static_cast<std::size_t>(npoin));
+  for (int n = 1; n <= npoin; ++n) labels[static_cast<std::size_t>(n - 1)] = n;
+  const Case cases[] = {
+      {"new reference pass on another geometry",
+       [](LbstModel& md) {
+         for (int n = 1; n <= md.t().ctrl.NPOIN; ++n) md.t().npo.COORIN(3, n) += 0.02 * std::cos(0.9 * n);
+         md.set->start_done = false;
+         GAUS14(md.t(), *md.set);
+       }},
+      {"nodes renumbered",
+       [&](LbstModel& md) {
+         // Numbers reversed: the coordinates move with their nodes.
+         Tarsk& t = md.t();
+         for (int n = 1; n <= npoin / 2; ++n)
+           for (int d = 1; d <= 3; ++d) {
+             std::swap(t.npo.COORIN(d, n), t.npo.COORIN(d, npoin + 1 - n));
+             std::swap(t.npo.COORCU(d, n), t.npo.COORCU(d, npoin + 1 - n));
+           }
+         UPDL14(*md.set, labels, [&](int l) { return npoin + 1 - l; });
+       }},
+      {"elements deleted with a node",
+       [&](LbstModel& md) {
+         UPDL14(*md.set, labels, [](int l) { return l == 3 * (kSquares + 1) + 4 ? 0 : l; });
+         NGHB14(md.t(), *md.set, 0);
+         GAUS14(md.t(), *md.set);
+       }},
+      {"layer tables given",
+       [](LbstModel& md) {
+         // Element 20 and element 3 get other plastic strains.
+         open_input_text(md.t().c_input,
+                         "INTERNAL\nNUMEL 20\n1 0.002 -0.001 0.0005 0.004\n2 0 0 0 0.001\n"
+                         "NUMEL 3\n1 0.001 0 0 0.002\n2 0.001 0 0 0.002\nEND_INTERNAL\n");
+         INIG14(md.t(), *md.set, 0);
+       }},
+  };
+  for (const Case& k : cases)
+    for (const int width : {2, 4, 8}) {
+      if (!lbst_lane_width_supported(width)) continue;
+      SCOPED_TRACE(::testing::Message() << k.what << ", " << width << " lanes");
+      LbstModel ref(8, 0.0, plate_triangles(), true, plate_nodes());
+      LbstModel lanes(8, 0.0, plate_triangles(), true, plate_nodes());
+      ref.t().ele14.lane_width = 0;
+      lanes.t().ele14.lane_width = width;
+      for (LbstModel* md : {&ref, &lanes}) {
+        deform(*md, 0.008);
+        ASSERT_EQ(md->pass(), 0);
+        k.change(*md);
+        deform(*md, 0.012);
+        ASSERT_EQ(md->pass(), 0);
+      }
+      EXPECT_GE(lanes.t().ele14.lane_elements, 48);
+      expect_same_state(lanes, ref);
+      if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Between passes the lanes hold the thickness ratios, metrics and layer rows: the thickness
+// ratio (read every step by the time step estimate) comes from there, and the records and
+// tables get the state when it is written back.
+TEST(LbstLanes, LanesHoldTheStateBetweenPasses) {
+  LbstModel ref(8, 0.0, plate_triangles(), true, plate_nodes());
+  LbstModel lanes(8, 0.0, plate_triangles(), true, plate_nodes());
+  ref.t().ele14.lane_width = 0;
+  for (LbstModel* md : {&ref, &lanes}) {
+    deform(*md, 0.02);
+    md->t().npo.RESNOD.fill(0.0);
+    int istop = 0;
+    RESV14(md->t(), *md->set, 0.0, istop);
+    ASSERT_EQ(istop, 0);
+  }
+  ASSERT_GE(lanes.t().ele14.lane_elements, 48);
+  bool stale = false;
+  for (std::size_t k = 0; k < ref.set->elems.size(); ++k) {
+    const double a = lbst_thick_ratio(*lanes.set, k), b = ref.set->elems[k].thick_ratio;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "element " << k + 1;
+    stale = stale || lanes.set->elems[k].thick_ratio != b;
+  }
+  EXPECT_TRUE(stale);
+  EXPECT_FALSE(same_bits(lanes.set->gauss_pool, ref.set->gauss_pool));
+  lbst_lane_sync(*lanes.set);
+  expect_same_state(lanes, ref);
 }
 
 }  // namespace

@@ -34,6 +34,37 @@ struct ELE14_ELM {
   int gauss = -1;                   // offset of its table (nvar, nlayr) in the set's pool; -1 while elastic
 };
 
+inline constexpr int kLaneMax = 8;
+inline constexpr int kLaneLayers = 10;
+
+// Eight consecutive elements of a set as the lane force pass reads them, one row of eight per
+// quantity. The constants and node numbers are copies of the records; the thickness ratio, the
+// metric and rows 1 to 4 of each layer of the elements the block owns live here between passes
+// (lbst_lane_sync writes them back to the records and the pool).
+// The rows a pass reads come first, in the order it reads them; those of free sides last.
+struct alignas(64) LbstLaneBlock {
+  int isec[kLaneMax];    // section of an element the block owns; -1: the element pass keeps it
+  int nl[kLaneMax];      // its layers
+  bool closed[kLaneMax];  // a neighbour across every side
+  int nodes[6][kLaneMax];
+  double c1[12][kLaneMax], c2[12][kLaneMax];
+  double side_ratio[3][kLaneMax], curv0[3][kLaneMax];
+  double ratio[kLaneMax], metric[3][kLaneMax];
+  double table[kLaneMax];        // all bits set when the element has its table
+  double state[kLaneLayers][4][kLaneMax];  // plastic strains and equivalent plastic strain, per layer
+  double area[kLaneMax];
+  int lside[3][kLaneMax];
+  double nb[3][kLaneMax];        // all bits set where side i has a neighbour
+  double free_edge[kLaneMax];    // all bits set where the element has one or two free sides,
+  double fm[9][kLaneMax];        // and their free-edge matrix, row by row
+};
+
+struct LbstLaneBlocks {
+  std::vector<LbstLaneBlock> blocks;
+  bool valid = false;  // built from the records, and followed since
+  bool dirty = false;  // the owned elements' state is newer here than in the records and the pool
+};
+
 struct ELE14_SET {
   std::string SNAME;
   int NELEM = 0;
@@ -53,8 +84,25 @@ struct ELE14_SET {
   // Start points (xi, eta) of the four projections of every side clamped along sliding
   // edges: 8 values per element side, sized when first needed.
   std::vector<double> proj_start;
+  LbstLaneBlocks lanes;
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
 };
+
+// The owned elements' state written back from the lane blocks to the records and the pool;
+// every routine but the force pass that reads them calls it first.
+void lbst_lane_sync(ELE14_SET& set);
+// The same, and the blocks dropped: every routine that changes what they copy (reference
+// geometry, patch, node numbers, sections, the element list, the layer tables) calls it first.
+void lbst_lane_drop(ELE14_SET& set);
+
+// Current thickness ratio of the element at (0-based) position K.
+inline double lbst_thick_ratio(const ELE14_SET& set, std::size_t k) {
+  if (set.lanes.valid) {
+    const LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
+    if (b.isec[k % kLaneMax] >= 0) return b.ratio[k % kLaneMax];
+  }
+  return set.elems[k].thick_ratio;
+}
 
 struct MAT_RECORD;
 struct SECT_RECORD;

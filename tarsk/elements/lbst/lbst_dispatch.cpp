@@ -31,9 +31,10 @@ void ACVD14(Tarsk& t, ELE14_SET& set) {
     }
 }
 
-// New node numbers; an element that lost a node leaves the set, and the patch is searched
-// again (with the reference geometry) when any did.
+}  // namespace
+
 void UPDL14(ELE14_SET& set, const std::vector<int>& old_labels, const std::function<int(int)>& new_number) {
+  lbst_lane_drop(set);  // node numbers change, elements may leave
   auto renumber = [&](int n) { return n >= 1 && n <= static_cast<int>(old_labels.size()) ? new_number(old_labels[static_cast<std::size_t>(n - 1)]) : 0; };
   std::vector<ELE14_ELM> kept;
   kept.reserve(set.elems.size());
@@ -71,6 +72,8 @@ void UPDL14(ELE14_SET& set, const std::vector<int>& old_labels, const std::funct
       if (e.lnods[static_cast<std::size_t>(k)] != 0) e.lnods[static_cast<std::size_t>(k)] = renumber(e.lnods[static_cast<std::size_t>(k)]);
 }
 
+namespace {
+
 // One segment per element: its own nodes, the third repeated.
 void SURF14(const ELE14_SET& set, SURFACE_REC& surface) {
   DELETE_SEG(surface.segs);
@@ -84,6 +87,8 @@ void SURF14(const ELE14_SET& set, SURFACE_REC& surface) {
 
 bool LbstFamily::work(FamilyRun& r, ELE14_SET& set) {
   Tarsk& t = r.t;
+  // The other tasks read the elements' state from the records and the pool.
+  if (r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt) lbst_lane_sync(set);
   switch (r.task) {
     case FamilyTask::new_strategy:
       ACVD14(t, set);

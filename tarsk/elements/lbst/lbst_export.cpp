@@ -95,6 +95,7 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
   C_INPUT& c = t.c_input;
   veldran::RecordReader& r = *imp.in;
   auto bad = [&](const std::string& what) { bad_restart_record(c, r, "IMPO14", what); };
+  lbst_lane_drop(set);  // elements are overwritten or added
   // FROM: positions (0-based) of the imported labels, looked up once per label.
   std::unordered_map<int, int> position;
   if (imp.renumber == LbstImport::from) {

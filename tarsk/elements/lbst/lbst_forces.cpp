@@ -149,89 +149,117 @@ void GENTBS(const bool* clamped, const int* nodes, bool bottom_on, bool top_on, 
 namespace {
 
 // Transverse shear from the moments of the patch, as the table holds them now (neighbours
-// earlier in the list already carry this pass's moments).
-void transverse_shear(ELE14_SET& set, const ELE14_ELM& e, const double* mm, int nelem, double* r) {
+// earlier in the list already carry this pass's moments): LSIDE the neighbours, C1 and C2 the
+// element's own derivative coefficients, MM its moments.
+void patch_shear(ELE14_SET& set, const int* lside, const double* c1, const double* c2, const double* mm, int nelem,
+                 double* r) {
   double q1 = 0.0, q2 = 0.0;
   for (int j = 0; j < 3; ++j) {
-    const int nb = e.lside[static_cast<std::size_t>(j)];
+    const int nb = lside[j];
     const double* mj = nb > 0 && nb <= nelem ? set.res(nb) + 3 : nullptr;
     const double m11 = mj ? mj[0] : mm[0], m22 = mj ? mj[1] : mm[1], m12 = mj ? mj[2] : mm[2];
-    const double c1 = e.cd1[static_cast<std::size_t>(j)], c2 = e.cd2[static_cast<std::size_t>(j)];
-    q1 += m11 * c2 - m12 * c1;
-    q2 += m12 * c2 - m22 * c1;
+    q1 += m11 * c2[j] - m12 * c1[j];
+    q2 += m12 * c2[j] - m22 * c1[j];
   }
   r[6] = q1, r[7] = q2;
 }
 
-// An element the lanes take: section ISEC, a table of NVAR rows per layer or none, and every
-// side across a neighbour or free (a boundary side is clamped when both its nodes have a clamp
-// code, CLAMP(node)).
-template <class Clamp>
-bool lane_element(const ELE14_ELM& e, int isec, int nvar, Clamp clamp) {
-  if (e.isec != isec || (e.gauss >= 0 && e.nvar != nvar)) return false;
-  for (int i = 0; i < 3; ++i)
-    if (e.lnods[static_cast<std::size_t>(3 + i)] == 0 && clamp(e.lnods[static_cast<std::size_t>(kLbstNext[i])]) != 0 &&
-        clamp(e.lnods[static_cast<std::size_t>(kLbstPrev[i])]) != 0)
-      return false;
-  return true;
+// Lanes 0 .. N-1 of row SRC to DST (N = 2, 4 or 8).
+inline void copy_lanes(double* dst, const double* src, int n) {
+  switch (n) {
+    case 8: std::memcpy(dst, src, 8 * sizeof(double)); break;
+    case 4: std::memcpy(dst, src, 4 * sizeof(double)); break;
+    default: std::memcpy(dst, src, 2 * sizeof(double)); break;
+  }
 }
 
-// The elements P .. P+WIDTH-1 of the set gathered into the lanes of G; STATE: their layer
-// tables are read (NL layers of NVAR rows).
-void lane_gather(const ELE14_SET& set, int p, int width, const double* coord, bool state, int nvar, int nl,
-                 LbstLaneGroup& g) {
+inline void set_mask(double& d, bool v) {
   static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
-  g.closed = true;
-  for (int i = 0; i < width; ++i) {
-    const ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
-    g.closed = g.closed && e.lnods[3] != 0 && e.lnods[4] != 0 && e.lnods[5] != 0;
-  }
-  for (int i = 0; i < width; ++i) {
-    const ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
-#pragma GCC unroll 6
-    for (int m = 0; m < 6; ++m) {
-      const int n = e.lnods[static_cast<std::size_t>(m)];
-      if (n == 0) {
-        g.x[3 * m][i] = g.x[3 * m + 1][i] = g.x[3 * m + 2][i] = 0.0;
-        continue;
-      }
-      const double* xn = coord + 3 * static_cast<std::ptrdiff_t>(n - 1);
-      g.x[3 * m][i] = xn[0], g.x[3 * m + 1][i] = xn[1], g.x[3 * m + 2][i] = xn[2];
-    }
-#pragma GCC unroll 12
-    for (int k = 0; k < 12; ++k) {
-      g.c1[k][i] = e.cd1[static_cast<std::size_t>(k)];
-      g.c2[k][i] = e.cd2[static_cast<std::size_t>(k)];
-    }
-    for (int k = 0; k < 3; ++k) {
-      g.side_ratio[k][i] = e.side_ratio[static_cast<std::size_t>(k)];
-      g.curv0[k][i] = e.curv0[static_cast<std::size_t>(k)];
-    }
-    if (!g.closed) {
-      LbstSides sides;
-      for (int k = 0; k < 3; ++k) {
-        sides.has_nb[k] = e.lnods[static_cast<std::size_t>(3 + k)] != 0;
-        std::memcpy(&g.nb[k][i], sides.has_nb[k] ? &kTrue : &kFalse, sizeof(double));
-      }
-      double fm[3][3];
-      const int nfree = lbst_free_edge_matrix(e, sides, fm);
-      std::memcpy(&g.free_edge[i], nfree == 1 || nfree == 2 ? &kTrue : &kFalse, sizeof(double));
-      for (int k = 0; k < 9; ++k) g.fm[k][i] = fm[k / 3][k % 3];
-    }
-    g.area[i] = e.area;
-    const bool has = e.gauss >= 0;
-    std::memcpy(&g.table[i], has ? &kTrue : &kFalse, sizeof(double));
-    if (!state) continue;
-    if (has) {
-      const double* tab = set.gauss_pool.data() + e.gauss;
-      for (int l = 0; l < nl; ++l, tab += nvar)
-        g.state[l][0][i] = tab[0], g.state[l][1][i] = tab[1], g.state[l][2][i] = tab[2], g.state[l][3][i] = tab[3];
-    } else {
-      for (int l = 0; l < nl; ++l) g.state[l][0][i] = g.state[l][1][i] = g.state[l][2][i] = g.state[l][3][i] = 0.0;
-    }
-  }
+  std::memcpy(&d, v ? &kTrue : &kFalse, sizeof(double));
 }
 
+// Lane I of block B from the record of element E and its table in POOL; and back.
+void lane_state_from_record(LbstLaneBlock& b, int i, const ELE14_ELM& e, const std::vector<double>& pool) {
+  b.ratio[i] = e.thick_ratio;
+  for (int k = 0; k < 3; ++k) b.metric[k][i] = e.metric[static_cast<std::size_t>(k)];
+  set_mask(b.table[i], e.gauss >= 0);
+  const double* tab = e.gauss >= 0 && e.nvar >= 4 ? pool.data() + e.gauss : nullptr;
+  for (int l = 0; l < b.nl[i]; ++l)
+    for (int k = 0; k < 4; ++k) b.state[l][k][i] = tab ? tab[l * e.nvar + k] : 0.0;
+}
+
+void lane_state_to_record(const LbstLaneBlock& b, int i, ELE14_ELM& e, std::vector<double>& pool) {
+  e.thick_ratio = b.ratio[i];
+  for (int k = 0; k < 3; ++k) e.metric[static_cast<std::size_t>(k)] = b.metric[k][i];
+  if (e.gauss < 0 || e.nvar < 4) return;
+  double* tab = pool.data() + e.gauss;
+  for (int l = 0; l < b.nl[i]; ++l)
+    for (int k = 0; k < 4; ++k) tab[l * e.nvar + k] = b.state[l][k][i];
+}
+
+// The set's lane blocks from its records. An element is owned when the lanes cover its section
+// (and its table has the section's rows); the others stay with the element pass.
+void lane_build(Tarsk& t, ELE14_SET& set, double time) {
+  LbstSectionWork& w = t.ele14.work;
+  const std::size_t nelem = set.elems.size();
+  set.lanes.blocks.resize((nelem + kLaneMax - 1) / kLaneMax);
+  LbstLaneSection ls;
+  int ls_isec = -1;
+  for (std::size_t k = 0; k < nelem; ++k) {
+    const ELE14_ELM& e = set.elems[k];
+    LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (i == 0) b = LbstLaneBlock{};
+    for (int m = 0; m < 6; ++m) b.nodes[m][i] = e.lnods[static_cast<std::size_t>(m)];
+    for (int j = 0; j < 12; ++j) b.c1[j][i] = e.cd1[static_cast<std::size_t>(j)], b.c2[j][i] = e.cd2[static_cast<std::size_t>(j)];
+    LbstSides sides;
+    for (int j = 0; j < 3; ++j) {
+      b.side_ratio[j][i] = e.side_ratio[static_cast<std::size_t>(j)];
+      b.curv0[j][i] = e.curv0[static_cast<std::size_t>(j)];
+      b.lside[j][i] = e.lside[static_cast<std::size_t>(j)];
+      sides.has_nb[j] = e.lnods[static_cast<std::size_t>(3 + j)] != 0;
+      set_mask(b.nb[j][i], sides.has_nb[j]);
+    }
+    b.closed[i] = sides.has_nb[0] && sides.has_nb[1] && sides.has_nb[2];
+    double fm[3][3];
+    const int nfree = b.closed[i] ? 0 : lbst_free_edge_matrix(e, sides, fm);
+    set_mask(b.free_edge[i], nfree == 1 || nfree == 2);
+    for (int j = 0; j < 9; ++j) b.fm[j][i] = nfree > 0 ? fm[j / 3][j % 3] : 0.0;
+    b.area[i] = e.area;
+    if (e.isec != w.isec) lbst_load_section(t.c_input, t.mat, e.isec, time, w);
+    if (ls_isec != w.isec) {
+      lbst_lane_section(w, set.large, set.irregular, ls);
+      ls_isec = w.isec;
+    }
+    const bool owned = ls.ok && (e.gauss < 0 || e.nvar == w.nvar);
+    b.isec[i] = owned ? e.isec : -1;
+    b.nl[i] = owned ? ls.nl : 0;
+    if (owned) lane_state_from_record(b, i, e, set.gauss_pool);
+  }
+  for (std::size_t k = nelem; k < set.lanes.blocks.size() * kLaneMax; ++k) set.lanes.blocks[k / kLaneMax].isec[k % kLaneMax] = -1;
+  set.lanes.valid = true;
+  set.lanes.dirty = false;
+}
+
+}  // namespace
+
+void lbst_lane_sync(ELE14_SET& set) {
+  if (!set.lanes.valid || !set.lanes.dirty) return;
+  for (std::size_t k = 0; k < set.elems.size(); ++k) {
+    const LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (b.isec[i] >= 0) lane_state_to_record(b, i, set.elems[k], set.gauss_pool);
+  }
+  set.lanes.dirty = false;
+}
+
+void lbst_lane_drop(ELE14_SET& set) {
+  lbst_lane_sync(set);
+  set.lanes.valid = false;
+  set.lanes.blocks.clear();
+}
+
+namespace {
 }  // namespace
 
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
@@ -289,7 +317,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     } else {
       lbst_resultants(w, s, nn, mm);
     }
-    transverse_shear(set, e, mm, nelem, r);
+    patch_shear(set, e.lside.data(), e.cd1.data(), e.cd2.data(), mm, nelem, r);
     r[0] = nn[0], r[1] = nn[1], r[2] = nn[2];
     r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
     r[8] = eq[0], r[9] = eq[1];
@@ -307,14 +335,38 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       for (int d = 0; d < 3; ++d) res(d + 1, n) += f[3 * m + d];
     }
   };
-  // Runs of elements the lanes take go up to WIDTH at a time; the rest element by element.
-  // Nodal forces and the shears read from the neighbours' moments follow the list order
-  // either way.
+  // Runs of elements the lanes take go up to WIDTH at a time, within one block of the set's
+  // lane blocks; the rest element by element. Nodal forces and the shears read from the
+  // neighbours' moments follow the list order either way.
   const int width = t.ele14.lane_width < 0 ? lbst_lane_width_best()
                     : lbst_lane_width_supported(t.ele14.lane_width) ? t.ele14.lane_width
                                                                      : 0;
+  LbstLaneBlocks& lb = set.lanes;
+  if (width == 0 || faces) {
+    lbst_lane_drop(set);
+  } else if (!lb.valid || lb.blocks.size() != (set.elems.size() + kLaneMax - 1) / kLaneMax) {
+    lb.valid = false;
+    lane_build(t, set, time);
+  }
   auto clamp = [&](int n) {
     return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
+  };
+  // A boundary side whose two nodes have a clamp code is clamped: the element pass takes it.
+  auto clamped = [&](const LbstLaneBlock& b, int i) {
+    for (int j = 0; j < 3; ++j)
+      if (b.nodes[3 + j][i] == 0 && clamp(b.nodes[kLbstNext[j]][i]) != 0 && clamp(b.nodes[kLbstPrev[j]][i]) != 0)
+        return true;
+    return false;
+  };
+  // An element the block owns goes through the element pass with its own state.
+  auto owned_element = [&](int p) {
+    LbstLaneBlock* b = lb.valid ? &lb.blocks[static_cast<std::size_t>(p - 1) / kLaneMax] : nullptr;
+    const int i = (p - 1) % kLaneMax;
+    if (b == nullptr || b->isec[i] < 0) return element(p);
+    ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
+    lane_state_to_record(*b, i, e, set.gauss_pool);
+    element(p);
+    lane_state_from_record(*b, i, e, set.gauss_pool);
   };
   LbstLaneSection ls;
   int ls_isec = -1;
@@ -322,62 +374,92 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   int p = 1;
   t.ele14.lane_elements = 0;
   while (p <= nelem) {
-    const ELE14_ELM& e0 = set.elems[static_cast<std::size_t>(p - 1)];
-    bool lanes = width > 0 && !faces && p < nelem;
-    if (lanes && e0.isec != w.isec) lbst_load_section(c, t.mat, e0.isec, time, w);
-    if (lanes && ls_isec != w.isec) {
+    if (!lb.valid) {
+      element(p++);
+      continue;
+    }
+    LbstLaneBlock& b = lb.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
+    const int o = (p - 1) % kLaneMax;
+    if (b.isec[o] < 0) {
+      element(p++);
+      continue;
+    }
+    if (b.isec[o] != w.isec) lbst_load_section(c, t.mat, b.isec[o], time, w);
+    if (ls_isec != w.isec) {
       lbst_lane_section(w, set.large, set.irregular, ls);
       ls_isec = w.isec;
     }
     // The run of elements the lanes take from P, in groups of the widest width it fills.
     int run = 0;
-    if (lanes && ls.ok)
-      while (run < width && p + run <= nelem &&
-             lane_element(set.elems[static_cast<std::size_t>(p - 1 + run)], w.isec, w.nvar, clamp))
+    if (ls.ok)
+      while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec &&
+             (b.closed[o + run] || !clamped(b, o + run)))
         ++run;
     int n = width;
     while (n > run || (n >= 2 && !lbst_lane_width_supported(n))) n /= 2;
     if (n < 2) {
-      element(p++);
+      owned_element(p++);
       continue;
     }
-    lane_gather(set, p, n, coord, ls.plastic || ls.subtract, w.nvar, ls.nl, lg);
-    lanes = lbst_lane_group(n, ls, lg);
+    lg.closed = true;
+    for (int i = 0; i < n; ++i) {
+      const int l = o + i;
+      lg.closed = lg.closed && b.closed[l];
+#pragma GCC unroll 6
+      for (int m = 0; m < 6; ++m) {
+        const int node = b.nodes[m][l];
+        if (node == 0) {
+          lg.x[3 * m][i] = lg.x[3 * m + 1][i] = lg.x[3 * m + 2][i] = 0.0;
+          continue;
+        }
+        const double* xn = coord + 3 * static_cast<std::ptrdiff_t>(node - 1);
+        lg.x[3 * m][i] = xn[0], lg.x[3 * m + 1][i] = xn[1], lg.x[3 * m + 2][i] = xn[2];
+      }
+    }
+    bool lanes = lbst_lane_group(n, ls, b, o, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
     for (int i = 0; lanes && i < n; ++i) lanes = !(lg.ratio[i] < minr || lg.ratio[i] > maxr);
     if (!lanes) {
       // A lane needs the element pass (an inverted point, a return that does not converge, the
       // thickness dialog): the whole group goes through it.
-      for (int i = 0; i < n; ++i) element(p++);
+      for (int i = 0; i < n; ++i) owned_element(p++);
       continue;
     }
     t.ele14.lane_elements += n;
+    lb.dirty = true;
+    copy_lanes(&b.ratio[o], lg.ratio, n);
+    for (int k = 0; k < 3; ++k) copy_lanes(&b.metric[k][o], lg.metric[k], n);
+    bool changed = false;
+    for (int i = 0; i < n; ++i) changed = changed || lg.changed[i] != 0.0;
+    if (changed && !w.vars.empty()) {
+      if (!t.stat.STATE_UPDATE) {
+        t.stat.STATE_PENDING = true;
+      } else {
+        // Tables are placed in the pool in list order, as the element pass places them.
+        for (int i = 0; i < n; ++i) {
+          ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
+          if (lg.changed[i] == 0.0 || e.gauss >= 0) continue;
+          e.nvar = w.nvar;
+          e.gauss = static_cast<int>(set.gauss_pool.size());
+          set.gauss_pool.resize(set.gauss_pool.size() + w.vars.size(), 0.0);
+          set_mask(b.table[o + i], true);
+        }
+        // Lanes that did not flow give back their state unchanged.
+        for (int l = 0; l < ls.nl; ++l)
+          for (int k = 0; k < 4; ++k) copy_lanes(&b.state[l][k][o], lg.state[l][k], n);
+      }
+    }
     for (int i = 0; i < n; ++i, ++p) {
-      ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
-      e.thick_ratio = lg.ratio[i];
-      for (int k = 0; k < 3; ++k) e.metric[static_cast<std::size_t>(k)] = lg.metric[k][i];
+      const int l = o + i;
       const double mmi[3] = {lg.m[0][i], lg.m[1][i], lg.m[2][i]};
       double* r = set.res(p);
-      transverse_shear(set, e, mmi, nelem, r);
+      const int lside[3] = {b.lside[0][l], b.lside[1][l], b.lside[2][l]};
+      const double c1[3] = {b.c1[0][l], b.c1[1][l], b.c1[2][l]}, c2[3] = {b.c2[0][l], b.c2[1][l], b.c2[2][l]};
+      patch_shear(set, lside, c1, c2, mmi, nelem, r);
       for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k];
       r[8] = lg.eq[0][i], r[9] = lg.eq[1][i];
-      const std::size_t size = w.vars.size();
-      if (lg.changed[i] != 0.0 && size > 0) {
-        if (!t.stat.STATE_UPDATE) {
-          t.stat.STATE_PENDING = true;
-        } else {
-          if (e.gauss < 0) {
-            e.nvar = w.nvar;
-            e.gauss = static_cast<int>(set.gauss_pool.size());
-            set.gauss_pool.resize(set.gauss_pool.size() + size, 0.0);
-          }
-          for (int l = 0; l < ls.nl; ++l)
-            for (int k = 0; k < 4; ++k)
-              set.gauss_pool[static_cast<std::size_t>(e.gauss + l * w.nvar + k)] = lg.state[l][k][i];
-        }
-      }
       for (int m = 0; m < 6; ++m) {
-        const int node = e.lnods[static_cast<std::size_t>(m)];
+        const int node = b.nodes[m][l];
         if (node < 1) continue;
         double* rn = &res(1, node);
         rn[0] += lg.f[3 * m][i], rn[1] += lg.f[3 * m + 1][i], rn[2] += lg.f[3 * m + 2][i];

@@ -169,6 +169,7 @@ void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stre
 }
 
 void INIG14(Tarsk& t, ELE14_SET& set, int echo) {
+  lbst_lane_drop(set);  // the tables change
   const ShellInitSet view{set.gauss_pool, static_cast<int>(set.elems.size()), set.init_pending,
                           [&set](int p) { return set.elems[static_cast<std::size_t>(p)].NUMEL; },
                           [&set](int p) {

@@ -25,6 +25,7 @@ std::string logical10(bool v) { return std::string(9, ' ') + (v ? "T" : "F"); }
 
 void ELMD14(Tarsk& t, ELE14_SET& set, int iwrit, int nnode) {
   C_INPUT& c = t.c_input;
+  lbst_lane_drop(set);
   bool first = true;
   int secno_prev = 0, isec = 0, nlayr = 0, nvar = 0;
   for (;;) {

@@ -53,6 +53,11 @@ void shell_rate_section(const SECT_RECORD& s, double mscale, bool with_density, 
 void shell_triangle_rates(const ShellRateSection& r, const double* const* x, const double* cd_a, const double* cd_b,
                           double thick_ratio, double* el, double& ed);
 
+// New internal node numbers after a renumbering: NEW_NUMBER(label of old node n) from the old
+// labels OLD_LABELS; an element that lost an own node leaves the set (the patch and the
+// reference pass are then redone).
+void UPDL14(ELE14_SET& set, const std::vector<int>& old_labels, const std::function<int(int)>& new_number);
+
 // The set's restart block, and the reading of its elements after the set header.
 void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w);
 void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r);

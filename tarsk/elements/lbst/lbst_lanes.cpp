@@ -105,11 +105,11 @@ bool lbst_lane_width_supported(int width) {
 
 int lbst_lane_width_best() { return lbst_lane_width_supported(8) ? 8 : lbst_lane_width_supported(4) ? 4 : 2; }
 
-bool lbst_lane_group(int width, const LbstLaneSection& ls, LbstLaneGroup& g) {
+bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, int o, LbstLaneGroup& g) {
   switch (width) {
-    case 8: return lanes8::run(ls, g);
-    case 4: return lanes4::run(ls, g);
-    default: return lanes2::run(ls, g);
+    case 8: return lanes8::run(ls, b, o, g);
+    case 4: return lanes4::run(ls, b, o, g);
+    default: return lanes2::run(ls, b, o, g);
   }
 }
 

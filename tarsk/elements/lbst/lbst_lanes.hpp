@@ -10,9 +10,6 @@
 
 namespace tarsk {
 
-inline constexpr int kLaneMax = 8;
-inline constexpr int kLaneLayers = 10;
-
 // Section constants of the lane pass; `ok` is false when the lanes do not cover the section.
 struct LbstLaneSection {
   bool ok = false;
@@ -32,18 +29,12 @@ struct LbstLaneSection {
   double det = 0.0;           // d0 d2 - d1 d1
 };
 
-// The data of one group of elements, lane by lane, and what the pass gives back.
+// The coordinates of one group of elements, lane by lane, and what the pass gives back.
 struct alignas(64) LbstLaneGroup {
   double x[18][kLaneMax];        // patch coordinates, node by node
-  double c1[12][kLaneMax], c2[12][kLaneMax];
-  double side_ratio[3][kLaneMax], curv0[3][kLaneMax], area[kLaneMax];
-  bool closed;                   // every lane has three neighbours; otherwise:
-  double nb[3][kLaneMax];        // all bits set where side i has a neighbour
-  double free_edge[kLaneMax];    // all bits set where the element has one or two free sides,
-  double fm[9][kLaneMax];        // and their free-edge matrix, row by row
-  double table[kLaneMax];        // all bits set when the element has its table
-  double state[kLaneLayers][4][kLaneMax];  // plastic strains and equivalent plastic strain, per layer
+  bool closed;                   // every lane has three neighbours
   // Results.
+  double state[kLaneLayers][4][kLaneMax];  // the layer tables' rows after the pass
   double f[18][kLaneMax];
   double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
   double ratio[kLaneMax], metric[3][kLaneMax];
@@ -57,9 +48,9 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
 bool lbst_lane_width_supported(int width);
 int lbst_lane_width_best();
 
-// Runs one group of WIDTH elements (2, 4 or 8). False when a lane meets what only the
+// Runs one group of WIDTH elements (2, 4 or 8), lanes O .. O+WIDTH-1 of block B. False when a lane meets what only the
 // element-by-element pass handles (an inverted metric, a return that does not converge): then
 // the group's results are to be discarded.
-bool lbst_lane_group(int width, const LbstLaneSection& ls, LbstLaneGroup& g);
+bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, int o, LbstLaneGroup& g);
 
 }  // namespace tarsk

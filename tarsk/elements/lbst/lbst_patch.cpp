@@ -15,6 +15,7 @@ namespace tarsk {
 
 void NGHB14(Tarsk& t, ELE14_SET& set, int iwrit) {
   if (set.patch_done) return;
+  lbst_lane_drop(set);  // neighbours and node order change
   C_INPUT& c = t.c_input;
   const int nelem = static_cast<int>(set.elems.size());
   if (nelem != set.NELEM) RUNEN3(c, "Internal error in subroutine 'nghb14'.");

@@ -104,7 +104,7 @@ int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double
     const double* x[3];
     for (int k = 0; k < 3; ++k) x[k] = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(k)] - 1);
     double el[3] = {0.0, 0.0, 0.0}, ed = 1.0;
-    shell_triangle_rates(r, x, e.cd1.data(), e.cd2.data(), e.thick_ratio, el, ed);
+    shell_triangle_rates(r, x, e.cd1.data(), e.cd2.data(), lbst_thick_ratio(set, static_cast<std::size_t>(p)), el, ed);
     // A degenerate element has no estimate: it stops the run rather than stepping with zero.
     if (!std::isfinite(el[0]) || !std::isfinite(el[1]) || !std::isfinite(el[2]) || !std::isfinite(ed)) return p;
     for (int k = 0; k < 3; ++k) lam[k] = std::max(lam[k], el[k]);
@@ -161,6 +161,7 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
   const MAT_DBA& mdb = t.mat;
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST14", what); };
+  lbst_lane_drop(set);
   set.elems.clear();
   set.gauss_pool.clear();
   set.elem_res.clear();

@@ -53,6 +53,7 @@ void lbst_patch(Tarsk& t, ELE14_ELM& e, const double* coord, bool start, double*
 
 void GAUS14(Tarsk& t, ELE14_SET& set) {
   if (set.start_done && set.init_pending != 1) return;
+  lbst_lane_drop(set);  // new reference geometry, or given stresses turned into strains
   const double* coord = t.npo.COORIN.data();
   double x[18];
   LbstSides sides;
