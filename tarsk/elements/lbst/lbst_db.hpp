@@ -47,14 +47,14 @@ struct alignas(64) LbstLaneBlock {
   int nl[kLaneMax];      // its layers
   bool closed[kLaneMax];  // a neighbour across every side
   int nodes[6][kLaneMax];
-  double c1[12][kLaneMax], c2[12][kLaneMax];
-  double side_ratio[3][kLaneMax], curv0[3][kLaneMax];
+  double c1[3][kLaneMax], c2[3][kLaneMax];  // the element's own derivative coefficients
+  double C[6][3][kLaneMax];                  // curvature coefficients of the patch nodes
+  double curv0[3][kLaneMax];
   double ratio[kLaneMax], metric[3][kLaneMax];
   double table[kLaneMax];        // all bits set when the element has its table
   double state[kLaneLayers][4][kLaneMax];  // plastic strains and equivalent plastic strain, per layer
   double area[kLaneMax];
   int lside[3][kLaneMax];
-  double nb[3][kLaneMax];        // all bits set where side i has a neighbour
   double free_edge[kLaneMax];    // all bits set where the element has one or two free sides,
   double fm[9][kLaneMax];        // and their free-edge matrix, row by row
 };

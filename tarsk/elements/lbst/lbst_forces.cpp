@@ -205,20 +205,22 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
   set.lanes.blocks.resize((nelem + kLaneMax - 1) / kLaneMax);
   LbstLaneSection ls;
   int ls_isec = -1;
+  LbstLaneCoefInput in{};
   for (std::size_t k = 0; k < nelem; ++k) {
     const ELE14_ELM& e = set.elems[k];
     LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
     const int i = static_cast<int>(k % kLaneMax);
     if (i == 0) b = LbstLaneBlock{};
     for (int m = 0; m < 6; ++m) b.nodes[m][i] = e.lnods[static_cast<std::size_t>(m)];
-    for (int j = 0; j < 12; ++j) b.c1[j][i] = e.cd1[static_cast<std::size_t>(j)], b.c2[j][i] = e.cd2[static_cast<std::size_t>(j)];
+    for (int j = 0; j < 12; ++j) in.c1[j][i] = e.cd1[static_cast<std::size_t>(j)], in.c2[j][i] = e.cd2[static_cast<std::size_t>(j)];
     LbstSides sides;
     for (int j = 0; j < 3; ++j) {
-      b.side_ratio[j][i] = e.side_ratio[static_cast<std::size_t>(j)];
+      b.c1[j][i] = e.cd1[static_cast<std::size_t>(j)], b.c2[j][i] = e.cd2[static_cast<std::size_t>(j)];
+      in.side_ratio[j][i] = e.side_ratio[static_cast<std::size_t>(j)];
       b.curv0[j][i] = e.curv0[static_cast<std::size_t>(j)];
       b.lside[j][i] = e.lside[static_cast<std::size_t>(j)];
       sides.has_nb[j] = e.lnods[static_cast<std::size_t>(3 + j)] != 0;
-      set_mask(b.nb[j][i], sides.has_nb[j]);
+      set_mask(in.nb[j][i], sides.has_nb[j]);
     }
     b.closed[i] = sides.has_nb[0] && sides.has_nb[1] && sides.has_nb[2];
     double fm[3][3];
@@ -235,6 +237,10 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
     b.isec[i] = owned ? e.isec : -1;
     b.nl[i] = owned ? ls.nl : 0;
     if (owned) lane_state_from_record(b, i, e, set.gauss_pool);
+    if (i == kLaneMax - 1 || k + 1 == nelem) {
+      lbst_lane_curvature(in, set.irregular, b.C);
+      in = LbstLaneCoefInput{};
+    }
   }
   for (std::size_t k = nelem; k < set.lanes.blocks.size() * kLaneMax; ++k) set.lanes.blocks[k / kLaneMax].isec[k % kLaneMax] = -1;
   set.lanes.valid = true;

@@ -105,6 +105,10 @@ bool lbst_lane_width_supported(int width) {
 
 int lbst_lane_width_best() { return lbst_lane_width_supported(8) ? 8 : lbst_lane_width_supported(4) ? 4 : 2; }
 
+void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*out)[3][kLaneMax]) {
+  for (int o = 0; o < kLaneMax; o += lanes2::W) lanes2::curvature_coefficients(in, o, irregular, out);
+}
+
 bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, int o, LbstLaneGroup& g) {
   switch (width) {
     case 8: return lanes8::run(ls, b, o, g);

@@ -29,6 +29,16 @@ struct LbstLaneSection {
   double det = 0.0;           // d0 d2 - d1 d1
 };
 
+// What the curvature coefficients of eight elements are built from.
+struct alignas(64) LbstLaneCoefInput {
+  double c1[12][kLaneMax], c2[12][kLaneMax];
+  double side_ratio[3][kLaneMax];
+  double nb[3][kLaneMax];  // all bits set where side i has a neighbour
+};
+
+// The curvature coefficients of the eight elements of IN (side-ratio correction when IRREGULAR).
+void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*out)[3][kLaneMax]);
+
 // The coordinates of one group of elements, lane by lane, and what the pass gives back.
 struct alignas(64) LbstLaneGroup {
   double x[18][kLaneMax];        // patch coordinates, node by node
