@@ -1,12 +1,17 @@
 // Reading ".f17" (and ".f18") as tarsk lays them out: the head, the step layouts, the set
 // blocks of the spot-weld, truss, beam and rigid-body groups, node maps, and the refusals.
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "driver/converter.hpp"
 #include "driver/model_head.hpp"
 #include "result_fixture.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/little_endian.hpp"
 #include "veldran/testing/run_in_folder.hpp"
 
 namespace readers_test {
@@ -533,6 +538,85 @@ TEST_F(ReaderTest, FormingLimitCurvesAccumulateOverStages) {
   EXPECT_EQ(c.m.flc.SRCH_FLC(3)->NPFLC, 0);
   EXPECT_EQ(c.m.flc.SRCH_FLC(5), nullptr);
   EXPECT_EQ(c.m.model.IFLC, (std::vector<int>{7}));
+}
+
+// A stage of eight nodes with a truss, a weld, a beam, a shell and a solid with a post
+// variable, every result asked for at the points, and one step of results.
+void mixed_stage(const std::filesystem::path& stem) {
+  {
+    RecordWriter w(stem.string() + ".f17");
+    labelled_head(w, 3, {1, 2, 3, 4, 5, 6, 7, 8});
+    truss_set(w);
+    set_header(w, 1, 1, "WELD");
+    ints(w, {2, 3});
+    ints(w, {1, 1, 2});
+    set_header(w, 8, 1, "BEAM");
+    ints(w, {2, 8, 1});
+    ints(w, {1, 1, 2});
+    set_header(w, 6, 1, "SHELL");
+    ints(w, {4, 1, 11});
+    ints(w, {1, 1, 2, 3, 4});
+    reals(w, {0});
+    set_header(w, 18, 1, "BRICK");
+    ints(w, {1, 8, 9, 0});
+    ints(w, {1});
+    w.begin().put_int(0).put_int(0);
+    for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
+    w.end();
+    ints(w, {1, 1, 2, 3, 4, 5, 6, 7, 8});
+    reals(w, {0, 0, 0});
+    reals(w, {0, 0, 0});
+    end_sets(w);
+    step_header(w, 1, 1.0, 'T');
+    for (int n = 0; n < 8; ++n) reals(w, {0.1, 0.0, 0.0});
+  }
+  RecordWriter g(stem.string() + ".f16");
+  for (std::size_t values : {3, 3, 8, 11, 9}) g.begin().put_reals(std::vector<double>(values, 0.5)).end();
+}
+
+// Every int of the small records before the first step of that stage set in turn to 0, -1,
+// 2^31-1, 2^28, 2^16 and one off: each conversion ends normally or with a stop (a crash, a
+// sanitizer report or a table sized beyond the files fails the test).
+TEST_F(ReaderTest, DamagedCountsOfAStageEndNormallyOrInAStop) {
+  const std::filesystem::path stem = dir_ / "mx_s1";
+  mixed_stage(stem);
+  write("mrv.cfg",
+        "#TOOL A\n#SPOT\nFORCE G\n#TRUSS\nFORCE N G\n#BEAME\nFORCE N G\n#SHL3D\nFORCE N G\n"
+        "#SOL3D\nSTRES N G\nEQPST N G\n#END\n");
+  std::string f17;
+  {
+    std::ifstream in(stem.string() + ".f17", std::ios::binary);
+    f17.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto convert = [&](const std::string& bytes) {
+    std::ofstream(stem.string() + ".f17", std::ios::binary) << bytes;
+    Converter c;
+    c.m.exe_dir = dir_;  // the configuration above, wherever the test runs
+    try {
+      return morvtojux::MAIN__(c.m, {"morvtojux", stem.string(), "1"});
+    } catch (const veldran::FatalStop& e) {
+      return e.exit_status;
+    }
+  };
+  ASSERT_EQ(convert(f17), 0);
+  int stops = 0;
+  for (std::size_t p = 0; p + 4 <= f17.size();) {
+    const std::int32_t len = veldran::load_int32_le(f17.data() + p);
+    if (len == 13) break;  // the first step header
+    for (std::size_t q = p + 4; len <= 40 && q + 4 <= p + 4 + static_cast<std::size_t>(len); q += 4) {
+      const std::int32_t was = veldran::load_int32_le(f17.data() + q);
+      for (std::int32_t v : {0, -1, 2147483647, 1 << 28, 1 << 16, was - 1, was + 1}) {
+        std::string bad = f17.substr(0, q);
+        veldran::append_int32_le(bad, v);
+        bad += f17.substr(q + 4);
+        const int status = convert(bad);
+        EXPECT_TRUE(status == 0 || status == 1) << "byte " << q << ": " << was << " -> " << v;
+        stops += status == 1;
+      }
+    }
+    p += 8 + static_cast<std::size_t>(len);
+  }
+  EXPECT_GT(stops, 0);
 }
 
 }  // namespace
