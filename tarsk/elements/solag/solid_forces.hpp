@@ -150,8 +150,9 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         if (ie + 1 < set.elems.size()) {
           lane.ahead[0] = reinterpret_cast<const char*>(&set.elems[ie + 1]);
           lane.ahead_lines[0] = static_cast<int>((sizeof(e) + 63) / 64);
-          if (direct) {
-            lane.ahead[1] = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * static_cast<std::size_t>(ngaus * stride));
+          const std::size_t block = static_cast<std::size_t>(ngaus * stride);
+          if (direct && (ie + 2) * block <= set.VARIN.size()) {
+            lane.ahead[1] = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * block);
             lane.ahead_lines[1] = (ngaus * stride * static_cast<int>(sizeof(double)) + 63) / 64;
           }
         }
