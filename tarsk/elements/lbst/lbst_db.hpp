@@ -40,11 +40,13 @@ inline constexpr int kLaneLayers = 10;
 // Eight consecutive elements of a set as the lane force pass reads them, one row of eight per
 // quantity. The constants and node numbers are copies of the records; the thickness ratio, the
 // metric and rows 1 to 4 of each layer of the elements the block owns live here between passes
-// (lbst_lane_sync writes them back to the records and the pool).
+// (lbst_lane_sync writes them back to the records and the pool), the layer rows in the set's
+// LbstLaneBlocks::state.
 // The rows a pass reads come first, in the order it reads them; those of free sides last.
 struct alignas(64) LbstLaneBlock {
   int isec[kLaneMax];    // section of an element the block owns; -1: the element pass keeps it
   int nl[kLaneMax];      // its layers
+  int state_at;          // its layer rows in LbstLaneBlocks::state
   bool closed[kLaneMax];  // a neighbour across every side
   int nodes[6][kLaneMax];
   double c1[3][kLaneMax], c2[3][kLaneMax];  // the element's own derivative coefficients
@@ -52,7 +54,6 @@ struct alignas(64) LbstLaneBlock {
   double curv0[3][kLaneMax];
   double ratio[kLaneMax], metric[3][kLaneMax];
   double table[kLaneMax];        // all bits set when the element has its table
-  double state[kLaneLayers][4][kLaneMax];  // plastic strains and equivalent plastic strain, per layer
   double area[kLaneMax];
   int lside[3][kLaneMax];
   double free_edge[kLaneMax];    // all bits set where the element has one or two free sides,
@@ -61,6 +62,9 @@ struct alignas(64) LbstLaneBlock {
 
 struct LbstLaneBlocks {
   std::vector<LbstLaneBlock> blocks;
+  // Per block, for the most layers of its owned elements: plastic strains and equivalent
+  // plastic strain, (layer, row, lane).
+  std::vector<double> state;
   bool valid = false;  // built from the records, and followed since
   bool dirty = false;  // the owned elements' state is newer here than in the records and the pool
 };

@@ -1,5 +1,6 @@
 // RESV14: the internal forces of an LBST set, with the thickness dialog, the shell faces and
 // the moment that sides clamped along sliding edges hand to the edges' nodes.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -178,23 +179,26 @@ inline void set_mask(double& d, bool v) {
   std::memcpy(&d, v ? &kTrue : &kFalse, sizeof(double));
 }
 
-// Lane I of block B from the record of element E and its table in POOL; and back.
-void lane_state_from_record(LbstLaneBlock& b, int i, const ELE14_ELM& e, const std::vector<double>& pool) {
+// Layer row R of layer L, lane I, in the block's rows.
+inline double& lane_row(double* rows, int l, int r, int i) { return rows[(4 * l + r) * kLaneMax + i]; }
+
+// Lane I of block B (layer rows ROWS) from the record of element E and its table in POOL; and back.
+void lane_state_from_record(LbstLaneBlock& b, double* rows, int i, const ELE14_ELM& e, const std::vector<double>& pool) {
   b.ratio[i] = e.thick_ratio;
   for (int k = 0; k < 3; ++k) b.metric[k][i] = e.metric[static_cast<std::size_t>(k)];
   set_mask(b.table[i], e.gauss >= 0);
   const double* tab = e.gauss >= 0 && e.nvar >= 4 ? pool.data() + e.gauss : nullptr;
   for (int l = 0; l < b.nl[i]; ++l)
-    for (int k = 0; k < 4; ++k) b.state[l][k][i] = tab ? tab[l * e.nvar + k] : 0.0;
+    for (int k = 0; k < 4; ++k) lane_row(rows, l, k, i) = tab ? tab[l * e.nvar + k] : 0.0;
 }
 
-void lane_state_to_record(const LbstLaneBlock& b, int i, ELE14_ELM& e, std::vector<double>& pool) {
+void lane_state_to_record(const LbstLaneBlock& b, double* rows, int i, ELE14_ELM& e, std::vector<double>& pool) {
   e.thick_ratio = b.ratio[i];
   for (int k = 0; k < 3; ++k) e.metric[static_cast<std::size_t>(k)] = b.metric[k][i];
   if (e.gauss < 0 || e.nvar < 4) return;
   double* tab = pool.data() + e.gauss;
   for (int l = 0; l < b.nl[i]; ++l)
-    for (int k = 0; k < 4; ++k) tab[l * e.nvar + k] = b.state[l][k][i];
+    for (int k = 0; k < 4; ++k) tab[l * e.nvar + k] = lane_row(rows, l, k, i);
 }
 
 // The set's lane blocks from its records. An element is owned when the lanes cover its section
@@ -236,13 +240,24 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
     const bool owned = ls.ok && (e.gauss < 0 || e.nvar == w.nvar);
     b.isec[i] = owned ? e.isec : -1;
     b.nl[i] = owned ? ls.nl : 0;
-    if (owned) lane_state_from_record(b, i, e, set.gauss_pool);
     if (i == kLaneMax - 1 || k + 1 == nelem) {
       lbst_lane_curvature(in, set.irregular, b.C);
       in = LbstLaneCoefInput{};
     }
   }
   for (std::size_t k = nelem; k < set.lanes.blocks.size() * kLaneMax; ++k) set.lanes.blocks[k / kLaneMax].isec[k % kLaneMax] = -1;
+  // Each block's layer rows, for the most layers among its elements.
+  std::size_t size = 0;
+  for (LbstLaneBlock& b : set.lanes.blocks) {
+    b.state_at = static_cast<int>(size);
+    size += static_cast<std::size_t>(4 * kLaneMax * *std::max_element(b.nl, b.nl + kLaneMax));
+  }
+  set.lanes.state.assign(size, 0.0);
+  for (std::size_t k = 0; k < nelem; ++k) {
+    LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (b.isec[i] >= 0) lane_state_from_record(b, set.lanes.state.data() + b.state_at, i, set.elems[k], set.gauss_pool);
+  }
   set.lanes.valid = true;
   set.lanes.dirty = false;
 }
@@ -254,7 +269,7 @@ void lbst_lane_sync(ELE14_SET& set) {
   for (std::size_t k = 0; k < set.elems.size(); ++k) {
     const LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
     const int i = static_cast<int>(k % kLaneMax);
-    if (b.isec[i] >= 0) lane_state_to_record(b, i, set.elems[k], set.gauss_pool);
+    if (b.isec[i] >= 0) lane_state_to_record(b, set.lanes.state.data() + b.state_at, i, set.elems[k], set.gauss_pool);
   }
   set.lanes.dirty = false;
 }
@@ -263,6 +278,7 @@ void lbst_lane_drop(ELE14_SET& set) {
   lbst_lane_sync(set);
   set.lanes.valid = false;
   set.lanes.blocks.clear();
+  set.lanes.state.clear();
 }
 
 namespace {
@@ -370,9 +386,10 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     const int i = (p - 1) % kLaneMax;
     if (b == nullptr || b->isec[i] < 0) return element(p);
     ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
-    lane_state_to_record(*b, i, e, set.gauss_pool);
+    double* rows = lb.state.data() + b->state_at;
+    lane_state_to_record(*b, rows, i, e, set.gauss_pool);
     element(p);
-    lane_state_from_record(*b, i, e, set.gauss_pool);
+    lane_state_from_record(*b, rows, i, e, set.gauss_pool);
   };
   LbstLaneSection ls;
   int ls_isec = -1;
@@ -422,7 +439,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
         lg.x[3 * m][i] = xn[0], lg.x[3 * m + 1][i] = xn[1], lg.x[3 * m + 2][i] = xn[2];
       }
     }
-    bool lanes = lbst_lane_group(n, ls, b, o, lg);
+    double* rows = lb.state.data() + b.state_at;
+    bool lanes = lbst_lane_group(n, ls, b, rows, o, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
     for (int i = 0; lanes && i < n; ++i) lanes = !(lg.ratio[i] < minr || lg.ratio[i] > maxr);
     if (!lanes) {
@@ -452,7 +470,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
         }
         // Lanes that did not flow give back their state unchanged.
         for (int l = 0; l < ls.nl; ++l)
-          for (int k = 0; k < 4; ++k) copy_lanes(&b.state[l][k][o], lg.state[l][k], n);
+          for (int k = 0; k < 4; ++k) copy_lanes(&lane_row(rows, l, k, o), lg.state[l][k], n);
       }
     }
     for (int i = 0; i < n; ++i, ++p) {

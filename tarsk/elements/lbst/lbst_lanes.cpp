@@ -109,11 +109,12 @@ void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*o
   for (int o = 0; o < kLaneMax; o += lanes2::W) lanes2::curvature_coefficients(in, o, irregular, out);
 }
 
-bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, int o, LbstLaneGroup& g) {
+bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, const double* rows, int o,
+                     LbstLaneGroup& g) {
   switch (width) {
-    case 8: return lanes8::run(ls, b, o, g);
-    case 4: return lanes4::run(ls, b, o, g);
-    default: return lanes2::run(ls, b, o, g);
+    case 8: return lanes8::run(ls, b, rows, o, g);
+    case 4: return lanes4::run(ls, b, rows, o, g);
+    default: return lanes2::run(ls, b, rows, o, g);
   }
 }
 

@@ -58,9 +58,11 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
 bool lbst_lane_width_supported(int width);
 int lbst_lane_width_best();
 
-// Runs one group of WIDTH elements (2, 4 or 8), lanes O .. O+WIDTH-1 of block B. False when a lane meets what only the
+// Runs one group of WIDTH elements (2, 4 or 8), lanes O .. O+WIDTH-1 of block B with layer rows
+// ROWS. False when a lane meets what only the
 // element-by-element pass handles (an inverted metric, a return that does not converge): then
 // the group's results are to be discarded.
-bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, int o, LbstLaneGroup& g);
+bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, const double* rows, int o,
+                     LbstLaneGroup& g);
 
 }  // namespace tarsk
