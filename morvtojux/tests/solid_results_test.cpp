@@ -383,6 +383,22 @@ const DamagedSetCase damaged_sets[] = {
      },
      solid_record({}, 0.0, 0.0, {0.5}),
      "set B: 2147483647 values per point announced, more than a record holds"},
+    // Values past the described ones used to widen the table of each of the set's points too
+    // (here 17 GB).
+    {"PostValuesPastTheDescribedOnes",
+     [](RecordWriter& w) {
+       set_header(w, 18, 1, "B");
+       ints(w, {8, 8, 268435455, 0});
+       ints(w, {1});
+       w.begin().put_int(0).put_int(0);
+       for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
+       w.end();
+       elements(w, 1, 1, 8);
+       reals(w, {0, 0, 0});
+       reals(w, {0, 0, 0});
+     },
+     solid_record({}, 0.0, 0.0, {0.5}),
+     "set B: 268435455 values per point announced, the rest of the file holds 80 bytes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSet, ::testing::ValuesIn(damaged_sets),
