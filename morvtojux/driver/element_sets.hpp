@@ -100,6 +100,9 @@ struct POST_DATA {
   std::vector<std::string> VNAME;  // (7, NVAR)
 };
 
+// Values per point that the descriptors of P account for: the ones kept and written.
+int described_values(const POST_DATA& p);
+
 struct DATA_DB {
   std::vector<POST_DATA> records;  // the whole run, in reading order
 };

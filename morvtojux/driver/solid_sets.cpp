@@ -77,7 +77,9 @@ void read_post_variables(Morvtojux& m, GROUP_STORE& g, POST_SET& s, int fixed) {
   if (values > p.NVALX)
     refuse_set(m, s, "the post variables need " + std::to_string(values) + " values, the points carry " +
                          std::to_string(p.NVALX));
-  g.NGC += p.NVALX;
+  // Only the described values are kept at the points: any further extra values have no
+  // name to be written under, and need no room (a damaged count of them would size it).
+  g.NGC += values;
   s.PDATA = static_cast<int>(m.data.records.size());
   m.data.records.push_back(std::move(p));
 }
@@ -364,6 +366,12 @@ void INPD12(Morvtojux& m, int nelem, const std::string& sname, int code) {
     require_size(m, r, 8, "element angle");
     s.EANGL[static_cast<std::size_t>(e - 1)] = r.get_real() * degree;
   }
+}
+
+int described_values(const POST_DATA& p) {
+  int values = 0;
+  for (int n : p.VDIM) values += n;
+  return values;
 }
 
 }  // namespace morvtojux

@@ -268,6 +268,7 @@ void GAUS12(Morvtojux& m, POST_SET& s, bool first_of_step, int itype) {
   double* r = m.gauss_values.data();
   double* nodval = r + s.NCOMP;
   PointSlots slots{s, nodval, nnc};
+  const int described = s.PDATA >= 0 ? described_values(m.data.records[static_cast<std::size_t>(s.PDATA)]) : 0;
   int last_id = -1;
   FLC_REC* curve = nullptr;
   double xref[6][3], xcur[6][3];
@@ -366,7 +367,8 @@ void GAUS12(Morvtojux& m, POST_SET& s, bool first_of_step, int itype) {
       slots.put(2, none, 2);  // filled by the zone pass
       slots.put(1, ep, 2);
     }
-    if (s.NCOMP > 13) slots.put(2, r + 13, s.NCOMP - 13);
+    // Post-variable values follow the key results at the points.
+    if (described > 0) slots.put(2, r + 13, described);
     if (nnc < 1 || !ok || !(area2 > 0.0)) continue;
     const double w = 1.0 / area2;
     for (int i = 1; i <= s.NNODE; ++i) {

@@ -87,6 +87,7 @@ void GAUSS5(Morvtojux& m, POST_SET& s, bool first_of_step) {
   const int nnc = g5.NNC, nn = s.NGEOM, ng = s.NGAUS;
   SetWork w = set_work(m, s, nnc);
   PointSlots slots{s, w.valg, nnc};
+  const int described = s.PDATA >= 0 ? described_values(m.data.records[static_cast<std::size_t>(s.PDATA)]) : 0;
   for (int e = 1; e <= s.NELEM; ++e) {
     element_coordinates(d, s, e, w);
     const double* t = strains ? &s.EAXES(1, 1, e) : nullptr;
@@ -130,7 +131,7 @@ void GAUSS5(Morvtojux& m, POST_SET& s, bool first_of_step) {
       if (vmise != 0) slots.put(vmise, w.rec[7]);
       if (fldma != 0) slots.put(fldma, 0.0);
       // Post-variable values follow the key results at the points.
-      if (s.NCOMP > 8) slots.put(2, w.rec + 8, s.NCOMP - 8);
+      if (described > 0) slots.put(2, w.rec + 8, described);
     }
     double vol = 0.0;
     if (nnc > 0 && SMOT05(ng, nnc, w.wgaus, w.valg, w.valn, s.SHAPE.data(), vol, s.NSMTH))

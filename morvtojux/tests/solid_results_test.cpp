@@ -356,6 +356,20 @@ TEST_P(DamagedSet, IsRefusedWithItsMessage) {
   EXPECT_NE(r.console.find(GetParam().message), std::string::npos) << r.console;
 }
 
+// A hexahedron set "B" of NGAUS points announcing NCOMP values per point, of which the one
+// post variable "Damage" describes one.
+void damage_brick(RecordWriter& w, int ngaus, int ncomp) {
+  set_header(w, 18, 1, "B");
+  ints(w, {ngaus, 8, ncomp, 0});
+  ints(w, {1});
+  w.begin().put_int(0).put_int(0);
+  for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
+  w.end();
+  elements(w, 1, 1, 8);
+  reals(w, {0, 0, 0});
+  reals(w, {0, 0, 0});
+}
+
 const DamagedSetCase damaged_sets[] = {
     // The shell's values per point used to size the work arrays (16 GB) before the first
     // record was read.
@@ -370,19 +384,15 @@ const DamagedSetCase damaged_sets[] = {
      "set SHELL: 2147483647 values per point announced, the rest of the file holds 96 bytes"},
     // Post variables widen the table of point values by the extra values announced.
     {"PostValuesPastARecord",
-     [](RecordWriter& w) {
-       set_header(w, 18, 1, "B");
-       ints(w, {1, 8, 2147483647, 0});
-       ints(w, {1});
-       w.begin().put_int(0).put_int(0);
-       for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
-       w.end();
-       elements(w, 1, 1, 8);
-       reals(w, {0, 0, 0});
-       reals(w, {0, 0, 0});
-     },
+     [](RecordWriter& w) { damage_brick(w, 1, 2147483647); },
      solid_record({}, 0.0, 0.0, {0.5}),
      "set B: 2147483647 values per point announced, more than a record holds"},
+    // Values past the described ones used to widen the table of each of the set's points too
+    // (here 17 GB).
+    {"PostValuesPastTheDescribedOnes",
+     [](RecordWriter& w) { damage_brick(w, 8, 268435455); },
+     solid_record({}, 0.0, 0.0, {0.5}),
+     "set B: 268435455 values per point announced, the rest of the file holds 80 bytes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSet, ::testing::ValuesIn(damaged_sets),
