@@ -3,6 +3,7 @@
 // functions are accurate against libm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -159,7 +160,7 @@ TEST(SolagLanes, EveryBuildGivesTheSameBits) {
 
 TEST(SolagLanes, RarePointsTakeTheGeneralPass) {
   LanePath keep;
-  const int path = solag_lane_path();
+  const int path = std::max(1, solag_lane_path());  // a lane build also where the default is per point
   struct Case {
     const char* name;
     std::function<Point(const Point&)> map;
@@ -184,7 +185,7 @@ TEST(SolagLanes, RarePointsTakeTheGeneralPass) {
 // general pass, which must start from the plastic state the lanes stored in the pool.
 TEST(SolagLanes, GeneralPassAfterLanesStartsFromTheStoredState) {
   LanePath keep;
-  const int path = solag_lane_path();
+  const int path = std::max(1, solag_lane_path());  // a lane build also where the default is per point
   const auto map = [](const Point& x) {
     return Point{1.04 * x[0] + 0.02 * x[1], 0.985 * x[1] + 0.01 * x[2], 0.99 * x[2] - 0.015 * x[0]};
   };

@@ -66,13 +66,20 @@ template <Compare C>
   for (int i = 0; i < kR; ++i) x[i] = _mm_or_pd(_mm_and_pd(k[i], x[i]), _mm_andnot_pd(k[i], y[i]));
   return join<V>(x);
 }
+// Without the fused instruction: std::fma lane by lane (exact, slow; the pass then prefers the
+// per-point path, see best_path).
+[[gnu::always_inline]] inline V lanes_fma(const V& a, const V& b, const V& c) {
+  V r;
+  for (int i = 0; i < 8; ++i) r[i] = __builtin_fma(a[i], b[i], c[i]);
+  return r;
+}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
 }  // namespace solag_lanes::base
 
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 namespace solag_lanes::avx2 {
 namespace {
 constexpr int kR = sizeof(V) / 32;
@@ -99,6 +106,14 @@ template <Compare C>
   for (int i = 0; i < kR; ++i) x[i] = _mm256_blendv_pd(y[i], x[i], k[i]);
   return join<V>(x);
 }
+[[gnu::always_inline]] inline V lanes_fma(const V& a, const V& b, const V& c) {
+  __m256d x[kR], y[kR], z[kR];
+  split(a, x);
+  split(b, y);
+  split(c, z);
+  for (int i = 0; i < kR; ++i) x[i] = _mm256_fmadd_pd(x[i], y[i], z[i]);
+  return join<V>(x);
+}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -122,6 +137,14 @@ template <Compare C>
   return C == kGt ? a > b : C == kLt ? a < b : a <= b;
 }
 [[gnu::always_inline]] inline V lanes_blend(const M& m, const V& a, const V& b) { return m ? a : b; }
+[[gnu::always_inline]] inline V lanes_fma(const V& a, const V& b, const V& c) {
+  __m512d x[kR], y[kR], z[kR];
+  split(a, x);
+  split(b, y);
+  split(c, z);
+  x[0] = _mm512_fmadd_pd(x[0], y[0], z[0]);
+  return join<V>(x);
+}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -136,15 +159,17 @@ bool can_run(int path) {
     case 1:
       return true;
     case 2:
-      return __builtin_cpu_supports("avx2");
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case 3:
-      return __builtin_cpu_supports("avx512f");
+      return can_run(2) && __builtin_cpu_supports("avx512f");
     default:
       return false;
   }
 }
 
-int best_path() { return can_run(3) ? 3 : can_run(2) ? 2 : 1; }
+// Without the fused instruction the base lanes are slower than the per-point pass (0), which
+// agrees with them to round-off.
+int best_path() { return can_run(3) ? 3 : can_run(2) ? 2 : 0; }
 
 int chosen_path = -1;
 
