@@ -1,7 +1,9 @@
 // Records of the problem file, with the read-error stop.
 #include "shell/problem_file.hpp"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,16 @@ void stop_file_read_error(Kesp& k, std::string_view file, std::int64_t record, s
   if (k.units.is_open(2)) k.units.at(2).out() << line << '\n';
   for (int unit : {1, 2, 8, 16}) k.units.close(unit);
   throw veldran::FatalStop(line);
+}
+
+void check_record_count(Kesp& k, std::string_view name, std::int64_t count, std::string_view expected) {
+  std::error_code ec;
+  const veldran::Unit* u = k.units.find(1);
+  if (u == nullptr) return;
+  const std::uintmax_t bytes = std::filesystem::file_size(u->path(), ec);
+  if (ec || count <= 0 || static_cast<std::uintmax_t>(count) <= bytes) return;
+  stop_read_error(k, std::string(name) + " = " + std::to_string(count) + " is more records than the file holds",
+                  expected);
 }
 
 // The reader's error text without its "line N: " prefix (records are counted here).

@@ -43,6 +43,12 @@ class UnitRecords {
   veldran::FreeFormatReader reader_;
 };
 
+// Stops the run when COUNT records (named NAME, just read from the record described by EXPECTED)
+// cannot stand in the rest of the problem file: every such record takes a line of its own, so a
+// count larger than the file's size in bytes is a damaged record, and sizing tables by it would
+// exhaust the memory or overflow.
+void check_record_count(Kesp& k, std::string_view name, std::int64_t count, std::string_view expected);
+
 // One free-format record (continued on the next ones until every item has a value).
 void read_free_targets(Kesp& k, std::string_view expected, veldran::detail::ReadTarget* targets,
                        std::size_t n);

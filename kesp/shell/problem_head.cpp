@@ -88,6 +88,13 @@ void inpu1_(Kesp& k) {
         nkrylo, niter, gmtol);
   }
 
+  // Damaged counts end here, before anything is sized by them.
+  check_record_count(k, "NPOIN", npoin, sizes);
+  check_record_count(k, "NELEM", nelem, sizes);
+  check_record_count(k, "NMATC", nmatc, sizes);
+  check_record_count(k, "NMATS", nmats, sizes);
+  check_record_count(k, "MAXLAY", maxlay, sizes);
+
   auto& d3 = k.datos.DATOS3;
   d3.fill(0);
   d3[1] = kindp;

@@ -45,6 +45,7 @@ void inpu3_v3d_(Kesp& k) {
   MATRICES& m = k.mat;
   int nvfix = 0, nvint = 0;
   read_free(k, "NVFIX NVINT (the fixity counts of a load case)", nvfix, nvint);
+  check_record_count(k, "NVINT", nvint, "NVFIX NVINT (the fixity counts of a load case)");
   // The previous load case's records and reactions.
   std::vector<int> kept_nodes;
   std::vector<double> kept_m, kept_t;

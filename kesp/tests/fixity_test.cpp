@@ -97,6 +97,13 @@ TEST_F(Fixities, TooManyFixityRecords) {
   EXPECT_NE(listing.find("   0.0000E+00     0.3600E+02\n"), std::string::npos);
 }
 
+TEST_F(Fixities, DamagedCountOfInternalRecordsEndsAtItsRecord) {
+  model();
+  records("c.dts", "0 999999999\n");
+  const std::string stop = read_case();
+  EXPECT_NE(stop.find("NVINT = 999999999 is more records than the file holds"), std::string::npos) << stop;
+}
+
 TEST_F(Fixities, SecondLoadCaseCarriesReactionsAndLoads) {
   for (int kcarg : {0, 1}) {
     SCOPED_TRACE(kcarg);

@@ -188,6 +188,16 @@ TEST_F(Head, ReadErrorsNameFileRecordAndItem) {
        " ERROR READING 'job.dts', RECORD 3: end of file; EXPECTED the problem title (record 4)"},
       {"MEC3D\n1 0 1 1 0\n'T1'\n'T2'\n12 2 1 1 1 1 1 0 3 0 0 0 0\n",
        " ERROR READING 'job.dts', RECORD 5: end of file; EXPECTED NKRYLO NITER GMTOL IPRINT (the GMRES record)"},
+      // Damaged counts that would size tables past the memory, or overflow, end at their record.
+      {"MEC3D\n1 0 1 1 0\n'T1'\n'T2'\n999999999 2 1 1 1 1 1 0 5 0 0 0 0\n",
+       " ERROR READING 'job.dts', RECORD 5: NPOIN = 999999999 is more records than the file holds; EXPECTED the "
+       "size record (record 5)"},
+      {"MEC3D\n1 0 1 1 0\n'T1'\n'T2'\n12 2147483647 1 1 1 1 1 0 5 0 0 0 0\n",
+       " ERROR READING 'job.dts', RECORD 5: NELEM = 2147483647 is more records than the file holds; EXPECTED the "
+       "size record (record 5)"},
+      {"MEC3D\n1 0 1 1 0\n'T1'\n'T2'\n12 2 1 88888888 1 1 1 0 5 0 0 0 0\n",
+       " ERROR READING 'job.dts', RECORD 5: MAXLAY = 88888888 is more records than the file holds; EXPECTED the "
+       "size record (record 5)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
