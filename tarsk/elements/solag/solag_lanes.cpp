@@ -106,13 +106,14 @@ template <Compare C>
   for (int i = 0; i < kR; ++i) x[i] = _mm256_blendv_pd(y[i], x[i], k[i]);
   return join<V>(x);
 }
+// Halves by shuffles, not through memory: the kernel has hundreds of these.
 [[gnu::always_inline]] inline V lanes_fma(const V& a, const V& b, const V& c) {
-  __m256d x[kR], y[kR], z[kR];
-  split(a, x);
-  split(b, y);
-  split(c, z);
-  for (int i = 0; i < kR; ++i) x[i] = _mm256_fmadd_pd(x[i], y[i], z[i]);
-  return join<V>(x);
+  static_assert(kR == 2);
+  const __m256d lo = _mm256_fmadd_pd(__builtin_shufflevector(a, a, 0, 1, 2, 3), __builtin_shufflevector(b, b, 0, 1, 2, 3),
+                                     __builtin_shufflevector(c, c, 0, 1, 2, 3));
+  const __m256d hi = _mm256_fmadd_pd(__builtin_shufflevector(a, a, 4, 5, 6, 7), __builtin_shufflevector(b, b, 4, 5, 6, 7),
+                                     __builtin_shufflevector(c, c, 4, 5, 6, 7));
+  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
