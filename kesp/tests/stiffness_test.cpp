@@ -45,6 +45,15 @@ class Stiffness : public KespRun {
  protected:
   static constexpr double kE = 210000.0, kNu = 0.3;
 
+  // The values a stiffness matrix holds before an element adds to it: distinct entries, so an
+  // entry written where it should not be, or a sum that loses what stood there, shows.
+  static double background(int i, int j) { return 0.01 * i - 0.02 * j; }
+  // ESTIF (mevab x mevab) set to the background, with its leading zeroed x zeroed block 0.
+  static void fill_stiffness(Kesp& k, int mevab, int zeroed = 0) {
+    for (int j = 1; j <= mevab; ++j)
+      for (int i = 1; i <= mevab; ++i) k.mat.ESTIF(i, j) = (i <= zeroed && j <= zeroed) ? 0.0 : background(i, j);
+  }
+
   // One 8-node element on nodes 1..8 at the given coordinates; materials and composite as
   // given; the context ready for the first iteration of the first increment.
   Kesp& one_element(const std::string& coordinates, int ngaus = 2, const std::string& composites = "1 CL 1\n1 1.0\n",
@@ -288,9 +297,7 @@ TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
     k.ent.NEVAB = nevab;
     std::vector<double> b(static_cast<std::size_t>(6 * mevab));
     for (double& v : b) v = next();
-    for (int j = 1; j <= mevab; ++j) {
-      for (int i = 1; i <= mevab; ++i) k.mat.ESTIF(i, j) = 0.01 * i - 0.02 * j;
-    }
+    fill_stiffness(k, mevab);
     kmatri_v3d_(k, b.data(), dvolu, d, nullptr);
     std::vector<double> db(static_cast<std::size_t>(6 * nevab));
     for (int j = 0; j < nevab; ++j) {
@@ -303,7 +310,7 @@ TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
     }
     for (int j = 0; j < mevab; ++j) {
       for (int i = 0; i < mevab; ++i) {
-        double expected = 0.01 * (i + 1) - 0.02 * (j + 1);
+        double expected = background(i + 1, j + 1);
         if (i < nevab && j < nevab) {
           double s = 0.0;
           for (int q = 0; q < 6; ++q) s += b[static_cast<std::size_t>(q + 6 * i)] * db[static_cast<std::size_t>(q + 6 * j)];
@@ -314,9 +321,7 @@ TEST_F(Stiffness, MaterialStiffnessOfEveryElementSize) {
     }
     // The two-lane variant adds the same bits.
     const std::vector<double> once(k.mat.ESTIF.data(), k.mat.ESTIF.data() + k.mat.ESTIF.size());
-    for (int j = 1; j <= mevab; ++j) {
-      for (int i = 1; i <= mevab; ++i) k.mat.ESTIF(i, j) = 0.01 * i - 0.02 * j;
-    }
+    fill_stiffness(k, mevab);
     add_material_stiffness_v3d(k, b.data(), db.data(), dvolu, false);
     ASSERT_EQ(std::vector<double>(k.mat.ESTIF.data(), k.mat.ESTIF.data() + k.mat.ESTIF.size()), once);
   }
@@ -349,18 +354,12 @@ TEST_F(Stiffness, SmallStrainStiffnessEqualsTheFullProduct) {
       bs.push_back(b);
     }
     const double dvolu[3] = {0.3712, 0.125, 2.5e-3};
-    auto outside = [](int i, int j) { return 0.01 * i - 0.02 * j; };
-    auto reset = [&](int nevab_used) {
-      for (int j = 1; j <= mevab; ++j) {
-        for (int i = 1; i <= mevab; ++i) k.mat.ESTIF(i, j) = (i <= nevab_used && j <= nevab_used) ? 0.0 : outside(i, j);
-      }
-    };
-    reset(nevab);
+    fill_stiffness(k, mevab, nevab);
     for (int g = 0; g < 3; ++g) kmatri_v3d_(k, bs[static_cast<std::size_t>(g)].data(), dvolu[g], d, nullptr);
     const std::vector<double> full(k.mat.ESTIF.data(), k.mat.ESTIF.data() + k.mat.ESTIF.size());
     for (const bool wide : {true, false}) {
       SCOPED_TRACE("nodes " + std::to_string(nnode) + (wide ? ", wide" : ", two lanes"));
-      reset(nevab);
+      fill_stiffness(k, mevab, nevab);
       clear_small_strain_stiffness_v3d(k);
       for (int g = 0; g < 3; ++g) {
         add_small_strain_stiffness_v3d(k, bs[static_cast<std::size_t>(g)].data(), dvolu[g], d, wide);
