@@ -281,9 +281,6 @@ void lbst_lane_drop(ELE14_SET& set) {
   set.lanes.state.clear();
 }
 
-namespace {
-}  // namespace
-
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   C_INPUT& c = t.c_input;
   LbstSectionWork& w = t.ele14.work;
