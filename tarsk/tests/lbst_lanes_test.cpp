@@ -1,13 +1,17 @@
 // The LBST force pass in lanes against the element-by-element pass: a warped plate with free
 // (and clamped) borders, stretched, bent and sheared over several passes, whose elements go
 // through lanes of every width the processor runs, and through the element pass where the
-// lanes do not reach: both must give the same bits.
+// lanes do not reach. The lanes use fused multiply-adds and merged reciprocals, so they agree
+// with the element pass to round-off (see expect_close_state); every width runs the same
+// operations per lane and must give the same bits as the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,7 +77,60 @@ void expect_same_state(LbstModel& lanes, LbstModel& ref) {
   EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
 }
 
-TEST(LbstLanes, EveryWidthGivesTheBitsOfTheElementPass) {
+// Largest magnitude of V over the entries I with PICK(I).
+template <class Pick>
+double scale_of(const std::vector<double>& v, Pick pick) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (pick(i)) s = std::max(s, std::fabs(v[i]));
+  return s;
+}
+
+// Everything a pass leaves behind, the lanes against the element pass. Each quantity may differ
+// by 1e-11 of its scale: the largest nodal force, membrane force, equivalent stress, plastic
+// strain; for moments and shears (differences of the layer stresses through the thickness, on
+// elements of unit size) at least the largest membrane force times the thickness. The fused
+// operations and merged reciprocals round differently from the element pass, and the strains
+// are differences of metrics near 1 (elastic states already differ by ~1e-13 of the stress
+// scale); unloading after flow makes the stress a small difference of total and plastic strain
+// (~1e-12 seen here). A wrong term or branch moves results by far more. The decisions (tables
+// allocated, state pending) must agree exactly; thickness ratios and metrics to 1e-12.
+void expect_close_state(LbstModel& lanes, LbstModel& ref) {
+  constexpr double kTol = 1e-11;
+  const int npoin = ref.t().ctrl.NPOIN;
+  double fscale = 0.0;
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= 3; ++d) fscale = std::max(fscale, std::fabs(ref.force(d, n)));
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= 3; ++d)
+      ASSERT_NEAR(lanes.force(d, n), ref.force(d, n), kTol * fscale) << "node " << n << " direction " << d;
+  // Element results: membrane forces, moments, shears, equivalent stresses, each their scale.
+  const std::vector<double>&a = lanes.set->elem_res, &b = ref.set->elem_res;
+  ASSERT_EQ(a.size(), b.size());
+  constexpr int kKind[10] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 3};
+  const double nscale = scale_of(b, [&](std::size_t i) { return kKind[i % 10] == 0; });
+  for (int kind = 0; kind < 4; ++kind) {
+    double sc = scale_of(b, [&](std::size_t i) { return kKind[i % 10] == kind; });
+    if (kind == 1 || kind == 2) sc = std::max(sc, nscale * ref.t().ele14.work.h0);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (kKind[i % 10] == kind) {
+        ASSERT_NEAR(a[i], b[i], kTol * sc) << "element " << i / 10 + 1 << " value " << i % 10;
+      }
+  }
+  const std::vector<double>&pa = lanes.set->gauss_pool, &pb = ref.set->gauss_pool;
+  ASSERT_EQ(pa.size(), pb.size());
+  const double pscale = scale_of(pb, [](std::size_t) { return true; });
+  for (std::size_t i = 0; i < pb.size(); ++i) ASSERT_NEAR(pa[i], pb[i], kTol * pscale) << "table value " << i;
+  for (std::size_t k = 0; k < ref.set->elems.size(); ++k) {
+    const ELE14_ELM &x = lanes.set->elems[k], &y = ref.set->elems[k];
+    ASSERT_EQ(x.gauss, y.gauss) << "element " << k + 1;
+    EXPECT_NEAR(x.thick_ratio, y.thick_ratio, 1e-12) << "element " << k + 1;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(x.metric[j], y.metric[j], 1e-12) << "element " << k + 1;
+  }
+  EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+}
+
+TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
   struct Case {
     const char* what;
     int isec;
@@ -92,30 +149,36 @@ TEST(LbstLanes, EveryWidthGivesTheBitsOfTheElementPass) {
       {"state frozen", 8, true, {0.01, 0.02}, false},
       {"clamped edge", 8, true, {0.004, 0.01}, true, true},
   };
-  for (const Case& k : cases)
-    for (const int width : {2, 4, 8}) {
-      if (!lbst_lane_width_supported(width)) continue;
-      SCOPED_TRACE(::testing::Message() << k.what << ", " << width << " lanes");
-      auto clamp = [&k](Tarsk& t) {
-        if (k.clamped)
-          for (int n = 1; n <= kSquares + 1; ++n) t.npo.RFSFIX(n) = 1;
-      };
-      LbstModel ref(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp);
-      LbstModel lanes(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp);
-      ref.t().ele14.lane_width = 0;
-      lanes.t().ele14.lane_width = width;
-      for (LbstModel* md : {&ref, &lanes}) md->t().stat.STATE_UPDATE = k.update;
-      for (const double g : k.steps) {
-        deform(ref, g);
-        deform(lanes, g);
-        ASSERT_EQ(ref.pass(), 0);
-        ASSERT_EQ(lanes.pass(), 0);
-        EXPECT_EQ(ref.t().ele14.lane_elements, 0);
-        EXPECT_GE(lanes.t().ele14.lane_elements, 48);
-        expect_same_state(lanes, ref);
-        if (::testing::Test::HasFailure()) return;
-      }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto clamp = [&k](Tarsk& t) {
+      if (k.clamped)
+        for (int n = 1; n <= kSquares + 1; ++n) t.npo.RFSFIX(n) = 1;
+    };
+    std::vector<std::unique_ptr<LbstModel>> models;  // the element pass, then each width
+    std::vector<int> widths = {0};
+    for (const int width : {2, 4, 8})
+      if (lbst_lane_width_supported(width)) widths.push_back(width);
+    for (const int width : widths) {
+      models.push_back(std::make_unique<LbstModel>(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp));
+      models.back()->t().ele14.lane_width = width;
+      models.back()->t().stat.STATE_UPDATE = k.update;
     }
+    for (const double g : k.steps) {
+      for (std::size_t w = 0; w < models.size(); ++w) {
+        deform(*models[w], g);
+        ASSERT_EQ(models[w]->pass(), 0);
+        if (w == 0) EXPECT_EQ(models[w]->t().ele14.lane_elements, 0);
+        else EXPECT_GE(models[w]->t().ele14.lane_elements, 48);
+      }
+      for (std::size_t w = 1; w < models.size(); ++w) {
+        SCOPED_TRACE(::testing::Message() << widths[w] << " lanes");
+        expect_close_state(*models[w], *models[0]);
+        if (w > 1) expect_same_state(*models[w], *models[1]);
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 // A node pulled far out of the plane folds the layer points of its elements: their groups go
@@ -144,7 +207,7 @@ TEST(LbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
     EXPECT_EQ(lanes.pass(), 1);
     EXPECT_GT(lanes.t().ele14.lane_elements, 0);
     EXPECT_LT(lanes.t().ele14.lane_elements, all);
-    expect_same_state(lanes, ref);
+    expect_close_state(lanes, ref);
   }
 }
 
@@ -207,7 +270,7 @@ TEST(LbstLanes, LanesFollowChangesOfTheElementsBetweenPasses) {
         ASSERT_EQ(md->pass(), 0);
       }
       EXPECT_GE(lanes.t().ele14.lane_elements, 48);
-      expect_same_state(lanes, ref);
+      expect_close_state(lanes, ref);
       if (::testing::Test::HasFailure()) return;
     }
 }
@@ -228,15 +291,20 @@ TEST(LbstLanes, LanesHoldTheStateBetweenPasses) {
   }
   ASSERT_GE(lanes.t().ele14.lane_elements, 48);
   bool stale = false;
+  std::vector<double> held;
   for (std::size_t k = 0; k < ref.set->elems.size(); ++k) {
     const double a = lbst_thick_ratio(*lanes.set, k), b = ref.set->elems[k].thick_ratio;
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "element " << k + 1;
-    stale = stale || lanes.set->elems[k].thick_ratio != b;
+    EXPECT_NEAR(a, b, 1e-12) << "element " << k + 1;
+    stale = stale || lanes.set->elems[k].thick_ratio != a;
+    held.push_back(a);
   }
   EXPECT_TRUE(stale);
-  EXPECT_FALSE(same_bits(lanes.set->gauss_pool, ref.set->gauss_pool));
+  const std::vector<double> pool = lanes.set->gauss_pool;
   lbst_lane_sync(*lanes.set);
-  expect_same_state(lanes, ref);
+  EXPECT_FALSE(same_bits(lanes.set->gauss_pool, pool));
+  for (std::size_t k = 0; k < held.size(); ++k)
+    EXPECT_EQ(std::memcmp(&lanes.set->elems[k].thick_ratio, &held[k], sizeof(double)), 0) << "element " << k + 1;
+  expect_close_state(lanes, ref);
 }
 
 }  // namespace

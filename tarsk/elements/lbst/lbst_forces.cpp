@@ -151,16 +151,17 @@ namespace {
 
 // Transverse shear from the moments of the patch, as the table holds them now (neighbours
 // earlier in the list already carry this pass's moments): LSIDE the neighbours, C1 and C2 the
-// element's own derivative coefficients, MM its moments.
-void patch_shear(ELE14_SET& set, const int* lside, const double* c1, const double* c2, const double* mm, int nelem,
+// element's own derivative coefficients, MM its moments; MOMENTS(nb, m) gives neighbour nb's.
+template <class Moments>
+void patch_shear(const int* lside, const double* c1, const double* c2, const double* mm, int nelem, Moments moments,
                  double* r) {
   double q1 = 0.0, q2 = 0.0;
   for (int j = 0; j < 3; ++j) {
     const int nb = lside[j];
-    const double* mj = nb > 0 && nb <= nelem ? set.res(nb) + 3 : nullptr;
-    const double m11 = mj ? mj[0] : mm[0], m22 = mj ? mj[1] : mm[1], m12 = mj ? mj[2] : mm[2];
-    q1 += m11 * c2[j] - m12 * c1[j];
-    q2 += m12 * c2[j] - m22 * c1[j];
+    double m[3] = {mm[0], mm[1], mm[2]};
+    if (nb > 0 && nb <= nelem) moments(nb, m);
+    q1 += m[0] * c2[j] - m[2] * c1[j];
+    q2 += m[2] * c2[j] - m[1] * c1[j];
   }
   r[6] = q1, r[7] = q2;
 }
@@ -294,6 +295,10 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   LbstSides sides;
   LbstGeometry g;
   const int nelem = static_cast<int>(set.elems.size());
+  auto table_moments = [&set](int nb, double* m) {
+    const double* mj = set.res(nb) + 3;
+    m[0] = mj[0], m[1] = mj[1], m[2] = mj[2];
+  };
   auto element = [&](int p) {
     ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
     if (e.isec != w.isec) lbst_load_section(c, t.mat, e.isec, time, w);
@@ -336,7 +341,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     } else {
       lbst_resultants(w, s, nn, mm);
     }
-    patch_shear(set, e.lside.data(), e.cd1.data(), e.cd2.data(), mm, nelem, r);
+    patch_shear(e.lside.data(), e.cd1.data(), e.cd2.data(), mm, nelem, table_moments, r);
     r[0] = nn[0], r[1] = nn[1], r[2] = nn[2];
     r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
     r[8] = eq[0], r[9] = eq[1];
@@ -422,22 +427,9 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       continue;
     }
     lg.closed = true;
-    for (int i = 0; i < n; ++i) {
-      const int l = o + i;
-      lg.closed = lg.closed && b.closed[l];
-#pragma GCC unroll 6
-      for (int m = 0; m < 6; ++m) {
-        const int node = b.nodes[m][l];
-        if (node == 0) {
-          lg.x[3 * m][i] = lg.x[3 * m + 1][i] = lg.x[3 * m + 2][i] = 0.0;
-          continue;
-        }
-        const double* xn = coord + 3 * static_cast<std::ptrdiff_t>(node - 1);
-        lg.x[3 * m][i] = xn[0], lg.x[3 * m + 1][i] = xn[1], lg.x[3 * m + 2][i] = xn[2];
-      }
-    }
+    for (int i = 0; i < n; ++i) lg.closed = lg.closed && b.closed[o + i];
     double* rows = lb.state.data() + b.state_at;
-    bool lanes = lbst_lane_group(n, ls, b, rows, o, lg);
+    bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
     for (int i = 0; lanes && i < n; ++i) lanes = !(lg.ratio[i] < minr || lg.ratio[i] > maxr);
     if (!lanes) {
@@ -470,13 +462,20 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
           for (int k = 0; k < 4; ++k) copy_lanes(&lane_row(rows, l, k, o), lg.state[l][k], n);
       }
     }
+    // The group's own moments come from the lanes: read back from the table just after being
+    // written, they would wait for the stores.
+    const int first = p;
+    auto moments = [&](int nb, double* m) {
+      if (nb < first || nb >= p) return table_moments(nb, m);
+      m[0] = lg.m[0][nb - first], m[1] = lg.m[1][nb - first], m[2] = lg.m[2][nb - first];
+    };
     for (int i = 0; i < n; ++i, ++p) {
       const int l = o + i;
       const double mmi[3] = {lg.m[0][i], lg.m[1][i], lg.m[2][i]};
       double* r = set.res(p);
       const int lside[3] = {b.lside[0][l], b.lside[1][l], b.lside[2][l]};
       const double c1[3] = {b.c1[0][l], b.c1[1][l], b.c1[2][l]}, c2[3] = {b.c2[0][l], b.c2[1][l], b.c2[2][l]};
-      patch_shear(set, lside, c1, c2, mmi, nelem, r);
+      patch_shear(lside, c1, c2, mmi, nelem, moments, r);
       for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k];
       r[8] = lg.eq[0][i], r[9] = lg.eq[1][i];
       for (int m = 0; m < 6; ++m) {

@@ -62,21 +62,27 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
   ls.ok = true;
 }
 
+// Every width needs the fused multiply-add; without it the element pass runs.
+#pragma GCC push_options
+#pragma GCC target("fma")
 namespace lanes2 {
 typedef double V __attribute__((vector_size(16)));
 constexpr int W = 2;
 inline V vsqrt(V x) { return _mm_sqrt_pd(x); }
+inline V vfma(V a, V b, V c) { return _mm_fmadd_pd(a, b, c); }
 template <class M>
 inline bool vany(M m) { return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) != 0; }
 #include "elements/lbst/lbst_lane_kernel.inc"
 }  // namespace lanes2
+#pragma GCC pop_options
 
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 namespace lanes4 {
 typedef double V __attribute__((vector_size(32)));
 constexpr int W = 4;
 inline V vsqrt(V x) { return _mm256_sqrt_pd(x); }
+inline V vfma(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
 template <class M>
 inline bool vany(M m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)) != 0; }
 #include "elements/lbst/lbst_lane_kernel.inc"
@@ -89,6 +95,7 @@ namespace lanes8 {
 typedef double V __attribute__((vector_size(64)));
 constexpr int W = 8;
 inline V vsqrt(V x) { return _mm512_mask_sqrt_pd(x, static_cast<__mmask8>(0xff), x); }
+inline V vfma(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
 template <class M>
 inline bool vany(M m) {
   return _mm512_test_epi64_mask(reinterpret_cast<__m512i>(m), reinterpret_cast<__m512i>(m)) != 0;
@@ -98,23 +105,26 @@ inline bool vany(M m) {
 #pragma GCC pop_options
 
 bool lbst_lane_width_supported(int width) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 = __builtin_cpu_supports("avx512f");
-  return width == 2 || (width == 4 && avx2) || (width == 8 && avx512);
+  static const bool fma = __builtin_cpu_supports("fma");
+  static const bool avx2 = fma && __builtin_cpu_supports("avx2");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f");
+  return (width == 2 && fma) || (width == 4 && avx2) || (width == 8 && avx512);
 }
 
-int lbst_lane_width_best() { return lbst_lane_width_supported(8) ? 8 : lbst_lane_width_supported(4) ? 4 : 2; }
+int lbst_lane_width_best() {
+  return lbst_lane_width_supported(8) ? 8 : lbst_lane_width_supported(4) ? 4 : lbst_lane_width_supported(2) ? 2 : 0;
+}
 
 void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*out)[3][kLaneMax]) {
   for (int o = 0; o < kLaneMax; o += lanes2::W) lanes2::curvature_coefficients(in, o, irregular, out);
 }
 
 bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, const double* rows, int o,
-                     LbstLaneGroup& g) {
+                     const double* coord, LbstLaneGroup& g) {
   switch (width) {
-    case 8: return lanes8::run(ls, b, rows, o, g);
-    case 4: return lanes4::run(ls, b, rows, o, g);
-    default: return lanes2::run(ls, b, rows, o, g);
+    case 8: return lanes8::run(ls, b, rows, o, coord, g);
+    case 4: return lanes4::run(ls, b, rows, o, coord, g);
+    default: return lanes2::run(ls, b, rows, o, coord, g);
   }
 }
 

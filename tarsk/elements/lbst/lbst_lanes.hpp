@@ -1,11 +1,11 @@
 #pragma once
 // The LBST force pass on several elements at once: the patch geometry, the layer points and
-// the nodal forces of up to eight elements computed in the lanes of one vector register. Each
-// lane does the operations of the element-by-element pass in the same order, so both give the
-// same bits. Covered: homogeneous sections of an elastic or Mises/associated Hill 48 material
-// (constant or linear hardening, no transverse shears) on elements whose sides have a neighbour
-// or are free; everything else (clamped sides among them) goes through the element-by-element
-// pass.
+// the nodal forces of up to eight elements computed in the lanes of one vector register. The
+// lanes use fused multiply-adds and fewer divisions than the element-by-element pass, so the two
+// agree to round-off; every width gives the same bits as the others. Covered: homogeneous
+// sections of an elastic or Mises/associated Hill 48 material (constant or linear hardening, no
+// transverse shears) on elements whose sides have a neighbour or are free; everything else
+// (clamped sides among them) goes through the element-by-element pass.
 #include "elements/lbst/lbst_db.hpp"
 
 namespace tarsk {
@@ -39,9 +39,8 @@ struct alignas(64) LbstLaneCoefInput {
 // The curvature coefficients of the eight elements of IN (side-ratio correction when IRREGULAR).
 void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*out)[3][kLaneMax]);
 
-// The coordinates of one group of elements, lane by lane, and what the pass gives back.
+// What the pass gives back for one group of elements, lane by lane.
 struct alignas(64) LbstLaneGroup {
-  double x[18][kLaneMax];        // patch coordinates, node by node
   bool closed;                   // every lane has three neighbours
   // Results.
   double state[kLaneLayers][4][kLaneMax];  // the layer tables' rows after the pass
@@ -54,15 +53,16 @@ struct alignas(64) LbstLaneGroup {
 // The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
 void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, LbstLaneSection& ls);
 
-// The widths the machine can run (2 always; 4 with AVX2; 8 with AVX-512) and the widest.
+// The widths the machine can run (2 with FMA; 4 with AVX2 too; 8 with AVX-512 too) and the
+// widest (0 without FMA: the element pass).
 bool lbst_lane_width_supported(int width);
 int lbst_lane_width_best();
 
 // Runs one group of WIDTH elements (2, 4 or 8), lanes O .. O+WIDTH-1 of block B with layer rows
-// ROWS. False when a lane meets what only the
+// ROWS and the current coordinates COORD (3 per node). False when a lane meets what only the
 // element-by-element pass handles (an inverted metric, a return that does not converge): then
 // the group's results are to be discarded.
 bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, const double* rows, int o,
-                     LbstLaneGroup& g);
+                     const double* coord, LbstLaneGroup& g);
 
 }  // namespace tarsk
