@@ -34,9 +34,10 @@ struct SolagLaneElement {
   double* var = nullptr;          // the points' internal variables, point g at g * stride (plastic)
   double* stres = nullptr;        // out: STRES(6, 8)
   double* force = nullptr;        // out: the element's nodal forces F(8, 3) by component
-  // Memory the next element will read (two ranges of whole 64-byte lines), fetched meanwhile.
+  // Memory the next element will read, fetched meanwhile: its record and its state, at most
+  // kAheadLines[r] 64-byte lines of range r from ahead[r] (none where null).
+  static constexpr int kAheadLines[2] = {35, 10};
   const char* ahead[2] = {};
-  int ahead_lines[2] = {};
   bool done = false;              // out: taken by the lane pass
   SolagLaneFlags flags;           // out
 };

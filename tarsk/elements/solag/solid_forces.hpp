@@ -148,12 +148,11 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         // The kernel fetches the next element's record and state while it computes (each record
         // spans a new page, where the hardware prefetcher stops).
         if (ie + 1 < set.elems.size()) {
+          static_assert(sizeof(e) + 63 <= 64 * SolagLaneElement::kAheadLines[0], "the record is fetched whole");
           lane.ahead[0] = reinterpret_cast<const char*>(&set.elems[ie + 1]);
-          lane.ahead_lines[0] = static_cast<int>((sizeof(e) + 63) / 64);
           const std::size_t block = static_cast<std::size_t>(ngaus * stride);
           if (direct && (ie + 2) * block <= set.VARIN.size()) {
             lane.ahead[1] = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * block);
-            lane.ahead_lines[1] = (ngaus * stride * static_cast<int>(sizeof(double)) + 63) / 64;
           }
         }
         lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
