@@ -42,11 +42,12 @@ inline constexpr int kLaneLayers = 10;
 // metric and rows 1 to 4 of each layer of the elements the block owns live here between passes
 // (lbst_lane_sync writes them back to the records and the pool), the layer rows in the set's
 // LbstLaneBlocks::state.
-// The rows a pass reads come first, in the order it reads them; those of free sides last.
+// The rows a pass reads come first, in the order it reads them; the free-edge flags last.
 struct alignas(64) LbstLaneBlock {
   int isec[kLaneMax];    // section of an element the block owns; -1: the element pass keeps it
   int nl[kLaneMax];      // its layers
   int state_at;          // its layer rows in LbstLaneBlocks::state
+  int fm_at;             // its free-edge matrices in LbstLaneBlocks::free_edges; -1: no free side
   bool closed[kLaneMax];  // a neighbour across every side
   int nodes[6][kLaneMax];
   double c1[3][kLaneMax], c2[3][kLaneMax];  // the element's own derivative coefficients
@@ -56,8 +57,7 @@ struct alignas(64) LbstLaneBlock {
   double table[kLaneMax];        // all bits set when the element has its table
   double area[kLaneMax];
   int lside[3][kLaneMax];
-  double free_edge[kLaneMax];    // all bits set where the element has one or two free sides,
-  double fm[9][kLaneMax];        // and their free-edge matrix, row by row
+  double free_edge[kLaneMax];    // all bits set where the element has one or two free sides
 };
 
 struct LbstLaneBlocks {
@@ -65,6 +65,9 @@ struct LbstLaneBlocks {
   // Per block, for the most layers of its owned elements: plastic strains and equivalent
   // plastic strain, (layer, row, lane).
   std::vector<double> state;
+  // Per block with free sides: the free-edge matrices, row by row (9 rows of kLaneMax). Kept
+  // apart, as few blocks have them: the pass streams fewer bytes.
+  std::vector<double> free_edges;
   bool valid = false;  // built from the records, and followed since
   bool dirty = false;  // the owned elements' state is newer here than in the records and the pool
 };

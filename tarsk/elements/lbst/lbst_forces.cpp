@@ -211,11 +211,14 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
   LbstLaneSection ls;
   int ls_isec = -1;
   LbstLaneCoefInput in{};
+  set.lanes.free_edges.clear();
+  double fmb[9][kLaneMax] = {};
+  bool any_free = false;
   for (std::size_t k = 0; k < nelem; ++k) {
     const ELE14_ELM& e = set.elems[k];
     LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
     const int i = static_cast<int>(k % kLaneMax);
-    if (i == 0) b = LbstLaneBlock{};
+    if (i == 0) b = LbstLaneBlock{}, std::fill(&fmb[0][0], &fmb[0][0] + 9 * kLaneMax, 0.0);
     for (int m = 0; m < 6; ++m) b.nodes[m][i] = e.lnods[static_cast<std::size_t>(m)];
     for (int j = 0; j < 12; ++j) in.c1[j][i] = e.cd1[static_cast<std::size_t>(j)], in.c2[j][i] = e.cd2[static_cast<std::size_t>(j)];
     LbstSides sides;
@@ -231,7 +234,8 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
     double fm[3][3];
     const int nfree = b.closed[i] ? 0 : lbst_free_edge_matrix(e, sides, fm);
     set_mask(b.free_edge[i], nfree == 1 || nfree == 2);
-    for (int j = 0; j < 9; ++j) b.fm[j][i] = nfree > 0 ? fm[j / 3][j % 3] : 0.0;
+    for (int j = 0; j < 9; ++j) fmb[j][i] = nfree > 0 ? fm[j / 3][j % 3] : 0.0;
+    any_free = any_free || nfree > 0;
     b.area[i] = e.area;
     if (e.isec != w.isec) lbst_load_section(t.c_input, t.mat, e.isec, time, w);
     if (ls_isec != w.isec) {
@@ -244,6 +248,9 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
     if (i == kLaneMax - 1 || k + 1 == nelem) {
       lbst_lane_curvature(in, set.irregular, b.C);
       in = LbstLaneCoefInput{};
+      b.fm_at = any_free ? static_cast<int>(set.lanes.free_edges.size()) : -1;
+      if (any_free) set.lanes.free_edges.insert(set.lanes.free_edges.end(), &fmb[0][0], &fmb[0][0] + 9 * kLaneMax);
+      any_free = false;
     }
   }
   for (std::size_t k = nelem; k < set.lanes.blocks.size() * kLaneMax; ++k) set.lanes.blocks[k / kLaneMax].isec[k % kLaneMax] = -1;
@@ -280,6 +287,7 @@ void lbst_lane_drop(ELE14_SET& set) {
   set.lanes.valid = false;
   set.lanes.blocks.clear();
   set.lanes.state.clear();
+  set.lanes.free_edges.clear();
 }
 
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
@@ -428,6 +436,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     }
     lg.closed = true;
     for (int i = 0; i < n; ++i) lg.closed = lg.closed && b.closed[o + i];
+    lg.fm = b.fm_at >= 0 ? lb.free_edges.data() + b.fm_at : nullptr;
     double* rows = lb.state.data() + b.state_at;
     bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);

@@ -42,6 +42,7 @@ void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*o
 // What the pass gives back for one group of elements, lane by lane.
 struct alignas(64) LbstLaneGroup {
   bool closed;                   // every lane has three neighbours
+  const double* fm;              // the block's free-edge matrices (9 rows of kLaneMax), or null
   // Results.
   double state[kLaneLayers][4][kLaneMax];  // the layer tables' rows after the pass
   double f[18][kLaneMax];
