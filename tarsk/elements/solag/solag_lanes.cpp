@@ -38,6 +38,19 @@ template <class T, int N, class R>
   return a;
 }
 
+// Whether any lane of m is set: the halves folded together.
+[[gnu::always_inline]] inline bool lanes_any_folded(const M& m) {
+  typedef long long M4 __attribute__((vector_size(32)));
+  typedef long long M2 __attribute__((vector_size(16)));
+  M4 h[sizeof(M) / 32];
+  __builtin_memcpy(h, &m, sizeof m);
+  M4 a = h[0];
+  for (std::size_t i = 1; i < sizeof(M) / 32; ++i) a |= h[i];
+  M2 q[2];
+  __builtin_memcpy(q, &a, sizeof a);
+  const M2 b = q[0] | q[1];
+  return (b[0] | b[1]) != 0;
+}
 }  // namespace solag_lanes
 
 namespace solag_lanes::base {
@@ -73,6 +86,7 @@ template <Compare C>
   for (int i = 0; i < 8; ++i) r[i] = __builtin_fma(a[i], b[i], c[i]);
   return r;
 }
+[[gnu::always_inline]] inline bool lanes_any(const M& m) { return lanes_any_folded(m); }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -115,6 +129,7 @@ template <Compare C>
                                      __builtin_shufflevector(c, c, 4, 5, 6, 7));
   return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
 }
+[[gnu::always_inline]] inline bool lanes_any(const M& m) { return lanes_any_folded(m); }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -145,6 +160,11 @@ template <Compare C>
   split(c, z);
   x[0] = _mm512_fmadd_pd(x[0], y[0], z[0]);
   return join<V>(x);
+}
+// One mask test instead of folding the halves.
+[[gnu::always_inline]] inline bool lanes_any(const M& m) {
+  const __m512i x = __builtin_bit_cast(__m512i, m);
+  return _mm512_test_epi64_mask(x, x) != 0;
 }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
