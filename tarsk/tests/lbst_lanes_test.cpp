@@ -145,6 +145,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"elastic section", 1, true, {0.01, 0.02}},
       {"flowing layers, some elements only", 8, true, {0.004, 0.01, 0.02, 0.015}},
       {"flowing layers, small strains", 8, false, {0.004, 0.01, 0.02}},
+      {"stretches beyond the short log series", 8, true, {0.03, 0.05}},
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
       {"clamped edge", 8, true, {0.004, 0.01}, true, true},
