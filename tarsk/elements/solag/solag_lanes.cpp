@@ -87,6 +87,10 @@ template <Compare C>
   return r;
 }
 [[gnu::always_inline]] inline bool lanes_any(const M& m) { return lanes_any_folded(m); }
+[[gnu::always_inline]] inline V lanes_broadcast(double a) {
+  const __m128d h = _mm_set1_pd(a);
+  return __builtin_shufflevector(__builtin_shufflevector(h, h, 0, 1, 0, 1), __builtin_shufflevector(h, h, 0, 1, 0, 1), 0, 1, 2, 3, 4, 5, 6, 7);
+}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -130,6 +134,10 @@ template <Compare C>
   return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 [[gnu::always_inline]] inline bool lanes_any(const M& m) { return lanes_any_folded(m); }
+[[gnu::always_inline]] inline V lanes_broadcast(double a) {
+  const __m256d h = _mm256_set1_pd(a);
+  return __builtin_shufflevector(h, h, 0, 1, 2, 3, 0, 1, 2, 3);
+}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -166,6 +174,7 @@ template <Compare C>
   const __m512i x = __builtin_bit_cast(__m512i, m);
   return _mm512_test_epi64_mask(x, x) != 0;
 }
+[[gnu::always_inline]] inline V lanes_broadcast(double a) { return V{a, a, a, a, a, a, a, a}; }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
