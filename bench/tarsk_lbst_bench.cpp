@@ -4,6 +4,7 @@
 // the share of layer points that yield, and the allocations of the timed steps.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -18,6 +19,7 @@
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/lbst/lbst_lanes.hpp"
 #include "input/command_reader.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
@@ -112,6 +114,13 @@ std::vector<double> plastic_strains(ELE14_SET& set) {
   return out;
 }
 
+// One explicit step: the nodal update and the set's internal forces.
+void step(Tarsk& t, bool& first, int& istop) {
+  EXPLIT(t, first);
+  t.npo.RESNOD.fill(0.0);
+  RESV14(t, t.ele14.sets[0], 0.0, istop);
+}
+
 void run_plate(benchmark::State& state, double stretch, double curvature, double rate) {
   Tarsk t;
   std::ostringstream sink;
@@ -121,17 +130,11 @@ void run_plate(benchmark::State& state, double stretch, double curvature, double
   bool first = true;
   int istop = 0;
   // Two steps before timing: the tables exist and the work arrays are sized.
-  for (int k = 0; k < 2; ++k) {
-    EXPLIT(t, first);
-    t.npo.RESNOD.fill(0.0);
-    RESV14(t, set, 0.0, istop);
-  }
+  for (int k = 0; k < 2; ++k) step(t, first, istop);
   const std::vector<double> before = plastic_strains(set);
   const long long allocs = g_allocations.load(std::memory_order_relaxed);
   for (auto _ : state) {
-    EXPLIT(t, first);
-    t.npo.RESNOD.fill(0.0);
-    RESV14(t, set, 0.0, istop);
+    step(t, first, istop);
     benchmark::DoNotOptimize(t.npo.RESNOD.data());
   }
   const long long timed_allocs = g_allocations.load(std::memory_order_relaxed) - allocs;
@@ -154,8 +157,52 @@ void BM_LbstLayeredElasticStep(benchmark::State& state) { run_plate(state, 0.002
 // Stretched 2 %, past the yield strain of 1 %, and still stretching: every layer flows.
 void BM_LbstLayeredYieldingStep(benchmark::State& state) { run_plate(state, 0.02, 1e-3, 1e-2); }
 
+// The lane kernel alone, group after group over the blocks of a small plate (in cache): the
+// pass above swings with the memory traffic of the whole machine, this one by a few per cent
+// between runs in turn, so kernel changes can be compared. The layer rows stay those of the
+// step before (nothing is written back): every call repeats the same work, and on the yielding
+// plate every group flows in each.
+void run_kernel(benchmark::State& state, double stretch, double rate) {
+  Tarsk t;
+  std::ostringstream sink;
+  build_plate(t, 24, stretch, 1e-3, rate, sink);
+  ELE14_SET& set = t.ele14.sets[0];
+  bool first = true;
+  int istop = 0;
+  for (int k = 0; k < 2; ++k) step(t, first, istop);
+  EXPLIT(t, first);
+  const int width = lbst_lane_width_best();
+  LbstLaneSection ls;
+  lbst_lane_section(t.ele14.work, set.large, set.irregular, ls);
+  if (width == 0 || !ls.ok || !set.lanes.valid) return state.SkipWithError("no lanes on this processor or section");
+  LbstLaneGroup g{};
+  const double* coord = t.npo.COORCU.data();
+  const std::size_t nblocks = set.elems.size() / kLaneMax;  // full blocks only
+  std::int64_t flowing = 0, groups = 0;
+  for (auto _ : state)
+    for (std::size_t k = 0; k < nblocks; ++k) {
+      const LbstLaneBlock& b = set.lanes.blocks[k];
+      g.fm = b.fm_at >= 0 ? set.lanes.free_edges.data() + b.fm_at : nullptr;
+      for (int o = 0; o < kLaneMax; o += width) {
+        g.closed = std::all_of(b.closed + o, b.closed + o + width, [](bool c) { return c; });
+        if (!lbst_lane_group(width, ls, b, set.lanes.state.data() + b.state_at, o, coord, g))
+          return state.SkipWithError("a group left the lanes");
+        flowing += g.changed[0] != 0.0;
+        ++groups;
+      }
+    }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * static_cast<std::int64_t>(nblocks) * kLaneMax),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["flowing_share"] = groups > 0 ? static_cast<double>(flowing) / static_cast<double>(groups) : 0.0;
+}
+void BM_LbstLaneKernelElastic(benchmark::State& state) { run_kernel(state, 0.002, 0.0); }
+void BM_LbstLaneKernelYielding(benchmark::State& state) { run_kernel(state, 0.02, 1e-2); }
+
 BENCHMARK(BM_LbstLayeredElasticStep)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LbstLayeredYieldingStep)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LbstLaneKernelElastic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LbstLaneKernelYielding)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
