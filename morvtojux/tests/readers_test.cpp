@@ -560,9 +560,7 @@ void mixed_stage(const std::filesystem::path& stem) {
     set_header(w, 18, 1, "BRICK");
     ints(w, {1, 8, 9, 0});
     ints(w, {1});
-    w.begin().put_int(0).put_int(0);
-    for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
-    w.end();
+    post_names(w, 0, 0, {"Damage", "", "", "", "", "", ""});
     ints(w, {1, 1, 2, 3, 4, 5, 6, 7, 8});
     reals(w, {0, 0, 0});
     reals(w, {0, 0, 0});

@@ -51,6 +51,13 @@ inline void reals(RecordWriter& w, std::initializer_list<double> v) {
   w.end();
 }
 
+// The post-value descriptor record of a set: two integers, then seven names of 15 characters.
+inline void post_names(RecordWriter& w, int a, int b, std::initializer_list<const char*> names) {
+  w.begin().put_int(a).put_int(b);
+  for (const char* name : names) w.put_text(name, 15);
+  w.end();
+}
+
 inline void end_sets(RecordWriter& w) { set_header(w, 0, 0, ""); }
 
 // A truss set of 1 element between nodes 1 and 2, three values per element.

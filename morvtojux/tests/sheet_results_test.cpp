@@ -206,9 +206,7 @@ TEST_F(SheetRun, FormingLimitValueAndZones) {
     set_header(w, 14, 1, "BLANK");
     ints(w, {3, 1, 14, 3});
     ints(w, {1});
-    w.begin().put_int(0).put_int(0);
-    for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
-    w.end();
+    post_names(w, 0, 0, {"Damage", "", "", "", "", "", ""});
     ints(w, {1, 1, 2, 3, 0, 0, 0});
     reals(w, {0.0});
   };

@@ -303,9 +303,7 @@ TEST_F(SolidRun, PostVariablesOfEachStage) {
       set_header(w, 18, 1, "B");
       ints(w, {1, 8, stage == 1 ? 9 : 11, 0});
       ints(w, {1});
-      w.begin().put_int(stage == 1 ? 0 : 1).put_int(stage == 1 ? 0 : 3);
-      for (const char* name : {stage == 1 ? "Damage" : "Fibre", "d1", "d2", "d3", "", "", ""}) w.put_text(name, 15);
-      w.end();
+      post_names(w, stage == 1 ? 0 : 1, stage == 1 ? 0 : 3, {stage == 1 ? "Damage" : "Fibre", "d1", "d2", "d3", "", "", ""});
       elements(w, 7, 1, 8);
       reals(w, {0, 0, 0});
       reals(w, {0, 0, 0});
@@ -362,9 +360,7 @@ void damage_brick(RecordWriter& w, int ngaus, int ncomp) {
   set_header(w, 18, 1, "B");
   ints(w, {ngaus, 8, ncomp, 0});
   ints(w, {1});
-  w.begin().put_int(0).put_int(0);
-  for (const char* name : {"Damage", "", "", "", "", "", ""}) w.put_text(name, 15);
-  w.end();
+  post_names(w, 0, 0, {"Damage", "", "", "", "", "", ""});
   elements(w, 1, 1, 8);
   reals(w, {0, 0, 0});
   reals(w, {0, 0, 0});
