@@ -312,7 +312,8 @@ void RDREQS(C_INPUT& c, int ngaus, int nreqs, std::vector<int>& ngreq, int iwrit
   int nread = 0;
   RDFRIN(c, "RDREQS", ngreq, nread);
   if (iwrit == 1 && ngaus > 0) {
-    for (int r : ngreq) {
+    // 64-bit: a point number as low as the int range allows is refused later, not here.
+    for (const long long r : ngreq) {
       put_line(c, c.listing, fmt_i((r - 1) / ngaus + 1, 10) + fmt_i((r - 1) % ngaus + 1, 10));
       put_line(c, c.listing, "");
     }

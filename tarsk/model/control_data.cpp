@@ -85,6 +85,7 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
       if (d.NDIME != 2 && d.NDIME != 3) RUNEND(c, "CONTOL: NDIME must be 2 or 3");
       if (d.NDIME == 2) d.NTYPE = GETINT(c, "NTYPE ", 3, " Problem type for 2 Dimensional ...");
       d.NEULR = GETINT(c, "NEULR ", 0, " Nodal system code 0:NO 1:YES .....");
+      if (d.NEULR < 0) RUNEND(c, "CONTOL: NEULR must be 0 or 1");
       d.NDOFN = GETINT(c, "NDOFN ", 0, "!Number of Degrees Of Freedom .....");
       if (d.NDOFN < d.NDIME || d.NDOFN > 9) RUNEND(c, "CONTOL: NDOFN out of range");
       have_control = true;
@@ -222,7 +223,9 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
   }
   t.npo.ACCGRM.allocate(d.NACCE, d.NDIME);
   o.ENRGAC.assign(static_cast<std::size_t>(6 * o.IENER), 0.0);
-  if (d.NDIME == 3 && d.NEULR > 0) d.NEULR = 9;
+  // NEULR sizes the nodal systems: nine terms of a rotation matrix in 3-D, one angle in 2-D,
+  // whatever positive value was given.
+  if (d.NEULR > 0) d.NEULR = d.NDIME == 3 ? 9 : 1;
   if (c.CHECK_RUN) o.IWRIT = 0;
 }
 

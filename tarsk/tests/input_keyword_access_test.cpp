@@ -284,6 +284,12 @@ TEST(FreeLists, RdreqsPrintsElementAndPoint) {
   ReaderFixture big("GAUSS_POINTS\n1 5 9");  // a count that no list in the file can hold
   EXPECT_EQ(stop_message([&] { RDREQS(big.c, 3, 2147483647, req, 0); }),
             "RDREQS: NREQS EXCEEDS THE POINTS THE DATA FILE LISTS");
+  // Point numbers at the ends of the int range are listed as read (they are refused later).
+  ReaderFixture ends("GAUSS_POINTS\n-2147483648 2147483647");
+  RDREQS(ends.c, 4, 2, req, 1);
+  EXPECT_NE(ends.listing.str().find("\n-536870911         0\n\n 536870912         3\n"),
+            std::string::npos)
+      << ends.listing.str();
   ReaderFixture h("");
   RDREQS(h.c, 3, 0, req, 1);  // nothing requested: no card read
   EXPECT_TRUE(h.listing.str().empty());

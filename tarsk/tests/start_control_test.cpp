@@ -155,6 +155,33 @@ TEST(StartControl, EveryRefusalComesFromItsDataFile) {
   EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NSTRA1"); }), "CONTOL: CONTROL Params cannot chang");
 }
 
+// NEULR sizes the nodal systems of every node: any positive code means "with nodal systems"
+// (one angle in 2-D, nine terms in 3-D), a negative one is refused. A huge code once asked for
+// gigabytes.
+TEST(StartControl, NodalSystemCodes) {
+  struct Case {
+    const char* control;
+    int neulr;            // stored code
+    const char* message;  // or the stop
+  };
+  const Case cases[] = {
+      {"NDIME=2 NDOFN=3 NEULR=1", 1, ""},
+      {"NDIME=2 NDOFN=3 NEULR=2147483647", 1, ""},
+      {"NDIME=3 NDOFN=6 NEULR=2147483647", 9, ""},
+      {"NDIME=3 NDOFN=6 NEULR=0", 0, ""},
+      {"NDIME=2 NDOFN=3 NEULR=-1", 0, "CONTOL: NEULR must be 0 or 1"},
+  };
+  for (const auto& cs : cases) {
+    ControlRun r;
+    r.text(std::string("CONTROL ") + cs.control +
+           "\nTIME ENDTM=0.01\nOUTPUT TOUTD=0.001 TOUTP=0.002\nEND_CONTROL\n");
+    EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NEW   "); }), cs.message) << cs.control;
+    if (*cs.message == '\0') {
+      EXPECT_EQ(r.t.ctrl.NEULR, cs.neulr) << cs.control;
+    }
+  }
+}
+
 TEST(StartControl, CompleteOutputList) {
   struct Case {
     const char* command;
