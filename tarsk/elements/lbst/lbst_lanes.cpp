@@ -62,6 +62,9 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
   ls.ok = true;
 }
 
+// The kernel's small fixed loops are unrolled, so that their arrays stay in registers.
+#define LBST_UNROLL _Pragma("GCC unroll 18")
+
 // Every width needs the fused multiply-add; without it the element pass runs.
 #pragma GCC push_options
 #pragma GCC target("fma")
@@ -103,6 +106,7 @@ inline bool vany(M m) {
 #include "elements/lbst/lbst_lane_kernel.inc"
 }  // namespace lanes8
 #pragma GCC pop_options
+#undef LBST_UNROLL
 
 bool lbst_lane_width_supported(int width) {
   static const bool fma = __builtin_cpu_supports("fma");
