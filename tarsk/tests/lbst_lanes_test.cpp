@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -306,6 +307,73 @@ TEST(LbstLanes, LanesHoldTheStateBetweenPasses) {
   for (std::size_t k = 0; k < held.size(); ++k)
     EXPECT_EQ(std::memcmp(&lanes.set->elems[k].thick_ratio, &held[k], sizeof(double)), 0) << "element " << k + 1;
   expect_close_state(lanes, ref);
+}
+
+// The lanes' logarithmic strain against the logarithm itself (long double), over the stretches
+// the layer points see: every tier of the series (short, sixteen terms, the logarithms lane by
+// lane), equal stretches, area changes, turned frames. Each width gives the same bits.
+TEST(LbstLanes, LogarithmicStrainOfTheLanesIsTheLogarithmToAFewUlp) {
+  // Principal values of U (the squared stretches), turned by each angle.
+  const double principal[][2] = {
+      {1.0, 1.0},        {1.0 + 1e-7, 1.0 - 1e-7}, {1.0004, 0.9999}, {1.02, 0.99}, {1.09, 0.995},  // short series
+      {1.12, 0.99},      {1.5, 0.9},               {1.6, 0.9},      {1.3, 1.3},                   // sixteen terms
+      {2.0, 0.8},        {0.5, 0.45},              {4.0, 0.3},                                    // logarithms
+  };
+  const double angles[] = {0.0, 0.3, 1.1};
+  std::vector<std::array<double, 3>> metrics;
+  for (const auto& p : principal)
+    for (const double t : angles) {
+      const double c = std::cos(t), s = std::sin(t);
+      metrics.push_back({p[0] * c * c + p[1] * s * s, p[0] * s * s + p[1] * c * c, (p[0] - p[1]) * c * s});
+    }
+  while (metrics.size() % kLaneMax != 0) metrics.push_back(metrics.front());
+  std::vector<double> first;  // the first width's results, bit for bit for the others
+  for (const int width : {2, 4, 8}) {
+    if (!lbst_lane_width_supported(width)) continue;
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    std::vector<double> all;
+    for (std::size_t m0 = 0; m0 < metrics.size(); m0 += kLaneMax) {
+      double u[3][kLaneMax], e[4][kLaneMax];
+      for (int i = 0; i < kLaneMax; ++i)
+        for (int k = 0; k < 3; ++k) u[k][i] = metrics[m0 + i][static_cast<std::size_t>(k)];
+      ASSERT_TRUE(lbst_lane_log_strain(width, u, e));
+      for (int i = 0; i < kLaneMax; ++i) {
+        const long double u0 = u[0][i], u1 = u[1][i], u2 = u[2][i];
+        const long double a = (u0 + u1) / 2, b = (u0 - u1) / 2, det = u0 * u1 - u2 * u2;
+        const long double r2 = b * b + u2 * u2, r = std::sqrt(r2), q = r2 / (a * a);
+        // L = atanh(r/a)/r; g = (L - a/det)/r^2 from its series where the difference cancels.
+        const long double L = r == 0 ? 1 / a : std::atanh(r / a) / r;
+        long double g = 0;
+        if (q < 0.1L) {
+          for (int k = 60; k >= 0; --k) g = g * q + (1.0L / (2 * k + 3) - 1);
+          g /= a * a * a;
+        } else {
+          g = (L - a / det) / r2;
+        }
+        const long double mean = std::log(det) / 4;
+        const long double ref[3] = {mean + L * b / 2, mean - L * b / 2, L * u2};
+        const long double big = std::max({std::fabs(ref[0]), std::fabs(ref[1]), std::fabs(ref[2])});
+        for (int k = 0; k < 3; ++k)
+          EXPECT_NEAR(e[k][i], static_cast<double>(ref[k]), static_cast<double>(4 * DBL_EPSILON * big) + 2e-16)
+              << "metric " << m0 + i << " component " << k;
+        // Where the lanes take the logarithms, g is a difference that loses a few digits.
+        const int ulps = q < 0.08L ? 8 : 64;
+        EXPECT_NEAR(e[3][i], static_cast<double>(g), static_cast<double>(ulps * DBL_EPSILON * std::fabs(g)))
+            << "metric " << m0 + i;
+        for (int k = 0; k < 4; ++k) all.push_back(e[k][i]);
+      }
+    }
+    if (first.empty()) first = all;
+    else EXPECT_TRUE(same_bits(all, first));
+  }
+  // An eigenvalue that is not positive stops the lanes.
+  for (const int width : {2, 4, 8}) {
+    if (!lbst_lane_width_supported(width)) continue;
+    double u[3][kLaneMax], e[4][kLaneMax];
+    for (int i = 0; i < kLaneMax; ++i) u[0][i] = u[1][i] = 1.0, u[2][i] = 0.0;
+    u[2][kLaneMax - 1] = 1.0;  // det 0
+    EXPECT_FALSE(lbst_lane_log_strain(width, u, e)) << width << " lanes";
+  }
 }
 
 }  // namespace

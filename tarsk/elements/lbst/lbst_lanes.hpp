@@ -59,6 +59,11 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
 bool lbst_lane_width_supported(int width);
 int lbst_lane_width_best();
 
+// The logarithmic strain (E11, E22, 2 E12) and g (see LogMetric) of kLaneMax metrics U (rows U11,
+// U22, U12) into the rows of E, as the lanes of WIDTH compute them at the layer points; false when
+// one of them has an eigenvalue that is not positive.
+bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kLaneMax]);
+
 // Runs one group of WIDTH elements (2, 4 or 8), lanes O .. O+WIDTH-1 of block B with layer rows
 // ROWS and the current coordinates COORD (3 per node). False when a lane meets what only the
 // element-by-element pass handles (an inverted metric, a return that does not converge): then
