@@ -474,6 +474,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     // The group's own moments come from the lanes: read back from the table just after being
     // written, they would wait for the stores.
     const int first = p;
+    double* const resb = res.data();
+    const std::ptrdiff_t ld = res.extent(1);
     auto moments = [&](int nb, double* m) {
       if (nb < first || nb >= p) return table_moments(nb, m);
       m[0] = lg.m[0][nb - first], m[1] = lg.m[1][nb - first], m[2] = lg.m[2][nb - first];
@@ -490,7 +492,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       for (int m = 0; m < 6; ++m) {
         const int node = b.nodes[m][l];
         if (node < 1) continue;
-        double* rn = &res(1, node);
+        double* rn = resb + (node - 1) * ld;
         rn[0] += lg.f[3 * m][i], rn[1] += lg.f[3 * m + 1][i], rn[2] += lg.f[3 * m + 2][i];
       }
     }
