@@ -91,6 +91,7 @@ template <Compare C>
   const __m128d h = _mm_set1_pd(a);
   return __builtin_shufflevector(__builtin_shufflevector(h, h, 0, 1, 0, 1), __builtin_shufflevector(h, h, 0, 1, 0, 1), 0, 1, 2, 3, 4, 5, 6, 7);
 }
+[[gnu::always_inline]] inline void lanes_in_register(V&) {}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -138,6 +139,7 @@ template <Compare C>
   const __m256d h = _mm256_set1_pd(a);
   return __builtin_shufflevector(h, h, 0, 1, 2, 3, 0, 1, 2, 3);
 }
+[[gnu::always_inline]] inline void lanes_in_register(V&) {}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -175,6 +177,8 @@ template <Compare C>
   return _mm512_test_epi64_mask(x, x) != 0;
 }
 [[gnu::always_inline]] inline V lanes_broadcast(double a) { return V{a, a, a, a, a, a, a, a}; }
+// Keeps a in a register at this point (so that its uses cannot take it as a memory operand).
+[[gnu::always_inline]] inline void lanes_in_register(V& a) { asm("" : "+v"(a)); }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
