@@ -28,7 +28,8 @@ struct LanePath {
 };
 
 // A 2 x 2 x 2 block of distorted hexahedra of section SECNO (1 elastic, 6 Mises with linear
-// hardening, yield 0.01, E 4).
+// hardening, yield 0.01, E 4); COLLAPSED: the last element's node 8 is its node 7 (a repeated
+// node).
 struct Block : SolagModel {
   static std::vector<Point> nodes() {
     std::vector<Point> p;
@@ -40,19 +41,21 @@ struct Block : SolagModel {
         }
     return p;
   }
-  static std::string elements(int secno) {
+  static std::string elements(int secno, bool collapsed) {
     std::string text = "NGAUS 8\n";
     auto node = [](int i, int j, int k) { return std::to_string(1 + i + 3 * j + 9 * k) + " "; };
     int label = 0;
     for (int k = 0; k < 2; ++k)
       for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2; ++i) {
+          const bool last = collapsed && label == 7;
           text += std::to_string(++label) + " " + std::to_string(secno) + " " + node(i, j, k) + node(i + 1, j, k) +
                   node(i + 1, j + 1, k) + node(i, j + 1, k) + node(i, j, k + 1) + node(i + 1, j, k + 1) +
-                  node(i + 1, j + 1, k + 1) + node(i, j + 1, k + 1) + "\n";
+                  node(i + 1, j + 1, k + 1) + (last ? node(i + 1, j + 1, k + 1) : node(i, j + 1, k + 1)) + "\n";
+        }
     return text + "END_ELEMENTS\n";
   }
-  explicit Block(int secno) : SolagModel(nodes(), elements(secno)) {
+  explicit Block(int secno, bool collapsed = false) : SolagModel(nodes(), elements(secno, collapsed)) {
     EXPECT_EQ(read("B"), "");
     int istop = 0;
     EXPECT_EQ(task("GAUSSC", {.istop = &istop}), "");
@@ -74,14 +77,14 @@ struct Result {
 
 // Committed passes of the block through lane build PATH, one for each factor of STEPS: the nodes
 // moved by that fraction of the displacements of MAP, each pass going on from the state of the one
-// before (by default a second pass a little further along).
+// before (by default a second pass a little further along). The forces in rows of LDF values.
 Result run(int secno, const std::function<Point(const Point&)>& map, int path, double time = 0.0,
-           const std::vector<double>& steps = {1.0, 1.3}) {
+           const std::vector<double>& steps = {1.0, 1.3}, int ldf = 3, bool collapsed = false) {
   EXPECT_TRUE(solag_use_lanes(path));
-  Block b(secno);
+  Block b(secno, collapsed);
   Result r;
   Solag18Work w;
-  std::vector<double> f(3 * static_cast<std::size_t>(b.t.ctrl.NPOIN));
+  std::vector<double> f(static_cast<std::size_t>(ldf * b.t.ctrl.NPOIN));
   for (double s : steps) {
     b.move([&](const Point& x) {
       const Point y = map(x);
@@ -89,7 +92,7 @@ Result run(int secno, const std::function<Point(const Point&)>& map, int path, d
     });
     Solag18Pass pass;
     std::fill(f.begin(), f.end(), 0.0);
-    RESV18(b.set(), b.t.mat, w, b.t.npo.COORCU.data(), f.data(), 3, time, true, pass, b.t.c_input, b.log);
+    RESV18(b.set(), b.t.mat, w, b.t.npo.COORCU.data(), f.data(), ldf, time, true, pass, b.t.c_input, b.log);
     EXPECT_EQ(pass.istop, 0);
     r.lanes += pass.lane_elements;
     r.pending = r.pending || pass.pending;
@@ -178,6 +181,39 @@ TEST(SolagLanes, RarePointsTakeTheGeneralPass) {
     EXPECT_EQ(r.lanes, 0);
     EXPECT_TRUE(same_bits(r.forces, general.forces));
     EXPECT_TRUE(same_bits(r.stres, general.stres));
+  }
+}
+
+// The lane pass adds each element's forces to the rows of its nodes itself: rows wider than three
+// values (rotations of other families) are left alone, and a node repeated in an element gets both
+// shares.
+TEST(SolagLanes, ForcesReachTheRowsOfTheirNodes) {
+  LanePath keep;
+  const int path = std::max(1, solag_lane_path());  // a lane build also where the default is per point
+  const auto map = [](const Point& x) {
+    return Point{1.04 * x[0] + 0.02 * x[1], 0.985 * x[1] + 0.01 * x[2], 0.99 * x[2] - 0.015 * x[0]};
+  };
+  struct Case {
+    const char* name;
+    int ldf;
+    bool collapsed;
+  };
+  for (const Case& c : {Case{"rows of six", 6, false}, Case{"a repeated node", 3, true}}) {
+    SCOPED_TRACE(c.name);
+    const Result general = run(6, map, 0, 0.0, {1.0, 1.3}, c.ldf, c.collapsed);
+    const Result r = run(6, map, path, 0.0, {1.0, 1.3}, c.ldf, c.collapsed);
+    EXPECT_EQ(r.lanes, 16);
+    double scale = 0.0;
+    for (double s : general.stres) scale = std::max(scale, std::fabs(s));
+    expect_close(r.forces, general.forces, scale, "force");
+    if (c.ldf == 6) {
+      const Result narrow = run(6, map, path);
+      for (std::size_t n = 0; n < r.forces.size() / 6; ++n)
+        for (std::size_t k = 0; k < 6; ++k) {
+          if (k < 3) EXPECT_EQ(r.forces[6 * n + k], narrow.forces[3 * n + k]) << n << " " << k;
+          else EXPECT_EQ(r.forces[6 * n + k], 0.0) << n << " " << k;
+        }
+    }
   }
 }
 

@@ -24,7 +24,7 @@ inline constexpr int kSolagMaxGauss = 8;  // integration points, at most
 inline constexpr int kSolagCarts = 8 * 4;                    // CARTS(8, 4) of one element
 inline constexpr int kSolagJacin = 2 * 2 * kSolagMaxGauss;   // JACIN(2, 2, NGAUS) of one element
 
-struct ELE18_ELM {
+struct alignas(64) ELE18_ELM {
   int NUMEL = 0;                      // label
   int ISEC = 0;                       // section position
   std::array<int, kSolagNodes> LNODS{};  // internal node numbers

@@ -51,6 +51,15 @@ template <class T, int N, class R>
   const M2 b = q[0] | q[1];
   return (b[0] | b[1]) != 0;
 }
+// The first N lanes of a stored or loaded (the others zero) as a copy.
+template <int N>
+[[gnu::always_inline]] inline void lanes_store_first(double* p, const V& a) { __builtin_memcpy(p, &a, N * sizeof(double)); }
+template <int N>
+[[gnu::always_inline]] inline V lanes_load_first(const double* p) {
+  V a = {};
+  __builtin_memcpy(&a, p, N * sizeof(double));
+  return a;
+}
 }  // namespace solag_lanes
 
 namespace solag_lanes::base {
@@ -91,6 +100,7 @@ template <Compare C>
   const __m128d h = _mm_set1_pd(a);
   return __builtin_shufflevector(__builtin_shufflevector(h, h, 0, 1, 0, 1), __builtin_shufflevector(h, h, 0, 1, 0, 1), 0, 1, 2, 3, 4, 5, 6, 7);
 }
+[[gnu::always_inline]] inline void lanes_in_register(V&) {}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -138,6 +148,7 @@ template <Compare C>
   const __m256d h = _mm256_set1_pd(a);
   return __builtin_shufflevector(h, h, 0, 1, 2, 3, 0, 1, 2, 3);
 }
+[[gnu::always_inline]] inline void lanes_in_register(V&) {}
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace
@@ -175,6 +186,18 @@ template <Compare C>
   return _mm512_test_epi64_mask(x, x) != 0;
 }
 [[gnu::always_inline]] inline V lanes_broadcast(double a) { return V{a, a, a, a, a, a, a, a}; }
+// The first N lanes stored, or loaded with the others zero, by masked moves (lanes past N are not
+// touched).
+template <int N>
+[[gnu::always_inline]] inline void lanes_store_first(double* p, const V& a) {
+  _mm512_mask_storeu_pd(p, static_cast<__mmask8>((1 << N) - 1), __builtin_bit_cast(__m512d, a));
+}
+template <int N>
+[[gnu::always_inline]] inline V lanes_load_first(const double* p) {
+  return __builtin_bit_cast(V, _mm512_maskz_loadu_pd(static_cast<__mmask8>((1 << N) - 1), p));
+}
+// Keeps a in a register at this point (so that its uses cannot take it as a memory operand).
+[[gnu::always_inline]] inline void lanes_in_register(V& a) { asm("" : "+v"(a)); }
 #include "elements/solag/solag_lane_math.inc"
 #include "elements/solag/solag_lanes_body.inc"
 }  // namespace

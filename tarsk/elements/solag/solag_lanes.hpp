@@ -28,12 +28,14 @@ struct SolagLaneFlags {
 
 // One element of a kernel call.
 struct SolagLaneElement {
-  const double* x = nullptr;      // X(8, 3): the node coordinates by component
+  const double* coord = nullptr;  // COORD(3, npoin): the current coordinates
+  double* forces = nullptr;       // FORCES(ldf, npoin): the element's nodal forces are added
+  int ldf = 3;
+  const int* nodes = nullptr;     // its eight node numbers (from 1)
   const double* cartd = nullptr;  // CARTD(8, 3, 8)
   const double* dvolu = nullptr;  // DVOLU(8)
   double* var = nullptr;          // the points' internal variables, point g at g * stride (plastic)
   double* stres = nullptr;        // out: STRES(6, 8)
-  double* force = nullptr;        // out: the element's nodal forces F(8, 3) by component
   // Memory the next element will read, fetched meanwhile: its record and its state, at most
   // kAheadLines[r] 64-byte lines of range r from ahead[r] (none where null).
   static constexpr int kAheadLines[2] = {35, 10};
@@ -42,10 +44,10 @@ struct SolagLaneElement {
   SolagLaneFlags flags;           // out
 };
 
-// One element: when all its points pass it gets its stresses, forces and (with STATE_UPDATE)
-// updated state and `done`; otherwise it is left untouched for the general pass: U^2 close to
-// I, three nearly equal eigenvalues, a non-positive or non-finite eigenvalue, a return mapping
-// that does not converge.
+// One element: when all its points pass it gets its stresses, its forces added and (with
+// STATE_UPDATE) updated state and `done`; otherwise nothing is written and it is left for the
+// general pass: U^2 close to I, three nearly equal eigenvalues, a non-positive or non-finite
+// eigenvalue, a return mapping that does not converge.
 // STRIDE (at least 7 for a plastic section) is the distance between the points' variables.
 using SolagLaneKernel = void (*)(const SolagLaneSection& sec, SolagLaneElement* el, int stride, bool state_update);
 

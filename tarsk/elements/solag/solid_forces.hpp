@@ -86,6 +86,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
   const SolagLaneKernel lanes = nn == 8 && ngaus == 8 && !shell ? solag_lane_kernel() : nullptr;
   SolagLaneSection lane_sec;
   SolagLaneElement lane;
+  lane.coord = coord, lane.forces = forces, lane.ldf = ldf;
   bool lane_ok = false;
   // Node coordinates and forces of the element by component (x[k * nn + a]), so that the loops
   // over the nodes walk contiguous rows.
@@ -119,12 +120,6 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       const std::size_t need = static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ngaus);
       if (w.var.size() < need) w.var.resize(need);
     }
-    for (int a = 0; a < nn; ++a) {
-      const double* xa = coord + 3 * static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1);
-      x[a] = xa[0];
-      x[nn + a] = xa[1];
-      x[2 * nn + a] = xa[2];
-    }
     const int stride = set.NVARP;
     // The element's internal variables into the work copy (zeros before the first change).
     auto load_var = [&] {
@@ -144,9 +139,9 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
     Solag18Flags flags;
     if constexpr (nn == 8) {
       if (lane_ok) {
-        lane = SolagLaneElement{};
         // The kernel fetches the next element's record and state while it computes (each record
         // spans a new page, where the hardware prefetcher stops).
+        lane.ahead[0] = lane.ahead[1] = nullptr;
         if (ie + 1 < set.elems.size()) {
           static_assert(sizeof(e) + 63 <= 64 * SolagLaneElement::kAheadLines[0], "the record is fetched whole");
           lane.ahead[0] = reinterpret_cast<const char*>(&set.elems[ie + 1]);
@@ -155,11 +150,11 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
             lane.ahead[1] = reinterpret_cast<const char*>(set.VARIN.data() + (ie + 1) * block);
           }
         }
-        lane.x = x, lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
+        lane.nodes = e.LNODS.data(), lane.cartd = e.CARTD.data(), lane.dvolu = e.DVOLU.data();
         lane.var = direct ? set.VARIN.data() + ie * static_cast<std::size_t>(ngaus * stride)
                    : nvar > 0 ? w.var.data()
                               : nullptr;
-        lane.stres = e.STRES.data(), lane.force = f;
+        lane.stres = e.STRES.data();
         lanes(lane_sec, &lane, direct ? stride : nvar, state_update);
         in_lanes = lane.done;
         if (direct && !in_lanes) load_var();
@@ -170,7 +165,15 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         }
       }
     }
-    if (!in_lanes) std::fill(f, f + 3 * nn, 0.0);  // the lane pass writes all of f
+    if (!in_lanes) {  // (the lane pass added the element's forces itself)
+      for (int a = 0; a < nn; ++a) {
+        const double* xa = coord + 3 * static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1);
+        x[a] = xa[0];
+        x[nn + a] = xa[1];
+        x[2 * nn + a] = xa[2];
+      }
+      std::fill(f, f + 3 * nn, 0.0);
+    }
     const double* carts = nullptr;
     const double* jacin = nullptr;
     if constexpr (kShell) {
@@ -304,7 +307,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
         }
       }
     }
-    for (int a = 0; a < nn; ++a) {
+    for (int a = 0; a < nn && !in_lanes; ++a) {
       double* fa = forces + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1) * ldf;
       fa[0] += f[a];
       fa[1] += f[nn + a];
