@@ -301,6 +301,17 @@ std::uint64_t RecordReader::position() {
   return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
 
+std::uint64_t RecordReader::bytes_left() {
+  if (!in_) return 0;
+  const auto here = in_->tellg();
+  if (here < 0) return std::numeric_limits<std::uint64_t>::max();
+  in_->seekg(0, std::ios::end);
+  const auto end = in_->tellg();
+  in_->seekg(here);
+  if (end < 0) return std::numeric_limits<std::uint64_t>::max();
+  return end > here ? static_cast<std::uint64_t>(end - here) : 0;
+}
+
 void RecordReader::rewind() {
   if (!in_) return;
   in_->clear();

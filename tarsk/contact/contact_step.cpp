@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -78,16 +79,18 @@ Cont4Master master_view(const SURF4& s, const double* x, int ndime, int mposit, 
 
 // Segment to start from for a far node's code CD (below -1000000), or 0 when the node waits
 // this step (its code then holds one step less). LAST is the largest code that still waits.
+// In 64 bits, and the step count held at the int range: a restored code of any int value
+// stays defined.
 int far_start(int* ist, double dratio, int last) {
-  const int code = -ist[0];
-  const int q = code / 1000000, s = code % 1000000;
-  const int cd = s + static_cast<int>(q * dratio) * 1000000;
+  const long long code = -static_cast<long long>(ist[0]);
+  const long long q = code / 1000000, s = code % 1000000;
+  const long long cd = s + static_cast<long long>(static_cast<double>(q) * dratio) * 1000000;
   if (cd >= last) {
-    ist[0] = -(cd - 1000000);
-    ist[2] -= 1;
+    ist[0] = static_cast<int>(std::max<long long>(-(cd - 1000000), INT_MIN));
+    if (ist[2] > INT_MIN) ist[2] -= 1;
     return 0;
   }
-  return cd;
+  return static_cast<int>(cd);
 }
 
 // The local search of slave node J from segment S0 and the wrinkle memory; true when the
@@ -248,7 +251,7 @@ void PROJT4(const double xs[3], int s0, const Cont4Master& m, int* ist, double* 
     rst[2] = r.g;
     return;
   }
-  ist[2] -= 1;
+  if (ist[2] > INT_MIN) ist[2] -= 1;
   if (ist[2] < 0) ist[1] = 0;
   r.g = 0.0;
   if (dmin <= D) ist[0] = rule_b ? s : s0;
@@ -457,11 +460,11 @@ void CSRFC4(CONT4_DB& db, int ip, const double* xslave, const double* xmaster, i
     double xs[3];
     cont4_node(xslave, ndime, ns, xs);
     const int cd = ist[0];
-    const bool global = cd == 0 || -ist[2] > freq;
+    const bool global = cd == 0 || ist[2] < -freq;
     int s0 = 0;
     if (!global) {
       if (cd > 0) s0 = cd;
-      else if (-cd <= 1000000) s0 = -cd;
+      else if (cd >= -1000000) s0 = -cd;
       else if ((s0 = far_start(ist, db.DRATIO, 1000001)) == 0) continue;
     }
     if (global || s0 < 1 || s0 > ms.NSEGM) {  // also a code that names no segment
@@ -496,17 +499,17 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double D, const C
     cont4_node(x, ndime, ns, xs);
     const int cd = ist[0];
     int s0 = 0;
-    if (global && (cd <= 0 || -ist[2] > freq)) {
+    if (global && (cd <= 0 || ist[2] < -freq)) {
       s0 = s.NNORM.extent(2) >= j ? NEARSA(s, xs, &s.NNORM(1, j), DU, DL) : 0;
       if (s0 == 0) {
         ist[0] = 0;
-        ist[2] -= 1;
+        if (ist[2] > INT_MIN) ist[2] -= 1;
         continue;
       }
     } else if (cd == 0) {
       continue;  // waits for the next global step
     } else if (cd < 0) {
-      s0 = -cd < 1000000 ? -cd : far_start(ist, db.DRATIO, 1000000);
+      s0 = cd > -1000000 ? -cd : far_start(ist, db.DRATIO, 1000000);
       if (s0 == 0) continue;
     } else {
       s0 = cd;

@@ -1,6 +1,8 @@
 // Restart dump and resume: the framing of the restart file and its section order.
 #include "driver/restart.hpp"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "driver/lumped_mass.hpp"
@@ -110,7 +112,9 @@ void REST_EL(Tarsk& t, veldran::RecordReader& r) {
       if (c.listing) *c.listing << " Unrecognizable element type " << type << '\n';
       RUNEN3(c, "REST_EL: NON-VALID ELEMNT TYPE READ AT RESTART");
     }
-    if (nelem < 0) RUNEND(c, "REST_EL: bad element count in the restart file");
+    // Every element's records follow in this file, at least its label (4 bytes) each.
+    if (nelem < 0 || 4 * static_cast<std::uint64_t>(nelem) > r.bytes_left())
+      RUNEND(c, "REST_EL: bad element count in the restart file");
     if (t.calls.elmdat == nullptr) RUNEND(c, "REST_EL: no reader for the element sets");
     t.calls.elmdat(t, "RESTAR", nelem, name, code);
   }
@@ -143,6 +147,7 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
   try {
     if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
     ndump = r.get_int();
+    if (ndump < 0 || ndump == INT_MAX) r.fail("dump number out of range");
     const double td = r.get_real();
     if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
     rsflg1 = r.get_logical();

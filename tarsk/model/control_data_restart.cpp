@@ -1,5 +1,8 @@
 #include "model/control_data_restart.hpp"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "input/c_input.hpp"
@@ -15,6 +18,9 @@ namespace {
 void need(veldran::RecordReader& r) {
   if (!r.next_record()) r.fail("control-data record missing");
 }
+
+// Zero or a positive normal number.
+bool usable_increment(double dt) { return dt == 0.0 || (std::isnormal(dt) && dt > 0.0); }
 
 }  // namespace
 
@@ -49,13 +55,22 @@ void REST_CTRL(C_INPUT& c, CTRL_DB& d, veldran::RecordReader& r) {
     n.NLOAD = r.get_int();
     n.NPOIN = r.get_int();
     n.NPOIN_OLD = r.get_int();
-    if (n.NDIME < 2 || n.NDIME > 3 || n.NDOFN < n.NDIME || n.NDOFN > 9 || n.NEULR < 0 ||
-        n.NLOAD < 0 || n.NPOIN < 0 || n.NPOIN_OLD < 0)
+    if (n.NDIME < 2 || n.NDIME > 3 || n.NDOFN < n.NDIME || n.NDOFN > 9 ||
+        (n.NEULR != 0 && n.NEULR != (n.NDIME == 3 ? 9 : 1)) || n.NLOAD < 0 || n.NPOIN < 0 ||
+        n.NPOIN_OLD < 0)
       r.fail("control-data counts out of range");
+    // The nodal records follow in this file: at least a dof code (4 bytes) per node and dof, a
+    // real per node, dof and load.
+    const std::uint64_t left = r.bytes_left();
+    const std::uint64_t dofs = static_cast<std::uint64_t>(n.NDOFN) * static_cast<std::uint64_t>(n.NPOIN);
+    if (4 * dofs > left || 8 * dofs * static_cast<std::uint64_t>(n.NLOAD) > left)
+      r.fail("control-data counts larger than the file holds");
     need(r);
     n.NEQ = r.get_int();
     n.MEM = r.get_int();
-    if (n.NEQ < 0 || n.MEM <= 0) r.fail("control-data sizes out of range");
+    // Four reals per equation follow with the nodal records.
+    if (n.NEQ < 0 || 32 * static_cast<std::uint64_t>(n.NEQ) > left || n.MEM <= 0)
+      r.fail("control-data sizes out of range");
     need(r);
     n.STRATEGY_TYPE = rtrim_copy(r.get_text(6));
     n.TITLE = rtrim_copy(r.get_text(99));
@@ -63,6 +78,9 @@ void REST_CTRL(C_INPUT& c, CTRL_DB& d, veldran::RecordReader& r) {
     n.ISTEP = r.get_int();
     n.ISTRA = r.get_int();
     n.NCDLT = r.get_int();
+    // The counters go on from these values: one at the top of the int range would overflow.
+    if (n.ISTEP < 0 || n.ISTEP == INT_MAX || n.ISTRA < 0 || n.ISTRA == INT_MAX || n.NCDLT < 0)
+      r.fail("control-data counters out of range");
     need(r);
     n.DTUSER = r.get_real();
     n.DTSCAL = r.get_real();
@@ -72,6 +90,10 @@ void REST_CTRL(C_INPUT& c, CTRL_DB& d, veldran::RecordReader& r) {
     n.DTOLD = r.get_real();
     n.TTIME = r.get_real();
     n.MSCALE = r.get_real();
+    // The run goes on with these increments until the next is computed (never, when it is the
+    // user's): a negative, infinite or subnormal one would step forever.
+    if (!usable_increment(n.DTUSER) || !usable_increment(n.DTIME) || !usable_increment(n.DTOLD))
+      r.fail("time increment out of range");
     need(r);
     r.get_ints(n.contact_pairs);
     n.NCONT = r.get_int();

@@ -3,6 +3,7 @@
 // step driver's schedule and the centroid grid against a plain scan.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -102,6 +103,31 @@ TEST(ContactWalk, FarNodeWaitsAndCountsDown) {
   CELMN4(r.t, 0.0, 0.1, 2.0);
   EXPECT_DOUBLE_EQ(r.t.cont4.DRATIO, 0.5);
   EXPECT_EQ(p.ISTATE(1, 1), -(4 * 1000000 + 1));
+}
+
+// A restored state at the ends of the int range (a damaged restart file) keeps the step
+// defined: the node searches anew from the nearest segment.
+TEST(ContactWalk, StatesAtTheEndsOfTheIntRange) {
+  struct Case {
+    const char* what;
+    int code, count;  // ISTATE(1), ISTATE(3) before the step
+    int seg;          // ISTATE(1) after
+  };
+  const Case cases[] = {
+      {"lowest code and count: a global search", INT_MIN, INT_MIN, 1},
+      {"lowest far code", INT_MIN, 0, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ContactRun r(die_and_node(0.3, 0.2, -0.01));
+    ASSERT_EQ(r.read(pair_block(kFrictionless)), "");
+    r.step_ready(1.0, 0.1);
+    PAIR4& p = r.t.cont4.pairs[0];
+    p.ISTATE(1, 1) = k.code;
+    p.ISTATE(3, 1) = k.count;
+    CELMN4(r.t, 0.0, 0.1, 1.0);
+    EXPECT_EQ(p.ISTATE(1, 1), k.seg);
+  }
 }
 
 TEST(ContactForces, PenaltyByIndcon) {

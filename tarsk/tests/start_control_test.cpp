@@ -1,6 +1,7 @@
 // Control block and curve reader on data files and short texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -303,6 +304,44 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
   EXPECT_EQ(back.t.curv.curves[1].name, "TAB");
   EXPECT_EQ(back.t.curv.curves[1].count, 11);
   EXPECT_DOUBLE_EQ(FUNCTS(back.t.curv, 2, 0.5), 5.0);
+
+  // Damaged counts, counters or time increments: the run would size tables of gigabytes, read
+  // nodal systems of the wrong size, overflow its counters or step forever.
+  struct Damage {
+    const char* what;
+    void (*set)(CTRL_DB&);
+    const char* message;
+  };
+  const Damage damages[] = {
+      {"one nodal-system term in 3-D", [](CTRL_DB& d) { d.NEULR = 1; },
+       "record 1: control-data counts out of range"},
+      {"more nodes than the file holds", [](CTRL_DB& d) { d.NPOIN = 1 << 28; },
+       "record 1: control-data counts larger than the file holds"},
+      {"more equations than the file holds", [](CTRL_DB& d) { d.NEQ = 1 << 28; },
+       "record 2: control-data sizes out of range"},
+      {"step at the int limit", [](CTRL_DB& d) { d.ISTEP = 2147483647; }, "record 4: control-data counters out of range"},
+      {"negative step", [](CTRL_DB& d) { d.ISTEP = -1; }, "record 4: control-data counters out of range"},
+      {"negative NCDLT", [](CTRL_DB& d) { d.NCDLT = -5; }, "record 4: control-data counters out of range"},
+      {"subnormal increment", [](CTRL_DB& d) { d.DTIME = 3.5e-322; }, "record 5: time increment out of range"},
+      {"NaN increment", [](CTRL_DB& d) { d.DTIME = std::nan(""); }, "record 5: time increment out of range"},
+      {"negative increment", [](CTRL_DB& d) { d.DTIME = -1e-6; }, "record 5: time increment out of range"},
+      {"subnormal user increment", [](CTRL_DB& d) { d.DTUSER = 1e-314; },
+       "record 5: time increment out of range"},
+      {"infinite previous increment", [](CTRL_DB& d) { d.DTOLD = HUGE_VAL; },
+       "record 5: time increment out of range"},
+  };
+  for (const Damage& dm : damages) {
+    CTRL_DB d = r.t.ctrl;
+    dm.set(d);
+    std::stringstream f;
+    veldran::RecordWriter dw(f, "run_s1.002");
+    DUMP_CTRL(r.t.c_input, d, dw);
+    dw.flush();
+    veldran::RecordReader dr(f, "run_s1.002");
+    ControlRun q;
+    const std::string m = q.stop([&] { REST_CTRL(q.t.c_input, q.t.ctrl, dr); });
+    EXPECT_EQ(m, std::string("REST_CTRL: file 'run_s1.002', ") + dm.message) << dm.what;
+  }
 
   // A damaged curve section: positions that run past the packed array.
   std::stringstream bad;

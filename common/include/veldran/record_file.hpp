@@ -109,6 +109,9 @@ class RecordReader {
   std::size_t remaining() const { return size_ - pos_; }
 
   std::uint64_t position();  // byte offset of the next record
+  // Bytes from the next record to the end of the file (the largest value when the stream cannot
+  // tell): bounds a count that sizes a table before the records that fill it are read.
+  std::uint64_t bytes_left();
   void rewind();             // back to the first record
   // Throws RecordError "<file>, record <n>: <what>".
   [[noreturn]] void fail(const std::string& what) const;
