@@ -179,6 +179,11 @@ inline void set_mask(double& d, bool v) {
   static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
   std::memcpy(&d, v ? &kTrue : &kFalse, sizeof(double));
 }
+inline bool mask_set(double d) {
+  unsigned long long v;
+  std::memcpy(&v, &d, sizeof v);
+  return v != 0;
+}
 
 // Layer row R of layer L, lane I, in the block's rows.
 inline double& lane_row(double* rows, int l, int r, int i) { return rows[(4 * l + r) * kLaneMax + i]; }
@@ -457,10 +462,11 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       if (!t.stat.STATE_UPDATE) {
         t.stat.STATE_PENDING = true;
       } else {
-        // Tables are placed in the pool in list order, as the element pass places them.
+        // Tables are placed in the pool in list order, as the element pass places them. The
+        // block tells which elements have theirs: the records stay out of cache.
         for (int i = 0; i < n; ++i) {
+          if (lg.changed[i] == 0.0 || mask_set(b.table[o + i])) continue;
           ELE14_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
-          if (lg.changed[i] == 0.0 || e.gauss >= 0) continue;
           e.nvar = w.nvar;
           e.gauss = static_cast<int>(set.gauss_pool.size());
           set.gauss_pool.resize(set.gauss_pool.size() + w.vars.size(), 0.0);
