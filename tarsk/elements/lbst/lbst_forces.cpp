@@ -406,6 +406,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     element(p);
     lane_state_from_record(*b, rows, i, e, set.gauss_pool);
   };
+  bool supported[kLaneMax + 1] = {};
+  for (int k = 2; k <= kLaneMax; k *= 2) supported[k] = lbst_lane_width_supported(k);
   LbstLaneSection ls;
   int ls_isec = -1;
   LbstLaneGroup lg;
@@ -434,7 +436,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
              (b.closed[o + run] || !clamped(b, o + run)))
         ++run;
     int n = width;
-    while (n > run || (n >= 2 && !lbst_lane_width_supported(n))) n /= 2;
+    while (n > run || (n >= 2 && !supported[n])) n /= 2;
     if (n < 2) {
       owned_element(p++);
       continue;
