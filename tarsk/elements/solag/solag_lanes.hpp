@@ -13,6 +13,7 @@ namespace tarsk {
 // Constants of a type-1 section as the lane pass takes them.
 struct SolagLaneSection {
   double G = 0.0, K3 = 0.0;      // shear modulus, three times the bulk modulus
+  double inv_G = 0.0;            // 1 / G
   double c0 = 0.0, c1 = 0.0;     // hardening: yield c0 + c1 eqp (law 2) or c0 (law 1)
   std::array<double, 9> hill{};  // yield coefficients as CORR18 takes them
   int law = 2;

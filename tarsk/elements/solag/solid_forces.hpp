@@ -111,7 +111,7 @@ void solid_forces(Set& set, const MAT_DBA& db, Solag18Work& w, const double* coo
       lane_ok = lanes != nullptr && single_type1 && !small_sec &&
                 (!ws.plastic || ((ws.law == 1 || ws.law == 2) && nvar >= 7));
       if (lane_ok) {
-        lane_sec.G = ws.G, lane_sec.K3 = ws.K3, lane_sec.c0 = ws.hard[0], lane_sec.c1 = ws.hard[1];
+        lane_sec.G = ws.G, lane_sec.inv_G = 1.0 / ws.G, lane_sec.K3 = ws.K3, lane_sec.c0 = ws.hard[0], lane_sec.c1 = ws.hard[1];
         lane_sec.hill = ws.hill;
         lane_sec.law = ws.law;
         lane_sec.plastic = ws.plastic;
