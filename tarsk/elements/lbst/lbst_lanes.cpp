@@ -51,7 +51,6 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
     ls.dm[i] = w.dm[i];
     ls.db[i] = w.db[i];
   }
-  ls.det = d[0] * d[2] - d[1] * d[1];
   ls.nl = nl;
   ls.h0 = w.h0;
   ls.minstr = w.minstr;

@@ -26,7 +26,6 @@ struct LbstLaneSection {
   double tt = 0.0;            // its transverse-shear part (zero)
   int law = 0;                // hardening: 1 constant, 2 linear
   double c0 = 0.0, c1 = 0.0;
-  double det = 0.0;           // d0 d2 - d1 d1
 };
 
 // What the curvature coefficients of eight elements are built from.
