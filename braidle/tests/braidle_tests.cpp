@@ -181,6 +181,47 @@ TEST(BraidleCombine, PairingByRelativeTolerance) {
   }
 }
 
+TEST(BraidleCombine, TablesOfDifferentPrecisionPairTheirCommonOutputs) {
+  // history prints displacements with 7 digits (E15.7) and internal forces, energies and
+  // stresses with 8 (E16.8) or 5 (11E13.5): the same output times of a run whose increment is
+  // not a round number must still pair, and distinct outputs must not.
+  struct Case {
+    const char* name;
+    const char* x;
+    const char* y;
+    const char* rows;
+    bool warning;
+  } cases[] = {
+      {"7 and 8 digits",
+       "  0.0000000E+00  0.0000000E+00\n  0.4285714E-03  0.4285714E+00\n  0.1428571E-02  0.1428571E+01\n",
+       "  0.00000000E+00  0.00000000E+00\n  0.42857143E-03 -0.44156799E+03\n  0.14285714E-02 -0.15857564E+04\n",
+       "  0.00000000E+00  0.00000000E+00\n  0.42857140E+00 -0.44156799E+03\n  0.14285710E+01 -0.15857564E+04\n",
+       false},
+      {"8 digits rounded up to the next 7-digit value", "  0.1000000E+01  1\n", "  0.99999995E+00  2\n",
+       "  0.10000000E+01  0.20000000E+01\n", false},
+      {"5 and 7 digits", "  0.4285714E-03  1\n", "  0.42857E-03  2\n", "  0.10000000E+01  0.20000000E+01\n",
+       false},
+      {"three-digit exponent", "  0.4285714-100  1\n", "  0.42857143-100  2\n",
+       "  0.10000000E+01  0.20000000E+01\n", false},
+      {"neighbouring outputs of one precision", "  0.1000000E+01  1\n  0.1000001E+01  3\n",
+       "  0.1000001E+01  2\n", "  0.30000000E+01  0.20000000E+01\n", true},
+      {"8 digits between two 7-digit outputs", "  0.9999995E+00  1\n  0.9999999E+00  3\n",
+       "  0.99999990E+00  2\n", "  0.30000000E+01  0.20000000E+01\n", true},
+      {"numbers as typed stay exact", "1 5\n", "1.0000001E+00 6\n", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("x.hsy", c.x);
+    dir.write("y.hsy", c.y);
+    Outcome r = run_in(dir, {"x.hsy", "y.hsy", "xy.mix"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console.find("WARNING") != std::string::npos, c.warning) << r.console;
+    std::string out = slurp(dir / "xy.mix");
+    EXPECT_EQ(out.substr(out.find("#  X:---  Y:---\n") + 16), c.rows);
+  }
+}
+
 TEST(BraidleCombine, ParameterFile) {
   TempDir dir;
   dir.write("x.hsy", "0 1\n");
