@@ -153,7 +153,7 @@ TEST(BraidleCombine, GnuPlotTablesGiveTheXYTable) {
             " -0.20000000E-02  0.10000000E+02\n");
 }
 
-TEST(BraidleCombine, PairingByRelativeTolerance) {
+TEST(BraidleCombine, PairingByTime) {
   struct Case {
     const char* name;
     const char* x;
@@ -167,31 +167,9 @@ TEST(BraidleCombine, PairingByRelativeTolerance) {
        true},
       {"rest of the longer list ignored", "0 1\n1 2\n", "0 3\n", "  0.10000000E+01  0.30000000E+01\n",
        false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    dir.write("x.hsy", c.x);
-    dir.write("y.hsy", c.y);
-    Outcome r = run_in(dir, {"x.hsy", "y.hsy", "xy.mix"});
-    ASSERT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(r.console.find("WARNING") != std::string::npos, c.warning);
-    std::string out = slurp(dir / "xy.mix");
-    EXPECT_EQ(out.substr(out.find("#  X:---  Y:---\n") + 16), c.rows);
-  }
-}
-
-TEST(BraidleCombine, TablesOfDifferentPrecisionPairTheirCommonOutputs) {
-  // history prints displacements with 7 digits (E15.7) and internal forces, energies and
-  // stresses with 8 (E16.8) or 5 (11E13.5): the same output times of a run whose increment is
-  // not a round number must still pair, and distinct outputs must not.
-  struct Case {
-    const char* name;
-    const char* x;
-    const char* y;
-    const char* rows;
-    bool warning;
-  } cases[] = {
+      // history prints displacements with 7 digits (E15.7) and internal forces, energies and
+      // stresses with 8 (E16.8) or 5 (11E13.5): the same output times of a run whose increment
+      // is not a round number must still pair, and distinct outputs must not.
       {"7 and 8 digits",
        "  0.0000000E+00  0.0000000E+00\n  0.4285714E-03  0.4285714E+00\n  0.1428571E-02  0.1428571E+01\n",
        "  0.00000000E+00  0.00000000E+00\n  0.42857143E-03 -0.44156799E+03\n  0.14285714E-02 -0.15857564E+04\n",
@@ -216,7 +194,7 @@ TEST(BraidleCombine, TablesOfDifferentPrecisionPairTheirCommonOutputs) {
     dir.write("y.hsy", c.y);
     Outcome r = run_in(dir, {"x.hsy", "y.hsy", "xy.mix"});
     ASSERT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(r.console.find("WARNING") != std::string::npos, c.warning) << r.console;
+    EXPECT_EQ(r.console.find("WARNING") != std::string::npos, c.warning);
     std::string out = slurp(dir / "xy.mix");
     EXPECT_EQ(out.substr(out.find("#  X:---  Y:---\n") + 16), c.rows);
   }
