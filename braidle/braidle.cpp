@@ -114,6 +114,53 @@ bool read_two_reals(const std::string& line, double& a, double& b) {
   return true;
 }
 
+double printed_half_unit(const std::string& line) {
+  std::size_t i = line.find_first_not_of(" \t,");
+  if (i == std::string::npos) return 0.0;
+  const std::size_t end = std::min(line.find_first_of(" \t,/", i), line.size());
+  const std::string tok = line.substr(i, end - i);
+  if (tok.find('*') != std::string::npos) return 0.0;  // a repeat count: no single printed value
+  std::size_t k = 0;
+  if (k < tok.size() && (tok[k] == '+' || tok[k] == '-')) ++k;
+  int decimals = 0;
+  bool digits = false, point = false;
+  for (; k < tok.size(); ++k) {
+    const char c = tok[k];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits || k >= tok.size()) return 0.0;
+  // The exponent: a letter E or D with an optional sign, or a sign alone (three-digit exponents).
+  if (tok[k] == 'E' || tok[k] == 'e' || tok[k] == 'D' || tok[k] == 'd') ++k;
+  else if (tok[k] != '+' && tok[k] != '-') return 0.0;
+  int sign = 1;
+  if (k < tok.size() && (tok[k] == '+' || tok[k] == '-')) sign = tok[k++] == '-' ? -1 : 1;
+  if (k >= tok.size()) return 0.0;
+  int exponent = 0;
+  for (; k < tok.size(); ++k) {
+    if (tok[k] < '0' || tok[k] > '9' || exponent > 1000) return 0.0;
+    exponent = 10 * exponent + (tok[k] - '0');
+  }
+  return 0.5 * std::pow(10.0, sign * exponent - decimals);
+}
+
+bool same_abscissa(const HDATA& x, const HDATA& y) {
+  const double tx = x.t, ty = y.t;
+  if (tx == 0.0 && ty == 0.0) return true;
+  const double d = std::fabs(ty - tx);
+  if (d / (std::fabs(tx) + std::fabs(ty)) < 1e-10) return true;
+  // The same output printed with 7 digits in one table and 8 in the other differs by up to half
+  // a unit of the coarser table's last digit; distinct outputs of one table differ by a whole unit.
+  const double h = std::max(x.th, y.th);
+  return h > 0.0 && d <= h * (1.0 + 1e-9);
+}
+
 std::string prepare_name(const std::string& name) {
   if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '/')) return name;
   return "./" + name;
@@ -154,6 +201,7 @@ bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::
       out << "\nERROR: Invalid data has been found.\n\n";
       return false;
     }
+    rec.th = printed_half_unit(line);
     list.push_back(rec);
   }
   if (list.empty()) {
@@ -169,9 +217,7 @@ long COMBDATA(HDATA_DB& db, std::ostream& out) {
   long count = 0;
   while (i < db.x.size() && j < db.y.size()) {
     const double tx = db.x[i].t, ty = db.y[j].t;
-    const bool equal =
-        (tx == 0.0 && ty == 0.0) || std::fabs(ty - tx) / (std::fabs(tx) + std::fabs(ty)) < 1e-10;
-    if (equal) {
+    if (same_abscissa(db.x[i], db.y[j])) {
       db.combined.push_back({db.x[i].v, db.y[j].v});
       ++count;
       ++i;

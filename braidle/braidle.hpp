@@ -10,6 +10,9 @@ namespace braidle {
 struct HDATA {
   double t = 0.0;
   double v = 0.0;
+  // Half a unit of the last digit with which the abscissa was printed in exponent form (history
+  // rounds its abscissae to 5, 7 or 8 digits, depending on the kind); 0 for a number as typed.
+  double th = 0.0;
 };
 
 // The record lists of a run.
@@ -33,6 +36,12 @@ std::string DEFNAME(const std::string& x_name, const std::string& y_name);
 std::string prepare_name(const std::string& name);
 // Reads the first two numbers of a line in free format.
 bool read_two_reals(const std::string& line, double& a, double& b);
+// Half a unit of the last digit of the first number of a line when it is written in exponent
+// form (0.4285714E-03 gives 5e-11); 0 for any other form.
+double printed_half_unit(const std::string& line);
+// Whether two abscissas name the same output: relative difference below 1e-10, or, for
+// abscissas printed in exponent form, a difference within the rounding of the coarser one.
+bool same_abscissa(const HDATA& x, const HDATA& y);
 
 // The whole program: returns the exit status.
 int braidle_main(const std::vector<std::string>& args, std::ostream& out);

@@ -153,7 +153,7 @@ TEST(BraidleCombine, GnuPlotTablesGiveTheXYTable) {
             " -0.20000000E-02  0.10000000E+02\n");
 }
 
-TEST(BraidleCombine, PairingByRelativeTolerance) {
+TEST(BraidleCombine, PairingByTime) {
   struct Case {
     const char* name;
     const char* x;
@@ -167,6 +167,25 @@ TEST(BraidleCombine, PairingByRelativeTolerance) {
        true},
       {"rest of the longer list ignored", "0 1\n1 2\n", "0 3\n", "  0.10000000E+01  0.30000000E+01\n",
        false},
+      // history prints displacements with 7 digits (E15.7) and internal forces, energies and
+      // stresses with 8 (E16.8) or 5 (11E13.5): the same output times of a run whose increment
+      // is not a round number must still pair, and distinct outputs must not.
+      {"7 and 8 digits",
+       "  0.0000000E+00  0.0000000E+00\n  0.4285714E-03  0.4285714E+00\n  0.1428571E-02  0.1428571E+01\n",
+       "  0.00000000E+00  0.00000000E+00\n  0.42857143E-03 -0.44156799E+03\n  0.14285714E-02 -0.15857564E+04\n",
+       "  0.00000000E+00  0.00000000E+00\n  0.42857140E+00 -0.44156799E+03\n  0.14285710E+01 -0.15857564E+04\n",
+       false},
+      {"8 digits rounded up to the next 7-digit value", "  0.1000000E+01  1\n", "  0.99999995E+00  2\n",
+       "  0.10000000E+01  0.20000000E+01\n", false},
+      {"5 and 7 digits", "  0.4285714E-03  1\n", "  0.42857E-03  2\n", "  0.10000000E+01  0.20000000E+01\n",
+       false},
+      {"three-digit exponent", "  0.4285714-100  1\n", "  0.42857143-100  2\n",
+       "  0.10000000E+01  0.20000000E+01\n", false},
+      {"neighbouring outputs of one precision", "  0.1000000E+01  1\n  0.1000001E+01  3\n",
+       "  0.1000001E+01  2\n", "  0.30000000E+01  0.20000000E+01\n", true},
+      {"8 digits between two 7-digit outputs", "  0.9999995E+00  1\n  0.9999999E+00  3\n",
+       "  0.99999990E+00  2\n", "  0.30000000E+01  0.20000000E+01\n", true},
+      {"numbers as typed stay exact", "1 5\n", "1.0000001E+00 6\n", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
