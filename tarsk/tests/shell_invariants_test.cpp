@@ -24,10 +24,14 @@ namespace {
 using Xyz = std::vector<std::array<double, 3>>;
 using Conn = std::vector<std::vector<int>>;
 
-// A small mesh: reference and current positions of nodes 1..n and the element connectivity.
+// A small mesh: reference and current positions of nodes 1..n, the element connectivity and,
+// for the shells with rotations, the nodal angles of the reference directors and the current
+// nodal systems (by columns).
 struct Mesh {
   Xyz ref, cur;
   Conn elems;
+  Xyz angles;
+  std::vector<std::array<double, 9>> systems;
 };
 
 // One variant of a mesh: turned by ROT (by columns) and shifted, nodes renumbered by NEWNUM
@@ -80,11 +84,28 @@ Applied apply(const Mesh& m, const Variant& v, int corners) {
   for (int k = 0; k < n; ++k) newnum[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = k + 1;
   a.mesh.ref.resize(static_cast<std::size_t>(n));
   a.mesh.cur.resize(static_cast<std::size_t>(n));
+  const bool rotations = !m.systems.empty();
+  if (rotations) {
+    a.mesh.angles.resize(static_cast<std::size_t>(n));
+    a.mesh.systems.resize(static_cast<std::size_t>(n));
+  }
+  const auto r = turn_matrix();
   for (int k = 1; k <= n; ++k) {
-    const std::size_t to = static_cast<std::size_t>(newnum[static_cast<std::size_t>(k - 1)] - 1);
+    const std::size_t from = static_cast<std::size_t>(k - 1);
+    const std::size_t to = static_cast<std::size_t>(newnum[from] - 1);
     a.original[to] = k;
-    a.mesh.ref[to] = v.turn ? turned(m.ref[static_cast<std::size_t>(k - 1)]) : m.ref[static_cast<std::size_t>(k - 1)];
-    a.mesh.cur[to] = v.turn ? turned(m.cur[static_cast<std::size_t>(k - 1)]) : m.cur[static_cast<std::size_t>(k - 1)];
+    a.mesh.ref[to] = v.turn ? turned(m.ref[from]) : m.ref[from];
+    a.mesh.cur[to] = v.turn ? turned(m.cur[from]) : m.cur[from];
+    if (!rotations) continue;
+    // The given reference directors are global z: turned, they are the third column of the
+    // turn, whose angles the nodes then take.
+    a.mesh.angles[to] = v.turn ? std::array<double, 3>{kAngles[0], kAngles[1], kAngles[2]} : m.angles[from];
+    std::array<double, 9> q = m.systems[from];
+    if (v.turn)
+      for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t i = 0; i < 3; ++i)
+          q[3 * c + i] = r[i] * m.systems[from][3 * c] + r[i + 3] * m.systems[from][3 * c + 1] + r[i + 6] * m.systems[from][3 * c + 2];
+    a.mesh.systems[to] = q;
   }
   const int ne = static_cast<int>(m.elems.size());
   for (int q = 0; q < ne; ++q) {
@@ -276,6 +297,160 @@ TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
         for (std::size_t k = 0; k < raw.size(); ++k)
           for (int d = 0; d < 3; ++d) resnod(d + 1, static_cast<int>(k) + 1) = raw[k][static_cast<std::size_t>(d)];
         expect_same_forces(base, back_to_original(a, v, resnod, 3), v.name);
+      }
+    }
+}
+
+// Reference directors along global z; current nodal systems turned from the global axes by a
+// rotation vector that varies over the mesh (bending and transverse shear).
+void add_rotations(Mesh& m) {
+  for (const auto& p : m.ref) {
+    const double x = p[0], y = p[1];
+    const double th[3] = {0.08 * y + 0.03, -0.1 * x + 0.02 * y, 0.04 * x * y};
+    const double a = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
+    const double u[3] = {th[0] / a, th[1] / a, th[2] / a};
+    std::array<double, 9> q{};
+    test::axis_rotation(u, a, q.data());
+    m.angles.push_back({0.0, 0.0, 0.0});
+    m.systems.push_back(q);
+  }
+}
+
+// The triangles of triangle_mesh() with a node at the middle of every side, on the card after
+// the corners: sides 1-2, 2-3 and 3-1.
+Mesh six_node_mesh() {
+  Mesh m = triangle_mesh();
+  std::vector<std::array<int, 3>> sides;  // corner, corner, middle node
+  Conn elems;
+  for (const auto& e : m.elems) {
+    std::vector<int> c = e;
+    for (int k = 0; k < 3; ++k) {
+      const int a = std::min(e[static_cast<std::size_t>(k)], e[static_cast<std::size_t>((k + 1) % 3)]);
+      const int b = std::max(e[static_cast<std::size_t>(k)], e[static_cast<std::size_t>((k + 1) % 3)]);
+      int mid = 0;
+      for (const auto& s : sides)
+        if (s[0] == a && s[1] == b) mid = s[2];
+      if (mid == 0) {
+        mid = static_cast<int>(m.ref.size()) + 1;
+        sides.push_back({a, b, mid});
+        std::array<double, 3> p{};
+        for (std::size_t d = 0; d < 3; ++d)
+          p[d] = 0.5 * (m.ref[static_cast<std::size_t>(a - 1)][d] + m.ref[static_cast<std::size_t>(b - 1)][d]);
+        m.ref.push_back(p);
+        m.cur.push_back(deformed({p})[0]);
+      }
+      c.push_back(mid);
+    }
+    elems.push_back(c);
+  }
+  m.elems = elems;
+  add_rotations(m);
+  return m;
+}
+
+Mesh rotation_quad_mesh() {
+  Mesh m = quad_mesh();
+  add_rotations(m);
+  return m;
+}
+
+// Nodes of M on a shell run context, its current coordinates and nodal systems set.
+void place_nodes(test::ShellRun& r, const Mesh& m) {
+  for (int n = 1; n <= r.t.ctrl.NPOIN; ++n) {
+    const std::size_t k = static_cast<std::size_t>(n - 1);
+    for (int d = 1; d <= 3; ++d) r.t.npo.EULANG(d, n) = m.angles[k][static_cast<std::size_t>(d - 1)];
+  }
+}
+void move_nodes(test::ShellRun& r, const Mesh& m) {
+  for (int n = 1; n <= r.t.ctrl.NPOIN; ++n) {
+    const std::size_t k = static_cast<std::size_t>(n - 1);
+    for (int d = 1; d <= 3; ++d) r.t.npo.COORCU(d, n) = m.cur[k][static_cast<std::size_t>(d - 1)];
+    for (int i = 1; i <= 9; ++i) r.t.npo.NODSYS(i, n) = m.systems[k][static_cast<std::size_t>(i - 1)];
+  }
+}
+
+std::string cards(const Mesh& m, int isec) {
+  std::string s;
+  int label = 0;
+  for (const auto& e : m.elems) {
+    s += std::to_string(++label) + " " + std::to_string(isec);
+    for (int n : e) s += " " + std::to_string(n);
+    s += "\n";
+  }
+  return s + "END_ELEMENTS\n";
+}
+
+Forces nodal_forces(const test::ShellRun& r) {
+  Forces f(static_cast<std::size_t>(r.t.ctrl.NPOIN));
+  for (int n = 1; n <= r.t.ctrl.NPOIN; ++n)
+    for (int d = 1; d <= 5; ++d) f[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)] = r.t.npo.RESNOD(d, n);
+  return f;
+}
+
+Forces shelq_forces(const Mesh& m, int isec) {
+  test::ShellRun r(m.ref, "");
+  place_nodes(r, m);
+  open_input_text(r.t.c_input, "NREQS 0\n" + cards(m, isec));
+  EXPECT_EQ(r.read_set("PLATE"), "");
+  ELE06_SET& set = r.t.ele06.sets.front();
+  int ierr = 0;
+  GAUSS6(set, r.t.npo.COORIN, r.t.npo.EULANG, ierr, r.listing);
+  move_nodes(r, m);
+  RESVP6(r.t, set, ierr);
+  EXPECT_EQ(ierr, 0);
+  return nodal_forces(r);
+}
+
+// OPTIONS of the set: "NGAUS 1" (the side nodes carry the rotations), with "QUAD", or "NGAUS 3
+// STYPE n".
+Forces shelt_forces(const Mesh& m, int isec, const std::string& options) {
+  test::SheltRun r(m.ref, "");
+  place_nodes(r, m);
+  open_input_text(r.t.c_input, "NREQS 0 " + options + "\n" + cards(m, isec));
+  EXPECT_EQ(r.read_shelt("SHEET"), "");
+  ACVDF7(r.t, r.set());
+  EXPECT_EQ(r.setup(), "");
+  move_nodes(r, m);
+  RESVP7(r.t, r.set(), r.ierr);
+  EXPECT_EQ(r.ierr, 0);
+  return nodal_forces(r);
+}
+
+TEST(ShellInvariants, ForcesOfShellsWithRotationsTurnWithTheModelAndIgnoreTheNumbering) {
+  struct Family {
+    const char* name;
+    std::function<Forces(const Mesh&, int)> forces;
+    std::function<Mesh()> mesh;
+    int corners;
+    std::vector<int> sections;
+  };
+  // Sections (shelq_fixture.hpp): 1 elastic, 3 yielding in five layers, 2 and 9 yielding on the
+  // resultants (9 LARGE); the membrane forms STYPE 1 to 3 of six-node sets take one layer only.
+  const Family families[] = {
+      {"SHELQ", shelq_forces, rotation_quad_mesh, 4, {1, 3, 9}},
+      {"SHELT one point", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1"); }, six_node_mesh, 3, {1, 3, 9}},
+      {"SHELT one point QUAD", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1 QUAD"); }, six_node_mesh, 3,
+       {1, 3, 9}},
+      {"SHELT six nodes", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 3 STYPE 0"); }, six_node_mesh, 3,
+       {1, 3, 9}},
+      {"SHELT six nodes STYPE 2", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 3 STYPE 2"); }, six_node_mesh,
+       3, {2, 9}},
+      {"SHELT six nodes STYPE 3", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 3 STYPE 3"); }, six_node_mesh,
+       3, {2}},
+  };
+  for (const Family& fam : families)
+    for (int isec : fam.sections) {
+      const Mesh m = fam.mesh();
+      const Forces base = fam.forces(m, isec);
+      for (const Variant& v : kVariants) {
+        SCOPED_TRACE(std::string(fam.name) + ", section " + std::to_string(isec) + ", " + v.name);
+        const Applied a = apply(m, v, fam.corners);
+        const Forces raw = fam.forces(a.mesh, isec);
+        FArray<double> resnod;
+        resnod.allocate(5, static_cast<int>(raw.size()));
+        for (std::size_t k = 0; k < raw.size(); ++k)
+          for (int d = 0; d < 5; ++d) resnod(d + 1, static_cast<int>(k) + 1) = raw[k][static_cast<std::size_t>(d)];
+        expect_same_forces(base, back_to_original(a, v, resnod, 5), v.name);
       }
     }
 }
