@@ -215,13 +215,27 @@ Mesh quad_mesh() {
 // Sections of the rotation-free shells (lbst_fixture.hpp): 1 elastic, 8 yielding at 0.5.
 const int kFreeSections[] = {1, 8};
 
-Forces lbst_forces(const Mesh& m, int isec) {
+// Membrane forces N11, N22, N12 (or bending moments M11, M22, M12) of every point of a set, in
+// the order of the elements.
+using Membrane = std::vector<std::array<double, 3>>;
+
+// The bending moments in place of the membrane forces.
+bool g_moments = false;
+
+void add_membrane(Membrane* out, const double* res) {
+  const int k = g_moments ? 3 : 0;
+  if (out != nullptr) out->push_back({res[k], res[k + 1], res[k + 2]});
+}
+
+// LARGE: logarithmic strains (the default of the rotation-free sets) or Green-Lagrange ones.
+Forces lbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = nullptr) {
   std::vector<std::array<int, 3>> tris;
   for (const auto& e : m.elems) tris.push_back({e[0], e[1], e[2]});
-  test::LbstModel md(isec, 0.0, tris, true, m.ref);
+  test::LbstModel md(isec, 0.0, tris, large, m.ref);
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
     for (int d = 1; d <= 3; ++d) md.t().npo.COORCU(d, n) = m.cur[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
   EXPECT_EQ(md.pass(), 0);
+  for (int p = 1; p <= md.set->NELEM; ++p) add_membrane(mem, md.res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
     for (int d = 1; d <= 3; ++d) f[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)] = md.force(d, n);
@@ -230,25 +244,26 @@ Forces lbst_forces(const Mesh& m, int isec) {
 
 // STAB_MEM: the set's membrane stabilisation, which penalises the shear of the side-point
 // metrics in the element's local axes only and so depends on how those axes lie.
-Forces bsq_forces(const Mesh& m, int isec, double stab_mem) {
+Forces bsq_forces(const Mesh& m, int isec, double stab_mem, bool large = true, Membrane* mem = nullptr) {
   std::vector<std::array<int, 4>> quads;
   for (const auto& e : m.elems) quads.push_back({e[0], e[1], e[2], e[3]});
-  test::BsqModel md(isec, m.ref, quads, true);
+  test::BsqModel md(isec, m.ref, quads, large);
   md.set->stab_mem = stab_mem;
   md.place(m.cur);
   EXPECT_EQ(md.pass(), 0);
+  for (int p = 1; p <= md.set->NELEM; ++p) add_membrane(mem, md.set->res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
     for (int d = 1; d <= 3; ++d) f[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)] = md.force(d, n);
   return f;
 }
 
-Forces nbst_forces(const Mesh& m, int isec) {
+Forces nbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = nullptr) {
   test::NbstModel md(m.ref);
   Tarsk& t = md.t();
   t.npo.RESNOD.allocate(3, t.ctrl.NPOIN);
   t.npo.RFSFIX.allocate(t.ctrl.NPOIN);
-  std::string block = "NREQS 0\n";
+  std::string block = large ? "NREQS 0\n" : "SMALL NREQS 0\n";
   int label = 0;
   for (const auto& e : m.elems)
     block += std::to_string(++label) + " " + std::to_string(isec) + " " + std::to_string(e[0]) + " " + std::to_string(e[1]) +
@@ -262,6 +277,7 @@ Forces nbst_forces(const Mesh& m, int isec) {
   int istop = 0;
   RESV13(t, s, 0.0, istop);
   EXPECT_EQ(istop, 0);
+  for (int p = 1; p <= s.NELEM; ++p) add_membrane(mem, s.res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= t.ctrl.NPOIN; ++n)
     for (int d = 1; d <= 3; ++d) f[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)] = t.npo.RESNOD(d, n);
@@ -278,8 +294,8 @@ struct FreeFamily {
 
 TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
   const FreeFamily families[] = {
-      {"LBST", lbst_forces, triangle_mesh, 3},
-      {"NBST", nbst_forces, triangle_mesh, 3},
+      {"LBST", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, triangle_mesh, 3},
+      {"NBST", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, triangle_mesh, 3},
       {"BSQ", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_mesh, 4},
       {"BSQ with membrane stabilisation", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.15); }, quad_mesh, 4,
        false}};
@@ -387,7 +403,7 @@ Forces nodal_forces(const test::ShellRun& r) {
   return f;
 }
 
-Forces shelq_forces(const Mesh& m, int isec) {
+Forces shelq_forces(const Mesh& m, int isec, Membrane* mem = nullptr) {
   test::ShellRun r(m.ref, "");
   place_nodes(r, m);
   open_input_text(r.t.c_input, "NREQS 0\n" + cards(m, isec));
@@ -398,12 +414,14 @@ Forces shelq_forces(const Mesh& m, int isec) {
   move_nodes(r, m);
   RESVP6(r.t, set, ierr);
   EXPECT_EQ(ierr, 0);
+  for (const ELE06_ELM& e : set.elems)
+    for (int g = 0; g < 4; ++g) add_membrane(mem, e.STRSG.data() + 8 * g);
   return nodal_forces(r);
 }
 
 // OPTIONS of the set: "NGAUS 1" (the side nodes carry the rotations), with "QUAD", or "NGAUS 3
 // STYPE n".
-Forces shelt_forces(const Mesh& m, int isec, const std::string& options) {
+Forces shelt_forces(const Mesh& m, int isec, const std::string& options, Membrane* mem = nullptr) {
   test::SheltRun r(m.ref, "");
   place_nodes(r, m);
   open_input_text(r.t.c_input, "NREQS 0 " + options + "\n" + cards(m, isec));
@@ -413,6 +431,8 @@ Forces shelt_forces(const Mesh& m, int isec, const std::string& options) {
   move_nodes(r, m);
   RESVP7(r.t, r.set(), r.ierr);
   EXPECT_EQ(r.ierr, 0);
+  for (const ELE07_ELM& e : r.set().elems)
+    for (int g = 0; g < r.set().NGAUS; ++g) add_membrane(mem, r.set().real(e) + r.set().L.strsg + 8 * g);
   return nodal_forces(r);
 }
 
@@ -427,7 +447,7 @@ TEST(ShellInvariants, ForcesOfShellsWithRotationsTurnWithTheModelAndIgnoreTheNum
   // Sections (shelq_fixture.hpp): 1 elastic, 3 yielding in five layers, 2 and 9 yielding on the
   // resultants (9 LARGE); the membrane forms STYPE 1 to 3 of six-node sets take one layer only.
   const Family families[] = {
-      {"SHELQ", shelq_forces, rotation_quad_mesh, 4, {1, 3, 9}},
+      {"SHELQ", [](const Mesh& m, int s) { return shelq_forces(m, s); }, rotation_quad_mesh, 4, {1, 3, 9}},
       {"SHELT one point", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1"); }, six_node_mesh, 3, {1, 3, 9}},
       {"SHELT one point QUAD", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1 QUAD"); }, six_node_mesh, 3,
        {1, 3, 9}},
@@ -453,6 +473,113 @@ TEST(ShellInvariants, ForcesOfShellsWithRotationsTurnWithTheModelAndIgnoreTheNum
         expect_same_forces(base, back_to_original(a, v, resnod, 5), v.name);
       }
     }
+}
+
+// A flat mesh of distorted elements stretched and sheared uniformly: every point carries the
+// membrane forces h D E of the Green-Lagrange strain E (plane-stress Hooke), and the inner node
+// is in balance.
+TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
+  const double F[2][2] = {{1.003, 0.001}, {-0.0005, 0.998}};
+  auto flat = [&](Mesh m) {
+    for (std::size_t k = 0; k < m.ref.size(); ++k) {
+      m.ref[k][2] = 0.0;
+      const double x = m.ref[k][0], y = m.ref[k][1];
+      m.cur[k] = {F[0][0] * x + F[0][1] * y, F[1][0] * x + F[1][1] * y, 0.0};
+    }
+    for (auto& q : m.systems) q = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return m;
+  };
+  const double e11 = 0.5 * (F[0][0] * F[0][0] + F[1][0] * F[1][0] - 1.0);
+  const double e22 = 0.5 * (F[0][1] * F[0][1] + F[1][1] * F[1][1] - 1.0);
+  const double g12 = F[0][0] * F[0][1] + F[1][0] * F[1][1];
+  struct Case {
+    const char* name;
+    std::function<Forces(const Mesh&, Membrane*)> run;
+    Mesh mesh;
+    double young, thick;  // nu 0.25 for all
+  };
+  const Case cases[] = {
+      {"LBST", [](const Mesh& m, Membrane* n) { return lbst_forces(m, 1, false, n); }, flat(triangle_mesh()), 200, 0.1},
+      {"NBST", [](const Mesh& m, Membrane* n) { return nbst_forces(m, 1, false, n); }, flat(triangle_mesh()), 200, 0.1},
+      {"BSQ", [](const Mesh& m, Membrane* n) { return bsq_forces(m, 1, 0.15, false, n); }, flat(quad_mesh()), 200, 0.1},
+      {"SHELQ", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 1, n); }, flat(rotation_quad_mesh()), 1000, 0.1},
+      {"SHELT one point", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 1", n); },
+       flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT one point QUAD", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 1 QUAD", n); },
+       flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 3 STYPE 0", n); },
+       flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes STYPE 1", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 2, "NGAUS 3 STYPE 1", n); },
+       flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes STYPE 2", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 2, "NGAUS 3 STYPE 2", n); },
+       flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes STYPE 3", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 2, "NGAUS 3 STYPE 3", n); },
+       flat(six_node_mesh()), 1000, 0.1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double nu = 0.25, d11 = k.young * k.thick / (1.0 - nu * nu);
+    const double n11 = d11 * (e11 + nu * e22), n22 = d11 * (nu * e11 + e22), n12 = d11 * 0.5 * (1.0 - nu) * g12;
+    Membrane n;
+    const Forces f = k.run(k.mesh, &n);
+    ASSERT_FALSE(n.empty());
+    for (std::size_t p = 0; p < n.size(); ++p) {
+      EXPECT_NEAR(n[p][0], n11, 1e-9 * d11) << "point " << p + 1;
+      EXPECT_NEAR(n[p][1], n22, 1e-9 * d11) << "point " << p + 1;
+      EXPECT_NEAR(n[p][2], n12, 1e-9 * d11) << "point " << p + 1;
+    }
+    for (std::size_t d = 0; d < 3; ++d) EXPECT_NEAR(f[4][d], 0.0, 1e-9 * d11) << "inner node, direction " << d + 1;
+  }
+}
+
+// A flat mesh of distorted elements whose nodes stay put while their directors turn by a linear
+// field, d = e3 + (k11 x + k12 y, k12 x + k22 y, 0): every point carries the moments
+// h^3/12 D k of the uniform curvature k = x,a . d,b.
+TEST(ShellInvariants, UniformCurvatureOfADistortedMeshIsReproduced) {
+  const double k11 = 1.0e-3, k22 = -0.6e-3, k12 = 0.4e-3;
+  auto flat = [&](Mesh m) {
+    for (std::size_t n = 0; n < m.ref.size(); ++n) {
+      m.ref[n][2] = 0.0;
+      m.cur[n] = m.ref[n];
+      const double x = m.ref[n][0], y = m.ref[n][1];
+      // Turned by theta = (-dy, dx, 0), the third axis goes to (dx, dy, 1) to first order.
+      const double th[3] = {-(k12 * x + k22 * y), k11 * x + k12 * y, 0.0};
+      const double a = std::hypot(th[0], th[1]);
+      const double u[3] = {a > 0.0 ? th[0] / a : 1.0, a > 0.0 ? th[1] / a : 0.0, 0.0};
+      test::axis_rotation(u, a, m.systems[n].data());
+    }
+    return m;
+  };
+  struct Case {
+    const char* name;
+    std::function<Forces(const Mesh&, Membrane*)> run;
+    Mesh mesh;
+  };
+  const Case cases[] = {
+      {"SHELQ", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 1, n); }, flat(rotation_quad_mesh())},
+      {"SHELT one point", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 1", n); }, flat(six_node_mesh())},
+      {"SHELT six nodes", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 3 STYPE 0", n); },
+       flat(six_node_mesh())},
+      {"SHELQ, three layers", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 7, n); }, flat(rotation_quad_mesh())},
+      {"SHELT one point, three layers", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 7, "NGAUS 1", n); },
+       flat(six_node_mesh())},
+  };
+  // Sections 1 and 7: E 1000, nu 0.25, t 0.1.
+  const double nu = 0.25, db = 1000.0 * 1e-3 / 12.0 / (1.0 - nu * nu);
+  const double m11 = db * (k11 + nu * k22), m22 = db * (nu * k11 + k22), m12 = db * (1.0 - nu) * k12;
+  g_moments = true;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Membrane m;
+    k.run(k.mesh, &m);
+    ASSERT_FALSE(m.empty());
+    for (std::size_t p = 0; p < m.size(); ++p) {
+      EXPECT_NEAR(m[p][0], m11, 1e-5 * std::fabs(m11)) << "point " << p + 1;
+      EXPECT_NEAR(m[p][1], m22, 1e-5 * std::fabs(m11)) << "point " << p + 1;
+      EXPECT_NEAR(m[p][2], m12, 1e-5 * std::fabs(m11)) << "point " << p + 1;
+    }
+  }
+  g_moments = false;
 }
 
 // A quadratic surface z = (a x^2 + b y^2 + 2 c x y) / 2 carried by an element whose three
