@@ -212,6 +212,22 @@ Mesh quad_mesh() {
   return m;
 }
 
+// A sheet and a wall on one side (a branching side shared by three elements).
+Mesh triangle_junction() {
+  Mesh m;
+  m.ref = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.4, -1, 0.1}, {0.6, 0.1, 1}};
+  m.cur = deformed(m.ref);
+  m.elems = {{1, 2, 3}, {2, 1, 4}, {1, 2, 5}};
+  return m;
+}
+Mesh quad_junction() {
+  Mesh m;
+  m.ref = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.1}, {0, 1, 0}, {0, -1, 0}, {1, -1, -0.1}, {1, 0.1, 1}, {0, -0.1, 1}};
+  m.cur = deformed(m.ref);
+  m.elems = {{1, 2, 3, 4}, {2, 1, 5, 6}, {1, 2, 7, 8}};
+  return m;
+}
+
 // Sections of the rotation-free shells (lbst_fixture.hpp): 1 elastic, 8 yielding at 0.5.
 const int kFreeSections[] = {1, 8};
 
@@ -296,6 +312,8 @@ TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
   const FreeFamily families[] = {
       {"LBST", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, triangle_mesh, 3},
       {"NBST", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, triangle_mesh, 3},
+      {"NBST junction", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, triangle_junction, 3},
+      {"BSQ junction", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_junction, 4},
       {"BSQ", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_mesh, 4},
       {"BSQ with membrane stabilisation", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.15); }, quad_mesh, 4,
        false}};
