@@ -32,6 +32,7 @@ struct Mesh {
   Conn elems;
   Xyz angles;
   std::vector<std::array<double, 9>> systems;
+  std::vector<int> clamp;  // the nodal clamp codes of the rotation-free shells (none when empty)
 };
 
 // One variant of a mesh: turned by ROT (by columns) and shifted, nodes renumbered by NEWNUM
@@ -85,6 +86,7 @@ Applied apply(const Mesh& m, const Variant& v, int corners) {
   a.mesh.ref.resize(static_cast<std::size_t>(n));
   a.mesh.cur.resize(static_cast<std::size_t>(n));
   const bool rotations = !m.systems.empty();
+  if (!m.clamp.empty()) a.mesh.clamp.resize(static_cast<std::size_t>(n));
   if (rotations) {
     a.mesh.angles.resize(static_cast<std::size_t>(n));
     a.mesh.systems.resize(static_cast<std::size_t>(n));
@@ -96,6 +98,7 @@ Applied apply(const Mesh& m, const Variant& v, int corners) {
     a.original[to] = k;
     a.mesh.ref[to] = v.turn ? turned(m.ref[from]) : m.ref[from];
     a.mesh.cur[to] = v.turn ? turned(m.cur[from]) : m.cur[from];
+    if (!m.clamp.empty()) a.mesh.clamp[to] = m.clamp[from];
     if (!rotations) continue;
     // The given reference directors are global z: turned, they are the third column of the
     // turn, whose angles the nodes then take.
@@ -212,6 +215,14 @@ Mesh quad_mesh() {
   return m;
 }
 
+// The meshes with their left edge (the nodes of x about 0) clamped.
+template <Mesh (*M)()>
+Mesh clamped_left() {
+  Mesh m = M();
+  for (const auto& p : m.ref) m.clamp.push_back(p[0] < 0.5 ? 1 : 0);
+  return m;
+}
+
 // A sheet and a wall on one side (a branching side shared by three elements).
 Mesh triangle_junction() {
   Mesh m;
@@ -247,7 +258,9 @@ void add_membrane(Membrane* out, const double* res) {
 Forces lbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = nullptr) {
   std::vector<std::array<int, 3>> tris;
   for (const auto& e : m.elems) tris.push_back({e[0], e[1], e[2]});
-  test::LbstModel md(isec, 0.0, tris, large, m.ref);
+  test::LbstModel md(isec, 0.0, tris, large, m.ref, [&](Tarsk& t) {
+    for (std::size_t n = 0; n < m.clamp.size(); ++n) t.npo.RFSFIX(static_cast<int>(n) + 1) = m.clamp[n];
+  });
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
     for (int d = 1; d <= 3; ++d) md.t().npo.COORCU(d, n) = m.cur[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
   EXPECT_EQ(md.pass(), 0);
@@ -263,7 +276,9 @@ Forces lbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
 Forces bsq_forces(const Mesh& m, int isec, double stab_mem, bool large = true, Membrane* mem = nullptr) {
   std::vector<std::array<int, 4>> quads;
   for (const auto& e : m.elems) quads.push_back({e[0], e[1], e[2], e[3]});
-  test::BsqModel md(isec, m.ref, quads, large);
+  test::BsqModel md(isec, m.ref, quads, large, false);
+  for (std::size_t n = 0; n < m.clamp.size(); ++n) md.t().npo.RFSFIX(static_cast<int>(n) + 1) = m.clamp[n];
+  GAUS25(md.t(), *md.set);
   md.set->stab_mem = stab_mem;
   md.place(m.cur);
   EXPECT_EQ(md.pass(), 0);
@@ -285,6 +300,7 @@ Forces nbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
     block += std::to_string(++label) + " " + std::to_string(isec) + " " + std::to_string(e[0]) + " " + std::to_string(e[1]) +
              " " + std::to_string(e[2]) + "\n";
   ELE13_SET& s = md.read(block + "END_ELEMENTS\n");
+  for (std::size_t n = 0; n < m.clamp.size(); ++n) t.npo.RFSFIX(static_cast<int>(n) + 1) = m.clamp[n];
   TOAR13(t.c_input, s);
   GAUS13(t, s);
   for (int n = 1; n <= t.ctrl.NPOIN; ++n)
@@ -313,6 +329,9 @@ TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
       {"LBST", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, triangle_mesh, 3},
       {"NBST", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, triangle_mesh, 3},
       {"NBST junction", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, triangle_junction, 3},
+      {"LBST clamped", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, clamped_left<triangle_mesh>, 3},
+      {"NBST clamped", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, clamped_left<triangle_mesh>, 3},
+      {"BSQ clamped", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, clamped_left<quad_mesh>, 4},
       {"BSQ junction", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_junction, 4},
       {"BSQ", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_mesh, 4},
       {"BSQ with membrane stabilisation", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.15); }, quad_mesh, 4,
