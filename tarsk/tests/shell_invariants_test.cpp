@@ -249,6 +249,14 @@ using Membrane = std::vector<std::array<double, 3>>;
 // The bending moments in place of the membrane forces.
 bool g_moments = false;
 
+// The sets' options that turn the element axes: ANGLE (degrees) and, where the family has it,
+// the global axis LOCAL the axes start from.
+double g_angle = 0.0;
+int g_local = 3;
+std::string axes_options() {
+  return " ANGLE " + std::to_string(g_angle) + " LOCAL " + std::to_string(g_local) + " ";
+}
+
 void add_membrane(Membrane* out, const double* res) {
   const int k = g_moments ? 3 : 0;
   if (out != nullptr) out->push_back({res[k], res[k + 1], res[k + 2]});
@@ -261,6 +269,11 @@ Forces lbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
   test::LbstModel md(isec, 0.0, tris, large, m.ref, [&](Tarsk& t) {
     for (std::size_t n = 0; n < m.clamp.size(); ++n) t.npo.RFSFIX(static_cast<int>(n) + 1) = m.clamp[n];
   });
+  if (g_angle != 0.0) {  // the reference pass again with the set's angle
+    md.set->angle = g_angle;
+    md.set->start_done = false;
+    GAUS14(md.t(), *md.set);
+  }
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
     for (int d = 1; d <= 3; ++d) md.t().npo.COORCU(d, n) = m.cur[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
   EXPECT_EQ(md.pass(), 0);
@@ -278,6 +291,7 @@ Forces bsq_forces(const Mesh& m, int isec, double stab_mem, bool large = true, M
   for (const auto& e : m.elems) quads.push_back({e[0], e[1], e[2], e[3]});
   test::BsqModel md(isec, m.ref, quads, large, false);
   for (std::size_t n = 0; n < m.clamp.size(); ++n) md.t().npo.RFSFIX(static_cast<int>(n) + 1) = m.clamp[n];
+  md.set->angle = g_angle;
   GAUS25(md.t(), *md.set);
   md.set->stab_mem = stab_mem;
   md.place(m.cur);
@@ -294,7 +308,7 @@ Forces nbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
   Tarsk& t = md.t();
   t.npo.RESNOD.allocate(3, t.ctrl.NPOIN);
   t.npo.RFSFIX.allocate(t.ctrl.NPOIN);
-  std::string block = large ? "NREQS 0\n" : "SMALL NREQS 0\n";
+  std::string block = (large ? "NREQS 0" : "SMALL NREQS 0") + axes_options() + "\n";
   int label = 0;
   for (const auto& e : m.elems)
     block += std::to_string(++label) + " " + std::to_string(isec) + " " + std::to_string(e[0]) + " " + std::to_string(e[1]) +
@@ -443,7 +457,7 @@ Forces nodal_forces(const test::ShellRun& r) {
 Forces shelq_forces(const Mesh& m, int isec, Membrane* mem = nullptr) {
   test::ShellRun r(m.ref, "");
   place_nodes(r, m);
-  open_input_text(r.t.c_input, "NREQS 0\n" + cards(m, isec));
+  open_input_text(r.t.c_input, "NREQS 0" + axes_options() + "\n" + cards(m, isec));
   EXPECT_EQ(r.read_set("PLATE"), "");
   ELE06_SET& set = r.t.ele06.sets.front();
   int ierr = 0;
@@ -461,7 +475,7 @@ Forces shelq_forces(const Mesh& m, int isec, Membrane* mem = nullptr) {
 Forces shelt_forces(const Mesh& m, int isec, const std::string& options, Membrane* mem = nullptr) {
   test::SheltRun r(m.ref, "");
   place_nodes(r, m);
-  open_input_text(r.t.c_input, "NREQS 0 " + options + "\n" + cards(m, isec));
+  open_input_text(r.t.c_input, "NREQS 0 " + options + axes_options() + "\n" + cards(m, isec));
   EXPECT_EQ(r.read_shelt("SHEET"), "");
   ACVDF7(r.t, r.set());
   EXPECT_EQ(r.setup(), "");
@@ -510,6 +524,40 @@ TEST(ShellInvariants, ForcesOfShellsWithRotationsTurnWithTheModelAndIgnoreTheNum
         expect_same_forces(base, back_to_original(a, v, resnod, 5), v.name);
       }
     }
+}
+
+// The element axes turned by the set's ANGLE and started from another global axis (LOCAL):
+// with isotropic sections the nodal forces stay the same.
+TEST(ShellInvariants, IsotropicForcesIgnoreTheElementAxes) {
+  struct Case {
+    const char* name;
+    std::function<Forces()> run;
+  };
+  const Case cases[] = {
+      {"LBST", [] { return lbst_forces(triangle_mesh(), 8); }},
+      {"NBST", [] { return nbst_forces(clamped_left<triangle_mesh>(), 8); }},
+      {"NBST junction", [] { return nbst_forces(triangle_junction(), 8); }},
+      {"BSQ", [] { return bsq_forces(clamped_left<quad_mesh>(), 8, 0.0); }},
+      {"SHELQ", [] { return shelq_forces(rotation_quad_mesh(), 9); }},
+      {"SHELQ layered", [] { return shelq_forces(rotation_quad_mesh(), 3); }},
+      {"SHELT one point QUAD", [] { return shelt_forces(six_node_mesh(), 9, "NGAUS 1 QUAD"); }},
+      {"SHELT one point layered", [] { return shelt_forces(six_node_mesh(), 3, "NGAUS 1"); }},
+      {"SHELT six nodes", [] { return shelt_forces(six_node_mesh(), 9, "NGAUS 3 STYPE 0"); }},
+      {"SHELT six nodes STYPE 2", [] { return shelt_forces(six_node_mesh(), 9, "NGAUS 3 STYPE 2"); }},
+  };
+  for (const Case& k : cases) {
+    g_angle = 0.0;
+    g_local = 3;
+    const Forces base = k.run();
+    for (const auto& [angle, local] : {std::pair{30.0, 3}, std::pair{0.0, 1}, std::pair{-70.0, 2}}) {
+      SCOPED_TRACE(std::string(k.name) + ", ANGLE " + std::to_string(angle) + " LOCAL " + std::to_string(local));
+      g_angle = angle;
+      g_local = local;
+      expect_same_forces(base, k.run(), "turned axes");
+    }
+  }
+  g_angle = 0.0;
+  g_local = 3;
 }
 
 // A flat mesh of distorted elements stretched and sheared uniformly: every point carries the
