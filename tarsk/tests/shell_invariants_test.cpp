@@ -583,23 +583,20 @@ TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
     Mesh mesh;
     double young, thick;  // nu 0.25 for all
   };
+  auto shelt = [](int isec, const std::string& options) {
+    return [=](const Mesh& m, Membrane* n) { return shelt_forces(m, isec, options, n); };
+  };
   const Case cases[] = {
       {"LBST", [](const Mesh& m, Membrane* n) { return lbst_forces(m, 1, false, n); }, flat(triangle_mesh()), 200, 0.1},
       {"NBST", [](const Mesh& m, Membrane* n) { return nbst_forces(m, 1, false, n); }, flat(triangle_mesh()), 200, 0.1},
       {"BSQ", [](const Mesh& m, Membrane* n) { return bsq_forces(m, 1, 0.15, false, n); }, flat(quad_mesh()), 200, 0.1},
       {"SHELQ", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 1, n); }, flat(rotation_quad_mesh()), 1000, 0.1},
-      {"SHELT one point", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 1", n); },
-       flat(six_node_mesh()), 1000, 0.1},
-      {"SHELT one point QUAD", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 1 QUAD", n); },
-       flat(six_node_mesh()), 1000, 0.1},
-      {"SHELT six nodes", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 1, "NGAUS 3 STYPE 0", n); },
-       flat(six_node_mesh()), 1000, 0.1},
-      {"SHELT six nodes STYPE 1", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 2, "NGAUS 3 STYPE 1", n); },
-       flat(six_node_mesh()), 1000, 0.1},
-      {"SHELT six nodes STYPE 2", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 2, "NGAUS 3 STYPE 2", n); },
-       flat(six_node_mesh()), 1000, 0.1},
-      {"SHELT six nodes STYPE 3", [](const Mesh& m, Membrane* n) { return shelt_forces(m, 2, "NGAUS 3 STYPE 3", n); },
-       flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT one point", shelt(1, "NGAUS 1"), flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT one point QUAD", shelt(1, "NGAUS 1 QUAD"), flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes", shelt(1, "NGAUS 3 STYPE 0"), flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes STYPE 1", shelt(2, "NGAUS 3 STYPE 1"), flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes STYPE 2", shelt(2, "NGAUS 3 STYPE 2"), flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT six nodes STYPE 3", shelt(2, "NGAUS 3 STYPE 3"), flat(six_node_mesh()), 1000, 0.1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
