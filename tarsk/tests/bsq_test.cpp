@@ -188,6 +188,42 @@ TEST(BsqForces, PlateRolledToACylinderCarriesTheBendingMoment) {
   }
 }
 
+TEST(BsqForces, UniformBendingLeavesTheBendingStabilisationIdle) {
+  // The 4 x 4 patch turned in its plane (its sides then lie across the element axes) and rolled
+  // onto a cylinder of radius R about an axis at BEND: every side's fold matches the element's
+  // fold curvature, so the side stabilisation strains of the inner elements stay at the
+  // order of the chord error (R^-3), far below the curvature 1 / R.
+  const double R = 20.0;
+  for (const double turn : {0.0, 0.5})
+    for (const double bend : {0.0, 0.7}) {
+      SCOPED_TRACE("turn " + std::to_string(turn) + ", bend " + std::to_string(bend));
+      std::vector<std::array<double, 3>> xyz = grid_nodes(4, 4, 0.25);
+      for (auto& p : xyz) {
+        const double x = p[0], y = p[1];
+        p[0] = std::cos(turn) * x - std::sin(turn) * y;
+        p[1] = std::sin(turn) * x + std::cos(turn) * y;
+      }
+      BsqModel md(1, xyz, grid_quads(4, 4));
+      const double cb = std::cos(bend), sb = std::sin(bend);
+      md.move([&](double x, double y, double, double* d) {
+        const double u = cb * x + sb * y, v = -sb * x + cb * y;
+        const double a = R * std::sin(u / R);
+        d[0] = cb * a - sb * v;
+        d[1] = sb * a + cb * v;
+        d[2] = R * (1.0 - std::cos(u / R));
+      });
+      for (int p : {6, 7, 10, 11}) {
+        double x[36], e[9], eb[4];
+        BsqSides sd;
+        BsqKin k;
+        bsq_patch(md.t(), md.elem(p), md.t().npo.COORCU.data(), false, x, sd);
+        STRA25(x, md.elem(p), sd, k, nullptr, e, eb, nullptr);
+        EXPECT_GT(std::fabs(k.sterm[0]) + std::fabs(k.sterm[1]), 1.0 / R) << p;
+        for (int i = 0; i < 4; ++i) EXPECT_LT(std::fabs(eb[i]), 1e-3 / R) << p << " side " << i + 1;
+      }
+    }
+}
+
 TEST(BsqForces, SideTiedToSlidingEdgesHandsItsMomentToTheEdges) {
   // Side 1 (nodes 1 and 2) slides on two edges across the thickness: node 1 on 5-6, node 2 on
   // 7-8; the element is then bent about that side.

@@ -147,6 +147,25 @@ TEST(NbstForces, BranchingSideCouplesTheMembers) {
   }
 }
 
+TEST(NbstForces, MemberStretchedInItsPlaneTurnsNoMemberOfTheJunction) {
+  // A stiffener leaning at 60 (and 90) degrees; every member stretched away from the side in its
+  // own plane (the section across the side scaled): the angles between the members do not
+  // change, so no member turns and nothing bends.
+  for (const double lean : {M_PI / 3, M_PI / 2}) {
+    SCOPED_TRACE(lean);
+    std::vector<std::array<double, 3>> xyz = kTee;
+    xyz[4] = {0.5, std::cos(lean), std::sin(lean)};
+    Plate r(xyz, "NREQS 0", kTeeCards);
+    r.move([&](double* p) {
+      for (int d = 1; d <= 2; ++d) p[d] *= 1.2;
+    });
+    ASSERT_EQ(r.pass(), 0);
+    for (double w : r.set->branches[0].wb) EXPECT_NEAR(w, 0.0, 1e-14);
+    for (int p = 1; p <= 3; ++p)
+      for (int k = 3; k < 6; ++k) EXPECT_NEAR(r.set->res(p)[k], 0.0, 1e-14) << p << "," << k;
+  }
+}
+
 TEST(NbstForces, WidenedMatrixIsTheDerivativeOfTheBranchingCurvature) {
   // At the reference shape of the tee every member's curvature changes with the nodes of the
   // other members as its widened bending matrix says (central differences of the measures

@@ -192,6 +192,34 @@ TEST(NbstKinematics, FreeEdgeCorrection) {
     for (int m = 0; m < 3; ++m)
       EXPECT_NEAR(k.M[m][0] * K[0] + k.M[m][1] * K[1] + k.M[m][2] * K[2], K[m], 1e-13);
   }
+  // Two free sides: neither side is bent (zero normal curvature across each) and the twist
+  // between their normals stays; sides 2 and 3 meet at a right angle, sides 1 and 3 at 45
+  // degrees.
+  for (const std::array<int, 2> f : {std::array<int, 2>{1, 2}, std::array<int, 2>{0, 2}}) {
+    SCOPED_TRACE(std::to_string(f[0]) + " and " + std::to_string(f[1]));
+    std::array<int, 3> kind = kInterior, plain = kInterior;
+    for (int s : f) {
+      kind[static_cast<std::size_t>(s)] = kNbstBoundary;
+      plain[static_cast<std::size_t>(s)] = kNbstBranching;
+    }
+    Element el(kFlat, kind, {false, false, false}, p);
+    const NbstKin k = el.eval(curved);
+    ASSERT_TRUE(k.corrected);
+    Element ref(kFlat, plain);
+    for (int s : f) ref.e.side_factor[static_cast<std::size_t>(s)] = 0.0;
+    const NbstKin r = ref.eval(curved);
+    // n_a . k . n_b of the measures E(4:6) = (k11, k22, k12).
+    auto across = [&](const double* E, int a, int b) {
+      const double* cd = el.e.cd.data();
+      const double ca = cd[3 + a] / std::hypot(cd[a], cd[3 + a]), sa = -cd[a] / std::hypot(cd[a], cd[3 + a]);
+      const double cb = cd[3 + b] / std::hypot(cd[b], cd[3 + b]), sb = -cd[b] / std::hypot(cd[b], cd[3 + b]);
+      return ca * cb * E[3] + sa * sb * E[4] + (ca * sb + sa * cb) * E[5];
+    };
+    EXPECT_GT(std::fabs(across(r.E, f[0], f[0])) + std::fabs(across(r.E, f[1], f[1])), 1e-2);
+    EXPECT_NEAR(across(k.E, f[0], f[0]), 0.0, 1e-13);
+    EXPECT_NEAR(across(k.E, f[1], f[1]), 0.0, 1e-13);
+    EXPECT_NEAR(across(k.E, f[0], f[1]), across(r.E, f[0], f[1]), 1e-13);
+  }
   // A branching side switches the correction off even with free sides beside it.
   Element br(kFlat, {kNbstBranching, kNbstBoundary, kNbstBoundary});
   EXPECT_FALSE(br.eval(curved).corrected);

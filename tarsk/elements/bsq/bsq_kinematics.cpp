@@ -308,7 +308,9 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
       const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
       const double l = std::hypot(sn1, sn2);
       const double ci = sn1 / l, si = sn2 / l;
-      eb[i] = -k.sterm[i] - (ci * ci * E[6] + si * si * E[7] + ci * si * E[8]);
+      // The fold curvature across the side, the normal component of the tensor E(7:9) (twist
+      // E(9) counted twice as for any tensor), as the side matrix of BFLE25 differentiates it.
+      eb[i] = -k.sterm[i] - (ci * ci * E[6] + si * si * E[7] + 2.0 * ci * si * E[8]);
     }
 }
 

@@ -22,7 +22,7 @@ void BRAN13(std::vector<ELE13_BRANCH>& branches, const double* coord) {
     for (int d = 0; d < 6; ++d) br.bnod[static_cast<std::size_t>(d)] = 0.0;
     // Per member its normal N_j (from the side and its in-plane gradient w_j), and the
     // derivatives of the stiffness-weighted mean rotation of the members.
-    double wprev[3] = {0, 0, 0}, nprev[3] = {0, 0, 0};
+    double uprev[3] = {0, 0, 0}, nprev[3] = {0, 0, 0};
     for (int r = 0; r < m; ++r) br.wb[static_cast<std::size_t>(r)] = 0.0;
     for (int j = 1; j <= m; ++j) {
       const double* F = at(std::abs(br.lnod(j)));
@@ -40,13 +40,16 @@ void BRAN13(std::vector<ELE13_BRANCH>& branches, const double* coord) {
         br.bnod[static_cast<std::size_t>(3 * (j + 1) + d)] = cj * bv[2] * nj[d];
       }
       if (j > 1) {
-        // The angle from member j - 1 to member j against its reference, within one turn.
-        double psi = std::atan2(dot3(wprev, nj), dot3(nprev, nj)) - br.wa[static_cast<std::size_t>(j - 2)];
+        // The angle from member j - 1 to member j against its reference, within one turn,
+        // measured in the plane across the side with the unit axes N and N x s of member j - 1
+        // (the direction of its gradient w, which a stretch across the side lengthens).
+        double psi = std::atan2(dot3(uprev, nj), dot3(nprev, nj)) - br.wa[static_cast<std::size_t>(j - 2)];
         if (psi > pi) psi -= 2.0 * pi;
         else if (psi < -pi) psi += 2.0 * pi;
         for (int r = 1; r <= m; ++r) br.wb[static_cast<std::size_t>(r - 1)] += br.bm(r, j - 1) * psi;
       }
-      for (int d = 0; d < 3; ++d) wprev[d] = wj[d], nprev[d] = nj[d];
+      cross3(nj, s, uprev);
+      for (int d = 0; d < 3; ++d) nprev[d] = nj[d];
     }
   }
 }

@@ -71,11 +71,15 @@ bool free_edge_matrix(const ELE13_ELM& e, const int* free, int nfree, double M[3
     double c1, s1, c2, s2;
     side_normal(e, free[0], c1, s1);
     side_normal(e, free[1], c2, s2);
+    // Only the twist between the two side normals stays: u . K is that twist, n1 . k . n2, and
+    // w holds the sums of the unit curvature that bends neither side (zero normal curvature
+    // across both) and has a unit twist between them. u w^T would keep a curvature that bends
+    // the sides whenever they do not meet at a right angle.
     const double D = c1 * s2 - c2 * s1;
     const double u[3] = {2.0 * c1 * c2, 2.0 * s1 * s2, c1 * s2 + c2 * s1};
     const double w[3] = {-s1 * s2 / (D * D), -c1 * c2 / (D * D), (c1 * s2 + s1 * c2) / (D * D)};
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) M[i][j] = u[i] * w[j];
+      for (int j = 0; j < 3; ++j) M[i][j] = w[i] * u[j];
     return true;
   }
   return false;

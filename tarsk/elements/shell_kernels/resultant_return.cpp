@@ -60,6 +60,14 @@ void congruent(const double q[2][2], double* m) {
   m[2] = r[2];
 }
 
+// The same for a strain vector, whose third component is the engineering shear, twice the
+// tensor's off-diagonal entry.
+void congruent_strain(const double q[2][2], double* m) {
+  m[2] *= 0.5;
+  congruent(q, m);
+  m[2] *= 2.0;
+}
+
 }  // namespace
 
 void resultant_hardening(const double* s, double e, double& sigy, double& hard) {
@@ -322,7 +330,7 @@ void RADRE6(int form, const double* a, const double* b, const double* thick, con
     bm[0][1] = -tm[0][1] / det;
     bm[1][0] = -tm[1][0] / det;
     bm[1][1] = tm[0][0] / det;
-    for (double* v : {e, e + 3, p, p + 3}) congruent(bm, v);
+    for (double* v : {e, e + 3, p, p + 3}) congruent_strain(bm, v);
     for (double* v : {e + 6, p + 6}) {
       const double x = v[0], y = v[1];
       v[0] = (bm[0][0] * x + bm[1][0] * y) / beta;
@@ -362,7 +370,7 @@ void RADRE6(int form, const double* a, const double* b, const double* thick, con
   if (ck > 0.0) back(1.0);
   if (deps > 0.0) {
     if (form == 1) {
-      for (double* v : {p, p + 3}) congruent(tm, v);
+      for (double* v : {p, p + 3}) congruent_strain(tm, v);
       const double x = p[6], y = p[7];
       p[6] = (tm[0][0] * x + tm[1][0] * y) * beta;
       p[7] = (tm[0][1] * x + tm[1][1] * y) * beta;
