@@ -448,6 +448,57 @@ TEST_F(SolidRun, ShellStrainsAndSixNodeTriangles) {
   EXPECT_EQ(forces.at(8).size(), 6u);  // a plane matrix: three forces and three zeros
 }
 
+// Membrane forces and moments of a shell with rotations are plane matrices announced as
+// xx, yy, "V_zz=0", xy: the library's matrix lines (xx, yy, zz, xy, yz, xz) carry the xy
+// values in the xy place; the text form writes the three values.
+TEST_F(SolidRun, ShellPlaneMatricesKeepTheirShearInTheShearPlace) {
+  Stage st;
+  st.x = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  st.u = std::vector<Point>(4, Point{0, 0, 0});
+  st.sets = [](RecordWriter& w) {
+    set_header(w, 6, 1, "QUAD");
+    ints(w, {4, 4, 11});
+    elements(w, 1, 1, 4);
+    reals(w, {0});
+  };
+  for (int p = 0; p < 4; ++p) st.records.push_back({1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 1});
+  struct Case {
+    const char* tool;
+    bool binary;  // the binary reader takes one record per id: node results only
+    std::vector<double> forces, moments;
+  } cases[] = {
+      {"A", false, {1, 2, 0, 3, 0, 0}, {4, 5, 0, 6, 0, 0}},
+      {"B", true, {1, 2, 0, 3, 0, 0}, {4, 5, 0, 6, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const std::string at = c.binary ? "N" : "N G";
+    const ProgramRun r =
+        convert(st, std::string("#TOOL ") + c.tool + "\n#SHL3D\nFORCE " + at + "\nMOMEN " + at + "\n#END\n");
+    ASSERT_EQ(r.status, 0) << r.console;
+    const auto all = c.binary ? binary_results(gunzip(dir_ / "sd_s1.post.bin")) : results();
+    for (const char* name : {"N_Sh_Forces", "N_Sh_Moments", "G_Sh_Forces", "G_Sh_Moments"}) {
+      if (c.binary && name[0] == 'G') continue;
+      SCOPED_TRACE(name);
+      const PostResult* res = one(all, name);
+      ASSERT_NE(res, nullptr);
+      ASSERT_EQ(res->rows.size(), 4u);
+      for (const PostRow& row : res->rows) {
+        const std::vector<double>& want = name[5] == 'F' ? c.forces : c.moments;
+        ASSERT_EQ(row.values.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(row.values[k], want[k], 1e-6) << k;
+      }
+    }
+  }
+  const ProgramRun r = convert(st, "#TOOL G\n#SHL3D\nFORCE N G\n#END\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string res = read("sd_s1.post.res");
+  EXPECT_NE(res.find("ComponentNames \"N_xx\",\"N_yy\",\"V_zz=0\",\"N_xy\"\nValues\n"
+                     "       1    0.10000E+01    0.20000E+01    0.30000E+01\n"),
+            std::string::npos)
+      << res;
+}
+
 // 2-D solids: a vertical strip (x in [1, 2], y in [0, 4]) of four elements, whose faces are
 // its long sides, so that every element's direction is along x.
 Stage strip(int type) {

@@ -3,6 +3,7 @@
 #include "writers/post_library.hpp"
 
 #include <array>
+#include <utility>
 
 #include "driver/morvtojux.hpp"
 #include "postwriter/pfw.hpp"
@@ -173,6 +174,9 @@ void result_values(Morvtojux& m, int kind, int id, bool first, const double* v, 
   }
   double p[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   for (int k = 0; k < n && k < 6; ++k) p[k] = v[k];
+  // A plane matrix of three components is announced as xx, yy, "V_zz=0", xy: its xy goes to
+  // the xy place of the library's matrix line (xx, yy, zz, xy, yz, xz), zz stays 0.
+  if (kind == 4 && n == 3) std::swap(p[2], p[3]);
   if (kind == 1) lib_scalar(m, id, p[0]);
   else if (kind == 2) lib_vector(m, id, p[0], p[1], p[2]);
   else lib_matrix(m, id, p);

@@ -54,7 +54,8 @@ void result_point3(Morvtojux& m, int id, int point, const double* v);
 void result_end(Morvtojux& m);
 // N values of a point or node (FIRST: the line carries ID). Text form: "I8, 1(nEDIT)" with
 // EDIT such as "E15.5", the later points of an element without the id; library form by
-// KIND: 1 a scalar, 2 a vector of three, 3 and 4 a matrix of six, padded with zeros.
+// KIND: 1 a scalar, 2 a vector of three, 3 and 4 a matrix of six, padded with zeros (a
+// plane matrix of three as xx, yy, 0, xy).
 void result_values(Morvtojux& m, int kind, int id, bool first, const double* v, int n, std::string_view edit);
 void lib_matrix(Morvtojux& m, int id, const double* v6);
 
