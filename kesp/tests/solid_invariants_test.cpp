@@ -307,6 +307,49 @@ TEST_F(SolidInvariants, RigidMotionsStrainNothing) {
   }
 }
 
+TEST_F(SolidInvariants, LawOfTheCurrentConfigurationIsObjective) {
+  // The same motions with the law mapped to the current configuration (NLAG 2): a rotation
+  // strains nothing, and a rotation after a stretch leaves the saved stresses and strains of
+  // the stretch alone.
+  const Mat3 turn = rotation({1.0, -2.0, 0.7}, 0.7);
+  const Mat3 stretch = {{{1.04, 0.02, 0.0}, {0.02, 0.98, -0.01}, {0.0, -0.01, 1.01}}};
+  const Mesh mesh = mesh_of(distorted_cube());
+  const int inner = distorted_cube().node(1, 1, 1);
+  for (const std::string switches : {"1 1 1 2 0", "1 1 0 2 0"}) {
+    SCOPED_TRACE("switches " + switches);
+    // The saved records (stress and strain) of every point after the motion f.
+    auto records = [&](const Mat3& f) {
+      LoadCase lc;
+      for (int n : surface_nodes(mesh)) {
+        const Point3 x = mesh.nodes[static_cast<std::size_t>(n - 1)], y = transform(f, x);
+        lc.fixities.push_back(fixity(n, "111", {y.x - x.x, y.y - x.y, y.z - x.z}));
+      }
+      EXPECT_EQ(run_case(mesh, lc, switches), "");
+      const Point3 x = mesh.nodes[static_cast<std::size_t>(inner - 1)], y = transform(f, x), u = displacement(inner);
+      EXPECT_NEAR(u.x, y.x - x.x, 1e-9);
+      EXPECT_NEAR(u.y, y.y - x.y, 1e-9);
+      EXPECT_NEAR(u.z, y.z - x.z, 1e-9);
+      std::vector<double> v;
+      for (int el = 1; el <= 8; ++el) {
+        for (int p = 0; p < 8; ++p) {
+          const double* r = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
+          v.insert(v.end(), r, r + 6);
+          v.insert(v.end(), r + k_->ent.IB1[1], r + k_->ent.IB1[1] + 6);
+        }
+      }
+      return v;
+    };
+    for (double x : records(turn)) EXPECT_NEAR(x, 0.0, 1e-9 * kE);
+    const std::vector<double> alone = records(stretch), turned = records(product(turn, stretch));
+    double largest = 0.0;
+    for (double x : alone) largest = std::max(largest, std::abs(x));
+    ASSERT_GT(largest, 1.0);
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      EXPECT_NEAR(turned[i], alone[i], 1e-9 * largest) << "element " << i / 96 + 1 << ", word " << i % 12;
+    }
+  }
+}
+
 namespace {
 
 // A 3 x 2 x 2 block with moved inner points (its bottom z = 0 stays plane),
@@ -671,6 +714,78 @@ TEST_F(SolidInvariants, ArcLengthFollowsTheLoadControlledPath) {
       EXPECT_NEAR(got.x, want.x, 1e-7 * rmax) << i;
       EXPECT_NEAR(got.y, want.y, 1e-7 * rmax) << i;
       EXPECT_NEAR(got.z, want.z, 1e-7 * rmax) << i;
+    }
+  }
+}
+
+
+TEST_F(SolidInvariants, SuddenlyLoadedCubeVibratesAsItsOneDofModel) {
+  // A unit cube on its base, its top held laterally and loaded suddenly along z: the top moves
+  // as one dof of stiffness lambda + 2 mu and mass rho / 2 (lumped) or rho / 3 (consistent).
+  // Newmark's rule on that one dof gives the displacement of every step.
+  struct Case {
+    std::string name;
+    int ifmas;
+    double mass_part, rayla, raylb;
+  };
+  const std::vector<Case> cases = {
+      {"lumped mass", 0, 0.5, 0.0, 0.0},
+      {"consistent mass", 1, 1.0 / 3.0, 0.0, 0.0},
+      {"lumped mass, mass-proportional damping", 0, 0.5, 2.0e6, 0.0},
+      {"consistent mass, stiffness-proportional damping", 1, 1.0 / 3.0, 0.0, 2.0e-8},
+  };
+  const double rho = 7.8e-9, load = 4 * 1000.0;
+  const double stiffness = kE * (1 - kNu) / ((1 + kNu) * (1 - 2 * kNu));
+  const int steps = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double mass = c.mass_part * rho, damping = c.rayla * mass + c.raylb * stiffness;
+    const double period = 2 * M_PI * std::sqrt(mass / stiffness), dt = period / 20;
+    Mesh mesh = mesh_of(Block());
+    Model m = mesh.model();
+    m.materials.replace(m.materials.find("2.5"), 3, "7.8e-9");
+    m.sizes = "8 1 1 1 1 1 " + std::to_string(steps) + " 0 5 0 0 0 0";
+    std::string fix;
+    for (int n = 1; n <= 4; ++n) fix += std::to_string(n) + " 111 0 0 0\n";
+    for (int n = 5; n <= 8; ++n) fix += std::to_string(n) + " 110 0 0 0\n";
+    char card[200];
+    std::snprintf(card, sizeof card, "1 1.0 %.17g 1e-8 10 0 1 0 0 2 0 0 0 0 0", dt);
+    m.load_cases = "1\nSUDDEN LOAD\n1 1\n0 1 1 0 0 1 1\n5\n0 0 1000\n6\n0 0 1000\n7\n0 0 1000\n8\n0 0 1000\n"
+                   "END OF LOADS\n8 0\n" +
+                   fix + "0\n0\n" + card + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    char din[200];
+    std::snprintf(din, sizeof din, "0 %.17g 1 %d %d %.17g %.17g 0.25 0.5 0 0 0 0 1 0\n1.0 0 1\n", dt, steps, c.ifmas,
+                  c.rayla, c.raylb);
+    write("t.din", din);
+    std::filesystem::remove(dir_ / "t.mec.sal");  // a run appends to the listing of the last
+    ASSERT_EQ(run_model(m.text()), "");
+    k_->units.close_all();
+    // The top's displacement after every step, from the listing (node 5, z).
+    std::vector<double> listed;
+    bool block = false;
+    for (const std::string& line : lines("t.mec.sal")) {
+      if (line.find("X-DESP.") != std::string::npos) block = true;
+      std::istringstream in(line);
+      int node = 0;
+      double x = 0, y = 0, z = 0;
+      if (block && in >> node >> x >> y >> z && node == 5) {
+        listed.push_back(z);
+        block = false;
+      }
+    }
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(steps));
+    // Newmark (beta 1/4, gamma 1/2) on the one dof from rest, the load on from the first step.
+    double u = 0, v = 0, a = 0;
+    const double beta = 0.25, gamma = 0.5;
+    const double keff = stiffness + gamma / (beta * dt) * damping + mass / (beta * dt * dt);
+    for (int n = 1; n <= steps; ++n) {
+      const double f = load + mass * (u / (beta * dt * dt) + v / (beta * dt) + (0.5 / beta - 1) * a) +
+                       damping * (gamma / (beta * dt) * u + (gamma / beta - 1) * v + dt * (0.5 * gamma / beta - 1) * a);
+      const double un = f / keff;
+      const double an = (un - u) / (beta * dt * dt) - v / (beta * dt) - (0.5 / beta - 1) * a;
+      v += dt * ((1 - gamma) * a + gamma * an);
+      u = un, a = an;
+      EXPECT_NEAR(listed[static_cast<std::size_t>(n - 1)], u, 1e-5 * load / stiffness) << "step " << n;
     }
   }
 }
