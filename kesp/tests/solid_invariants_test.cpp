@@ -469,6 +469,84 @@ TEST_F(SolidInvariants, TurnedModelGivesTurnedResults) {
   }
 }
 
+namespace {
+
+// The steel's material records with orthotropic elastic constants and material axes turned
+// by the three angles (degrees).
+std::string orthotropic_material(double a1, double a2, double a3) {
+  std::string text = steel_material(1);
+  const double e1 = 210000.0, e2 = 70000.0, e3 = 30000.0, n12 = 0.3, n13 = 0.25, n23 = 0.35;
+  char line[400];
+  std::snprintf(line, sizeof line, "0 0 0 %.17g %.17g %.17g %.17g %.17g %.17g %.17g 30000 20000 12000", n12 * e2 / e1,
+                e2, n13, n13 * e3 / e1, e3, n23, n23 * e3 / e2);
+  const std::string r6 = "0 0 0 0.3 210000.0 0.3 0.3 210000.0 0.3 0.3 80769.0 0 0";
+  text.replace(text.find(r6), r6.size(), line);
+  std::snprintf(line, sizeof line, "%.17g %.17g %.17g 0 0 0 0 0 0 1 1 1 1 1 1", a1, a2, a3);
+  const std::string r7 = "0 0 0 0 0 0 0 0 0 1 1 1 1 1 1";
+  text.replace(text.find(r7), r7.size(), line);
+  text.replace(text.find("7.8e-9"), 6, "2.5");
+  return text;
+}
+
+}  // namespace
+
+TEST_F(SolidInvariants, MaterialAxesTurnWithTheModel) {
+  // An orthotropic block whose material axes are turned by R = Rz(a1) Rx(a2) Rz(a3) gives the
+  // results of the block turned by R^T with unturned axes, turned back by R.
+  struct Case {
+    std::string name;
+    double a1, a2, a3;
+  };
+  const std::vector<Case> cases = {
+      {"about z", 30, 0, 0},
+      {"about x", 0, 40, 0},
+      {"three angles", 25, 35, -50},
+  };
+  const Block b = loaded_block();
+  const Mesh mesh = mesh_of(b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double d = M_PI / 180;
+    const Mat3 r = product(product(rotation({0, 0, 1}, c.a1 * d), rotation({1, 0, 0}, c.a2 * d)),
+                           rotation({0, 0, 1}, c.a3 * d));
+    Model m = mesh.model();
+    m.materials = orthotropic_material(c.a1, c.a2, c.a3);
+    m.load_cases = "1\n" + block_loads(b, identity(), false).text(mesh.npoin());
+    ASSERT_EQ(run_model(m.text()), "");
+    std::vector<Point3> u;
+    for (int n = 1; n <= mesh.npoin(); ++n) u.push_back(displacement(n));
+    std::vector<Mat3> s;
+    for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) s.push_back(tensor(stress(el, 1, 2, 1)));
+    double umax = 0.0, smax = 0.0;
+    for (const Point3& p : u) umax = std::max({umax, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    for (const Mat3& t : s) {
+      for (const auto& row : t) {
+        for (double x : row) smax = std::max(smax, std::abs(x));
+      }
+    }
+    Mesh turned = mesh;
+    const Mat3 back = transposed(r);
+    for (Point3& p : turned.nodes) p = transform(back, p);
+    m = turned.model();
+    m.materials = orthotropic_material(0, 0, 0);
+    m.load_cases = "1\n" + block_loads(b, back, false).text(mesh.npoin());
+    ASSERT_EQ(run_model(m.text()), "");
+    for (int n = 1; n <= mesh.npoin(); ++n) {
+      const Point3 want = u[static_cast<std::size_t>(n - 1)], got = transform(r, displacement(n));
+      EXPECT_NEAR(got.x, want.x, 1e-9 * umax) << n;
+      EXPECT_NEAR(got.y, want.y, 1e-9 * umax) << n;
+      EXPECT_NEAR(got.z, want.z, 1e-9 * umax) << n;
+    }
+    for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) {
+      const Mat3 got = product(product(r, tensor(stress(el, 1, 2, 1))), back);
+      const Mat3& want = s[static_cast<std::size_t>(el - 1)];
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(got[i][j], want[i][j], 1e-9 * smax) << el << " " << i << j;
+      }
+    }
+  }
+}
+
 TEST_F(SolidInvariants, NumberingChangesNothing) {
   // The loaded block with its nodes numbered backwards and shuffled, with and
   // without the renumbering search, and each hexahedron's nodes listed from
