@@ -507,8 +507,8 @@ TEST_F(SolidInvariants, MaterialAxesTurnWithTheModel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const double d = M_PI / 180;
-    const Mat3 r = product(product(rotation({0, 0, 1}, c.a1 * d), rotation({1, 0, 0}, c.a2 * d)),
-                           rotation({0, 0, 1}, c.a3 * d));
+    const Mat3 r =
+        product(product(rotation({0, 0, 1}, c.a1 * d), rotation({1, 0, 0}, c.a2 * d)), rotation({0, 0, 1}, c.a3 * d));
     Model m = mesh.model();
     m.materials = orthotropic_material(c.a1, c.a2, c.a3);
     m.load_cases = "1\n" + block_loads(b, identity(), false).text(mesh.npoin());
@@ -796,7 +796,6 @@ TEST_F(SolidInvariants, ArcLengthFollowsTheLoadControlledPath) {
   }
 }
 
-
 TEST_F(SolidInvariants, SuddenlyLoadedCubeVibratesAsItsOneDofModel) {
   // A unit cube on its base, its top held laterally and loaded suddenly along z: the top moves
   // as one dof of stiffness lambda + 2 mu and mass rho / 2 (lumped) or rho / 3 (consistent).
@@ -828,9 +827,10 @@ TEST_F(SolidInvariants, SuddenlyLoadedCubeVibratesAsItsOneDofModel) {
     for (int n = 5; n <= 8; ++n) fix += std::to_string(n) + " 110 0 0 0\n";
     char card[200];
     std::snprintf(card, sizeof card, "1 1.0 %.17g 1e-8 10 0 1 0 0 2 0 0 0 0 0", dt);
-    m.load_cases = "1\nSUDDEN LOAD\n1 1\n0 1 1 0 0 1 1\n5\n0 0 1000\n6\n0 0 1000\n7\n0 0 1000\n8\n0 0 1000\n"
-                   "END OF LOADS\n8 0\n" +
-                   fix + "0\n0\n" + card + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    m.load_cases =
+        "1\nSUDDEN LOAD\n1 1\n0 1 1 0 0 1 1\n5\n0 0 1000\n6\n0 0 1000\n7\n0 0 1000\n8\n0 0 1000\n"
+        "END OF LOADS\n8 0\n" +
+        fix + "0\n0\n" + card + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
     char din[200];
     std::snprintf(din, sizeof din, "0 %.17g 1 %d %d %.17g %.17g 0.25 0.5 0 0 0 0 1 0\n1.0 0 1\n", dt, steps, c.ifmas,
                   c.rayla, c.raylb);
@@ -866,6 +866,75 @@ TEST_F(SolidInvariants, SuddenlyLoadedCubeVibratesAsItsOneDofModel) {
       EXPECT_NEAR(listed[static_cast<std::size_t>(n - 1)], u, 1e-5 * load / stiffness) << "step " << n;
     }
   }
+}
+
+TEST_F(SolidInvariants, LargeDisplacementStateIsTheSameWhateverThePath) {
+  // The clamped block bent by a load spread over its far end (large displacements): one
+  // increment of full Newton, several increments and the modified Newton policies reach the
+  // same state.
+  struct Case {
+    std::string name;
+    int increments, nalgo;
+  };
+  const std::vector<Case> cases = {
+      {"four increments", 4, 2},
+      {"stiffness of the first iteration of each increment", 2, 3},
+      {"stiffness of the second iteration", 2, 4},
+  };
+  const Block b = loaded_block();
+  const Mesh mesh = mesh_of(b);
+  auto run = [&](int increments, int nalgo) {
+    LoadCase lc = block_loads(b, identity(), false);
+    lc.point_loads.clear();
+    for (int k = 0; k <= b.nz; ++k) {
+      for (int j = 0; j <= b.ny; ++j) lc.point_loads.push_back({b.node(3, j, k), {0, 0, 500}});
+    }
+    lc.weight.clear();
+    lc.faces.clear();
+    lc.increments = increments;
+    lc.cards = increment_card(increments, 1.0 / increments, 40, nalgo, 1e-8);
+    return run_case(mesh, lc, "1 1 1 1 0");
+  };
+  ASSERT_EQ(run(1, 2), "");
+  std::vector<Point3> u, r;
+  for (int n = 1; n <= mesh.npoin(); ++n) u.push_back(displacement(n));
+  for (int i = 1; i <= k_->ent.NVFIX; ++i) r.push_back(reaction(i));
+  ASSERT_GT(u.back().z, 0.1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(run(c.increments, c.nalgo), "");
+    EXPECT_NEAR(k_->ent.TFACT, 1.0, 1e-12);
+    for (int n = 1; n <= mesh.npoin(); ++n) {
+      const Point3 want = u[static_cast<std::size_t>(n - 1)], got = displacement(n);
+      EXPECT_NEAR(got.x, want.x, 1e-7) << n;
+      EXPECT_NEAR(got.y, want.y, 1e-7) << n;
+      EXPECT_NEAR(got.z, want.z, 1e-7) << n;
+    }
+    for (int i = 1; i <= k_->ent.NVFIX; ++i) {
+      const Point3 want = r[static_cast<std::size_t>(i - 1)], got = reaction(i);
+      EXPECT_NEAR(got.x, want.x, 1e-3) << i;
+      EXPECT_NEAR(got.y, want.y, 1e-3) << i;
+      EXPECT_NEAR(got.z, want.z, 1e-3) << i;
+    }
+  }
+}
+
+TEST_F(SolidInvariants, DivergingIterationsDoNotEndNormally) {
+  // Modified Newton on a corner load that bends the block far: the residual overflows into
+  // NaN within a few iterations. That is no convergence, however small the NaN ratio looks.
+  const Block b = loaded_block();
+  LoadCase lc = block_loads(b, identity(), false);
+  lc.point_loads = {{b.nodes(), {0, 0, 60000}}};
+  lc.weight.clear();
+  lc.faces.clear();
+  lc.increments = 2;
+  lc.cards = increment_card(2, 0.5, 60, 3, 1e-8);
+  EXPECT_EQ(run_case(mesh_of(b), lc, "1 1 1 1 0"), "STOP:  >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA");
+  EXPECT_EQ(k_->ent.IINCS, 1);
+  EXPECT_LT(k_->ent.IITER, 60);  // stopped at the first ratio that is not finite
+  k_->units.close_all();
+  EXPECT_NE(read("t.mec.sal").find(" ---> NO HAY CONVERGENCIA <-- "), std::string::npos);
+  EXPECT_EQ(read("t.mec.sal").find("WARNING: TOTAL FORCES EQUAL"), std::string::npos);
 }
 
 }  // namespace kesp::test::solid_invariants_test
