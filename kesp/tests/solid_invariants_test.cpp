@@ -163,24 +163,6 @@ Mesh tetrahedra_of(const Mesh& hexa) {
   return m;
 }
 
-// 2 x 2 x 2 hexahedra of a unit cube with its inner node and face centres moved
-// (the face centres within their faces, so that the outer surface stays the
-// cube's).
-Block distorted_cube() {
-  Block b;
-  b.nx = b.ny = b.nz = 2;
-  b.h = 0.5;
-  b.place = [](int i, int j, int k) {
-    Point3 p{0.5 * i, 0.5 * j, 0.5 * k};
-    if (i == 1 && j == 1 && k == 1) return Point3{0.56, 0.43, 0.52};
-    if (i == 1 && j == 1) p.x += 0.07, p.y -= 0.04;
-    if (i == 1 && k == 1) p.x -= 0.05, p.z += 0.06;
-    if (j == 1 && k == 1) p.y += 0.03, p.z -= 0.05;
-    return p;
-  };
-  return b;
-}
-
 // The nodes on the surface of the unit cube.
 std::vector<int> surface_nodes(const Mesh& m) {
   std::vector<int> s;
@@ -272,7 +254,7 @@ TEST_F(SolidInvariants, RigidMotionsStrainNothing) {
   const Point3 shift{0.3, -0.2, 0.1};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Mesh hexa = mesh_of(distorted_cube());
+    const Mesh hexa = mesh_of(distorted_unit_cube());
     const Mesh mesh = c.tetrahedra ? tetrahedra_of(hexa) : hexa;
     const Mat3 f = product(c.q, c.u);
     auto motion = [&](const Point3& x) {
@@ -283,7 +265,7 @@ TEST_F(SolidInvariants, RigidMotionsStrainNothing) {
     for (int n : surface_nodes(mesh))
       lc.fixities.push_back(fixity(n, "111", motion(mesh.nodes[static_cast<std::size_t>(n - 1)])));
     ASSERT_EQ(run_case(mesh, lc, "1 1 1 1 0"), "");
-    const int inner = distorted_cube().node(1, 1, 1);
+    const int inner = distorted_unit_cube().node(1, 1, 1);
     const Point3 expected = motion(mesh.nodes[static_cast<std::size_t>(inner - 1)]);
     const Point3 got = displacement(inner);
     EXPECT_NEAR(got.x, expected.x, 1e-9);
@@ -313,8 +295,8 @@ TEST_F(SolidInvariants, LawOfTheCurrentConfigurationIsObjective) {
   // the stretch alone.
   const Mat3 turn = rotation({1.0, -2.0, 0.7}, 0.7);
   const Mat3 stretch = {{{1.04, 0.02, 0.0}, {0.02, 0.98, -0.01}, {0.0, -0.01, 1.01}}};
-  const Mesh mesh = mesh_of(distorted_cube());
-  const int inner = distorted_cube().node(1, 1, 1);
+  const Mesh mesh = mesh_of(distorted_unit_cube());
+  const int inner = distorted_unit_cube().node(1, 1, 1);
   for (const std::string switches : {"1 1 1 2 0", "1 1 0 2 0"}) {
     SCOPED_TRACE("switches " + switches);
     // The saved records (stress and strain) of every point after the motion f.
@@ -669,12 +651,12 @@ TEST_F(SolidInvariants, TetrahedraPassThePatchTest) {
     for (int a = 0; a < 3; ++a) u[a] = grad[a][0] * x[0] + grad[a][1] * x[1] + grad[a][2] * x[2];
     return Point3{u[0], u[1], u[2]};
   };
-  const Mesh mesh = tetrahedra_of(mesh_of(distorted_cube()));
+  const Mesh mesh = tetrahedra_of(mesh_of(distorted_unit_cube()));
   LoadCase lc;
   for (int n : surface_nodes(mesh))
     lc.fixities.push_back(fixity(n, "111", field(mesh.nodes[static_cast<std::size_t>(n - 1)])));
   ASSERT_EQ(run_case(mesh, lc), "");
-  const int inner = distorted_cube().node(1, 1, 1);
+  const int inner = distorted_unit_cube().node(1, 1, 1);
   const Point3 want = field(mesh.nodes[static_cast<std::size_t>(inner - 1)]), got = displacement(inner);
   EXPECT_NEAR(got.x, want.x, 1e-12);
   EXPECT_NEAR(got.y, want.y, 1e-12);
