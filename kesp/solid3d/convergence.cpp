@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -56,7 +57,7 @@ void conver_v3d_(Kesp& k) {
     const double r = m.TOFOR(j) - m.STFOR(j);
     ftot += m.TOFOR(j) * m.TOFOR(j);
     fres += r * r;
-    e.REMAX = std::max(e.REMAX, std::abs(r));
+    if (!(std::abs(r) <= e.REMAX)) e.REMAX = std::abs(r);  // a NaN residual shows
   }
   ftot = std::sqrt(ftot);
   fres = std::sqrt(fres);
@@ -77,8 +78,9 @@ void conver_v3d_(Kesp& k) {
   }
   const double tiny = 9.999999960041972e-13;
   std::ostream& listing = k.units.at(2).out();
-  if (ftot > tiny) {
-    e.RATIO = 100.0 * fres / ftot;
+  if (ftot > tiny || !std::isfinite(ftot)) {
+    // Total forces that overflowed (or became NaN) give a ratio that is not finite.
+    e.RATIO = std::isfinite(ftot) ? 100.0 * fres / ftot : std::numeric_limits<double>::quiet_NaN();
   } else {
     e.RATIO = tiny;
     veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");

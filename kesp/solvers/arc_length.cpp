@@ -174,11 +174,10 @@ void arcle_v3d_(Kesp& k) {
   }
   e.FACTO += dl;
   e.TFACT += dl;
+  // The loads at restrained dofs grow with the factor too: the reactions balance them.
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_v3d_(k, el);
-    for_each_element_dof(k, [&m, dl](int edof, int g) {
-      if (m.IFFIX(g, 1) == 0) m.TLOAD(edof) += dl * m.RLOAD(edof, 1);
-    });
+    for (int i = 1; i <= e.NEVAB; ++i) m.TLOAD(i) += dl * m.RLOAD(i, 1);
     base5i_v3d_(k, el);
   }
   for (int i = 1; i <= nt; ++i) {

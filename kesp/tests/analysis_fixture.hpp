@@ -66,6 +66,23 @@ struct Block {
   }
 };
 
+// 2 x 2 x 2 hexahedra of a unit cube with the inner node and the face centres moved (the face
+// centres within their faces, so that the outer surface stays the cube's).
+inline Block distorted_unit_cube() {
+  Block b;
+  b.nx = b.ny = b.nz = 2;
+  b.h = 0.5;
+  b.place = [](int i, int j, int k) {
+    Point3 p{0.5 * i, 0.5 * j, 0.5 * k};
+    if (i == 1 && j == 1 && k == 1) return Point3{0.56, 0.43, 0.52};
+    if (i == 1 && j == 1) p.x += 0.07, p.y -= 0.04;
+    if (i == 1 && k == 1) p.x -= 0.05, p.z += 0.06;
+    if (j == 1 && k == 1) p.y += 0.03, p.z -= 0.05;
+    return p;
+  };
+  return b;
+}
+
 // An increment card: KLECT FACTO DTIME TOLER MITER NOUTP(1..4) NALGO KARCL ARCLN NODIS LGRAD IPOST
 // and the 14 flags.
 inline std::string increment_card(int klect, double facto, int miter = 10, int nalgo = 2, double toler = 1.0e-6,

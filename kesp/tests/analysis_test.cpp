@@ -26,22 +26,6 @@ Point3 field(const Point3& p) {
   return {u[0], u[1], u[2]};
 }
 
-// 2 x 2 x 2 distorted hexahedra of a unit cube: the inner node and the face centres moved.
-Block patch_block() {
-  Block b;
-  b.nx = b.ny = b.nz = 2;
-  b.h = 0.5;
-  b.place = [](int i, int j, int k) {
-    Point3 p{0.5 * i, 0.5 * j, 0.5 * k};
-    if (i == 1 && j == 1 && k == 1) return Point3{0.56, 0.43, 0.52};
-    if (i == 1 && j == 1) p.x += 0.07, p.y -= 0.04;
-    if (i == 1 && k == 1) p.x -= 0.05, p.z += 0.06;
-    if (j == 1 && k == 1) p.y += 0.03, p.z -= 0.05;
-    return p;
-  };
-  return b;
-}
-
 // Every boundary node of the block prescribed to the field.
 std::vector<std::string> patch_fixities(const Block& b) {
   std::vector<std::string> f;
@@ -76,7 +60,7 @@ class Analysis : public KespRun {
 };
 
 TEST_F(Analysis, PatchTest) {
-  const Block b = patch_block();
+  const Block b = distorted_unit_cube();
   const double lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
   const double strain[6] = {kGrad[0][0], kGrad[1][1], kGrad[0][1] + kGrad[1][0],
                             kGrad[2][2], kGrad[0][2] + kGrad[2][0], kGrad[1][2] + kGrad[2][1]};
