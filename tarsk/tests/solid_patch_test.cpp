@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string_view>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,18 +152,35 @@ std::vector<std::array<double, 6>> point_stresses(const Set& set, int ngaus) {
   return s;
 }
 
+using ElemFn = void (*)(Tarsk&, std::string_view, const std::string&, const FamilyTaskArgs&);
+using InpdFn = void (*)(Tarsk&, std::string_view, int&, int, const std::string&, int&, veldran::RecordReader*);
+
+// A family case: the set "P" of the family entries ELEM and INPD read from DATA.
+Family family(const char* name, const std::string& data, ElemFn elem, InpdFn inpd,
+              std::function<std::vector<std::array<double, 6>>(Patch&)> stresses, bool uniform = true, bool exact = true,
+              double tol = 1e-12) {
+  return Family{name,
+                data,
+                [elem](Patch& p, const char* code, const FamilyTaskArgs& a) {
+                  return test::stop_message([&] { elem(p.t, code, "P", a); });
+                },
+                [inpd](Patch& p) {
+                  return test::stop_message([&] {
+                    int nelem = 0;
+                    inpd(p.t, "INPUT ", nelem, 0, "P", p.nsets, nullptr);
+                  });
+                },
+                std::move(stresses),
+                uniform,
+                exact,
+                tol};
+}
+
 std::vector<Family> families() {
   std::vector<Family> f;
   auto solag = [](const char* name, const std::string& options, bool uniform, bool exact = true, int secno = 1) {
-    return Family{name,
-                  options + "\n" + element_lines(8, secno),
-                  [](Patch& p, const char* code, const FamilyTaskArgs& a) {
-                    return test::stop_message([&] { ELEM18(p.t, code, "P", a); });
-                  },
-                  [](Patch& p) { return p.read("P"); },
-                  [](Patch& p) { return point_stresses(p.set(), p.set().NGAUS); },
-                  uniform,
-                  exact};
+    return family(name, options + "\n" + element_lines(8, secno), ELEM18, INPD18,
+                  [](Patch& p) { return point_stresses(p.set(), p.set().NGAUS); }, uniform, exact);
   };
   f.push_back(solag("hexahedra, 8 points", "NGAUS 8", true));
   f.push_back(solag("hexahedra, 4 points", "NGAUS 4", true, false));
@@ -171,43 +190,32 @@ std::vector<Family> families() {
   // Section 6 yields at 0.01: every point flows alike.
   f.push_back(solag("hexahedra, plastic", "NGAUS 8", true, true, 6));
   auto prism = [](const char* name, const std::string& options, bool uniform) {
-    return Family{name,
-                  options + "\n" + element_lines(6),
-                  [](Patch& p, const char* code, const FamilyTaskArgs& a) {
-                    return test::stop_message([&] { ELEM16(p.t, code, "P", a); });
-                  },
-                  [](Patch& p) {
-                    return test::stop_message([&] {
-                      int nelem = 0;
-                      INPD16(p.t, "INPUT ", nelem, 0, "P", p.nsets);
-                    });
-                  },
-                  [](Patch& p) { return point_stresses(p.t.ele16.sets[0], 2); },
-                  uniform};
+    return family(name, options + "\n" + element_lines(6), ELEM16, INPD16,
+                  [](Patch& p) { return point_stresses(p.t.ele16.sets[0], 2); }, uniform);
   };
   f.push_back(prism("wedges", "NREQS 0", true));
   f.push_back(prism("wedges, small strains", "SMALL", true));
   f.push_back(prism("wedges, local axes", "LOCAL 2 ALPHA 30", false));
   auto tetra = [](const char* name, const std::string& options, double tol) {
-    return Family{name,
-                  options + "\n" + element_lines(4),
-                  [](Patch& p, const char* code, const FamilyTaskArgs& a) {
-                    return test::stop_message([&] { ELEM04(p.t, code, "P", a); });
-                  },
-                  [](Patch& p) {
-                    return test::stop_message([&] {
-                      int nelem = 0;
-                      INPD04(p.t, "INPUT ", nelem, 0, "P", p.nsets);
-                    });
-                  },
-                  [](Patch& p) { return point_stresses(p.t.ele04.sets[0], 1); },
-                  true,
-                  true,
-                  tol};
+    return family(name, options + "\n" + element_lines(4), ELEM04, INPD04,
+                  [](Patch& p) { return point_stresses(p.t.ele04.sets[0], 1); }, true, true, tol);
   };
   f.push_back(tetra("tetrahedra", "STANDA", 1e-12));
   f.push_back(tetra("tetrahedra, node-averaged", "NREQS 0", 1e-6));
   return f;
+}
+
+// Reads the set, sets it up and gives it the forces of x = F X + c; false after a stop.
+bool deformed(Patch& m, const Family& fam) {
+  const std::string read = fam.read(m);
+  EXPECT_EQ(read, "");
+  const std::string setup = read.empty() ? m.setup() : read;
+  EXPECT_EQ(setup, "");
+  if (!setup.empty()) return false;
+  m.move(deform);
+  const std::string pass = m.pass();
+  EXPECT_EQ(pass, "");
+  return pass.empty();
 }
 
 TEST(SolidPatch, HomogeneousDeformationOfADistortedMesh) {
@@ -215,10 +223,7 @@ TEST(SolidPatch, HomogeneousDeformationOfADistortedMesh) {
     for (bool prismatic : {false, true}) {
       SCOPED_TRACE(std::string(fam.name) + (prismatic ? ", prismatic grid" : ""));
       Patch m(fam.data, fam.task, prismatic);
-      ASSERT_EQ(fam.read(m), "");
-      ASSERT_EQ(m.setup(), "");
-      m.move(deform);
-      ASSERT_EQ(m.pass(), "");
+      ASSERT_TRUE(deformed(m, fam));
       const auto s = fam.stresses(m);
       ASSERT_FALSE(s.empty());
       double scale = 0.0;
@@ -245,10 +250,7 @@ TEST(SolidPatch, TurnedDeformationTurnsTheForces) {
   for (const Family& fam : families()) {
     SCOPED_TRACE(fam.name);
     Patch m(fam.data, fam.task, false);
-    ASSERT_EQ(fam.read(m), "");
-    ASSERT_EQ(m.setup(), "");
-    m.move(deform);
-    ASSERT_EQ(m.pass(), "");
+    ASSERT_TRUE(deformed(m, fam));
     const auto stress = fam.stresses(m);
     const std::vector<double> force = m.t.npo.RESNOD.storage();
     m.move([](const Point& x) { return turn(deform(x)); });
