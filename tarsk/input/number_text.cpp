@@ -17,9 +17,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::optional<double> read_real_token(std::string_view tok) {
-  if (tok.size() > 20) tok = tok.substr(0, 20);
+  // The whole token is converted: a number cut after some characters (a long mantissa with its
+  // exponent) would read as another value or as no number. Tokens come from records of at most
+  // a few dozen characters; a longer one is no number.
+  char norm[128];
+  if (tok.size() >= sizeof norm) return std::nullopt;
   // The token rewritten in the syntax strtod knows: sign, mantissa, 'e', exponent.
-  char norm[32];
   std::size_t k = 0;
   std::size_t i = 0;
   const std::size_t n = tok.size();
@@ -50,7 +53,6 @@ std::optional<double> read_real_token(std::string_view tok) {
 }
 
 std::optional<int> read_int_token(std::string_view tok) {
-  if (tok.size() > 20) tok = tok.substr(0, 20);
   std::size_t i = 0;
   bool neg = false;
   if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) neg = tok[i++] == '-';

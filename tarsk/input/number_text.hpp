@@ -9,10 +9,10 @@ namespace tarsk {
 // A real number of the data file: optional sign, digits with an optional decimal point (at
 // least one digit), optional exponent: E, e, D or d with an optional sign and digits, or a sign
 // and digits right after the mantissa ("1.5-3" is 0.0015). The whole text must match; a value
-// that overflows is no number. Only the first 20 characters are taken.
+// that overflows is no number.
 std::optional<double> read_real_token(std::string_view tok);
 
-// An integer: optional sign and digits, within the 32-bit range; first 20 characters only.
+// An integer: optional sign and digits, within the 32-bit range.
 std::optional<int> read_int_token(std::string_view tok);
 
 // A real truncated toward zero, when it lies in the 32-bit range.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +175,82 @@ TEST(E2eRigid, SquareSpinningInItsPlane) {
     ++records;
   }
   EXPECT_GE(records, 4);
+}
+
+// A box of eight slaves of mass 1 at (+-1, +-0.5, +-0.25) (principal moments 2.5, 8.5 and
+// 10) thrown spinning about an axis that is not principal: with no load its angular momentum
+// about the centre and its kinetic energy stay what they were, while the angular velocity
+// wanders in the body (a body that kept its angular velocity in its own axes would turn its
+// momentum with it). Velocities from the displacements of consecutive steps.
+TEST(E2eRigid, BoxSpinningOffItsAxesKeepsItsAngularMomentum) {
+  const double corner[8][3] = {{-1, -0.5, -0.25}, {1, -0.5, -0.25}, {1, 0.5, -0.25}, {-1, 0.5, -0.25},
+                               {-1, -0.5, 0.25},  {1, -0.5, 0.25},  {1, 0.5, 0.25},  {-1, 0.5, 0.25}};
+  std::string data =
+      "TITLE: A box thrown spinning off its axes\n"
+      "CONTROL NDIME=3 NDOFN=6 NEULR=1\nTIME ENDTM=10.0 DTUSER=0.01\nOUTPUT TOUTD=0.01 TOUTP=100.0\nEND_CONTROL\n"
+      "GEOMETRY_DEFINITION\n  GENERAL\n  SET NSET = BOX\n";
+  for (int n = 0; n < 8; ++n)
+    data += "    " + std::to_string(n + 1) + ' ' + std::to_string(corner[n][0]) + ' ' + std::to_string(corner[n][1]) + ' ' +
+            std::to_string(corner[n][2]) + '\n';
+  data +=
+      "  END_SET\n  SET NSET = HANDLE\n    9 3.0 3.0 3.0\n  END_SET\nEND_GEOMETRY\n"
+      "MATERIAL\n  DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 1.0, POISS = 0.0, DENS = 1.0\nEND_MATERIAL\n"
+      "SECTION\n  DEFINITION: SECNO = 1, SECTYP = TRUSS\n    NUMAT = 1, AREA = 1.0, STYPE = 3\nEND_SECTION\n"
+      "SET_DEFINITION\n  ELM_TYPE: RIGID, ELSNAM = BLOCK\n  NNODE 1 RBNODE 9 TMASS 8\n    SET = BOX\n  END_ELEMENTS\nEND_SET\n"
+      "HISTORY_OUTPUT\n  DISPLACEMENTS\n    1 2 3 4 5 6 7 8\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\n"
+      "INITIAL_CONDITIONS\n  VELOCITIES\n    9 0.0 0.0 0.0 0.3 0.1 0.2\n  END_VELOCITIES\nEND_INITIAL_CONDITIONS\n"
+      "END_STRATEGY\nEND_DATA\n";
+  test::TempDir d;
+  d.write("box.dat", data);
+  ASSERT_EQ(test::run_tarsk(d, "box.dat OUT=box"), 0) << d.read("console.txt");
+  // Positions of the corners at every output time.
+  std::vector<double> times;
+  std::vector<std::array<std::array<double, 3>, 8>> x;
+  veldran::RecordReader p11(d.dir / "box_s1.p11");
+  ASSERT_TRUE(p11.next_record());
+  while (p11.next_record()) {
+    ASSERT_EQ(p11.record_size(), 8u + 8 * 6 * 8);
+    times.push_back(p11.get_real());
+    std::array<std::array<double, 3>, 8> p{};
+    for (int n = 0; n < 8; ++n)
+      for (int i = 0; i < 6; ++i) {
+        const double u = p11.get_real();
+        if (i < 3) p[static_cast<std::size_t>(n)][static_cast<std::size_t>(i)] = corner[n][i] + u;
+      }
+    x.push_back(p);
+  }
+  ASSERT_GE(times.size(), 1000u);
+  // Angular momentum about the centre and kinetic energy at output k (central differences).
+  auto momentum = [&](std::size_t k, double& energy) {
+    std::array<double, 3> L{}, c{};
+    for (const auto& p : x[k])
+      for (std::size_t i = 0; i < 3; ++i) c[i] += p[i] / 8.0;
+    energy = 0.0;
+    const double h = times[k + 1] - times[k - 1];
+    for (std::size_t n = 0; n < 8; ++n) {
+      double r[3], v[3];
+      for (std::size_t i = 0; i < 3; ++i) {
+        r[i] = x[k][n][i] - c[i];
+        v[i] = (x[k + 1][n][i] - x[k - 1][n][i]) / h;
+        energy += 0.5 * v[i] * v[i];
+      }
+      L[0] += r[1] * v[2] - r[2] * v[1];
+      L[1] += r[2] * v[0] - r[0] * v[2];
+      L[2] += r[0] * v[1] - r[1] * v[0];
+    }
+    return L;
+  };
+  double e0 = 0.0;
+  const std::array<double, 3> L0 = momentum(1, e0);
+  const double l0 = std::sqrt(L0[0] * L0[0] + L0[1] * L0[1] + L0[2] * L0[2]);
+  ASSERT_GT(l0, 0.5);
+  for (std::size_t k = 100; k + 1 < times.size(); k += 100) {
+    double e = 0.0;
+    const std::array<double, 3> L = momentum(k, e);
+    SCOPED_TRACE("time " + std::to_string(times[k]));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(L[i], L0[i], 0.005 * l0) << i;
+    EXPECT_NEAR(e, e0, 0.005 * e0);
+  }
 }
 
 // A run resumed from the dump of its fourth step ends with the same final dump as an

@@ -16,7 +16,9 @@ TEST(NumberSyntax, RealTokens) {
       {".", std::nullopt}, {"-", std::nullopt},  {"+", std::nullopt},   {"1e", std::nullopt},
       {"1e+", std::nullopt}, {"1.0E5x", std::nullopt}, {"E5", std::nullopt}, {"1..2", std::nullopt},
       {"1e400", std::nullopt}, {"1,5", std::nullopt},
-      {"123456789012345678901", 12345678901234567890.0},  // only 20 characters are read
+      // Long tokens are read whole: cut after 20 characters they lost their exponent.
+      {"123456789012345678901", 123456789012345678901.0}, {"-5.8132540515029584e-05", -5.8132540515029584e-05},
+      {"0.000000000058132540515029584", 5.8132540515029584e-11}, {"2.7711625096375530E+00", 2.771162509637553},
   };
   for (const auto& [tok, v] : cases) {
     const auto r = read_real_token(tok);
@@ -30,7 +32,8 @@ TEST(NumberSyntax, RealTokens) {
 TEST(NumberSyntax, IntegerTokensAndTruncation) {
   const std::vector<std::pair<std::string, std::optional<int>>> cases = {
       {"42", 42}, {"-7", -7}, {"+3", 3}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-      {"2147483648", std::nullopt}, {"3.", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt}, {"", std::nullopt}};
+      {"2147483648", std::nullopt}, {"3.", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt}, {"", std::nullopt},
+      {"000000000000000000000042", 42}, {"123456789012345678901", std::nullopt}};
   for (const auto& [tok, v] : cases) EXPECT_EQ(read_int_token(tok), v) << tok;
   EXPECT_EQ(truncate_to_int(10.7), 10);
   EXPECT_EQ(truncate_to_int(-2.5), -2);

@@ -86,6 +86,14 @@ RigidMassReport RIGBDY(const ELE10_SET& set, int ndime, int ndofn, int neulr, NP
 RigidMassReport RIGB10(const ELE10_SET& set, int ndime, int ndofn, int neulr, NPO_DB& npo,
                        std::ostream& listing);
 
+// ---- gyroscopic moments ----------------------------------------------------------------
+// Adds to the master's rotational rows of the internal forces RESNOD the gyroscopic moments
+// w x (J w) of the body turning with w (the master's equation velocities, in its axes, which
+// are the principal axes of inertia), J the masses of those equations. Without them a free
+// body turning about an axis that is not principal keeps its angular velocity in its own axes
+// and loses its angular momentum. 3-D bodies whose master's three rotations are equations only.
+void rigid_gyroscopic_moments(const ELE10_SET& set, int ndime, int ndofn, int neulr, NPO_DB& npo);
+
 // ---- surface ---------------------------------------------------------------------------
 // Segments of the body into SURFACE (replacing its segments). False when the body's kind has
 // no segment rule here (wedge solids).

@@ -64,6 +64,9 @@ bool RigidFamily::work(FamilyRun& r, ELE10_SET& set) {
       }
       return true;
     }
+    case FamilyTask::resvpl:
+      rigid_gyroscopic_moments(set, ndime, ndofn, neulr, npo);
+      return true;
     case FamilyTask::dumpin:
       DUMP10(c, set, r.restart_file());
       return true;

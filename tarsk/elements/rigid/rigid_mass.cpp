@@ -406,4 +406,20 @@ RigidMassReport RIGB10(const ELE10_SET& set, int ndime, int ndofn, int neulr, NP
   return rep;
 }
 
+void rigid_gyroscopic_moments(const ELE10_SET& set, int ndime, int ndofn, int neulr, NPO_DB& npo) {
+  const int m = set.MASTER;
+  if (ndime != 3 || neulr != 9 || ndofn < 6 || m < 1 || m > npo.DOFCOD.extent(2)) return;
+  double w[3], J[3];
+  for (int i = 0; i < 3; ++i) {
+    const int q = npo.DOFCOD(4 + i, m);
+    if (q < 1 || q > static_cast<int>(npo.EQVEL.size()) || q > static_cast<int>(npo.EQMAS.size())) return;
+    w[i] = npo.EQVEL(q);
+    // An equation without mass holds the large stand-in value: the body has no inertia there.
+    J[i] = npo.EQMAS(q) < 1e20 ? npo.EQMAS(q) : 0.0;
+  }
+  npo.RESNOD(4, m) += (J[2] - J[1]) * w[1] * w[2];
+  npo.RESNOD(5, m) += (J[0] - J[2]) * w[2] * w[0];
+  npo.RESNOD(6, m) += (J[1] - J[0]) * w[0] * w[1];
+}
+
 }  // namespace tarsk
