@@ -174,6 +174,54 @@ TEST(EdgeTransfer, SamePlanePassesTheDirectionOn) {
   }
 }
 
+// Across any fold, on a mesh turned in space: the direction stays a unit vector in the
+// destination's plane, keeps its component along the shared edge and turns its component
+// across the edge from the source's plane into the destination's (the fold unrolled).
+TEST(EdgeTransfer, AnyFoldOnATurnedMeshKeepsTheAngleToTheEdge) {
+  // A rotation about (1, 2, 2)/3 by 0.9 rad.
+  const double c = std::cos(0.9), sn = std::sin(0.9), a[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+  double rot[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rot[i][j] = (i == j ? c : 0.0) + (1 - c) * a[i] * a[j];
+  rot[0][1] -= sn * a[2], rot[1][0] += sn * a[2], rot[0][2] += sn * a[1];
+  rot[2][0] -= sn * a[1], rot[1][2] -= sn * a[0], rot[2][1] += sn * a[0];
+  auto turn = [&](const Vec3& x) {
+    Vec3 y{};
+    for (int i = 0; i < 3; ++i) y[i] = rot[i][0] * x[0] + rot[i][1] * x[1] + rot[i][2] * x[2];
+    return y;
+  };
+  auto dot = [](const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+  auto cross = [](const Vec3& u, const Vec3& v) {
+    return Vec3{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  };
+  for (const double fold_deg : {30.0, 100.0, 170.0}) {
+    for (const double dir_deg : {20.0, 75.0, 130.0, 250.0}) {
+      SCOPED_TRACE("fold " + std::to_string(fold_deg) + ", direction " + std::to_string(dir_deg));
+      const double f = fold_deg * 3.141592653589793 / 180, t = dir_deg * 3.141592653589793 / 180;
+      TriMesh m;
+      m.nodes = {{1, turn({0, 0, 0})},
+                 {2, turn({1, 0, 0})},
+                 {3, turn({0.4, 1, 0})},
+                 {4, turn({0.7, -std::cos(f), std::sin(f)})}};
+      m.tris = {{1, {1, 2, 3}}, {2, {2, 1, 4}}};
+      std::ostringstream out;
+      Quillon q = context(out, m.tms(), mdf(1, {}));
+      READJUXMESH(q);
+      const Vec3 d = turn({std::cos(t), std::sin(t), 0});
+      for (int i = 0; i < 3; ++i) q.kernel.ELEMENT_DIRS[0][i] = d[i];
+      FIBERSDIR(q, 0, 1, 0, 1);
+      const Vec3 r{q.kernel.ELEMENT_DIRS[1][0], q.kernel.ELEMENT_DIRS[1][1], q.kernel.ELEMENT_DIRS[1][2]};
+      const Vec3 edge = turn({1, 0, 0});
+      const Vec3& ni = q.kernel.ELEMENT_NORMALS[0];
+      const Vec3& nj = q.kernel.ELEMENT_NORMALS[1];
+      EXPECT_NEAR(dot(r, r), 1.0, 1e-12);
+      EXPECT_NEAR(dot(r, nj), 0.0, 1e-12);
+      EXPECT_NEAR(dot(r, edge), dot(d, edge), 1e-12);
+      EXPECT_NEAR(dot(r, cross(nj, edge)), dot(d, cross(ni, edge)), 1e-12);
+    }
+  }
+}
+
 TEST(EdgeTransfer, ConsoleTrace) {
   const Transfer t = transfer({r2, -r2, 0}, true);
   EXPECT_EQ(t.console,

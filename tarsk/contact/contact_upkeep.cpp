@@ -77,8 +77,15 @@ void SURMS4(Tarsk& t) {
 void CDUMP4(Tarsk& t, veldran::RecordWriter& w) {
   using namespace cont4_upkeep;
   const CONT4_DB& db = t.cont4;
-  w.begin().put_int(db.NSURF).put_int(db.NPAIR).put_real(db.SRCHD).put_real(db.DTIME).put_logical(db.WEARIN).end();
+  // The pair forces and pressures are sums of impulses since the last history time: their
+  // time ACCTIM and the pair forces travel too, so that a resumed run writes the same means.
+  w.begin().put_int(db.NSURF).put_int(db.NPAIR).put_real(db.SRCHD).put_real(db.DTIME).put_logical(db.WEARIN);
+  w.put_real(db.ACCTIM).end();
   if (db.WEARIN) put_reals(w, db.WEAR);
+  w.begin();
+  for (int i = 1; i <= db.NPAIR; ++i)
+    for (int k = 1; k <= 3; ++k) w.put_real(i <= db.PFORCE.extent(2) && db.PFORCE.extent(1) == 3 ? db.PFORCE(k, i) : 0.0);
+  w.end();
   for (const PAIR4& p : db.pairs) {
     w.begin().put_text(p.NAME, 30).put_text(p.MASTER, 30).put_text(p.SLAVE, 30);
     w.put_int(p.IMSURF).put_int(p.ISSURF).put_int(p.INDCON).put_int(p.NSNODE).put_int(p.MPOSIT).put_int(p.SPOSIT);
@@ -114,7 +121,7 @@ void CREST4(Tarsk& t, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
   CONT4_DB& db = t.cont4;
   const int npoin = t.ctrl.NPOIN;
-  next_restart_record(c, r, "CREST4", 28, "bad contact head record");
+  next_restart_record(c, r, "CREST4", 36, "bad contact head record");
   const int nsurf = r.get_int(), npair = r.get_int();
   if (nsurf < 0 || npair < 0) RUNEND(c, "CREST4: NEGATIVE NUMBER OF CONTACT SURFACES OR PAIRS");
   db.NSURF = nsurf;
@@ -122,7 +129,10 @@ void CREST4(Tarsk& t, veldran::RecordReader& r) {
   db.SRCHD = r.get_real();
   db.DTIME = r.get_real();
   db.WEARIN = r.get_logical();
+  db.ACCTIM = r.get_real();
+  if (!(db.ACCTIM >= 0.0 && std::isfinite(db.ACCTIM))) RUNEND(c, "CREST4: BAD ACCUMULATED CONTACT TIME");
   if (db.WEARIN) get_reals(c, r, db.WEAR, npoin, 1);
+  get_reals(c, r, db.PFORCE, 3, npair);
   db.pairs.clear();
   for (int k = 0; k < npair; ++k) {
     PAIR4 p;
@@ -205,8 +215,6 @@ void CREST4(Tarsk& t, veldran::RecordReader& r) {
   for (const PAIR4& p : db.pairs)
     if (p.NSNODE != db.surfs[static_cast<std::size_t>(p.ISSURF - 1)].NCNOD)
       RUNEND(c, "CREST4: CONTACT PAIR " + p.NAME + " DOES NOT MATCH ITS SLAVE SURFACE");
-  db.PFORCE.deallocate();
-  db.PFORCE.allocate(3, db.NPAIR);
 }
 
 }  // namespace tarsk

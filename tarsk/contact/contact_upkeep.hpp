@@ -25,9 +25,10 @@ void CUPDL4(Tarsk& t);
 void UPNDC4(Tarsk& t, SURF4& s, bool& changed);
 void CHSUR4(Tarsk& t, SURF4& s, bool found, const FArray<int>& triangles);
 
-// The contact section of the restart file: module values, wear, every pair with its slave-node
+// The contact section of the restart file: module values (with the time over which the pair
+// forces and pressures are summed), wear, the pair forces, every pair with its slave-node
 // state and every surface with its arrays. The reader checks every count and size it reads
-// against the record that holds it and the model's node count, then zeroes the pair forces.
+// against the record that holds it and the model's node count.
 void CDUMP4(Tarsk& t, veldran::RecordWriter& w);
 void CREST4(Tarsk& t, veldran::RecordReader& r);
 

@@ -77,11 +77,16 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   db.pairs[1].INITED = true;
   db.surfs[2].SNORM(3, 1) = 1.0;
   db.surfs[1].CENTM(2, 2) = 0.75;
+  // Sums of impulses since the last history time, and that time.
+  db.PFORCE.allocate(3, 3);
+  db.PFORCE(3, 2) = -4.5;
+  db.ACCTIM = 0.375;
   const std::string first = dump(a.t);
-  // Head, wear; pairs of 5, 3, 3 records; surfaces: SHEET (head, nodes, segments, normals,
-  // positions), DIE (head, segments, neighbours, centroids, reversed pair), FOLD (head,
-  // nodes, segments, neighbours, centroids, normals, positions, segment normals).
-  EXPECT_EQ(records(first), 2 + 11 + 5 + 6 + 8);
+  // Head, wear, pair forces; pairs of 5, 3, 3 records; surfaces: SHEET (head, nodes,
+  // segments, normals, positions), DIE (head, segments, neighbours, centroids, reversed
+  // pair), FOLD (head, nodes, segments, neighbours, centroids, normals, positions, segment
+  // normals).
+  EXPECT_EQ(records(first), 3 + 11 + 5 + 6 + 8);
 
   ContactRun b(grid_nodes(3, 3));
   std::istringstream in(first);
@@ -92,6 +97,8 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   EXPECT_EQ(b.t.cont4.pairs[0].WRINK(2), 0.01);
   EXPECT_TRUE(b.t.cont4.pairs[1].INITED);
   EXPECT_EQ(b.t.cont4.PFORCE.extent(2), 3);
+  EXPECT_EQ(b.t.cont4.PFORCE(3, 2), -4.5);
+  EXPECT_EQ(b.t.cont4.ACCTIM, 0.375);
   EXPECT_EQ(b.t.cont4.DTIME, 2e-6);
 
   // A model of another node count cannot take the wear or the node positions.
@@ -104,6 +111,11 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   veldran::RecordReader r3(in3, "dump");
   EXPECT_EQ(test::stop_message([&] { CREST4(c.t, r3); }),
             "CREST4: NODE POSITIONS OF CONTACT SURFACE SHEET HOLD 9 NODES, THE MODEL HAS 12");
+  // A damaged summing time is refused.
+  db.ACCTIM = -1.0;
+  std::istringstream in4(dump(a.t));
+  veldran::RecordReader r4(in4, "dump");
+  EXPECT_EQ(test::stop_message([&] { CREST4(b.t, r4); }), "CREST4: BAD ACCUMULATED CONTACT TIME");
 }
 
 // A change of mesh that deletes labels 9 and 12: the segment-card die loses its two segments
