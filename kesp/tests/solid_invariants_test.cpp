@@ -847,6 +847,20 @@ TEST_F(SolidInvariants, SuddenlyLoadedCubeVibratesAsItsOneDofModel) {
       u = un, a = an;
       EXPECT_NEAR(listed[static_cast<std::size_t>(n - 1)], u, 1e-5 * load / stiffness) << "step " << n;
     }
+    // Every step ends in equilibrium, so the power of the loads is the deformation, kinetic
+    // and dissipated power: the balance the listing gives after every step.
+    std::vector<double> balance, input;
+    for (const std::string& line : lines("t.mec.sal")) {
+      const std::size_t colon = line.find(':');
+      if (line.rfind(" Pot. (def.)+(cin.)+(disip.):", 0) == 0) balance.push_back(std::stod(line.substr(colon + 1)));
+      if (line.rfind(" Pot. introducida           :", 0) == 0) input.push_back(std::stod(line.substr(colon + 1)));
+    }
+    ASSERT_EQ(balance.size(), static_cast<std::size_t>(steps));
+    ASSERT_EQ(input.size(), balance.size());
+    double largest = 0.0;
+    for (double x : input) largest = std::max(largest, std::abs(x));
+    ASSERT_GT(largest, 0.0);
+    for (std::size_t i = 0; i < input.size(); ++i) EXPECT_NEAR(balance[i], input[i], 1e-5 * largest) << "step " << i + 1;
   }
 }
 
