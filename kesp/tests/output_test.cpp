@@ -314,6 +314,40 @@ TEST_F(Output, ShearBlockResultBlocks) {
   EXPECT_EQ(active[0].substr(0, 6), "     2");
 }
 
+TEST_F(Output, EveryHexahedronWritesThePointsOfTheSet) {
+  // The head defines eight points per hexahedron: an element of the one-point rule writes its
+  // centre value at each of them, whatever rule the element last unpacked has.
+  struct Case {
+    std::string name, rule1, rule2;
+  };
+  const std::vector<Case> cases = {
+      {"one-point elements", "1 1", "1 1"},
+      {"a one-point element before an eight-point one", "1 1", "2 1"},
+      {"a one-point element last", "2 1", "1 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model m = shear_model(output_card(0, 0, 0, 3));
+    const std::string rule = " 6 1 8 2 1 ";
+    std::size_t at = m.elements.find(rule);
+    m.elements.replace(at, rule.size(), " 6 1 8 " + c.rule1 + " ");
+    at = m.elements.find(rule, at + 1);
+    m.elements.replace(at, rule.size(), " 6 1 8 " + c.rule2 + " ");
+    std::filesystem::remove(dir_ / "t.post.res");
+    ASSERT_EQ(run_model(m.text()), "");
+    k_->units.close_all();
+    EXPECT_NE(read("t.post.res").find(" Number of Gauss Points:   8\n"), std::string::npos);
+    const std::vector<std::string> values = block("t.post.res", "STRESSES-00");
+    ASSERT_EQ(values.size(), 16u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(values[i].substr(0, 6), i == 0 ? "     1" : i == 8 ? "     2" : "      ");
+      const std::vector<double> v = numbers_of(values[i], 6);
+      ASSERT_EQ(v.size(), 6u);
+      for (int q = 0; q < 6; ++q) EXPECT_NEAR(v[static_cast<std::size_t>(q)], q == 3 ? kG * kGamma : 0.0, 1e-9) << i;
+    }
+  }
+}
+
 TEST_F(Output, PostCodeSelectsTheBlocks) {
   struct Case {
     int ipost;
