@@ -1038,4 +1038,49 @@ TEST_F(SolidInvariants, ResultFilesAgreeWithTheState) {
   }
 }
 
+
+TEST_F(SolidInvariants, CantileverApproachesBeamTheory) {
+  // A clamped beam 10 x 1 x 1 under an end load: the mean tip deflection approaches
+  // P L^3 / (3 E I) + P L / (k G A) from below as the mesh is refined.
+  const double length = 10.0, load = 100.0;
+  const double inertia = 1.0 / 12.0, mu = kE / (2 * (1 + kNu));
+  const double beam = load * std::pow(length, 3) / (3 * kE * inertia) + load * length / (5.0 / 6.0 * mu);
+  double previous = 0.0;
+  for (int n : {1, 2, 4}) {
+    SCOPED_TRACE(n);
+    Block b;
+    b.nx = 8 * n;
+    b.ny = b.nz = n;
+    b.h = 1.0 / n;
+    const Mesh mesh = mesh_of(b);
+    LoadCase lc;
+    for (int k = 0; k <= b.nz; ++k) {
+      for (int j = 0; j <= b.ny; ++j) {
+        lc.fixities.push_back(fixity(b.node(0, j, k), "111", {0, 0, 0}));
+        const double share = (j == 0 || j == b.ny ? 0.5 : 1.0) * (k == 0 || k == b.nz ? 0.5 : 1.0) / (n * n);
+        lc.point_loads.push_back({b.node(b.nx, j, k), {0, 0, load * share}});
+      }
+    }
+    Model m = mesh.model();
+    // The block is 8 long: stretched to the beam's length.
+    m.coordinates.clear();
+    for (int i = 1; i <= mesh.npoin(); ++i) {
+      const Point3 p = mesh.nodes[static_cast<std::size_t>(i - 1)];
+      m.coordinates += std::to_string(i) + " " + format_point({p.x * length / 8, p.y, p.z}) + "\n";
+    }
+    m.load_cases = "1\n" + lc.text(mesh.npoin());
+    ASSERT_EQ(run_model(m.text()), "");
+    double tip = 0.0;
+    for (int k = 0; k <= b.nz; ++k) {
+      for (int j = 0; j <= b.ny; ++j) tip += displacement(b.node(b.nx, j, k)).z / ((b.ny + 1) * (b.nz + 1));
+    }
+    // Fully integrated hexahedra are too stiff in bending on coarse meshes (0.56, 0.83, 0.94
+    // of the beam's deflection for 1, 2 and 4 elements through the depth; 0.97 for 6).
+    EXPECT_GT(tip, previous);
+    EXPECT_LT(tip, 1.005 * beam);
+    previous = tip;
+  }
+  EXPECT_GT(previous, 0.93 * beam);
+}
+
 }  // namespace kesp::test::solid_invariants_test
