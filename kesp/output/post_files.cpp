@@ -155,11 +155,13 @@ void write_point_blocks(Kesp& k, std::ostream& out, Block block, int variable, i
             if (match) slot = m.LOCMA(e.LPROP, y, i);
           }
         }
+        // An element of a one-point rule gives its one value at every point of the set.
+        const bool centre = tetra || e.NGAUX * e.NGAUY * e.NGAUZ == 1;
         for (int q = 0; q < points; ++q) {
           double v[6] = {};
           if (i == 0 || match) {
-            const std::int64_t row = tetra ? m.POS_12(el, 1, 1, 1, slot + 1, state)
-                                           : m.POS_12(el, kHexaPointX[q], kHexaPointY[q], kHexaPointZ[q], slot + 1, state);
+            const std::int64_t row = centre ? m.POS_12(el, 1, 1, 1, slot + 1, state)
+                                            : m.POS_12(el, kHexaPointX[q], kHexaPointY[q], kHexaPointZ[q], slot + 1, state);
             if (block == Block::variable) {
               v[0] = m.BAS2_V3D.record(row)[variable - 1];
             } else {
@@ -254,10 +256,8 @@ void pospro_v3d_(Kesp& k, int state) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   if (!e.post_files_written || output_skipped_v3d(k, true)) return;
-  // The point count of the element in force, at most the points the head defines.
-  const int set_points = tetra_set(e) ? 1 : 8;
-  int points = e.NGAUX * e.NGAUY * e.NGAUZ;
-  if (points > set_points) points = set_points;
+  // Every element writes the points the head defines for the set.
+  const int points = tetra_set(e) ? 1 : 8;
   MaterialLayers t = material_layers(k);
   std::ostream& out = k.units.at(4).out();
   if (e.IPOST >= 2) pos_disp_v3d_(k, out);

@@ -88,6 +88,18 @@ class Output : public KespRun {
     for (i += 3; i < all.size() && all[i] != " End Values"; ++i) out.push_back(all[i]);
     return out;
   }
+  // The stress block of the sheared pair: Sxy = G gamma at every point; eight lines per
+  // element, the first with its number.
+  void expect_sheared_stress_block() const {
+    const std::vector<std::string> values = block("t.post.res", "STRESSES-00");
+    ASSERT_EQ(values.size(), 16u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(values[i].substr(0, 6), i == 0 ? "     1" : i == 8 ? "     2" : "      ");
+      const std::vector<double> v = numbers_of(values[i], 6);
+      ASSERT_EQ(v.size(), 6u);
+      for (int c = 0; c < 6; ++c) EXPECT_NEAR(v[static_cast<std::size_t>(c)], c == 3 ? kG * kGamma : 0.0, 1e-9) << i;
+    }
+  }
   // The second item of every Result line: the block names in file order.
   std::vector<std::string> block_names(const std::string& file) const {
     std::vector<std::string> names;
@@ -272,15 +284,7 @@ TEST_F(Output, ShearBlockResultBlocks) {
   EXPECT_NE(read("t.post.res").find(" Result \"DISPLACEMENTS\" \"DISPLACEMENTS\"    1.00000000000000       Vector "
                                     "Onnodes\n ComponentNames \"DX\" \"DY\" \"DZ\"\n Values\n"),
             std::string::npos);
-  // Sxy = G gamma at every point; eight lines per element, the first with its number.
-  const std::vector<std::string> values = block("t.post.res", "STRESSES-00");
-  ASSERT_EQ(values.size(), 16u);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    EXPECT_EQ(values[i].substr(0, 6), i == 0 ? "     1" : i == 8 ? "     2" : "      ");
-    const std::vector<double> v = numbers_of(values[i], 6);
-    ASSERT_EQ(v.size(), 6u);
-    for (int c = 0; c < 6; ++c) EXPECT_NEAR(v[static_cast<std::size_t>(c)], c == 3 ? kG * kGamma : 0.0, 1e-9) << i;
-  }
+  expect_sheared_stress_block();
   // The nodes at y = 1 moved by gamma.
   const std::vector<std::string> nodes = block("t.post.res", "DISPLACEMENTS");
   ASSERT_EQ(nodes.size(), 12u);
@@ -312,6 +316,33 @@ TEST_F(Output, ShearBlockResultBlocks) {
   const std::vector<std::string> active = block("t.post.res", "STRESSES-00");
   ASSERT_EQ(active.size(), 8u);
   EXPECT_EQ(active[0].substr(0, 6), "     2");
+}
+
+TEST_F(Output, EveryHexahedronWritesThePointsOfTheSet) {
+  // The head defines eight points per hexahedron: an element of the one-point rule writes its
+  // centre value at each of them, whatever rule the element last unpacked has.
+  struct Case {
+    std::string name, rule1, rule2;
+  };
+  const std::vector<Case> cases = {
+      {"one-point elements", "1 1", "1 1"},
+      {"a one-point element before an eight-point one", "1 1", "2 1"},
+      {"a one-point element last", "2 1", "1 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model m = shear_model(output_card(0, 0, 0, 3));
+    const std::string rule = " 6 1 8 2 1 ";
+    std::size_t at = m.elements.find(rule);
+    m.elements.replace(at, rule.size(), " 6 1 8 " + c.rule1 + " ");
+    at = m.elements.find(rule, at + 1);
+    m.elements.replace(at, rule.size(), " 6 1 8 " + c.rule2 + " ");
+    std::filesystem::remove(dir_ / "t.post.res");
+    ASSERT_EQ(run_model(m.text()), "");
+    k_->units.close_all();
+    EXPECT_NE(read("t.post.res").find(" Number of Gauss Points:   8\n"), std::string::npos);
+    expect_sheared_stress_block();
+  }
 }
 
 TEST_F(Output, PostCodeSelectsTheBlocks) {

@@ -847,6 +847,21 @@ TEST_F(SolidInvariants, SuddenlyLoadedCubeVibratesAsItsOneDofModel) {
       u = un, a = an;
       EXPECT_NEAR(listed[static_cast<std::size_t>(n - 1)], u, 1e-5 * load / stiffness) << "step " << n;
     }
+    // Every step ends in equilibrium, so the power of the loads is the deformation, kinetic
+    // and dissipated power: the balance the listing gives after every step.
+    std::vector<double> balance, input;
+    for (const std::string& line : lines("t.mec.sal")) {
+      const std::size_t colon = line.find(':');
+      if (line.rfind(" Pot. (def.)+(cin.)+(disip.):", 0) == 0) balance.push_back(std::stod(line.substr(colon + 1)));
+      if (line.rfind(" Pot. introducida           :", 0) == 0) input.push_back(std::stod(line.substr(colon + 1)));
+    }
+    ASSERT_EQ(balance.size(), static_cast<std::size_t>(steps));
+    ASSERT_EQ(input.size(), balance.size());
+    double largest = 0.0;
+    for (double x : input) largest = std::max(largest, std::abs(x));
+    ASSERT_GT(largest, 0.0);
+    for (std::size_t i = 0; i < input.size(); ++i)
+      EXPECT_NEAR(balance[i], input[i], 1e-5 * largest) << "step " << i + 1;
   }
 }
 
@@ -917,6 +932,155 @@ TEST_F(SolidInvariants, DivergingIterationsDoNotEndNormally) {
   k_->units.close_all();
   EXPECT_NE(read("t.mec.sal").find(" ---> NO HAY CONVERGENCIA <-- "), std::string::npos);
   EXPECT_EQ(read("t.mec.sal").find("WARNING: TOTAL FORCES EQUAL"), std::string::npos);
+}
+
+TEST_F(SolidInvariants, ResultFilesAgreeWithTheState) {
+  // The loaded block with its nodes shuffled and renumbered by the search: the listing and the
+  // post-processor files give every node, reaction and point the values of the run's state.
+  const Block b = loaded_block();
+  const Mesh hexa = mesh_of(b);
+  const int npoin = hexa.npoin();
+  std::vector<int> to(static_cast<std::size_t>(npoin) + 1);
+  for (int n = 1; n <= npoin; ++n) to[static_cast<std::size_t>(n)] = 1 + (n - 1) * 7 % npoin;
+  Mesh mesh = hexa;
+  for (int n = 1; n <= npoin; ++n) {
+    mesh.nodes[static_cast<std::size_t>(to[static_cast<std::size_t>(n)] - 1)] =
+        hexa.nodes[static_cast<std::size_t>(n - 1)];
+  }
+  for (std::vector<int>& e : mesh.elements) {
+    for (int& a : e) a = to[static_cast<std::size_t>(a)];
+  }
+  LoadCase lc;
+  lc.point_loads = {{to[static_cast<std::size_t>(b.node(3, 1, 2))], {20, 40, 30}}, {npoin, {10, -30, 200}}};
+  for (int k = 0; k <= b.nz; ++k) {
+    for (int j = 0; j <= b.ny; ++j)
+      lc.fixities.push_back(fixity(to[static_cast<std::size_t>(b.node(0, j, k))], "111", {0, 0, 0}));
+  }
+  lc.cards = "1 1.0 1.0 1e-8 10 0 2 0 0 2 0 0 0 0 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  ASSERT_EQ(run_case(mesh, lc, "1 0 1 1 0", 5, 1), "");
+  ASSERT_LT(k_->ent.NBANDA, k_->ent.NBANDASRENU);
+  k_->units.close_all();
+  auto numbers = [](const std::string& line) {
+    std::istringstream in(line);
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    return v;
+  };
+  // The listing: a line per node after the displacement head, one per fixity record after the
+  // reaction head.
+  const std::vector<std::string> listing = lines("t.mec.sal");
+  std::size_t at = 0;
+  while (at < listing.size() && listing[at].find("X-DESP.") == std::string::npos) ++at;
+  ASSERT_LT(at + npoin, listing.size());
+  for (int n = 1; n <= npoin; ++n) {
+    const std::vector<double> v = numbers(listing[at + static_cast<std::size_t>(n)]);
+    ASSERT_EQ(v.size(), 4u) << listing[at + static_cast<std::size_t>(n)];
+    const Point3 u = displacement(n);
+    EXPECT_EQ(v[0], n);
+    EXPECT_NEAR(v[1], u.x, 5e-6 * std::abs(u.x) + 1e-12) << n;
+    EXPECT_NEAR(v[2], u.y, 5e-6 * std::abs(u.y) + 1e-12) << n;
+    EXPECT_NEAR(v[3], u.z, 5e-6 * std::abs(u.z) + 1e-12) << n;
+  }
+  while (at < listing.size() && listing[at].find("X-REAC.") == std::string::npos) ++at;
+  ASSERT_LT(at + lc.fixities.size(), listing.size());
+  for (int i = 1; i <= k_->ent.NVFIX; ++i) {
+    const std::vector<double> v = numbers(listing[at + static_cast<std::size_t>(i)]);
+    ASSERT_EQ(v.size(), 4u);
+    const Point3 r = reaction(i);
+    EXPECT_EQ(v[0], std::stoi(lc.fixities[static_cast<std::size_t>(i - 1)]));
+    EXPECT_NEAR(v[1], r.x, 5e-6 * std::abs(r.x) + 1e-9) << i;
+    EXPECT_NEAR(v[2], r.y, 5e-6 * std::abs(r.y) + 1e-9) << i;
+    EXPECT_NEAR(v[3], r.z, 5e-6 * std::abs(r.z) + 1e-9) << i;
+  }
+  // The mesh file: the coordinates and the element nodes as given.
+  const std::vector<std::string> msh = lines("t.post.msh");
+  for (int n = 1; n <= npoin; ++n) {
+    const std::vector<double> v = numbers(msh[static_cast<std::size_t>(1 + n)]);
+    const Point3& p = mesh.nodes[static_cast<std::size_t>(n - 1)];
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0], n);
+    EXPECT_NEAR(v[1], p.x, 1e-6);
+    EXPECT_NEAR(v[2], p.y, 1e-6);
+    EXPECT_NEAR(v[3], p.z, 1e-6);
+  }
+  for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
+    const std::vector<double> v = numbers(msh[static_cast<std::size_t>(npoin) + 4 + e]);
+    ASSERT_EQ(v.size(), 10u);
+    for (std::size_t a = 0; a < 8; ++a) EXPECT_EQ(v[a + 1], mesh.elements[e][a]) << e + 1;
+  }
+  // The results file: the displacement block by node, the stress block by element and point.
+  const std::vector<std::string> res = lines("t.post.res");
+  at = 0;
+  while (at < res.size() && res[at].find("\"DISPLACEMENTS\"") == std::string::npos) ++at;
+  at += 3;
+  for (int n = 1; n <= npoin; ++n) {
+    const std::vector<double> v = numbers(res[at + static_cast<std::size_t>(n - 1)]);
+    const Point3 u = displacement(n);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0], n);
+    EXPECT_NEAR(v[1], u.x, 1e-14);
+    EXPECT_NEAR(v[2], u.y, 1e-14);
+    EXPECT_NEAR(v[3], u.z, 1e-14);
+  }
+  while (at < res.size() && res[at].find("STRESSES-00") == std::string::npos) ++at;
+  at += 3;
+  static const int grid[8][3] = {{1, 1, 1}, {1, 2, 1}, {2, 2, 1}, {2, 1, 1},
+                                 {1, 1, 2}, {1, 2, 2}, {2, 2, 2}, {2, 1, 2}};
+  for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) {
+    for (int q = 0; q < 8; ++q, ++at) {
+      std::vector<double> v = numbers(res[at]);
+      if (q == 0) v.erase(v.begin());
+      ASSERT_EQ(v.size(), 6u);
+      const double* r = stress(el, grid[q][0], grid[q][1], grid[q][2]);
+      const double want[6] = {r[0], r[1], r[3], r[2], r[4], r[5]};
+      for (int c = 0; c < 6; ++c) EXPECT_NEAR(v[static_cast<std::size_t>(c)], want[c], 1e-9 * std::abs(want[c]) + 1e-9);
+    }
+  }
+}
+
+
+TEST_F(SolidInvariants, CantileverApproachesBeamTheory) {
+  // A clamped beam 10 x 1 x 1 under an end load: the mean tip deflection approaches
+  // P L^3 / (3 E I) + P L / (k G A) from below as the mesh is refined.
+  const double length = 10.0, load = 100.0;
+  const double inertia = 1.0 / 12.0, mu = kE / (2 * (1 + kNu));
+  const double beam = load * std::pow(length, 3) / (3 * kE * inertia) + load * length / (5.0 / 6.0 * mu);
+  double previous = 0.0;
+  for (int n : {1, 2, 4}) {
+    SCOPED_TRACE(n);
+    Block b;
+    b.nx = 8 * n;
+    b.ny = b.nz = n;
+    b.h = 1.0 / n;
+    const Mesh mesh = mesh_of(b);
+    LoadCase lc;
+    for (int k = 0; k <= b.nz; ++k) {
+      for (int j = 0; j <= b.ny; ++j) {
+        lc.fixities.push_back(fixity(b.node(0, j, k), "111", {0, 0, 0}));
+        const double share = (j == 0 || j == b.ny ? 0.5 : 1.0) * (k == 0 || k == b.nz ? 0.5 : 1.0) / (n * n);
+        lc.point_loads.push_back({b.node(b.nx, j, k), {0, 0, load * share}});
+      }
+    }
+    Model m = mesh.model();
+    // The block is 8 long: stretched to the beam's length.
+    m.coordinates.clear();
+    for (int i = 1; i <= mesh.npoin(); ++i) {
+      const Point3 p = mesh.nodes[static_cast<std::size_t>(i - 1)];
+      m.coordinates += std::to_string(i) + " " + format_point({p.x * length / 8, p.y, p.z}) + "\n";
+    }
+    m.load_cases = "1\n" + lc.text(mesh.npoin());
+    ASSERT_EQ(run_model(m.text()), "");
+    double tip = 0.0;
+    for (int k = 0; k <= b.nz; ++k) {
+      for (int j = 0; j <= b.ny; ++j) tip += displacement(b.node(b.nx, j, k)).z / ((b.ny + 1) * (b.nz + 1));
+    }
+    // Fully integrated hexahedra are too stiff in bending on coarse meshes (0.56, 0.83, 0.94
+    // of the beam's deflection for 1, 2 and 4 elements through the depth; 0.97 for 6).
+    EXPECT_GT(tip, previous);
+    EXPECT_LT(tip, 1.005 * beam);
+    previous = tip;
+  }
+  EXPECT_GT(previous, 0.93 * beam);
 }
 
 }  // namespace kesp::test::solid_invariants_test
