@@ -13,10 +13,12 @@
 
 #include "bsq_fixture.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "input_fixture.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "lbst_fixture.hpp"
 #include "nbst_fixture.hpp"
 #include "shelt_fixture.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk::shell_invariants_test {
 namespace {
@@ -704,6 +706,69 @@ TEST(ShellInvariants, LbstPatchReproducesTheCurvaturesOfAQuadraticSurface) {
       EXPECT_NEAR(m[5], -2.0 * z12, 1e-4 * a);
     }
 }
+
+#ifdef TARSK_EXE
+
+// A strip of length 10 and width 1 (t 0.5, E 96, nu 0: EI = 1) of the rotation-free FAMILY,
+// clamped along x = 0 (nodes 1 and 101, the fourth code), a tip load P across x = 10, damped
+// to rest by the time 300.
+std::string cantilever(const std::string& family, double p) {
+  std::string d =
+      "TITLE: cantilever strip\nCONTROL NDIME=3 NDOFN=3\nTIME ENDTM=300.0\nOUTPUT TOUTD=100.0 TOUTP=300.0\n"
+      "END_CONTROL\nGEOMETRY_DEFINITION\n GENERAL\n SET NSET = STRIP\n";
+  for (int i = 0; i <= 10; ++i)
+    d += " " + std::to_string(i + 1) + " " + std::to_string(i) + " 0 0\n " + std::to_string(i + 101) + " " +
+         std::to_string(i) + " 1 0\n";
+  d += " END_SET\nEND_GEOMETRY\nMATERIAL\n DEFINITION: MATNO = 1, MATYPE = 1\n YOUNG = 96.0, POISS = 0.0, DENS = 1.0\n"
+       "END_MATERIAL\nSECTION\n DEFINITION: SECNO = 1, SECTYP = SHELL2\n NUMAT = 1, NLAYR = 3, THICK = 0.5\n"
+       "END_SECTION\nSET_DEFINITION\n ELM_TYPE: " +
+       family + ", ELSNAM = STRIP\n NREQS 0\n";
+  int label = 0;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string a = std::to_string(i), b = std::to_string(i + 1), c = std::to_string(i + 101), e = std::to_string(i + 100);
+    if (family == "BSQ") {
+      d += " " + std::to_string(++label) + " 1 " + a + " " + b + " " + c + " " + e + "\n";
+    } else {
+      d += " " + std::to_string(++label) + " 1 " + a + " " + b + " " + c + "\n";
+      d += " " + std::to_string(++label) + " 1 " + a + " " + c + " " + e + "\n";
+    }
+  }
+  d += " END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\n BOUNDARY_CONDITIONS\n 1 1 1 1 1\n 101 1 1 1 1\n"
+       " END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY_OUTPUT\n DISPLACEMENTS\n 11 111\n"
+       " END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\nDAMPING DTYPE=1\n DAMP_SET: all\n AMPLI=1 FREQ=120\n"
+       " 1 2 3 4 5 6 7 8 9 10 11\n 101 102 103 104 105 106 107 108 109 110 111\n END_DAMP_SET\nEND_DAMPING\n"
+       "LOAD_DATA\n LOAD_SET 'tip'\n tip load\n CURVE_DATA, LTYPE = 1, CONST = 1.0\n POINT_LOADS\n";
+  for (const char* n : {"11", "111"}) d += " " + std::string(n) + " 0.0 0.0 " + std::to_string(p / 2) + "\n";
+  return d + " END_POINT_LOADS\n END_SET\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
+}
+
+// The clamped edge of the rotation-free shells: the strip bends as a cantilever beam, tip
+// deflection P L^3 / (3 EI) and tip shortening P^2 L^5 / (15 EI^2).
+TEST(ShellInvariants, ClampedRotationFreeStripsBendAsACantilever) {
+  const double p = 3e-4, w = p * 1000.0 / 3.0, u = p * p * 1e5 / 15.0;
+  for (const char* family : {"LBST", "NBST", "BSQ"}) {
+    SCOPED_TRACE(family);
+    test::TempDir d;
+    d.write("strip.dat", cantilever(family, p));
+    ASSERT_EQ(test::run_tarsk(d, "strip.dat"), 0) << d.read("console.txt");
+    veldran::RecordReader r(d.dir / "strip_s1.p11");
+    std::vector<double> last;
+    while (r.next_record())
+      if (r.record_size() == 7 * 8) {
+        last.assign(7, 0.0);
+        r.get_reals(last);
+      }
+    ASSERT_EQ(last.size(), 7u);
+    EXPECT_NEAR(last[0], 300.0, 1e-3);
+    for (int node = 0; node < 2; ++node) {
+      const double* v = last.data() + 1 + 3 * node;
+      EXPECT_NEAR(v[2], w, 0.015 * w) << "tip deflection";
+      EXPECT_NEAR(-v[0], u, 0.03 * u) << "tip shortening";
+    }
+  }
+}
+
+#endif
 
 }  // namespace
 }  // namespace tarsk::shell_invariants_test
