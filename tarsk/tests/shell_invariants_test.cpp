@@ -563,7 +563,8 @@ TEST(ShellInvariants, IsotropicForcesIgnoreTheElementAxes) {
 }
 
 // A flat mesh of distorted elements stretched and sheared uniformly: every point carries the
-// membrane forces h D E of the Green-Lagrange strain E (plane-stress Hooke), and the inner node
+// same membrane forces, h D E of the Green-Lagrange strain E (plane-stress Hooke) on elastic
+// resultants (layered sections integrate the logarithmic strain instead), and the inner node
 // is in balance.
 TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
   const double F[2][2] = {{1.003, 0.001}, {-0.0005, 0.998}};
@@ -584,6 +585,7 @@ TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
     std::function<Forces(const Mesh&, Membrane*)> run;
     Mesh mesh;
     double young, thick;  // nu 0.25 for all
+    bool hooke = true;    // false: the same forces at every point, of another strain measure
   };
   auto shelt = [](int isec, const std::string& options) {
     return [=](const Mesh& m, Membrane* n) { return shelt_forces(m, isec, options, n); };
@@ -593,7 +595,11 @@ TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
       {"NBST", [](const Mesh& m, Membrane* n) { return nbst_forces(m, 1, false, n); }, flat(triangle_mesh()), 200, 0.1},
       {"BSQ", [](const Mesh& m, Membrane* n) { return bsq_forces(m, 1, 0.15, false, n); }, flat(quad_mesh()), 200, 0.1},
       {"SHELQ", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 1, n); }, flat(rotation_quad_mesh()), 1000, 0.1},
+      {"SHELQ, three layers", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 7, n); }, flat(rotation_quad_mesh()),
+       1000, 0.1, false},
       {"SHELT one point", shelt(1, "NGAUS 1"), flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT one point, three layers", shelt(7, "NGAUS 1"), flat(six_node_mesh()), 1000, 0.1, false},
+      {"SHELT six nodes, three layers", shelt(7, "NGAUS 3"), flat(six_node_mesh()), 1000, 0.1, false},
       {"SHELT one point QUAD", shelt(1, "NGAUS 1 QUAD"), flat(six_node_mesh()), 1000, 0.1},
       {"SHELT six nodes", shelt(1, "NGAUS 3 STYPE 0"), flat(six_node_mesh()), 1000, 0.1},
       {"SHELT six nodes STYPE 1", shelt(2, "NGAUS 3 STYPE 1"), flat(six_node_mesh()), 1000, 0.1},
@@ -607,11 +613,12 @@ TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
     Membrane n;
     const Forces f = k.run(k.mesh, &n);
     ASSERT_FALSE(n.empty());
-    for (std::size_t p = 0; p < n.size(); ++p) {
-      EXPECT_NEAR(n[p][0], n11, 1e-9 * d11) << "point " << p + 1;
-      EXPECT_NEAR(n[p][1], n22, 1e-9 * d11) << "point " << p + 1;
-      EXPECT_NEAR(n[p][2], n12, 1e-9 * d11) << "point " << p + 1;
+    const std::array<double, 3> expected = k.hooke ? std::array<double, 3>{n11, n22, n12} : n[0];
+    if (!k.hooke) {
+      EXPECT_NEAR(n[0][0], n11, 0.02 * n11);
     }
+    for (std::size_t p = 0; p < n.size(); ++p)
+      for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(n[p][c], expected[c], 1e-9 * d11) << "point " << p + 1 << ", N" << c + 1;
     for (std::size_t d = 0; d < 3; ++d) EXPECT_NEAR(f[4][d], 0.0, 1e-9 * d11) << "inner node, direction " << d + 1;
   }
 }
