@@ -35,6 +35,10 @@ struct Mesh {
   Xyz angles;
   std::vector<std::array<double, 9>> systems;
   std::vector<int> clamp;  // the nodal clamp codes of the rotation-free shells (none when empty)
+  // A second step (none when empty): positions and nodal systems, passed after the first so that
+  // the second starts from the plastic state the first left.
+  Xyz cur2;
+  std::vector<std::array<double, 9>> systems2;
 };
 
 // One variant of a mesh: turned by ROT (by columns) and shifted, nodes renumbered by NEWNUM
@@ -101,16 +105,26 @@ Applied apply(const Mesh& m, const Variant& v, int corners) {
     a.mesh.ref[to] = v.turn ? turned(m.ref[from]) : m.ref[from];
     a.mesh.cur[to] = v.turn ? turned(m.cur[from]) : m.cur[from];
     if (!m.clamp.empty()) a.mesh.clamp[to] = m.clamp[from];
+    if (!m.cur2.empty()) {
+      a.mesh.cur2.resize(static_cast<std::size_t>(n));
+      a.mesh.cur2[to] = v.turn ? turned(m.cur2[from]) : m.cur2[from];
+    }
     if (!rotations) continue;
     // The given reference directors are global z: turned, they are the third column of the
     // turn, whose angles the nodes then take.
     a.mesh.angles[to] = v.turn ? std::array<double, 3>{kAngles[0], kAngles[1], kAngles[2]} : m.angles[from];
-    std::array<double, 9> q = m.systems[from];
-    if (v.turn)
-      for (std::size_t c = 0; c < 3; ++c)
-        for (std::size_t i = 0; i < 3; ++i)
-          q[3 * c + i] = r[i] * m.systems[from][3 * c] + r[i + 3] * m.systems[from][3 * c + 1] + r[i + 6] * m.systems[from][3 * c + 2];
-    a.mesh.systems[to] = q;
+    auto system = [&](const std::array<double, 9>& s0) {
+      std::array<double, 9> q = s0;
+      if (v.turn)
+        for (std::size_t c = 0; c < 3; ++c)
+          for (std::size_t i = 0; i < 3; ++i) q[3 * c + i] = r[i] * s0[3 * c] + r[i + 3] * s0[3 * c + 1] + r[i + 6] * s0[3 * c + 2];
+      return q;
+    };
+    a.mesh.systems[to] = system(m.systems[from]);
+    if (!m.systems2.empty()) {
+      a.mesh.systems2.resize(static_cast<std::size_t>(n));
+      a.mesh.systems2[to] = system(m.systems2[from]);
+    }
   }
   const int ne = static_cast<int>(m.elems.size());
   for (int q = 0; q < ne; ++q) {
@@ -217,6 +231,40 @@ Mesh quad_mesh() {
   return m;
 }
 
+// Reference directors along global z; current nodal systems turned from the global axes by a
+// rotation vector that varies over the mesh (bending and transverse shear).
+// The systems turned by FACTOR times that rotation vector.
+std::vector<std::array<double, 9>> turned_systems(const Mesh& m, double factor) {
+  std::vector<std::array<double, 9>> out;
+  for (const auto& p : m.ref) {
+    const double x = p[0], y = p[1];
+    const double th[3] = {factor * (0.08 * y + 0.03), factor * (-0.1 * x + 0.02 * y), factor * 0.04 * x * y};
+    const double a = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
+    const double u[3] = {th[0] / a, th[1] / a, th[2] / a};
+    std::array<double, 9> q{};
+    test::axis_rotation(u, a, q.data());
+    out.push_back(q);
+  }
+  return out;
+}
+void add_rotations(Mesh& m) {
+  m.angles.assign(m.ref.size(), {0.0, 0.0, 0.0});
+  m.systems = turned_systems(m, 1.0);
+}
+
+// The mesh of M with a second step that goes on half as far again.
+template <Mesh (*M)()>
+Mesh two_steps() {
+  Mesh m = M();
+  for (std::size_t n = 0; n < m.ref.size(); ++n) {
+    std::array<double, 3> p{};
+    for (std::size_t d = 0; d < 3; ++d) p[d] = m.ref[n][d] + 1.5 * (m.cur[n][d] - m.ref[n][d]);
+    m.cur2.push_back(p);
+  }
+  if (!m.systems.empty()) m.systems2 = turned_systems(m, 1.5);
+  return m;
+}
+
 // The meshes with their left edge (the nodes of x about 0) clamped.
 template <Mesh (*M)()>
 Mesh clamped_left() {
@@ -276,9 +324,12 @@ Forces lbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
     md.set->start_done = false;
     GAUS14(md.t(), *md.set);
   }
-  for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
-    for (int d = 1; d <= 3; ++d) md.t().npo.COORCU(d, n) = m.cur[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
-  EXPECT_EQ(md.pass(), 0);
+  for (const Xyz* cur : {&m.cur, &m.cur2}) {
+    if (cur->empty()) continue;
+    for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
+      for (int d = 1; d <= 3; ++d) md.t().npo.COORCU(d, n) = (*cur)[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
+    EXPECT_EQ(md.pass(), 0);
+  }
   for (int p = 1; p <= md.set->NELEM; ++p) add_membrane(mem, md.res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
@@ -296,8 +347,11 @@ Forces bsq_forces(const Mesh& m, int isec, double stab_mem, bool large = true, M
   md.set->angle = g_angle;
   GAUS25(md.t(), *md.set);
   md.set->stab_mem = stab_mem;
-  md.place(m.cur);
-  EXPECT_EQ(md.pass(), 0);
+  for (const Xyz* cur : {&m.cur, &m.cur2}) {
+    if (cur->empty()) continue;
+    md.place(*cur);
+    EXPECT_EQ(md.pass(), 0);
+  }
   for (int p = 1; p <= md.set->NELEM; ++p) add_membrane(mem, md.set->res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
@@ -319,12 +373,15 @@ Forces nbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
   for (std::size_t n = 0; n < m.clamp.size(); ++n) t.npo.RFSFIX(static_cast<int>(n) + 1) = m.clamp[n];
   TOAR13(t.c_input, s);
   GAUS13(t, s);
-  for (int n = 1; n <= t.ctrl.NPOIN; ++n)
-    for (int d = 1; d <= 3; ++d) t.npo.COORCU(d, n) = m.cur[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
-  t.npo.RESNOD.fill(0.0);
-  int istop = 0;
-  RESV13(t, s, 0.0, istop);
-  EXPECT_EQ(istop, 0);
+  for (const Xyz* cur : {&m.cur, &m.cur2}) {
+    if (cur->empty()) continue;
+    for (int n = 1; n <= t.ctrl.NPOIN; ++n)
+      for (int d = 1; d <= 3; ++d) t.npo.COORCU(d, n) = (*cur)[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
+    t.npo.RESNOD.fill(0.0);
+    int istop = 0;
+    RESV13(t, s, 0.0, istop);
+    EXPECT_EQ(istop, 0);
+  }
   for (int p = 1; p <= s.NELEM; ++p) add_membrane(mem, s.res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= t.ctrl.NPOIN; ++n)
@@ -348,6 +405,9 @@ TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
       {"LBST clamped", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, clamped_left<triangle_mesh>, 3},
       {"NBST clamped", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, clamped_left<triangle_mesh>, 3},
       {"BSQ clamped", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, clamped_left<quad_mesh>, 4},
+      {"LBST two steps", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, two_steps<triangle_mesh>, 3},
+      {"NBST two steps", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, two_steps<triangle_mesh>, 3},
+      {"BSQ two steps", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, two_steps<quad_mesh>, 4},
       {"BSQ junction", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_junction, 4},
       {"BSQ", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_mesh, 4},
       {"BSQ with membrane stabilisation", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.15); }, quad_mesh, 4,
@@ -368,21 +428,6 @@ TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
         expect_same_forces(base, back_to_original(a, v, resnod, 3), v.name);
       }
     }
-}
-
-// Reference directors along global z; current nodal systems turned from the global axes by a
-// rotation vector that varies over the mesh (bending and transverse shear).
-void add_rotations(Mesh& m) {
-  for (const auto& p : m.ref) {
-    const double x = p[0], y = p[1];
-    const double th[3] = {0.08 * y + 0.03, -0.1 * x + 0.02 * y, 0.04 * x * y};
-    const double a = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
-    const double u[3] = {th[0] / a, th[1] / a, th[2] / a};
-    std::array<double, 9> q{};
-    test::axis_rotation(u, a, q.data());
-    m.angles.push_back({0.0, 0.0, 0.0});
-    m.systems.push_back(q);
-  }
 }
 
 // The triangles of triangle_mesh() with a node at the middle of every side, on the card after
@@ -430,12 +475,18 @@ void place_nodes(test::ShellRun& r, const Mesh& m) {
     for (int d = 1; d <= 3; ++d) r.t.npo.EULANG(d, n) = m.angles[k][static_cast<std::size_t>(d - 1)];
   }
 }
-void move_nodes(test::ShellRun& r, const Mesh& m) {
+// The positions and systems of the first step (SECOND: of the second); false when M has no such step.
+bool move_nodes(test::ShellRun& r, const Mesh& m, bool second = false) {
+  const Xyz& cur = second ? m.cur2 : m.cur;
+  const std::vector<std::array<double, 9>>& sys = second ? m.systems2 : m.systems;
+  if (cur.empty()) return false;
+  r.t.npo.RESNOD.fill(0.0);
   for (int n = 1; n <= r.t.ctrl.NPOIN; ++n) {
     const std::size_t k = static_cast<std::size_t>(n - 1);
-    for (int d = 1; d <= 3; ++d) r.t.npo.COORCU(d, n) = m.cur[k][static_cast<std::size_t>(d - 1)];
-    for (int i = 1; i <= 9; ++i) r.t.npo.NODSYS(i, n) = m.systems[k][static_cast<std::size_t>(i - 1)];
+    for (int d = 1; d <= 3; ++d) r.t.npo.COORCU(d, n) = cur[k][static_cast<std::size_t>(d - 1)];
+    for (int i = 1; i <= 9; ++i) r.t.npo.NODSYS(i, n) = sys[k][static_cast<std::size_t>(i - 1)];
   }
+  return true;
 }
 
 std::string cards(const Mesh& m, int isec) {
@@ -464,8 +515,8 @@ Forces shelq_forces(const Mesh& m, int isec, Membrane* mem = nullptr) {
   ELE06_SET& set = r.t.ele06.sets.front();
   int ierr = 0;
   GAUSS6(set, r.t.npo.COORIN, r.t.npo.EULANG, ierr, r.listing);
-  move_nodes(r, m);
-  RESVP6(r.t, set, ierr);
+  for (const bool second : {false, true})
+    if (move_nodes(r, m, second)) RESVP6(r.t, set, ierr);
   EXPECT_EQ(ierr, 0);
   for (const ELE06_ELM& e : set.elems)
     for (int g = 0; g < 4; ++g) add_membrane(mem, e.STRSG.data() + 8 * g);
@@ -481,8 +532,8 @@ Forces shelt_forces(const Mesh& m, int isec, const std::string& options, Membran
   EXPECT_EQ(r.read_shelt("SHEET"), "");
   ACVDF7(r.t, r.set());
   EXPECT_EQ(r.setup(), "");
-  move_nodes(r, m);
-  RESVP7(r.t, r.set(), r.ierr);
+  for (const bool second : {false, true})
+    if (move_nodes(r, m, second)) RESVP7(r.t, r.set(), r.ierr);
   EXPECT_EQ(r.ierr, 0);
   for (const ELE07_ELM& e : r.set().elems)
     for (int g = 0; g < r.set().NGAUS; ++g) add_membrane(mem, r.set().real(e) + r.set().L.strsg + 8 * g);
@@ -498,9 +549,16 @@ TEST(ShellInvariants, ForcesOfShellsWithRotationsTurnWithTheModelAndIgnoreTheNum
     std::vector<int> sections;
   };
   // Sections (shelq_fixture.hpp): 1 elastic, 3 yielding in five layers, 2 and 9 yielding on the
-  // resultants (9 LARGE); the membrane forms STYPE 1 to 3 of six-node sets take one layer only.
+  // resultants (9 LARGE), 11 and 12 with kinematic hardening (12 LARGE); the membrane forms
+  // STYPE 1 to 3 of six-node sets take one layer only.
   const Family families[] = {
       {"SHELQ", [](const Mesh& m, int s) { return shelq_forces(m, s); }, rotation_quad_mesh, 4, {1, 3, 9}},
+      {"SHELQ two steps", [](const Mesh& m, int s) { return shelq_forces(m, s); }, two_steps<rotation_quad_mesh>, 4,
+       {3, 9, 11, 12}},
+      {"SHELT one point, two steps", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1"); },
+       two_steps<six_node_mesh>, 3, {3, 9, 12}},
+      {"SHELT six nodes, two steps", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 3 STYPE 0"); },
+       two_steps<six_node_mesh>, 3, {3, 9, 12}},
       {"SHELT one point", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1"); }, six_node_mesh, 3, {1, 3, 9}},
       {"SHELT one point QUAD", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1 QUAD"); }, six_node_mesh, 3,
        {1, 3, 9}},
