@@ -13,10 +13,12 @@
 
 #include "bsq_fixture.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "input_fixture.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "lbst_fixture.hpp"
 #include "nbst_fixture.hpp"
 #include "shelt_fixture.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk::shell_invariants_test {
 namespace {
@@ -33,6 +35,10 @@ struct Mesh {
   Xyz angles;
   std::vector<std::array<double, 9>> systems;
   std::vector<int> clamp;  // the nodal clamp codes of the rotation-free shells (none when empty)
+  // A second step (none when empty): positions and nodal systems, passed after the first so that
+  // the second starts from the plastic state the first left.
+  Xyz cur2;
+  std::vector<std::array<double, 9>> systems2;
 };
 
 // One variant of a mesh: turned by ROT (by columns) and shifted, nodes renumbered by NEWNUM
@@ -99,16 +105,26 @@ Applied apply(const Mesh& m, const Variant& v, int corners) {
     a.mesh.ref[to] = v.turn ? turned(m.ref[from]) : m.ref[from];
     a.mesh.cur[to] = v.turn ? turned(m.cur[from]) : m.cur[from];
     if (!m.clamp.empty()) a.mesh.clamp[to] = m.clamp[from];
+    if (!m.cur2.empty()) {
+      a.mesh.cur2.resize(static_cast<std::size_t>(n));
+      a.mesh.cur2[to] = v.turn ? turned(m.cur2[from]) : m.cur2[from];
+    }
     if (!rotations) continue;
     // The given reference directors are global z: turned, they are the third column of the
     // turn, whose angles the nodes then take.
     a.mesh.angles[to] = v.turn ? std::array<double, 3>{kAngles[0], kAngles[1], kAngles[2]} : m.angles[from];
-    std::array<double, 9> q = m.systems[from];
-    if (v.turn)
-      for (std::size_t c = 0; c < 3; ++c)
-        for (std::size_t i = 0; i < 3; ++i)
-          q[3 * c + i] = r[i] * m.systems[from][3 * c] + r[i + 3] * m.systems[from][3 * c + 1] + r[i + 6] * m.systems[from][3 * c + 2];
-    a.mesh.systems[to] = q;
+    auto system = [&](const std::array<double, 9>& s0) {
+      std::array<double, 9> q = s0;
+      if (v.turn)
+        for (std::size_t c = 0; c < 3; ++c)
+          for (std::size_t i = 0; i < 3; ++i) q[3 * c + i] = r[i] * s0[3 * c] + r[i + 3] * s0[3 * c + 1] + r[i + 6] * s0[3 * c + 2];
+      return q;
+    };
+    a.mesh.systems[to] = system(m.systems[from]);
+    if (!m.systems2.empty()) {
+      a.mesh.systems2.resize(static_cast<std::size_t>(n));
+      a.mesh.systems2[to] = system(m.systems2[from]);
+    }
   }
   const int ne = static_cast<int>(m.elems.size());
   for (int q = 0; q < ne; ++q) {
@@ -215,6 +231,40 @@ Mesh quad_mesh() {
   return m;
 }
 
+// Reference directors along global z; current nodal systems turned from the global axes by a
+// rotation vector that varies over the mesh (bending and transverse shear).
+// The systems turned by FACTOR times that rotation vector.
+std::vector<std::array<double, 9>> turned_systems(const Mesh& m, double factor) {
+  std::vector<std::array<double, 9>> out;
+  for (const auto& p : m.ref) {
+    const double x = p[0], y = p[1];
+    const double th[3] = {factor * (0.08 * y + 0.03), factor * (-0.1 * x + 0.02 * y), factor * 0.04 * x * y};
+    const double a = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
+    const double u[3] = {th[0] / a, th[1] / a, th[2] / a};
+    std::array<double, 9> q{};
+    test::axis_rotation(u, a, q.data());
+    out.push_back(q);
+  }
+  return out;
+}
+void add_rotations(Mesh& m) {
+  m.angles.assign(m.ref.size(), {0.0, 0.0, 0.0});
+  m.systems = turned_systems(m, 1.0);
+}
+
+// The mesh of M with a second step that goes on half as far again.
+template <Mesh (*M)()>
+Mesh two_steps() {
+  Mesh m = M();
+  for (std::size_t n = 0; n < m.ref.size(); ++n) {
+    std::array<double, 3> p{};
+    for (std::size_t d = 0; d < 3; ++d) p[d] = m.ref[n][d] + 1.5 * (m.cur[n][d] - m.ref[n][d]);
+    m.cur2.push_back(p);
+  }
+  if (!m.systems.empty()) m.systems2 = turned_systems(m, 1.5);
+  return m;
+}
+
 // The meshes with their left edge (the nodes of x about 0) clamped.
 template <Mesh (*M)()>
 Mesh clamped_left() {
@@ -274,9 +324,12 @@ Forces lbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
     md.set->start_done = false;
     GAUS14(md.t(), *md.set);
   }
-  for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
-    for (int d = 1; d <= 3; ++d) md.t().npo.COORCU(d, n) = m.cur[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
-  EXPECT_EQ(md.pass(), 0);
+  for (const Xyz* cur : {&m.cur, &m.cur2}) {
+    if (cur->empty()) continue;
+    for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
+      for (int d = 1; d <= 3; ++d) md.t().npo.COORCU(d, n) = (*cur)[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
+    EXPECT_EQ(md.pass(), 0);
+  }
   for (int p = 1; p <= md.set->NELEM; ++p) add_membrane(mem, md.res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
@@ -294,8 +347,11 @@ Forces bsq_forces(const Mesh& m, int isec, double stab_mem, bool large = true, M
   md.set->angle = g_angle;
   GAUS25(md.t(), *md.set);
   md.set->stab_mem = stab_mem;
-  md.place(m.cur);
-  EXPECT_EQ(md.pass(), 0);
+  for (const Xyz* cur : {&m.cur, &m.cur2}) {
+    if (cur->empty()) continue;
+    md.place(*cur);
+    EXPECT_EQ(md.pass(), 0);
+  }
   for (int p = 1; p <= md.set->NELEM; ++p) add_membrane(mem, md.set->res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= md.t().ctrl.NPOIN; ++n)
@@ -317,12 +373,15 @@ Forces nbst_forces(const Mesh& m, int isec, bool large = true, Membrane* mem = n
   for (std::size_t n = 0; n < m.clamp.size(); ++n) t.npo.RFSFIX(static_cast<int>(n) + 1) = m.clamp[n];
   TOAR13(t.c_input, s);
   GAUS13(t, s);
-  for (int n = 1; n <= t.ctrl.NPOIN; ++n)
-    for (int d = 1; d <= 3; ++d) t.npo.COORCU(d, n) = m.cur[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
-  t.npo.RESNOD.fill(0.0);
-  int istop = 0;
-  RESV13(t, s, 0.0, istop);
-  EXPECT_EQ(istop, 0);
+  for (const Xyz* cur : {&m.cur, &m.cur2}) {
+    if (cur->empty()) continue;
+    for (int n = 1; n <= t.ctrl.NPOIN; ++n)
+      for (int d = 1; d <= 3; ++d) t.npo.COORCU(d, n) = (*cur)[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
+    t.npo.RESNOD.fill(0.0);
+    int istop = 0;
+    RESV13(t, s, 0.0, istop);
+    EXPECT_EQ(istop, 0);
+  }
   for (int p = 1; p <= s.NELEM; ++p) add_membrane(mem, s.res(p));
   Forces f(m.ref.size());
   for (int n = 1; n <= t.ctrl.NPOIN; ++n)
@@ -346,6 +405,9 @@ TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
       {"LBST clamped", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, clamped_left<triangle_mesh>, 3},
       {"NBST clamped", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, clamped_left<triangle_mesh>, 3},
       {"BSQ clamped", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, clamped_left<quad_mesh>, 4},
+      {"LBST two steps", [](const Mesh& m, int isec) { return lbst_forces(m, isec); }, two_steps<triangle_mesh>, 3},
+      {"NBST two steps", [](const Mesh& m, int isec) { return nbst_forces(m, isec); }, two_steps<triangle_mesh>, 3},
+      {"BSQ two steps", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, two_steps<quad_mesh>, 4},
       {"BSQ junction", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_junction, 4},
       {"BSQ", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.0); }, quad_mesh, 4},
       {"BSQ with membrane stabilisation", [](const Mesh& m, int isec) { return bsq_forces(m, isec, 0.15); }, quad_mesh, 4,
@@ -366,21 +428,6 @@ TEST(ShellInvariants, RotationFreeForcesTurnWithTheModelAndIgnoreTheNumbering) {
         expect_same_forces(base, back_to_original(a, v, resnod, 3), v.name);
       }
     }
-}
-
-// Reference directors along global z; current nodal systems turned from the global axes by a
-// rotation vector that varies over the mesh (bending and transverse shear).
-void add_rotations(Mesh& m) {
-  for (const auto& p : m.ref) {
-    const double x = p[0], y = p[1];
-    const double th[3] = {0.08 * y + 0.03, -0.1 * x + 0.02 * y, 0.04 * x * y};
-    const double a = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
-    const double u[3] = {th[0] / a, th[1] / a, th[2] / a};
-    std::array<double, 9> q{};
-    test::axis_rotation(u, a, q.data());
-    m.angles.push_back({0.0, 0.0, 0.0});
-    m.systems.push_back(q);
-  }
 }
 
 // The triangles of triangle_mesh() with a node at the middle of every side, on the card after
@@ -428,12 +475,18 @@ void place_nodes(test::ShellRun& r, const Mesh& m) {
     for (int d = 1; d <= 3; ++d) r.t.npo.EULANG(d, n) = m.angles[k][static_cast<std::size_t>(d - 1)];
   }
 }
-void move_nodes(test::ShellRun& r, const Mesh& m) {
+// The positions and systems of the first step (SECOND: of the second); false when M has no such step.
+bool move_nodes(test::ShellRun& r, const Mesh& m, bool second = false) {
+  const Xyz& cur = second ? m.cur2 : m.cur;
+  const std::vector<std::array<double, 9>>& sys = second ? m.systems2 : m.systems;
+  if (cur.empty()) return false;
+  r.t.npo.RESNOD.fill(0.0);
   for (int n = 1; n <= r.t.ctrl.NPOIN; ++n) {
     const std::size_t k = static_cast<std::size_t>(n - 1);
-    for (int d = 1; d <= 3; ++d) r.t.npo.COORCU(d, n) = m.cur[k][static_cast<std::size_t>(d - 1)];
-    for (int i = 1; i <= 9; ++i) r.t.npo.NODSYS(i, n) = m.systems[k][static_cast<std::size_t>(i - 1)];
+    for (int d = 1; d <= 3; ++d) r.t.npo.COORCU(d, n) = cur[k][static_cast<std::size_t>(d - 1)];
+    for (int i = 1; i <= 9; ++i) r.t.npo.NODSYS(i, n) = sys[k][static_cast<std::size_t>(i - 1)];
   }
+  return true;
 }
 
 std::string cards(const Mesh& m, int isec) {
@@ -462,8 +515,8 @@ Forces shelq_forces(const Mesh& m, int isec, Membrane* mem = nullptr) {
   ELE06_SET& set = r.t.ele06.sets.front();
   int ierr = 0;
   GAUSS6(set, r.t.npo.COORIN, r.t.npo.EULANG, ierr, r.listing);
-  move_nodes(r, m);
-  RESVP6(r.t, set, ierr);
+  for (const bool second : {false, true})
+    if (move_nodes(r, m, second)) RESVP6(r.t, set, ierr);
   EXPECT_EQ(ierr, 0);
   for (const ELE06_ELM& e : set.elems)
     for (int g = 0; g < 4; ++g) add_membrane(mem, e.STRSG.data() + 8 * g);
@@ -479,8 +532,8 @@ Forces shelt_forces(const Mesh& m, int isec, const std::string& options, Membran
   EXPECT_EQ(r.read_shelt("SHEET"), "");
   ACVDF7(r.t, r.set());
   EXPECT_EQ(r.setup(), "");
-  move_nodes(r, m);
-  RESVP7(r.t, r.set(), r.ierr);
+  for (const bool second : {false, true})
+    if (move_nodes(r, m, second)) RESVP7(r.t, r.set(), r.ierr);
   EXPECT_EQ(r.ierr, 0);
   for (const ELE07_ELM& e : r.set().elems)
     for (int g = 0; g < r.set().NGAUS; ++g) add_membrane(mem, r.set().real(e) + r.set().L.strsg + 8 * g);
@@ -496,9 +549,16 @@ TEST(ShellInvariants, ForcesOfShellsWithRotationsTurnWithTheModelAndIgnoreTheNum
     std::vector<int> sections;
   };
   // Sections (shelq_fixture.hpp): 1 elastic, 3 yielding in five layers, 2 and 9 yielding on the
-  // resultants (9 LARGE); the membrane forms STYPE 1 to 3 of six-node sets take one layer only.
+  // resultants (9 LARGE), 11 and 12 with kinematic hardening (12 LARGE); the membrane forms
+  // STYPE 1 to 3 of six-node sets take one layer only.
   const Family families[] = {
       {"SHELQ", [](const Mesh& m, int s) { return shelq_forces(m, s); }, rotation_quad_mesh, 4, {1, 3, 9}},
+      {"SHELQ two steps", [](const Mesh& m, int s) { return shelq_forces(m, s); }, two_steps<rotation_quad_mesh>, 4,
+       {3, 9, 11, 12}},
+      {"SHELT one point, two steps", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1"); },
+       two_steps<six_node_mesh>, 3, {3, 9, 12}},
+      {"SHELT six nodes, two steps", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 3 STYPE 0"); },
+       two_steps<six_node_mesh>, 3, {3, 9, 12}},
       {"SHELT one point", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1"); }, six_node_mesh, 3, {1, 3, 9}},
       {"SHELT one point QUAD", [](const Mesh& m, int s) { return shelt_forces(m, s, "NGAUS 1 QUAD"); }, six_node_mesh, 3,
        {1, 3, 9}},
@@ -561,7 +621,8 @@ TEST(ShellInvariants, IsotropicForcesIgnoreTheElementAxes) {
 }
 
 // A flat mesh of distorted elements stretched and sheared uniformly: every point carries the
-// membrane forces h D E of the Green-Lagrange strain E (plane-stress Hooke), and the inner node
+// same membrane forces, h D E of the Green-Lagrange strain E (plane-stress Hooke) on elastic
+// resultants (layered sections integrate the logarithmic strain instead), and the inner node
 // is in balance.
 TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
   const double F[2][2] = {{1.003, 0.001}, {-0.0005, 0.998}};
@@ -582,6 +643,7 @@ TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
     std::function<Forces(const Mesh&, Membrane*)> run;
     Mesh mesh;
     double young, thick;  // nu 0.25 for all
+    bool hooke = true;    // false: the same forces at every point, of another strain measure
   };
   auto shelt = [](int isec, const std::string& options) {
     return [=](const Mesh& m, Membrane* n) { return shelt_forces(m, isec, options, n); };
@@ -591,7 +653,11 @@ TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
       {"NBST", [](const Mesh& m, Membrane* n) { return nbst_forces(m, 1, false, n); }, flat(triangle_mesh()), 200, 0.1},
       {"BSQ", [](const Mesh& m, Membrane* n) { return bsq_forces(m, 1, 0.15, false, n); }, flat(quad_mesh()), 200, 0.1},
       {"SHELQ", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 1, n); }, flat(rotation_quad_mesh()), 1000, 0.1},
+      {"SHELQ, three layers", [](const Mesh& m, Membrane* n) { return shelq_forces(m, 7, n); }, flat(rotation_quad_mesh()),
+       1000, 0.1, false},
       {"SHELT one point", shelt(1, "NGAUS 1"), flat(six_node_mesh()), 1000, 0.1},
+      {"SHELT one point, three layers", shelt(7, "NGAUS 1"), flat(six_node_mesh()), 1000, 0.1, false},
+      {"SHELT six nodes, three layers", shelt(7, "NGAUS 3"), flat(six_node_mesh()), 1000, 0.1, false},
       {"SHELT one point QUAD", shelt(1, "NGAUS 1 QUAD"), flat(six_node_mesh()), 1000, 0.1},
       {"SHELT six nodes", shelt(1, "NGAUS 3 STYPE 0"), flat(six_node_mesh()), 1000, 0.1},
       {"SHELT six nodes STYPE 1", shelt(2, "NGAUS 3 STYPE 1"), flat(six_node_mesh()), 1000, 0.1},
@@ -605,11 +671,12 @@ TEST(ShellInvariants, UniformMembraneStrainOfADistortedMeshIsReproduced) {
     Membrane n;
     const Forces f = k.run(k.mesh, &n);
     ASSERT_FALSE(n.empty());
-    for (std::size_t p = 0; p < n.size(); ++p) {
-      EXPECT_NEAR(n[p][0], n11, 1e-9 * d11) << "point " << p + 1;
-      EXPECT_NEAR(n[p][1], n22, 1e-9 * d11) << "point " << p + 1;
-      EXPECT_NEAR(n[p][2], n12, 1e-9 * d11) << "point " << p + 1;
+    const std::array<double, 3> expected = k.hooke ? std::array<double, 3>{n11, n22, n12} : n[0];
+    if (!k.hooke) {
+      EXPECT_NEAR(n[0][0], n11, 0.02 * n11);
     }
+    for (std::size_t p = 0; p < n.size(); ++p)
+      for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(n[p][c], expected[c], 1e-9 * d11) << "point " << p + 1 << ", N" << c + 1;
     for (std::size_t d = 0; d < 3; ++d) EXPECT_NEAR(f[4][d], 0.0, 1e-9 * d11) << "inner node, direction " << d + 1;
   }
 }
@@ -704,6 +771,69 @@ TEST(ShellInvariants, LbstPatchReproducesTheCurvaturesOfAQuadraticSurface) {
       EXPECT_NEAR(m[5], -2.0 * z12, 1e-4 * a);
     }
 }
+
+#ifdef TARSK_EXE
+
+// A strip of length 10 and width 1 (t 0.5, E 96, nu 0: EI = 1) of the rotation-free FAMILY,
+// clamped along x = 0 (nodes 1 and 101, the fourth code), a tip load P across x = 10, damped
+// to rest by the time 300.
+std::string cantilever(const std::string& family, double p) {
+  std::string d =
+      "TITLE: cantilever strip\nCONTROL NDIME=3 NDOFN=3\nTIME ENDTM=300.0\nOUTPUT TOUTD=100.0 TOUTP=300.0\n"
+      "END_CONTROL\nGEOMETRY_DEFINITION\n GENERAL\n SET NSET = STRIP\n";
+  for (int i = 0; i <= 10; ++i)
+    d += " " + std::to_string(i + 1) + " " + std::to_string(i) + " 0 0\n " + std::to_string(i + 101) + " " +
+         std::to_string(i) + " 1 0\n";
+  d += " END_SET\nEND_GEOMETRY\nMATERIAL\n DEFINITION: MATNO = 1, MATYPE = 1\n YOUNG = 96.0, POISS = 0.0, DENS = 1.0\n"
+       "END_MATERIAL\nSECTION\n DEFINITION: SECNO = 1, SECTYP = SHELL2\n NUMAT = 1, NLAYR = 3, THICK = 0.5\n"
+       "END_SECTION\nSET_DEFINITION\n ELM_TYPE: " +
+       family + ", ELSNAM = STRIP\n NREQS 0\n";
+  int label = 0;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string a = std::to_string(i), b = std::to_string(i + 1), c = std::to_string(i + 101), e = std::to_string(i + 100);
+    if (family == "BSQ") {
+      d += " " + std::to_string(++label) + " 1 " + a + " " + b + " " + c + " " + e + "\n";
+    } else {
+      d += " " + std::to_string(++label) + " 1 " + a + " " + b + " " + c + "\n";
+      d += " " + std::to_string(++label) + " 1 " + a + " " + c + " " + e + "\n";
+    }
+  }
+  d += " END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\n BOUNDARY_CONDITIONS\n 1 1 1 1 1\n 101 1 1 1 1\n"
+       " END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY_OUTPUT\n DISPLACEMENTS\n 11 111\n"
+       " END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\nDAMPING DTYPE=1\n DAMP_SET: all\n AMPLI=1 FREQ=120\n"
+       " 1 2 3 4 5 6 7 8 9 10 11\n 101 102 103 104 105 106 107 108 109 110 111\n END_DAMP_SET\nEND_DAMPING\n"
+       "LOAD_DATA\n LOAD_SET 'tip'\n tip load\n CURVE_DATA, LTYPE = 1, CONST = 1.0\n POINT_LOADS\n";
+  for (const char* n : {"11", "111"}) d += " " + std::string(n) + " 0.0 0.0 " + std::to_string(p / 2) + "\n";
+  return d + " END_POINT_LOADS\n END_SET\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
+}
+
+// The clamped edge of the rotation-free shells: the strip bends as a cantilever beam, tip
+// deflection P L^3 / (3 EI) and tip shortening P^2 L^5 / (15 EI^2).
+TEST(ShellInvariants, ClampedRotationFreeStripsBendAsACantilever) {
+  const double p = 3e-4, w = p * 1000.0 / 3.0, u = p * p * 1e5 / 15.0;
+  for (const char* family : {"LBST", "NBST", "BSQ"}) {
+    SCOPED_TRACE(family);
+    test::TempDir d;
+    d.write("strip.dat", cantilever(family, p));
+    ASSERT_EQ(test::run_tarsk(d, "strip.dat"), 0) << d.read("console.txt");
+    veldran::RecordReader r(d.dir / "strip_s1.p11");
+    std::vector<double> last;
+    while (r.next_record())
+      if (r.record_size() == 7 * 8) {
+        last.assign(7, 0.0);
+        r.get_reals(last);
+      }
+    ASSERT_EQ(last.size(), 7u);
+    EXPECT_NEAR(last[0], 300.0, 1e-3);
+    for (int node = 0; node < 2; ++node) {
+      const double* v = last.data() + 1 + 3 * node;
+      EXPECT_NEAR(v[2], w, 0.015 * w) << "tip deflection";
+      EXPECT_NEAR(-v[0], u, 0.03 * u) << "tip shortening";
+    }
+  }
+}
+
+#endif
 
 }  // namespace
 }  // namespace tarsk::shell_invariants_test

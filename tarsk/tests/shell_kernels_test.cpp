@@ -152,6 +152,52 @@ TEST(ShellKernels, KinematicHardeningKeepsResultantsAndPlasticStrainsConsistent)
   EXPECT_GT(p.state[0], 0.0);
 }
 
+// Components of the generalised strains (STRESS false: e11, e22, g12, k11, k22, 2 k12, g13,
+// g23) or of the resultants in axes turned by ANGLE.
+void turn_point(double* v, double angle, bool stress) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  for (double* t : {v, v + 3}) {
+    const double a = t[0], b = t[1], o = stress ? t[2] : 0.5 * t[2];
+    t[0] = c * c * a + s * s * b + 2.0 * c * s * o;
+    t[1] = s * s * a + c * c * b - 2.0 * c * s * o;
+    t[2] = (c * s * (b - a) + (c * c - s * s) * o) * (stress ? 1.0 : 2.0);
+  }
+  const double q1 = v[6], q2 = v[7];
+  v[6] = c * q1 + s * q2;
+  v[7] = -s * q1 + c * q2;
+}
+
+TEST(ShellKernels, ResultantReturnIsTheSameInTurnedAxes) {
+  // Two plastic steps of membrane, bending and shear strains, once in the given axes and once
+  // in axes turned by 30 and by 45 degrees: the resultants are the same tensors. Sections 2
+  // (isotropic hardening) and 11 (kinematic hardening too).
+  ShellRun r({});
+  const double steps[2][8] = {{0.03, 0.005, 0.02, 0.4, -0.2, 0.5, 0.004, -0.002},
+                              {0.05, 0.01, 0.045, 0.9, -0.3, 0.8, 0.006, -0.001}};
+  for (int isec : {2, 11})
+    for (double deg : {30.0, 45.0}) {
+      SCOPED_TRACE("section " + std::to_string(isec) + ", " + std::to_string(deg) + " degrees");
+      const double angle = deg * M_PI / 180.0;
+      PointReturn a, b;
+      for (const double* str : steps) {
+        double turned[8];
+        std::copy(str, str + 8, turned);
+        turn_point(turned, angle, false);
+        a.run(r, isec, str);
+        b.run(r, isec, turned);
+        ASSERT_EQ(a.ierr + b.ierr, 0) << a.listing.str() << b.listing.str();
+        double expected[8];
+        std::copy(a.res, a.res + 8, expected);
+        turn_point(expected, angle, true);
+        for (int i = 0; i < 8; ++i) EXPECT_NEAR(b.res[i], expected[i], 1e-6 * std::fabs(a.res[0])) << i;
+        EXPECT_NEAR(b.state[0], a.state[0], 1e-9);
+        a.state[2] = a.state[0];
+        b.state[2] = b.state[0];
+      }
+      EXPECT_GT(a.state[0], 0.0);
+    }
+}
+
 TEST(ShellKernels, ResultantHardeningBranches) {
   // Power law C0 (C1 + e)^C2 continued by its tangent below 0.02; linear and saturation laws.
   const double pw[4] = {500.0, 0.01, 0.2, 0.0};

@@ -278,11 +278,14 @@ void J2SST9(const J2sData& k, double* res, double& deps, double& sqm, double* la
     }
     if (resid < k.toler) {
       if (locked < 0 || f[locked] <= 0.0) {
+        // Elastic plus kinematic moduli of each mode; the third spectral index and the
+        // transverse shears pair resultants with engineering strains and take half of ck.
         for (int q = 0; q < nn; ++q) {
-          dep[q] = (tr[q] - s[q]) / (k.ddmat[q] + k.ck);
-          dep[nn + q] = (tr[nn + q] - s[nn + q]) / ((k.ddmat[q] + k.ck) * k.bend);
+          const double ckq = q == 2 ? 0.5 * k.ck : k.ck;
+          dep[q] = (tr[q] - s[q]) / (k.ddmat[q] + ckq);
+          dep[nn + q] = (tr[nn + q] - s[nn + q]) / ((k.ddmat[q] + ckq) * k.bend);
         }
-        for (int q = ish - 1; q < nstre; ++q) dep[q] = (tr[q] - s[q]) / (k.gkh + k.ck);
+        for (int q = ish - 1; q < nstre; ++q) dep[q] = (tr[q] - s[q]) / (k.gkh + 0.5 * k.ck);
         J2SCAR(nn, s);
         J2SCAR(nn, dep);
         for (int q = 0; q < nstre; ++q) res[q] = s[q];
@@ -340,12 +343,15 @@ void RADRE6(int form, const double* a, const double* b, const double* thick, con
   ISTGP6(1, 8, res, e, d, thick, form, d + 15);
   const double ck = s[4];
   const double bend = beta * beta * s[5];
+  // Back resultants ck times the plastic strain tensor: the shear components (twist,
+  // transverse shears) are engineering strains, twice the tensor's, so they take ck / 2.
+  const double ckv[8] = {ck, ck, 0.5 * ck, ck, ck, 0.5 * ck, 0.5 * ck, 0.5 * ck};
   auto back = [&](double sign) {
     for (int i = 0; i < 3; ++i) {
-      res[i] += sign * ck * p[i];
-      res[3 + i] += sign * ck * bend * p[3 + i];
+      res[i] += sign * ckv[i] * p[i];
+      res[3 + i] += sign * ckv[3 + i] * bend * p[3 + i];
     }
-    for (int i = 6; i < 8; ++i) res[i] += sign * ck * beta * p[i];
+    for (int i = 6; i < 8; ++i) res[i] += sign * ckv[i] * beta * p[i];
   };
   if (ck > 0.0) back(-1.0);
   J2sData k;
@@ -362,6 +368,10 @@ void RADRE6(int form, const double* a, const double* b, const double* thick, con
   }
   k.gkh = s[12];
   k.zeta = s[16];
+  // The section's update moduli add ck to every mode; the shear modes pair a resultant with an
+  // engineering strain and take ck / 2 (their moduli are 2 (D + ck / 2) and 2 (G + ck / 2) / h^2).
+  k.pdmat[2] -= ck;
+  k.zeta -= ck * s[6];
   k.beta = beta;
   double deps = 0.0, dep[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   J2SST9(k, res, deps, state[1], state + 3, dep, ierr, listing);
