@@ -143,6 +143,42 @@ TEST(E2eSolagRun, ResumedPlasticRunEndsBitIdentical) {
   }
 }
 
+// The plastic oscillator run to its end in one strategy, and in two that meet half way: the
+// second strategy goes on from the first one's state (the plastic strains of the points, and
+// of the nodes of node-averaged tetrahedra), so both give the same displacements.
+TEST(E2eSolagRun, PlasticRunInTwoStrategiesGoesOnAsInOne) {
+  for (const char* variant : {"8", "PRISM", "STANDA", "TETRA"}) {
+    SCOPED_TRACE(variant);
+    std::string data = oscillator(variant);
+    data = test::replaced_once(data, "DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n",
+                               "DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n    YOUNG = 2.0, POISS = 0.0, DENS = 1.0\n"
+                               "    UNIAX = 1.0E-5, HARDS = 0.1\n");
+    const std::string one = test::replaced_once(data, "ENDTM=1.7 DTUSER=0.001", "ENDTM=0.6 DTUSER=0.001 NCDLT=0");
+    const std::string two =
+        test::replaced_once(test::replaced_once(data, "ENDTM=1.7 DTUSER=0.001", "ENDTM=0.3 DTUSER=0.001 NCDLT=0"),
+                            "END_STRATEGY\nEND_DATA", "END_STRATEGY\nNEW_STRATEGY\nTITLE: On\nTIME ENDTM=0.6\nEND_CONTROL\nEND_STRATEGY\nEND_DATA");
+    test::TempDir a, b;
+    a.write("osc.dat", one);
+    b.write("osc.dat", two);
+    ASSERT_EQ(run_tarsk(a, "osc.dat OUT=osc"), 0) << a.read("console.txt") << a.read("osc.deb");
+    ASSERT_EQ(run_tarsk(b, "osc.dat OUT=osc"), 0) << b.read("console.txt") << b.read("osc.deb");
+    const auto straight = displacements(a.dir / "osc_s1.p11", 1);
+    auto split = displacements(b.dir / "osc_s1.p11", 1);
+    const auto second = displacements(b.dir / "osc_s2.p11", 1);
+    split.insert(split.end(), second.begin(), second.end());
+    std::size_t compared = 0;
+    for (const auto& row : split)
+      for (const auto& ref : straight)
+        if (std::fabs(ref[0] - row[0]) < 1e-9) {
+          EXPECT_EQ(row[3], ref[3]) << "time " << row[0];
+          ++compared;
+          break;
+        }
+    EXPECT_GE(compared, 50u);
+    EXPECT_NEAR(split.back()[0], 0.6, 1e-9);
+  }
+}
+
 TEST(E2eSolagRun, InvertedTetrahedronStopsTheRun) {
   test::TempDir d;
   std::string data = test::replaced_once(oscillator("STANDA"), "    1 1 1 2 3 7\n", "    1 1 1 3 2 7\n");

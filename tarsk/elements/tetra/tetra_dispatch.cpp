@@ -133,10 +133,11 @@ void ELEM04(Tarsk& t, std::string_view task, const std::string& name, const Fami
     }
   }
   family_entry<TetraFamily>(t, task, name, a);
-  if (db.AVERAGED_SETS && k == FamilyTask::gaussc) {
-    db.nodes.built = false;
-    tetra_nodes_ready(t);
-  }
+  // The start values may have changed the volumes and gradients: the tables are built again,
+  // the nodes' states going through the rebuild by label (tables built since the last
+  // release, by an output or a dump of a later strategy, hold them).
+  if (db.AVERAGED_SETS && k == FamilyTask::gaussc)
+    tetra_build_nodes(db, t.mat, t.npo.LABEL.data(), static_cast<int>(t.npo.LABEL.size()), t.npo.COORIN.data());
 }
 
 }  // namespace tarsk
