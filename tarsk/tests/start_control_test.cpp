@@ -183,6 +183,42 @@ TEST(StartControl, NodalSystemCodes) {
   }
 }
 
+// The increment of a dynamic strategy must move the time forward: a negative DTUSER, or no
+// increment at all when none is ever computed (NCDLT <= 0), once stepped forever at DelT = 0.
+TEST(StartControl, TimeIncrementThatCannotMoveTheTimeIsRefused) {
+  struct Case {
+    const char* time;
+    int ncdlt;            // stored count
+    double dtime;         // increment in hand
+    const char* message;  // or the stop
+  };
+  const Case cases[] = {
+      {"TIME ENDTM=0.01", 100, 0.0, ""},
+      {"TIME ENDTM=0.01 DTUSER=1E-6 NCDLT=-1", -1, 1e-6, ""},
+      {"TIME ENDTM=0.01 DTUSER=1E-6", 0, 1e-6, ""},
+      {"TIME ENDTM=0.01 DTUSER=-1E-6", 0, 0.0, "CONTOL: DTUSER must not be negative"},
+      {"TIME ENDTM=0.01 DTUSER=-1E-6 NCDLT=10", 0, 0.0, "CONTOL: DTUSER must not be negative"},
+      {"TIME ENDTM=0.01 NCDLT=-1", 0, 0.0, "CONTOL: NCDLT must be >0 without DTUSER"},
+  };
+  for (const auto& cs : cases) {
+    ControlRun r;
+    r.text(std::string("CONTROL NDIME=3 NDOFN=3\n") + cs.time + "\nOUTPUT TOUTD=0.001 TOUTP=0.002\nEND_CONTROL\n");
+    EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NEW   "); }), cs.message) << cs.time;
+    if (*cs.message == '\0') {
+      EXPECT_EQ(r.t.ctrl.NCDLT, cs.ncdlt) << cs.time;
+      EXPECT_EQ(r.t.ctrl.DTIME, cs.dtime) << cs.time;
+    }
+  }
+  // A later strategy without recomputations keeps the increment of the one before.
+  ControlRun r;
+  r.text("CONTROL NDIME=3 NDOFN=3\nTIME ENDTM=0.01 DTUSER=1E-6\nOUTPUT TOUTD=0.001 TOUTP=0.002\nEND_CONTROL\n"
+         "TIME ENDTM=0.02 NCDLT=-1\nEND_CONTROL\nTIME ENDTM=0.03 DTUSER=-1\nEND_CONTROL\n");
+  CONTOL(r.t, "NEW   ");
+  EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NSTRA1"); }), "");
+  EXPECT_EQ(r.t.ctrl.DTIME, 1e-6);
+  EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NSTRA1"); }), "CONTOL: DTUSER must not be negative");
+}
+
 TEST(StartControl, CompleteOutputList) {
   struct Case {
     const char* command;
