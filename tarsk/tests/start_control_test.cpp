@@ -304,6 +304,7 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
   r.t.ctrl.contact_used[0] = 4;
   r.t.ctrl.contact_active[3] = true;
   r.t.ctrl.shell_face[1] = true;
+  r.t.ctrl.NCDLT = -1;  // a fixed user increment, never recomputed: a run may resume with it
   ADD_CUR({"LOAD", 5, {1, 1, 0, 1e9, 2}}, r.t.curv.curves);
   ADD_CUR({"TAB", 11, {3, -1, 0, 2, 1, 0, 0, 1, 10, 2, 0}}, r.t.curv.curves);
   GEN_CURPA(r.t.curv);
@@ -330,6 +331,7 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
   EXPECT_EQ(b.DTIME, 1.0E-6);
   EXPECT_EQ(b.TTIME, 0.004);
   EXPECT_EQ(b.DTSCAL, 0.9);
+  EXPECT_EQ(b.NCDLT, -1);
   EXPECT_EQ(b.contact_pairs, a.contact_pairs);
   EXPECT_EQ(b.contact_used, a.contact_used);
   EXPECT_EQ(b.contact_active, a.contact_active);
@@ -357,7 +359,6 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
        "record 2: control-data sizes out of range"},
       {"step at the int limit", [](CTRL_DB& d) { d.ISTEP = 2147483647; }, "record 4: control-data counters out of range"},
       {"negative step", [](CTRL_DB& d) { d.ISTEP = -1; }, "record 4: control-data counters out of range"},
-      {"negative NCDLT", [](CTRL_DB& d) { d.NCDLT = -5; }, "record 4: control-data counters out of range"},
       {"subnormal increment", [](CTRL_DB& d) { d.DTIME = 3.5e-322; }, "record 5: time increment out of range"},
       {"NaN increment", [](CTRL_DB& d) { d.DTIME = std::nan(""); }, "record 5: time increment out of range"},
       {"negative increment", [](CTRL_DB& d) { d.DTIME = -1e-6; }, "record 5: time increment out of range"},
