@@ -159,7 +159,9 @@ bool incremv3d_(Kesp& k) {
     }
     base5i_v3d_(k, el);
   }
+  // The increment just converged tells arc-length control which way the path goes on.
   for (int i = 1; i <= e.NTOTV; ++i) {
+    m.DLAST(i) = e.IINCS == 1 ? 0.0 : m.DDISP(i, 1);
     m.DDISP(i, 1) = 0.0;
     m.FIXED(i) = e.FACTO * m.FIXEM(i);
   }
