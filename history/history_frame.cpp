@@ -54,6 +54,21 @@ bool read_line(HistoryRun& run, std::string& line) {
   return true;
 }
 
+bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes) {
+  switch (in.next()) {
+    case RecordStatus::Ok:
+      if (in.record_size() >= bytes) return true;
+      stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number()) + ": it holds " +
+                    std::to_string(in.record_size()) + " bytes, " + std::to_string(bytes) + " expected");
+    case RecordStatus::Bad:
+      stop(run, "Read error: " + in.error());
+    case RecordStatus::End:
+    case RecordStatus::Cut:
+      break;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables
 
