@@ -29,6 +29,8 @@ class RecordInput {
   // the record; Bad: a record whose framing does not match (error() tells how).
   RecordStatus next();
   const std::string& error() const { return error_; }
+  // Length word of a record that was cut short; -1 when the file ended inside it.
+  std::int64_t cut_length() const { return reader_.cut_length(); }
   RecordStatus skip() { return next(); }
   // Byte length of the record just read.
   std::size_t record_size() const { return reader_.record_size(); }

@@ -285,9 +285,9 @@ TEST(HistoryPressureVolume, TablesOfVolumeAndPressure) {
 
 namespace {
 
-// Makes the closing length word of record N (from 1) of a history file disagree with its
-// leading one.
-void misframe_record(const std::string& path, int n) {
+// Damages record N (from 1) of a history file: its closing length word disagrees with its
+// leading one ('m'), or its leading one announces more than the rest of the file ('l').
+void damage_record(const std::string& path, int n, char how) {
   std::string bytes = slurp(path);
   auto length_at = [&](std::size_t at) {
     std::uint32_t v = 0;
@@ -296,7 +296,8 @@ void misframe_record(const std::string& path, int n) {
   };
   std::size_t at = 0;
   for (int k = 1; k < n; ++k) at += 8 + length_at(at);
-  bytes[at + 4 + length_at(at)] ^= 0x01;
+  if (how == 'm') bytes[at + 4 + length_at(at)] ^= 0x01;
+  if (how == 'l') bytes[at + 2] = 0x01;  // 65536 more bytes
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -306,14 +307,16 @@ TEST(HistoryFrame, DamagedRecordBeforeTheEndStops) {
   struct Case {
     const char* file;
     std::vector<std::string> args;  // after the run name and the frequency
-    int record;                     // mis-framed record; 0: the nodal file's second output is short
+    int record;                     // damaged record; 0: the nodal file's second output is short
+    char how;                       // as damage_record
     const char* message;
   } cases[] = {
-      {"job.p11", {"0", "D", "10", "1"}, 3, "record 3: mis-framed record"},
-      {"job.p11", {"0", "D", "10", "1"}, 0, "record 3: it holds 32 bytes, 56 expected"},
-      {"job.p21", {"0", "S", "5", "1"}, 5, "record 5: mis-framed record"},
-      {"job.p15", {"0", "E", "1", "1"}, 3, "record 3: mis-framed record"},
-      {"job.ctc", {"0", "F", "1", "1"}, 6, "record 6: mis-framed record"},
+      {"job.p11", {"0", "D", "10", "1"}, 3, 'm', "record 3: mis-framed record"},
+      {"job.p11", {"0", "D", "10", "1"}, 0, ' ', "record 3: it holds 32 bytes, 56 expected"},
+      {"job.p11", {"0", "D", "10", "1"}, 3, 'l', "record 3: truncated record"},
+      {"job.p21", {"0", "S", "5", "1"}, 5, 'm', "record 5: mis-framed record"},
+      {"job.p15", {"0", "E", "1", "1"}, 3, 'm', "record 3: mis-framed record"},
+      {"job.ctc", {"0", "F", "1", "1"}, 6, 'm', "record 6: mis-framed record"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.record));
@@ -324,7 +327,7 @@ TEST(HistoryFrame, DamagedRecordBeforeTheEndStops) {
     if (c.args[1] == "S") hf::write_stress(file, {5, 6}, 6, "PLATE", names(2), stress_outputs(3, 2, 2));
     if (c.args[1] == "E") hf::write_energy(file, 'T', 11, energy_records(3));
     if (c.args[1] == "F") hf::write_items(file, true, {"TOOL", "DIE"}, 3, pair_outputs(3));
-    if (c.record > 0) misframe_record(file, c.record);
+    if (c.record > 0) damage_record(file, c.record, c.how);
     std::vector<std::string> args{dir / "job", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back(dir / "t");
