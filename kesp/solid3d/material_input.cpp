@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,10 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   if (m.NHARD(n) == 3 && m.PROPS(n, 8) == 5.0) {
     const double count = m.PROPS(n, 9);
     if (count >= 1.0e9) stop_allocation(k, "XEPS", count * e.NMATS);
+    if (count >= 1.0) {
+      check_record_count(k, "the hardening point count (slot 9)", static_cast<std::int64_t>(count),
+                         "the hardening points of the material");
+    }
     if (count >= 1.0) read_hardening_points(k, n, static_cast<int>(count));
   }
 

@@ -155,6 +155,25 @@ TEST_F(Analysis, LargeDisplacementsOfAStretchedCube) {
   EXPECT_NE(listing.find("iteracion=    1"), std::string::npos);
 }
 
+TEST_F(Analysis, NewtonConvergesQuadraticallyOnACompressedCube) {
+  // Three quarters of the peak load in one increment, each iteration logged to unit 26: with
+  // the consistent tangent every residual ratio is below a fixed multiple of the square of the
+  // one before (a wrong tangent term still converges, but linearly).
+  Model m = compressed_cube(1, increment_card(1, 30000.0, 10, 2, 1.0e-11, 1));
+  ASSERT_EQ(run_model(m.text()), "");
+  k_->units.close_all();
+  std::vector<double> ratios;
+  for (const std::string& line : lines("fort.26")) {
+    const std::size_t p = line.find("RESIDUAL=");
+    if (p != std::string::npos) ratios.push_back(std::stod(line.substr(p + 9)));
+  }
+  ASSERT_GE(ratios.size(), 3u);
+  EXPECT_LE(ratios.size(), 6u);
+  for (std::size_t i = 1; i < ratios.size(); ++i) {
+    EXPECT_LE(ratios[i], 0.05 * ratios[i - 1] * ratios[i - 1]) << "iteration " << i + 1;
+  }
+}
+
 TEST_F(Analysis, ReactionsBelongToTheirFixityRecords) {
   // Loads on two top corners only, so that the four foot reactions differ.
   const std::string loads = "9\n0 0 100\n11\n0 0 300\n12\n0 0 0\n";
