@@ -6,6 +6,7 @@
 
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
+#include "materials/plastic.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
@@ -109,6 +110,15 @@ std::unique_ptr<MAT_RECORD> read_material_record(C_INPUT& c, veldran::RecordRead
   r.get_reals(m->PROPE.v);
   r.get_reals(m->PROPP.v);
   r.get_reals(m->PROPT.v);
+  // The point updates of types 1 and 5 read the plastic properties by fixed positions when the
+  // yield code is above elastic: a damaged code must not send them past an elastic material's.
+  if (m->MATYPE == 1 || m->MATYPE == 5) {
+    const int yield = m->MTYPE(3);
+    const int top = m->MATYPE == 1 ? YIELD_BBC03 : YIELD_HILL48;
+    const int nplastic = m->MATYPE == 1 ? 27 : 29;
+    if (yield < 0 || yield > top || (yield > YIELD_ELASTI && m->PROPP.size() != nplastic))
+      damaged(c, r, routine, "yield code does not match the plastic properties");
+  }
   for (int k = 0; k < m->MTYPE(12); ++k) {
     MAT_CURVE cur;
     next(c, r, routine);

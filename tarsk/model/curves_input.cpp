@@ -113,6 +113,10 @@ void RDCURV(Tarsk& t, std::string_view stype, const std::string& name) {
       } else {
         RUNEND(c, "RDCUR1: Error in the curve input.");
       }
+      // The table is searched and interpolated in time order: a point before the one above it
+      // is a line that is not a sample point (a NUMPTS larger than the points given).
+      if (i > 1 && !(time >= rec.params[rec.params.size() - 2]))
+        RUNEND(c, "RDCUR1: SAMPLE TIMES MUST NOT DECREASE");
       rec.params.push_back(time);
       rec.params.push_back(value);
       put_line(c, c.listing,

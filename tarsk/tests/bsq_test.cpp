@@ -535,6 +535,38 @@ TEST(BsqBranching, RenumberedNodesKeepTheJunction) {
   for (int p = 1; p <= 3; ++p) EXPECT_NEAR(md.elem(p).side_angle[0], angle[p - 1], 1e-13) << p;
 }
 
+TEST(BsqRestart, SideWithOneFarNodeIsRefused) {
+  // Two quadrilaterals side by side: the side they share names both far nodes of the other.
+  // A dump that keeps only the first sent the patch to node 0.
+  for (const bool spoil : {false, true}) {
+    SCOPED_TRACE(spoil ? "second far node lost" : "as written");
+    BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}}, {{1, 2, 3, 4}, {2, 5, 6, 3}});
+    ASSERT_EQ(md.pass(), 0);
+    ELE25_ELM& e = md.elem(1);
+    int side = 0;
+    while (side < 4 && e.lnods[static_cast<std::size_t>(2 * side + 4)] < 1) ++side;
+    ASSERT_LT(side, 4);
+    if (spoil) e.lnods[static_cast<std::size_t>(2 * side + 5)] = 0;
+    std::ostringstream os;
+    {
+      veldran::RecordWriter w(os, "restart");
+      DUMP25(md.t().c_input, *md.set, md.t().mat, w);
+      w.flush();
+    }
+    BsqModel back(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}}, {});
+    back.t().ele25.sets.clear();
+    std::istringstream is(os.str());
+    veldran::RecordReader r(is, "restart");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.next_record());
+    int nelem = 2, nsets = 0;
+    const std::string stop = stop_message([&] { INPD25(back.t(), "RESTAR", 0, "PLATE", nelem, nsets, &r); });
+    if (spoil)
+      EXPECT_NE(stop.find("node number out of range"), std::string::npos) << stop;
+    else
+      EXPECT_EQ(stop, "");
+  }
+}
+
 TEST(BsqBranching, RestartKeepsTheJunctionAndRefusesABrokenOne) {
   // The junction's record comes back and its members find it; a record that does not fit the
   // elements that name it, or that is cut short, stops the reading.

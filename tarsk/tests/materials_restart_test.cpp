@@ -123,6 +123,11 @@ std::string patch_int(std::string bytes, std::size_t at, std::int32_t v) {
 
 TEST(MaterialsRestart, DamagedSectionIsRefused) {
   const std::string good = dump(model());
+  ReaderFixture e("MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 1 POISS 0 DENS 1\nSECTION\n"
+                  "DEFINITION SECNO 1 SECTYP TRUSS\nNUMAT 1 AREA 1\nEND_SECTION\n");
+  MAT_DBA one;
+  MAT_INP(e.c, one, 3);
+  const std::string elastic = dump(one);
   // Offsets: record 1 payload starts at 4; record 2 (material head) at 4 + 8 + 4 + 4.
   const std::size_t head = 4 + 8 + 4 + 4;
   struct Case {
@@ -135,6 +140,11 @@ TEST(MaterialsRestart, DamagedSectionIsRefused) {
       {"property size too large", patch_int(good, head + 4 * 10, 1000000000),
        "REST_MATE: property sizes do not match the record in record 3 of restart"},
       {"negative property size", patch_int(good, head + 4 * 10, -5), "REST_MATE: negative property size in record 2 of restart"},
+      // The yield code (MTYPE(3)) decides how many plastic properties the updates read.
+      {"elastic material with a yield code", patch_int(elastic, head + 4 * 4, 2),
+       "REST_MATE: yield code does not match the plastic properties"},
+      {"yield code out of range", patch_int(good, head + 4 * 4, 2147483647),
+       "REST_MATE: yield code does not match the plastic properties"},
       {"truncated", good.substr(0, good.size() - 50), "REST_MATE: file 'restart', record 25: truncated"},
       {"empty", std::string(), "REST_MATE: end of file in record 0 of restart"},
   };

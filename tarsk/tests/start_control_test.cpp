@@ -283,6 +283,10 @@ TEST(StartCurveReader, TypesValuesAndRefusals) {
       {"CURVE_DATA LTYPE=3 NUMPTS=2\nTIME=0 VALUE=1\nPOINT 1 2\n", "FORCE",
        "RDCUR1: Error in the curve input."},
       {"CURVE_DATA LTYPE=3 NUMPTS=0\n", "FORCE", "RDCUR1: NUMPTS MUST BE POSITIVE"},
+      // NUMPTS larger than the points given: the node line after them is no sample point.
+      {"CURVE_DATA LTYPE=3 NUMPTS=3\n0.0 2.0\n4.0 2.0\n2 1.0 0.0 0.0\n", "VELOC",
+       "RDCUR1: SAMPLE TIMES MUST NOT DECREASE"},
+      {"CURVE_DATA LTYPE=3 NUMPTS=3\n0.0 2.0\n1.0 2.0\n1.0 1.6\n", "VELOC", ""},  // a jump
       {"CURVE_DATA LTYPE=2 AMPLI=1\n", "FORCE", "GETREA: COMPULSORY PARAM. NOT FOUND"},
       {"CURVE_DATA LTYPE=10 FREQ=0\n", "FORCE", "RDCURV: FREQ must not be zero"},
   };

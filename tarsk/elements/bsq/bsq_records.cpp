@@ -211,6 +211,8 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
       const int mj = e.lnods[static_cast<std::size_t>(2 * i + 4)];
       if ((l < 0) != (mj < 0) || (mj < 0 && e.lnods[static_cast<std::size_t>(2 * i + 5)] != mj))
         bad("branching side does not match its record");
+      // A neighbour across the side gives both its far nodes, and the patch reads both.
+      if (mj > 0 && e.lnods[static_cast<std::size_t>(2 * i + 5)] < 1) bad("node number out of range");
       if (l >= 0) continue;
       if (!is_member(set.branches[static_cast<std::size_t>(-l - 1)], e, i)) bad("branching side does not match its record");
       e.branch[static_cast<std::size_t>(i)] = -l - 1;
