@@ -115,8 +115,9 @@ TEST(E2eStrategies, PseudoStaticCountsAtTheIntLimit) {
     int iterations;  // of every step
   };
   const Case cases[] = {
-      {"NIDES at the top", "NIDES=20", "NIDES=2147483647", 100},
-      {"LVSET at the bottom", "LVSET=-1", "LVSET=-2147483648", 41},
+      // The longer values go on a continuation record: the command is read in 88 columns.
+      {"NIDES at the top", "NIDES=20", "NIDES=2147483647 /\n", 100},
+      {"LVSET at the bottom", "LVSET=-1", "/\n LVSET=-2147483648", 41},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
