@@ -341,11 +341,24 @@ TEST_F(Analysis, NewmarkRunOfASuddenlyLoadedColumn) {
 }
 
 TEST_F(Analysis, UnreadableIncrementCardStopsNamingIt) {
-  Model m = clamped_column({1, 2, 3, 4}, "12\n0 0 100\n");
-  m.load_cases.replace(m.load_cases.rfind("\n1 1 "), 5, "\n1 ONE ");
-  const std::string stop = run_model(m.text());
-  EXPECT_NE(stop.find("'ONE' is not a real"), std::string::npos) << stop;
-  EXPECT_NE(stop.find("EXPECTED an increment card (KLECT FACTO"), std::string::npos) << stop;
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* detail;
+  };
+  // The card is the last record of the file; a card the end of the file cuts short is no
+  // end of the load case.
+  const Case cases[] = {{"a word for FACTO", "\n1 1 ", "\n1 ONE ", "'ONE' is not a real"},
+                        {"its last value missing", " 0\n", "\n", "end of file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model m = clamped_column({1, 2, 3, 4}, "12\n0 0 100\n");
+    m.load_cases.replace(m.load_cases.rfind(c.from), std::string(c.from).size(), c.to);
+    const std::string stop = run_model(m.text());
+    EXPECT_NE(stop.find(c.detail), std::string::npos) << stop;
+    EXPECT_NE(stop.find("EXPECTED an increment card (KLECT FACTO"), std::string::npos) << stop;
+  }
 }
 
 }  // namespace kesp::test::analysis_test

@@ -36,6 +36,10 @@ void rest_other(Tarsk& t, int section, veldran::RecordReader& r) {
   if (t.calls.rest_section) t.calls.rest_section(t, section, r);
 }
 
+// The shell-face positions of the last force pass end the dump: the first contact step of a
+// resumed run reads them before any force pass has rebuilt them.
+bool shell_faces_on(const CTRL_DB& ctrl) { return ctrl.shell_face[0] || ctrl.shell_face[1]; }
+
 bool contact_in_use(const CTRL_DB& ctrl) {
   for (const bool a : ctrl.contact_active)
     if (a) return true;
@@ -83,6 +87,10 @@ void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2) {
     DUMP_EXP_DATA(t, w);
     w.begin().put_logical(t.ctrl.PSEUDO_STATIC).end();
     if (t.ctrl.PSEUDO_STATIC) dump_other(t, kPseudoStatic, w);
+    if (shell_faces_on(t.ctrl)) {
+      const NPO_DB& npo = t.npo;
+      w.begin().put_reals(npo.NODAV1.storage()).put_reals(npo.NODAV2.storage()).end();
+    }
     w.flush();
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
@@ -179,7 +187,7 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
     c.ROOT_NAME = base.substr(0, static_cast<std::size_t>(LFILE(base)));
     c.STAGE_SUFFIX = base.substr(static_cast<std::size_t>(LFILE(base)));
     if (contact_in_use(t.ctrl) && t.calls.contac) t.calls.contac(t, "RESTAR");
-    if (t.ctrl.shell_face[0] || t.ctrl.shell_face[1]) {
+    if (shell_faces_on(t.ctrl)) {
       t.npo.NODAV1.allocate(t.ctrl.NDIME, t.ctrl.NPOIN);
       t.npo.NODAV2.allocate(t.ctrl.NDIME, t.ctrl.NPOIN);
       t.npo.NAVCNT.allocate(t.ctrl.NPOIN);
@@ -188,6 +196,14 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
     if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
     t.ctrl.PSEUDO_STATIC = r.get_logical();
     if (t.ctrl.PSEUDO_STATIC) rest_other(t, kPseudoStatic, r);
+    // A dump that ends before the face positions (an older file) leaves them at zero until
+    // the first force pass.
+    if (shell_faces_on(t.ctrl) && r.next_record()) {
+      NPO_DB& npo = t.npo;
+      if (r.record_size() != 8 * (npo.NODAV1.size() + npo.NODAV2.size())) r.fail("shell-face positions of a wrong size");
+      r.get_reals(npo.NODAV1.storage());
+      r.get_reals(npo.NODAV2.storage());
+    }
   } catch (const veldran::RecordError& e) {
     RUNEND(c, std::string("RESTAR: damaged restart file: ") + e.what());
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input_fixture.hpp"
@@ -234,6 +235,54 @@ TEST(E2eContact, ResumedRunKeepsTheSlaveStates) {
   EXPECT_TRUE(c.read("slide_s1.p11") == a.read("slide_s1.p11")) << "the resumed displacements differ";
   EXPECT_TRUE(c.read("slide_s1.ctc") == a.read("slide_s1.ctc")) << "the resumed pair forces differ";
   EXPECT_EQ(pair_forces(c, "slide_s1.ctc").size(), 5u);
+}
+
+// A shell plate rests by one face on a fixed plane (its mid-surface half a thickness off it),
+// pressed there by its weight: by the bottom face on a floor, or by the top face under a
+// ceiling with the weight upward. A run resumed from a dump taken while it rests goes on
+// exactly as the uninterrupted run and the plate stays put: the first contact step after the
+// resume takes the face positions of the last force pass from the dump.
+TEST(E2eContact, ResumedShellFaceContact) {
+  struct Case {
+    const char* face;
+    std::vector<std::pair<std::string, std::string>> edits;
+  };
+  const std::vector<Case> cases = {
+      {"bottom face on a floor", {}},
+      {"top face under a ceiling",
+       {{"SLAVE=SHEET BOTTOM", "SLAVE=SHEET TOP"},
+        {"GVECTZ=-1.0", "GVECTZ=1.0"},
+        {"  11 12 13 14\n", "  11 14 13 12\n"},
+        {"    1 0.0 0.0 1.05\n", "    1 0.0 0.0 0.95\n"},
+        {"    2 1.0 0.0 1.05\n", "    2 1.0 0.0 0.95\n"},
+        {"    3 1.0 1.0 1.05\n", "    3 1.0 1.0 0.95\n"},
+        {"    4 0.0 1.0 1.05\n", "    4 0.0 1.0 0.95\n"}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.face);
+    std::string data = test::test_data("e2e/contact_shell_face.dat");
+    for (const auto& [from, to] : k.edits) data = test::replaced_once(data, from, to);
+    test::TempDir a, c;
+    for (const test::TempDir* d : {&a, &c}) d->write("face.dat", data);
+    // 300 steps, dumps every 70: the fourth dump (step 280) is the last but one.
+    ASSERT_EQ(test::run_tarsk(a, "NEW INP=face.dat OUT=face FRQ=-70"), 0) << a.read("console.txt");
+    ASSERT_EQ(test::run_tarsk(c, "NEW INP=face.dat OUT=face FRQ=-70"), 0);
+    std::filesystem::remove(c.dir / "face_s1.005");
+    ASSERT_EQ(test::run_tarsk(c, "RES INP=face.dat OUT=face FRQ=-70 RSF=face_s1.004"), 0) << c.read("console.txt");
+    EXPECT_TRUE(c.read("face_s1.p11") == a.read("face_s1.p11")) << "the resumed displacements differ";
+    EXPECT_TRUE(c.read("face_s1.ctc") == a.read("face_s1.ctc")) << "the resumed pair forces differ";
+    veldran::RecordReader p11(c.dir / "face_s1.p11");
+    ASSERT_TRUE(p11.next_record());
+    double t = 0.0, uz = 0.0;
+    while (p11.next_record()) {
+      t = p11.get_real();
+      p11.get_real();
+      p11.get_real();
+      uz = p11.get_real();
+    }
+    EXPECT_NEAR(t, 0.3, 1e-9);
+    EXPECT_LT(std::fabs(uz), 1e-4);  // penetrations of 1.5e-5 carry the weight
+  }
 }
 
 #endif
