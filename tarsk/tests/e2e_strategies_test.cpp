@@ -115,9 +115,9 @@ TEST(E2eStrategies, PseudoStaticCountsAtTheIntLimit) {
     int iterations;  // of every step
   };
   const Case cases[] = {
-      // The longer values go on a continuation record: the command is read in 88 columns.
-      {"NIDES at the top", "NIDES=20", "NIDES=2147483647 /\n", 100},
-      {"LVSET at the bottom", "LVSET=-1", "/\n LVSET=-2147483648", 41},
+      // MITER (not reached) left at its default keeps the record within its 88 columns.
+      {"NIDES at the top", "NIDES=20 NPERI=100 MITER=2000", "NIDES=2147483647 NPERI=100", 100},
+      {"LVSET at the bottom", "MITER=2000 TOLER=1E-6 ITTOL=1 LVSET=-1", "TOLER=1E-6 ITTOL=1 LVSET=-2147483648", 41},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
