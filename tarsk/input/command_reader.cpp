@@ -83,6 +83,25 @@ void set_card(C_INPUT& c, std::string_view record) {
   c.CARD.resize(C_INPUT::CARD_LENGTH, ' ');
 }
 
+void check_record_end(C_INPUT& c, std::string_view record, std::string_view reader) {
+  const std::size_t n = C_INPUT::CARD_LENGTH;
+  if (record.size() <= n) return;
+  const std::string_view tail = record.substr(n);
+  const std::size_t t = tail.find_first_not_of(" \t");
+  if (t == std::string_view::npos || tail[t] == '$' || tail[t] == '!') return;
+  const std::string_view head = record.substr(0, n);
+  if (head.find_first_of("$!/\\") != std::string_view::npos) return;
+  std::size_t w = head.find_first_not_of(" \t");
+  std::string word;
+  while (w < head.size() && !is_separator(head[w])) word += head[w++];
+  UPCASE(word);
+  if (word == "TITLE") return;
+  set_card(c, record);
+  std::string msg(rtrim(reader));
+  msg.append(": DATA BEYOND COLUMN 88 OF A RECORD");
+  RUNEND(c, msg);
+}
+
 void LISTEN(C_INPUT& c, std::string_view name) {
   if (c.KEEP_COMMAND) {
     c.KEEP_COMMAND = false;

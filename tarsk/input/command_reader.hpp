@@ -33,5 +33,10 @@ bool read_record(C_INPUT& c, std::string& record);
 void step_back(C_INPUT& c);
 // Stores a record in CARD: its first 88 characters, blank-padded.
 void set_card(C_INPUT& c, std::string_view record);
+// The readers see the first 88 characters of a record. Stops the run when a longer record has
+// data past them that they would silently drop: not blanks, not a comment ("$" or "!"), not the
+// rest of a record whose first 88 characters already end its data (a comment or a continuation
+// mark), and not the tail of a TITLE, whose cut text loses no value.
+void check_record_end(C_INPUT& c, std::string_view record, std::string_view reader);
 
 }  // namespace tarsk

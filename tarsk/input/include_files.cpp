@@ -46,6 +46,7 @@ void RANDWR(C_INPUT& c, std::istream& in, std::ostream& out, std::string_view pr
             std::vector<fs::path>& open_files) {
   std::string record;
   while (get_record(in, record)) {
+    if (record.empty() || record[0] != '@') check_record_end(c, record, "RANDWR");
     if (record.size() > 89) record.resize(89);
     if (!record.empty() && record[0] == '@') {
       const std::string name = include_name(record);

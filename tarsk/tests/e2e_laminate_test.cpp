@@ -1,5 +1,5 @@
 // Runs the program on free strips of two-layer laminates of the rotation-free shells, pulled at
-// one end and damped. A lay-up whose stiff layer lies on top couples stretching with bending,
+// one end and damped, and on a curved laminate panel left at rest. A lay-up whose stiff layer lies on top couples stretching with bending,
 // so the strip curls; a symmetric lay-up stays flat. The elastic section law (A, B, D of the
 // rotated layers) and the integration layer by layer (the strain turned into each layer's
 // axes) must give the same motion.
@@ -93,6 +93,66 @@ TEST(E2eLaminate, UnsymmetricLayUpCurlsAlikeOnTheSectionLawAndThroughTheLayers) 
     const std::vector<double> flat = last_row(strip(family, true, 0.0, 90.0));
     ASSERT_EQ(flat.size(), 3u * kColumns);
     for (int i = 0; i < kColumns; ++i) EXPECT_NEAR(flat[static_cast<std::size_t>(3 * i + 2)], 0.0, 1e-9) << "node " << i + 1;
+  }
+}
+
+// A cylindrical panel (radius 3) of COLS x ROWS nodes of FAMILY elements with an elastic
+// two-layer laminate, free and unloaded, stepping with the default scale of the increment.
+std::string curved_panel(const std::string& family) {
+  constexpr int cols = 5, rows = 3;
+  std::ostringstream s;
+  s.precision(15);
+  s << "TITLE: A curved laminate panel at rest\nCONTROL NDIME=3 NDOFN=3\nTIME ENDTM=5.0\n"
+       "OUTPUT TOUTD=1.0 TOUTP=5.0\nEND_CONTROL\nGEOMETRY_DEFINITION\n  GENERAL\n  SET NSET = PANEL\n";
+  auto label = [](int i, int j) { return 1 + i + 100 * j; };
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < cols; ++i) {
+      const double a = 0.25 * (i - (cols - 1) / 2.0);
+      s << "    " << label(i, j) << ' ' << 3.0 * std::sin(a) << ' ' << 0.7 * j << ' ' << 3.0 * std::cos(a) - 3.0 << '\n';
+    }
+  s << "  END_SET\nEND_GEOMETRY\nMATERIAL\n  DEFINITION: MATNO = 1, MATYPE = 1\n"
+       "    YOUNG = 1000.0, POISS = 0.3, DENS = 1.0\nEND_MATERIAL\nSECTION\n"
+       "  DEFINITION: SECNO = 1, SECTYP = SHELL3\n    NLAYR = 2\n    NUMAT = 1 THICKL = 0.05\n"
+       "    NUMAT = 1 THICKL = 0.05\nEND_SECTION\nSET_DEFINITION\n  ELM_TYPE: "
+    << family << ", ELSNAM = PANEL\n  NREQS 0\n";
+  int k = 0;
+  for (int j = 0; j + 1 < rows; ++j)
+    for (int i = 0; i + 1 < cols; ++i) {
+      const int a = label(i, j), b = label(i + 1, j), c = label(i + 1, j + 1), d = label(i, j + 1);
+      if (family == "BSQ") {
+        s << "    " << ++k << " 1 " << a << ' ' << b << ' ' << c << ' ' << d << '\n';
+      } else {
+        s << "    " << ++k << " 1 " << a << ' ' << b << ' ' << c << '\n';
+        s << "    " << ++k << " 1 " << a << ' ' << c << ' ' << d << '\n';
+      }
+    }
+  s << "  END_ELEMENTS\nEND_SET\nHISTORY_OUTPUT\n  DISPLACEMENTS\n   ";
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < cols; ++i) s << ' ' << label(i, j);
+  s << "\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\nEND_STRATEGY\nEND_DATA\n";
+  return s.str();
+}
+
+TEST(E2eLaminate, CurvedPanelAtRestStaysAtRest) {
+  // The increment of a laminate section must be stable: round-off alone grew without bound in
+  // an LBST panel stepping beyond the stable increment of its membrane.
+  for (const char* family : {"LBST", "NBST", "BSQ"}) {
+    SCOPED_TRACE(family);
+    test::TempDir d;
+    d.write("panel.dat", curved_panel(family));
+    ASSERT_EQ(test::run_tarsk(d, "panel.dat"), 0) << d.read("console.txt");
+    veldran::RecordReader r(d.dir / "panel_s1.p11");
+    double largest = 0.0;
+    std::size_t rows = 0;
+    r.next_record();  // head
+    while (r.next_record()) {
+      std::vector<double> v(r.record_size() / 8);
+      r.get_reals(v);
+      for (std::size_t i = 1; i < v.size(); ++i) largest = std::max(largest, std::fabs(v[i]));
+      ++rows;
+    }
+    EXPECT_EQ(rows, 6u);
+    EXPECT_LT(largest, 1e-9);
   }
 }
 

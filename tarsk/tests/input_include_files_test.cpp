@@ -23,7 +23,8 @@ TEST(IncludeFiles, ExpansionInPlace) {
     std::map<std::string, std::string> files;  // run.dat is the data file
     std::string copy;
   };
-  const std::string long_record = "A" + std::string(98, 'x') + "Z";  // 100 characters
+  const std::string long_title = "TITLE " + std::string(93, 'x') + "Z";  // 100 characters
+  const std::string full = "N 1 " + std::string(84, ' ');                  // data up to column 88
   const std::vector<Case> cases = {
       {"include in place", {{"run.dat", "TITLE t\n@mesh.inc\nEND_STRATEGY\n"}, {"mesh.inc", "N 1\nN 2\n"}},
        "TITLE t\nN 1\nN 2\nEND_STRATEGY\n"},
@@ -31,7 +32,11 @@ TEST(IncludeFiles, ExpansionInPlace) {
        "A \nB \nA2\nEND\n"},
       {"text after the name ignored", {{"run.dat", "@mesh.inc  ! nodes\n"}, {"mesh.inc", "N 1\n"}}, "N 1\n"},
       {"same file twice is no cycle", {{"run.dat", "@m.inc\n@m.inc\n"}, {"m.inc", "M1\n"}}, "M1\nM1\n"},
-      {"long record cut to 89", {{"run.dat", long_record + "\n"}}, long_record.substr(0, 89) + "\n"},
+      {"long title cut to 89", {{"run.dat", long_title + "\n"}}, long_title.substr(0, 89) + "\n"},
+      {"blanks and comments past column 88",
+       {{"run.dat", full + "   \n" + full + "  $ note\n" + full + "! note\nN 2 $ a long comment" +
+                        std::string(80, 'c') + "\n"}},
+       "N 1\nN 1\n" + full + "!\nN 2 $ a long comment" + std::string(69, 'c') + "\n"},
       {"blank record kept, trailing blanks dropped, CRLF", {{"run.dat", "A = 1   \r\n\r\n   \nB\n"}},
        "A = 1\n  \n  \nB \n"},
       {"empty data file", {{"run.dat", ""}}, ""},
@@ -70,6 +75,28 @@ TEST(IncludeFiles, MissingIncludeAndCyclesStop) {
     std::ostringstream copy;
     EXPECT_EQ(stop_message([&] { GENFIL(f.c, d.dir / "run.dat", copy, d.prefix()); }), k.message);
     EXPECT_NE(f.log.str().find("LAST CARD READ : \n@"), std::string::npos);
+  }
+}
+
+// The readers see 88 characters of a record: values past them would be dropped without a word.
+TEST(IncludeFiles, DataPastColumn88Stops) {
+  const std::string values = "1.0, 2.0, 3.0, 4.0" + std::string(70, ' ');  // 88 characters
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"value starting past column 88", values + " 5.0"},
+      {"value across column 88", values.substr(0, 86) + "5.0"},
+      {"value past blanks only", std::string(88, ' ') + "7"},
+  };
+  for (const auto& [title, record] : cases) {
+    SCOPED_TRACE(title);
+    TempDir d;
+    d.write("run.dat", "A\n@mesh.inc\n");
+    d.write("mesh.inc", record + "\n");
+    ReaderFixture f;
+    std::ostringstream copy;
+    EXPECT_EQ(stop_message([&] { GENFIL(f.c, d.dir / "run.dat", copy, d.prefix()); }),
+              "RANDWR: DATA BEYOND COLUMN 88 OF A RECORD");
+    const std::string card = record.substr(0, record.find_last_not_of(' ', 87) + 1);  // as logged
+    EXPECT_NE(f.log.str().find("LAST CARD READ : \n" + card + "\n"), std::string::npos);
   }
 }
 

@@ -1,6 +1,8 @@
 // LBST sets in a run: lumped masses, the critical time increment and the restart block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -110,7 +112,8 @@ TEST(LbstRecords, GeneralSectionIncrement) {
   }
   double dt = 1e30;
   EXPECT_EQ(DELT14(*md.set, md.t().mat, 1.0, md.t().npo.COORCU.data(), dt), -1);
-  EXPECT_NEAR(dt, std::sqrt(2 / lam), 1e-12 * dt);
+  // The membrane of this triangle limits the step more than its sides do.
+  EXPECT_LT(dt, std::sqrt(2 / lam) * (1 - 1e-3));
   // Sides of 0.05 are shorter than the thickness 0.1 (L6 = 1.5625e-8 < h^6 = 1e-6): the estimate
   // grows by h^2 / L6^0.3333.
   LbstModel small(9, 0.0, {{1, 2, 3}}, false, equilateral(0.05));
@@ -119,6 +122,43 @@ TEST(LbstRecords, GeneralSectionIncrement) {
   const double l6 = std::pow(0.05 * 0.05, 3);
   const double lam_s = lam * std::pow(0.05, 4) / l6 * 0.01 / std::pow(l6, 0.3333);
   EXPECT_NEAR(dts, std::sqrt(2 / lam_s), 1e-10 * dts);
+}
+
+// The largest eigenvalue of the isotropic estimate for the triangle X1 X2 X3.
+double isotropic_rate(const std::array<double, 3>& x1, const std::array<double, 3>& x2, const std::array<double, 3>& x3,
+                      double E, double nu, double rho) {
+  double a[3], b[3];
+  for (int d = 0; d < 3; ++d) a[d] = x2[d] - x1[d], b[d] = x3[d] - x2[d];
+  const double L = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  const double p = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / L;
+  const double H2 = b[0] * b[0] + b[1] * b[1] + b[2] * b[2] - p * p;
+  const double q8 = (H2 + p * p + L * L + L * p) / (L * L * H2);
+  const double q6 = std::sqrt(2 * p * p * p * L + 2 * L * L * L * p + std::pow(L, 4) + H2 * H2 + std::pow(p, 4) +
+                              3 * L * L * p * p + H2 * (3 * nu * nu * L * L - L * L + 2 * (p * p + L * p))) /
+                    (L * L * H2);
+  return std::max((q8 + q6) * E / (rho * (1 - nu * nu)), q8 * E / rho / (1 + nu));
+}
+
+TEST(LbstRecords, GeneralSectionOfAnIsotropicMaterialStepsAsTheIsotropicCase) {
+  // Section 7: an orthotropic material with equal moduli (E 100, nu 0.3, rho 1) takes the
+  // general estimate, which must not step further than the isotropic one. Without the membrane
+  // term the side estimates allowed steps 1.2 to 1.5 times the stable one, and an LBST shell of
+  // such a section, or of a laminate, blew up at the default scale factor.
+  const double c = std::cos(0.5), sn = std::sin(0.5);
+  const struct {
+    const char* name;
+    std::array<double, 3> x[3];
+  } cases[] = {{"equilateral", {{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}}},
+               {"right", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+               {"obtuse", {{0, 0, 0}, {2, 0, 0}, {0.3, 0.4, 0}}},
+               {"obtuse, tilted", {{0, 0, 0}, {2 * c, 0, 2 * sn}, {0.3 * c, 0.4, 0.3 * sn}}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    LbstModel md(7, 0.0, {{1, 2, 3}}, false, {k.x[0], k.x[1], k.x[2], {5, 5, 0}, {6, 5, 0}, {5, 6, 0}});
+    double dt = 1e30;
+    EXPECT_EQ(DELT14(*md.set, md.t().mat, 1.0, md.t().npo.COORCU.data(), dt), -1);
+    EXPECT_NEAR(dt, std::sqrt(2 / isotropic_rate(k.x[0], k.x[1], k.x[2], 100, 0.3, 1)), 1e-9 * dt);
+  }
 }
 
 // Dumps the set and reads it back through the set input.

@@ -45,11 +45,15 @@ int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double
 struct ShellRateSection {
   bool iso = false;
   double h = 0, h2 = 0, h6 = 0, c2 = 0, e_rho = 0, nu = 0, d11 = 0, d22 = 0, dm = 0;
+  // Membrane stiffness A11, A12, A13, A22, A23, A33 over the mass per unit area (general case).
+  double a[6] = {0, 0, 0, 0, 0, 0};
 };
 void shell_rate_section(const SECT_RECORD& s, double mscale, bool with_density, ShellRateSection& r);
 // The three squared frequencies EL of a triangle with corners X and shape-function columns
 // CD_A, CD_B (derivatives along axis 2 and minus those along axis 1), and its thickness factor
-// ED (isotropic case; 1 otherwise).
+// ED (isotropic case; 1 otherwise). In the general case EL(1) is at least the largest
+// eigenvalue of the element's membrane stiffness per unit mass, the value the isotropic case
+// gives in closed form.
 void shell_triangle_rates(const ShellRateSection& r, const double* const* x, const double* cd_a, const double* cd_b,
                           double thick_ratio, double* el, double& ed);
 

@@ -40,14 +40,57 @@ void shell_rate_section(const SECT_RECORD& s, double mscale, bool with_density, 
   } else {
     const bool shell2 = s.SECTYP == SECTYP_SHELL2;
     // Without the density (fictitious masses) the surface mass is the thickness alone.
-    const double m = !with_density ? 0.75 * r.h
-                     : shell2      ? 0.75 * s.MAT->PROPE(5) * r.h * mscale
-                                   : 0.75 * s.RPROP(5) * mscale;
+    const double mu = !with_density ? r.h : shell2 ? s.MAT->PROPE(5) * r.h * mscale : s.RPROP(5) * mscale;
+    const double m = 0.75 * mu;
     r.d11 = s.RPROP(shell2 ? 5 : 6) / m;
     r.d22 = s.RPROP(shell2 ? 7 : 9) / m;
     r.dm = 2.0 * (shell2 ? s.RPROP(6) + s.RPROP(8) : s.RPROP(7) + s.RPROP(11)) / m;
+    const double a[6] = {shell2 ? s.RPROP(5) : s.RPROP(6), shell2 ? s.RPROP(6) : s.RPROP(7),
+                         shell2 ? 0.0 : s.RPROP(8),        shell2 ? s.RPROP(7) : s.RPROP(9),
+                         shell2 ? 0.0 : s.RPROP(10),       shell2 ? s.RPROP(8) : s.RPROP(11)};
+    for (int k = 0; k < 6; ++k) r.a[k] = a[k] / mu;
   }
 }
+
+namespace {
+
+// Largest eigenvalue of the membrane stiffness of a triangle per unit mass: that of A G, with A
+// the section's membrane stiffness over its mass per unit area and G the Gram matrix of the
+// strain gradients (e11, e22, g12) of the nodes, from the current tangents T1, T2 and the shape
+// derivatives -P (axis 1) and Q (axis 2). The eigenvalues are real and not negative, so
+// Newton's method on the characteristic polynomial, started at the trace, falls to the largest.
+double membrane_rate(const double* a, const double* t1, const double* t2, const double* q, const double* p) {
+  const double g11 = dot3(t1, t1), g22 = dot3(t2, t2), g12 = dot3(t1, t2);
+  double pp = 0.0, qq = 0.0, pq = 0.0;
+  for (int k = 0; k < 3; ++k) pp += p[k] * p[k], qq += q[k] * q[k], pq += p[k] * q[k];
+  const double G[3][3] = {{pp * g11, -pq * g12, pp * g12 - pq * g11},
+                          {-pq * g12, qq * g22, qq * g12 - pq * g22},
+                          {pp * g12 - pq * g11, qq * g12 - pq * g22, qq * g11 - 2.0 * pq * g12 + pp * g22}};
+  const double A[3][3] = {{a[0], a[1], a[2]}, {a[1], a[3], a[4]}, {a[2], a[4], a[5]}};
+  double M[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) M[i][j] = A[i][0] * G[0][j] + A[i][1] * G[1][j] + A[i][2] * G[2][j];
+  const double tr = M[0][0] + M[1][1] + M[2][2];
+  const double c2 = M[0][0] * M[1][1] - M[0][1] * M[1][0] + M[0][0] * M[2][2] - M[0][2] * M[2][0] +
+                    M[1][1] * M[2][2] - M[1][2] * M[2][1];
+  const double det = M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
+                     M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+                     M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
+  double l = tr;
+  for (int it = 0; it < 100 && l > 0.0; ++it) {
+    const double f = ((l - tr) * l + c2) * l - det;
+    const double df = (3.0 * l - 2.0 * tr) * l + c2;
+    if (!(df > 0.0)) break;
+    const double next = l - f / df;
+    if (!(next < l)) break;
+    const bool done = l - next <= 1e-13 * l;
+    l = next;
+    if (done) break;
+  }
+  return l;
+}
+
+}  // namespace
 
 void shell_triangle_rates(const ShellRateSection& r, const double* const* x, const double* cd_a, const double* cd_b,
                           double thick_ratio, double* el, double& ed) {
@@ -88,6 +131,8 @@ void shell_triangle_rates(const ShellRateSection& r, const double* const* x, con
     if (l6 < r.h6) w2 = w2 * r.h2 / std::pow(l6, 0.3333);
     el[i] = w2;
   }
+  // The side estimates alone allow steps beyond the stable one of the membrane.
+  el[0] = std::max(el[0], membrane_rate(r.a, t1, t2, cd_a, cd_b));
 }
 
 int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double* coord, double& dtmin) {
