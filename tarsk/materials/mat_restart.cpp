@@ -155,6 +155,12 @@ std::unique_ptr<SECT_RECORD> read_section_record(C_INPUT& c, veldran::RecordRead
   s->RPROP.alloc(s->NRPROP);
   r.get_ints(std::span<std::int32_t>(s->IPROP.v.data(), s->IPROP.v.size()));
   r.get_reals(s->RPROP.v);
+  // The shell families take their layer rules by the layer count (IPROP(1)): at most five
+  // layers for SHELL4, seven for SHELL2, as the section readers allow.
+  if (s->SECTYP == SECTYP_SHELL4 || s->SECTYP == SECTYP_SHELL2) {
+    const int nlayr = s->IPROP.size() >= 1 ? s->IPROP(1) : 1;
+    if (nlayr < 1 || nlayr > (s->SECTYP == SECTYP_SHELL4 ? 5 : 7)) damaged(c, r, routine, "layer count out of range");
+  }
   for (int k = 0; k < s->NPOST; ++k) {
     next(c, r, routine);
     if (r.record_size() != 8 + 7 * kPostName) damaged(c, r, routine, "bad post variable");

@@ -128,6 +128,14 @@ TEST(MaterialsRestart, DamagedSectionIsRefused) {
   MAT_DBA one;
   MAT_INP(e.c, one, 3);
   const std::string elastic = dump(one);
+  ReaderFixture sh("MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 1 POISS 0 DENS 1\nSECTION\n"
+                   "DEFINITION SECNO 1 SECTYP SHELL4\nNUMAT 1 NLAYR 3 THICK 0.1\nEND_SECTION\n");
+  MAT_DBA shell;
+  MAT_INP(sh.c, shell, 3);
+  const std::string layered = dump(shell);
+  // The layer count is the first int of the section's properties, record 5.
+  std::size_t nlayr_at = 4;
+  for (std::size_t k = 0; k < 4; ++k) nlayr_at += record_sizes(layered)[k] + 8;
   // Offsets: record 1 payload starts at 4; record 2 (material head) at 4 + 8 + 4 + 4.
   const std::size_t head = 4 + 8 + 4 + 4;
   struct Case {
@@ -145,6 +153,8 @@ TEST(MaterialsRestart, DamagedSectionIsRefused) {
        "REST_MATE: yield code does not match the plastic properties"},
       {"yield code out of range", patch_int(good, head + 4 * 4, 2147483647),
        "REST_MATE: yield code does not match the plastic properties"},
+      {"more layers than the rules have", patch_int(layered, nlayr_at, 6), "REST_MATE: layer count out of range"},
+      {"no layers", patch_int(layered, nlayr_at, 0), "REST_MATE: layer count out of range"},
       {"truncated", good.substr(0, good.size() - 50), "REST_MATE: file 'restart', record 25: truncated"},
       {"empty", std::string(), "REST_MATE: end of file in record 0 of restart"},
   };
