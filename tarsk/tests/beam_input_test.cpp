@@ -291,6 +291,15 @@ TEST(BeamRecords, MeshResultHistoryAndRestartRecords) {
   nelem = 2;
   EXPECT_NE(stop_message([&] { INPDA8(z.t, "RESTAR", nelem, 0, "BEAMS", z.nsets, &br); }).find("RESTA8"),
             std::string::npos);
+  // So does a dump whose control data lost the rotations.
+  RecordedSet n5;
+  n5.t.ctrl.NDOFN = 5;
+  std::istringstream ns(dump.str());
+  veldran::RecordReader nr(ns, "dump");
+  for (int k = 0; k < 3; ++k) nr.next_record();
+  nelem = 2;
+  EXPECT_EQ(stop_message([&] { INPDA8(n5.t, "RESTAR", nelem, 0, "BEAMS", n5.nsets, &nr); }),
+            "BEAME: beams need NDIME=3, NDOFN=6 and nodal systems (NEULR)");
 }
 
 TEST(BeamDispatch, ReleaseAndDelete) {

@@ -220,6 +220,16 @@ TEST(ShelqRecords, MeshResultsHistoryAndRestart) {
   nelem = 2;
   EXPECT_NE(stop_message([&] { INPDA6(z.t, "RESTAR", nelem, 0, "PLATE", z.nsets, &br); }).find("REST06"),
             std::string::npos);
+  // So does a dump whose control data lost the rotations (NDOFN 4): the forces would write
+  // the fourth and fifth dofs past each node's.
+  ShellRun n4(kStrip);
+  n4.t.ctrl.NDOFN = 4;
+  std::istringstream ns(dump.str());
+  veldran::RecordReader nr(ns, "dump");
+  for (int k = 0; k < 3; ++k) nr.next_record();
+  nelem = 2;
+  EXPECT_EQ(stop_message([&] { INPDA6(n4.t, "RESTAR", nelem, 0, "PLATE", n4.nsets, &nr); }),
+            "SHELQ: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
 }
 
 }  // namespace

@@ -271,6 +271,9 @@ void INPDA8(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {
+    // The dump's control data must still give the beams their rotations.
+    if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 6 || t.ctrl.NEULR != 9)
+      RUNEND(c, "BEAME: beams need NDIME=3, NDOFN=6 and nodal systems (NEULR)");
     veldran::RecordReader& r = *restart;
     ELE08_SET set;
     try {

@@ -111,6 +111,9 @@ void INPDA6(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {
+    // The dump's control data must still give the shells their rotations.
+    if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 5 || t.ctrl.NEULR != 9)
+      RUNEND(c, "SHELQ: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
     veldran::RecordReader& r = *restart;
     ELE06_SET set;
     set.SNAME = sname;

@@ -275,6 +275,9 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {
+    // The dump's control data must still give the shells their rotations.
+    if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 5 || t.ctrl.NEULR != 9)
+      RUNEND(c, "SHELT: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
     veldran::RecordReader& r = *restart;
     ELE07_SET set;
     set.SNAME = sname;
