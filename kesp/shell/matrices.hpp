@@ -24,6 +24,7 @@ struct FrontalStores {
   std::vector<int> dest_locel, dest_ndest, dest_nacva, dest_kfron;  // per element
   std::vector<double> equat, eqcol, eqrhs;                          // per equation
   std::vector<int> npivo, namev;
+  std::vector<double> diagonal;  // per dof: the assembled diagonal, before any elimination
   int equations = 0;  // equations eliminated by the last solve
 };
 

@@ -2,6 +2,7 @@
 #include "solvers/frontal.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
@@ -93,6 +94,8 @@ void front_v3d_(Kesp& k, int selector) {
     if (!symmetric) grow_or_stop(k, f.eqcol, neq * nfs, "EQCOL");
     grow_or_stop(k, f.npivo, neq, "NPIVO");
     grow_or_stop(k, f.namev, neq, "NAMEV");
+    grow_or_stop(k, f.diagonal, neq + 1, "DIAGONAL");
+    std::fill(f.diagonal.begin(), f.diagonal.end(), 0.0);
   }
   grow_or_stop(k, f.eqrhs, static_cast<std::size_t>(e.NTOTV > 0 ? e.NTOTV : 1), "EQRHS");
   FArray<double, 1>& prescribed = selector == 1 ? m.FIXED : m.FIXWO;
@@ -159,6 +162,7 @@ void front_v3d_(Kesp& k, int selector) {
         for (int b = 0; b < nevab; ++b) {
           if (symmetric && b > a) continue;
           entry(ndest[a], ndest[b]) += m.ESTIF(a + 1, b + 1);
+          if (ndest[a] == ndest[b]) f.diagonal[static_cast<std::size_t>(std::abs(locel[a]))] += m.ESTIF(a + 1, b + 1);
         }
       }
     }
@@ -190,6 +194,12 @@ void front_v3d_(Kesp& k, int selector) {
       ++count;
       const double pivot = equat[p - 1];
       if (pivot == 0.0) stop_zero_pivot(k, dof, pivot);
+      // A free dof whose pivot is its diagonal cancelled to round-off (a mechanism: a body
+      // not held against a rigid motion) would take any value; that is a zero pivot too.
+      if (reform && m.IFFIX(dof, 1) == 0 &&
+          !(std::abs(pivot) > 1.0e-12 * std::abs(f.diagonal[static_cast<std::size_t>(dof)]))) {
+        stop_zero_pivot(k, dof, pivot);
+      }
       if (!symmetric) eqcol[p - 1] = 0.0;
       equat[p - 1] = 0.0;
       const double* w = symmetric ? equat : eqcol;

@@ -74,4 +74,23 @@ TEST_F(Solvers, EverySolverGivesTheSameAnswer) {
   }
 }
 
+TEST_F(Solvers, BodyFreeToSlideStopsAtAZeroPivot) {
+  // The column held along z only at its foot: it may slide along x and y and turn about z,
+  // so its matrix is singular and no solver may return a displacement.
+  struct Case {
+    int isolver;
+    const char* stop;
+  };
+  const Case cases[] = {{1, "PIVOTE CERO O NEGATIVO ENCONTRADO"}, {5, ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.isolver);
+    Model m;
+    m.sizes = "12 2 1 1 1 1 10 0 " + std::to_string(c.isolver) + " 0 0 0 0";
+    m.load_cases = "1\n" + load_case(1, "12\n0 0 -100\n", {"1 001 0 0 0", "2 001 0 0 0", "3 001 0 0 0", "4 001 0 0 0"},
+                                     increment_card(1, 1.0));
+    const std::string stop = run_model(m.text());
+    EXPECT_EQ(veldran::trim(stop.substr(std::min<std::size_t>(6, stop.size()))), c.stop);
+  }
+}
+
 }  // namespace kesp::test::frontal_test
