@@ -39,6 +39,26 @@ int count(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, std::i
   return n;
 }
 
+// The families read a section's properties by fixed positions for its type (and, for SHELL4,
+// its form), and the material of every type but SHELL3 and SOLID: the lists must be at least as
+// long as the section readers make them.
+bool properties_fit(const SECT_RECORD& s) {
+  const int ni = s.IPROP.size(), nr = s.RPROP.size();
+  const bool bound = s.MATNO >= 0;
+  switch (s.SECTYP) {
+    case SECTYP_TRUSS: return bound && ni >= 2 && nr >= 2;
+    case SECTYP_SPOT: return bound && ni >= 6 && nr >= 8;
+    case SECTYP_BEAM: return bound && ni >= 1 && nr >= 17;
+    case SECTYP_SHELL2: return bound && ni >= 4 && nr >= 12 + std::max(s.IPROP(1), 0);
+    case SECTYP_SHELL3: return ni >= 4 && nr >= 26;
+    case SECTYP_SHELL4: {
+      static constexpr int kNeed[6] = {11, 11, 11, 14, 19, 40};
+      return bound && ni >= 2 && s.SECFORM >= 0 && s.SECFORM <= 5 && nr >= kNeed[s.SECFORM];
+    }
+    default: return true;
+  }
+}
+
 void read_section(C_INPUT& c, MAT_DBA& db, veldran::RecordReader& r) {
   next(c, r, "REST_MATE");
   if (r.record_size() != 8) damaged(c, r, "REST_MATE", "bad counts record");
@@ -155,6 +175,7 @@ std::unique_ptr<SECT_RECORD> read_section_record(C_INPUT& c, veldran::RecordRead
   s->RPROP.alloc(s->NRPROP);
   r.get_ints(std::span<std::int32_t>(s->IPROP.v.data(), s->IPROP.v.size()));
   r.get_reals(s->RPROP.v);
+  if (!properties_fit(*s)) damaged(c, r, routine, "section properties do not fit its type");
   // The shell families take their layer rules by the layer count (IPROP(1)): at most five
   // layers for SHELL4, seven for SHELL2, as the section readers allow.
   if (s->SECTYP == SECTYP_SHELL4 || s->SECTYP == SECTYP_SHELL2) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,20 @@ TEST(MaterialsRestart, DamagedSectionIsRefused) {
   // The layer count is the first int of the section's properties, record 5.
   std::size_t nlayr_at = 4;
   for (std::size_t k = 0; k < 4; ++k) nlayr_at += record_sizes(layered)[k] + 8;
+  const std::size_t shell_head = nlayr_at - 8 - 32;  // the section head before it
+  // The head of the SPOT section of the model (second int 2 in a 32-byte record).
+  std::size_t spot_head = 0;
+  for (std::size_t at = 0; at + 12 <= good.size();) {
+    std::int32_t n = 0, type = 0;
+    std::memcpy(&n, good.data() + at, 4);
+    std::memcpy(&type, good.data() + at + 8, 4);
+    if (n == 32 && type == SECTYP_SPOT) {
+      spot_head = at + 4;
+      break;
+    }
+    at += static_cast<std::size_t>(n) + 8;
+  }
+  ASSERT_GT(spot_head, 0u);
   // Offsets: record 1 payload starts at 4; record 2 (material head) at 4 + 8 + 4 + 4.
   const std::size_t head = 4 + 8 + 4 + 4;
   struct Case {
@@ -155,6 +170,15 @@ TEST(MaterialsRestart, DamagedSectionIsRefused) {
        "REST_MATE: yield code does not match the plastic properties"},
       {"more layers than the rules have", patch_int(layered, nlayr_at, 6), "REST_MATE: layer count out of range"},
       {"no layers", patch_int(layered, nlayr_at, 0), "REST_MATE: layer count out of range"},
+      // A type or form that reads more properties, or a material, than the section holds.
+      {"spot weld without its material", patch_int(good, spot_head + 8, -1),
+       "REST_MATE: section properties do not fit its type"},
+      {"isotropic shell read as coupled", patch_int(layered, shell_head + 20, 5),
+       "REST_MATE: section properties do not fit its type"},
+      {"shell form out of range", patch_int(layered, shell_head + 20, 6),
+       "REST_MATE: section properties do not fit its type"},
+      {"SHELL4 section read as SHELL3", patch_int(layered, shell_head + 4, SECTYP_SHELL3),
+       "REST_MATE: section properties do not fit its type"},
       {"truncated", good.substr(0, good.size() - 50), "REST_MATE: file 'restart', record 25: truncated"},
       {"empty", std::string(), "REST_MATE: end of file in record 0 of restart"},
   };
