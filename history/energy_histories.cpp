@@ -47,8 +47,7 @@ void energies(HistoryRun& run) {
   {
     RecordInput& in = run.input[3];
     for (long long r = 0;; ++r) {
-      if (in.next() != RecordStatus::Ok) break;
-      if (static_cast<unsigned long long>(NV + 1) > in.record_size() / 8) break;
+      if (!next_output_record(run, in, 8 * static_cast<std::size_t>(NV + 1))) break;
       if (r % run.frequency == 0) {
         RecordCursor(in).reals(buf, static_cast<std::size_t>(NV + 1));
         ++n;

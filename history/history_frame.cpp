@@ -54,6 +54,25 @@ bool read_line(HistoryRun& run, std::string& line) {
   return true;
 }
 
+bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes) {
+  switch (in.next()) {
+    case RecordStatus::Ok:
+      if (in.record_size() >= bytes) return true;
+      stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number()) + ": it holds " +
+                    std::to_string(in.record_size()) + " bytes, " + std::to_string(bytes) + " expected");
+    case RecordStatus::Cut:
+      // Cut short, the last record still announces the length of an output record; any other
+      // length (a damaged length word that swallowed the rest of the file) is damage.
+      if (in.cut_length() < 0 || static_cast<std::size_t>(in.cut_length()) == bytes) break;
+      [[fallthrough]];
+    case RecordStatus::Bad:
+      stop(run, "Read error: " + in.error());
+    case RecordStatus::End:
+      break;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables
 

@@ -21,8 +21,9 @@ RecordStatus RecordInput::next() {
   if (!reader_.is_open()) return RecordStatus::End;
   try {
     return reader_.next_record() ? RecordStatus::Ok : RecordStatus::End;
-  } catch (const veldran::RecordError&) {
-    return RecordStatus::Bad;
+  } catch (const veldran::RecordError& e) {
+    error_ = e.what();
+    return reader_.cut_short() ? RecordStatus::Cut : RecordStatus::Bad;
   }
 }
 

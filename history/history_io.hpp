@@ -10,8 +10,9 @@
 
 namespace history {
 
-// Outcome of reading one record.
-enum class RecordStatus { Ok, End, Bad };
+// Outcome of reading one record. Cut: the file ends inside the record, as the last record of a
+// file whose writer is still running, or was stopped while writing, does.
+enum class RecordStatus { Ok, End, Cut, Bad };
 
 // Sequential reader of a framed record file (the solver's history files).
 class RecordInput {
@@ -24,9 +25,12 @@ class RecordInput {
   // Number of records read so far (the one just read included).
   long record_number() const { return static_cast<long>(reader_.record_number()); }
 
-  // Reads the next record. End: clean end of file before a record; Bad: a record cut short
-  // or whose framing does not match.
+  // Reads the next record. End: clean end of file before a record; Cut: the file ends inside
+  // the record; Bad: a record whose framing does not match (error() tells how).
   RecordStatus next();
+  const std::string& error() const { return error_; }
+  // Length word of a record that was cut short; -1 when the file ended inside it.
+  std::int64_t cut_length() const { return reader_.cut_length(); }
   RecordStatus skip() { return next(); }
   // Byte length of the record just read.
   std::size_t record_size() const { return reader_.record_size(); }
@@ -35,6 +39,7 @@ class RecordInput {
  private:
   veldran::RecordReader reader_;
   std::string name_;
+  std::string error_;
 };
 
 // Reads the items of the record just read, in order; reading past its end clears ok.

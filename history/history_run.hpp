@@ -96,6 +96,12 @@ std::string CH(int n);
 void say(HistoryRun& run, const std::string& text);
 // Reads one console line; false at the end of input.
 bool read_line(HistoryRun& run, std::string& line);
+
+// Reads the next output record of IN, which must hold at least BYTES bytes. False at the end
+// of the file and when the file ends inside a record of BYTES bytes (a run still writing, or
+// stopped while writing): the reading ends there. A mis-framed record, or one too short for its
+// values, stops the run, so that no table silently leaves out the outputs after it.
+bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes);
 // The console tone after an interactive input error: nothing is written.
 inline void beep(HistoryRun&) {}
 

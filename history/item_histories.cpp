@@ -13,15 +13,14 @@ using veldran::format_list;
 
 namespace {
 
-// One output of an item file: the time record, then one record per item; false when any of
-// them cannot be read or holds fewer than ncomp reals.
-bool read_output(RecordInput& in, const ItemHeader& h, std::vector<double>& out) {
+// One output of an item file: the time record, then one record per item; false when the file
+// ends before or inside any of them.
+bool read_output(HistoryRun& run, RecordInput& in, const ItemHeader& h, std::vector<double>& out) {
   out.clear();
-  if (in.next() != RecordStatus::Ok || in.record_size() < 8) return false;
+  if (!next_output_record(run, in, 8)) return false;
   out.push_back(RecordCursor(in).r8());
   for (int i = 0; i < h.count; ++i) {
-    if (in.next() != RecordStatus::Ok || static_cast<std::size_t>(h.ncomp) > in.record_size() / 8)
-      return false;
+    if (!next_output_record(run, in, 8 * static_cast<std::size_t>(h.ncomp))) return false;
     RecordCursor(in).reals(out, h.ncomp);
   }
   return true;
@@ -33,7 +32,7 @@ long long read_kept_outputs(HistoryRun& run, RecordInput& in, const ItemHeader& 
   buf.clear();
   std::vector<double> output;
   long long kept = 0;
-  for (long long r = 0; read_output(in, h, output); ++r)
+  for (long long r = 0; read_output(run, in, h, output); ++r)
     if (r % run.frequency == 0) {
       buf.insert(buf.end(), output.begin(), output.end());
       ++kept;
@@ -60,7 +59,7 @@ void contact_forces(HistoryRun& run) {
   std::vector<double> C;
   std::vector<double> B;
   RecordInput& in = run.input[7];
-  if (read_output(in, h, B)) {
+  if (read_output(run, in, h, B)) {
     TIM.push_back(B[0]);
     C.insert(C.end(), B.begin() + 1, B.end());
     double t0 = TIM[0], a = 0.0;
@@ -68,7 +67,7 @@ void contact_forces(HistoryRun& run) {
     std::vector<double> slot(width, 0.0);
     for (;;) {
       ++q;
-      if (!read_output(in, h, B)) break;
+      if (!read_output(run, in, h, B)) break;
       const double t = B[0];
       const double dt = t - t0 - a;
       for (std::size_t i = 0; i < width; ++i) {

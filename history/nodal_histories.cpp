@@ -27,8 +27,7 @@ long long read_steps(HistoryRun& run, RecordInput& in, long long values, std::ve
   long long kept = 0, read = 0;
   const long long width = 1 + values;
   for (;;) {
-    if (in.next() != RecordStatus::Ok) break;
-    if (static_cast<unsigned long long>(width) > in.record_size() / 8) break;  // record too short
+    if (!next_output_record(run, in, 8 * static_cast<std::size_t>(width))) break;
     if (read % run.frequency == 0) {
       RecordCursor(in).reals(buf, static_cast<std::size_t>(width));
       ++kept;

@@ -21,12 +21,11 @@ long long read_set_outputs(HistoryRun& run, RecordInput& in, const StressSet& s,
   long long kept = 0;
   for (long long r = 0;; ++r) {
     output.clear();
-    if (in.next() != RecordStatus::Ok || in.record_size() < 8) break;
+    if (!next_output_record(run, in, 8)) break;
     output.push_back(RecordCursor(in).r8());
     bool complete = true;
     for (int p = 0; p < s.NREQS && complete; ++p) {
-      if (in.next() != RecordStatus::Ok ||
-          static_cast<std::size_t>(s.NSTRE) > in.record_size() / 8) {
+      if (!next_output_record(run, in, 8 * static_cast<std::size_t>(s.NSTRE))) {
         complete = false;
         break;
       }

@@ -205,6 +205,8 @@ bool RecordReader::next_record() {
   if (!in_) throw RecordError("record read from a closed file '" + name_ + "'");
   loaded_ = false;
   size_ = pos_ = 0;
+  cut_short_ = false;
+  cut_length_ = -1;
   unsigned char head[4];
   in_->read(reinterpret_cast<char*>(head), 4);
   std::streamsize got = in_->gcount();
@@ -215,6 +217,7 @@ bool RecordReader::next_record() {
   ++record_;
   if (got < 4) {
     in_->clear();
+    cut_short_ = true;
     fail("truncated record (end of file inside its length word)");
   }
   std::int32_t len = load_int32_le(head);
@@ -233,6 +236,8 @@ bool RecordReader::next_record() {
     done += r;
     if (r < slice) {
       in_->clear();
+      cut_short_ = true;
+      cut_length_ = len;
       fail("truncated record (holds " + std::to_string(done) + " of its " + std::to_string(n) +
            " bytes)");
     }
@@ -241,6 +246,8 @@ bool RecordReader::next_record() {
   in_->read(reinterpret_cast<char*>(tail), 4);
   if (in_->gcount() < 4) {
     in_->clear();
+    cut_short_ = true;
+    cut_length_ = len;
     fail("truncated record (end of file inside its closing length word)");
   }
   std::int32_t len2 = load_int32_le(tail);

@@ -285,6 +285,59 @@ TEST(HistoryPressureVolume, TablesOfVolumeAndPressure) {
 
 namespace {
 
+// Damages record N (from 1) of a history file: its closing length word disagrees with its
+// leading one ('m'), or its leading one announces more than the rest of the file ('l').
+void damage_record(const std::string& path, int n, char how) {
+  std::string bytes = slurp(path);
+  auto length_at = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
+    return std::size_t{v};
+  };
+  std::size_t at = 0;
+  for (int k = 1; k < n; ++k) at += 8 + length_at(at);
+  if (how == 'm') bytes[at + 4 + length_at(at)] ^= 0x01;
+  if (how == 'l') bytes[at + 2] = 0x01;  // 65536 more bytes
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Damage before the end of a history file (unlike a last record cut short by a run still
+// writing) stops the run: a table that left out the outputs after it would pass for whole.
+TEST(HistoryFrame, DamagedRecordBeforeTheEndStops) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> args;  // after the run name and the frequency
+    int record;                     // damaged record; 0: the nodal file's second output is short
+    char how;                       // as damage_record
+    const char* message;
+  } cases[] = {
+      {"job.p11", {"0", "D", "10", "1"}, 3, 'm', "record 3: mis-framed record"},
+      {"job.p11", {"0", "D", "10", "1"}, 0, ' ', "record 3: it holds 32 bytes, 56 expected"},
+      {"job.p11", {"0", "D", "10", "1"}, 3, 'l', "record 3: truncated record"},
+      {"job.p21", {"0", "S", "5", "1"}, 5, 'm', "record 5: mis-framed record"},
+      {"job.p15", {"0", "E", "1", "1"}, 3, 'm', "record 3: mis-framed record"},
+      {"job.ctc", {"0", "F", "1", "1"}, 6, 'm', "record 6: mis-framed record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.record));
+    TempDir dir;
+    const std::string file = dir / c.file;
+    if (c.args[1] == "D")
+      hf::write_nodal(file, 'T', {10, 15}, 3, {{0.0, 1, 2, 3, 4, 5, 6}, {0.5, 1, 2, 3}, {1.0, 1, 2, 3, 4, 5, 6}});
+    if (c.args[1] == "S") hf::write_stress(file, {5, 6}, 6, "PLATE", names(2), stress_outputs(3, 2, 2));
+    if (c.args[1] == "E") hf::write_energy(file, 'T', 11, energy_records(3));
+    if (c.args[1] == "F") hf::write_items(file, true, {"TOOL", "DIE"}, 3, pair_outputs(3));
+    if (c.record > 0) damage_record(file, c.record, c.how);
+    std::vector<std::string> args{dir / "job", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(dir / "t");
+    Outcome r = run_history(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
+    EXPECT_FALSE(exists(dir / "t"));
+  }
+}
+
 TEST(HistoryStress, InteractiveChoiceOfTheSet) {
   TempDir dir;
   hf::write_stress(dir / "job.p21", {5}, 6, "PLATE", names(2), stress_outputs(2, 1, 2));

@@ -53,6 +53,7 @@ struct MATRICES {
   // STATE_ARRAYS
   FArray<double, 2> EDISP, TDISPT, DDISP, TDISP, TDISPM, DISPM;
   FArray<double, 1> ASDIS, STFOR, TOFOR;
+  FArray<double, 1> DLAST;       // displacement of the last converged increment of the load case
 
   // SOLVER_WORK
   FArray<double, 1> NUMCO, FIXWO, ELOADG;

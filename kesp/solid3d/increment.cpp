@@ -22,7 +22,8 @@ constexpr const char* kCardItems =
     "an increment card (KLECT FACTO DTIME TOLER MITER NOUTP(1..4) NALGO KARCL ARCLN NODIS LGRAD IPOST "
     "IIFLAG(1..14))";
 
-// Reads the 29 values of an increment card; false at the end of the problem file.
+// Reads the 29 values of an increment card; false at the end of the problem file. A card that
+// the end of the file cuts short is damaged, not absent.
 bool read_increment_card(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -37,7 +38,7 @@ bool read_increment_card(Kesp& k) {
   const int flags = e.IB2_1 < 14 ? e.IB2_1 : 14;
   for (int i = 1; i <= flags; ++i) t.push_back(veldran::detail::make_read_target(m.IIFLAG(i)));
   const veldran::ReadStatus s = k.dts.reader.read_targets(t.data(), t.size());
-  if (s == veldran::ReadStatus::end_of_file) return false;
+  if (s == veldran::ReadStatus::end_of_file && k.dts.reader.values_read() == 0) return false;
   if (s != veldran::ReadStatus::ok) {
     const std::string& error = k.dts.reader.error();
     const std::size_t p = error.find(": ");
@@ -158,7 +159,9 @@ bool incremv3d_(Kesp& k) {
     }
     base5i_v3d_(k, el);
   }
+  // The increment just converged tells arc-length control which way the path goes on.
   for (int i = 1; i <= e.NTOTV; ++i) {
+    m.DLAST(i) = e.IINCS == 1 ? 0.0 : m.DDISP(i, 1);
     m.DDISP(i, 1) = 0.0;
     m.FIXED(i) = e.FACTO * m.FIXEM(i);
   }

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -171,7 +173,7 @@ void read_hardening_points(Kesp& k, int n, int points) {
   }
 }
 
-void read_material_group(Kesp& k, bool echo) {
+void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   std::string title;
@@ -184,6 +186,7 @@ void read_material_group(Kesp& k, bool echo) {
                  std::to_string(n) + " FUERA DE 1..NMATS",
              n, e.NMATS);
   }
+  check_number_once(k, given, "MATERIAL", n);
   read_free(k, "six material codes (NCRIT NCRIP NTINT NFLUG NHARD NMATX)", m.NCRIT(n), m.NCRIP(n),
             m.NTINT(n), m.NFLUG(n), m.NHARD(n), m.NMATX(n));
   // The slots each property record fills, in order.
@@ -216,6 +219,10 @@ void read_material_group(Kesp& k, bool echo) {
   if (m.NHARD(n) == 3 && m.PROPS(n, 8) == 5.0) {
     const double count = m.PROPS(n, 9);
     if (count >= 1.0e9) stop_allocation(k, "XEPS", count * e.NMATS);
+    if (count >= 1.0) {
+      check_record_count(k, "the hardening point count (slot 9)", static_cast<std::int64_t>(count),
+                         "the hardening points of the material");
+    }
     if (count >= 1.0) read_hardening_points(k, n, static_cast<int>(count));
   }
 
@@ -255,7 +262,8 @@ void constitutivas_(Kesp& k) {
     veldran::write_edit(k.units.at(2).out(),
                         "/, /, 6X, ' MATERIAL PROPERTIES DEFINITION :', /, 6X, 31('-'), /, /");
   }
-  for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, echo);
+  std::vector<char> given(static_cast<std::size_t>(e.NMATS > 0 ? e.NMATS : 0) + 1, 0);
+  for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, echo, given);
   std::string trailing;
   read_free(k, "the text record after the materials", trailing);
   integr3d_(k, e.NGAUX);

@@ -31,6 +31,19 @@ void check_model_value(Kesp& k, const char* item, int value, int low, int high,
   stop_v3d(k, kCheck1Routine, mensa, value, high);
 }
 
+// Records of a list numbered 1..N each give one number: a number given twice leaves another
+// without its record (an element never packed, a node at the origin), so the second stops.
+void check_number_once(Kesp& k, std::vector<char>& given, const char* item, int value) {
+  char& seen = given[static_cast<std::size_t>(value)];
+  if (seen == 0) {
+    seen = 1;
+    return;
+  }
+  const std::string mensa = "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", " + item + " " +
+                            std::to_string(value) + " REPETIDO";
+  stop_v3d(k, kCheck1Routine, mensa, value, 0.0);
+}
+
 // Integration rules a solid element may take: the rules for other shapes give wrong volumes.
 bool solid_rule_accepted(int nnode, int ngaus, int ninte) {
   const bool line_rule = ninte >= 1 && ninte <= 3;
@@ -45,6 +58,7 @@ void read_elements(Kesp& k, bool echo) {
   bool mixed = false;
   int previous_type = 0;
   std::vector<int> nodes;
+  std::vector<char> given(static_cast<std::size_t>(e.NELEM > 0 ? e.NELEM : 0) + 1, 0);
   for (int ielem = 1; ielem <= e.NELEM; ++ielem) {
     e.IELEM = ielem;
     for (int i = 1; i <= e.MNODE; ++i) m.LNODS(i) = 0;
@@ -71,6 +85,7 @@ void read_elements(Kesp& k, bool echo) {
           return nodes.size();
         },
         [&](std::size_t i) { return veldran::detail::make_read_target(nodes[i]); });
+    check_number_once(k, given, "NUMEL", numel);
     if (echo) {
       veldran::write_edit(k.units.at(2).out(), "I6, 3X, I5, 1X, F7.2, 1X, I5, 1X, 4I6, 2X, 9I8", numel,
                           mat1, fracl, ntype, nfase, nnode, ngaus, ninte, nodes);
@@ -149,11 +164,13 @@ void count_node_dofs(Kesp& k) {
 void read_composites(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
+  std::vector<char> given(static_cast<std::size_t>(e.NMATC > 0 ? e.NMATC : 0) + 1, 0);
   for (int c = 1; c <= e.NMATC; ++c) {
     int icomp = 0, third = 0;
     std::string word;
     read_free(k, "a composite record (ICOMP, TYCOM, NUCOM)", icomp, word, third);
     check_model_value(k, "ICOMP", icomp, 1, e.NMATC, "NMATC");
+    check_number_once(k, given, "ICOMP", icomp);
     m.TYCOM[static_cast<std::size_t>(icomp)] = veldran::pad_text(word, 2);
     if (m.TYCOM[static_cast<std::size_t>(icomp)] == "SP") {
       check_model_value(k, "NULAY", third, 1, e.MAXLAY, "MAXLAY");
@@ -207,11 +224,13 @@ void read_coordinates(Kesp& k, bool echo) {
                         "3X, ' NODE', 2X, 'X-COORD', 2X, 'Y-COORD', 2X, 'Z-COORD', 5X, ' NODE', 2X, "
                         "'X-COORD', 2X, 'Y-COORD', 2X, 'Z-COORD'");
   }
+  std::vector<char> given(static_cast<std::size_t>(e.NPOIN > 0 ? e.NPOIN : 0) + 1, 0);
   for (int n = 1; n <= e.NPOIN; ++n) {
     int ipoin = 0;
     double x = 0.0, y = 0.0, z = 0.0;
     read_free(k, "a coordinate record (IPOIN, X, Y, Z)", ipoin, x, y, z);
     check_model_value(k, "IPOIN", ipoin, 1, e.NPOIN, "NPOIN");
+    check_number_once(k, given, "IPOIN", ipoin);
     m.COORD(ipoin, 1) = x;
     m.COORD(ipoin, 2) = y;
     m.COORD(ipoin, 3) = z;

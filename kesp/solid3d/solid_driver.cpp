@@ -110,6 +110,16 @@ void refuse_unbuilt_options_v3d(Kesp& k) {
   }
 }
 
+// A GMRES run needs a Krylov space of one vector at least: with none it makes no correction
+// and the run would stop for want of convergence.
+void check_gmres_record_v3d(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  if (e.ISOLVER == 3 && e.NKRYLO < 1) {
+    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA GMRES",
+             "*** DIMENSION DE KRYLOV NKRYLO " + std::to_string(e.NKRYLO) + " MENOR QUE 1", e.NKRYLO, 1.0);
+  }
+}
+
 void renumn_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -285,7 +295,10 @@ void ver3d_(Kesp& k) {
   renumn_v3d_(k);
   charge_time(k, t1, e.CPURN);
   e.TFACT = 0.0;
-  if (e.NCARG >= e.NIND3) refuse_unbuilt_options_v3d(k);
+  if (e.NCARG >= e.NIND3) {
+    refuse_unbuilt_options_v3d(k);
+    check_gmres_record_v3d(k);
+  }
   for (e.ICARG = e.NIND3; e.ICARG <= e.NCARG; ++e.ICARG) {
     e.FACTO = 0.0;
     loadps3d_(k);

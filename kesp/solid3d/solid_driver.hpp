@@ -13,6 +13,8 @@ void refuse_unbuilt_laws_v3d(Kesp& k);
 
 // Refuses a solver code outside 1 to 5.
 void refuse_unbuilt_options_v3d(Kesp& k);
+// Refuses a GMRES record whose Krylov dimension is below 1.
+void check_gmres_record_v3d(Kesp& k);
 
 // A coupled problem (ACOP3D) cannot be continued: "START2" stops the run.
 void chkcon_v3d_(Kesp& k);

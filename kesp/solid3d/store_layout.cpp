@@ -137,6 +137,7 @@ void aloka2_v3d_(Kesp& k) {
   allocate_or_stop(k, m.TDISP, "TDISP", {nt, 3}, 0.0);
   allocate_or_stop(k, m.TDISPM, "TDISPM", {nt, 3}, 0.0);
   allocate_or_stop(k, m.DISPM, "DISPM", {nt, 3}, 0.0);
+  allocate_or_stop(k, m.DLAST, "DLAST", {nt}, 0.0);
   allocate_or_stop(k, m.STFOR, "STFOR", {nt}, 0.0);
   allocate_or_stop(k, m.TOFOR, "TOFOR", {nt}, 0.0);
   allocate_or_stop(k, m.ELOADG, "ELOADG", {nt}, 0.0);

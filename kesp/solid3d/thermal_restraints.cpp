@@ -33,6 +33,8 @@ void inpu2t_v3d_(Kesp& k) {
   MATRICES& m = k.mat;
   std::ostream& out = k.units.at(2).out();
   read_free(k, "the number of prescribed temperatures (NVFIXT)", e.NVFIXT);
+  // Its records are read, and their table allocated, before the count is checked.
+  check_record_count(k, "NVFIXT", e.NVFIXT, "the number of prescribed temperatures (NVFIXT)");
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_v3d_(k, el);
     for (int n = 1; n <= e.NNODE; ++n) m.LNODS(n) = m.LNODS(n) < 0 ? -m.LNODS(n) : m.LNODS(n);

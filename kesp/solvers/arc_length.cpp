@@ -1,6 +1,7 @@
 // Arc-length control of the 3D solid family.
 #include "solvers/arc_length.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -110,6 +111,12 @@ void arcle_v3d_(Kesp& k) {
     const int g2 = node_dof(k, static_cast<int>(m.NPM(p, 2)), e.LGRAD);
     return value(g2) - value(g1);
   };
+  // Projection of the new increment on the last converged one.
+  auto ahead = [&](double dl) {
+    double s = 0.0;
+    for (int i = 1; i <= nt; ++i) s += (du(i) + dr(i) + dl * dt(i)) * m.DLAST(i);
+    return s;
+  };
   auto w = [&](int i) { return du(i) + dr(i); };
   const double a2 = e.ARCLN * e.ARCLN;
   double dl = 0.0;
@@ -121,7 +128,11 @@ void arcle_v3d_(Kesp& k) {
         ru += dr(i) * du(i);
         tu += dt(i) * du(i);
       }
-      if (tu != 0.0) dl = (a2 - uu - ru) / tu;
+      // The new increment's projection on the direction of the current one equals ARCLN. Its
+      // converged state is the same as that of a projection on dU itself equal to ARCLN^2
+      // (|dU| = ARCLN), but that form maps |dU| to ARCLN^2 / |dU| and swings between the two
+      // for ever once the residual is not linear in dU.
+      if (tu != 0.0) dl = (e.ARCLN * std::sqrt(uu) - uu - ru) / tu;
       break;
     }
     case 2: {
@@ -141,7 +152,7 @@ void arcle_v3d_(Kesp& k) {
         tw += dt(i) * w(i);
         ww += w(i) * w(i);
       }
-      dl = arc_quadratic_root_v3d(k, tt, 2.0 * tw, ww - a2, theta);
+      dl = arc_quadratic_root_v3d(k, tt, 2.0 * tw, ww - a2, theta, ahead);
       break;
     }
     case 4: {
@@ -166,7 +177,7 @@ void arcle_v3d_(Kesp& k) {
         tw += rt * rw;
         ww += rw * rw;
       }
-      dl = arc_quadratic_root_v3d(k, tt, 2.0 * tw, ww - a2, theta);
+      dl = arc_quadratic_root_v3d(k, tt, 2.0 * tw, ww - a2, theta, ahead);
       break;
     }
     default:

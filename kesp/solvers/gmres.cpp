@@ -99,6 +99,9 @@ void solv_gmr_v3d_(Kesp& k, int n, double* b, int maxit, int m) {
     veldran::write_list(log, "WELCOME IN GMRES SUBROUTINE....");
     veldran::write_list(log, "EQUATIONS", n, "  KRYLOV DIM:", m);
   }
+  // n equations never need more than n Krylov vectors: a larger dimension would only size
+  // (and clear) a workspace that grows with its square.
+  if (n >= 1 && m > n) m = n;
   const std::size_t nn = static_cast<std::size_t>(n > 0 ? n : 0);
   const std::size_t mm = static_cast<std::size_t>(m > 0 ? m : 1);
   grow_or_stop(k, mat.X, nn > 0 ? nn : 1, "X");

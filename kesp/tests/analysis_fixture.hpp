@@ -104,4 +104,18 @@ inline std::string load_case(int nincs, const std::string& point_loads, const st
   return s + "0\n0\n" + cards;
 }
 
+// One hexahedron of unit side in large strains, held on its three symmetry planes and pressed
+// along x by loads of 0.25 at the four corners of its x = 1 face. Its uniaxial Green strain
+// law gives the load factor F = E s (1 - s^2) / 2 at the stretch s = 1 + u: F peaks at
+// s = 1 / sqrt(3), a limit point after which it falls. The curve gives u of node 2 and F.
+inline Model compressed_cube(int increments, const std::string& card) {
+  Model m = Block().model("1 1 1 1 0", increments + 1);
+  m.curves = "CURV,    1\nAXIAL\nX-DISPL\n2 1 1\nY-RCTOT\n1\n";
+  m.load_cases = "1\n" + load_case(increments, "2\n-0.25 0 0\n4\n-0.25 0 0\n6\n-0.25 0 0\n8\n-0.25 0 0\n",
+                                   {"1 111 0 0 0", "2 011 0 0 0", "3 101 0 0 0", "4 001 0 0 0", "5 110 0 0 0",
+                                    "6 010 0 0 0", "7 100 0 0 0"},
+                                   card);
+  return m;
+}
+
 }  // namespace kesp::test

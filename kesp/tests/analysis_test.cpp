@@ -155,6 +155,25 @@ TEST_F(Analysis, LargeDisplacementsOfAStretchedCube) {
   EXPECT_NE(listing.find("iteracion=    1"), std::string::npos);
 }
 
+TEST_F(Analysis, NewtonConvergesQuadraticallyOnACompressedCube) {
+  // Three quarters of the peak load in one increment, each iteration logged to unit 26: with
+  // the consistent tangent every residual ratio is below a fixed multiple of the square of the
+  // one before (a wrong tangent term still converges, but linearly).
+  Model m = compressed_cube(1, increment_card(1, 30000.0, 10, 2, 1.0e-11, 1));
+  ASSERT_EQ(run_model(m.text()), "");
+  k_->units.close_all();
+  std::vector<double> ratios;
+  for (const std::string& line : lines("fort.26")) {
+    const std::size_t p = line.find("RESIDUAL=");
+    if (p != std::string::npos) ratios.push_back(std::stod(line.substr(p + 9)));
+  }
+  ASSERT_GE(ratios.size(), 3u);
+  EXPECT_LE(ratios.size(), 6u);
+  for (std::size_t i = 1; i < ratios.size(); ++i) {
+    EXPECT_LE(ratios[i], 0.05 * ratios[i - 1] * ratios[i - 1]) << "iteration " << i + 1;
+  }
+}
+
 TEST_F(Analysis, ReactionsBelongToTheirFixityRecords) {
   // Loads on two top corners only, so that the four foot reactions differ.
   const std::string loads = "9\n0 0 100\n11\n0 0 300\n12\n0 0 0\n";
@@ -341,11 +360,24 @@ TEST_F(Analysis, NewmarkRunOfASuddenlyLoadedColumn) {
 }
 
 TEST_F(Analysis, UnreadableIncrementCardStopsNamingIt) {
-  Model m = clamped_column({1, 2, 3, 4}, "12\n0 0 100\n");
-  m.load_cases.replace(m.load_cases.rfind("\n1 1 "), 5, "\n1 ONE ");
-  const std::string stop = run_model(m.text());
-  EXPECT_NE(stop.find("'ONE' is not a real"), std::string::npos) << stop;
-  EXPECT_NE(stop.find("EXPECTED an increment card (KLECT FACTO"), std::string::npos) << stop;
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* detail;
+  };
+  // The card is the last record of the file; a card the end of the file cuts short is no
+  // end of the load case.
+  const Case cases[] = {{"a word for FACTO", "\n1 1 ", "\n1 ONE ", "'ONE' is not a real"},
+                        {"its last value missing", " 0\n", "\n", "end of file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model m = clamped_column({1, 2, 3, 4}, "12\n0 0 100\n");
+    m.load_cases.replace(m.load_cases.rfind(c.from), std::string(c.from).size(), c.to);
+    const std::string stop = run_model(m.text());
+    EXPECT_NE(stop.find(c.detail), std::string::npos) << stop;
+    EXPECT_NE(stop.find("EXPECTED an increment card (KLECT FACTO"), std::string::npos) << stop;
+  }
 }
 
 }  // namespace kesp::test::analysis_test

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis_fixture.hpp"
@@ -29,6 +31,14 @@ Model column(const std::string& card) {
   m.load_cases = "1\n" + load_case(1, "12\n0 0 100\n", {"1 111 0 0 0", "2 111 0 0 0", "3 111 0 0 0", "4 111 0 0 0"},
                                    card);
   return m;
+}
+
+// A card for klect increments under arc-length control, tolerance 1e-8, 20 iterations.
+std::string path_card(int klect, double facto, int karcl, double arcln, int nodis = 0, int lgrad = 0) {
+  char line[200];
+  std::snprintf(line, sizeof line, "%d %.17g 1.0 1e-8 20 0 0 0 0 2 %d %.17g %d %d 0", klect, facto, karcl, arcln,
+                nodis, lgrad);
+  return std::string(line) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 }
 
 }  // namespace
@@ -84,11 +94,58 @@ TEST_F(ArcLength, ControlledDisplacementAndPairs) {
   EXPECT_GT(uz(12) * u12, 0.0);
 }
 
+TEST_F(ArcLength, CompressedCubeFollowsItsPathThroughTheLimitPoint) {
+  constexpr double kE = 210000.0;
+  const double limit = 1.0 / std::sqrt(3.0) - 1.0;  // u at the peak load
+  struct Case {
+    const char* name;
+    int increments;
+    std::string card, pairs;
+    bool beyond;  // the last point lies past the limit point
+  };
+  const std::vector<Case> cases = {
+      {"node displacement (KARCL 4)", 16, path_card(16, 1000.0, 4, -0.05, 2, 1), "", true},
+      {"projection on the increment (KARCL 1)", 10, path_card(10, 5000.0, 1, 0.03), "", false},
+      {"spherical (KARCL 3)", 40, path_card(40, 5000.0, 3, 0.03), "", true},
+      {"spherical on pairs (KARCL 6)", 20, path_card(20, 5000.0, 6, 0.05, 2, 1), "1 2\n3 4\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
+    write("t.arc", c.pairs);
+    const std::string stop = run_model(compressed_cube(c.increments, c.card).text());
+    EXPECT_EQ(stop, "");
+    if (!stop.empty()) continue;
+    k_->units.close_all();
+    std::vector<std::pair<double, double>> points;
+    for (const std::string& line : lines("t.AA")) {
+      if (line.empty() || line[0] == '#') continue;
+      double u = 0.0, f = 0.0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf", &u, &f), 2) << line;
+      points.emplace_back(u, f);
+    }
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(c.increments + 1));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const auto [u, f] = points[i];
+      const double s = 1.0 + u;
+      EXPECT_NEAR(f, kE * s * (1.0 - s * s) / 2.0, 1e-6 * kE) << "increment " << i;
+      EXPECT_LT(u, points[i - 1].first) << "increment " << i << " turned back";
+    }
+    EXPECT_EQ(points.back().first < limit, c.beyond);
+  }
+}
+
 TEST_F(ArcLength, QuadraticRule) {
   Kesp& k = fresh();
   auto along = [](double) { return 1.0; };
   // (dl - 1)(dl + 3) = 0: the larger root; a vanishing quadratic term: the linear root.
   EXPECT_DOUBLE_EQ(arc_quadratic_root_v3d(k, 1.0, 2.0, -3.0, along), 1.0);
+  // The root ahead on the path: the one whose increment projects more on the increment so
+  // far; with no increment so far, more on the last converged increment.
+  auto backwards = [](double dl) { return -dl; };
+  EXPECT_DOUBLE_EQ(arc_quadratic_root_v3d(k, 1.0, 2.0, -3.0, backwards), -3.0);
+  EXPECT_DOUBLE_EQ(arc_quadratic_root_v3d(k, 1.0, 2.0, -3.0, along, backwards), -3.0);
+  EXPECT_DOUBLE_EQ(arc_quadratic_root_v3d(k, 1.0, 2.0, -3.0, backwards, along), -3.0);
   EXPECT_DOUBLE_EQ(arc_quadratic_root_v3d(k, 0.0, 2.0, -3.0, along), 1.5);
   EXPECT_DOUBLE_EQ(arc_quadratic_root_v3d(k, 0.0, 0.0, -3.0, along), 0.0);
 }

@@ -47,8 +47,10 @@ TEST_F(Gmres, SameAnswerAsTheBandSolver) {
     std::string record;
   };
   // A full Krylov space, and restarts after every iteration (m = 1), measured against the
-  // first cycle's residual.
-  const Case cases[] = {{"m = 30", "30 200 1.0E-6 1"}, {"m = 1", "1 5000 1.0E-6 1"}};
+  // first cycle's residual; a dimension far above the 24 equations works as a full space.
+  const Case cases[] = {{"m = 30", "30 200 1.0E-6 1"},
+                        {"m = 1", "1 5000 1.0E-6 1"},
+                        {"m = 99999999", "99999999 200 1.0E-6 1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(run_model(loaded_column(3, c.record, 1.0e-12).text()), "");
@@ -95,6 +97,18 @@ TEST_F(Gmres, IterationLimitStopsTheRun) {
             std::string::npos);
   EXPECT_EQ(log.find("WELCOME"), std::string::npos);  // IPRINT 0: no progress lines
   EXPECT_NE(read("t.mec.sal").find(" -->      *** MAXIMO NUMERO DE ITERACIONES ALCANZADO VER ARCHIVO .LOG"), std::string::npos);
+}
+
+TEST_F(Gmres, KrylovDimensionBelowOneIsRefused) {
+  for (const char* nkrylo : {"0", "-1"}) {
+    SCOPED_TRACE(nkrylo);
+    const std::string stop = run_model(loaded_column(3, std::string(nkrylo) + " 200 1.0E-6 0", 1.0e-12).text());
+    EXPECT_EQ(veldran::trim(stop.substr(std::min<std::size_t>(6, stop.size()))), ">>>> DETENIDO EN LA RUTINA GMRES");
+    k_->units.close_all();
+    EXPECT_NE(read("t.mec.sal").find(" -->      *** DIMENSION DE KRYLOV NKRYLO " + std::string(nkrylo) + " MENOR QUE 1"),
+              std::string::npos);
+    std::filesystem::remove(dir_ / "t.mec.sal");
+  }
 }
 
 TEST_F(Gmres, ZeroRightHandSideGivesZero) {

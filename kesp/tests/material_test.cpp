@@ -87,6 +87,13 @@ TEST_F(Materials, HardeningPointsStayWithTheirMaterial) {
   EXPECT_EQ(m.XEPS(1, 3), 0.2);
   EXPECT_EQ(m.YSIG(1, 1), 1.0);
   EXPECT_EQ(m.YSIG(2, 1), 0.0);
+  // A point count larger than the file stops before the point table is sized for it.
+  const std::string stop =
+      run_materials(material_group(1, hard, slots_record({{1, "1000"}, {8, "5"}, {9, "99999999"}})), 1);
+  EXPECT_NE(stop.find("RECORD 33: the hardening point count (slot 9) = 99999999 is more records than the file holds; "
+                      "EXPECTED the hardening points of the material"),
+            std::string::npos)
+      << stop;
 }
 
 TEST_F(Materials, NullElasticModulusStops) {

@@ -374,6 +374,25 @@ TEST_F(Model3d, RefusedInput) {
     m.materials = steel_material(2);
     cases.push_back({"material NMATS + 1", m, check1, "*** DIAG. DE CHECK1, REGISTRO 23, MATERIAL 2 FUERA DE 1..NMATS"});
   }
+  // A number given twice leaves another without its record: an element never packed, a node
+  // left at the origin, a material or composite with no properties.
+  cases.push_back({"element number given twice", with_elements("2 1 1 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n"), check1,
+                   "*** DIAG. DE CHECK1, REGISTRO 7, NUMEL 2 REPETIDO"});
+  {
+    Model m;
+    m.coordinates.replace(m.coordinates.find("\n2 1 0 0\n"), 9, "\n3 1 0 0\n");
+    cases.push_back({"coordinate node given twice", m, check1, "*** DIAG. DE CHECK1, REGISTRO 12, IPOIN 3 REPETIDO"});
+  }
+  {
+    Model m = with_sizes("12 2 2 1 1 1 1 0 5 0 0 0 0");
+    m.composites = "1 CL 1\n1 1.0\n1 CL 1\n1 1.0\n";
+    cases.push_back({"composite given twice", m, check1, "*** DIAG. DE CHECK1, REGISTRO 10, ICOMP 1 REPETIDO"});
+  }
+  {
+    Model m = with_sizes("12 2 1 1 2 1 1 0 5 0 0 0 0");
+    m.materials = steel_material(1) + steel_material(1);
+    cases.push_back({"material given twice", m, check1, "*** DIAG. DE CHECK1, REGISTRO 35, MATERIAL 1 REPETIDO"});
+  }
   {
     Model m = with_sizes("13 2 1 1 1 1 1 0 1 0 0 0 0");
     m.coordinates += "13 0 2.0 0\n";

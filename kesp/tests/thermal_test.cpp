@@ -72,6 +72,12 @@ TEST_F(ThermalRestraints, CheckErrors) {
   }
 }
 
+TEST_F(ThermalRestraints, CountLargerThanTheFileStopsBeforeItsTable) {
+  EXPECT_EQ(read_case("99999999\n"),
+            "ERROR READING 't.dts', RECORD 3: NVFIXT = 99999999 is more records than the file holds; EXPECTED the "
+            "number of prescribed temperatures (NVFIXT)");
+}
+
 TEST_F(ThermalRestraints, ConvectionFaces) {
   ASSERT_EQ(read_case("0\n1\n1\n5 6 7 8\n10.0\n"), "");
   const std::vector<int> row = {k_->mat.ICONVE(1, 1), k_->mat.ICONVE(1, 2), k_->mat.ICONVE(1, 3),

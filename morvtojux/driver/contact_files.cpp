@@ -57,10 +57,7 @@ double segment_share(const Morvtojux& m, const Table2<int>& seg, int s, const Ta
 
 // Reads the next record of R holding N values into VALUES; false (LEOF) at its end.
 bool read_values(Morvtojux& m, veldran::RecordReader& r, std::vector<double>& values, int n) {
-  if (!r.next_record()) {
-    m.model.LEOF = true;
-    return false;
-  }
+  if (!next_step_record(m, r, 8 * static_cast<std::size_t>(n))) return false;
   require_size(m, r, 8 * static_cast<std::size_t>(n), "step values");
   values.resize(static_cast<std::size_t>(n));
   r.get_reals(values);

@@ -35,10 +35,7 @@ int tie_to_group(Morvtojux& m, DBEAD_REC& line, int group, int compared, int& ne
 
 // Reads the next record of ".dbl" of BYTES bytes; false (LEOF) at its end.
 bool next_mark_record(Morvtojux& m, std::size_t bytes) {
-  if (!m.dbl.next_record()) {
-    m.model.LEOF = true;
-    return false;
-  }
+  if (!next_step_record(m, m.dbl, bytes)) return false;
   require_size(m, m.dbl, bytes, "drawbead marks");
   return true;
 }

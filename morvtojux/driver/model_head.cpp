@@ -161,7 +161,13 @@ void decide_step_layout(Morvtojux& m) {
   bool fits[4] = {true, true, true, true};
   long long count = 0;
   bool closed = false;  // the group ends at the next step header
-  while (probe.next_record()) {
+  for (;;) {
+    try {
+      if (!probe.next_record()) break;
+    } catch (const veldran::RecordError&) {
+      if (!probe.cut_short()) throw;
+      break;  // the file ends inside a record: a group cut short, as below
+    }
     if (probe.record_size() == 13) {
       closed = true;
       break;
@@ -207,7 +213,7 @@ void decide_step_layout(Morvtojux& m) {
 
 bool read_step_header(Morvtojux& m, int& step) {
   veldran::RecordReader& r = m.f17;
-  if (!r.next_record()) return false;
+  if (!next_step_record(m, r, 13)) return false;
   require_size(m, r, 13, "step header");
   step = r.get_int();
   m.model.VSTEP = r.get_real();
@@ -218,10 +224,7 @@ bool read_step_header(Morvtojux& m, int& step) {
 
 // Reads the next record of a step; false (LEOF) at the end of the file.
 bool step_record(Morvtojux& m, std::size_t bytes, const char* what) {
-  if (!m.f17.next_record()) {
-    m.model.LEOF = true;
-    return false;
-  }
+  if (!next_step_record(m, m.f17, bytes)) return false;
   require_size(m, m.f17, bytes, what);
   return true;
 }

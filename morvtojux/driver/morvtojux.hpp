@@ -70,6 +70,16 @@ bool open_result_file(veldran::RecordReader& r, const std::string& file);
 // Reads the next record of R; a clean end of file is an error named by WHAT.
 void require_record(Morvtojux& m, veldran::RecordReader& r, const char* what);
 
+// Reads the next record of a step from R, one of BYTES bytes. False, with LEOF set, at the end
+// of the file, and also when the file ends inside a record of that length: a solver still
+// writing, or stopped while writing, leaves its last record cut short, and the stage then ends
+// there as it does at the end of the file. Any other damage stops the run.
+bool next_step_record(Morvtojux& m, veldran::RecordReader& r, std::size_t bytes);
+
+// True when the file of R ends inside its next record and that record announces BYTES bytes
+// (or the file ends inside its length word): the cut that next_step_record will meet.
+bool next_record_cut_short(veldran::RecordReader& r, std::size_t bytes);
+
 // Stops unless the current record of R holds exactly BYTES bytes.
 void require_size(Morvtojux& m, const veldran::RecordReader& r, std::size_t bytes, const char* what);
 

@@ -66,10 +66,7 @@ void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step) {
   }
   if (!sec.on("WEAR")) return;
   veldran::RecordReader& r = m.f16;
-  if (!r.next_record()) {
-    m.model.LEOF = true;
-    return;
-  }
+  if (!next_step_record(m, r, 8 * static_cast<std::size_t>(d.NPOIN))) return;
   require_size(m, r, 8 * static_cast<std::size_t>(d.NPOIN), "particle wear");
   r.get_reals(g.RNODE);
 }

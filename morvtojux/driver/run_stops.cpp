@@ -1,5 +1,7 @@
 // Stops of the converter: a console message, then FatalStop (exit status 1).
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "driver/morvtojux.hpp"
@@ -25,6 +27,40 @@ void require_record(Morvtojux& m, veldran::RecordReader& r, const char* what) {
     stop_run(m, "ERROR: file '" + r.name() + "' ends before record " + std::to_string(r.record_number() + 1) +
                     " (" + what + ")");
   }
+}
+
+bool next_step_record(Morvtojux& m, veldran::RecordReader& r, std::size_t bytes) {
+  try {
+    if (r.next_record()) return true;
+  } catch (const veldran::RecordError&) {
+    // A length word that does not announce the step's record is damage, not a cut.
+    const std::int64_t announced = r.cut_length();
+    if (!r.cut_short() || (announced >= 0 && static_cast<std::size_t>(announced) != bytes)) throw;
+    if (m.console != nullptr)
+      veldran::write_list(*m.console, " File " + r.name() + " ends inside record " + std::to_string(r.record_number()) +
+                                          ": the stage ends before it");
+  }
+  m.model.LEOF = true;
+  return false;
+}
+
+bool next_record_cut_short(veldran::RecordReader& r, std::size_t bytes) {
+  const std::uint64_t start = r.position();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(r.name(), ec);
+  if (ec || size <= start) return false;
+  const std::uint64_t rest = size - start;
+  if (rest >= 8 + static_cast<std::uint64_t>(bytes)) return false;
+  if (rest >= 4) {
+    std::ifstream in(r.name(), std::ios::binary);
+    unsigned char word[4] = {0, 0, 0, 0};
+    in.seekg(static_cast<std::streamoff>(start));
+    in.read(reinterpret_cast<char*>(word), 4);
+    const std::uint32_t announced = static_cast<std::uint32_t>(word[0]) | static_cast<std::uint32_t>(word[1]) << 8 |
+                                    static_cast<std::uint32_t>(word[2]) << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+    if (!in || announced != bytes) return false;
+  }
+  return true;
 }
 
 void require_size(Morvtojux& m, const veldran::RecordReader& r, std::size_t bytes, const char* what) {

@@ -17,11 +17,9 @@ void GAUSSN(Morvtojux& m) {
     const std::size_t bytes = 8 * static_cast<std::size_t>(s.NCOMP);
     const bool wear = place.group == 16 && m.config.SPHER.on("WEAR");
     for (long long k = 0; k < records + (wear ? 1 : 0); ++k) {
-      if (!r.next_record()) {
-        m.model.LEOF = true;
-        return;
-      }
-      if (r.record_size() != (k < records ? bytes : 8 * static_cast<std::size_t>(m.model.NPOIN)))
+      const std::size_t expected = k < records ? bytes : 8 * static_cast<std::size_t>(m.model.NPOIN);
+      if (!next_step_record(m, r, expected)) return;
+      if (r.record_size() != expected)
         stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(bytes) +
                           " bytes of results expected, the record holds " + std::to_string(r.record_size()));
     }

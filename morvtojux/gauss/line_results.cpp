@@ -18,11 +18,8 @@ namespace morvtojux {
 // (LEOF) at the end of the file.
 bool read_point_record(Morvtojux& m, const POST_SET& s, double* values) {
   veldran::RecordReader& r = m.f16;
-  if (!r.next_record()) {
-    m.model.LEOF = true;
-    return false;
-  }
   const std::size_t n = static_cast<std::size_t>(s.NCOMP);
+  if (!next_step_record(m, r, 8 * n)) return false;
   if (r.record_size() != 8 * n)
     stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(8 * n) +
                       " bytes of results expected, the record holds " + std::to_string(r.record_size()));
@@ -99,15 +96,18 @@ namespace {
 
 // Stops when ".f16" goes on but its rest cannot hold one record of the set's NCOMP values:
 // the set's first read would fail anyway, and the work arrays are sized by NCOMP before it.
+// A file cut inside a record of that length passes: the read meets the cut and ends the stage.
 void check_point_room(Morvtojux& m, const POST_SET& s) {
   veldran::RecordReader& r = m.f16;
   std::error_code ec;
   const auto size = std::filesystem::file_size(r.name(), ec);
   if (ec) return;
   const long long rest = static_cast<long long>(size) - static_cast<long long>(r.position());
-  if (rest > 0 && rest < 8 + 8 * static_cast<long long>(s.NCOMP))
+  if (rest > 0 && rest < 8 + 8 * static_cast<long long>(s.NCOMP)) {
+    if (next_record_cut_short(r, 8 * static_cast<std::size_t>(s.NCOMP))) return;
     stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(s.NCOMP) +
                       " values per point announced, the rest of the file holds " + std::to_string(rest) + " bytes");
+  }
 }
 
 }  // namespace

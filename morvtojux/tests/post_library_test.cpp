@@ -2,6 +2,8 @@
 // truss and spot-weld results, file framing and failures.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -353,6 +355,77 @@ TEST_F(CutStage, EndOfGaussPointsInsideASkippedStepEndsTheStage) {
   const std::string b = gunzip(dir_ / "cut_s1.post.bin");
   ASSERT_FALSE(b.empty());
   EXPECT_TRUE(named(binary_results(b), "Total_Disp").empty());
+}
+
+// A stage whose files a solver left cut inside a record (still writing, or stopped while
+// writing): three steps of one truss, cut at a byte offset inside one record.
+class CutInsideARecord : public LibraryRun {
+ protected:
+  void write_stage() {
+    RecordWriter w(dir_ / "cut_s1.f17");
+    write_head(w, 3, 3, 2, 0, "cut");
+    truss_set(w);
+    end_sets(w);
+    for (int s = 1; s <= 3; ++s) {
+      step_header(w, s, double(s), 'T');
+      reals(w, {0.0, 0.0, 0.0});
+      reals(w, {0.1 * s, 0.0, 0.0});
+    }
+    RecordWriter g(dir_ / "cut_s1.f16");
+    for (int s = 1; s <= 3; ++s) reals(g, {10.0 * s, 1.0, 0.0});
+  }
+  // Byte offset at which record N (from 1) of FILE begins.
+  std::uintmax_t record_start(const std::string& file, int n) const {
+    veldran::RecordReader r(dir_ / file);
+    for (int k = 1; k < n; ++k) r.next_record();
+    return r.position();
+  }
+};
+
+TEST_F(CutInsideARecord, EndsTheStageAfterTheLastWholeStep) {
+  // .f17: records 1 to 10 are the head and the set, then three per step (header, two nodes).
+  struct Case {
+    const char* file;
+    int record;
+    std::uintmax_t into;  // bytes of the record left
+    int steps;            // steps with nodal results
+  };
+  const Case cases[] = {
+      {"cut_s1.f17", 19, 4 + 12, 2},  // inside the second node record of step 3
+      {"cut_s1.f17", 17, 4 + 5, 2},   // inside the header of step 3
+      {"cut_s1.f17", 17, 2, 2},       // inside the length word of that header
+      {"cut_s1.f17", 18, 4 + 24 + 1, 2},  // inside the closing length word of a node record
+      {"cut_s1.f16", 3, 4 + 8, 3},    // inside the truss record of step 3: written as far as read
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " record " + std::to_string(c.record));
+    write_stage();
+    std::filesystem::resize_file(dir_ / c.file, record_start(c.file, c.record) + c.into);
+    const ProgramRun r = convert("#TOOL A\n#END\n", "cut 1");
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("File " + std::string(c.file) + " ends inside record " + std::to_string(c.record)),
+              std::string::npos)
+        << r.console;
+    EXPECT_NE(r.console.find("*** End of Post Processing ! ***"), std::string::npos);
+    EXPECT_EQ(named(results("cut_s1", false), "Total_Disp").size(), static_cast<std::size_t>(c.steps));
+  }
+}
+
+TEST_F(CutInsideARecord, CutRecordOfAnotherLengthStops) {
+  write_stage();
+  const std::uintmax_t start = record_start("cut_s1.f17", 19);
+  {
+    // The length word announces 32 bytes where a node record holds 24.
+    std::fstream f(dir_ / "cut_s1.f17", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(start));
+    const char length[4] = {32, 0, 0, 0};
+    f.write(length, 4);
+  }
+  std::filesystem::resize_file(dir_ / "cut_s1.f17", start + 4 + 12);
+  const ProgramRun r = convert("#TOOL A\n#END\n", "cut 1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find("record 19: truncated record (holds 12 of its 32 bytes)"), std::string::npos)
+      << r.console;
 }
 
 TEST_F(CutStage, OutputFileThatCannotBeOpenedStops) {

@@ -145,7 +145,7 @@ void choose_control_set(Tarsk& t) {
   if (want_load && nload > 0) {
     s.LVSET = s.LVSET == 0 ? 1 : std::min(s.LVSET, nload);
   } else if (!want_load && nvset > 0) {
-    s.LVSET = -std::min(-s.LVSET, nvset);
+    s.LVSET = std::max(s.LVSET, -nvset);
   } else if (nvset > 0) {
     s.LVSET = -1;
   } else if (nload > 0) {
@@ -472,7 +472,8 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       fr = s.FRMAX > 0.0 ? r / s.FRMAX : 0.0;
       kr = s.KRMAX > 0.0 ? ke / s.KRMAX : 0.0;
 
-      const bool tested = (s.KMODE == 0 && itera > 2 * s.NIDES) || itera >= s.NPERI;
+      // In 64 bits: NIDES may be as large as an int holds.
+      const bool tested = (s.KMODE == 0 && itera > 2LL * s.NIDES) || itera >= s.NPERI;
       const bool converged = tested && within(s.ITTOL, fr, kr, s.TOLER, 1.0);
       bool failure = itera >= s.MITER;
       if (s.KMODE == 0 && s.KSUBS > 1 && itera == s.NPERI && !failure) {
@@ -732,7 +733,7 @@ void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
   // The loop divides by these counts and indexes by the control equation.
   if (s.NIDES <= 0 || s.NPERI <= 0 || s.NSS <= 0 || s.SSTEP <= 0 || s.KMODE < 0 || s.KMODE > 2 ||
       s.IEQCTL < 0 || s.IEQCTL > neq || (s.KMODE == 1 && s.IEQCTL == 0) || s.LVSET == 0 ||
-      s.LVSET > t.ctrl.NLOAD || -s.LVSET > t.kinc.NVSET)
+      s.LVSET > t.ctrl.NLOAD || s.LVSET < -t.kinc.NVSET)
     RUNEND(c, "REST_STATIC: damaged pseudo-static section");
   if (!r.next_record()) RUNEND(c, "REST_STATIC: end of the restart file");
   s.TOLER = r.get_real();

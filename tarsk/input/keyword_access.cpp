@@ -162,7 +162,7 @@ std::string GET_NAME(C_INPUT& c, const GetNameArgs& a) {
     const auto v = truncate_to_int(c.PARAM[slot]);
     if (!v) RUNEND(c, "GET_NAME: VALUE OUT OF THE INTEGER RANGE");
     if (*v < 0) {
-      if (-*v > c.NLABEL) RUNEND(c, "GET_NAME: A NEGATIVE NUMBER IS NOT A NAME");
+      if (*v < -c.NLABEL) RUNEND(c, "GET_NAME: A NEGATIVE NUMBER IS NOT A NAME");
       name = c.LABELS[-*v];
     } else if (*v == 0) {
       const std::string& w = slot < c.NITEM ? c.WORDS[slot + 1] : c.WORDS[slot];

@@ -112,6 +112,8 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
       d.NCDLT = GETINT(c, "NCDLT ", d.NCDLT, " No of steps between DT computat..");
       if (!is_static) {
         d.DTUSER = GETREA(c, "DTUSER", d.DTUSER, " Time Increment = 0.-> Auto calc...");
+        // A negative increment would run the time backwards and never reach ENDTM.
+        if (d.DTUSER < 0.0) RUNEND(c, "CONTOL: DTUSER must not be negative");
         if (d.DTUSER == 0.0 && d.NCDLT == 0) d.NCDLT = 100;
         d.MSCALE = GETREA(c, "MSCALE", d.MSCALE, " Mass SCALing factor  .............");
         // The masses are scaled by it and the gravity loads divided by it.
@@ -127,6 +129,9 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
           }
           d.DTIME = d.DTUSER;
         }
+        // Without recomputations (NCDLT <= 0) the increment in hand is used for every step:
+        // there must be one, or the time would stand still.
+        if (d.NCDLT <= 0 && !(d.DTIME > 0.0)) RUNEND(c, "CONTOL: NCDLT must be >0 without DTUSER");
         d.PSEUDO_STATIC = false;
       } else {
         STATIC_DB& s = t.stat;

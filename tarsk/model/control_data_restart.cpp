@@ -79,7 +79,8 @@ void REST_CTRL(C_INPUT& c, CTRL_DB& d, veldran::RecordReader& r) {
     n.ISTRA = r.get_int();
     n.NCDLT = r.get_int();
     // The counters go on from these values: one at the top of the int range would overflow.
-    if (n.ISTEP < 0 || n.ISTEP == INT_MAX || n.ISTRA < 0 || n.ISTRA == INT_MAX || n.NCDLT < 0)
+    // NCDLT may be anything: 0 or less means the increment is never recomputed.
+    if (n.ISTEP < 0 || n.ISTEP == INT_MAX || n.ISTRA < 0 || n.ISTRA == INT_MAX)
       r.fail("control-data counters out of range");
     need(r);
     n.DTUSER = r.get_real();

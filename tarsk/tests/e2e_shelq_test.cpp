@@ -1,10 +1,12 @@
 // Runs the program on strips of SHELQ shells: a clamped strip under end moments, damped to
 // rest, takes the circular shape of curvature M/EI; strips pulled past yield carry the hardened
 // membrane force of their equivalent plastic strain, with one layer and with five; a resumed
-// run ends bit-identical to an uninterrupted one.
+// run ends bit-identical to an uninterrupted one; a one-layer strip carries the fully plastic
+// moment and no more.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +114,37 @@ TEST(E2eShelq, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   for (const auto& r : ra)
     if (r.size() == 36 && std::string(r.begin(), r.begin() + 6) == "SHELQ ") ++shelq;
   EXPECT_EQ(shelq, 1u);
+}
+
+TEST(E2eShelq, OneLayerStripCarriesTheFullyPlasticMomentAndNoMore) {
+  // The end moment 0.01 per unit width of the clamped strip (t 0.5), ramped over 400 and
+  // held; a perfectly plastic one-layer section carries at most sigma_y t^2 / 4. A yield stress
+  // 1 % above that of the moment leaves the strip elastic (tip rotation 0.1), one 1 % below
+  // lets the tip turn on without bound.
+  const struct {
+    double yield;
+    bool carries;
+  } cases[] = {{0.1616, true}, {0.1584, false}};
+  std::string data = test::replaced_once(data_file("strip.dat"), "MATYPE = 1\n", "MATYPE = 1, MISES, IHNONE\n");
+  data = test::replaced_once(data, "CURVE_DATA, LTYPE = 1, CONST = 1.0", "CURVE_DATA, LTYPE = 7, AMPLI = 1.0, FREQ = 400.0");
+  data = test::replaced_once(data, "TIME ENDTM=700.0", "TIME ENDTM=900.0");
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.yield);
+    std::ostringstream yield;
+    yield << "DENS = 1.0\n    UNIAX = " << k.yield << '\n';
+    test::TempDir d;
+    d.write("strip.dat", test::replaced_once(data, "DENS = 1.0\n", yield.str()));
+    const int rc = test::run_tarsk(d, "strip.dat");
+    double turn = 0.0;
+    for (const std::vector<double>& row : real_records(d.dir / "strip_s1.p11"))
+      if (row.size() == 11u) turn = std::max(turn, row[5]);
+    if (k.carries) {
+      EXPECT_EQ(rc, 0) << d.read("console.txt");
+      EXPECT_NEAR(turn, 0.1, 1e-3);
+    } else {
+      EXPECT_GT(turn, 0.5) << "run ended with " << rc;
+    }
+  }
 }
 
 #endif

@@ -105,6 +105,33 @@ TEST(E2eStrategies, PseudoStaticBarFollowsItsPulledEnd) {
   EXPECT_TRUE(r.d.exists("run_s1.001"));  // the dump at the end of the stage
 }
 
+TEST(E2eStrategies, PseudoStaticCountsAtTheIntLimit) {
+  // Convergence is tested after 2 NIDES iterations or at NPERI, whichever comes first, and a
+  // velocity set number beyond the sets takes the last one; both hold at the int limits.
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    int iterations;  // of every step
+  };
+  const Case cases[] = {
+      // MITER (not reached) left at its default keeps the record within its 88 columns.
+      {"NIDES at the top", "NIDES=20 NPERI=100 MITER=2000", "NIDES=2147483647 NPERI=100", 100},
+      {"LVSET at the bottom", "MITER=2000 TOLER=1E-6 ITTOL=1 LVSET=-1", "TOLER=1E-6 ITTOL=1 LVSET=-2147483648", 41},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ProgramRun r(replaced(data_file("pulled_bar.dat"), k.from, k.to));
+    ASSERT_EQ(r.status, 0) << r.d.read("console.txt");
+    const std::string deb = r.d.read("run.deb");
+    for (int step = 1; step <= 4; ++step)
+      EXPECT_NE(deb.find("Convergence in Istep =    " + std::to_string(step) + "     in Iterations=" +
+                         std::string(k.iterations < 100 ? 6 : 5, ' ') + std::to_string(k.iterations)),
+                std::string::npos)
+          << deb;
+  }
+}
+
 TEST(E2eStrategies, PseudoStaticSteelBarsInRealUnitsRelax) {
   // Steel (E 2.1e5, density 7.8e-9) in mm: the lumped masses are far too small for a
   // pseudo-step of 1, so they are scaled. Bars of 100 and 200 with the end pulled by 0.3:

@@ -154,6 +154,10 @@ TEST(KeywordAccess, GetNameEchoAndNegativeNumber) {
   EXPECT_EQ(f.listing.str(), "         Set name.... SETNAM = Die 2\n         Set name........... = Die 2\n");
   read(f);
   EXPECT_EQ(stop_message([&] { GET_NAME(f.c, {.key = "SET"}); }), "GET_NAME: A NEGATIVE NUMBER IS NOT A NAME");
+  // The most negative int has no positive counterpart: it is refused like any other.
+  ReaderFixture g("NAME = 'Die 2', SET = -2147483648");
+  read(g);
+  EXPECT_EQ(stop_message([&] { GET_NAME(g.c, {.key = "SET"}); }), "GET_NAME: A NEGATIVE NUMBER IS NOT A NAME");
 }
 
 TEST(KeywordAccess, GetcharWordOrNumber) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -429,7 +430,7 @@ TEST(PseudoStatic, ControlSetAndMissingSolicitation) {
   TwoBars b(2.0, 0.03, 25.0);
   // LVSET -3 with one velocity set selects it; LVSET 0 without load sets takes velocity
   // control.
-  for (const int lvset : {-3, 0, 4}) {
+  for (const int lvset : {-3, 0, 4, std::numeric_limits<int>::min()}) {
     TwoBars c(2.0, 0.03, 25.0);
     c.m.t.stat.LVSET = lvset;
     c.m.t.stat.SSTEP = 1;
@@ -592,6 +593,19 @@ TEST(PseudoStatic, RestartSectionRoundTrip) {
   c.t.ctrl.NLOAD = 1;
   veldran::RecordReader r(file);
   EXPECT_EQ(stop_of([&] { REST_STATIC(c.t, r); }), "REST_STATIC: damaged pseudo-static section");
+
+  // So is a velocity set at the bottom of the int range (it has no positive counterpart).
+  s.LVSET = std::numeric_limits<int>::min();
+  const fs::path low = d.dir / "low.rec";
+  {
+    veldran::RecordWriter w(low);
+    DUMP_STATIC(a.t, w);
+  }
+  KinModel e(2, 2, 2);
+  e.t.ctrl.NEQ = 2;
+  e.t.ctrl.NLOAD = 1;
+  veldran::RecordReader rl(low);
+  EXPECT_EQ(stop_of([&] { REST_STATIC(e.t, rl); }), "REST_STATIC: damaged pseudo-static section");
 }
 
 }  // namespace

@@ -183,6 +183,42 @@ TEST(StartControl, NodalSystemCodes) {
   }
 }
 
+// The increment of a dynamic strategy must move the time forward: a negative DTUSER, or no
+// increment at all when none is ever computed (NCDLT <= 0), once stepped forever at DelT = 0.
+TEST(StartControl, TimeIncrementThatCannotMoveTheTimeIsRefused) {
+  struct Case {
+    const char* time;
+    int ncdlt;            // stored count
+    double dtime;         // increment in hand
+    const char* message;  // or the stop
+  };
+  const Case cases[] = {
+      {"TIME ENDTM=0.01", 100, 0.0, ""},
+      {"TIME ENDTM=0.01 DTUSER=1E-6 NCDLT=-1", -1, 1e-6, ""},
+      {"TIME ENDTM=0.01 DTUSER=1E-6", 0, 1e-6, ""},
+      {"TIME ENDTM=0.01 DTUSER=-1E-6", 0, 0.0, "CONTOL: DTUSER must not be negative"},
+      {"TIME ENDTM=0.01 DTUSER=-1E-6 NCDLT=10", 0, 0.0, "CONTOL: DTUSER must not be negative"},
+      {"TIME ENDTM=0.01 NCDLT=-1", 0, 0.0, "CONTOL: NCDLT must be >0 without DTUSER"},
+  };
+  for (const auto& cs : cases) {
+    ControlRun r;
+    r.text(std::string("CONTROL NDIME=3 NDOFN=3\n") + cs.time + "\nOUTPUT TOUTD=0.001 TOUTP=0.002\nEND_CONTROL\n");
+    EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NEW   "); }), cs.message) << cs.time;
+    if (*cs.message == '\0') {
+      EXPECT_EQ(r.t.ctrl.NCDLT, cs.ncdlt) << cs.time;
+      EXPECT_EQ(r.t.ctrl.DTIME, cs.dtime) << cs.time;
+    }
+  }
+  // A later strategy without recomputations keeps the increment of the one before.
+  ControlRun r;
+  r.text("CONTROL NDIME=3 NDOFN=3\nTIME ENDTM=0.01 DTUSER=1E-6\nOUTPUT TOUTD=0.001 TOUTP=0.002\nEND_CONTROL\n"
+         "TIME ENDTM=0.02 NCDLT=-1\nEND_CONTROL\nTIME ENDTM=0.03 DTUSER=-1\nEND_CONTROL\n");
+  CONTOL(r.t, "NEW   ");
+  EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NSTRA1"); }), "");
+  EXPECT_EQ(r.t.ctrl.DTIME, 1e-6);
+  EXPECT_EQ(r.stop([&] { CONTOL(r.t, "NSTRA1"); }), "CONTOL: DTUSER must not be negative");
+}
+
 TEST(StartControl, CompleteOutputList) {
   struct Case {
     const char* command;
@@ -268,6 +304,7 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
   r.t.ctrl.contact_used[0] = 4;
   r.t.ctrl.contact_active[3] = true;
   r.t.ctrl.shell_face[1] = true;
+  r.t.ctrl.NCDLT = -1;  // a fixed user increment, never recomputed: a run may resume with it
   ADD_CUR({"LOAD", 5, {1, 1, 0, 1e9, 2}}, r.t.curv.curves);
   ADD_CUR({"TAB", 11, {3, -1, 0, 2, 1, 0, 0, 1, 10, 2, 0}}, r.t.curv.curves);
   GEN_CURPA(r.t.curv);
@@ -294,6 +331,7 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
   EXPECT_EQ(b.DTIME, 1.0E-6);
   EXPECT_EQ(b.TTIME, 0.004);
   EXPECT_EQ(b.DTSCAL, 0.9);
+  EXPECT_EQ(b.NCDLT, -1);
   EXPECT_EQ(b.contact_pairs, a.contact_pairs);
   EXPECT_EQ(b.contact_used, a.contact_used);
   EXPECT_EQ(b.contact_active, a.contact_active);
@@ -321,7 +359,6 @@ TEST(StartRestart, ControlDataAndCurvesRoundTrip) {
        "record 2: control-data sizes out of range"},
       {"step at the int limit", [](CTRL_DB& d) { d.ISTEP = 2147483647; }, "record 4: control-data counters out of range"},
       {"negative step", [](CTRL_DB& d) { d.ISTEP = -1; }, "record 4: control-data counters out of range"},
-      {"negative NCDLT", [](CTRL_DB& d) { d.NCDLT = -5; }, "record 4: control-data counters out of range"},
       {"subnormal increment", [](CTRL_DB& d) { d.DTIME = 3.5e-322; }, "record 5: time increment out of range"},
       {"NaN increment", [](CTRL_DB& d) { d.DTIME = std::nan(""); }, "record 5: time increment out of range"},
       {"negative increment", [](CTRL_DB& d) { d.DTIME = -1e-6; }, "record 5: time increment out of range"},

@@ -95,6 +95,11 @@ class RecordReader {
   // Reads the next record; false at a clean end of file (no byte left).
   bool next_record();
   bool skip_record() { return next_record(); }
+  // After next_record() failed: true when the file ended inside the record, as a file does
+  // whose writer is still running or was stopped while writing; false for a mis-framed one.
+  bool cut_short() const { return cut_short_; }
+  // Length word of the record that was cut short; -1 when the file ended inside it.
+  std::int64_t cut_length() const { return cut_length_; }
 
   std::int32_t get_int();
   bool get_logical();
@@ -126,6 +131,8 @@ class RecordReader {
   std::size_t pos_ = 0;
   std::int64_t record_ = 0;
   bool loaded_ = false;
+  bool cut_short_ = false;
+  std::int64_t cut_length_ = -1;
   const char* take(std::size_t bytes);
   friend class Unit;  // keeps the record count when the unit steps back
 };
