@@ -528,6 +528,16 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double D, const C
   s.RECENT = false;
 }
 
+// The nodal masses of the penalty: a pseudo-static relaxation moves its nodes with the
+// fictitious masses over a pseudo-step of 1, so its penalty takes those (the lumped masses
+// would leave it softer by their ratio, a few thousand for a stiff model).
+const double* penalty_masses(const Tarsk& t) {
+  const FArray<double>& fm = t.stat.FMASS;
+  if (t.ctrl.PSEUDO_STATIC && fm.allocated() && fm.extent(1) == t.ctrl.NDOFN && fm.extent(2) == t.ctrl.NPOIN)
+    return fm.data();
+  return t.npo.MASNOD.data();
+}
+
 const double* cont4_face(Tarsk& t, int code) {
   const NPO_DB& npo = t.npo;
   const std::size_t n = static_cast<std::size_t>(t.ctrl.NDIME) * static_cast<std::size_t>(std::max(t.ctrl.NPOIN, 0));
@@ -550,7 +560,7 @@ void CELMN4(Tarsk& t, double time, double dtc, double D) {
   if (db.PFORCE.extent(1) != 3 || db.PFORCE.extent(2) != db.NPAIR) db.PFORCE.allocate(3, db.NPAIR);
   Cont4Forces f;
   f.c = &t.c_input;
-  f.mass = t.npo.MASNOD.data();
+  f.mass = penalty_masses(t);
   f.ndofn = t.ctrl.NDOFN;
   f.force = t.npo.CONFRC.data();
   f.ndime = ndime;
@@ -579,12 +589,16 @@ void CELMN4(Tarsk& t, double time, double dtc, double D) {
 
 void cont4_forces(Tarsk& t) {
   CONT4_DB& db = t.cont4;
-  const double dt = t.ctrl.DTIME;
+  // A pseudo-static relaxation step has the pseudo-time increment 1 and spreads its
+  // displacement increments; a time step its velocities over its increment.
+  const bool relax = t.ctrl.PSEUDO_STATIC;
+  const double dt = relax ? 1.0 : t.ctrl.DTIME;
+  const FArray<double>& rate = relax ? t.npo.EQRES : t.npo.EQVEL;
   // Spread of the velocities (no free dof: no spread) and of the prescribed velocities.
   double R = 0.0;
-  const int neq = std::min<int>(t.ctrl.NEQ, static_cast<int>(t.npo.EQVEL.size()));
+  const int neq = std::min<int>(t.ctrl.NEQ, static_cast<int>(rate.size()));
   if (neq > 0) {
-    const auto [lo, hi] = std::minmax_element(t.npo.EQVEL.data(), t.npo.EQVEL.data() + neq);
+    const auto [lo, hi] = std::minmax_element(rate.data(), rate.data() + neq);
     R = std::fabs(*hi - *lo);
   }
   const KINC_DB& k = t.kinc;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -235,6 +236,36 @@ TEST(E2eContact, ResumedRunKeepsTheSlaveStates) {
   EXPECT_TRUE(c.read("slide_s1.p11") == a.read("slide_s1.p11")) << "the resumed displacements differ";
   EXPECT_TRUE(c.read("slide_s1.ctc") == a.read("slide_s1.ctc")) << "the resumed pair forces differ";
   EXPECT_EQ(pair_forces(c, "slide_s1.ctc").size(), 5u);
+}
+
+// The truss rests on the plane in a pseudo-static stage, relaxed with damping: the pair force
+// carries the weight, and the penalty of a relaxation step (pseudo-step 1, the fictitious
+// masses r m that the listing names) leaves each node sunk by m g / (2 r m NPENAL) = g / r,
+// whatever the length of the stage.
+TEST(E2eContact, PseudoStaticTrussRestsOnThePlane) {
+  for (const char* end : {"1.0", "100.0"}) {
+    SCOPED_TRACE(std::string("stage end ") + end);
+    std::string data = test::replaced_once(truss_data(), "TIME ENDTM=2.0 DTUSER=0.005",
+                                           std::string("STATIC ENDTM=") + end +
+                                               " SSTEP=4 NIDES=20 NPERI=100 MITER=2000 TOLER=1E-6 ITTOL=1");
+    data = test::replaced_once(data, "OUTPUT TOUTD=1.0 TOUTP=1.0", std::string("OUTPUT TOUTD=") + end + " TOUTP=" + end);
+    data = test::replaced_once(data, "END_HISTORY_OUTPUT\n",
+                               "END_HISTORY_OUTPUT\nDAMPING DTYPE=1\n  DAMP_SET: all\n    AMPLI=1 FREQ=0.46\n    1 2\n"
+                               "  END_DAMP_SET\nEND_DAMPING\n");
+    test::TempDir d;
+    d.write("relax.dat", data);
+    ASSERT_EQ(test::run_tarsk(d, "relax.dat OUT=relax"), 0) << d.read("console.txt");
+    const std::string listing = d.read("relax.rsn");
+    const std::string head = "Fictitious mass: the lumped masses times";
+    const std::size_t at = listing.find(head);
+    ASSERT_NE(at, std::string::npos);
+    const double r = std::stod(listing.substr(at + head.size(), 12));
+    const std::array<double, 2> u = last_displacement(d, "relax_s1.p11");
+    EXPECT_NEAR(u[1], -kG / r, 1e-3 * kG / r);
+    const std::vector<PairForce> f = pair_forces(d, "relax_s1.ctc");
+    ASSERT_FALSE(f.empty());
+    EXPECT_NEAR(f.back().f[2], -kWeight, 1e-6 * kWeight);
+  }
 }
 
 // A shell plate rests by one face on a fixed plane (its mid-surface half a thickness off it),

@@ -6,6 +6,7 @@
 // composite carries its stretch by fibre and matrix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -266,6 +267,25 @@ TEST(E2eSolagRun, CompositeCubeStretchedAlongItsFibres) {
       EXPECT_DOUBLE_EQ(r[6], pv[0]);
       for (std::size_t k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(r[8 + k], pv[k]) << k;
     }
+  }
+}
+
+// A free block of two by two by two hexahedra started with a checkerboard of small velocities
+// (the shortest waves of the mesh) keeps vibrating with that amplitude under the automatic
+// increment, also with a Poisson's ratio near one half, where the dilatational wave is fast.
+TEST(E2eSolagRun, FreeBlockStaysStableUnderTheAutomaticIncrement) {
+  for (const char* nu : {"0.3", "0.45"}) {
+    SCOPED_TRACE(std::string("nu ") + nu);
+    test::TempDir d;
+    d.write("block.dat", test::replaced_once(test::test_data("solag/free_block.dat"), "@POISS@", nu));
+    ASSERT_EQ(run_tarsk(d, "block.dat OUT=block"), 0) << d.read("console.txt");
+    const auto rows = displacements(d.dir / "block_s1.p11", 3);
+    ASSERT_GE(rows.size(), 20u);
+    EXPECT_NEAR(rows.back()[0], 20.0, 1e-9);
+    double umax = 0.0;
+    for (const auto& row : rows)
+      for (std::size_t i = 1; i < row.size(); ++i) umax = std::max(umax, std::fabs(row[i]));
+    EXPECT_LT(umax, 1e-3);  // velocities 1e-3, periods of order 1
   }
 }
 

@@ -174,6 +174,21 @@ TEST(PrismStart, IncrementAndAppendedElements) {
     ASSERT_EQ(m.task16("SLUMAS"), "");
     for (int n = 1; n <= 6; ++n) EXPECT_NEAR(m.t.stat.FMASS(2, n), 1.0 / 12.0 / (bt * bt), 1e-12) << n;
   }
+  {
+    // With nu 0.25 the wedge runs at its dilatational modulus lambda + 2 mu = 1.2.
+    PrismModel m("NREQS 0\n1 11 1 2 3 4 5 6\nEND_ELEMENTS\n");
+    ASSERT_EQ(m.read16(), "");
+    ASSERT_EQ(m.setup(), "");
+    MAT_RECORD* mat = nullptr;
+    ASSERT_TRUE(MAT_SEARCH(m.t.mat, 11, mat));
+    mat->PROPE(2) = 0.25;
+    double dt = 10.0;
+    ASSERT_EQ(m.task16("INCDLT", {.dt = &dt}), "");
+    EXPECT_NEAR(dt, std::sqrt(1.0 / 1.2), 1e-12);
+    m.t.stat.FMASS.allocate(3, 8);
+    ASSERT_EQ(m.task16("SLUMAS"), "");
+    EXPECT_NEAR(m.t.stat.FMASS(2, 1), 1.2 / 12.0, 1e-12);
+  }
   // A block appended after the set-up: its element gets its start values, the first keeps its own.
   PrismModel m(std::string("NREQS 0\n") + kWedge + "END_ELEMENTS\n" + kMirror + "END_ELEMENTS\n");
   ASSERT_EQ(m.read16(), "");

@@ -122,6 +122,29 @@ TEST(SolagMass, CriticalIncrement) {
   EXPECT_EQ(dt, 0.1);
 }
 
+// An isotropic material runs at the speed of its dilatational wave, lambda + 2 mu =
+// E (1 - nu) / ((1 + nu)(1 - 2 nu)), which the directional form reads as D11 of a matrix: with
+// nu 0.25 section 1 (its material made E 1, rho 1) gives the increment and the fictitious mass
+// of section 3, whose own matrix holds the same material.
+TEST(SolagMass, IsotropicMaterialTakesItsDilatationalModulus) {
+  struct Case {
+    double nu;
+    double modulus;  // lambda + 2 mu for E 1
+  } cases[] = {{0.0, 1.0}, {0.25, 1.2}, {0.45, 0.55 / (1.45 * 0.1)}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.nu);
+    OneElement m(unit_cube(), "NGAUS 8");
+    MAT_RECORD& mat = m.t.mat.material_at(1);
+    mat.PROPE(1) = 1.0;
+    mat.PROPE(2) = k.nu;
+    EXPECT_NEAR(m.increment(), std::sqrt(1.0 / k.modulus), 1e-14);
+    ASSERT_EQ(m.task("SLUMAS"), "");
+    EXPECT_NEAR(m.t.stat.FMASS(1, 1), 0.125 * k.modulus, 1e-13);
+  }
+  OneElement own(unit_cube(), "NGAUS 8", 3);
+  EXPECT_NEAR(own.increment(), std::sqrt(1.0 / 1.2), 1e-14);
+}
+
 TEST(SolagMass, IncrementNotPositiveStops) {
   OneElement m(unit_cube(), "NGAUS 8");
   m.t.mat.material_at(1).PROPE(1) = -4.0;

@@ -67,13 +67,13 @@ inline void unit(double* a) {
 // the stiffness coefficients; anisotropic materials count with 1.5 times their density.
 struct Material {
   bool isotropic = true;
-  double rho = 0.0, young = 0.0;
+  double rho = 0.0, wave = 0.0;  // wave: lambda + 2 mu of an isotropic material
   double k[6] = {};  // K11, K22, K33, K12, K13, K23 over the density factor
   void load(const SECT_RECORD& sec, double mscale) {
     const Solag18Material m = solag_material(sec);
     isotropic = m.isotropic;
     rho = m.rho;
-    young = m.young;
+    wave = m.wave;
     const double f = (sec.MAT != nullptr ? 1.5 : 1.0) * mscale;
     const double c[6] = {m.diag[0], m.diag[1], m.diag[2], m.c12, m.c13, m.c23};
     for (int i = 0; i < 6; ++i) k[i] = c[i] / f;
@@ -214,7 +214,7 @@ int DELT16(const ELE16_SET& set, const MAT_DBA& db, const double* coord, double 
       for (double& k : mat.k) k /= r;
     }
     solid_edge_lengths(e, kEdges, coord, sms.found, sms.alpha, thlay2, l2, ev);
-    const double h = mat.isotropic ? solid_min_positive(l2) * mat.rho * mscale / mat.young
+    const double h = mat.isotropic ? solid_min_positive(l2) * mat.rho * mscale / mat.wave
                                    : solid_directional<kPrismNodes>(e, coord, l2, ev, mat.k, kSolidHuge);
     if (!(h > 0.0)) return e.NUMEL;
     if (h < hmin) hmin = h;
@@ -240,7 +240,7 @@ void SLUM16(const ELE16_SET& set, const MAT_DBA& db, const double* coord, double
     }
     volume_shares(rule, e, coord, v, console);
     solid_edge_lengths(e, kEdges, coord, sms.found, sms.alpha, thlay2, l2, ev);
-    const double h = mat.isotropic ? solid_min_positive(l2) / mat.young
+    const double h = mat.isotropic ? solid_min_positive(l2) / mat.wave
                                    : solid_directional<kPrismNodes>(e, coord, l2, ev, mat.k, 1e30);
     for (int n = 0; n < kPrismNodes; ++n) {
       const double m = v[n] * kappa * kappa / h;

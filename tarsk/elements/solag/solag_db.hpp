@@ -132,6 +132,9 @@ bool SECD18(const ELE18_SET& set, std::span<int> list);
 struct Solag18Material {
   bool isotropic = true;
   double rho = 0.0, young = 0.0;
+  // Isotropic: lambda + 2 mu, the modulus of the fastest (dilatational) wave, which the
+  // directional form reads as D11 from a matrix.
+  double wave = 0.0;
   std::array<double, 6> diag{};  // D11 .. D66
   double c12 = 0, c13 = 0, c23 = 0;
 };

@@ -1,6 +1,7 @@
 // LUMA18, DELT18, SLUM18: lumped mass, critical time increment and fictitious mass of SOLAG
-// sets. The increment rests on the element's edges: an isotropic form L_min * sqrt(rho / E)
-// and a direction-dependent form that weighs each edge by the stiffness along the local axes.
+// sets. The increment rests on the element's edges: an isotropic form L_min * sqrt(rho / M),
+// M = lambda + 2 mu, and a direction-dependent form that weighs each edge by the stiffness
+// along the local axes.
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -28,6 +29,10 @@ Solag18Material solag_material(const SECT_RECORD& sec) {
     const MAT_RECORD& mat = *sec.MAT;
     m.rho = mat.PROPE(5);
     m.young = mat.PROPE(1);
+    // E alone is the wave modulus only without lateral contraction: with nu 0.4 a block of
+    // hexahedra ran unstable at the increment it gave.
+    const double nu = mat.PROPE.size() >= 2 ? mat.PROPE(2) : 0.0;
+    m.wave = m.young * (1.0 - nu) / ((1.0 + nu) * (1.0 - 2.0 * nu));
     // Types 1 and 6 are isotropic; so is a material that keeps no 6 x 6 matrix of its own.
     if (mat.MATYPE != 1 && mat.MATYPE != 6 && mat.PROPE.size() >= 80) d = &mat.PROPE(45);
   }
@@ -133,7 +138,7 @@ int DELT18(const ELE18_SET& set, const MAT_DBA& db, const double* coord, double 
       k[5] = mat.c23 / rm;
     }
     solag_edges::lengths(e, coord, sms, thlay2, l2, ev);
-    const double t = mat.isotropic ? solid_min_positive(l2) * mscale * mat.rho / mat.young
+    const double t = mat.isotropic ? solid_min_positive(l2) * mscale * mat.rho / mat.wave
                                    : solid_directional<kSolagNodes>(e, coord, l2, ev, k, kSolidHuge);
     if (!(t > 0.0)) return e.NUMEL;
     if (t < tmin) tmin = t;
@@ -165,7 +170,7 @@ void SLUM18(const ELE18_SET& set, const MAT_DBA& db, const double* coord, double
     }
     solag_edges::volume_shares(rule, e, coord, v, console);
     solag_edges::lengths(e, coord, sms, thlay2, l2, ev);
-    const double q = mat.isotropic ? solid_min_positive(l2) / mat.young
+    const double q = mat.isotropic ? solid_min_positive(l2) / mat.wave
                                    : solid_directional<kSolagNodes>(e, coord, l2, ev, k, 1e30);
     for (int n = 0; n < kSolagNodes; ++n) {
       const double m = v[n] * s * s / q;
