@@ -116,19 +116,24 @@ TEST(E2eNbst, DumpWithNumbersAtTheIntLimitIsRefused) {
     at += static_cast<std::size_t>(n) + 8;
   }
   ASSERT_GT(first, 0u);
+  // The fourth record holds the control counts, NDIME first.
+  const std::size_t ndime_at = (4 + 4 + 4) + (4 + 12 + 4) + (4 + 8 + 4) + 4;
+  const std::int32_t low = std::numeric_limits<std::int32_t>::min();
   const struct {
     const char* what;
-    std::size_t slot;
+    std::size_t at;
+    std::int32_t value;
     const char* message;
   } cases[] = {
-      {"far node", 5, "REST13: node number out of range"},
-      {"neighbour", 8, "REST13: neighbour position out of range"},
+      {"far node", first + 4 * 5, low, "REST13: node number out of range"},
+      {"neighbour", first + 4 * 8, low, "REST13: neighbour position out of range"},
+      // The nodal records of a 2-D run fit as well: the set must refuse it as its input does.
+      {"two-dimensional control data", ndime_at, 2, "INPD13: NBST sets need NDIME=3"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     std::string bad = dump;
-    const std::int32_t low = std::numeric_limits<std::int32_t>::min();
-    std::memcpy(bad.data() + first + 4 * k.slot, &low, 4);
+    std::memcpy(bad.data() + k.at, &k.value, 4);
     TempDir c;
     c.write("plate.dat", data);
     c.write("plate_s1.003", bad);
