@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,54 @@ TEST(E2eNbst, ResumedRunEndsBitIdenticalToUninterruptedRun) {
     if (r.size() == 36 && r.compare(0, 6, "NBST  ") == 0) ++nbst;
   EXPECT_EQ(nbst, 1u);
   EXPECT_EQ(record_bytes(a.dir / "plate_s1.f16"), record_bytes(c.dir / "plate_s1.f16"));
+}
+
+TEST(E2eNbst, DumpWithNumbersAtTheIntLimitIsRefused) {
+  // The first element record of the set (13 ints: label, section, six nodes, three neighbours,
+  // two table sizes) with a far node or a neighbour at the bottom of the int range: they were
+  // negated to be checked, which overflows and let the numbers through.
+  const std::string data = replaced_once(plate(), "TIME ENDTM=4.0", "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
+  TempDir a;
+  a.write("plate.dat", data);
+  ASSERT_EQ(run_tarsk(a, "NEW INP=plate.dat OUT=plate FRQ=-100"), 0) << a.read("console.txt");
+  const std::string dump = a.read("plate_s1.003");
+  std::size_t first = 0;  // byte position of the first element record's payload
+  bool in_set = false;
+  for (std::size_t at = 0; at + 4 <= dump.size();) {
+    std::int32_t n = 0;
+    std::memcpy(&n, dump.data() + at, 4);
+    if (n == 36 && dump.compare(at + 4, 6, "NBST  ") == 0) in_set = true;
+    if (in_set && n == 52) {
+      first = at + 4;
+      break;
+    }
+    at += static_cast<std::size_t>(n) + 8;
+  }
+  ASSERT_GT(first, 0u);
+  // The fourth record holds the control counts, NDIME first.
+  const std::size_t ndime_at = (4 + 4 + 4) + (4 + 12 + 4) + (4 + 8 + 4) + 4;
+  const std::int32_t low = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    const char* what;
+    std::size_t at;
+    std::int32_t value;
+    const char* message;
+  } cases[] = {
+      {"far node", first + 4 * 5, low, "REST13: node number out of range"},
+      {"neighbour", first + 4 * 8, low, "REST13: neighbour position out of range"},
+      // The nodal records of a 2-D run fit as well: the set must refuse it as its input does.
+      {"two-dimensional control data", ndime_at, 2, "INPD13: NBST sets need NDIME=3"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string bad = dump;
+    std::memcpy(bad.data() + k.at, &k.value, 4);
+    TempDir c;
+    c.write("plate.dat", data);
+    c.write("plate_s1.003", bad);
+    EXPECT_EQ(run_tarsk(c, "RES INP=plate.dat OUT=plate FRQ=-100 RSF=plate_s1.003"), 1) << c.read("console.txt");
+    EXPECT_NE(c.read("plate.deb").find(k.message), std::string::npos) << c.read("plate.deb");
+  }
 }
 
 TEST(E2eNbst, RefusedInput) {

@@ -76,6 +76,8 @@ void INPD25(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
   C_INPUT& c = t.c_input;
   ELE25_DB& db = t.ele25;
   if (task == "RESTAR") {
+    // The dump's control data must still be three-dimensional, as the set input requires.
+    if (t.ctrl.NDIME != 3) RUNEND(c, "INPD25: BSQ sets need NDIME=3");
     veldran::RecordReader& r = restart != nullptr ? *restart : c.units.at(51, veldran::FileForm::record).records_in();
     ELE25_SET set;
     try {

@@ -187,7 +187,7 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
     r.get_reals(br.bmat4);
     if (br.lnod(-1) < 1 || br.lnod(-1) >= br.lnod(0) || br.lnod(0) > npoin) bad("node number out of range");
     for (int j = 1; j <= 2 * m; ++j)
-      if (br.lnod(j) == 0 || std::abs(br.lnod(j)) > npoin) bad("node number out of range");
+      if (br.lnod(j) == 0 || br.lnod(j) > npoin || br.lnod(j) < -npoin) bad("node number out of range");
     set.branches.push_back(std::move(br));
   }
   for (int j = 1; j <= set.NELEM; ++j) {

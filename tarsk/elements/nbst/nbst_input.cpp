@@ -83,6 +83,8 @@ void INPD13(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
   C_INPUT& c = t.c_input;
   ELE13_DB& db = t.ele13;
   if (task == "RESTAR") {
+    // The dump's control data must still be three-dimensional, as the set input requires.
+    if (t.ctrl.NDIME != 3) RUNEND(c, "INPD13: NBST sets need NDIME=3");
     veldran::RecordReader& r = restart != nullptr ? *restart : c.units.at(51, veldran::FileForm::record).records_in();
     ELE13_SET set;
     try {

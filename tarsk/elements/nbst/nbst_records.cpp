@@ -179,7 +179,7 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
     r.get_reals(br.bmat);
     r.get_reals(br.bvec);
     for (const int n : br.lnods)
-      if (n == 0 || std::abs(n) > npoin) bad("node number out of range");
+      if (n == 0 || n > npoin || n < -npoin) bad("node number out of range");
     br.wb.assign(mm, 0.0);
     br.bnod.assign(3 * (mm + 2), 0.0);
     set.branches.push_back(std::move(br));
@@ -197,10 +197,10 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
     if (s.SECTYP != SECTYP_SHELL2 && s.SECTYP != SECTYP_SHELL3) bad("section is not a SHELL2 or SHELL3 section");
     for (int k = 0; k < 6; ++k) {
       const int n = e.lnods[static_cast<std::size_t>(k)];
-      if (k < 3 ? n < 1 || n > npoin : n > npoin || -n > set.NELEM) bad("node number out of range");
+      if (k < 3 ? n < 1 || n > npoin : n > npoin || n < -set.NELEM) bad("node number out of range");
     }
     for (int l : e.lside)
-      if (l > set.NELEM || -l > set.nbranch) bad("neighbour position out of range");
+      if (l > set.NELEM || l < -set.nbranch) bad("neighbour position out of range");
     if (nvar != 0 && (nvar != lbst_table_rows(s) || ncol != lbst_table_columns(s))) bad("internal variables do not fit the section");
     next_restart_record(c, r, "REST13", 8 * (3 + 6 + 18 + 24 + 9 + 6 + 10) + 4 * 3, "bad element record");
     e.area = r.get_real();
