@@ -150,10 +150,7 @@ TEST(HistoryEnergy, RefusedSelectionsAndMissingFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sel);
-    Outcome r = run_history({dir / c.run, "1", "1", "E", c.sel, "0", dir / "t"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
-    EXPECT_FALSE(exists(dir / "t"));
+    expect_refused({dir / c.run, "1", "1", "E", c.sel, "0", dir / "t"}, c.message, dir / "t");
   }
 }
 
@@ -331,10 +328,7 @@ TEST(HistoryFrame, DamagedRecordBeforeTheEndStops) {
     std::vector<std::string> args{dir / "job", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back(dir / "t");
-    Outcome r = run_history(args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
-    EXPECT_FALSE(exists(dir / "t"));
+    expect_refused(args, c.message, dir / "t");
   }
 }
 

@@ -197,10 +197,7 @@ TEST(HistoryNodal, BatchFailuresStopWithTheirMessageAndStatusOne) {
     std::vector<std::string> args{dir / "job"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back(dir / "t");
-    Outcome r = run_history(args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
-    EXPECT_FALSE(exists(dir / "t"));
+    expect_refused(args, c.message, dir / "t");
   }
 }
 

@@ -145,10 +145,7 @@ TEST(HistoryInputs, DamagedHeadersStopOrMakeTheKindUnavailable) {
     std::ofstream(dir / "job.ctc", std::ios::binary | std::ios::trunc)
         << ctc.substr(0, ctc.size() - 42);
     hf::append_bytes(dir / "job.p42", std::string("\x08\x00\x00\x00\x01\x00", 6));
-    Outcome r = run_history({dir / "job", "1", "0", c.letter, "1", "1", dir / "t"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
-    EXPECT_FALSE(exists(dir / "t"));
+    expect_refused({dir / "job", "1", "0", c.letter, "1", "1", dir / "t"}, c.message, dir / "t");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "fixture_files.hpp"
@@ -52,5 +53,14 @@ inline std::string slurp(const std::string& path) {
 }
 
 inline bool exists(const std::string& path) { return fs::exists(path); }
+
+// A run that must stop: status 1, MESSAGE on the console, and no TABLE left behind.
+inline void expect_refused(const std::vector<std::string>& args, const std::string& message,
+                           const std::string& table) {
+  const Outcome r = run_history(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find(message), std::string::npos) << r.console;
+  EXPECT_FALSE(exists(table));
+}
 
 }  // namespace history_test

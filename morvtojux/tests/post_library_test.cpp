@@ -332,7 +332,8 @@ TEST_F(LibraryRun, NodalTrussForceIsWeightedByInverseLength) {
 // A stage of one truss and three steps whose ".f16" ends inside the second one.
 class CutStage : public LibraryRun {
  protected:
-  void write_cut_stage() {
+  // The mesh and the three steps' nodal records.
+  void write_steps() {
     RecordWriter w(dir_ / "cut_s1.f17");
     write_head(w, 3, 3, 2, 0, "cut");
     truss_set(w);
@@ -342,6 +343,9 @@ class CutStage : public LibraryRun {
       reals(w, {0.0, 0.0, 0.0});
       reals(w, {0.1 * s, 0.0, 0.0});
     }
+  }
+  void write_cut_stage() {
+    write_steps();
     RecordWriter g(dir_ / "cut_s1.f16");
     reals(g, {1.0, 1.0, 0.0});
   }
@@ -359,18 +363,10 @@ TEST_F(CutStage, EndOfGaussPointsInsideASkippedStepEndsTheStage) {
 
 // A stage whose files a solver left cut inside a record (still writing, or stopped while
 // writing): three steps of one truss, cut at a byte offset inside one record.
-class CutInsideARecord : public LibraryRun {
+class CutInsideARecord : public CutStage {
  protected:
   void write_stage() {
-    RecordWriter w(dir_ / "cut_s1.f17");
-    write_head(w, 3, 3, 2, 0, "cut");
-    truss_set(w);
-    end_sets(w);
-    for (int s = 1; s <= 3; ++s) {
-      step_header(w, s, double(s), 'T');
-      reals(w, {0.0, 0.0, 0.0});
-      reals(w, {0.1 * s, 0.0, 0.0});
-    }
+    write_steps();
     RecordWriter g(dir_ / "cut_s1.f16");
     for (int s = 1; s <= 3; ++s) reals(g, {10.0 * s, 1.0, 0.0});
   }
