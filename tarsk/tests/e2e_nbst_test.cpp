@@ -116,6 +116,20 @@ TEST(E2eNbst, DumpWithNumbersAtTheIntLimitIsRefused) {
     at += static_cast<std::size_t>(n) + 8;
   }
   ASSERT_GT(first, 0u);
+  // The first branching-side record: a count m, then m + 2 nodes (the side's two first).
+  std::size_t side = 0;
+  for (std::size_t at = 0, prev = 0; at + 4 <= dump.size();) {
+    std::int32_t n = 0, m = 0;
+    std::memcpy(&n, dump.data() + at, 4);
+    if (prev > 0) std::memcpy(&m, dump.data() + prev, 4);
+    if (m >= 3 && m <= 20 && n == 4 * (m + 2) + 8 * (m + m * m + 3 * m)) {
+      side = at + 4;
+      break;
+    }
+    prev = n == 4 ? at + 4 : 0;
+    at += static_cast<std::size_t>(n) + 8;
+  }
+  ASSERT_GT(side, 0u);
   // The fourth record holds the control counts, NDIME first.
   const std::size_t ndime_at = (4 + 4 + 4) + (4 + 12 + 4) + (4 + 8 + 4) + 4;
   const std::int32_t low = std::numeric_limits<std::int32_t>::min();
@@ -127,6 +141,7 @@ TEST(E2eNbst, DumpWithNumbersAtTheIntLimitIsRefused) {
   } cases[] = {
       {"far node", first + 4 * 5, low, "REST13: node number out of range"},
       {"neighbour", first + 4 * 8, low, "REST13: neighbour position out of range"},
+      {"branching side's node with a sign", side, -1, "REST13: node number out of range"},
       // The nodal records of a 2-D run fit as well: the set must refuse it as its input does.
       {"two-dimensional control data", ndime_at, 2, "INPD13: NBST sets need NDIME=3"},
   };

@@ -180,6 +180,9 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
     r.get_reals(br.bvec);
     for (const int n : br.lnods)
       if (n == 0 || n > npoin || n < -npoin) bad("node number out of range");
+    // Only the members' far nodes carry a sign (their sense along the side); the side's own two
+    // nodes are node numbers.
+    if (br.lnod(-1) < 1 || br.lnod(0) < 1) bad("node number out of range");
     br.wb.assign(mm, 0.0);
     br.bnod.assign(3 * (mm + 2), 0.0);
     set.branches.push_back(std::move(br));
