@@ -359,6 +359,12 @@ std::string weight_along(const Point3& d, double g) {
   return text;
 }
 
+// A run of loaded_block(): its name, the head switches and the element kind.
+struct BlockCase {
+  std::string name, switches;
+  bool tetrahedra;
+};
+
 // The loads of loaded_block() turned by q (the mesh is turned by the caller).
 LoadCase block_loads(const Block& b, const Mat3& q, bool tetrahedra) {
   LoadCase lc;
@@ -387,18 +393,14 @@ LoadCase block_loads(const Block& b, const Mat3& q, bool tetrahedra) {
 }  // namespace
 
 TEST_F(SolidInvariants, TurnedModelGivesTurnedResults) {
-  struct Case {
-    std::string name, switches;
-    bool tetrahedra;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<BlockCase> cases = {
       {"small strains", "1 0 1 1 0", false},
       {"large displacements", "1 1 1 1 0", false},
       {"tetrahedra", "1 0 1 1 0", true},
   };
   const Mat3 q = rotation({0.3, 1.0, -0.5}, 1.1);
   const Block b = loaded_block();
-  for (const Case& c : cases) {
+  for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Mesh hexa = mesh_of(b);
     const Mesh mesh = c.tetrahedra ? tetrahedra_of(hexa) : hexa;
@@ -673,17 +675,13 @@ TEST_F(SolidInvariants, ReactionsBalanceTheLoads) {
   // The clamped block under point loads, its weight and a face traction: the
   // reactions add up to minus the loads, whose totals are known (the block's
   // volume, the face's area).
-  struct Case {
-    std::string name, switches;
-    bool tetrahedra;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<BlockCase> cases = {
       {"hexahedra", "1 0 1 1 0", false},
       {"tetrahedra", "1 0 1 1 0", true},
       {"hexahedra, large displacements", "1 1 1 1 0", false},
   };
   const Block b = loaded_block();
-  for (const Case& c : cases) {
+  for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Mesh hexa = mesh_of(b);
     const Mesh mesh = c.tetrahedra ? tetrahedra_of(hexa) : hexa;
