@@ -181,6 +181,50 @@ TEST(PlaneLayout, SizesAndOffsetsOfTheElementRecord) {
   }
 }
 
+TEST(PlaneElementTypes, TypeDataAndRules) {
+  struct Case {
+    const char* name;
+    int ntype, nnode, ngaus, ninte;
+    std::vector<int> data;  // NDOFN NSTRE NSTR1 NGAUX NGAUY NEVAB
+    std::vector<double> pos, wei;
+  };
+  const double sixth = 0.16666666666666666, third = 0.3333333333333333;
+  const std::vector<Case> cases = {
+      {"six-node plane-strain triangle", 4, 6, 3, 4, {2, 4, 4, 3, 1, 12}, {sixth, 0.6666666666666666, sixth},
+       {sixth, sixth, sixth}},
+      {"mid-side triangle rule, two points", 5, 3, 2, 5, {2, 4, 4, 2, 1, 6}, {0.5, 0.5, 0.0}, {sixth, sixth, sixth}},
+      {"centroid", 3, 3, 1, 5, {2, 3, 4, 1, 1, 6}, {third}, {0.5}},
+      {"eight-node plane stress", 3, 8, 3, 1, {2, 3, 4, 3, 3, 16}, {-0.7745966692414834, 0.0, 0.7745966692414834},
+       {0.5555555555555556, 0.8888888888888888, 0.5555555555555556}},
+      {"two Gauss points", 5, 4, 2, 1, {2, 4, 4, 2, 2, 8}, {-0.5773502691896258, 0.5773502691896258}, {1.0, 1.0}},
+      {"end points, rule 2", 4, 4, 3, 2, {2, 4, 4, 3, 3, 8}, {-1.0, 0.0, 1.0}, {third, 1.3333333333333333, third}},
+      {"end points, rule 3", 4, 4, 3, 3, {2, 4, 4, 3, 3, 8}, {-1.0, 0.0, 1.0}, {third, 1.3333333333333333, third}},
+      {"three-node beam", 1, 3, 2, 2, {3, 3, 3, 2, 1, 9}, {-1.0, 1.0}, {1.0, 1.0}},
+      {"two-node bar", 2, 2, 1, 1, {2, 1, 1, 1, 1, 4}, {0.0}, {2.0}},
+      {"thermal kind", 6, 4, 2, 1, {1, 2, 2, 2, 2, 4}, {-0.5773502691896258, 0.5773502691896258}, {1.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp k(std::filesystem::temp_directory_path());
+    k.mat.POSGP.allocate({4}, 9.0);
+    k.mat.WEIGP.allocate({4}, 9.0);
+    k.ent.NTYPE = c.ntype;
+    k.ent.NNODE = c.nnode;
+    k.ent.NGAUS = c.ngaus;
+    k.ent.NINTE = c.ninte;
+    typev2d_(k);
+    intev2d_(k, k.ent.NGAUX);
+    const ENTEROS& e = k.ent;
+    EXPECT_EQ((std::vector<int>{e.NDOFN, e.NSTRE, e.NSTR1, e.NGAUX, e.NGAUY, e.NEVAB}), c.data);
+    for (std::size_t i = 0; i < c.pos.size(); ++i) {
+      EXPECT_EQ(k.mat.POSGP(static_cast<int>(i) + 1), c.pos[i]);
+      EXPECT_EQ(k.mat.WEIGP(static_cast<int>(i) + 1), c.wei[i]);
+    }
+    intev2d_(k, 4);  // no rule of four points: the rule stands
+    EXPECT_EQ(k.mat.POSGP(1), c.pos[0]);
+  }
+}
+
 TEST_F(Plane2d, PointRecordsOfAOneLayerElement) {
   expect_read(Plane());
   const MATRICES& m = k_->mat;
