@@ -155,9 +155,12 @@ constexpr PropertyRecord kSolidRecords[] = {
 
 bool solid_keeps_thickness(int ntype) { return !(ntype >= 1 && ntype <= 4); }
 
+// The 3D laws: the elastic code 0, codes 1 to 15 and 19.
+bool model_code_defined_v3d(int law) { return !(law < 0 || (law >= 16 && law <= 18) || law >= 20); }
+
 }  // namespace
 
-const MaterialFamily kSolidMaterials = {kSolidRecords, solid_keeps_thickness, nullptr, echo_material,
+const MaterialFamily kSolidMaterials = {kSolidRecords, solid_keeps_thickness, model_code_defined_v3d, echo_material,
                                         true,          false,                 false,   true};
 
 // Hardening points of material n: the point arrays have a row per material and as many
@@ -206,10 +209,11 @@ void read_material_group(Kesp& k, const MaterialFamily& family, bool echo, std::
   check_number_once(k, given, "MATERIAL", n);
   read_free(k, "six material codes (NCRIT NCRIP NTINT NFLUG NHARD NMATX)", m.NCRIT(n), m.NCRIP(n),
             m.NTINT(n), m.NFLUG(n), m.NHARD(n), m.NMATX(n));
-  if (family.model_code_defined != nullptr && !family.model_code_defined(m.NTINT(n))) {
-    refuse_material(k, "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(m.NTINT(n)) +
-                           " NO DEFINE NINGUNA LEY",
-                    n, m.NTINT(n));
+  // A model code no law defines would leave the material elastic without a word.
+  const int law = m.NTINT(n);
+  if (!family.model_code_defined(law)) {
+    stop_v3d(k, "** MODELO DE MATERIAL NO DEFINIDO **",
+             "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(law) + " SIN LEY DEFINIDA", n, law);
   }
   auto read_slots = [&](const char* what, std::span<const int> slots) {
     std::array<double, 29> v{};

@@ -23,7 +23,8 @@ struct PropertyRecord {
 struct MaterialFamily {
   std::span<const PropertyRecord> records;  // the records read before the largest modulus is taken
   bool (*keeps_thickness)(int ntype);       // else slot 3 is cleared for the element type left
-  bool (*model_code_defined)(int code);     // null: the driver refuses what it cannot run
+  bool (*model_code_defined)(int code);     // the codes its laws define; the driver refuses
+                                            // those whose laws are still to come
   void (*echo)(Kesp&, int material);
   bool solid_checks;      // mapping diagonal, third modulus, damage threshold of criterion 7
   bool times_reciprocal;  // the slopes take the reciprocal of the largest modulus
