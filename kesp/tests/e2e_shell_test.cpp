@@ -98,6 +98,8 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   lower.replace(0, 5, "mec3d");
   std::string damage = e2e_bridge_text();
   damage.replace(damage.find("2 2 0 1 1 1"), 11, "2 2 4 1 1 1");
+  std::string no_law = e2e_bridge_text();
+  no_law.replace(no_law.find("2 2 0 1 1 1"), 11, "2 2 17 1 1 1");
   std::string cut = e2e_bridge_text();
   cut.resize(cut.find("1 CL 1"));
   const std::vector<Case> cases = {
@@ -107,6 +109,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"law not available", "p.dts", damage, "", "*** MATERIAL 1: NTINT 4 SIN LEY"},
       {"2D model without its analysis", "p.dts", plane.str(), "",
        "*** MEC2D: MODELO LEIDO; EL ANALISIS 2D NO EXISTE AUN"},
+      {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
       {"early end of file", "p.dts", cut,
        " ERROR READING 'p.dts', RECORD 7: end of file; EXPECTED a composite record (ICOMP, TYCOM, NUCOM)\n", ""},
