@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "beam3d/beam_driver.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_head.hpp"
@@ -132,8 +133,11 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   if (type == "MEC3D" || type == "ACOP3D") {
     k.datos.DATOS3[25] = type == "MEC3D" ? 8 : 20;
     ver3d_(k);
+  } else if (type == "VIGAS3D" || type == "SUBPROG") {
+    k.datos.DATOS3[25] = type == "VIGAS3D" ? 3 : 6;
+    beam3d_(k);
   } else {
-    // The 2D and beam classes have no driver yet.
+    // The 2D classes have no driver yet.
     stop_with_console_line(k, " ERROR : PROBLEM TYPE " + type + " IS NOT AVAILABLE YET", true);
   }
   inicial_(k, 2);

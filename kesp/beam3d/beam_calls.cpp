@@ -1,0 +1,23 @@
+// The binding of the beam family's calls: the one place where the driver's callees are named.
+#include "beam3d/beam_calls.hpp"
+
+#include <string>
+
+#include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_solvers.hpp"
+#include "shell/kesp.hpp"
+
+namespace kesp {
+
+BeamCalls bound_beam_calls() {
+  BeamCalls c;
+  c.solve_b3d = solve_b3d;
+  return c;
+}
+
+void stop_unbound_b3d(Kesp& k, const char* name) {
+  stop_b3d(k, "** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **", std::string("*** ") + name + " SIN CONSTRUIR", 0.0,
+           0.0);
+}
+
+}  // namespace kesp
