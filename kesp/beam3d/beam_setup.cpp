@@ -47,6 +47,11 @@ void zero_b3d_(Kesp& k) {
         e.KUCOM = m.NUCOM(mat);
         for (int q = 1; q <= e.KUCOM; ++q) {
           e.IUCOM = q;
+          // The cell and component slots must lie inside the stores (and the component inside
+          // the composite table).
+          if (t > e.MATRAP || q > e.NMATS || g > 2) {
+            stop_b3d(k, "  >>>>ERROR DE LECTURA EN BASE DE DATOS -2-", "", el, t);
+          }
           e.KPROP = m.LCPRO(mat, 1, q);
           auto p = [&m, &e](int j) { return m.PROPS(e.KPROP, j); };
           vb2[2 - 1] = p(6);
@@ -65,9 +70,7 @@ void zero_b3d_(Kesp& k) {
             for (int s = 1; s <= 2; ++s) {
               for (int slot : {t + 1, 1}) {
                 if (slot == 1 && t != 1) continue;
-                if (t > e.MATRAP || !store->holds(el, g, slot, q + 1, s)) {
-                  stop_b3d(k, cpara, "", el, slot == 1 ? 0 : t);
-                }
+                if (!store->holds(el, g, slot, q + 1, s)) stop_b3d(k, cpara, "", el, slot == 1 ? 0 : t);
                 std::memcpy(store->record(el, g, slot, q + 1, s), rec.data(), rec.size() * sizeof(double));
               }
             }

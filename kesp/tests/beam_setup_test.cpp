@@ -182,7 +182,6 @@ TEST_F(BeamStartState, CellRecordsOfEveryComponentInBothStates) {
 TEST_F(BeamStartState, MoreComponentsThanTheStoreHoldsStop) {
   Kesp& k = section_fixture();
   k.mat.NUCOM(2) = 3;  // one more component than there are simple materials
-  k.mat.LCPRO(2, 1, 3) = 1;
   EXPECT_EQ(stop_of([&] { zero_b3d_(k); }), ">>>>ERROR DE LECTURA EN BASE DE DATOS -2-");
 }
 
