@@ -6,12 +6,14 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "shell/kesp.hpp"
+#include "solvers/arc_length.hpp"
 
 namespace kesp {
 
 BeamCalls bound_beam_calls() {
   BeamCalls c;
   c.solve_b3d = solve_b3d;
+  c.arcle_b3d = arcle_v3d_;
   return c;
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "beam3d/beam_access.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_store.hpp"
 #include "shell/error_stops.hpp"
@@ -171,6 +172,7 @@ void run_beam3d(Kesp& k) {
   ENTEROS& e = k.ent;
   const BeamCalls& c = k.compb3d.calls;
   take_over_b3d(k);
+  bind_beam_access(k);
   const bool first_pass = e.NPASO == 1;
   if (first_pass) {
     makina_(k, 4);

@@ -9,10 +9,9 @@
 #include "beam3d/beam_store.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "solid3d/bandwidth.hpp"
 #include "solid3d/renumbering.hpp"
 #include "solid3d/store_layout.hpp"
-#include "solvers/band_ldlt.hpp"
-#include "veldran/edit_format.hpp"
 
 namespace kesp {
 
@@ -108,7 +107,7 @@ void renumn_b3d_(Kesp& k) {
   if (e.KRENU == 0) {
     for (int i = 1; i <= np; ++i) m.LPNTN(i) = i;
   } else if (e.KRENU == 1) {
-    setcon_b3d(k);
+    setcon_v3d_(k);
   }
   // The record of input node i moves to its working number LPNTN(i); the last dof of every
   // working node is the running sum of the dof counts, in one pass.
@@ -127,72 +126,7 @@ void renumn_b3d_(Kesp& k) {
   if (np >= 1) node_record_b3d(k, np);
 }
 
-void calc_nba_b3d_(Kesp& k) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  e.NBANDA = e.NTBANDA = e.NBANDASRENU = 0;
-  int at_nbanda = 0, at_ntbanda = 0, at_srenu = 0;
-  // Dof numbers of the element's dofs in the working numbering (g) and in the input one (s).
-  std::vector<int> g(static_cast<std::size_t>(e.MEVAB)), s(static_cast<std::size_t>(e.MEVAB));
-  auto node = [&k, &e](int n) {
-    if (n > e.NPOIN || n < 1) stop_b3d(k, "  >>>>ERROR DE LECTURA EN BASE DE DATOS -6O-", "", n, e.NPOIN);
-    node_record_b3d(k, n);
-  };
-  for (e.IELEM = 1; e.IELEM <= e.NELEM; ++e.IELEM) {
-    base5o_b3d_(k, e.IELEM);
-    std::size_t count = 0;
-    for (int n = 1; n <= e.NNODE; ++n) {
-      const int p = std::abs(m.LNODS(n));
-      node(p);
-      const int gp = e.NGLIBA - e.NGLIBL;
-      node(std::abs(m.LPNINV(p)));
-      const int sp = e.NGLIBA - e.NGLIBL;
-      for (int d = 1; d <= e.NDOFN && count < g.size(); ++d, ++count) {
-        g[count] = gp + d;
-        s[count] = sp + d;
-      }
-    }
-    for (std::size_t a = 0; a < count; ++a) {
-      for (std::size_t b = 0; b < count; ++b) {
-        const int ea = g[a] >= 1 && g[a] <= e.NTOTV ? m.IPERM(g[a]) : 0;
-        const int eb = g[b] >= 1 && g[b] <= e.NTOTV ? m.IPERM(g[b]) : 0;
-        if (ea > 0 && eb > 0 && std::abs(ea - eb) + 1 >= e.NTBANDA) {
-          e.NTBANDA = std::abs(ea - eb) + 1;
-          at_ntbanda = e.IELEM;
-        }
-        if (std::abs(g[a] - g[b]) + 1 >= e.NBANDA) {
-          e.NBANDA = std::abs(g[a] - g[b]) + 1;
-          at_nbanda = e.IELEM;
-        }
-        if (std::abs(s[a] - s[b]) + 1 >= e.NBANDASRENU) {
-          e.NBANDASRENU = std::abs(s[a] - s[b]) + 1;
-          at_srenu = e.IELEM;
-        }
-      }
-    }
-  }
-  std::ostream& out = k.units.at(2).out();
-  veldran::write_edit(out, "/, /, 10X, 'SOLVER INFORMATION :', /, 10X, '=================='");
-  veldran::write_edit(out, "/, /, 10X, 'ANCHO DE BANDA SIN RENUMERACION: ', I5, '  ELEMENTO: ', I5", e.NBANDASRENU,
-                      at_srenu);
-  if (e.KRENU == 1) {
-    veldran::write_edit(out, "/, 10X, 'ANCHO DE BANDA CON RENUMERACION: ', I5, '  ELEMENTO: ', I5", e.NBANDA,
-                        at_nbanda);
-    veldran::write_edit(out,
-                        "/, 10X, 'ANCHO DE BANDA CON RENUMERACION (CON RESTRICCIONES):       ', I5, '  ELEMENTO: ', I5",
-                        e.NTBANDA, at_ntbanda);
-  }
-  if (e.ISOLVER == 2 && e.MBANDA < 2 * e.NTBANDA) {
-    stop_b3d(k, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER ASIMETRICO", "", 2.0 * e.NTBANDA, e.MBANDA);
-  }
-  if (e.ISOLVER >= 4 && e.NTBANDA > e.MBANDA) {
-    stop_b3d(k, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER SIMETRICO", "", e.NTBANDA, e.MBANDA);
-  }
-  if (e.KRENU == 1 && e.ISOLVER >= 3 && e.NBANDA > e.NBANDASRENU) {
-    stop_b3d(k, "  >>>> RENUMERACION NO OPTIMIZA ANCHO DE BANDA ", "", 0.0, 0.0);
-  }
-  // The band store of the load case, taken now rather than in the first iteration.
-  if (e.ISOLVER >= 2 && e.ISOLVER <= 5) size_band_store_v3d(k, band_row_stride_v3d(e));
-}
+// The bandwidths through the beam access, whose node records check every node number.
+void calc_nba_b3d_(Kesp& k) { measure_bandwidths(k, 5); }
 
 }  // namespace kesp

@@ -14,8 +14,6 @@ void allocauno_(Kesp& k);
 // Working node numbers by KRENU (the input order for 0, the search for 1) and the node store in
 // working order: every node's dof count and the number of its last dof.
 void renumn_b3d_(Kesp& k);
-// The node numbering search of KRENU 1 over the beam elements.
-void setcon_b3d(Kesp& k);
 // Measures NBANDASRENU, NBANDA and NTBANDA, reports them and stops when the band store cannot
 // hold them or the renumbering widened the band.
 void calc_nba_b3d_(Kesp& k);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "beam3d/beam_access.hpp"
 #include "beam3d/beam_store.hpp"
 #include "kesp_fixture.hpp"
 
@@ -11,7 +12,7 @@ namespace kesp::test {
 
 class BeamStores : public KespRun {
  protected:
-  // A fresh context with the listing and log open and the stores of a beam class laid out
+  // A fresh context with the listing and log open and the stores of a beam class laid out and bound to the solvers
   // (mnode 3: VIGAS3D, 6: SUBPROG); the numbering tables are the identity.
   Kesp& beam(int mnode, int npoin, int nelem, int nmats = 1, int nmatc = 1, int matrap = 1, int masec = 1) {
     Kesp& k = fresh();
@@ -29,6 +30,7 @@ class BeamStores : public KespRun {
     k.compb3d.MASEC = masec;
     otabr_b3d_(k);
     aloka_b3d_(k);
+    bind_beam_access(k);
     for (int i = 1; i <= npoin; ++i) k.mat.LPNTN(i) = k.mat.LPNINV(i) = i;
     return k;
   }
