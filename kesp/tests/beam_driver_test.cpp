@@ -326,10 +326,21 @@ TEST_F(BeamDriver, Stops) {
 }
 
 TEST_F(BeamDriver, TheProgramStopsAtTheFirstRoutineNotAvailable) {
-  write("t.dts", "VIGAS3D\n1 0 0\n'CASO'\n'VIGA'\n3 2 1 1 5 0 4 0 0\n1\n");
+  struct Case {
+    std::string type;
+    int mnode;
+  };
+  for (const Case& c : {Case{"VIGAS3D", 3}, Case{"SUBPROG", 6}}) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(run_model(c.type + "\n1 0 0\n'CASO'\n'VIGA'\n3 2 1 1 5 0 4 0 0\n1\n"),
+              "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
+    EXPECT_EQ(k_->ent.MNODE, c.mnode);
+    EXPECT_EQ(k_->ent.MDOFN, 6);
+    k_.reset();
+    EXPECT_NE(read("t.mec.sal").find("*** secciv3d_ SIN CONSTRUIR"), std::string::npos);
+  }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(read("t.mec.sal").find("*** secciv3d_ SIN CONSTRUIR"), std::string::npos);
 }
 
 }  // namespace kesp::test::beam_driver_test

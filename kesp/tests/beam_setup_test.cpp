@@ -26,6 +26,37 @@ TEST_F(BeamStore, RecordLengthsOfTheTwoClasses) {
   }
 }
 
+TEST_F(BeamStore, FiniteRotationStateForLargeOneInBothClasses) {
+  struct Case {
+    int mnode, large;
+  };
+  for (const Case c : {Case{3, 0}, Case{3, 1}, Case{6, 0}, Case{6, 1}}) {
+    SCOPED_TRACE(testing::Message() << "MNODE " << c.mnode << " LARGE " << c.large);
+    Kesp& k = fresh();
+    k.ent.TYPEP = veldran::pad_text(c.mnode == 3 ? "VIGAS3D" : "SUBPROG", 64);
+    k.ent.MNODE = c.mnode;
+    k.ent.MDOFN = 6;
+    k.ent.NPOIN = 3;
+    k.ent.NELEM = 2;
+    k.ent.NMATS = k.ent.NMATC = 1;
+    k.ent.LARGE = c.large;
+    otabr_b3d_(k);
+    aloka_b3d_(k);
+    const COMPB3D& b = k.compb3d;
+    EXPECT_EQ(b.LOCUR.allocated(), c.large == 1);
+    EXPECT_EQ(b.CURVAT.allocated() && b.CSELE.allocated() && b.DINLAR.allocated() && b.GIRO.allocated(),
+              c.large == 1);
+    if (c.large != 1) continue;
+    for (int n = 1; n <= 3; ++n) {
+      for (int s = 1; s <= 2; ++s) {
+        for (int i = 1; i <= 3; ++i) {
+          for (int j = 1; j <= 3; ++j) EXPECT_EQ(b.LOCUR(n, i, j, s), i == j ? 1.0 : 0.0);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BeamStore, NodeSignsAndZeroSurviveARenumberedPackAndUnpack) {
   Kesp& k = beam(3, 8, 2);
   MATRICES& m = k.mat;
