@@ -332,15 +332,21 @@ TEST_F(BeamDriver, TheProgramStopsAtTheFirstRoutineNotAvailable) {
   };
   for (const Case& c : {Case{"VIGAS3D", 3}, Case{"SUBPROG", 6}}) {
     SCOPED_TRACE(c.type);
+    write("t.sec", "T\n1 1 4 0 0\n1 1 4\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n1 1 2 3 4 1\n");
     EXPECT_EQ(run_model(c.type + "\n1 0 0\n'CASO'\n'VIGA'\n3 2 1 1 5 0 4 0 0\n1\n"),
               "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
     EXPECT_EQ(k_->ent.MNODE, c.mnode);
     EXPECT_EQ(k_->ent.MDOFN, 6);
+    EXPECT_NE(console_.str().find("--> MESSAGE :GEOMETRICAL PROPERTIES OF SECTIONS"), std::string::npos);
     k_.reset();
-    EXPECT_NE(read("t.mec.sal").find("*** secciv3d_ SIN CONSTRUIR"), std::string::npos);
+    EXPECT_NE(read("t.mec.sal").find("*** inpub3d_ SIN CONSTRUIR"), std::string::npos);
   }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
   EXPECT_EQ(r.status, 1);
+  // Without a cross-section file the first read of it stops the run, naming it.
+  std::filesystem::remove(dir_ / "t.sec");
+  EXPECT_EQ(run_model("VIGAS3D\n1 0 0\n'CASO'\n'VIGA'\n3 2 1 1 5 0 4 0 0\n1\n"),
+            "STOP:  ERROR READING 't.sec', RECORD 0: end of file; EXPECTED the title of the cross-sections (record 1)");
 }
 
 }  // namespace kesp::test::beam_driver_test
