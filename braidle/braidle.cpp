@@ -363,7 +363,9 @@ void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
         << " PLEASE CHECK AND FREE DISK SPACE BEFORE CONTINUING.\n";
     stop_run();
   }
-  out << " Written: " << out_name << " (" << count << " points)\n";
+  // The name as the user gave it (without the "./" the path gets for a relative name).
+  const bool relative = out_name.rfind("./", 0) == 0;
+  out << " Written: " << (relative ? out_name.substr(2) : out_name) << " (" << count << " points)\n";
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ const char* const kHelpText =
     "  FREQ  convert every FREQ-th output step (default 1); with RUN alone it asks per step\n"
     "Reads:  mrv.cfg (from this folder, else the file MORVTOJUX_CFG names, else beside the program),\n"
     "        RUN_sN.f17 and .f16 (mesh and results), .f18/.fc4/.fw4 (contact), .dbl (drawbeads).\n"
-    "Writes, by the tool of mrv.cfg: B RUN_sN.post.bin (gzip, the default); A and G\n"
+    "Writes: by the tool of mrv.cfg, B RUN_sN.post.bin (gzip, the default); A and G\n"
     "        RUN_sN.post.msh and RUN_sN.post.res; T RUN_sNl000.dat, RUN_sNl001.dat, ... (Tecplot);\n"
     "        F RUN_sN.fvi. The last lines name the files written.\n"
     "Exit status 0 after a normal end, 1 after a stop.\n"
