@@ -110,6 +110,14 @@ class Runs {
                  "_s1 1 1 D 2001 3 travel.hsy && '" + HISTORY_EXE + "' " + m + "_s1 1 1 F 1 3 force.hsy && '" +
                  BRAIDLE_EXE + "' IFX=travel.hsy IFY=force.hsy OUT=force_travel.mix");
     }
+    prepare("welds", {ex / "spotweld/welds.dat", ex / "spotweld/mrv.cfg"});
+    run("welds", std::string("'") + TARSK_EXE + "' NEW INP=welds.dat OUT=welds && '" + MORVTOJUX_EXE +
+                     "' welds 1 && for n in 1 8 15; do '" + HISTORY_EXE + "' welds_s1 1 1 L $n 1 reaction_$n.hsy; done");
+    prepare("block", {ex / "block/block.dat", ex / "block/mrv.cfg"});
+    run("block", std::string("'") + TARSK_EXE + "' NEW INP=block.dat OUT=block && '" + MORVTOJUX_EXE + "' block 1 && '" +
+                     HISTORY_EXE + "' block_s1 1 1 S 4 1 sxx.hsy");
+    prepare("cantilever", {ex / "kesp/cantilever.dts"});
+    run("cantilever", std::string("'") + KESP_EXE + "' cantilever.dts");
     prepare("column", {ex / "kesp/column.dts"});
     run("column", std::string("'") + KESP_EXE + "' column.dts");
     prepare("pipe", {ex / "locaxes/pipe.tms", ex / "locaxes/pipe.mdf"});
@@ -251,13 +259,13 @@ struct PostFiles {
   }
 };
 
-// Sum of one column (1 x, 2 y, 3 z) of the last REACTIONS block of a kesp listing.
-double reaction_sum(const fs::path& listing, std::size_t column) {
-  double sum = NAN;
+// The rows (node, x, y, z) of the last REACTIONS block of a kesp listing.
+std::vector<std::vector<double>> reactions(const fs::path& listing) {
+  std::vector<std::vector<double>> rows;
   bool inside = false;
   for (const std::string& l : lines_of(slurp(listing))) {
     if (l.find("REACTIONS") != std::string::npos) {
-      sum = 0.0;
+      rows.clear();
       inside = true;
       continue;
     }
@@ -267,9 +275,61 @@ double reaction_sum(const fs::path& listing, std::size_t column) {
       inside = false;
       continue;
     }
-    sum += v[column];
+    rows.push_back(v);
   }
+  return rows;
+}
+
+// Sum of one column (1 x, 2 y, 3 z) of the last REACTIONS block of a kesp listing.
+double reaction_sum(const fs::path& listing, std::size_t column) {
+  const std::vector<std::vector<double>> rows = reactions(listing);
+  double sum = rows.empty() ? NAN : 0.0;
+  for (const auto& r : rows) sum += r[column];
   return sum;
+}
+
+// The point stresses (Sxx Syy Szz Sxy Sxz Syz) per element of the last "STRESSES" block of a
+// kesp post file: an element's first point line begins with its number.
+std::map<int, std::vector<std::vector<double>>> kesp_stresses(const fs::path& res) {
+  std::map<int, std::vector<std::vector<double>>> out;
+  bool inside = false;
+  int element = 0;
+  for (const std::string& l : lines_of(slurp(res))) {
+    if (l.rfind("Result", 0) == 0) {
+      inside = l.find("\"STRESSES\"") != std::string::npos;
+      if (inside) out.clear();
+      continue;
+    }
+    if (!inside) continue;
+    std::vector<double> v = numbers_of(l);
+    if (v.size() == 7) {
+      element = static_cast<int>(v[0]);
+      v.erase(v.begin());
+    }
+    if (v.size() == 6 && element > 0) out[element].push_back(v);
+    if (l.find("End") != std::string::npos) inside = false;
+  }
+  return out;
+}
+
+// Smallest and largest over the cantilever's ten columns of four elements of the force a
+// stress component carries: the sum over the column's 32 points times the point's volume
+// (10 x 5 x 5 / 8 mm³), over the column's length of 10 mm.
+std::vector<double> cantilever_column_forces(std::size_t component) {
+  const auto s = kesp_stresses(Runs::get().dir("cantilever") / "cantilever.post.res");
+  double lo = NAN, hi = NAN;
+  for (int column = 0; column < 10; ++column) {
+    double sum = 0.0;
+    for (int e = 4 * column + 1; e <= 4 * column + 4; ++e) {
+      const auto it = s.find(e);
+      if (it == s.end() || it->second.size() != 8) return {NAN};
+      for (const auto& point : it->second) sum += point[component];
+    }
+    const double force = sum * 31.25 / 10.0;
+    lo = std::isnan(lo) ? force : std::min(lo, force);
+    hi = std::isnan(hi) ? force : std::max(hi, force);
+  }
+  return {lo, hi};
 }
 
 using Check = std::function<std::vector<double>()>;
@@ -303,6 +363,51 @@ std::map<std::string, Check> checks() {
       {"shelq.pole_rise", [] { return std::vector<double>{last_row_value(r.dir("shelq_dome") / "pole.hsy")}; }},
       {"shelq.volume", [post] { return std::vector<double>{post("shelq_dome").volume_ratio("G_Sh_ThR")}; }},
       {"shelq.pole_thickness", [post] { return std::vector<double>{post("shelq_dome").value("N_Sh_ThR", 61)}; }},
+      {"welds.equilibrium",
+       [] {
+         PostFiles p(r.dir("welds") / "welds_s1.post.msh", r.dir("welds") / "welds_s1.post.res", "WELDS");
+         double welds = 0.0, reaction = 0.0;
+         for (const auto& [id, rows] : p.last.at("Spot_Shear")) welds += rows.at(0).at(0);
+         for (int n : {1, 8, 15}) reaction -= last_row_value(r.dir("welds") / ("reaction_" + std::to_string(n) + ".hsy"));
+         return std::vector<double>{welds / reaction};
+       }},
+      {"welds.reaction",
+       [] {
+         double reaction = 0.0;
+         for (int n : {1, 8, 15}) reaction -= last_row_value(r.dir("welds") / ("reaction_" + std::to_string(n) + ".hsy"));
+         return std::vector<double>{reaction};
+       }},
+      {"block.stress",
+       [] {
+         PostFiles p(r.dir("block") / "block_s1.post.msh", r.dir("block") / "block_s1.post.res", "BLOCK");
+         double lo = NAN, hi = NAN;
+         for (const auto& [id, rows] : p.last.at("G_Stress"))
+           for (const auto& point : rows) {
+             lo = std::isnan(lo) ? point.at(0) : std::min(lo, point.at(0));
+             hi = std::isnan(hi) ? point.at(0) : std::max(hi, point.at(0));
+           }
+         return std::vector<double>{lo, hi};
+       }},
+      {"block.contraction",
+       [] {
+         PostFiles p(r.dir("block") / "block_s1.post.msh", r.dir("block") / "block_s1.post.res", "BLOCK");
+         return std::vector<double>{p.value("Total_Disp", 27, 1)};
+       }},
+      {"block.stress_history", [] { return std::vector<double>{last_row_value(r.dir("block") / "sxx.hsy")}; }},
+      {"cantilever.reaction_z",
+       [] { return std::vector<double>{reaction_sum(r.dir("cantilever") / "cantilever.mec.sal", 3)}; }},
+      {"cantilever.root_moment",
+       [] {
+         // Root node n = 1 + 11 (j + 3 k) lies at z = 5 k.
+         double m = 0.0;
+         for (const auto& row : reactions(r.dir("cantilever") / "cantilever.mec.sal")) {
+           const int k = (static_cast<int>(row[0]) - 1) / 11 / 3;
+           m += row[1] * (5.0 * k - 5.0);
+         }
+         return std::vector<double>{m};
+       }},
+      {"cantilever.shear", [] { return cantilever_column_forces(4); }},
+      {"cantilever.axial", [] { return cantilever_column_forces(0); }},
       {"column.reaction_z", [] { return std::vector<double>{reaction_sum(r.dir("column") / "column.mec.sal", 3)}; }},
       {"column.reaction_x", [] { return std::vector<double>{reaction_sum(r.dir("column") / "column.mec.sal", 1)}; }},
       {"locaxes.radial",
