@@ -43,6 +43,7 @@ std::string sheet_on_plane(const char* z, const char* face, const char* gz, cons
          "END_SECTION\n"
          "SET_DEFINITION\n"
          "  ELM_TYPE: LBST, ELSNAM = SHEET\n"
+         "  NREQS 0\n"
          "    1 1 1 2 3\n    2 1 1 3 4\n"
          "  END_ELEMENTS\n"
          "END_SET\n"
