@@ -28,6 +28,7 @@
 #include "model/control_data.hpp"
 #include "model/geometry_reader.hpp"
 #include "model/initial_conditions.hpp"
+#include "veldran/help.hpp"
 #include "model/mesh_data.hpp"
 #include "output/export_files.hpp"
 #include "output/history_requests.hpp"
@@ -241,6 +242,10 @@ void CLOSEF(Tarsk& t, int n11, int n19, int n20, int n14) {
 int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
   C_INPUT& c = t.c_input;
   RunClock& clk = t.clock;
+  if (veldran::help_requested(argv)) {
+    console_lines(c, help_lines());
+    return 0;
+  }
   bind_run_links(t);
   BEGINP(t, argv);
   std::string& code = t.start.STRATEGY_CODE;
