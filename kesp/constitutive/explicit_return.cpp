@@ -5,6 +5,7 @@
 
 #include "constitutive/plastic_step.hpp"
 #include "constitutive/plastic_tangent.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "veldran/edit_format.hpp"
@@ -96,19 +97,15 @@ void explicit_return_v3d(Kesp& k, const ReturnVariant& v, const double* sigma, d
         deepp[i] += dp[i];
       }
       if (v.correct_increment) {
+        double ds[6];
+        matvec6(d, dp, ds, ns);
         for (int i = 0; i < ns; ++i) {
-          double s = 0.0;
-          for (int j = 0; j < ns; ++j) s += d[i + j * 6] * dp[j];
-          stresc[i] -= s;
-          sgtot[i] -= s;
+          stresc[i] -= ds[i];
+          sgtot[i] -= ds[i];
         }
       } else {
-        double dvec[6] = {};
-        for (int j = 0; j < ns; ++j) {
-          double s = 0.0;
-          for (int i = 0; i < ns; ++i) s += d[j + i * 6] * ps.vectg[i];
-          dvec[j] = s;
-        }
+        double dvec[6];
+        matvec6(d, ps.vectg, dvec, ns);
         if (e.NTYPE == 3) dvec[3] = 0.0;
         for (int i = 0; i < 6; ++i) sgtot[i] -= dl * dvec[i];
       }

@@ -381,7 +381,9 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
     }
   }
   sy = r * yt + r1 * yc;
-  const double dsy = sy * (r * st1 / yt + r1 * sc1 / yc);
+  // A curve that has come down to 0 (the linear one at kappa = 1) would make the weighted
+  // slope 0/0; its limit there is the plain weighted slope.
+  const double dsy = (yt == 0.0 || yc == 0.0) ? r * st1 + r1 * sc1 : sy * (r * st1 / yt + r1 * sc1 / yc);
   double dphi = 0.0;
   if (m.PROPS(mat, 21) == 1.0) planfi_v3d_(k, phi, kappa, dphi);
   if (m.PROPS(mat, 22) == 1.0) plansi_v3d_(k, psi, phi);

@@ -2,6 +2,7 @@
 #include "constitutive/law_dispatch.hpp"
 
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -9,16 +10,13 @@
 namespace kesp {
 
 void provec_v3d_(const double* a, double* v, int kind, int n) {
-  double r[6] = {};
-  for (int j = 0; j < n; ++j) {
-    double s = 0.0;
-    if (kind == 1) {
-      for (int q = 0; q < n; ++q) s += a[j + q * 6] * v[q];
-    } else {
-      for (int q = 0; q < n; ++q) s += a[j + q * 6];
-      s *= v[j];
-    }
-    r[j] = s;
+  double r[6];
+  if (kind == 1) {
+    matvec6(a, v, r, n);
+  } else {
+    const double ones[6] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    matvec6(a, ones, r, n);
+    for (int j = 0; j < n; ++j) r[j] *= v[j];
   }
   for (int j = 0; j < n; ++j) v[j] = r[j];
 }

@@ -7,6 +7,7 @@
 #include "constitutive/fatigue_factors.hpp"
 #include "constitutive/hardening.hpp"
 #include "constitutive/law_dispatch.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
@@ -19,6 +20,7 @@ constexpr double kSameAngle = 0.0010000000474974513;
 
 // dF/dphi of criteria 3 and 4 (0 for the others); Mohr-Coulomb at sin phi = 0 gives 0.
 double criterion_angle_slope(int code, double phi, double ratio, const StressInvariants& inv) {
+  if (code != 3 && code != 4) return 0.0;
   const double sp = std::sin(phi), cp = std::cos(phi);
   const double sq3 = 1.7320508075688772;
   if (code == 4) {
@@ -141,11 +143,7 @@ void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, d
 
   // D vectf and the plastic denominator.
   const int ns = e.NSTRE;
-  for (int j = 0; j < ns; ++j) {
-    double s = 0.0;
-    for (int i = 0; i < ns; ++i) s += d[j + i * 6] * ps.vectf[i];
-    ps.dvect[j] = s;
-  }
+  matvec6(d, ps.vectf, ps.dvect, ns);
   if (e.NTYPE == 3) ps.dvect[3] = 0.0;
   const double hs = state[4] / scale;
   double gdg = 0.0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/kesp.hpp"
 
@@ -63,21 +64,12 @@ void elrigi_v3d_(Kesp& k, const double* c, double* tangent, const double* aemx, 
     }
   }
   // ASMTI work AEMX.
-  double left[36];
-  for (int j = 0; j < 6; ++j) {
-    for (int i = 0; i < 6; ++i) {
-      double s = 0.0;
-      for (int q = 0; q < 6; ++q) s += asmti[i + q * 6] * work[q + j * 6];
-      left[i + j * 6] = s;
-    }
-  }
+  double left[36], out[36];
+  matmul6(asmti, work, left);
+  matmul6(left, aemx, out);
   const int ns = e.NSTRE;
   for (int i = 0; i < ns; ++i) {
-    for (int j = 0; j < ns; ++j) {
-      double s = 0.0;
-      for (int q = 0; q < 6; ++q) s += left[i + q * 6] * aemx[q + j * 6];
-      tangent[i * ns + j] = s;
-    }
+    for (int j = 0; j < ns; ++j) tangent[i * ns + j] = out[i + j * 6];
   }
 }
 
@@ -94,11 +86,7 @@ void plrigi_v3d_(Kesp& k, double h, const double* vectg, const double* vectf, co
   if (associated) {
     for (int i = 0; i < ns; ++i) dgvec[i] = dvect[i];
   } else {
-    for (int j = 0; j < ns; ++j) {
-      double s = 0.0;
-      for (int i = 0; i < ns; ++i) s += d[j + i * 6] * vectg[i];
-      dgvec[j] = s;
-    }
+    matvec6(d, vectg, dgvec, ns);
     if (e.NTYPE == 3) dgvec[3] = 0.0;
   }
   double base[36], column[6] = {};
@@ -108,11 +96,7 @@ void plrigi_v3d_(Kesp& k, double h, const double* vectg, const double* vectf, co
     for (int i = e.NSTR1; i < 6; ++i) de[i] = 0.0;
     plrigil_v3d_(k, base, de);
     for (int i = 0; i < 36; ++i) base[i] += d[i];
-    for (int j = 0; j < ns; ++j) {
-      double s = 0.0;
-      for (int i = 0; i < ns; ++i) s += base[j + i * 6] * vectf[i];
-      column[j] = s;
-    }
+    matvec6(base, vectf, column, ns);
   } else {
     for (int i = 0; i < 36; ++i) base[i] = d[i];
     for (int j = 0; j < ns; ++j) column[j] = dvect[j];

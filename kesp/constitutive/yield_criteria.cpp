@@ -54,7 +54,7 @@ void stress_invariants_v3d(const Kesp& k, const double* sigma, StressInvariants&
     inv.varj3 = s[3] * (s[3] * s[3] - inv.varj2);
   }
   inv.steff = std::sqrt(inv.varj2);
-  const double j2_32 = std::pow(inv.varj2, 1.5);
+  const double j2_32 = inv.varj2 * inv.steff;
   double x = j2_32 == 0.0 ? 1.0 : -5.196152422706632 * inv.varj3 / (2.0 * j2_32);
   if (x < -0.949999988079071) x = -1.0;
   if (x > 0.949999988079071) x = 1.0;

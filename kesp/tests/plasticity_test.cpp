@@ -363,6 +363,55 @@ TEST_F(PlasticPoint, EquivalentPlasticStrainCurves) {
   EXPECT_NEAR(value, 100.0 * 0.5 * std::sqrt(2.0) / std::sqrt(0.02) * std::sqrt(2.0 * 0.02) + kYield, 1e-10);
 }
 
+TEST_F(PlasticPoint, DissipationModesAdvanceKappa) {
+  // Linear tensile and compressive curves from 250, unit energies over a unit length.
+  struct Case {
+    const char* name;
+    int mode;
+    double sigma1, dp1, kappa, f;
+    int update;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"work, tension", 1, 300.0, 1e-3, 0.5, 300.0, 2, 0.8},
+      {"work, kappa at 1 stays (both curves at 0)", 1, 300.0, 1e-3, 1.0, 300.0, 2, 1.0},
+      {"work, negative work adds nothing", 1, 300.0, -1e-3, 0.5, 300.0, 2, 0.5},
+      {"work, evaluation only", 1, 300.0, 1e-3, 0.5, 300.0, 1, 0.5},
+      {"mode 4, zero stress", 4, 0.0, 1e-3, 0.5, 300.0, 2, 0.5},
+      {"energy, beyond 1 it still grows", 2, 300.0, 1e-3, 1.5, 300.0, 2, 1.501},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = point(2, 1, c.mode);
+    MATRICES& m = k.mat;
+    m.PROPS(1, 8) = m.PROPS(1, 14) = 2;
+    m.PROPS(1, 13) = m.PROPS(1, 19) = 1.0;
+    m.PROPS(1, 20) = 1.0;
+    m.VAREL(1) = 1.0;
+    double* vb2 = m.VB2_V3D.data();
+    vb2[0] = c.kappa;
+    const double sigma[6] = {c.sigma1, 0, 0, 0, 0, 0}, g[6] = {1, -0.5, 0, -0.5, 0, 0};
+    const double dp[6] = {c.dp1, -0.5 * c.dp1, 0, -0.5 * c.dp1, 0, 0};
+    double dfdsy = -1, dfdphi = 0;
+    plvari_v3d_(k, vb2[4], 0.125, sigma, dp, vb2[0], vb2[3], g, vb2[1], vb2[2], dfdsy, dfdphi, c.f, c.update, 0.0, g);
+    EXPECT_NEAR(vb2[0], c.expected, 1e-14);
+    EXPECT_TRUE(std::isfinite(vb2[3]) && std::isfinite(vb2[4]));
+  }
+  // At kappa = 1 the linear curves end at 0 with the slope -sigma0, a finite modulus: -sigma0
+  // times sigma . g h = 300.
+  Kesp& k = point(2, 1, 1);
+  MATRICES& m = k.mat;
+  m.PROPS(1, 8) = m.PROPS(1, 14) = 2;
+  m.PROPS(1, 13) = m.PROPS(1, 19) = m.PROPS(1, 20) = m.VAREL(1) = 1.0;
+  double* vb2 = m.VB2_V3D.data();
+  vb2[0] = 1.0;
+  const double sigma[6] = {300, 0, 0, 0, 0, 0}, g[6] = {1, -0.5, 0, -0.5, 0, 0}, dp[6] = {};
+  double dfdsy = -1, dfdphi = 0;
+  plvari_v3d_(k, vb2[4], 0.125, sigma, dp, vb2[0], vb2[3], g, vb2[1], vb2[2], dfdsy, dfdphi, 300.0, 1, 0.0, g);
+  EXPECT_EQ(vb2[3], 0.0);
+  EXPECT_DOUBLE_EQ(vb2[4], -kYield * 300.0);
+}
+
 TEST_F(PlasticPoint, CurvesThatCannotBeEvaluatedStop) {
   // The check the model input makes; a point meets the first two as well.
   struct Case {
