@@ -746,3 +746,25 @@ TEST_F(PlasticRun, CurvesRefusedWhenTheModelIsRead) {
 }
 
 }  // namespace kesp::test::plasticity_test
+
+namespace kesp::test::plasticity_test {
+
+TEST_F(PlasticRun, LargeStrainUniaxialRunStaysCloseToSmallStrain) {
+  // At 0.5 % the updated-Lagrangian run differs from the small-strain law by the order of the
+  // strain: its axial stress stays within 1 % of 250 + E H / (E + H) (e - 250 / E).
+  for (const char* switches : {"1 1 1 1 2", "1 1 1 2 2"}) {
+    SCOPED_TRACE(switches);
+    Model m = Block().model(switches, 12);
+    m.materials = plastic_material("2 2 1 2 3 1", points_props(), "0 250\n1 2250\n");
+    m.curves = "CURV,    1\nAXIAL\nX-STRAI\n1 1 2 0 0\nY-STRES\n1 1 2 0 0\n";
+    m.load_cases = "1\n" + load_case(10, "", pulled_cube_fixities(0.005), increment_card(10, 0.1, 60, 2, 1e-7));
+    for (const char* f : {"t.AA", "t.AB"}) std::filesystem::remove(dir_ / f);
+    ASSERT_EQ(run_model(m.text()), "");
+    const auto axial = curve_rows(read("t.AA"));
+    ASSERT_EQ(axial.size(), 11u);
+    const double hp = kE * kSlope / (kE + kSlope);
+    EXPECT_NEAR(axial[10].second, kYield + hp * (0.005 - kYield / kE), 0.01 * kYield);
+  }
+}
+
+}  // namespace kesp::test::plasticity_test
