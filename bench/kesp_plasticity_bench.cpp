@@ -1,7 +1,8 @@
-// One integration point of a Mises material of explicit corrections (model code 1, hardening
-// by points) per call: an elastic step, a plastic step without the tangent (NALGO 1) and a
-// plastic step that forms the tangent (NALGO 2). The allocations of the timed calls are
-// counted; there must be none.
+// One integration point of a Mises material (hardening by points) per call: explicit
+// corrections (model code 1) in an elastic step, a plastic step without the tangent (NALGO 1)
+// and a plastic step that forms the tangent (NALGO 2); the backward-Euler return (code 8) with
+// the continuum (NMATX 1) and the algorithmic tangent (NMATX 2). The allocations of the timed
+// calls are counted; there must be none.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/implicit_return.hpp"
 #include "shell/kesp.hpp"
 
 namespace {
@@ -40,7 +42,9 @@ struct MisesPoint {
   double d[36] = {}, identity[36] = {}, rotation[9] = {};
   double record[50] = {};
 
-  explicit MisesPoint(int nalgo) {
+  int code = 1;
+
+  explicit MisesPoint(int nalgo, int law = 1, int nmatx = 1) : code(law) {
     k = std::make_unique<kesp::Kesp>(std::filesystem::temp_directory_path());
     k->screen = &console;
     kesp::ENTEROS& e = k->ent;
@@ -55,8 +59,9 @@ struct MisesPoint {
     m.PROPS.allocate({1, 100}, 0.0);
     for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
     m.NCRIT(1) = m.NCRIP(1) = 2;
-    m.NTINT(1) = 1;
+    m.NTINT(1) = law;
     m.NFLUG(1) = 2;
+    m.NMATX(1) = nmatx;
     m.NHARD(1) = 3;
     m.VAREL.allocate({5}, 0.0);
     m.NOUTP.allocate({4}, 0);
@@ -90,15 +95,20 @@ struct MisesPoint {
     for (int w = 0; w < 50; ++w) vb2[w] = record[w];
     double sgtot[6], stresc[6], strap[6] = {}, strat[6] = {}, deepp[6];
     for (int i = 0; i < 6; ++i) sgtot[i] = stresc[i] = trial[i];
-    kesp::ecuaa_v3d_(*k, trial, stresc, strat, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp,
-                     identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    if (code == 1) {
+      kesp::ecuaa_v3d_(*k, trial, stresc, strat, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp,
+                       identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    } else {
+      kesp::ecuad_v3d_(*k, trial, stresc, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
+                       identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
+    }
     benchmark::DoNotOptimize(sgtot);
     benchmark::DoNotOptimize(vb2);
   }
 };
 
-void run_point(benchmark::State& state, int nalgo, const double* trial) {
-  MisesPoint p(nalgo);
+void run_point(benchmark::State& state, int nalgo, const double* trial, int law = 1, int nmatx = 1) {
+  MisesPoint p(nalgo, law, nmatx);
   p.integrate(trial);  // warm up
   const long long before = g_plastic_allocations.load();
   for (auto _ : state) p.integrate(trial);
@@ -113,8 +123,13 @@ void BM_MisesPointElastic(benchmark::State& state) { run_point(state, 2, kElasti
 void BM_MisesPointPlastic(benchmark::State& state) { run_point(state, 1, kPlasticTrial); }
 void BM_MisesPointPlasticTangent(benchmark::State& state) { run_point(state, 2, kPlasticTrial); }
 
+void BM_MisesPointBackwardEulerContinuum(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 1); }
+void BM_MisesPointBackwardEulerAlgorithmic(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 2); }
+
 BENCHMARK(BM_MisesPointElastic);
 BENCHMARK(BM_MisesPointPlastic);
 BENCHMARK(BM_MisesPointPlasticTangent);
+BENCHMARK(BM_MisesPointBackwardEulerContinuum);
+BENCHMARK(BM_MisesPointBackwardEulerAlgorithmic);
 
 }  // namespace

@@ -14,8 +14,6 @@ namespace kesp {
 
 namespace {
 
-// 1e-4 in single precision: the yield tolerance is this times TOLER times sigmaY.
-constexpr double kYieldTolerance = 9.999999747378752e-05;
 
 // The two variants: code 1 (and 14) corrects the stress increment by D dp; code 9 corrects the
 // stress alone by dlambda D vectg.
@@ -29,8 +27,9 @@ struct ReturnVariant {
 constexpr ReturnVariant kCode1{true, 300, true, "  >>>>  >>>>  DETENIDO EN -ECUAA- "};
 constexpr ReturnVariant kCode9{false, 60, false, "  >>>>  >>>>  DETENIDO EN -ECUAE- "};
 
-// The non-convergence report: last F and sigmaY, the corrections of the trace, the stop.
-[[noreturn]] void stop_return(Kesp& k, const ReturnVariant& v, double yield, double threshold) {
+}  // namespace
+
+void stop_plastic_return_v3d(Kesp& k, int limit, double yield, double threshold, const char* message, double point) {
   std::ostream& out = k.units.at(2).out();
   veldran::write_edit(out, "'## NO HAY CONVERGENCIA - INTEGRA. ECUA. CONSTITUTIVA', /, '   YIELD =', E14.6, /, "
                            "'   TENEQ =', E14.6",
@@ -39,7 +38,7 @@ constexpr ReturnVariant kCode9{false, 60, false, "  >>>>  >>>>  DETENIDO EN -ECU
     veldran::Unit& trace = k.units.at(15, veldran::FileForm::record);
     trace.rewind();
     veldran::RecordReader& in = trace.records_in();
-    for (int attempt = 0; attempt < v.limit; ++attempt) {
+    for (int attempt = 0; attempt < limit; ++attempt) {
       if (!in.next_record()) continue;
       const int nkont = in.get_int();
       const double t = in.get_real(), excess = in.get_real(), f = in.get_real(), sy = in.get_real();
@@ -49,7 +48,25 @@ constexpr ReturnVariant kCode9{false, 60, false, "  >>>>  >>>>  DETENIDO EN -ECU
                           nkont, t, excess, f, sy);
     }
   }
-  stop_v3d(k, v.message, "", k.ent.IELEM, k.ent.KGASP);
+  stop_v3d(k, message, "", k.ent.IELEM, point);
+}
+
+veldran::Unit* start_plastic_trace_v3d(Kesp& k) {
+  if (k.mat.NOUTP(4) != 1) return nullptr;
+  veldran::Unit* unit = &k.units.at(15, veldran::FileForm::record);
+  unit->rewind();
+  return unit;
+}
+
+void write_plastic_trace_v3d(veldran::Unit* unit, int nkont, double t, double excess, double f, double sy) {
+  if (unit == nullptr) return;
+  unit->records_out().begin().put_int(nkont).put_real(t).put_real(excess).put_real(f).put_real(sy).end();
+}
+
+namespace {
+
+[[noreturn]] void stop_return(Kesp& k, const ReturnVariant& v, double yield, double threshold) {
+  stop_plastic_return_v3d(k, v.limit, yield, threshold, v.message, k.ent.KGASP);
 }
 
 void explicit_return_v3d(Kesp& k, const ReturnVariant& v, const double* sigma, double* stresc,
@@ -78,12 +95,7 @@ void explicit_return_v3d(Kesp& k, const ReturnVariant& v, const double* sigma, d
     if (e.NTYPE >= 3 && e.NTYPE <= 6) elrigi_v3d_(k, dlarge, tangent, aemx, asmt, aemxi, asmti, &flag, f);
     for (int i = 0; i < ns; ++i) sgtot[i] = sigma[i];
   } else {
-    const bool trace = m.NOUTP(4) == 1;
-    veldran::Unit* unit = nullptr;
-    if (trace) {
-      unit = &k.units.at(15, veldran::FileForm::record);
-      unit->rewind();
-    }
+    veldran::Unit* unit = start_plastic_trace_v3d(k);
     flag = 0.0;
     int nkont = 0;
     const int flow = m.NFLUG(e.KPROP);
@@ -112,10 +124,7 @@ void explicit_return_v3d(Kesp& k, const ReturnVariant& v, const double* sigma, d
       modaux_v3d_(k, sgtot, state, d, volume, ps, dp, flow, 2, aemx, asmt, rmatx, 0.0, f, n1, n2);
       excess = ps.yield - std::fabs(state[3]);
       tol = std::fabs(kYieldTolerance * e.TOLER * state[3]);
-      if (trace) {
-        unit->records_out().begin().put_int(nkont).put_real(tol).put_real(excess).put_real(ps.yield).put_real(
-            state[3]).end();
-      }
+      write_plastic_trace_v3d(unit, nkont, tol, excess, ps.yield, state[3]);
       if (tol > excess) break;
       if (nkont >= v.limit) stop_return(k, v, ps.yield, state[3]);
     }

@@ -3,9 +3,27 @@
 // surface by corrections whose multipliers come from the current excess of the equivalent
 // stress (model codes 1, 14 and 9).
 
+namespace veldran {
+class Unit;
+}
+
 namespace kesp {
 
 struct Kesp;
+
+// 1e-4 in single precision: a point is on its yield surface within this times TOLER times
+// sigmaY.
+inline constexpr double kYieldTolerance = 9.999999747378752e-05;
+
+// The failure of a plastic return: the block with the last F and sigmaY, the corrections of
+// the trace (up to limit records) when NOUTP(4) is 1, then the stop with message, the element
+// and the point.
+[[noreturn]] void stop_plastic_return_v3d(Kesp& k, int limit, double yield, double threshold, const char* message,
+                                          double point);
+// The correction trace (unit 15) rewound for a new point when NOUTP(4) is 1, else null; one
+// record per correction.
+veldran::Unit* start_plastic_trace_v3d(Kesp& k);
+void write_plastic_trace_v3d(veldran::Unit* unit, int nkont, double t, double excess, double f, double sy);
 
 // Code 1. sigma: trial stress; stresc: stress increment (corrected); stratc: total strain;
 // strapc: plastic strain (the step's increment added); presg: stress of the converged state

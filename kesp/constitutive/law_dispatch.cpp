@@ -2,6 +2,7 @@
 #include "constitutive/law_dispatch.hpp"
 
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/implicit_return.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/error_stops.hpp"
@@ -106,6 +107,10 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   } else if (law == 1) {
     ecuaa_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
                p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.f, p.n1, p.n2);
+  } else if (law == 8 || law == 10) {
+    auto backward = law == 8 ? ecuad_v3d_ : ecuaf_v3d_;
+    backward(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent, p.deepp, p.aemx,
+             p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.f, p.n1, p.n2);
   } else if (law == 9) {
     ecuae_v3d_(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent, p.deepp,
                p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.f, p.n1, p.n2);

@@ -14,6 +14,7 @@
 #include "constitutive/fatigue_factors.hpp"
 #include "constitutive/hardening.hpp"
 #include "constitutive/plastic_step.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "kesp_fixture.hpp"
 #include "solid3d/kernels.hpp"
@@ -645,7 +646,7 @@ TEST_F(PlasticPoint, TemperatureFactor) {
 class PlasticRun : public KespRun {};
 
 TEST_F(PlasticRun, UniaxialLoadingAndUnloadingOfAHexahedron) {
-  for (const char* codes : {"2 2 1 2 3 1", "2 2 9 2 3 1", "2 2 14 2 3 1"}) {
+  for (const char* codes : {"2 2 1 2 3 1", "2 2 9 2 3 1", "2 2 14 2 3 1", "2 2 8 2 3 1", "2 2 10 2 3 1", "2 2 8 2 3 2"}) {
     SCOPED_TRACE(codes);
     Model m = Block().model("1 0 1 1 0", 12);
     m.materials = plastic_material(codes, points_props(), "0 250\n1 2250\n");
@@ -764,6 +765,189 @@ TEST_F(PlasticRun, LargeStrainUniaxialRunStaysCloseToSmallStrain) {
     ASSERT_EQ(axial.size(), 11u);
     const double hp = kE * kSlope / (kE + kSlope);
     EXPECT_NEAR(axial[10].second, kYield + hp * (0.005 - kYield / kE), 0.01 * kYield);
+  }
+}
+
+}  // namespace kesp::test::plasticity_test
+
+// ---------------------------------------------------------------------------------------
+// The backward-Euler return.
+
+#include "constitutive/implicit_return.hpp"
+#include "constitutive/second_derivatives.hpp"
+
+namespace kesp::test::plasticity_test {
+
+TEST_F(PlasticPoint, VonMisesSecondDerivatives) {
+  Kesp& k = point(2, 8, 3);
+  const double sigma[6] = {180, -40, 35, 60, -25, 15};
+  const CriterionCase mises = kCriteria[1];
+  double a[6], h[36];
+  flow(k, mises, sigma, a);
+  ply2deri_v3d_(k, equivalent(k, mises, sigma), a, h);
+  double numeric[36], f = 0.0;
+  const double* vb2 = k.mat.VB2_V3D.data();
+  ply2denu_v3d_(k, f, a, numeric, sigma, d_, 0.125, vb2);
+  double largest = 0.0;
+  for (double v : h) largest = std::fmax(largest, std::fabs(v));
+  for (int j = 0; j < 6; ++j) {
+    double up[6], down[6], au[6], ad[6];
+    for (int i = 0; i < 6; ++i) up[i] = down[i] = sigma[i];
+    up[j] += 1e-3;
+    down[j] -= 1e-3;
+    flow(k, mises, up, au);
+    flow(k, mises, down, ad);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(h[i + j * 6], (au[i] - ad[i]) / 2e-3, 1e-8 * largest) << i << " " << j;
+      EXPECT_NEAR(numeric[i + j * 6], h[i + j * 6], 2e-3 * largest) << i << " " << j;
+    }
+  }
+  // A constant flow after the first iteration is not formed anew: no second derivative.
+  k.mat.NFLUG(1) = 1;
+  k.ent.IITER = 2;
+  ply2denu_v3d_(k, f, a, numeric, sigma, d_, 0.125, vb2);
+  for (double v : numeric) EXPECT_EQ(v, 0.0);
+}
+
+TEST_F(PlasticPoint, QMatrix) {
+  Kesp& k = point(2, 8, 3);
+  double h[36] = {}, qinv[36];
+  for (int i = 0; i < 36; ++i) h[i] = 0.01 * (i % 5) - 0.02;
+  calcq_v3d_(k, h, d_, 0.0, qinv);
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(qinv[i], i % 7 == 0 ? 1.0 : 0.0);
+  // Q = I + dl D H and Q^-1 Q = I.
+  for (int i = 0; i < 36; ++i) h[i] = (i % 7 == 0 ? 2e-6 : 1e-7 * (i % 3));
+  calcq_v3d_(k, h, d_, 0.01, qinv);
+  double dh[36], q[36];
+  matmul6(d_, h, dh);
+  for (int i = 0; i < 36; ++i) q[i] = 0.01 * dh[i] + (i % 7 == 0 ? 1.0 : 0.0);
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      double s = 0.0;
+      for (int r = 0; r < 6; ++r) s += qinv[i + r * 6] * q[r + j * 6];
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12);
+    }
+  }
+  // Two equal rows: the second pivot cancels.
+  double unit[36] = {}, twin[36] = {};
+  for (int i = 0; i < 6; ++i) unit[i * 7] = 1.0;
+  twin[1] = twin[6] = 1.0;
+  EXPECT_EQ(stop_of([&] { calcq_v3d_(k, twin, unit, 1.0, qinv); }), ">>>> ERROR EN LA RUTINA DE INVERSION DE MATRICES");
+  k_.reset();
+  const std::vector<std::string> report = lines_from("fort.2", "AN ERROR HAS BEEN DETECTED");
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_EQ(veldran::trim(report[3]), "0.0000E+00     0.1000E-29");
+}
+
+TEST_F(PlasticPoint, BackwardEulerTangents) {
+  // At a plastic point the algorithmic tangent (NMATX 2) is the derivative of the returned
+  // stress with respect to the total strain; NMATX 1 stores the continuum tangent of the
+  // explicit corrections.
+  const double strain[6] = {2.4e-3, -0.3e-3, 0.8e-3, -0.5e-3, 0.4e-3, -0.2e-3};
+  auto returned = [&](int code, const double* eps, double* sigma_out, double* tangent) {
+    Kesp& k = *k_;
+    double* vb2 = k.mat.VB2_V3D.data();
+    for (int w = 0; w < 50; ++w) vb2[w] = 0.0;
+    vb2[3] = kYield;
+    vb2[10] = 1.0;
+    double trial[6];
+    matvec6(d_, eps, trial, 6);
+    for (int i = 0; i < 6; ++i) {
+      sgtot_[i] = stresc_[i] = trial[i];
+      strap_[i] = 0.0;
+    }
+    if (code == 1) {
+      ecuaa_v3d_(k, trial, stresc_, strat_, strap_, nullptr, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14, deepp_,
+                 identity_, identity_, rotation_, identity_, identity_, rotation_, 0.0, 0.0);
+    } else {
+      auto law = code == 8 ? ecuad_v3d_ : ecuaf_v3d_;
+      law(k, trial, stresc_, strap_, nullptr, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14, deepp_, identity_, identity_,
+          rotation_, identity_, identity_, strat_, nullptr, rotation_, 0.0, 0.0);
+    }
+    EXPECT_EQ(vb2[8], 0.0);
+    for (int i = 0; i < 6; ++i) sigma_out[i] = sgtot_[i];
+    if (tangent != nullptr) stored_tangent(tangent);
+  };
+  for (int code : {8, 10}) {
+    SCOPED_TRACE(code);
+    point(2, code, 3);
+    points({{0.0, kYield}, {1.0, kYield + kSlope}});
+    k_->mat.NMATX(1) = 2;
+    k_->ent.TOLER = 1e-9;
+    double s[6], t[36];
+    returned(code, strain, s, t);
+    double largest = 0.0;
+    for (double v : t) largest = std::fmax(largest, std::fabs(v));
+    for (int j = 0; j < 6; ++j) {
+      double up[6], down[6], su[6], sd[6];
+      for (int i = 0; i < 6; ++i) up[i] = down[i] = strain[i];
+      up[j] += 1e-8;
+      down[j] -= 1e-8;
+      returned(code, up, su, nullptr);
+      returned(code, down, sd, nullptr);
+      // Code 10's second derivatives are forward differences themselves.
+      const double within = code == 8 ? 1e-5 : 1e-3;
+      for (int i = 0; i < 6; ++i) EXPECT_NEAR(t[i + j * 6], (su[i] - sd[i]) / 2e-8, within * largest) << i << " " << j;
+    }
+  }
+  point(2, 8, 3);
+  points({{0.0, kYield}, {1.0, kYield + kSlope}});
+  double s8[6], t8[36], s1[6], t1[36];
+  returned(8, strain, s8, t8);
+  returned(1, strain, s1, t1);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(s8[i], s1[i], 1e-9 * kYield);
+  for (int i = 0; i < 36; ++i) EXPECT_NEAR(t8[i], t1[i], 1e-9 * kE);
+}
+
+TEST_F(PlasticPoint, BackwardEulerThatDoesNotConvergeStops) {
+  // Softening steeper than 3G: every Newton pass doubles the excess.
+  const double g = kE / (2 * (1 + kNu));
+  struct Case {
+    int code;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{{8, ">>>>  >>>>  DETENIDO EN -ECUAD-"}, {10, ">>>>  >>>>  DETENIDO EN -ECUAF-"}}) {
+    SCOPED_TRACE(c.code);
+    Kesp& k = point(2, c.code, 3);
+    points({{0.0, kYield}, {1.0, kYield - 6 * g}});
+    k.mat.NOUTP(4) = 1;
+    k.ent.KGAUS = 5;
+    double* vb2 = k.mat.VB2_V3D.data();
+    const double trial[6] = {300, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) sgtot_[i] = trial[i];
+    auto law = c.code == 8 ? ecuad_v3d_ : ecuaf_v3d_;
+    EXPECT_EQ(stop_of([&] {
+                law(k, trial, stresc_, strap_, nullptr, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14, deepp_, identity_,
+                    identity_, rotation_, identity_, identity_, strat_, nullptr, rotation_, 0.0, 0.0);
+              }),
+              c.message);
+    k_.reset();
+    std::vector<int> nkont;
+    for (const std::string& line : lines("fort.2")) {
+      if (line.rfind(" NKONT=", 0) == 0) nkont.push_back(std::stoi(line.substr(7, 3)));
+    }
+    ASSERT_EQ(nkont.size(), 59u);
+    EXPECT_EQ(nkont.front(), 2);
+    EXPECT_EQ(nkont.back(), 60);
+    const std::vector<std::string> report = lines_from("fort.2", "AN ERROR HAS BEEN DETECTED");
+    ASSERT_GE(report.size(), 4u);
+    EXPECT_EQ(veldran::trim(report[3]), "0.7000E+01     0.5000E+01");
+  }
+}
+
+TEST_F(PlasticRun, BackwardEulerInOneIncrement) {
+  for (const char* codes : {"2 2 8 2 3 1", "2 2 10 2 3 1"}) {
+    SCOPED_TRACE(codes);
+    Model m = Block().model("1 0 1 1 0", 2);
+    m.materials = plastic_material(codes, points_props(), "0 250\n1 2250\n");
+    m.curves = "CURV,    1\nAXIAL\nX-STRAI\n1 1 2 0 0\nY-STRES\n1 1 2 0 0\n";
+    m.load_cases = "1\n" + load_case(1, "", pulled_cube_fixities(0.005), increment_card(1, 1.0, 60, 2, 1e-7));
+    for (const char* f : {"t.AA", "t.AB"}) std::filesystem::remove(dir_ / f);
+    ASSERT_EQ(run_model(m.text()), "");
+    const auto axial = curve_rows(read("t.AA"));
+    ASSERT_EQ(axial.size(), 2u);
+    const double stress = kYield + kE * kSlope / (kE + kSlope) * (0.005 - kYield / kE);
+    EXPECT_NEAR(axial[1].second, stress, 1e-6 * stress);
   }
 }
 
