@@ -130,11 +130,15 @@ void implicit_return_v3d(Kesp& k, bool numeric, const double* sigma, double* str
         second_derivatives(h);
         calcq_v3d_(k, h, d, dl, qinv);
         double rqc[36] = {};
-        for (int j = 0; j < n1s; ++j) {
-          for (int i = 0; i < n1s; ++i) {
-            double s = 0.0;
-            for (int q = 0; q < n1s; ++q) s += qinv[i + q * 6] * d[q + j * 6];
-            rqc[i + j * 6] = s;
+        if (n1s == 6) {
+          matmul6(qinv, d, rqc);
+        } else {
+          for (int j = 0; j < n1s; ++j) {
+            for (int i = 0; i < n1s; ++i) {
+              double s = 0.0;
+              for (int q = 0; q < n1s; ++q) s += qinv[i + q * 6] * d[q + j * 6];
+              rqc[i + j * 6] = s;
+            }
           }
         }
         double dv[6];

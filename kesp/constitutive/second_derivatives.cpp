@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "constitutive/fatigue_factors.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -27,39 +28,47 @@ void ply2deri_v3d_(const Kesp& k, double f, const double* a, double* h) {
 
 void calcq_v3d_(Kesp& k, const double* h, const double* d, double dl, double* qinv) {
   const int ns = k.ent.NSTRE;
-  double cq[36] = {};
-  for (int j = 0; j < ns; ++j) {
-    for (int i = 0; i < ns; ++i) {
-      double s = 0.0;
-      for (int q = 0; q < ns; ++q) s += d[i + q * 6] * h[q + j * 6];
-      cq[i + j * 6] = dl * s;
+  double dh[36] = {};
+  if (ns == 6) {
+    matmul6(d, h, dh);
+  } else {
+    for (int j = 0; j < ns; ++j) {
+      for (int i = 0; i < ns; ++i) {
+        double s = 0.0;
+        for (int q = 0; q < ns; ++q) s += d[i + q * 6] * h[q + j * 6];
+        dh[i + j * 6] = s;
+      }
     }
   }
-  for (int i = 0; i < 36; ++i) qinv[i] = 0.0;
+  // Rows of Q and of its inverse side by side, so that the row operations run on contiguous
+  // words.
+  double rows[6][12];
   for (int i = 0; i < 6; ++i) {
-    cq[i * 7] += 1.0;
-    if (std::fabs(cq[i * 7]) < 1.0000000031710769e-30) cq[i * 7] = 1.0000000036274937e-15;
-    qinv[i * 7] = 1.0;
+    for (int j = 0; j < 6; ++j) {
+      rows[i][j] = dl * dh[i + j * 6];
+      rows[i][6 + j] = i == j ? 1.0 : 0.0;
+    }
+    rows[i][i] += 1.0;
+    if (std::fabs(rows[i][i]) < 1.0000000031710769e-30) rows[i][i] = 1.0000000036274937e-15;
   }
   for (int p = 0; p < 6; ++p) {
-    const double pivot = cq[p * 7];
+    const double pivot = rows[p][p];
     if (!(std::fabs(pivot) >= 1.0000000031710769e-30)) {
       stop_v3d(k, "  >>>> ERROR EN LA RUTINA DE INVERSION DE MATRICES", "", pivot, 1.0000000031710769e-30);
     }
     const double inv = 1.0 / pivot;
-    for (int j = 0; j < 6; ++j) {
-      cq[p + j * 6] *= inv;
-      qinv[p + j * 6] *= inv;
-    }
+    double prow[12];
+    for (int j = 0; j < 12; ++j) prow[j] = rows[p][j] *= inv;
     for (int r = 0; r < 6; ++r) {
       if (r == p) continue;
-      const double factor = cq[r + p * 6];
+      double* row = rows[r];
+      const double factor = row[p];
       if (factor == 0.0) continue;
-      for (int j = 0; j < 6; ++j) {
-        cq[r + j * 6] -= factor * cq[p + j * 6];
-        qinv[r + j * 6] -= factor * qinv[p + j * 6];
-      }
+      for (int j = 0; j < 12; ++j) row[j] -= factor * prow[j];
     }
+  }
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) qinv[i + j * 6] = rows[i][6 + j];
   }
 }
 
