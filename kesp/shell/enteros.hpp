@@ -91,6 +91,9 @@ struct ENTEROS {
   // Fatigue state of the point being updated, and the run totals the laws add to.
   double SMIN = 0.0, SMAX = 0.0, SI_1 = 0.0, SI_2 = 0.0, BCOFAT = 0.0, RFATI = 0.0;
   int IFATIG = 0;
+  double SAPL_MAX = 0.0;  // largest applied stress of the current cycle
+  double FREDUC = 1.0;    // strength reduction of the fatigue and temperature factors
+  double CONSTA = 0.0;    // dissipation normalisation of the plastic hardening by energy
   double DAMAG = 0.0, DISID = 0.0;
 
   // Time, energies and damage.

@@ -95,6 +95,8 @@ struct MATRICES {
   FArray<int, 1> NCRIP, NCRIT, NTINT, NFLUG, NHARD, NMATX;
   FArray<double, 2> PROPS;       // (NMATS, 100)
   FArray<double, 2> XEPS, YSIG;  // hardening points (material, point)
+  // Property against temperature per material (material, point): no input fills it yet.
+  FArray<double, 2> temperature_points, temperature_values;
 
   // COMPOSITE_TABLE
   FArray<int, 1> NUCOM, NULAY;
