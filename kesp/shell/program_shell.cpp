@@ -1,8 +1,13 @@
 // The main program of the implicit solver, the file-name table and the file service by mode.
 #include "shell/program_shell.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <ostream>
+#include <system_error>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -41,6 +46,33 @@ void open_run_files(Kesp& k, bool with_arc_file) {
   if (with_arc_file) k.units.open(6, k.folder / k.mat.CAP[6], FileForm::text, OpenMode::open_or_create);
   k.units.open(2, k.folder / k.mat.CAP[2], FileForm::text, OpenMode::append);
   k.units.open(8, k.folder / k.mat.CAP[8], FileForm::text, OpenMode::append);
+  // The side units of the convergence blocks and the time summary (thermal types use the
+  // second pair) write into the listing and the log, not into files of their own.
+  for (int side : {29, 32}) k.units.alias(side, 2);
+  for (int side : {26, 31}) k.units.alias(side, 8);
+}
+
+// The problem file must be there before any file of the run is made: a wrong name leaves
+// nothing behind.
+void check_problem_file(Kesp& k) {
+  const std::string name = problem_base_name(veldran::pad_text(k.ent.CPROB1, 64)) + kFileTableExtensions[1];
+  const std::filesystem::path path = k.folder / name;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  std::string cause;
+  if (!std::filesystem::exists(status)) {
+    cause = "FILE NOT FOUND: " + name;
+  } else if (std::filesystem::is_directory(status)) {
+    cause = "CANNOT READ THE PROBLEM FILE " + name + ": " + std::strerror(EISDIR);
+  } else {
+    errno = 0;
+    std::ifstream probe(path);
+    if (!probe) cause = "CANNOT READ THE PROBLEM FILE " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+  }
+  if (cause.empty()) return;
+  *k.screen << " ERROR : " << cause << '\n';
+  k.screen->flush();
+  throw veldran::FatalStop(cause);
 }
 
 void inicia_(Kesp& k) {
@@ -102,7 +134,7 @@ void inicial_(Kesp& k, int mode) {
   }
 }
 
-int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
+int run_problem(Kesp& k, const std::vector<std::string>& args) {
   std::string name;
   if (args.size() > 1) {
     *k.screen << " ERROR : WRONG ARGUMENT FOUNDED!!\n";
@@ -124,6 +156,7 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   }
   k.ent.CPROB1 = name;
   k.datos.DATOS1.fill(0);
+  check_problem_file(k);
   inicia_(k);
   k.datos.DATOS1[4] += 1;
   if (k.datos.DATOS1[4] == 1) inpu1_(k);
@@ -138,6 +171,16 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   }
   inicial_(k, 2);
   return 0;
+}
+
+int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
+  try {
+    const int status = run_problem(k, args);
+    k.units.flush_all();  // a write that fails in the last buffers shows here
+    return status;
+  } catch (const veldran::UnitError& e) {
+    stop_on_file_error(k, e.what());
+  }
 }
 
 }  // namespace kesp

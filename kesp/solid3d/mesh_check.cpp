@@ -94,12 +94,16 @@ void check2_v3d_(Kesp& k) {
       stop_v3d(k, kCheck2Routine, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ", e.NELEM, m.MATNO(1));
     }
   }
+  std::string first_bad_node;  // the first node number out of range, for the console line
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_v3d_(k, el);
     for (int i = 1; i <= e.NNODE; ++i) {
       const int v = m.LNODS(i);
       if (v == 0) ++counts[15];
       if (std::abs(v) > e.NPOIN) ++counts[16];
+      if ((v == 0 || std::abs(v) > e.NPOIN) && first_bad_node.empty()) {
+        first_bad_node = "*** ELEMENTO " + std::to_string(el) + ": NODO " + std::to_string(v);
+      }
     }
   }
   if (e.ISOLVER == 1) check2_frontal_pass(k, counts);
@@ -120,6 +124,7 @@ void check2_v3d_(Kesp& k) {
   if (!any) return;
   write_post_error_records(k);
   e.CPARA = message_text(kCheck2Routine);
+  if (!first_bad_node.empty()) e.MENSA = message_text(first_bad_node);
   runend_v3d_(k, 0.0, 0.0);
 }
 
