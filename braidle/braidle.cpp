@@ -1,6 +1,8 @@
 #include "braidle.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <algorithm>
@@ -167,13 +169,16 @@ std::string prepare_name(const std::string& name) {
   return "./" + name;
 }
 
-bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::ostream& out) {
+bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::ostream& out,
+            const std::string& file) {
   std::string line;
   bool got = true;
   int titles = 0;
+  long number = 0;
   for (;;) {
     read_text_line(in, line, got);
     if (!got) break;
+    ++number;
     if (!line.empty() && line[0] == '#') {
       ++titles;
       const std::string trimmed = rtrim(line);
@@ -199,7 +204,11 @@ bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::
     }
     HDATA rec;
     if (!read_two_reals(line, rec.t, rec.v)) {
-      out << "\nERROR: Invalid data has been found.\n\n";
+      out << "\nERROR: Invalid data has been found.\n";
+      out << "File " << (file.empty() ? std::string("(input)") : file) << ", line " << number << ": "
+          << rtrim(line.substr(0, 80)) << "\n";
+      out << "Only lines that begin with \"#\" are read as titles: write the table without titles or with\n"
+          << "GnuPlot titles (history's title style 0 or 1).\n\n";
       return false;
     }
     rec.th = printed_half_unit(line);
@@ -304,6 +313,15 @@ void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
   if (files[0].empty() || files[1].empty()) incorrect_parameters(out);
   const std::string x_name = prepare_name(files[0]), y_name = prepare_name(files[1]);
 
+  // A folder opens as a file here and then reads as empty: refuse it by name.
+  for (int i = 0; i < 2; ++i) {
+    std::error_code ec;
+    const std::string& n = i == 0 ? x_name : y_name;
+    if (std::filesystem::is_directory(n, ec)) {
+      out << "\nERROR: Input file " << (i == 0 ? "X" : "Y") << "-axis is a folder!\nInput file name: " << n << "\n";
+      stop_run();
+    }
+  }
   std::ifstream x_in(x_name), y_in;
   if (!x_in) {
     out << "\nERROR: Input file X-axis not found!\nInput file name: " << x_name << "\n";
@@ -319,6 +337,7 @@ void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
   {
     std::error_code ec;
     bool ok;
+    errno = 0;
     if (std::filesystem::exists(out_name, ec)) {
       ok = static_cast<bool>(std::ofstream(out_name, std::ios::app));
     } else {
@@ -326,16 +345,22 @@ void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
       if (ok) std::filesystem::remove(out_name, ec);
     }
     if (!ok) {
-      out << "\nERROR: Path of output file not found!\nOutput file name: " << out_name << "\n";
+      const int cause = errno;
+      if (cause == ENOENT || cause == ENOTDIR || cause == 0) {
+        out << "\nERROR: Path of output file not found!\nOutput file name: " << out_name << "\n";
+      } else {
+        out << "\nERROR: Output file cannot be written: " << std::strerror(cause) << "\nOutput file name: " << out_name
+            << "\n";
+      }
       stop_run();
     }
   }
 
   HDATA_DB db;
   TableTexts tx, ty;
-  if (!RDDATA(x_in, db.x, tx, out)) stop_run();
+  if (!RDDATA(x_in, db.x, tx, out, x_name)) stop_run();
   x_in.close();
-  if (!RDDATA(y_in, db.y, ty, out)) stop_run();
+  if (!RDDATA(y_in, db.y, ty, out, y_name)) stop_run();
   y_in.close();
   const long count = COMBDATA(db, out);
   db.x.clear();
@@ -360,7 +385,8 @@ void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
   if (!written || ec) {
     std::filesystem::remove(tmp, ec);
     out << "\n\n AN ERROR HAS BEEN DETECTED WHILE WRITING TO DISK. THE DISK IS POSSIBLY FULL.\n"
-        << " PLEASE CHECK AND FREE DISK SPACE BEFORE CONTINUING.\n";
+        << " PLEASE CHECK AND FREE DISK SPACE BEFORE CONTINUING.\n"
+        << "Output file name: " << out_name << "\n";
     stop_run();
   }
   // The name as the user gave it (without the "./" the path gets for a relative name).

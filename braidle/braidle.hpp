@@ -26,8 +26,10 @@ struct TableTexts {
   std::string name = "---";
 };
 
-// Reads one table; false with the message already written when it holds invalid data or none.
-bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::ostream& out);
+// Reads one table; false with the message already written when it holds invalid data or none
+// (the message names file and the line).
+bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::ostream& out,
+            const std::string& file = "");
 // Pairs the records of equal abscissa; returns the number of combined records.
 long COMBDATA(HDATA_DB& db, std::ostream& out);
 // Default output name from the prepared X and Y names.

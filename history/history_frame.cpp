@@ -1,5 +1,7 @@
 // The main program of history: settings, inputs, menu, dispatch to the blocks and the
 // continuation over the stage files of a remeshed run.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -80,8 +82,11 @@ bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes) {
 std::unique_ptr<TableFile> open_table(HistoryRun& run, bool append) {
   auto t = std::make_unique<TableFile>();
   t->name = rtrim(run.ARCH);
+  errno = 0;
   t->file.open(t->name, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
-  if (!t->file) stop(run, "Error opening the table file " + t->name);
+  if (!t->file) {
+    stop(run, "Error opening the table file " + t->name + ": " + std::strerror(errno != 0 ? errno : EIO));
+  }
   run.note_written(t->name);
   return t;
 }
@@ -92,8 +97,11 @@ void table_write(HistoryRun& run, TableFile& table, const std::string& text) {
 }
 
 void close_table(HistoryRun& run, std::unique_ptr<TableFile> table) {
+  errno = 0;
   table->file.close();
-  if (!table->file) stop(run, "Error writing the table file " + table->name);
+  if (!table->file) {
+    stop(run, "Error writing the table file " + table->name + ": " + std::strerror(errno != 0 ? errno : EIO));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Opening of the history files of a run and reading of their header records.
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "history_run.hpp"
 #include "veldran/edit_format.hpp"
@@ -24,6 +26,26 @@ constexpr int MAX_VALUES_PER_POINT = 9999;
                 std::to_string(in.record_number() + 1));
 }
 
+// A history file that opened: counted, so that a run without any is told apart.
+bool open_input(HistoryRun& run, RecordInput& in, const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) {
+    run.damaged_headers.push_back("Cannot read the history file " + name + ": it is a folder");
+    return false;
+  }
+  if (!in.open(name)) return false;
+  ++run.files_found;
+  return true;
+}
+
+// A first header record that is there but cannot be read (cut short, mis-framed, too short
+// for its counts): the kind is unavailable, and the status file says why it lists nothing.
+void note_damaged_header(HistoryRun& run, const RecordInput& in) {
+  std::string what = "Read error in file " + in.name() + ", record 1";
+  if (!in.error().empty()) what += ": " + in.error();
+  run.damaged_headers.push_back(what);
+}
+
 // A header record that must be there once the file's first record was read.
 void must_read(HistoryRun& run, RecordInput& in) {
   if (in.next() != RecordStatus::Ok) read_error(run, in);
@@ -34,19 +56,23 @@ void read_nodal(HistoryRun& run, int kind, bool has_letter) {
   NodalHeader& h = run.nodal[kind - 1];
   h = NodalHeader{};
   RecordInput& in = run.input[kind - 1];
-  if (!in.open(run.INPUT + kind_extension(kind))) return;
-  if (in.next() != RecordStatus::Ok) return;
+  if (!open_input(run, in, run.INPUT + kind_extension(kind))) return;
+  const RecordStatus st = in.next();
+  if (st != RecordStatus::Ok) {
+    if (st != RecordStatus::End) note_damaged_header(run, in);
+    return;
+  }
   RecordCursor c(in);
   char letter = has_letter ? c.text(1)[0] : ' ';
   int count = c.i4();
   int ncomp = c.i4();
-  if (!c.ok() || count < 0 || ncomp < 0) return;
+  if (!c.ok() || count < 0 || ncomp < 0) return note_damaged_header(run, in);
   // Values per point name the components of a node: a count beyond any model is damage.
   if (ncomp > MAX_VALUES_PER_POINT)
     stop(run, "Header of " + in.name() + " gives " + std::to_string(ncomp) +
                   " values per point, more than " + std::to_string(MAX_VALUES_PER_POINT));
   // The labels must be in the record: the count cannot claim more than it holds.
-  if (static_cast<std::size_t>(count) > c.remaining() / 4) return;
+  if (static_cast<std::size_t>(count) > c.remaining() / 4) return note_damaged_header(run, in);
   h.labels.resize(count);
   for (int& l : h.labels) l = c.i4();
   h.count = count;
@@ -58,12 +84,16 @@ void read_energy(HistoryRun& run) {
   RecordInput& in = run.input[3];
   run.energy_available = 0;
   run.NV = 0;
-  if (!in.open(run.INPUT + kind_extension(4))) return;
-  if (in.next() != RecordStatus::Ok) return;
+  if (!open_input(run, in, run.INPUT + kind_extension(4))) return;
+  const RecordStatus st = in.next();
+  if (st != RecordStatus::Ok) {
+    if (st != RecordStatus::End) note_damaged_header(run, in);
+    return;
+  }
   RecordCursor c(in);
   char letter = c.text(1)[0];
   int nv = c.i4();
-  if (!c.ok() || nv < 0) return;
+  if (!c.ok() || nv < 0) return note_damaged_header(run, in);
   run.energy_available = 1;
   run.NV = nv;
   run.header_letter = letter;
@@ -73,8 +103,10 @@ void read_stress_sets(HistoryRun& run) {
   run.sets.clear();
   for (int k = 1; k <= 20; ++k) {
     RecordInput& in = run.set_input[k - 1];
-    if (!in.open(run.INPUT + ".p" + rtrim(CH(20 + k)))) break;
-    if (in.next() != RecordStatus::Ok) {
+    if (!open_input(run, in, run.INPUT + ".p" + rtrim(CH(20 + k)))) break;
+    const RecordStatus st = in.next();
+    if (st != RecordStatus::Ok) {
+      if (st != RecordStatus::End) note_damaged_header(run, in);
       in.close();
       break;
     }
@@ -84,6 +116,7 @@ void read_stress_sets(HistoryRun& run) {
     s.NSTRE = c.i4();
     if (!c.ok() || s.NREQS < 0 || s.NSTRE < 0 ||
         static_cast<std::size_t>(s.NREQS) > c.remaining() / 4) {
+      note_damaged_header(run, in);
       in.close();
       break;
     }
@@ -108,7 +141,7 @@ void read_stress_sets(HistoryRun& run) {
 void read_items(HistoryRun& run, int kind, ItemHeader& h, bool with_index) {
   h = ItemHeader{};
   RecordInput& in = run.input[kind - 1];
-  if (!in.open(run.INPUT + kind_extension(kind))) return;
+  if (!open_input(run, in, run.INPUT + kind_extension(kind))) return;
   RecordStatus st = in.next();
   if (st == RecordStatus::End) return;
   RecordCursor c(in);
@@ -118,7 +151,7 @@ void read_items(HistoryRun& run, int kind, ItemHeader& h, bool with_index) {
     // A damaged first record of the contact-force file stops the run; the others make the
     // kind unavailable.
     if (with_index) read_error(run, in);
-    return;
+    return note_damaged_header(run, in);
   }
   for (int i = 0; i < count; ++i) {
     must_read(run, in);

@@ -75,6 +75,11 @@ struct HistoryRun {
   std::vector<StressSet> sets;
   ItemHeader pairs, drawbeads, volsets;
 
+  // History files of the run that opened, and the read errors of those whose header could
+  // not be read (such a kind counts as unavailable).
+  int files_found = 0;
+  std::vector<std::string> damaged_headers;
+
   // Inputs: one per kind; the stress sets each have their own.
   std::array<RecordInput, NKINDS> input;
   std::array<RecordInput, 20> set_input;

@@ -155,7 +155,7 @@ void HISTD(HistoryRun& run, char letter) {
     }
     const long long k = find_label(h.labels, run.identifier);
     if (k < 0) {
-      if (run.batch) stop(run, "Node not in list");
+      if (run.batch) stop(run, "Node not in list: " + std::to_string(run.identifier));
       say(run, "ERROR!! Node not in list");
       beep(run);
       continue;
@@ -205,7 +205,7 @@ void internal_forces(HistoryRun& run) {
     if (run.identifier != 0) {
       k = find_label(h.labels, run.identifier);
       if (k < 0) {
-        if (run.batch) stop(run, "Node not in list");
+        if (run.batch) stop(run, "Node not in list: " + std::to_string(run.identifier));
         say(run, "ERROR !!! Node not in list");
         beep(run);
         continue;

@@ -1,5 +1,7 @@
 // The status file: which histories the run's files hold and how to extract them.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 
@@ -20,16 +22,28 @@ struct StatusFile {
   std::ofstream out;
   bool nothing_written = true;
 
+  std::string name;
+
   // Writes one line; a text laid out by an edit list already ends with its new line.
   void line(const std::string& text) {
     out << text;
     if (text.empty() || text.back() != '\n') out << "\n";
-    if (!out) {
-      run.out() << "\n\n";
-      say(run, " AN ERROR HAS BEEN DETECTED WHILE WRITING TO DISK. THE DISK IS POSSIBLY FULL.");
-      say(run, " PLEASE CHECK AND FREE DISK SPACE BEFORE CONTINUING.");
-      throw veldran::FatalStop("disk full");
-    }
+    if (!out) disk_full();
+  }
+
+  // Lines sit in the stream's buffer: a full disk shows when it is written, at the close.
+  void close() {
+    errno = 0;
+    out.close();
+    if (!out) disk_full();
+  }
+
+  [[noreturn]] void disk_full() {
+    const int cause = errno != 0 ? errno : EIO;
+    run.out() << "\n\n";
+    say(run, " AN ERROR HAS BEEN DETECTED WHILE WRITING TO DISK. THE DISK IS POSSIBLY FULL.");
+    say(run, " PLEASE CHECK AND FREE DISK SPACE BEFORE CONTINUING.");
+    stop(run, "Error writing the status file " + name + ": " + std::strerror(cause));
   }
 };
 
@@ -145,8 +159,18 @@ void STATCFR(StatusFile& sf, RecordInput& in, const ItemHeader& h, char option,
 
 void status_file(HistoryRun& run) {
   const std::string name = run.INPUT + ".inf";
-  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true};
-  if (!sf.out) stop(run, "Error opening the status file " + name);
+  // Without any readable history file there is nothing to report: say why, and leave an
+  // older status file alone.
+  if (!run.damaged_headers.empty()) stop(run, run.damaged_headers.front());
+  if (run.files_found == 0) {
+    stop(run, "No history file of the run " + run.INPUT + " was found (" + run.INPUT + ".p11, .p12, .p14, .p15, "
+              ".p19, .p20, .p21, .ctc, .p42, .vol, .p70)");
+  }
+  errno = 0;
+  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true, name};
+  if (!sf.out) {
+    stop(run, "Error opening the status file " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
+  }
   run.note_written(name);
   STADISP(sf, run.input[0], run.nodal[0], 'D', "DISPLACEMENT");
   STADISP(sf, run.input[1], run.nodal[1], 'L', "INTERNAL_FORCES");
@@ -159,8 +183,11 @@ void status_file(HistoryRun& run) {
   STATCFR(sf, run.input[8], run.drawbeads, 'B', "DRAWBEADS");
   STATCFR(sf, run.input[9], run.volsets, 'P', "VOLUME_PRESSURE");
   STADISP(sf, run.input[10], run.nodal[10], 'T', "TEMPERATURES");
-  sf.out.close();
-  if (sf.nothing_written) std::remove(name.c_str());
+  sf.close();
+  if (sf.nothing_written) {
+    std::remove(name.c_str());
+    say(run, "No history output in the files of the run " + run.INPUT + ": no status file written");
+  }
 }
 
 }  // namespace history

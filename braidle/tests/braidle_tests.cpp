@@ -228,9 +228,10 @@ TEST(BraidleFailures, StopWithTheirMessageAndLeaveTheOutputAlone) {
       {"missing Y", {"IFX=x.hsy", "IFY=none.hsy", "OUT=old.mix"},
        "\nERROR: Input file Y-axis not found!\nInput file name: ./none.hsy\n"},
       {"tecplot table", {"IFX=tec.hsy", "IFY=y.hsy", "OUT=old.mix"},
-       "\nERROR: Invalid data has been found.\n\n"},
+       "\nERROR: Invalid data has been found.\nFile ./tec.hsy, line 1: title = \"Plot for node     15\"\n"
+       "Only lines that begin with \"#\" are read as titles"},
       {"trailing empty line", {"IFX=x.hsy", "IFY=blank.hsy", "OUT=old.mix"},
-       "\nERROR: Invalid data has been found.\n\n"},
+       "\nERROR: Invalid data has been found.\nFile ./blank.hsy, line 2: \n"},
       {"titles only", {"IFX=x.hsy", "IFY=titles.hsy", "OUT=old.mix"},
        "\nERROR: File without data.\n\n"},
       {"output folder missing", {"IFX=x.hsy", "IFY=y.hsy", "OUT=nodir/r.mix"},

@@ -4,15 +4,77 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <istream>
 #include <system_error>
 
 namespace veldran {
 
 namespace fs = std::filesystem;
 
+// A file stream that keeps the cause of its first failed write: by the time a buffered
+// write fails (at a flush or a close) errno may say anything.
+class TrackedFileBuf : public std::filebuf {
+ public:
+  int error = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    errno = 0;
+    const int_type r = std::filebuf::overflow(c);
+    if (traits_type::eq_int_type(r, traits_type::eof())) note();
+    return r;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    errno = 0;
+    const std::streamsize r = std::filebuf::xsputn(s, n);
+    if (r < n) note();
+    return r;
+  }
+  int sync() override {
+    errno = 0;
+    const int r = std::filebuf::sync();
+    if (r != 0) note();
+    return r;
+  }
+
+ private:
+  void note() {
+    if (error == 0) error = errno != 0 ? errno : EIO;
+  }
+};
+
+class UnitStream : public std::iostream {
+ public:
+  UnitStream() : std::iostream(nullptr) { rdbuf(&buf_); }
+  void open(const fs::path& path, std::ios::openmode mode) {
+    errno = 0;
+    if (buf_.open(path, mode) == nullptr) {
+      open_error_ = errno != 0 ? errno : EIO;
+      setstate(std::ios::failbit);
+    } else {
+      clear();
+    }
+  }
+  bool is_open() const { return buf_.is_open(); }
+  void close() {
+    if (buf_.close() == nullptr) setstate(std::ios::failbit);
+  }
+  TrackedFileBuf* tracked() { return &buf_; }
+  int write_error() const { return buf_.error; }
+  int open_error() const { return open_error_; }
+
+ private:
+  TrackedFileBuf buf_;
+  int open_error_ = 0;
+};
+
 namespace {
 constexpr std::size_t kUnitBuffer = 1 << 16;
+
+std::string cause_text(int error) { return error != 0 ? std::strerror(error) : "input/output error"; }
 
 std::string unit_label(int number, const fs::path& path) {
   return "unit " + std::to_string(number) + " ('" + path.string() + "')";
@@ -45,8 +107,12 @@ Unit::Unit(int number, fs::path path, FileForm form, OpenMode mode, bool tempora
   if (mode == OpenMode::must_exist && !exists) {
     throw UnitError("cannot open " + unit_label(number_, path_) + ": the file does not exist");
   }
+  // A folder opens for reading on some systems and then reads as empty: refuse it here.
+  if (exists && fs::is_directory(path_, ec)) {
+    throw UnitError("cannot open " + unit_label(number_, path_) + ": " + cause_text(EISDIR));
+  }
   buffer_.reset(new char[kUnitBuffer]);
-  file_ = std::make_unique<std::fstream>();
+  file_ = std::make_unique<UnitStream>();
   file_->rdbuf()->pubsetbuf(buffer_.get(), kUnitBuffer);
   const auto io = std::ios::binary | std::ios::in | std::ios::out;
   if (mode == OpenMode::replace) {
@@ -61,7 +127,9 @@ Unit::Unit(int number, fs::path path, FileForm form, OpenMode mode, bool tempora
       file_->open(path_, std::ios::binary | std::ios::in);  // read-only file
     }
   }
-  if (!file_->is_open()) throw UnitError("cannot open " + unit_label(number_, path_));
+  if (!file_->is_open()) {
+    throw UnitError("cannot open " + unit_label(number_, path_) + ": " + cause_text(file_->open_error()));
+  }
   if (mode == OpenMode::append) {
     file_->seekp(0, std::ios::end);
   } else if (mode != OpenMode::replace) {
@@ -223,23 +291,32 @@ void Unit::truncate(std::uint64_t size) {
 
 void Unit::flush() {
   file_->flush();
-  if (file_->bad()) throw UnitError("cannot write " + unit_label(number_, path_));
+  if (!good()) throw UnitError("cannot write " + unit_label(number_, path_) + ": " + write_error());
 }
 
-bool Unit::good() const { return !file_->bad(); }
+// A failed write sets the stream bad, but repositioning clears the stream's state: the
+// stream buffer keeps the failure.
+bool Unit::good() const { return !file_->bad() && file_->write_error() == 0; }
+
+std::string Unit::write_error() const {
+  if (good()) return "";
+  return cause_text(file_->write_error());
+}
 
 void Unit::close(CloseAction action) {
   if (closed_) return;
   closed_ = true;
   file_->flush();
-  bool ok = !file_->bad();
   file_->close();
+  bool ok = !file_->bad() && file_->write_error() == 0;
   bool remove = action == CloseAction::remove || (action == CloseAction::as_opened && temporary_);
   if (remove) {
     std::error_code ec;
     fs::remove(path_, ec);
   }
-  if (!ok && !remove) throw UnitError("cannot write " + unit_label(number_, path_));
+  if (!ok && !remove) {
+    throw UnitError("cannot write " + unit_label(number_, path_) + ": " + cause_text(file_->write_error()));
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -255,7 +332,15 @@ UnitTable::~UnitTable() {
   }
 }
 
+int UnitTable::resolve(int unit) const {
+  auto it = aliases_.find(unit);
+  return it == aliases_.end() ? unit : it->second;
+}
+
+void UnitTable::alias(int unit, int target) { aliases_[unit] = target; }
+
 Unit& UnitTable::open(int unit, const fs::path& path, FileForm form, OpenMode mode, bool temporary) {
+  aliases_.erase(unit);
   close(unit);
   auto u = std::make_unique<Unit>(unit, path, form, mode, temporary);
   Unit& ref = *u;
@@ -263,24 +348,38 @@ Unit& UnitTable::open(int unit, const fs::path& path, FileForm form, OpenMode mo
   return ref;
 }
 
-bool UnitTable::is_open(int unit) const { return units_.count(unit) != 0; }
+bool UnitTable::is_open(int unit) const { return units_.count(resolve(unit)) != 0; }
 
 Unit* UnitTable::find(int unit) {
-  auto it = units_.find(unit);
+  auto it = units_.find(resolve(unit));
   return it == units_.end() ? nullptr : it->second.get();
 }
 
 Unit& UnitTable::at(int unit, FileForm form) {
   if (Unit* u = find(unit)) return *u;
+  unit = resolve(unit);
   return open(unit, folder_ / ("fort." + std::to_string(unit)), form, OpenMode::open_or_create);
 }
 
 void UnitTable::close(int unit, CloseAction action) {
+  if (aliases_.count(unit) != 0) return;
   auto it = units_.find(unit);
   if (it == units_.end()) return;
   std::unique_ptr<Unit> u = std::move(it->second);
   units_.erase(it);
   u->close(action);
+}
+
+void UnitTable::check_writes() const {
+  for (const auto& [number, unit] : units_) {
+    if (!unit->good()) {
+      throw UnitError("cannot write " + unit_label(number, unit->path()) + ": " + unit->write_error());
+    }
+  }
+}
+
+void UnitTable::flush_all() {
+  for (auto& [number, unit] : units_) unit->flush();
 }
 
 void UnitTable::close_all() {

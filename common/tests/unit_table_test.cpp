@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "veldran/edit_format.hpp"
 
@@ -209,6 +212,79 @@ TEST_F(UnitTableTest, RecordUnitBackspaceAndRewind) {
   int seen = 0;
   while (u.records_in().next_record()) ++seen;
   EXPECT_EQ(seen, 2);
+}
+
+
+// Every failure names the unit, the file and the system's cause; writes that fail in a
+// buffer show at the next flush, at check_writes and at close, never silently.
+TEST_F(UnitTableTest, FailuresNameTheFileAndTheCause) {
+  fs::create_directory(file("taken"));
+  fs::create_symlink("/dev/full", file("full.sal"));
+  struct Case {
+    const char* name;
+    std::function<void(UnitTable&)> act;
+    std::string message;
+  };
+  const std::string block(100000, 'x');  // more than the unit's buffer
+  const std::vector<Case> cases = {
+      {"folder opened to write", [&](UnitTable& u) { u.open(2, file("taken"), FileForm::text, OpenMode::append); },
+       "cannot open unit 2 ('" + file("taken").string() + "'): Is a directory"},
+      {"folder opened to read", [&](UnitTable& u) { u.open(1, file("taken"), FileForm::text, OpenMode::must_exist); },
+       "cannot open unit 1 ('" + file("taken").string() + "'): Is a directory"},
+      {"missing folder", [&](UnitTable& u) { u.open(3, file("none") / "x", FileForm::text, OpenMode::replace); },
+       "cannot open unit 3 ('" + (file("none") / "x").string() + "'): No such file or directory"},
+      {"full disk at a flush",
+       [&](UnitTable& u) {
+         u.open(8, file("full.sal"), FileForm::text, OpenMode::append).out() << "line\n";
+         u.at(8).flush();
+       },
+       "cannot write unit 8 ('" + file("full.sal").string() + "'): No space left on device"},
+      {"full disk seen by the table",
+       [&](UnitTable& u) {
+         u.open(8, file("full.sal"), FileForm::text, OpenMode::append).out() << block;
+         u.at(8).rewind();  // repositioning clears the stream, not the failure
+         u.check_writes();
+       },
+       "cannot write unit 8 ('" + file("full.sal").string() + "'): No space left on device"},
+      {"full disk at a close",
+       [&](UnitTable& u) {
+         u.open(8, file("full.sal"), FileForm::text, OpenMode::append).out() << "line\n";
+         u.close(8);
+       },
+       "cannot write unit 8 ('" + file("full.sal").string() + "'): No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnitTable units(dir_);
+    try {
+      c.act(units);
+      ADD_FAILURE() << "no error";
+    } catch (const UnitError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  UnitTable units(dir_);
+  units.open(9, file("good.txt"), FileForm::text, OpenMode::replace).out() << block;
+  EXPECT_NO_THROW(units.check_writes());
+  EXPECT_NO_THROW(units.flush_all());
+  EXPECT_EQ(units.at(9).write_error(), "");
+}
+
+TEST_F(UnitTableTest, AliasReachesTheTargetsFile) {
+  {
+    UnitTable units(dir_);
+    units.open(8, file("run.log"), FileForm::text, OpenMode::replace).out() << "log\n";
+    units.alias(26, 8);
+    EXPECT_TRUE(units.is_open(26));
+    units.at(26).out() << "side\n";
+    units.close(26);  // leaves the log open
+    EXPECT_TRUE(units.is_open(8));
+    units.at(8).out() << "end\n";
+    units.open(26, file("own.txt"), FileForm::text, OpenMode::replace).out() << "own\n";
+  }
+  EXPECT_EQ(content(file("run.log")), "log\nside\nend\n");
+  EXPECT_EQ(content(file("own.txt")), "own\n");
+  EXPECT_FALSE(fs::exists(file("fort.26")));
 }
 
 }  // namespace

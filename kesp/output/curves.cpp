@@ -1,7 +1,9 @@
 // Curve files of the 3D solid family and the quantities behind their keywords.
 #include "output/curves.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -62,11 +64,14 @@ void check_axis(Kesp& k, int curve, int column) {
 
 // Writes text to the end of the named file; a file that cannot be written stops the run.
 void append_to_file(Kesp& k, int curve, const std::string& name, const std::string& text) {
+  errno = 0;
   std::ofstream file(k.folder / name, std::ios::out | std::ios::app | std::ios::binary);
   if (file) file << text;
   if (file) file.close();
   if (!file) {
-    stop_v3d(k, "** ERROR AL ESCRIBIR UN FICHERO DE CURVA **", "*** FICHERO " + name, curve, 0.0);
+    const int cause = errno != 0 ? errno : EIO;
+    stop_v3d(k, "** ERROR AL ESCRIBIR UN FICHERO DE CURVA **",
+             "*** FICHERO " + name + ": " + std::strerror(cause), curve, 0.0);
   }
 }
 

@@ -33,7 +33,18 @@ void write_error_report(Kesp& k, double a, double b) {
   veldran::write_edit(out, "' -->', A70, /, 10X, 2(3X, E12.4)", message_text(k.ent.CPARA), a, b);
 }
 
+// The console line of an error stop: the stop and its message, and where the report is.
+void write_stop_on_console(Kesp& k) {
+  std::string line = " ERROR : " + std::string(veldran::trim(k.ent.CPARA));
+  const std::string_view mensa = veldran::trim(k.ent.MENSA);
+  if (!mensa.empty()) line += " " + std::string(mensa);
+  if (!k.mat.CAP[2].empty()) line += " -- SEE " + k.mat.CAP[2];
+  *k.screen << line << '\n';
+  k.screen->flush();
+}
+
 [[noreturn]] void end_run_of_family(Kesp& k, double a, double b, bool beam_family) {
+  write_stop_on_console(k);
   write_error_report(k, a, b);
   summar_(k);
   inicial_(k, 2);
@@ -55,6 +66,7 @@ void stop_v2d(Kesp& k, std::string_view cpara, std::string_view mensa, double a,
 void runend_b3d_(Kesp& k, double a, double b) { end_run_of_family(k, a, b, true); }
 
 void runend_(Kesp& k, double a, double b) {
+  write_stop_on_console(k);
   write_error_report(k, a, b);
   for (int unit : {1, 2, 8, 16}) k.units.close(unit);
   throw veldran::FatalStop(std::string(veldran::trim_right(k.ent.CPARA)));
@@ -73,9 +85,10 @@ void summar_(Kesp& k) {
     veldran::write_edit(k.units.at(unit).out(),
                         "/, /, 25X, 30('='), /, 33X, 'STOP CARD FOUND', /, 25X, 30('='), /, /");
   }
-  for (int unit : {8, 31}) {
+  // The side unit 31 of the table is the log: the table is written once.
+  {
     veldran::write_edit(
-        k.units.at(unit).out(),
+        k.units.at(8).out(),
         "/, 10X, 'SUMMARY OF COMPUTING TIMES :', /, 10X, 26('='), /, /,"
         " 15X, 'TOTAL CPU TIME             :', F10.2, /,"
         " 15X, 'COMPUTING MATRICES         :', F10.2, ' (', F6.2, ' % )', /,"
@@ -113,6 +126,22 @@ void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing) {
   if (with_listing && k.units.is_open(2)) k.units.at(2).out() << line << '\n';
   for (int unit : {1, 2, 8, 16}) k.units.close(unit);
   throw veldran::FatalStop(std::string(line));
+}
+
+
+void stop_on_file_error(Kesp& k, std::string_view cause) {
+  const std::string line = " ERROR : " + std::string(cause);
+  *k.screen << line << '\n';
+  k.screen->flush();
+  if (veldran::Unit* log = k.units.find(8); log != nullptr && log->good()) {
+    log->out() << line << '\n';
+  }
+  // The failure is reported: a second one while closing adds nothing.
+  try {
+    k.units.close_all();
+  } catch (const veldran::UnitError&) {
+  }
+  throw veldran::FatalStop(line);
 }
 
 }  // namespace kesp

@@ -39,4 +39,8 @@ void summar_(Kesp& k);
 // the problem file, listing, log and accelerations, and stops.
 [[noreturn]] void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing);
 
+// A file of the run that cannot be opened, read or written: the cause on the console and,
+// while it can be written, in the log; every unit is closed and the run stops.
+[[noreturn]] void stop_on_file_error(Kesp& k, std::string_view cause);
+
 }  // namespace kesp

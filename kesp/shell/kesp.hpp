@@ -43,7 +43,8 @@ struct ProblemFile {
 };
 
 struct Kesp {
-  explicit Kesp(std::filesystem::path work_folder = ".");
+  // An empty folder is the working folder (file names in messages stay as the user wrote them).
+  explicit Kesp(std::filesystem::path work_folder = {});
   Kesp(const Kesp&) = delete;
   Kesp& operator=(const Kesp&) = delete;
 

@@ -105,6 +105,8 @@ void write_progress_line(Kesp& k) {
                       "'+', ' C.P.U: ', I3, ':', I4, ':', I4, '  PASO :', I5, '  ITER :', I4, "
                       "'   RATIO:', E8.2, '  REMAX:', E8.2",
                       h, m, s, e.IINCS, e.IITER, e.RATIO, e.REMAX);
+  // Once per iteration: a run whose files can no longer be written stops here.
+  k.units.check_writes();
 }
 
 void makina_(Kesp& k, int mode) {

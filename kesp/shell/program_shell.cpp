@@ -1,8 +1,13 @@
 // The main program of the implicit solver, the file-name table and the file service by mode.
 #include "shell/program_shell.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <ostream>
+#include <system_error>
 
 #include "beam3d/beam_driver.hpp"
 #include "shell/error_stops.hpp"
@@ -44,6 +49,33 @@ void open_run_files(Kesp& k, bool with_arc_file) {
   if (with_arc_file) k.units.open(6, k.folder / k.mat.CAP[6], FileForm::text, OpenMode::open_or_create);
   k.units.open(2, k.folder / k.mat.CAP[2], FileForm::text, OpenMode::append);
   k.units.open(8, k.folder / k.mat.CAP[8], FileForm::text, OpenMode::append);
+  // The side units of the convergence blocks and the time summary (thermal types use the
+  // second pair) write into the listing and the log, not into files of their own.
+  for (int side : {29, 32}) k.units.alias(side, 2);
+  for (int side : {26, 31}) k.units.alias(side, 8);
+}
+
+// The problem file must be there before any file of the run is made: a wrong name leaves
+// nothing behind.
+void check_problem_file(Kesp& k) {
+  const std::string name = problem_base_name(veldran::pad_text(k.ent.CPROB1, 64)) + kFileTableExtensions[1];
+  const std::filesystem::path path = k.folder / name;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  std::string cause;
+  if (!std::filesystem::exists(status)) {
+    cause = "FILE NOT FOUND: " + name;
+  } else if (std::filesystem::is_directory(status)) {
+    cause = "CANNOT READ THE PROBLEM FILE " + name + ": " + std::strerror(EISDIR);
+  } else {
+    errno = 0;
+    std::ifstream probe(path);
+    if (!probe) cause = "CANNOT READ THE PROBLEM FILE " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+  }
+  if (cause.empty()) return;
+  *k.screen << " ERROR : " << cause << '\n';
+  k.screen->flush();
+  throw veldran::FatalStop(cause);
 }
 
 void inicia_(Kesp& k) {
@@ -118,12 +150,7 @@ const char* const kHelpText =
     "Exit status 0 after a normal end, 1 after a stop (the report is in the listing).\n"
     "Reference: docs/kesp.md\n";
 
-int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
-  if (veldran::help_requested(args)) {
-    *k.screen << kHelpText;
-    k.screen->flush();
-    return 0;
-  }
+int run_problem(Kesp& k, const std::vector<std::string>& args) {
   std::string name;
   if (args.size() > 1) {
     *k.screen << " ERROR : WRONG ARGUMENT FOUNDED!!\n";
@@ -145,6 +172,7 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   }
   k.ent.CPROB1 = name;
   k.datos.DATOS1.fill(0);
+  check_problem_file(k);
   inicia_(k);
   k.datos.DATOS1[4] += 1;
   if (k.datos.DATOS1[4] == 1) inpu1_(k);
@@ -153,13 +181,6 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   if (type == "MEC3D" || type == "ACOP3D") {
     k.datos.DATOS3[25] = type == "MEC3D" ? 8 : 20;
     ver3d_(k);
-    // One line says where the results are.
-    *k.screen << " kesp: normal end; listing " << k.mat.CAP[2];
-    if (k.ent.post_files_written)
-      *k.screen << ", post-processor files " << k.mat.CAP[10] << " and " << k.mat.CAP[11] << '\n';
-    else
-      *k.screen << "; no post-processor files for this mesh (see the listing)\n";
-    k.screen->flush();
   } else if (type == "MEC2D" || type == "ACOP2D" || type == "VIGAS2D") {
     k.datos.DATOS3[25] = type == "VIGAS2D" ? 3 : 8;
     start_v2d(k);
@@ -171,6 +192,28 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   }
   inicial_(k, 2);
   return 0;
+}
+
+int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
+  if (veldran::help_requested(args)) {
+    *k.screen << kHelpText;
+    k.screen->flush();
+    return 0;
+  }
+  try {
+    const int status = run_problem(k, args);
+    k.units.flush_all();  // a write that fails in the last buffers shows here
+    // Only a run that got here ended normally: one line says where the results are.
+    *k.screen << " kesp: normal end; listing " << k.mat.CAP[2];
+    if (k.ent.post_files_written)
+      *k.screen << ", post-processor files " << k.mat.CAP[10] << " and " << k.mat.CAP[11] << '\n';
+    else
+      *k.screen << "; no post-processor files for this mesh (see the listing)\n";
+    k.screen->flush();
+    return status;
+  } catch (const veldran::UnitError& e) {
+    stop_on_file_error(k, e.what());
+  }
 }
 
 }  // namespace kesp

@@ -106,12 +106,16 @@ void check_mesh(Kesp& k, const ModelFamily& family) {
     family.pack(k, el);
   }
   check_element_materials(k, family);
+  std::string first_bad_node;  // the first node number out of range, for the console line
   for (int el = 1; el <= e.NELEM; ++el) {
     family.unpack(k, el);
     for (int i = 1; i <= e.NNODE; ++i) {
       const int v = m.LNODS(i);
       if (v == 0) ++counts[15];
       if (std::abs(v) > e.NPOIN) ++counts[16];
+      if ((v == 0 || std::abs(v) > e.NPOIN) && first_bad_node.empty()) {
+        first_bad_node = "*** ELEMENTO " + std::to_string(el) + ": NODO " + std::to_string(v);
+      }
     }
   }
   if (e.ISOLVER == 1) check2_frontal_pass(k, family, counts);
@@ -134,6 +138,7 @@ void check_mesh(Kesp& k, const ModelFamily& family) {
   if (!any) return;
   write_post_error_records(k);
   e.CPARA = message_text(kCheck2Routine);
+  if (!first_bad_node.empty()) e.MENSA = message_text(first_bad_node);
   family.runend(k, 0.0, 0.0);
 }
 

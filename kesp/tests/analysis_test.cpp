@@ -156,14 +156,16 @@ TEST_F(Analysis, LargeDisplacementsOfAStretchedCube) {
 }
 
 TEST_F(Analysis, NewtonConvergesQuadraticallyOnACompressedCube) {
-  // Three quarters of the peak load in one increment, each iteration logged to unit 26: with
+  // Three quarters of the peak load in one increment, each iteration logged (into the log, not a
+  // side file of its own): with
   // the consistent tangent every residual ratio is below a fixed multiple of the square of the
   // one before (a wrong tangent term still converges, but linearly).
   Model m = compressed_cube(1, increment_card(1, 30000.0, 10, 2, 1.0e-11, 1));
   ASSERT_EQ(run_model(m.text()), "");
   k_->units.close_all();
   std::vector<double> ratios;
-  for (const std::string& line : lines("fort.26")) {
+  EXPECT_FALSE(exists("fort.26"));
+  for (const std::string& line : lines("t.mec.log")) {
     const std::size_t p = line.find("RESIDUAL=");
     if (p != std::string::npos) ratios.push_back(std::stod(line.substr(p + 9)));
   }

@@ -155,10 +155,11 @@ TEST_F(ErrorStop, ReportSummaryAndEndLine) {
   EXPECT_NE(log.find("               OTHER OPERATIONS           :     10.00 (100.00 % )\n"), std::string::npos);
   EXPECT_EQ(log.substr(log.size() - 35), " KESP: * * * END OF ANALYSIS * * *\n");
   EXPECT_EQ(log.find("AN ERROR HAS BEEN DETECTED"), std::string::npos);
-  const std::string side = read("fort.31");
-  EXPECT_NE(side.find("          SUMMARY OF COMPUTING TIMES :\n          ==========================\n"),
-            std::string::npos);
-  EXPECT_EQ(side.find("END OF ANALYSIS"), std::string::npos);
+  // The summary goes to the log once, and to no side file.
+  const std::string summary = "          SUMMARY OF COMPUTING TIMES :\n          ==========================\n";
+  EXPECT_NE(log.find(summary), std::string::npos);
+  EXPECT_EQ(log.find(summary, log.find(summary) + 1), std::string::npos);
+  EXPECT_FALSE(exists("fort.31"));
 }
 
 TEST_F(ErrorStop, SummaryGroupsAndShares) {

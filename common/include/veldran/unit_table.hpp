@@ -11,7 +11,8 @@
 //
 // A unit reads and writes on one position: writing after a rewind, a backspace or a read
 // first cuts the file there (what follows is lost), as a sequential file does.
-// Open failures throw UnitError naming the unit and the file; record item errors throw
+// Open and write failures throw UnitError naming the unit, the file and the cause (as the
+// system tells it: "No space left on device", "Is a directory"); record item errors throw
 // RecordError (record_file.hpp).
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,8 @@ enum class OpenMode {
 };
 
 enum class CloseAction { as_opened, keep, remove };
+
+class UnitStream;
 
 class Unit {
  public:
@@ -76,6 +79,8 @@ class Unit {
   void flush();
   // True while no write to this unit has failed.
   bool good() const;
+  // Why the first failed write of this unit failed ("" while none has).
+  std::string write_error() const;
 
   // Closes the file: removes it when action says so (as_opened: when temporary).
   // UnitError when buffered data could not be written.
@@ -88,7 +93,7 @@ class Unit {
   FileForm form_;
   bool temporary_;
   std::unique_ptr<char[]> buffer_;
-  std::unique_ptr<std::fstream> file_;
+  std::unique_ptr<UnitStream> file_;
   RecordWriter writer_;
   RecordReader reader_;
   Last last_ = Last::none;
@@ -116,12 +121,22 @@ class UnitTable {
   Unit* find(int unit);  // nullptr when not connected
   // The connected unit; a unit not connected is connected to "fort.N" (open_or_create).
   Unit& at(int unit, FileForm form = FileForm::text);
+  // Makes unit another number of target: find, at and is_open of unit reach target's file,
+  // close of unit leaves it open. A later open of unit ends the alias.
+  void alias(int unit, int target);
   void close(int unit, CloseAction action = CloseAction::as_opened);
   void close_all();
+  // UnitError for the first connected unit whose writes have failed (a full disk), so that
+  // a long run stops when its output is lost rather than at its end.
+  void check_writes() const;
+  // Writes what every unit holds buffered; UnitError for the first that fails.
+  void flush_all();
 
  private:
   std::filesystem::path folder_;
   std::map<int, std::unique_ptr<Unit>> units_;
+  std::map<int, int> aliases_;
+  int resolve(int unit) const;
 };
 
 }  // namespace veldran

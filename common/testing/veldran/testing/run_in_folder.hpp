@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,12 @@
 struct ProgramRun {
   int status = -1;
   std::string console;
+  std::vector<std::string> files;  // run_in: the folder's files after the run, sorted
 };
+
+// Folders no test can make for real: one the program may not write into, one whose disk is
+// full (a small file system filled to its last block, its files the folder's).
+enum class FolderState { read_only, full };
 
 class FolderTest : public ::testing::Test {
  protected:
@@ -61,6 +67,44 @@ class FolderTest : public ::testing::Test {
     s << in.rdbuf();
     r.console = s.str();
     std::filesystem::remove(out);
+    return r;
+  }
+
+  // Runs exe as run() does with the folder in the given state, inside a private mount
+  // namespace (so that even root cannot write); status -2 when the machine gives none, and
+  // the caller should skip.
+  ProgramRun run_in(FolderState state, const std::string& exe, const std::string& args) const {
+    const std::string d = dir_.string();
+    const std::filesystem::path out = dir_.parent_path() / (dir_.filename().string() + ".console");
+    const std::filesystem::path list = dir_.parent_path() / (dir_.filename().string() + ".files");
+    std::string setup;
+    if (state == FolderState::read_only) {
+      setup = "mount --bind \"$D\" \"$D\" && mount -o remount,bind,ro \"$D\" || exit 97; ";
+    } else {
+      setup = "T=$(mktemp -d) && cp -a \"$D\"/. \"$T\"/ && mount -t tmpfs -o size=256k tmpfs \"$D\" && "
+              "cp -a \"$T\"/. \"$D\"/ && rm -rf \"$T\" || exit 97; "
+              "dd if=/dev/zero of=\"$D/.fill\" bs=4096 >/dev/null 2>&1; ";
+    }
+    const std::string script = "D='" + d + "'; " + setup + "cd \"$D\" && '" + exe + "' " + args + " > '" +
+                               out.string() + "' 2>&1; rc=$?; ls -A \"$D\" > '" + list.string() +
+                               "'; exit $rc";
+    std::ofstream(dir_.parent_path() / (dir_.filename().string() + ".sh")) << script << "\n";
+    const std::string cmd = "unshare -rm sh '" + dir_.string() + ".sh' > /dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    std::filesystem::remove(dir_.parent_path() / (dir_.filename().string() + ".sh"));
+    ProgramRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (r.status == 97 || !std::filesystem::exists(list)) r.status = -2;
+    std::ifstream in(out, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    r.console = s.str();
+    std::ifstream names(list);
+    for (std::string name; std::getline(names, name);) {
+      if (name != ".fill") r.files.push_back(name);
+    }
+    std::filesystem::remove(out);
+    std::filesystem::remove(list);
     return r;
   }
 
