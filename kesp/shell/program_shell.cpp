@@ -6,7 +6,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "plane2d/start_v2d.hpp"
+#include "plane2d/driver_v2d.hpp"
 #include "shell/problem_head.hpp"
 #include "solid3d/solid_driver.hpp"
 #include "veldran/fatal_stop.hpp"
@@ -135,7 +135,7 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
     ver3d_(k);
   } else if (type == "MEC2D" || type == "ACOP2D" || type == "VIGAS2D") {
     k.datos.DATOS3[25] = type == "VIGAS2D" ? 3 : 8;
-    start_v2d(k);
+    ver2d_(k);
   } else {
     // The beam classes have no driver yet.
     stop_with_console_line(k, " ERROR : PROBLEM TYPE " + type + " IS NOT AVAILABLE YET", true);
