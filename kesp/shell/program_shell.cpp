@@ -12,7 +12,7 @@
 #include "beam3d/beam_driver.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "plane2d/start_v2d.hpp"
+#include "plane2d/driver_v2d.hpp"
 #include "shell/problem_head.hpp"
 #include "solid3d/solid_driver.hpp"
 #include "veldran/fatal_stop.hpp"
@@ -183,7 +183,7 @@ int run_problem(Kesp& k, const std::vector<std::string>& args) {
     ver3d_(k);
   } else if (type == "MEC2D" || type == "ACOP2D" || type == "VIGAS2D") {
     k.datos.DATOS3[25] = type == "VIGAS2D" ? 3 : 8;
-    start_v2d(k);
+    ver2d_(k);
   } else if (type == "VIGAS3D" || type == "SUBPROG") {
     k.datos.DATOS3[25] = type == "VIGAS3D" ? 3 : 6;
     beam3d_(k);

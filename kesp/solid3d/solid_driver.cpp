@@ -134,8 +134,13 @@ void renumn_v3d_(Kesp& k) {
   } else if (e.KRENU == 1) {
     setcon_v3d_(k);
   }
-  // The node store in working order: dof counts of the nodes that bear each working number
-  // and their running sum.
+  number_node_store(k);
+}
+
+void number_node_store(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  // The dof counts of the nodes that bear each working number, and their running sum.
   std::vector<double> counts(static_cast<std::size_t>(e.NPOIN) + 1, 0.0);
   for (int i = 1; i <= e.NPOIN; ++i) counts[static_cast<std::size_t>(std::abs(m.LPNTN(i)))] = m.VBAS6(1, i);
   double sum = 0.0;
