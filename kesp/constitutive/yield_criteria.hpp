@@ -7,6 +7,12 @@ namespace kesp {
 
 struct Kesp;
 
+// The two plasticity kits: the first serves the laws of explicit corrections, the
+// backward-Euler return and the Lubliner scheme; the second serves the Hinton-Owen scheme,
+// stops through the beam family's error stop and differs from the first in a few hardening
+// and large-strain points.
+enum class PlasticKit { first, second };
+
 // Invariants of a stress vector as the plasticity laws use them.
 struct StressInvariants {
   double smean = 0.0;    // mean stress
