@@ -1094,3 +1094,89 @@ TEST_F(PlasticRun, HintonOwenWithWorkHardeningOnAHexahedron) {
 }
 
 }  // namespace kesp::test::plasticity_test
+
+// ---------------------------------------------------------------------------------------
+// The Lubliner scheme.
+
+#include "constitutive/lubliner.hpp"
+
+namespace kesp::test::plasticity_test {
+
+class Lubliner : public PlasticPoint {
+ protected:
+  void setup(double hk, double eta) {
+    point(2, 3, 3);
+    k_->mat.PROPS(1, 32) = hk;
+    k_->mat.PROPS(1, 34) = eta;
+    k_->mat.VB2_V3D[4] = kSlope;
+  }
+  // One call from the start stress presg with the strain of the iteration stranc, the trial
+  // stress presg + D stranc; the projection vector is the total strain stratc.
+  std::string call(const double* presg, const double* stranc, const double* stratc) {
+    Kesp& k = *k_;
+    double* vb2 = k.mat.VB2_V3D.data();
+    double trial[6];
+    matvec6(d_, stranc, trial, 6);
+    for (int i = 0; i < 6; ++i) trial[i] += presg[i];
+    for (int i = 0; i < 6; ++i) sigma_[i] = trial[i];
+    return stop_of([&] {
+      ecuac_v3d_(k, sigma_, nullptr, stratc, strap_, presg, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14, deepp_, stratc,
+                 stranc, identity_, identity_, rotation_, identity_, identity_, rotation_, 0.0, 0.0);
+    });
+  }
+  double sigma_[6];
+};
+
+TEST_F(Lubliner, ConvergedFirstPassChangesNothing) {
+  // No strain in the iteration and the stress of the start: the measure vanishes on the first
+  // pass, also at a stress-free point (where r would divide by F = 0).
+  for (double scale : {1.0, 0.0}) {
+    SCOPED_TRACE(scale);
+    setup(500.0, 1e-3);
+    double* vb2 = k_->mat.VB2_V3D.data();
+    vb2[0] = 0.01;
+    const double presg[6] = {40 * scale, 10 * scale, 5 * scale, 0, 0, 0};
+    const double stranc[6] = {};
+    const double stratc[6] = {4e-4, -2e-4, 1e-4, 0, 0, 0};
+    double plastic[6] = {1e-4, -0.5e-4, 0, -0.5e-4, 0, 0};
+    for (int i = 0; i < 6; ++i) strap_[i] = plastic[i];
+    vb2[8] = 1.0;
+    const double disid = k_->ent.DISID;
+    ASSERT_EQ(call(presg, stranc, stratc), "");
+    double trial[6];
+    matvec6(d_, stranc, trial, 6);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(sgtot_[i], presg[i] + trial[i]);
+      EXPECT_EQ(strap_[i], plastic[i]);
+      EXPECT_EQ(deepp_[i], 0.0);
+    }
+    EXPECT_EQ(vb2[0], 0.01);
+    EXPECT_EQ(vb2[3], kYield);
+    EXPECT_EQ(vb2[4], kSlope);
+    EXPECT_EQ(vb2[8], 0.0);
+    EXPECT_EQ(k_->ent.DISID, disid);
+  }
+}
+
+TEST_F(Lubliner, PassesAreBounded) {
+  // A loading step whose passes do not bring the measure under the tolerance ends after 300
+  // passes instead of running on.
+  setup(5000.0, 1.0);
+  const double presg[6] = {200, 0, 0, 0, 0, 0};
+  const double stranc[6] = {1e-3, -0.3e-3, 0, -0.3e-3, 0, 0}, stratc[6] = {2e-3, -0.6e-3, 0, -0.6e-3, 0, 0};
+  EXPECT_EQ(call(presg, stranc, stratc), ">>>>  >>>>  DETENIDO EN -ECUAC-");
+}
+
+TEST_F(Lubliner, YieldingPointWithoutEtaStops) {
+  setup(0.0, 0.0);
+  const double presg[6] = {}, stranc[6] = {2e-3, -0.6e-3, 0, -0.6e-3, 0, 0};
+  EXPECT_EQ(call(presg, stranc, stranc), ">>>>  >>>>  DETENIDO EN -ECUAC-");
+  k_.reset();
+  const std::vector<std::string> listing = lines_from("fort.2", "## NO HAY CONVERGENCIA");
+  ASSERT_GE(listing.size(), 3u);
+  const std::vector<std::string> report = lines_from("fort.2", "AN ERROR HAS BEEN DETECTED");
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_EQ(veldran::trim(report[3]), "0.7000E+01     0.3000E+01");
+}
+
+}  // namespace kesp::test::plasticity_test
