@@ -63,10 +63,16 @@ void elrigi_v3d_(Kesp& k, const double* c, double* tangent, const double* aemx, 
       }
     }
   }
-  // ASMTI work AEMX.
+  // ASMTI work AEMX; an isotropic material's ASMTI is the identity, which changes nothing.
+  bool identity = true;
+  for (int i = 0; i < 36 && identity; ++i) identity = asmti[i] == (i % 7 == 0 ? 1.0 : 0.0);
   double left[36], out[36];
-  matmul6(asmti, work, left);
-  matmul6(left, aemx, out);
+  if (identity) {
+    matmul6(work, aemx, out);
+  } else {
+    matmul6(asmti, work, left);
+    matmul6(left, aemx, out);
+  }
   const int ns = e.NSTRE;
   for (int i = 0; i < ns; ++i) {
     for (int j = 0; j < ns; ++j) tangent[i * ns + j] = out[i + j * 6];
