@@ -115,6 +115,15 @@ void check_hardening_curve_v3d(Kesp& k, int material, PlasticKit kit) {
   }
 }
 
+void check_strength_ratio_v3d(Kesp& k, int material) {
+  const double ratio = k.mat.PROPS(material, 20);
+  if (!(ratio > 0.0)) {
+    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA PLVARI",
+             "*** MATERIAL " + std::to_string(material) + ": RELACION DE RESISTENCIAS NO POSITIVA",
+             material, ratio);
+  }
+}
+
 void pleqs1_v3d_(Kesp& k, double& value, double kappa, double& slope, PlasticKit kit) {
   const double s0 = prop_of(k, 7), a = prop_of(k, 9);
   const double n = prop_of(k, 10) / prop_of(k, 20);

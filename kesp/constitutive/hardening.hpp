@@ -63,5 +63,8 @@ double characteristic_length_v3d(const Kesp& k);
 // Refuses, naming the material, a curve that the equivalent plastic strain mode cannot
 // evaluate: a curve type other than 1, 2, 5, or points fewer than two or not increasing.
 void check_hardening_curve_v3d(Kesp& k, int material, PlasticKit kit = PlasticKit::first);
+// Refuses, naming the material, a ratio of compressive to tensile strength (column 20) that is
+// not positive where the hardening divides by it (the energy modes 2 and 4).
+void check_strength_ratio_v3d(Kesp& k, int material);
 
 }  // namespace kesp

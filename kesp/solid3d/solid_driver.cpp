@@ -99,6 +99,7 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
     const int hardening = m.NHARD(n);
     const bool dissipation = hardening == 1 || hardening == 2 || (hardening == 4 && code != 2);
     if (built && code != 3 && !dissipation) check_hardening_curve_v3d(k, n);
+    if (built && code != 3 && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }
   for (int ic = 1; ic <= e.NMATC; ++ic) {
     if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {

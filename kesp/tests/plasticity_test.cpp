@@ -728,19 +728,24 @@ TEST_F(PlasticRun, SnapBackLimitDoesNotDependOnUnits) {
 TEST_F(PlasticRun, CurvesRefusedWhenTheModelIsRead) {
   struct Case {
     const char* name;
-    std::string props, points, mensa;
+    std::string codes, props, points, mensa;
   };
+  const std::string energy = "200000.0 0.3 0 0 0 0 250.0 1 0 0 0 0 1.0 1 0 0 0 0 1.0 0 0 0 0 0 0 0 0 0 0";
   const std::vector<Case> cases = {
-      {"curve type 4", "200000.0 0.3 0 0 0 0 250.0 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "",
+      {"curve type 4", "2 2 1 2 3 1", "200000.0 0.3 0 0 0 0 250.0 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "",
        "*** MATERIAL 1: TIPO DE CURVA 4 NO DEFINIDO"},
-      {"one point", points_props("1"), "0 250\n", "*** MATERIAL 1: CURVA CON MENOS DE DOS PUNTOS"},
-      {"equal abscissae", points_props("3"), "0 250\n0.1 260\n0.1 270\n",
+      {"one point", "2 2 1 2 3 1", points_props("1"), "0 250\n", "*** MATERIAL 1: CURVA CON MENOS DE DOS PUNTOS"},
+      {"equal abscissae", "2 2 8 2 3 1", points_props("3"), "0 250\n0.1 260\n0.1 270\n",
        "*** MATERIAL 1: ABSCISAS DE LA CURVA NO CRECIENTES EN EL PUNTO 3"},
+      {"energy mode without a strength ratio", "2 2 1 2 2 1", energy, "",
+       "*** MATERIAL 1: RELACION DE RESISTENCIAS NO POSITIVA"},
+      {"mode 4 without a strength ratio", "2 2 9 2 4 1", energy, "",
+       "*** MATERIAL 1: RELACION DE RESISTENCIAS NO POSITIVA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Model m = Block().model();
-    m.materials = plastic_material("2 2 1 2 3 1", c.props, c.points);
+    m.materials = plastic_material(c.codes, c.props, c.points);
     m.load_cases = kCaseWithoutCards;
     EXPECT_EQ(run_model(m.text()), "STOP:   >>>> DETENIDO EN LA RUTINA PLVARI");
     EXPECT_EQ(veldran::trim_right(k_->ent.MENSA), c.mensa);
