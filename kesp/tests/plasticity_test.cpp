@@ -1061,6 +1061,18 @@ TEST_F(HintonOwen, StepFromTheSurfaceIsCutByItsExcess) {
   EXPECT_EQ(f0, kYield);  // scaled from above
 }
 
+TEST_F(HintonOwen, ZeroPlasticDenominatorStops) {
+  // A softening of -3G would take its sub-increments with an infinite multiplier.
+  const double g = kE / (2 * (1 + kNu));
+  point(2, 2, 3);
+  points({{0.0, kYield}, {1.0, kYield - 3 * g}});
+  const double presg[6] = {}, dsigma[6] = {400, 0, 0, 0, 0, 0};
+  double f0 = 0.0;
+  EXPECT_EQ(stop_of([&] { step(presg, dsigma, f0); }), ">>>>  >>>>  DETENIDO EN -ECUAB-");
+  k_.reset();
+  EXPECT_FALSE(lines_from("fort.2", "## NO HAY CONVERGENCIA").empty());
+}
+
 TEST_F(HintonOwen, VanishingThresholdEndsTheCall) {
   // A fully softened curve: 8 H / 1e-11 asks for more parts than there are; at most 1000.
   point(2, 2, 3);
