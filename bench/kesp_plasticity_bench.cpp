@@ -1,8 +1,8 @@
 // One integration point of a Mises material (hardening by points) per call: explicit
 // corrections (model code 1) in an elastic step, a plastic step without the tangent (NALGO 1)
 // and a plastic step that forms the tangent (NALGO 2); the backward-Euler return (code 8) with
-// the continuum (NMATX 1) and the algorithmic tangent (NMATX 2). The allocations of the timed
-// calls are counted; there must be none.
+// the continuum (NMATX 1) and the algorithmic tangent (NMATX 2); the Hinton-Owen
+// sub-increments (code 2). The allocations of the timed calls are counted; there must be none.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "shell/kesp.hpp"
 
@@ -98,6 +99,11 @@ struct MisesPoint {
     if (code == 1) {
       kesp::ecuaa_v3d_(*k, trial, stresc, strat, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp,
                        identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    } else if (code == 2) {
+      double f0 = 0.0;
+      const double presg[6] = {};
+      kesp::ecuab_v3d_(*k, trial, stresc, strat, strap, presg, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, f0, deepp,
+                       identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
     } else {
       kesp::ecuad_v3d_(*k, trial, stresc, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
                        identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
@@ -125,11 +131,13 @@ void BM_MisesPointPlasticTangent(benchmark::State& state) { run_point(state, 2, 
 
 void BM_MisesPointBackwardEulerContinuum(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 1); }
 void BM_MisesPointBackwardEulerAlgorithmic(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 2); }
+void BM_MisesPointHintonOwen(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 2, 1); }
 
 BENCHMARK(BM_MisesPointElastic);
 BENCHMARK(BM_MisesPointPlastic);
 BENCHMARK(BM_MisesPointPlasticTangent);
 BENCHMARK(BM_MisesPointBackwardEulerContinuum);
 BENCHMARK(BM_MisesPointBackwardEulerAlgorithmic);
+BENCHMARK(BM_MisesPointHintonOwen);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "constitutive/second_kit.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "output/principal.hpp"
 #include "shell/error_stops.hpp"
@@ -28,25 +29,27 @@ double prop_of(const Kesp& k, int column) { return k.mat.PROPS(k.ent.KPROP, colu
 }
 
 // Stops when the element's length reaches the snap-back limit 2 E Gc / sigmac^2.
-void check_snap_back(Kesp& k, double lc, const char* message) {
+void check_snap_back(Kesp& k, double lc, const char* message, PlasticKit kit) {
   const double sc = prop_of(k, 7);
   const double limit = 2.0 * prop_of(k, 1) * prop_of(k, 19) / (sc * sc);
-  if (lc >= limit) stop_v3d(k, message, "", lc, limit);
+  if (lc >= limit) stop_plastic_kit(k, kit, message, "", lc, limit);
 }
 
-[[noreturn]] void stop_hardening_law(Kesp& k, const char* routine, const char* second) {
-  stop_v3d(k, routine, second, k.ent.IELEM, k.ent.KGASP);
+[[noreturn]] void stop_hardening_law(Kesp& k, const char* routine, const char* second, PlasticKit kit) {
+  stop_plastic_kit(k, kit, routine, second, k.ent.IELEM, k.ent.KGASP);
 }
 
 constexpr const char* kExponent = "*** EXPONENTE Q DEBE SER MAYOR A CERO";
 constexpr const char* kAutomatic = "LA PENDIENTE DEBE SER CALCULADA AUTOMATICAMENTE";
 
 // The curve by points of the material: value and slope at kappa, ends held.
-void points_curve(Kesp& k, double kappa, double& value, double& slope) {
+void points_curve(Kesp& k, double kappa, double& value, double& slope, PlasticKit kit) {
   const MATRICES& m = k.mat;
   const int mat = k.ent.KPROP;
   const int n = static_cast<int>(m.PROPS(mat, 9));
-  if (n < 2 || !m.XEPS.allocated() || static_cast<std::size_t>(n) > m.XEPS.extent(2)) check_hardening_curve_v3d(k, mat);
+  if (n < 2 || !m.XEPS.allocated() || static_cast<std::size_t>(n) > m.XEPS.extent(2)) {
+    check_hardening_curve_v3d(k, mat, kit);
+  }
   if (kappa < m.XEPS(mat, 1)) {
     value = m.YSIG(mat, 1);
     slope = 0.0;
@@ -65,10 +68,17 @@ void points_curve(Kesp& k, double kappa, double& value, double& slope) {
       return;
     }
   }
-  check_hardening_curve_v3d(k, mat);  // abscissae that do not increase
+  check_hardening_curve_v3d(k, mat, kit);  // abscissae that do not increase
 }
 
 }  // namespace
+
+void stop_plastic_kit(Kesp& k, PlasticKit kit, std::string_view cpara, std::string_view mensa, double a, double b) {
+  if (kit == PlasticKit::first) stop_v3d(k, cpara, mensa, a, b);
+  k.ent.CPARA = message_text(cpara);
+  if (!mensa.empty()) write_mensa(k, mensa);
+  runend_b3d_(k, a, b);
+}
 
 double characteristic_length_point_v3d(const Kesp& k, double volume) {
   const ENTEROS& e = k.ent;
@@ -84,28 +94,37 @@ double characteristic_length_v3d(const Kesp& k) {
   return given != 0.0 ? given : std::sqrt(e.TVOLU * e.DFGRAD);
 }
 
-void check_hardening_curve_v3d(Kesp& k, int material) {
+void check_hardening_curve_v3d(Kesp& k, int material, PlasticKit kit) {
   const MATRICES& m = k.mat;
   const int type = static_cast<int>(m.PROPS(material, 8));
   const std::string name = "*** MATERIAL " + std::to_string(material) + ": ";
   if (type != 1 && type != 2 && type != 5) {
-    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA PLVARI",
+    stop_plastic_kit(k, kit, "  >>>> DETENIDO EN LA RUTINA PLVARI",
              name + "TIPO DE CURVA " + std::to_string(type) + " NO DEFINIDO", material, type);
   }
   if (type != 5) return;
   const int n = static_cast<int>(m.PROPS(material, 9));
   if (n < 2 || !m.XEPS.allocated() || static_cast<std::size_t>(n) > m.XEPS.extent(2)) {
-    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA PLVARI", name + "CURVA CON MENOS DE DOS PUNTOS", material, n);
+    stop_plastic_kit(k, kit, "  >>>> DETENIDO EN LA RUTINA PLVARI", name + "CURVA CON MENOS DE DOS PUNTOS", material, n);
   }
   for (int j = 1; j < n; ++j) {
     if (!(m.XEPS(material, j + 1) > m.XEPS(material, j))) {
-      stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA PLVARI",
+      stop_plastic_kit(k, kit, "  >>>> DETENIDO EN LA RUTINA PLVARI",
                name + "ABSCISAS DE LA CURVA NO CRECIENTES EN EL PUNTO " + std::to_string(j + 1), material, j + 1);
     }
   }
 }
 
-void pleqs1_v3d_(Kesp& k, double& value, double kappa, double& slope) {
+void check_strength_ratio_v3d(Kesp& k, int material) {
+  const double ratio = k.mat.PROPS(material, 20);
+  if (!(ratio > 0.0)) {
+    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA PLVARI",
+             "*** MATERIAL " + std::to_string(material) + ": RELACION DE RESISTENCIAS NO POSITIVA",
+             material, ratio);
+  }
+}
+
+void pleqs1_v3d_(Kesp& k, double& value, double kappa, double& slope, PlasticKit kit) {
   const double s0 = prop_of(k, 7), a = prop_of(k, 9);
   const double n = prop_of(k, 10) / prop_of(k, 20);
   if (prop_of(k, 12) != 0.0) {
@@ -117,13 +136,13 @@ void pleqs1_v3d_(Kesp& k, double& value, double kappa, double& slope) {
     value = s0;
     return;
   }
-  if (n == 0.0 || !std::isfinite(n)) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS1", kExponent);
+  if (n == 0.0 || !std::isfinite(n)) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS1", kExponent, kit);
   value = slope * std::pow(a * kappa, n) + s0;
   if (value / s0 < 0.019999999552965164) value = 0.019999999552965164 * s0;
 }
 
-void pleqs2_v3d_(Kesp& k, double& value, double kappa, double& slope) {
-  if (prop_of(k, 12) != 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS2", kAutomatic);
+void pleqs2_v3d_(Kesp& k, double& value, double kappa, double& slope, PlasticKit kit) {
+  if (prop_of(k, 12) != 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS2", kAutomatic, kit);
   const double s0 = prop_of(k, 7);
   const double g = prop_of(k, 13) / characteristic_length_v3d(k);
   const double x = std::exp(-s0 * kappa / g);
@@ -132,14 +151,15 @@ void pleqs2_v3d_(Kesp& k, double& value, double kappa, double& slope) {
 }
 
 void pleqs1_e_v3d_(Kesp& k, double kappa, double& slope, double& value, double s0, double q, double g,
-                   double sw, double given) {
+                   double sw, double given, PlasticKit kit) {
   slope = sw == 0.0 ? -s0 * s0 / (2.0 * g / characteristic_length_v3d(k)) : given;
-  if (q == 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS1_E", kExponent);
+  if (q == 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS1_E", kExponent, kit);
   value = slope * std::pow(kappa, q) + s0;
 }
 
-void pleqs2_e_v3d_(Kesp& k, double kappa, double& slope, double& value, double s0, double g, double sw) {
-  if (sw != 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS2_E", kAutomatic);
+void pleqs2_e_v3d_(Kesp& k, double kappa, double& slope, double& value, double s0, double g, double sw,
+                   PlasticKit kit) {
+  if (sw != 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS2_E", kAutomatic, kit);
   const double gn = g / characteristic_length_v3d(k);
   const double x = std::exp(-s0 * kappa / gn);
   value = s0 * x;
@@ -147,14 +167,14 @@ void pleqs2_e_v3d_(Kesp& k, double kappa, double& slope, double& value, double s
 }
 
 void pleqs3_e_v3d_(Kesp& k, double kappa, double& slope, double& value, double s0, double g, double sw,
-                   double kp, double sp) {
+                   double kp, double sp, PlasticKit kit) {
   if (kappa < 2.0 * kp) {
     const double e = (s0 - sp) / (kp * kp);
     value = s0 + e * (kappa * kappa - 2.0 * kp * kappa);
     slope = 2.0 * e * (kappa - kp);
     return;
   }
-  if (sw != 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS3_E", kAutomatic);
+  if (sw != 0.0) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS3_E", kAutomatic, kit);
   const double gp = (g - (2.0 * s0 + 4.0 * sp) * kp / 3.0) / characteristic_length_v3d(k);
   const double u = s0 / gp;
   const double x = std::exp(-u * (kappa - 2.0 * kp));
@@ -163,7 +183,7 @@ void pleqs3_e_v3d_(Kesp& k, double kappa, double& slope, double& value, double s
 }
 
 void pleqf4_v3d_(Kesp& k, double kappa, double& slope, double& value, double s0, double& given, double sw,
-                 double g) {
+                 double g, PlasticKit kit) {
   if (!(kappa <= 1.0 && g > 0.0)) {
     value = 1.0e-11;
     slope = 0.0;
@@ -172,7 +192,7 @@ void pleqf4_v3d_(Kesp& k, double kappa, double& slope, double& value, double s0,
   const double s = -s0 * s0 / (2.0 * g);
   double used = s;
   if (sw != 0.0) {
-    if (given < s) stop_v3d(k, " >>>>  ERROR !!! -- pend. impuesta debe ser > ", "", s, given);
+    if (given < s) stop_plastic_kit(k, kit, " >>>>  ERROR !!! -- pend. impuesta debe ser > ", "", s, given);
     used = given;
   } else {
     given = s;
@@ -181,9 +201,11 @@ void pleqf4_v3d_(Kesp& k, double kappa, double& slope, double& value, double s0,
   slope = used * g / value;
 }
 
-void pleqf2_v3d_(double kappa, double& slope, double& value, double s0, double a, double b) {
+namespace {
+
+void lubliner_exponential(double kappa, double& slope, double& value, double s0, double a, double b, double beyond) {
   if (kappa > 1.0) {
-    value = -1.0e-11;
+    value = beyond;
     slope = 0.0;
     return;
   }
@@ -193,6 +215,16 @@ void pleqf2_v3d_(double kappa, double& slope, double& value, double s0, double a
   const double e = (1.0 - z) * (1.0 - z) + (3.0 - z) * (1.0 + z) * kappa * m;
   value = (2.0 * std::sqrt(e) - e) * a;
   slope = a * (1.0 / std::sqrt(e) - 1.0) * (3.0 - z) * (1.0 + z) * m * (1.0 - kappa * std::log(kk));
+}
+
+}  // namespace
+
+void pleqf2_v3d_(double kappa, double& slope, double& value, double s0, double a, double b) {
+  lubliner_exponential(kappa, slope, value, s0, a, b, -1.0e-11);
+}
+
+void pleqf2_b3d_(double kappa, double& slope, double& value, double s0, double a, double b) {
+  lubliner_exponential(kappa, slope, value, s0, a, b, -10.1);
 }
 
 void pleqf3_v3d_(double kappa, double& slope, double& value, double s0, double b, double kp) {
@@ -212,10 +244,10 @@ void pleqf3_v3d_(double kappa, double& slope, double& value, double s0, double b
 }
 
 void plcapa_e_v3d_(Kesp& k, double r, double r1, double st, double sc, double& dkappa, double& gt, double& gc,
-                   double f) {
+                   double f, PlasticKit kit) {
   dkappa = 0.0;
   const double lc = characteristic_length_v3d(k);
-  check_snap_back(k, lc, "  >>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE");
+  check_snap_back(k, lc, "  >>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE", kit);
   const double ratio = prop_of(k, 20);
   if (f != 0.0) {
     gt = ratio * st / std::fabs(f);
@@ -237,7 +269,8 @@ void plcapa_e_v3d_(Kesp& k, double r, double r1, double st, double sc, double& d
 
 void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const double* dstrp, double& kappa,
                  double& sy, const double* vectg, double& phi, double& psi, double& dfdsy, double& dfdphi,
-                 double f, int update, double kappa0, const double* vectg1) {
+                 double f, int update, double kappa0, const double* vectg1, PlasticKit kit) {
+  const bool second = kit == PlasticKit::second;
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
   const int mat = e.KPROP;
@@ -247,7 +280,8 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
   double hcapa[6] = {};
   double value = 0.0, slope = 0.0;
 
-  if (mode != 1 && mode != 2 && mode != 4) {
+  const bool dissipation = mode == 1 || mode == 2 || (mode == 4 && !second);
+  if (!dissipation) {
     // Equivalent plastic strain.
     if (f != 0.0) {
       for (int i = 0; i < n; ++i) hcapa[i] = sigma[i] / (f * scale);
@@ -259,13 +293,13 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
     kappa = (law == 8 || law == 10 || law == 12 || law == 13) ? kappa0 + dk : kappa + dk;
     const int type = static_cast<int>(m.PROPS(mat, 8));
     if (type == 1) {
-      pleqs1_v3d_(k, value, kappa, slope);
+      pleqs1_v3d_(k, value, kappa, slope, kit);
     } else if (type == 2) {
-      pleqs2_v3d_(k, value, kappa, slope);
+      pleqs2_v3d_(k, value, kappa, slope, kit);
     } else if (type == 5) {
-      points_curve(k, kappa, value, slope);
+      points_curve(k, kappa, value, slope, kit);
     } else {
-      check_hardening_curve_v3d(k, mat);
+      check_hardening_curve_v3d(k, mat, kit);
     }
     dfdphi = 0.0;
     dfdsy = -1.0;
@@ -278,7 +312,11 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
 
   // Plastic dissipation: the tension share r of the principal stresses.
   double pr[4];
-  prinsi_v3d_(k, sigma, pr);
+  if (second) {
+    prinsi_b3d_(k, sigma, pr);
+  } else {
+    prinsi_v3d_(k, sigma, pr);
+  }
   double sum = 0.0, st = 0.0, sc = 0.0;
   for (int i = 0; i < 3; ++i) {
     const double a = std::fabs(pr[i]);
@@ -291,10 +329,15 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
   const double ratio = m.PROPS(mat, 20);
   double ge[2] = {0.0, 0.0};
   if (mode == 1 || mode == 4) {
-    const double lc = mode == 1 ? characteristic_length_point_v3d(k, volume) : characteristic_length_v3d(k);
+    const bool point_length = mode == 1 && !second;
+    const double lc = point_length ? characteristic_length_point_v3d(k, volume) : characteristic_length_v3d(k);
     ge[0] = m.PROPS(mat, 13) / lc;
     ge[1] = m.PROPS(mat, 19) / lc;
-    check_snap_back(k, lc, "  >>>> LONG. CARACTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE");
+    if (second && f != 0.0) {
+      ge[0] = ge[0] * ratio * st / std::fabs(f);
+      ge[1] = ge[1] * sc / std::fabs(f);
+    }
+    check_snap_back(k, lc, "  >>>> LONG. CARACTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE", kit);
     double w = 0.0;
     if (mode == 1) {
       if (ge[0] > kGuardEnergy) w = r / ge[0];
@@ -307,7 +350,7 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
     for (int i = 0; i < n; ++i) hcapa[i] = sigma[i] * w;
   } else {
     double dk0 = 0.0;
-    plcapa_e_v3d_(k, r, r1, st, sc, dk0, ge[0], ge[1], f);
+    plcapa_e_v3d_(k, r, r1, st, sc, dk0, ge[0], ge[1], f, kit);
     if (f != 0.0) {
       for (int i = 0; i < n; ++i) hcapa[i] = sigma[i] * e.CONSTA / (f * scale);
     }
@@ -329,13 +372,13 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
       double& d = c == 0 ? st1 : sc1;
       switch (static_cast<int>(p(0))) {
         case 1:
-          pleqs1_e_v3d_(k, kappa, d, v, s0, p(2), p(5), p(4), p(3));
+          pleqs1_e_v3d_(k, kappa, d, v, s0, p(2), p(5), p(4), p(3), kit);
           break;
         case 2:
-          pleqs2_e_v3d_(k, kappa, d, v, s0, p(5), p(4));
+          pleqs2_e_v3d_(k, kappa, d, v, s0, p(5), p(4), kit);
           break;
         case 3:
-          pleqs3_e_v3d_(k, kappa, d, v, s0, p(5), p(4), p(1), p(2));
+          pleqs3_e_v3d_(k, kappa, d, v, s0, p(5), p(4), p(1), p(2), kit);
           break;
         default:
           stop_curve_type(k, "STOP IN SUBROUTINE :  PLCURV_E_V3D", "NINDI : ---------------", p(0));
@@ -358,7 +401,7 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
     switch (static_cast<int>(p(0))) {
       case 1: {
         double given = p(3);
-        pleqf4_v3d_(k, kappa, d, v, s0, given, p(4), ge[c]);
+        pleqf4_v3d_(k, kappa, d, v, s0, given, p(4), ge[c], kit);
         break;
       }
       case 2:
@@ -366,12 +409,16 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
           v = (1.0 - kappa) * s0;
           d = -s0;
         } else {
-          v = 1.0e-11;
+          v = second ? -9.9 : 1.0e-11;
           d = 0.0;
         }
         break;
       case 3:
-        pleqf2_v3d_(kappa, d, v, s0, p(2), p(1));
+        if (second) {
+          pleqf2_b3d_(kappa, d, v, s0, p(2), p(1));
+        } else {
+          pleqf2_v3d_(kappa, d, v, s0, p(2), p(1));
+        }
         break;
       case 4:
         pleqf3_v3d_(kappa, d, v, s0, p(2), p(1));
@@ -389,6 +436,17 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
   if (m.PROPS(mat, 22) == 1.0) plansi_v3d_(k, psi, phi);
   const double rate = -(dfdsy * dsy + dfdphi * dphi);
   h = ev != 0.0 ? rate * ev : rate;
+}
+
+}  // namespace kesp
+
+namespace kesp {
+
+void plvari_b3d_(Kesp& k, double& h, double volume, const double* sigma, const double* dstrp, double& kappa,
+                 double& sy, const double* vectg, double& phi, double& psi, double& dfdsy, double& dfdphi,
+                 double f, int update, double kappa0, const double* vectg1) {
+  plvari_v3d_(k, h, volume, sigma, dstrp, kappa, sy, vectg, phi, psi, dfdsy, dfdphi, f, update, kappa0, vectg1,
+              PlasticKit::second);
 }
 
 }  // namespace kesp

@@ -2,7 +2,9 @@
 #include "constitutive/law_dispatch.hpp"
 
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
+#include "constitutive/lubliner.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/error_stops.hpp"
@@ -107,6 +109,12 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   } else if (law == 1) {
     ecuaa_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
                p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.f, p.n1, p.n2);
+  } else if (law == 2) {
+    ecuab_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
+               *p.second, p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.f, p.n1, p.n2);
+  } else if (law == 3) {
+    ecuac_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
+               p.deepp, p.stratc, p.stranc, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.f, p.n1, p.n2);
   } else if (law == 8 || law == 10) {
     auto backward = law == 8 ? ecuad_v3d_ : ecuaf_v3d_;
     backward(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent, p.deepp, p.aemx,

@@ -42,7 +42,7 @@ struct LawPoint {
 // large strains), runs the law of NTINT(KPROP) on the component's converged layer record and
 // stores the updated record as the current one. Elastic (code 0) and codes without a law
 // keep the trial stress; codes 1, 9 and 14 run the laws of explicit corrections, 8 and 10 the backward-Euler
-// return; the other
+// return, 2 the Hinton-Owen sub-increments, 3 the Lubliner scheme; the other
 // laws are refused at input until they exist.
 void modulp_v3d_(Kesp& k, LawPoint& p);
 

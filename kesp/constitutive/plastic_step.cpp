@@ -55,7 +55,8 @@ double norm6(const double* v, int n) {
 
 void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, double volume, PlasticStep& ps,
                  const double* dstrp, int flow, int update, const double* aemx, const double* asmt,
-                 const double* rmatx, double kappa0, const double* f, double n1, double n2) {
+                 const double* rmatx, double kappa0, const double* f, double n1, double n2, PlasticKit kit) {
+  const bool second = kit == PlasticKit::second;
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
   const int mat = e.KPROP;
@@ -79,7 +80,7 @@ void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, d
     const double strength = col(7);
     strfat_v3d_(k, state[3], ps.yield, strength, inv.smean);
   }
-  if (static_cast<int>(col(66)) != 0 && e.ICOUP == 2) mattemp1_v3d_(k, n1, n2, 7);
+  if (!second && static_cast<int>(col(66)) != 0 && e.ICOUP == 2) mattemp1_v3d_(k, n1, n2, 7);
   ps.yield /= e.FREDUC;
   const double scale = m.VB2_V3D[10];
   if (scale < 1.0) ps.yield /= scale;
@@ -115,7 +116,7 @@ void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, d
     invert3d_(k, 3, r, rinv, aux);
     pfb_str_v3d_(k, ps.vectg, rinv, 3);
   }
-  const bool large = e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= 6;
+  const bool large = e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= (second ? 5 : 6);
   double finv[9];
   if (large) {
     double fc[9], aux[9];
@@ -138,7 +139,7 @@ void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, d
   double vectg1[6];
   for (int i = 0; i < 6; ++i) vectg1[i] = ps.vectg[i];
   plvari_v3d_(k, state[4], volume, sigma, dstrp, state[0], state[3], ps.vectg, state[1], state[2], ps.dfdsy,
-              ps.dfdphi, ps.yield, update, kappa0, vectg1);
+              ps.dfdphi, ps.yield, update, kappa0, vectg1, kit);
   state[11] = state[3] * e.FREDUC;
 
   // D vectf and the plastic denominator.
@@ -152,6 +153,17 @@ void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, d
   const double den = hs + gdg;
   ps.denominator = std::fabs(den) <= 1.0e-12 * (std::fabs(hs) + std::fabs(gdg)) ? 0.0 : den;
   ps.abeta = 1.0 / ps.denominator;
+}
+
+}  // namespace kesp
+
+namespace kesp {
+
+void modaux_b3d_(Kesp& k, const double* sigma, double* state, const double* d, double volume, PlasticStep& ps,
+                 const double* dstrp, int flow, int update, const double* aemx, const double* asmt,
+                 const double* rmatx, double kappa0, const double* f) {
+  modaux_v3d_(k, sigma, state, d, volume, ps, dstrp, flow, update, aemx, asmt, rmatx, kappa0, f, 0.0, 0.0,
+              PlasticKit::second);
 }
 
 }  // namespace kesp

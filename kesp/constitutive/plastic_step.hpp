@@ -31,7 +31,13 @@ struct PlasticStep {
 // natural coordinates of the point.
 void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, double volume, PlasticStep& ps,
                  const double* dstrp, int flow, int update, const double* aemx, const double* asmt,
-                 const double* rmatx, double kappa0, const double* f, double n1, double n2);
+                 const double* rmatx, double kappa0, const double* f, double n1, double n2,
+                 PlasticKit kit = PlasticKit::first);
+// The second kit's: no temperature factor, the flow of the potential carried to the current
+// configuration only for the plane types, and the second kit's hardening.
+void modaux_b3d_(Kesp& k, const double* sigma, double* state, const double* d, double volume, PlasticStep& ps,
+                 const double* dstrp, int flow, int update, const double* aemx, const double* asmt,
+                 const double* rmatx, double kappa0, const double* f);
 
 // The plastic denominator can be inverted: not 0 and finite.
 inline bool plastic_denominator_usable(const PlasticStep& ps) {

@@ -63,10 +63,16 @@ void elrigi_v3d_(Kesp& k, const double* c, double* tangent, const double* aemx, 
       }
     }
   }
-  // ASMTI work AEMX.
+  // ASMTI work AEMX; an isotropic material's ASMTI is the identity, which changes nothing.
+  bool identity = true;
+  for (int i = 0; i < 36 && identity; ++i) identity = asmti[i] == (i % 7 == 0 ? 1.0 : 0.0);
   double left[36], out[36];
-  matmul6(asmti, work, left);
-  matmul6(left, aemx, out);
+  if (identity) {
+    matmul6(work, aemx, out);
+  } else {
+    matmul6(asmti, work, left);
+    matmul6(left, aemx, out);
+  }
   const int ns = e.NSTRE;
   for (int i = 0; i < ns; ++i) {
     for (int j = 0; j < ns; ++j) tangent[i * ns + j] = out[i + j * 6];
@@ -76,7 +82,8 @@ void elrigi_v3d_(Kesp& k, const double* c, double* tangent, const double* aemx, 
 void plrigi_v3d_(Kesp& k, double h, const double* vectg, const double* vectf, const double* dvect,
                  const double* d, double* tangent, const double* state, double* dplas, const double* aemx,
                  const double* asmt, const double* aemxi, const double* asmti, const double* strat,
-                 const double* strap, const double* f) {
+                 const double* strap, const double* f, PlasticKit kit) {
+  const bool second = kit == PlasticKit::second;
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
   const int ns = e.NSTRE;
@@ -90,11 +97,15 @@ void plrigi_v3d_(Kesp& k, double h, const double* vectg, const double* vectf, co
     if (e.NTYPE == 3) dgvec[3] = 0.0;
   }
   double base[36], column[6] = {};
-  if (e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= 6 && e.NCONST == 2) {
+  if (e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= (second ? 5 : 6) && e.NCONST == 2) {
     double de[6];
     for (int i = 0; i < e.NSTR1; ++i) de[i] = strat[i] - strap[i];
     for (int i = e.NSTR1; i < 6; ++i) de[i] = 0.0;
-    plrigil_v3d_(k, base, de);
+    if (second) {
+      plrigil_b3d_(k, base, de);
+    } else {
+      plrigil_v3d_(k, base, de);
+    }
     for (int i = 0; i < 36; ++i) base[i] += d[i];
     matvec6(base, vectf, column, ns);
   } else {
@@ -109,6 +120,45 @@ void plrigi_v3d_(Kesp& k, double h, const double* vectg, const double* vectf, co
     }
   }
   if (e.NTYPE >= 3 && e.NTYPE <= 6) elrigi_v3d_(k, auxi, tangent, aemx, asmt, aemxi, asmti, nullptr, f);
+}
+
+}  // namespace kesp
+
+namespace kesp {
+
+void plrigi_b3d_(Kesp& k, double h, const double* vectg, const double* vectf, const double* dvect,
+                 const double* d, double* tangent, const double* state, double* dplas, const double* aemx,
+                 const double* asmt, const double* aemxi, const double* asmti, const double* strat,
+                 const double* strap, const double* f) {
+  plrigi_v3d_(k, h, vectg, vectf, dvect, d, tangent, state, dplas, aemx, asmt, aemxi, asmti, strat, strap, f,
+              PlasticKit::second);
+}
+
+void plrigil_b3d_(const Kesp& k, double* correction, const double* de) {
+  const int mat = k.ent.KPROP;
+  const double e1 = k.mat.PROPS(mat, 1), e2 = k.mat.PROPS(mat, 37);
+  const double young = e1 > e2 ? e1 : e2, nu = k.mat.PROPS(mat, 2);
+  const double g = young / (2.0 * (1.0 + nu));
+  const double lambda = young * nu / ((1.0 + nu) * (1.0 - 2.0 * nu));
+  const double d1 = de[0], d2 = de[1], d3 = de[2], d4 = de[3];
+  const double trace = d1 + d2 + d4;
+  for (int i = 0; i < 36; ++i) correction[i] = 0.0;
+  auto c = [correction](int i, int j) -> double& { return correction[(i - 1) + (j - 1) * 6]; };
+  c(1, 1) = -8.0 * g * d1 - 2.0 * lambda * d1 - 2.0 * lambda * trace;
+  c(2, 2) = -8.0 * g * d2 - 2.0 * lambda * d2 - 2.0 * lambda * trace;
+  c(4, 4) = -8.0 * g * d4 - 2.0 * lambda * d4 - 2.0 * lambda * trace;
+  c(3, 3) = -2.0 * g * (d1 + d2) - lambda * trace;
+  c(3, 1) = c(3, 2) = -2.0 * g * d3;
+  c(1, 3) = c(2, 3) = -2.0 * g * d3 - lambda * d3;
+  c(4, 3) = -lambda * d3;
+  c(2, 1) = c(4, 1) = -2.0 * lambda * d1;
+  c(1, 2) = c(4, 2) = -2.0 * lambda * d2;
+  c(1, 4) = c(2, 4) = -2.0 * lambda * d4;
+}
+
+void elrigi_b3d_(Kesp& k, const double* c, double* tangent, const double* aemx, const double* asmt,
+                 const double* aemxi, const double* asmti, double* flag, const double* f) {
+  elrigi_v3d_(k, c, tangent, aemx, asmt, aemxi, asmti, flag, f);
 }
 
 }  // namespace kesp

@@ -35,15 +35,18 @@ MohrCoulombTerms mohr_coulomb_terms(double phi, double ratio) {
 }  // namespace
 
 void stress_invariants_v3d(const Kesp& k, const double* sigma, StressInvariants& inv) {
-  const ENTEROS& e = k.ent;
-  const int n = e.NSTR1;
-  const bool solid = e.NTYPE == 6;
+  const int n = k.ent.NSTR1;
   inv.smean = (sigma[0] + sigma[1] + sigma[3]) / 3.0;
   for (int i = 0; i < n; ++i) inv.devia[i] = sigma[i];
   for (int i = n; i < 6; ++i) inv.devia[i] = 0.0;
   inv.devia[0] -= inv.smean;
   inv.devia[1] -= inv.smean;
   inv.devia[3] -= inv.smean;
+  deviator_invariants_v3d(k, inv);
+}
+
+void deviator_invariants_v3d(const Kesp& k, StressInvariants& inv) {
+  const bool solid = k.ent.NTYPE == 6;
   const double* s = inv.devia;
   inv.varj2 = s[2] * s[2] + (s[0] * s[0] + s[1] * s[1] + s[3] * s[3]) * 0.5;
   if (solid) {

@@ -7,6 +7,12 @@ namespace kesp {
 
 struct Kesp;
 
+// The two plasticity kits: the first serves the laws of explicit corrections, the
+// backward-Euler return and the Lubliner scheme; the second serves the Hinton-Owen scheme,
+// stops through the beam family's error stop and differs from the first in a few hardening
+// and large-strain points.
+enum class PlasticKit { first, second };
+
 // Invariants of a stress vector as the plasticity laws use them.
 struct StressInvariants {
   double smean = 0.0;    // mean stress
@@ -20,6 +26,8 @@ struct StressInvariants {
 
 // Mean stress, deviator, J2, J3 and the Lode angle of the NSTR1 components of sigma.
 void stress_invariants_v3d(const Kesp& k, const double* sigma, StressInvariants& inv);
+// J2, J3, sqrt(J2) and the Lode angle of the deviator inv.devia as it stands.
+void deviator_invariants_v3d(const Kesp& k, StressInvariants& inv);
 
 // Largest principal stress from the invariants: sm + 2/sqrt(3) sqrt(J2) sin(theta + 2 pi/3).
 double largest_principal_v3d(const StressInvariants& inv);

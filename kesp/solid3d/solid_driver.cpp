@@ -90,14 +90,16 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
   const MATRICES& m = k.mat;
   for (int n = 1; n <= e.NMATS; ++n) {
     const int code = m.NTINT(n);
-    const bool built = code == 1 || code == 8 || code == 9 || code == 10 || code == 14;
+    const bool built = (code >= 1 && code <= 3) || (code >= 8 && code <= 10) || code == 14;
     if (((code >= 1 && code <= 15) || code == 19) && !built) {
       stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + " SIN LEY", n, code);
     }
     // The equivalent plastic strain mode needs a curve it can evaluate.
     const int hardening = m.NHARD(n);
-    if (built && hardening != 1 && hardening != 2 && hardening != 4) check_hardening_curve_v3d(k, n);
+    const bool dissipation = hardening == 1 || hardening == 2 || (hardening == 4 && code != 2);
+    if (built && code != 3 && !dissipation) check_hardening_curve_v3d(k, n);
+    if (built && code != 3 && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }
   for (int ic = 1; ic <= e.NMATC; ++ic) {
     if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {

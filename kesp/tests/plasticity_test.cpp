@@ -646,7 +646,8 @@ TEST_F(PlasticPoint, TemperatureFactor) {
 class PlasticRun : public KespRun {};
 
 TEST_F(PlasticRun, UniaxialLoadingAndUnloadingOfAHexahedron) {
-  for (const char* codes : {"2 2 1 2 3 1", "2 2 9 2 3 1", "2 2 14 2 3 1", "2 2 8 2 3 1", "2 2 10 2 3 1", "2 2 8 2 3 2"}) {
+  for (const char* codes : {"2 2 1 2 3 1", "2 2 9 2 3 1", "2 2 14 2 3 1", "2 2 8 2 3 1", "2 2 10 2 3 1", "2 2 8 2 3 2",
+                            "2 2 2 2 3 1"}) {
     SCOPED_TRACE(codes);
     Model m = Block().model("1 0 1 1 0", 12);
     m.materials = plastic_material(codes, points_props(), "0 250\n1 2250\n");
@@ -727,19 +728,24 @@ TEST_F(PlasticRun, SnapBackLimitDoesNotDependOnUnits) {
 TEST_F(PlasticRun, CurvesRefusedWhenTheModelIsRead) {
   struct Case {
     const char* name;
-    std::string props, points, mensa;
+    std::string codes, props, points, mensa;
   };
+  const std::string energy = "200000.0 0.3 0 0 0 0 250.0 1 0 0 0 0 1.0 1 0 0 0 0 1.0 0 0 0 0 0 0 0 0 0 0";
   const std::vector<Case> cases = {
-      {"curve type 4", "200000.0 0.3 0 0 0 0 250.0 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "",
+      {"curve type 4", "2 2 1 2 3 1", "200000.0 0.3 0 0 0 0 250.0 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "",
        "*** MATERIAL 1: TIPO DE CURVA 4 NO DEFINIDO"},
-      {"one point", points_props("1"), "0 250\n", "*** MATERIAL 1: CURVA CON MENOS DE DOS PUNTOS"},
-      {"equal abscissae", points_props("3"), "0 250\n0.1 260\n0.1 270\n",
+      {"one point", "2 2 1 2 3 1", points_props("1"), "0 250\n", "*** MATERIAL 1: CURVA CON MENOS DE DOS PUNTOS"},
+      {"equal abscissae", "2 2 8 2 3 1", points_props("3"), "0 250\n0.1 260\n0.1 270\n",
        "*** MATERIAL 1: ABSCISAS DE LA CURVA NO CRECIENTES EN EL PUNTO 3"},
+      {"energy mode without a strength ratio", "2 2 1 2 2 1", energy, "",
+       "*** MATERIAL 1: RELACION DE RESISTENCIAS NO POSITIVA"},
+      {"mode 4 without a strength ratio", "2 2 9 2 4 1", energy, "",
+       "*** MATERIAL 1: RELACION DE RESISTENCIAS NO POSITIVA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Model m = Block().model();
-    m.materials = plastic_material("2 2 1 2 3 1", c.props, c.points);
+    m.materials = plastic_material(c.codes, c.props, c.points);
     m.load_cases = kCaseWithoutCards;
     EXPECT_EQ(run_model(m.text()), "STOP:   >>>> DETENIDO EN LA RUTINA PLVARI");
     EXPECT_EQ(veldran::trim_right(k_->ent.MENSA), c.mensa);
@@ -949,6 +955,245 @@ TEST_F(PlasticRun, BackwardEulerInOneIncrement) {
     const double stress = kYield + kE * kSlope / (kE + kSlope) * (0.005 - kYield / kE);
     EXPECT_NEAR(axial[1].second, stress, 1e-6 * stress);
   }
+}
+
+}  // namespace kesp::test::plasticity_test
+
+// ---------------------------------------------------------------------------------------
+// Hinton-Owen sub-increments.
+
+#include "constitutive/hinton_owen.hpp"
+#include "constitutive/second_kit.hpp"
+
+namespace kesp::test::plasticity_test {
+
+namespace {
+
+// Forward Euler of a perfectly plastic Von Mises point in n equal parts of dsigma from a
+// stress on the surface, then scaled back onto it: the reference of the sub-increments.
+void mises_forward_euler(const double* start, const double* dsigma, int n, double yield, double* out) {
+  const double g = kE / (2 * (1 + kNu));
+  for (int i = 0; i < 6; ++i) out[i] = start[i];
+  for (int s = 0; s < n; ++s) {
+    const double mean = (out[0] + out[1] + out[3]) / 3;
+    double dev[6] = {out[0] - mean, out[1] - mean, out[2], out[3] - mean, out[4], out[5]};
+    const double j2 = 0.5 * (dev[0] * dev[0] + dev[1] * dev[1] + dev[3] * dev[3]) + dev[2] * dev[2] +
+                      dev[4] * dev[4] + dev[5] * dev[5];
+    const double f = std::sqrt(3 * j2);
+    double a[6], ad = 0.0;
+    for (int i = 0; i < 6; ++i) {
+      a[i] = 1.5 * dev[i] / f * (i == 2 || i == 4 || i == 5 ? 2.0 : 1.0);
+      ad += a[i] * dsigma[i] / n;
+    }
+    const double dl = std::fmax(0.0, ad / (3 * g));
+    for (int i = 0; i < 6; ++i) {
+      const double tensor = i == 2 || i == 4 || i == 5 ? 0.5 : 1.0;
+      out[i] += dsigma[i] / n - 2 * g * dl * a[i] * tensor;
+    }
+  }
+  const double mean = (out[0] + out[1] + out[3]) / 3;
+  const double dev[6] = {out[0] - mean, out[1] - mean, out[2], out[3] - mean, out[4], out[5]};
+  const double f = std::sqrt(3 * (0.5 * (dev[0] * dev[0] + dev[1] * dev[1] + dev[3] * dev[3]) + dev[2] * dev[2] +
+                                  dev[4] * dev[4] + dev[5] * dev[5]));
+  if (f > yield) {
+    for (int i = 0; i < 6; ++i) out[i] *= yield / f;
+  }
+}
+
+}  // namespace
+
+class HintonOwen : public PlasticPoint {
+ protected:
+  // Code 2 from the start stress presg by the increment dsigma, the point having ended its
+  // last step with f0.
+  void step(const double* presg, const double* dsigma, double& f0) {
+    Kesp& k = *k_;
+    double* vb2 = k.mat.VB2_V3D.data();
+    double trial[6];
+    for (int i = 0; i < 6; ++i) {
+      trial[i] = presg[i] + dsigma[i];
+      sgtot_[i] = trial[i];
+      strap_[i] = 0.0;
+    }
+    ecuab_v3d_(k, trial, dsigma, strat_, strap_, presg, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14, f0, deepp_,
+               identity_, identity_, rotation_, identity_, identity_, rotation_, 0.0, 0.0);
+  }
+};
+
+TEST_F(HintonOwen, ElasticFractionThenSubIncrements) {
+  // From 100 to 400 along x with the threshold 250: half the step is elastic, the plastic half
+  // runs along the surface (perfect plasticity) in int(8 150 / 250 + 1) = 5 parts.
+  point(2, 2, 3);
+  points({{0.0, kYield}, {1.0, kYield}});
+  const double presg[6] = {100, 0, 0, 0, 0, 0}, dsigma[6] = {300, 0, 0, 0, 0, 0};
+  double f0 = 100.0;
+  step(presg, dsigma, f0);
+  const double expected[6] = {300, 50, 0, 50, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(sgtot_[i], expected[i], 1e-9) << i;
+  const double g = kE / (2 * (1 + kNu));
+  EXPECT_NEAR(deepp_[0], 150.0 / (3 * g), 1e-15);
+  EXPECT_NEAR(deepp_[1], -75.0 / (3 * g), 1e-15);
+  EXPECT_EQ(k_->mat.VB2_V3D[8], 0.0);
+  EXPECT_NEAR(f0, kYield, 1e-9);
+}
+
+TEST_F(HintonOwen, StepFromTheSurfaceIsCutByItsExcess) {
+  // On the surface (f0 = sigmaY) a shear step: F = sqrt(250^2 + 3 100^2), n = int(8 (F - 250)
+  // / 250 + 1) = 2 parts of the whole increment, then the stress is scaled down onto the
+  // surface.
+  point(2, 2, 3);
+  points({{0.0, kYield}, {1.0, kYield}});
+  const double presg[6] = {250, 0, 0, 0, 0, 0}, dsigma[6] = {0, 0, 100, 0, 0, 0};
+  double f0 = kYield;
+  step(presg, dsigma, f0);
+  const double excess = std::sqrt(250.0 * 250.0 + 3 * 100.0 * 100.0) - 250.0;
+  const int parts = static_cast<int>(8 * excess / 250.0 + 1);
+  ASSERT_EQ(parts, 2);
+  double two[6], three[6];
+  mises_forward_euler(presg, dsigma, parts, kYield, two);
+  mises_forward_euler(presg, dsigma, parts + 1, kYield, three);
+  double apart = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(sgtot_[i], two[i], 1e-9) << i;
+    apart = std::fmax(apart, std::fabs(two[i] - three[i]));
+  }
+  EXPECT_GT(apart, 1e-3);  // the count of parts shows in the result
+  EXPECT_EQ(f0, kYield);  // scaled from above
+}
+
+TEST_F(HintonOwen, ZeroPlasticDenominatorStops) {
+  // A softening of -3G would take its sub-increments with an infinite multiplier.
+  const double g = kE / (2 * (1 + kNu));
+  point(2, 2, 3);
+  points({{0.0, kYield}, {1.0, kYield - 3 * g}});
+  const double presg[6] = {}, dsigma[6] = {400, 0, 0, 0, 0, 0};
+  double f0 = 0.0;
+  EXPECT_EQ(stop_of([&] { step(presg, dsigma, f0); }), ">>>>  >>>>  DETENIDO EN -ECUAB-");
+  k_.reset();
+  EXPECT_FALSE(lines_from("fort.2", "## NO HAY CONVERGENCIA").empty());
+}
+
+TEST_F(HintonOwen, VanishingThresholdEndsTheCall) {
+  // A fully softened curve: 8 H / 1e-11 asks for more parts than there are; at most 1000.
+  point(2, 2, 3);
+  points({{0.0, 1e-11}, {1.0, 1e-11}});
+  k_->mat.VB2_V3D[3] = 1e-11;
+  const double presg[6] = {0, 0, 0, 0, 0, 0}, dsigma[6] = {400, 0, 0, 0, 0, 0};
+  double f0 = 0.0;
+  step(presg, dsigma, f0);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(std::isfinite(sgtot_[i]));
+  EXPECT_LE(std::fabs(sgtot_[0] - sgtot_[1]), 1e-10);
+}
+
+TEST_F(PlasticPoint, SecondKitPrincipalValues) {
+  Kesp& k = point(2, 2, 1);
+  const double s[6] = {120, -30, 25, 60, -15, 35};
+  double first[4], second[4];
+  prinsi_v3d_(k, s, first);
+  prinsi_b3d_(k, s, second);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(first[i], second[i]);
+  k.ent.NTYPE = 3;
+  EXPECT_EQ(stop_of([&] { prinsi_b3d_(k, s, second); }), "NTYPE > 3 , REVISAR POR QUE ESTO NO EXISTE");
+}
+
+TEST_F(PlasticRun, HintonOwenWithWorkHardeningOnAHexahedron) {
+  // Code 2 with NHARD 1 takes the principal stresses of the solid.
+  Model m = Block().model("1 0 1 1 0", 2);
+  m.materials = plastic_material(
+      "2 2 2 2 1 1", "200000.0 0.3 0 0 0 0 250.0 2 0 0 0 0 100.0 2 0 0 0 0 100.0 1 0 0 0 0 0 0 0 0 0");
+  m.curves = "CURV,    1\nAXIAL\nX-STRAI\n1 1 2 0 0\nY-STRES\n1 1 2 0 0\n";
+  m.load_cases = "1\n" + load_case(1, "", pulled_cube_fixities(0.002), increment_card(1, 1.0, 60, 2, 1e-7));
+  ASSERT_EQ(run_model(m.text()), "");
+  const auto axial = curve_rows(read("t.AA"));
+  ASSERT_EQ(axial.size(), 2u);
+  EXPECT_GT(axial[1].second, 0.0);
+  EXPECT_LE(axial[1].second, kYield * (1 + 1e-9));
+}
+
+}  // namespace kesp::test::plasticity_test
+
+// ---------------------------------------------------------------------------------------
+// The Lubliner scheme.
+
+#include "constitutive/lubliner.hpp"
+
+namespace kesp::test::plasticity_test {
+
+class Lubliner : public PlasticPoint {
+ protected:
+  void setup(double hk, double eta) {
+    point(2, 3, 3);
+    k_->mat.PROPS(1, 32) = hk;
+    k_->mat.PROPS(1, 34) = eta;
+    k_->mat.VB2_V3D[4] = kSlope;
+  }
+  // One call from the start stress presg with the strain of the iteration stranc, the trial
+  // stress presg + D stranc; the projection vector is the total strain stratc.
+  std::string call(const double* presg, const double* stranc, const double* stratc) {
+    Kesp& k = *k_;
+    double* vb2 = k.mat.VB2_V3D.data();
+    double trial[6];
+    matvec6(d_, stranc, trial, 6);
+    for (int i = 0; i < 6; ++i) trial[i] += presg[i];
+    for (int i = 0; i < 6; ++i) sigma_[i] = trial[i];
+    return stop_of([&] {
+      ecuac_v3d_(k, sigma_, nullptr, stratc, strap_, presg, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14, deepp_, stratc,
+                 stranc, identity_, identity_, rotation_, identity_, identity_, rotation_, 0.0, 0.0);
+    });
+  }
+  double sigma_[6];
+};
+
+TEST_F(Lubliner, ConvergedFirstPassChangesNothing) {
+  // No strain in the iteration and the stress of the start: the measure vanishes on the first
+  // pass, also at a stress-free point (where r would divide by F = 0).
+  for (double scale : {1.0, 0.0}) {
+    SCOPED_TRACE(scale);
+    setup(500.0, 1e-3);
+    double* vb2 = k_->mat.VB2_V3D.data();
+    vb2[0] = 0.01;
+    const double presg[6] = {40 * scale, 10 * scale, 5 * scale, 0, 0, 0};
+    const double stranc[6] = {};
+    const double stratc[6] = {4e-4, -2e-4, 1e-4, 0, 0, 0};
+    double plastic[6] = {1e-4, -0.5e-4, 0, -0.5e-4, 0, 0};
+    for (int i = 0; i < 6; ++i) strap_[i] = plastic[i];
+    vb2[8] = 1.0;
+    const double disid = k_->ent.DISID;
+    ASSERT_EQ(call(presg, stranc, stratc), "");
+    double trial[6];
+    matvec6(d_, stranc, trial, 6);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(sgtot_[i], presg[i] + trial[i]);
+      EXPECT_EQ(strap_[i], plastic[i]);
+      EXPECT_EQ(deepp_[i], 0.0);
+    }
+    EXPECT_EQ(vb2[0], 0.01);
+    EXPECT_EQ(vb2[3], kYield);
+    EXPECT_EQ(vb2[4], kSlope);
+    EXPECT_EQ(vb2[8], 0.0);
+    EXPECT_EQ(k_->ent.DISID, disid);
+  }
+}
+
+TEST_F(Lubliner, PassesAreBounded) {
+  // A loading step whose passes do not bring the measure under the tolerance ends after 300
+  // passes instead of running on.
+  setup(5000.0, 1.0);
+  const double presg[6] = {200, 0, 0, 0, 0, 0};
+  const double stranc[6] = {1e-3, -0.3e-3, 0, -0.3e-3, 0, 0}, stratc[6] = {2e-3, -0.6e-3, 0, -0.6e-3, 0, 0};
+  EXPECT_EQ(call(presg, stranc, stratc), ">>>>  >>>>  DETENIDO EN -ECUAC-");
+}
+
+TEST_F(Lubliner, YieldingPointWithoutEtaStops) {
+  setup(0.0, 0.0);
+  const double presg[6] = {}, stranc[6] = {2e-3, -0.6e-3, 0, -0.6e-3, 0, 0};
+  EXPECT_EQ(call(presg, stranc, stranc), ">>>>  >>>>  DETENIDO EN -ECUAC-");
+  k_.reset();
+  const std::vector<std::string> listing = lines_from("fort.2", "## NO HAY CONVERGENCIA");
+  ASSERT_GE(listing.size(), 3u);
+  const std::vector<std::string> report = lines_from("fort.2", "AN ERROR HAS BEEN DETECTED");
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_EQ(veldran::trim(report[3]), "0.7000E+01     0.3000E+01");
 }
 
 }  // namespace kesp::test::plasticity_test
