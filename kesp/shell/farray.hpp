@@ -3,10 +3,45 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace kesp {
+
+// An allocator whose memory comes zeroed from the system (calloc: the pages of a large block
+// are not touched until used) and whose value-initialisation writes nothing, so that a vector
+// grown to n zeros touches none of its new pages. A vector on it must never shrink and grow
+// again in place (the entries past its old size would keep their values): replace it instead.
+template <class T>
+struct ZeroPageAllocator {
+  using value_type = T;
+  ZeroPageAllocator() = default;
+  template <class U>
+  ZeroPageAllocator(const ZeroPageAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}  // already zero
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const ZeroPageAllocator<U>&) const {
+    return true;
+  }
+};
+
+// A vector of zeros whose pages are first written by their first use.
+template <class T>
+using ZeroPageVector = std::vector<T, ZeroPageAllocator<T>>;
 
 template <class T, int Rank>
 class FArray {
@@ -66,10 +101,12 @@ class FArray {
 // A table of fixed-length records of reals; record r (from 1) is contiguous.
 class RecordTable {
  public:
+  // Every word zero; the pages are first written where the records are.
   void allocate(std::int64_t records, int words) {
     words_ = words;
     count_ = records < 0 ? 0 : static_cast<std::size_t>(records);
-    data_.assign(count_ * static_cast<std::size_t>(words), 0.0);
+    ZeroPageVector<double>().swap(data_);
+    data_.resize(count_ * static_cast<std::size_t>(words));
   }
   std::size_t records() const { return count_; }
   int words() const { return words_; }
@@ -80,10 +117,17 @@ class RecordTable {
   // Word w (from 1) of record r.
   double& operator()(std::int64_t r, int w) { return record(r)[w - 1]; }
   double operator()(std::int64_t r, int w) const { return record(r)[w - 1]; }
-  void fill(double value) { data_.assign(data_.size(), value); }
+  // Zero takes fresh pages instead of writing them.
+  void fill(double value) {
+    if (value == 0.0) {
+      allocate(static_cast<std::int64_t>(count_), words_);
+    } else {
+      data_.assign(data_.size(), value);
+    }
+  }
 
  private:
-  std::vector<double> data_;
+  ZeroPageVector<double> data_;
   std::size_t count_ = 0;
   int words_ = 0;
 };
