@@ -1,19 +1,28 @@
 #pragma once
 // Arrays of the global stores: indexed from 1, first index fastest, sized at allocation.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace kesp {
 
-// An allocator whose memory comes zeroed from the system (calloc: the pages of a large block
-// are not touched until used) and whose value-initialisation writes nothing, so that a vector
-// grown to n zeros touches none of its new pages. A vector on it must never shrink and grow
+// Blocks of zeros for the large stores. A block of at least kMappedBlockBytes is mapped fresh
+// and its pages are written in by the system in one call, several times faster than taking
+// them one fault at a time as a first write does (and a block the machine cannot give is
+// refused here, as std::bad_alloc, instead of failing at a later write); a smaller one comes
+// from calloc.
+inline constexpr std::size_t kMappedBlockBytes = std::size_t(1) << 20;
+void* allocate_zero_block(std::size_t bytes);
+void free_zero_block(void* p, std::size_t bytes);
+
+// An allocator of zero blocks whose value-initialisation writes nothing, so that a vector
+// grown to n zeros writes none of its new entries. A vector on it must never shrink and grow
 // again in place (the entries past its old size would keep their values): replace it instead.
 template <class T>
 struct ZeroPageAllocator {
@@ -22,11 +31,10 @@ struct ZeroPageAllocator {
   template <class U>
   ZeroPageAllocator(const ZeroPageAllocator<U>&) {}
   T* allocate(std::size_t n) {
-    void* p = std::calloc(n, sizeof(T));
-    if (p == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(p);
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(allocate_zero_block(n * sizeof(T)));
   }
-  void deallocate(T* p, std::size_t) { std::free(p); }
+  void deallocate(T* p, std::size_t n) { free_zero_block(p, n * sizeof(T)); }
   template <class U>
   void construct(U*) noexcept {}  // already zero
   template <class U, class... A>
@@ -39,7 +47,7 @@ struct ZeroPageAllocator {
   }
 };
 
-// A vector of zeros whose pages are first written by their first use.
+// A vector of zeros taken as zero blocks.
 template <class T>
 using ZeroPageVector = std::vector<T, ZeroPageAllocator<T>>;
 
@@ -57,6 +65,13 @@ class FArray {
       ++k;
     }
     for (; k < Rank; ++k) ext_[k] = 1;
+    if constexpr (kZeroBlocks) {
+      if (value == T{}) {
+        Storage().swap(data_);
+        data_.resize(n);
+        return;
+      }
+    }
     data_.assign(n, value);
   }
   void release() {
@@ -81,8 +96,12 @@ class FArray {
   const T* data() const { return data_.data(); }
 
  private:
+  // Plain values are held in zero blocks, so a zero allocation writes nothing itself.
+  static constexpr bool kZeroBlocks = std::is_trivially_default_constructible_v<T> && !std::is_same_v<T, bool>;
+  using Storage = std::conditional_t<kZeroBlocks, ZeroPageVector<T>, std::vector<T>>;
+
   std::array<std::size_t, Rank> ext_{};
-  std::vector<T> data_;
+  Storage data_;
 
   template <class... I>
   std::size_t offset(std::size_t first, I... rest) const {
@@ -101,7 +120,7 @@ class FArray {
 // A table of fixed-length records of reals; record r (from 1) is contiguous.
 class RecordTable {
  public:
-  // Every word zero; the pages are first written where the records are.
+  // Every word zero.
   void allocate(std::int64_t records, int words) {
     words_ = words;
     count_ = records < 0 ? 0 : static_cast<std::size_t>(records);
@@ -117,14 +136,7 @@ class RecordTable {
   // Word w (from 1) of record r.
   double& operator()(std::int64_t r, int w) { return record(r)[w - 1]; }
   double operator()(std::int64_t r, int w) const { return record(r)[w - 1]; }
-  // Zero takes fresh pages instead of writing them.
-  void fill(double value) {
-    if (value == 0.0) {
-      allocate(static_cast<std::int64_t>(count_), words_);
-    } else {
-      data_.assign(data_.size(), value);
-    }
-  }
+  void fill(double value) { std::fill(data_.begin(), data_.end(), value); }
 
  private:
   ZeroPageVector<double> data_;
