@@ -9,6 +9,7 @@ struct ENTEROS {
   // Problem definition: name, class, titles and the control values of the head.
   std::string CPROB1;  // problem name as given (64 characters)
   std::string TYPEP, TITLE1, TITLE2;  // problem class and the two title records (64 each)
+  bool coupled_3d = false;  // TYPEP is "ACOP3D": decoded wherever TYPEP is set, read per element
   std::string CB;      // the listing name; its first IN2 characters are the short base name
   int IN2 = 0;
   int KINDP = 0, LARGE = 0, ISIME = 0, NCONST = 0, NLAG = 0;

@@ -61,7 +61,8 @@ struct MATRICES {
   FArray<double, 1> NUMCO, FIXWO, ELOADG;
   FArray<double, 2> LCONE;
   FArray<int, 1> IPERM;
-  std::vector<double> STIFFG;    // band store: I_DOF rows of the band (see the LDLt solver)
+  ZeroPageVector<double> STIFFG;  // band store: I_DOF rows of the band (see the LDLt solver)
+  bool band_zero = false;         // STIFFG is all zero (fresh pages): no clearing before assembly
   std::vector<double> BANDWORK;  // panel buffers of the band factorisation, grown only
   FArray<int, 1> DOFEL, DOFED;   // first element holding each dof, and the element dof there
   std::vector<IterationRecord> ITERATIONS;  // the iterations of the increment not yet converged

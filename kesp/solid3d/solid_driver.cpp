@@ -51,6 +51,7 @@ void copy_hand_over_blocks(Kesp& k) {
   e.NUNLOG = d.DATOS1[8];
   e.IN2 = d.DATOS1[14];
   e.TYPEP = d.DATOS2[1];
+  e.coupled_3d = veldran::trim_right(e.TYPEP) == "ACOP3D";
   e.TITLE1 = d.DATOS2[2];
   e.TITLE2 = d.DATOS2[3];
   const auto& w = d.DATOS3;
