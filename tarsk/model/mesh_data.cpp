@@ -106,7 +106,12 @@ void element_sets(Tarsk& t, std::string& code) {
       listing(t, " An element set without name has been defined. Name " + name +
                      " will be used for future reference");
     }
-    ADD_NAME(t, name, KIND_ELEMENT_SET);
+    // A block that names a set of its own type, read in this strategy or an earlier one, adds
+    // its elements to that set; rigid bodies are not extended. Any other name is a new one.
+    if (itype != 10 && element_set_type(t, name) == itype)
+      listing(t, " Elements are appended to the set " + name);
+    else
+      ADD_NAME(t, name, KIND_ELEMENT_SET);
     listing(t, "");
     listing(t, "   Elements type (" + tname + ")");
     listing(t, "");
