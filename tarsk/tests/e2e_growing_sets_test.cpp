@@ -116,14 +116,35 @@ TEST(E2eGrowingSets, ASetGrowsInALaterStrategy) {
   EXPECT_EQ(rows, test::record_bytes(added.dir / "m_s2.p11"));
 }
 
-TEST(E2eGrowingSets, ANameHeldByASetOfAnotherTypeStillStops) {
-  TempDir d;
-  d.write("m.dat", with_sets(test::test_data("driver/bar.dat"),
-                             "SET_DEFINITION\n  ELM_TYPE: TRUSS, ELSNAM = BARS\n  NREQS 0\n    1 1 1 2\n  END_ELEMENTS\n"
-                             "  ELM_TYPE: SPOT, ELSNAM = BARS\n  NNODE 2\n    2 1 2 3\n  END_ELEMENTS\n"));
-  EXPECT_EQ(run_tarsk(d, "NEW INP=m.dat OUT=m"), 1) << d.read("console.txt");
-  EXPECT_NE(d.read("m.deb").find("same name used for different objects"), std::string::npos) << d.read("m.deb");
-  EXPECT_NE(d.read("console.txt").find("label BARS already used for a element set"), std::string::npos);
+TEST(E2eGrowingSets, OnlyASetNamedByItsBlockGrows) {
+  // A name held by a set of another type stops, and so does the name made for a block
+  // without one when it meets a set's (after a deletion lowered the count it is made from).
+  const std::string bar = test::test_data("driver/bar.dat");
+  std::string unnamed = with_sets(bar, "SET_DEFINITION\n  ELM_TYPE: TRUSS\n  NREQS 0\n    1 1 1 2\n  END_ELEMENTS\n"
+                                       "  ELM_TYPE: TRUSS\n  NREQS 0\n    2 1 2 3\n  END_ELEMENTS\n");
+  unnamed = replaced_once(unnamed, "END_DATA\n",
+                          "NEW_STRATEGY\nTITLE: again\nTIME ENDTM=0.004\nEND_CONTROL\n"
+                          "DEL_SET\n  ELSNAM = ES0200\nEND_DELETE\n"
+                          "SET_DEFINITION\n  ELM_TYPE: TRUSS\n  NREQS 0\n    3 1 1 3\n  END_ELEMENTS\nEND_SET\n"
+                          "END_STRATEGY\nEND_DATA\n");
+  const struct {
+    const char* what;
+    std::string data, name;
+  } cases[] = {
+      {"set of another type",
+       with_sets(bar, "SET_DEFINITION\n  ELM_TYPE: TRUSS, ELSNAM = BARS\n  NREQS 0\n    1 1 1 2\n  END_ELEMENTS\n"
+                      "  ELM_TYPE: SPOT, ELSNAM = BARS\n  NNODE 2\n    2 1 2 3\n  END_ELEMENTS\n"),
+       "BARS"},
+      {"block without a name", unnamed, "ES0201"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir d;
+    d.write("m.dat", k.data);
+    EXPECT_EQ(run_tarsk(d, "NEW INP=m.dat OUT=m"), 1) << d.read("console.txt");
+    EXPECT_NE(d.read("m.deb").find("same name used for different objects"), std::string::npos) << d.read("m.deb");
+    EXPECT_NE(d.read("console.txt").find("label " + k.name + " already used for a element set"), std::string::npos);
+  }
 }
 
 #endif
