@@ -16,6 +16,7 @@
 #include "driver/screen_report.hpp"
 #include "driver/startup.hpp"
 #include "driver/tarsk.hpp"
+#include "model/curves.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
@@ -170,6 +171,7 @@ void DATA_INP(Tarsk& t, std::string& code) {
   TIMING(clk, 7, 2);
   TIMING(clk, 3, 1);
   EXP_DATA(t);
+  read_curve_definitions(t);
   TIMING(clk, 3, 2);
   ENDSTR(t);
 }
