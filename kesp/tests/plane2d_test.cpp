@@ -682,7 +682,7 @@ TEST_F(Plane2d, EveryStopOfTheProgramExitsWithStatusOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
     EXPECT_NE(read("p.mec.log").find("SUMMARY OF COMPUTING TIMES"), std::string::npos);
-    EXPECT_NE(read("fort.31").find("SUMMARY OF COMPUTING TIMES"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "fort.31"));  // the summary goes to the log only
   }
 }
 
