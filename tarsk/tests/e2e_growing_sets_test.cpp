@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/lbst/lbst_io.hpp"
@@ -28,6 +29,38 @@ std::string with_sets(const std::string& data, const std::string& block) {
   std::string out = data;
   out.replace(from, to - from, block);
   return out;
+}
+
+// The one-block and the two-block form of the single set block of DATA: the set named GROWN
+// when it has no name, its requests made to name its first element, its element lines split
+// after the first FIRST; the second block names the set again, with OPTION (when not empty)
+// before its element lines.
+std::pair<std::string, std::string> split_set(const std::string& data, std::size_t first, const std::string& option) {
+  std::vector<std::string> lines;
+  for (std::size_t a = 0, b; a < data.size(); a = b + 1) {
+    b = data.find('\n', a);
+    if (b == std::string::npos) b = data.size();
+    lines.push_back(data.substr(a, b - a));
+  }
+  std::size_t head = 0;
+  while (head < lines.size() && lines[head].find("ELM_TYPE") == std::string::npos) ++head;
+  std::size_t end = head;
+  while (end < lines.size() && lines[end] != "  END_ELEMENTS") ++end;
+  EXPECT_LT(end, lines.size());
+  if (lines[head].find("ELSNAM") == std::string::npos) lines[head] += ", ELSNAM = GROWN";
+  const bool requests = end + 2 < lines.size() && lines[end + 1] == "  GAUSS_POINTS";
+  if (requests) lines[end + 2] = "    1";
+  auto join = [](const std::vector<std::string>& v, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t i = from; i < to; ++i) out += v[i] + "\n";
+    return out;
+  };
+  const std::size_t tail = end + 1 + (requests ? 2 : 0);
+  const std::string one = join(lines, 0, lines.size());
+  std::string two = join(lines, 0, head + 2 + first) + "  END_ELEMENTS\n" + (requests ? "  GAUSS_POINTS\n    1\n" : "");
+  two += lines[head] + "\n" + (option.empty() ? "" : option + "\n") + join(lines, head + 2 + first, end) +
+         "  END_ELEMENTS\n" + join(lines, tail, lines.size());
+  return {one, two};
 }
 
 #ifdef TARSK_EXE
@@ -88,6 +121,37 @@ TEST(E2eGrowingSets, TwoBlocksOfOneSetRunAsOneBlock) {
     ASSERT_EQ(run_tarsk(a, "NEW INP=m.dat OUT=m"), 0) << a.read("console.txt") << a.read("m.deb");
     ASSERT_EQ(run_tarsk(a2, "NEW INP=m.dat OUT=m"), 0);
     ASSERT_EQ(run_tarsk(b, "NEW INP=m.dat OUT=m"), 0) << b.read("console.txt") << b.read("m.deb");
+    EXPECT_NE(b.read("m.rsn").find("Elements are appended to the set"), std::string::npos);
+    expect_same_runs(a, a2, b, "m", "m_s1.001");
+  }
+}
+
+TEST(E2eGrowingSets, ShellSetsInTwoBlocksRunAsOneBlock) {
+  // NBST and BSQ sets read again read an option command first; SHELQ and SHELT take element
+  // lines at once.
+  // The strips run a tenth of their time: enough steps for the forces of both blocks to act.
+  const struct {
+    const char* family;
+    std::string data;
+    std::size_t first;
+    const char* option;
+  } cases[] = {
+      {"NBST", test::test_data("nbst/plate.dat"), 5, "  NREQS 0"},
+      {"BSQ", test::test_data("bsq/plate.dat"), 2, "  NREQS 0"},
+      {"SHELQ", replaced_once(test::test_data("shelq/strip.dat"), "ENDTM=700.0", "ENDTM=70.0"), 5, ""},
+      {"SHELT", replaced_once(test::test_data("shelt/strip.dat"), "ENDTM=300.0", "ENDTM=30.0"), 6, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.family);
+    const auto [one, two] = split_set(k.data, k.first, k.option);
+    ASSERT_NE(one, two);
+    TempDir a, a2, b;
+    a.write("m.dat", one);
+    a2.write("m.dat", one);
+    b.write("m.dat", two);
+    ASSERT_EQ(run_tarsk(a, "NEW INP=m.dat OUT=m"), 0) << a.read("console.txt") << a.read("m.deb");
+    ASSERT_EQ(run_tarsk(a2, "NEW INP=m.dat OUT=m"), 0);
+    ASSERT_EQ(run_tarsk(b, "NEW INP=m.dat OUT=m"), 0) << b.read("console.txt") << b.read("m.deb") << two;
     EXPECT_NE(b.read("m.rsn").find("Elements are appended to the set"), std::string::npos);
     expect_same_runs(a, a2, b, "m", "m_s1.001");
   }
