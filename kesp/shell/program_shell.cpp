@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "beam3d/beam_driver.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "plane2d/driver_v2d.hpp"
@@ -136,8 +137,10 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   } else if (type == "MEC2D" || type == "ACOP2D" || type == "VIGAS2D") {
     k.datos.DATOS3[25] = type == "VIGAS2D" ? 3 : 8;
     ver2d_(k);
+  } else if (type == "VIGAS3D" || type == "SUBPROG") {
+    k.datos.DATOS3[25] = type == "VIGAS3D" ? 3 : 6;
+    beam3d_(k);
   } else {
-    // The beam classes have no driver yet.
     stop_with_console_line(k, " ERROR : PROBLEM TYPE " + type + " IS NOT AVAILABLE YET", true);
   }
   inicial_(k, 2);
