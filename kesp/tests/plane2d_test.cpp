@@ -660,27 +660,33 @@ TEST_F(Plane2d, LayersOfASerialParallelComposite) {
   EXPECT_EQ(k_->ent.NREC, 2 * 16 * 5 * 2);
 }
 
-TEST_F(Plane2d, EveryStopOfTheProgramExitsWithStatusOne) {
+TEST_F(Plane2d, ExitStatusOfTheProgram) {
   struct Case {
     const char* name;
     Plane p;
     std::string listing;
+    int status;
   };
   Plane bad;
   bad.elements = "1 1 0 1.0 30 1 4 2 1  1 2 3 4\n";
   Plane loaded;
   loaded.load_cases = "1\n";
   const std::vector<Case> cases = {
-      {"a load case", loaded, kNoLoads},
-      {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO"},
+      {"no load case", Plane(), "MESH DATA", 0},
+      {"a load case", loaded, kNoLoads, 1},
+      {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
     write("p.dts", c.p.text());
     const ProgramRun r = FolderTest::run(KESP_EXE, "p.dts");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
+    if (c.status == 0) {
+      EXPECT_NE(read("p.post.msh").find("MESH TRIA3"), std::string::npos);
+      continue;
+    }
     EXPECT_NE(read("p.mec.log").find("SUMMARY OF COMPUTING TIMES"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "fort.31"));  // the summary goes to the log only
   }
