@@ -15,6 +15,7 @@
 #include "constitutive/explicit_return.hpp"
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
+#include "constitutive/lubliner.hpp"
 #include "shell/kesp.hpp"
 
 namespace {
@@ -77,6 +78,12 @@ struct MisesPoint {
     m.YSIG(1, 1) = 250.0;
     m.YSIG(1, 2) = 2250.0;
     m.VB2_V3D.assign(50, 0.0);
+    if (law == 3) {
+      // Kinematic modulus, multiplier scale and the isotropic modulus of the record.
+      m.PROPS(1, 32) = 500.0;
+      m.PROPS(1, 34) = 1.0;
+      record[4] = 2000.0;
+    }
     record[3] = 250.0;
     record[8] = 1.0;
     record[10] = 1.0;
@@ -104,6 +111,14 @@ struct MisesPoint {
       const double presg[6] = {};
       kesp::ecuab_v3d_(*k, trial, stresc, strat, strap, presg, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, f0, deepp,
                        identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    } else if (code == 3) {
+      // A point at equilibrium: the start stress is the trial stress and the step adds no strain,
+      // so the call runs one measure, then the flow and the tangent at the converged state.
+      const double stranc[6] = {};
+      double sigma[6];
+      for (int i = 0; i < 6; ++i) sigma[i] = trial[i];
+      kesp::ecuac_v3d_(*k, sigma, stresc, strat, strap, trial, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, strat,
+                       stranc, identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
     } else {
       kesp::ecuad_v3d_(*k, trial, stresc, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
                        identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
@@ -132,6 +147,7 @@ void BM_MisesPointPlasticTangent(benchmark::State& state) { run_point(state, 2, 
 void BM_MisesPointBackwardEulerContinuum(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 1); }
 void BM_MisesPointBackwardEulerAlgorithmic(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 2); }
 void BM_MisesPointHintonOwen(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 2, 1); }
+void BM_MisesPointLublinerAtEquilibrium(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 3, 1); }
 
 BENCHMARK(BM_MisesPointElastic);
 BENCHMARK(BM_MisesPointPlastic);
@@ -139,5 +155,6 @@ BENCHMARK(BM_MisesPointPlasticTangent);
 BENCHMARK(BM_MisesPointBackwardEulerContinuum);
 BENCHMARK(BM_MisesPointBackwardEulerAlgorithmic);
 BENCHMARK(BM_MisesPointHintonOwen);
+BENCHMARK(BM_MisesPointLublinerAtEquilibrium);
 
 }  // namespace

@@ -1175,6 +1175,49 @@ TEST_F(Lubliner, ConvergedFirstPassChangesNothing) {
   }
 }
 
+TEST_F(Lubliner, WithoutKinematicHardeningItIsIsotropic) {
+  // At a converged point that carries plastic strain, the tangent of the scheme equals the
+  // continuum tangent of the explicit correction at the same stress and modulus when the
+  // kinematic modulus is 0 (no back stress); a kinematic modulus moves the flow off
+  // the deviator of the stress, and with it the tangent. No shear stress: shear makes this
+  // scheme's normalised flow differ from the plain gradient.
+  point(2, 1, 3);
+  points({{0.0, kYield}, {1.0, kYield + kSlope}});
+  const double trial[6] = {420.0, 30.0, 0.0, -60.0, 0.0, 0.0};
+  correct(trial);
+  ASSERT_EQ(k_->mat.VB2_V3D[8], 0.0);
+  const double slope = k_->mat.VB2_V3D[4];
+  ASSERT_NEAR(slope, kSlope, 1e-6 * kSlope);
+  double isotropic[36], presg[6];
+  stored_tangent(isotropic);
+  for (int i = 0; i < 6; ++i) presg[i] = sgtot_[i];
+  double scale = 0.0;
+  for (double v : isotropic) scale = std::fmax(scale, std::fabs(v));
+
+  const struct {
+    double hk;
+    bool same;
+  } cases[] = {{0.0, true}, {500.0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hk);
+    setup(c.hk, 1.0);
+    k_->mat.VB2_V3D[4] = slope;
+    const double plastic[6] = {4e-3, -2e-3, 1e-3, -2e-3, 0.0, 0.0};
+    for (int i = 0; i < 6; ++i) strap_[i] = plastic[i];
+    const double stranc[6] = {};
+    ASSERT_EQ(call(presg, stranc, stranc), "");
+    double tangent[36];
+    stored_tangent(tangent);
+    double gap = 0.0;
+    for (int i = 0; i < 36; ++i) gap = std::fmax(gap, std::fabs(tangent[i] - isotropic[i]));
+    if (c.same) {
+      EXPECT_LE(gap, 1e-7 * scale);
+    } else {
+      EXPECT_GT(gap, 1e-4 * scale);
+    }
+  }
+}
+
 TEST_F(Lubliner, PassesAreBounded) {
   // A loading step whose passes do not bring the measure under the tolerance ends after 300
   // passes instead of running on.
