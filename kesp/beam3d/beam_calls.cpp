@@ -4,6 +4,7 @@
 #include <string>
 
 #include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_model_input.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/cross_sections.hpp"
 #include "beam3d/section_geometry.hpp"
@@ -15,6 +16,7 @@ namespace kesp {
 BeamCalls bound_beam_calls() {
   BeamCalls c;
   c.secciv3d_ = secciv3d_;
+  c.inpub3d_ = inpub3d_;
   c.geocgme_ = geocgme_;
   c.geojour_ = geojour_;
   c.geodist_ = geodist_;

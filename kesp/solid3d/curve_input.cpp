@@ -11,6 +11,7 @@
 #include "shell/problem_file.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp {
@@ -61,14 +62,14 @@ void convert_force_axis(Kesp& k, int curve, int ce, int cc, int cn) {
   stop_v3d(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
 }
 
-void inpcuv3d_(Kesp& k) {
+void find_curve_marker(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   int searched = 0;
   std::string record;
   for (;;) {
     if (!k.dts.reader.read_line(record)) {
-      stop_v3d(k, " >>>>  ERROR !!!. No encuentro: CURV", "", 0.0, 0.0);
+      stop_element_family(k, " >>>>  ERROR !!!. No encuentro: CURV", "", 0.0, 0.0);
     }
     ++searched;
     e.CCUR = veldran::pad_text(record, 5);
@@ -80,6 +81,12 @@ void inpcuv3d_(Kesp& k) {
   const int rows = e.NCURV > 0 ? e.NCURV : 0;
   allocate_or_stop(k, m.KDATS, "KDATS", {rows, 10}, 0);
   if (e.NCURV >= 0) allocate_or_stop(k, m.CURVA, "CURVA", {e.NCURV + 1, 3}, std::string(64, ' '));
+}
+
+void inpcuv3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  find_curve_marker(k);
   for (int i = 1; i <= e.NCURV; ++i) {
     const std::string name = read_fixed(k, "the name of a curve");
     m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(name, 16), 64);

@@ -16,6 +16,7 @@
 #include "solid3d/element_store.hpp"
 #include "solid3d/model_input.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -33,6 +34,15 @@ inline constexpr const char* kFlowNames[] = {"CONSTANT", "VARIABLE"};
 inline constexpr const char* kHardeningNames[] = {"WORK", "STRAIN (E.C.)", "STRAIN"};
 inline constexpr const char* kMatrixNames[] = {"CONTINUOS", "ALGORITHMIC", "NUM. PERTURB"};
 inline constexpr const char* kCurveNames[] = {"EXPONENTIAL", "EXP. W/MAX.", "POLINOMIC", "STRAIGHT"};
+// The beam family's tables where they differ.
+inline constexpr const char* kBeamYieldNames[] = {"TRESCA",         "VON MISES",        "MOHR-COULOMB",
+                                                  "DRUCKER-PRAGER", "LUBLINER-OLLER",   "DAMAGE P. STRESS",
+                                                  "   CRIT. SIMO-JU", ""};
+inline constexpr const char* kBeamIntegrationNames[] = {
+    "ELASTIC",       "EULER",         "HINTON Y OWEN",  "LUBLINER",       "SIMPLE DAMAGE", "GENER. DAMAGE",
+    "VISCOELASTIC",  "VISCOELASTIC",  "BACK. EURLER",   "BACK. EURLER",   "NUMERIC BACK.", "VISCO-DAMAGE",
+    "DAMAGE-PLASTIC", "DAMAGE-PLASTIC", "",             "",               "PLASTICO PMA"};
+inline constexpr const char* kBeamMatrixNames[] = {"CONTINUOS", "ALGORITHMIC"};
 
 // The name of a code in a table of names numbered from first, blank-padded to width; a code
 // outside the table gives a blank field.
@@ -72,17 +82,23 @@ void write_hardening_details(Kesp& k, int n, int kc, int a, int b, int s, int f,
   write_caption_line(k, "FRACTURE ENERGY", "E18.3", m.PROPS(n, e));
 }
 
-void echo_material(Kesp& k, int n) {
+void echo_material(Kesp& k, int n, bool beam) {
   const MATRICES& m = k.mat;
   auto p = [&m, n](int s) { return m.PROPS(n, s); };
   veldran::write_edit(k.units.at(2).out(), "20X, 'MATERIAL NUMBER:', I5, /, 20X, 15('-'), /", n);
-  write_caption_line(k, "YIELD FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIT(n), 16));
-  write_caption_line(k, "POTENTIAL FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIP(n), 16));
+  auto yield = [beam](int code) {
+    return beam ? material_code_name(kBeamYieldNames, 1, code, 16) : material_code_name(kYieldNames, 1, code, 16);
+  };
+  write_caption_line(k, "YIELD FUNCTION", "A14", yield(m.NCRIT(n)));
+  write_caption_line(k, "POTENTIAL FUNCTION", "A14", yield(m.NCRIP(n)));
   write_caption_line(k, "INTEGRATION ALGORITHM", "A13",
-                         material_code_name(kIntegrationNames, 0, m.NTINT(n), 17));
+                     beam ? material_code_name(kBeamIntegrationNames, 0, m.NTINT(n), 16)
+                          : material_code_name(kIntegrationNames, 0, m.NTINT(n), 17));
   write_caption_line(k, "FLOW TYPE", "A10", material_code_name(kFlowNames, 1, m.NFLUG(n), 8));
   write_caption_line(k, "INTERNAL VARIABLE", "A13", material_code_name(kHardeningNames, 1, m.NHARD(n), 14));
-  write_caption_line(k, "CONSTITUTIVE MATRIX", "A12", material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
+  write_caption_line(k, "CONSTITUTIVE MATRIX", "A12",
+                     beam ? material_code_name(kBeamMatrixNames, 1, m.NMATX(n), 12)
+                          : material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
   write_caption_line(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
   write_caption_line(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
   write_caption_line(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
@@ -105,7 +121,7 @@ void echo_material(Kesp& k, int n) {
   write_caption_line(k, "INTERNAL FRICTION", "A8", material_code_name(kFlowNames, 0, p(21), 8));
   write_caption_line(k, "INTERNAL DILATANCE", "A8", material_code_name(kFlowNames, 0, p(22), 8));
 
-  if (m.NCRIP(n) == 5) {
+  if ((beam ? m.NCRIT(n) : m.NCRIP(n)) == 5) {
     write_material_heading(k, "DATA FOR LUBLINER-OLLER YIELD CRITERIA", 38, true);
     write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(23));
     write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(24));
@@ -121,6 +137,10 @@ void echo_material(Kesp& k, int n) {
     write_material_heading(k, "DAMAGE MODEL", 0, true);
     write_caption_line(k, "DAMAGE STRESS", "F14.6", p(30));
     write_caption_line(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(31));
+  }
+  if (beam) {
+    veldran::write_edit(k.units.at(2).out(), "6X, 'FRACTION OF TOTAL VOLUME..................', '.....:', 2X, F14.6",
+                        p(35));
   }
   write_material_heading(k, "ANISOTROPY DATA", 15, true);
   write_caption_line(k, "POISON COEFICIENT IN (y-x) PLANE", "F14.6", p(36), "(NUyx)");
@@ -142,6 +162,8 @@ void echo_material(Kesp& k, int n) {
   write_caption_line(k, "YY DIRECTION", "F14.6", p(46));
   write_caption_line(k, "XY DIRECTION", "F14.6", p(47));
   write_caption_line(k, "ZZ DIRECTION", "F14.6", p(48));
+  // The beam layout has a fifth place, labelled, for which the material has no value.
+  if (beam) veldran::write_edit(k.units.at(2).out(), "6X, A, '.....:'", std::string("XZ DIRECTION").append(29, '.'));
   if (m.NTINT(n) == 6) {
     write_material_heading(k, "VISCOELASTIC MODEL", 18, true);
     write_caption_line(k, "YOUNG MODULUS OF PARALEL SPRING", "E14.6", p(49));
@@ -173,7 +195,7 @@ void read_hardening_points(Kesp& k, int n, int points) {
   }
 }
 
-void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
+void read_material_group(Kesp& k, bool echo, bool beam, std::vector<char>& given) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   std::string title;
@@ -181,7 +203,7 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   int n = 0;
   read_free(k, "the material number", n);
   if (n < 1 || n > e.NMATS) {
-    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA CHECK1 ",
+    stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA CHECK1 ",
              "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", MATERIAL " +
                  std::to_string(n) + " FUERA DE 1..NMATS",
              n, e.NMATS);
@@ -191,13 +213,15 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
             m.NTINT(n), m.NFLUG(n), m.NHARD(n), m.NMATX(n));
   // A model code no law defines would leave the material elastic without a word.
   const int law = m.NTINT(n);
-  if (law < 0 || (law >= 16 && law <= 18) || law >= 20) {
+  if (!beam && (law < 0 || (law >= 16 && law <= 18) || law >= 20)) {
     stop_v3d(k, "** MODELO DE MATERIAL NO DEFINIDO **",
              "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(law) + " SIN LEY DEFINIDA", n, law);
   }
   // The slots each property record fills, in order.
   static constexpr int r5[] = {30, 31, 51, 52, 53, 54};
   static constexpr int r6[] = {32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 68, 69};
+  // The beam record 6 also gives slot 35, the fraction of total volume.
+  static constexpr int r6_beam[] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 68, 69};
   static constexpr int r7[] = {44, 72, 73, 74, 75, 76, 77, 78, 79, 45, 46, 47, 48, 70, 71};
   static constexpr int r8[] = {49, 50};
   static constexpr int r9[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
@@ -212,7 +236,11 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   for (int i = 0; i < 29; ++i) r4[i] = i + 1;
   read_slots("29 properties (slots 1 to 29)", r4, 29);
   read_slots("6 properties (slots 30, 31, 51 to 54)", r5, 6);
-  read_slots("13 properties (slots 32 to 34, 36 to 43, 68, 69)", r6, 13);
+  if (beam) {
+    read_slots("14 properties (slots 32 to 43, 68, 69)", r6_beam, 14);
+  } else {
+    read_slots("13 properties (slots 32 to 34, 36 to 43, 68, 69)", r6, 13);
+  }
   read_slots("15 properties (slots 44, 72 to 79, 45 to 48, 70, 71)", r7, 15);
   read_slots("2 properties (slots 49, 50)", r8, 2);
   read_slots("10 properties (slots 55 to 64)", r9, 10);
@@ -246,11 +274,12 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
     s(11) *= s(20);
   }
   if (!(s(1) > 0.0) || !(s(37) > 0.0)) {
-    stop_v3d(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **", "", n, 0.0);
+    stop_element_family(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **", "", n, 0.0);
   }
   // A zero on the mapping diagonal or a third modulus not above zero makes the mapping tensors
   // or the elastic matrix singular.
   for (int slot : {40, 45, 46, 47, 48, 70, 71}) {
+    if (beam) break;
     if (slot == 40 ? !(s(40) > 0.0) : s(slot) == 0.0) {
       stop_v3d(k, "** MATERIAL CON TENSOR DE MAPEO SINGULAR O E3 NULO **", "", n, slot);
     }
@@ -258,20 +287,24 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   s(11) = s(11) / (1.0 - s(11) / emax);
   s(17) = s(17) / (1.0 - s(17) / emax);
   if (m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));
-  if (echo) echo_material(k, n);
+  if (echo) echo_material(k, n, beam);
 }
 
-void constitutivas_(Kesp& k) {
+void read_material_section(Kesp& k, bool echo, bool beam) {
   ENTEROS& e = k.ent;
-  const bool echo = e.TITLE1.compare(0, 6, "START2") != 0;
   if (echo) {
     veldran::write_edit(k.units.at(2).out(),
                         "/, /, 6X, ' MATERIAL PROPERTIES DEFINITION :', /, 6X, 31('-'), /, /");
   }
   std::vector<char> given(static_cast<std::size_t>(e.NMATS > 0 ? e.NMATS : 0) + 1, 0);
-  for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, echo, given);
+  for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, echo, beam, given);
   std::string trailing;
   read_free(k, "the text record after the materials", trailing);
+}
+
+void constitutivas_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  read_material_section(k, e.TITLE1.compare(0, 6, "START2") != 0, false);
   integr3d_(k, e.NGAUX);
   check2_v3d_(k);
   inpcuv3d_(k);

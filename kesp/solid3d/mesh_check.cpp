@@ -10,6 +10,7 @@
 #include "shell/problem_file.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/model_input.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -17,17 +18,20 @@ namespace kesp {
 
 inline constexpr const char* kCheck2Routine = "  >>>> DETENIDO EN LA RUTINA CHECK2";
 
-// The frontal pre-pass: front increments, repeated nodes (code 17), unused nodes (18, 19)
-// and the largest front (20). Every node's first and last element come from one sweep.
-void check2_frontal_pass(Kesp& k, int counts[21]) {
+void check2_frontal_pass(Kesp& k, int counts[21], bool keep_marks) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
+  const ElementAccess& access = k.access;
+  const int nelem = access.elements(k);
   const std::size_t np = static_cast<std::size_t>(e.NPOIN);
   std::vector<int> first(np + 1, 0), last(np + 1, 0), last_slot(np + 1, 0), seen_in(np + 1, 0);
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for (int i = 1; i <= e.NNODE; ++i) {
-      const int v = m.LNODS(i);
+  int node[kMaxElementNodes];
+  // Every node's first and last element and its last place there, from one sweep.
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
+    const int nnode = access.nodes(k, node);
+    for (int i = 1; i <= nnode; ++i) {
+      const int v = node[i - 1];
       const std::size_t a = static_cast<std::size_t>(v < 0 ? -v : v);
       if (a < 1 || a > np) continue;
       if (seen_in[a] == el) {
@@ -42,19 +46,19 @@ void check2_frontal_pass(Kesp& k, int counts[21]) {
       last[a] = el;
       last_slot[a] = i;
     }
-    base5i_v3d_(k, el);
+    access.pack(k, el);
   }
   for (std::size_t n = 1; n <= np; ++n) {
     if (last[n] != 0) {
       const int l = last[n];
-      if (l != e.NELEM) {
-        base5o_v3d_(k, l + 1);
+      if (l != nelem) {
+        access.unpack(k, l + 1);
         e.NDFRO -= e.NDOFN;
-        base5i_v3d_(k, l + 1);
+        access.pack(k, l + 1);
       }
-      base5o_v3d_(k, l);
-      m.LNODS(last_slot[n]) = -static_cast<int>(n);
-      base5i_v3d_(k, l);
+      access.unpack(k, l);
+      access.set_node(k, last_slot[n], -static_cast<int>(n));
+      access.pack(k, l);
     } else {
       veldran::write_edit(k.units.at(2).out(), "/, ' CONTROLE POR QUE EL NODO', I4, ' NO APARECE NUNCA'",
                           static_cast<int>(n));
@@ -63,8 +67,8 @@ void check2_frontal_pass(Kesp& k, int counts[21]) {
     }
   }
   int front = 0, largest = 0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
     front += e.NDFRO;
     if (front > largest) largest = front;
   }
@@ -72,10 +76,12 @@ void check2_frontal_pass(Kesp& k, int counts[21]) {
   e.NFRON = largest;
   e.KFRON = 0;
   if (largest > e.MFRON) counts[20] = 1;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for (int i = 1; i <= e.NNODE; ++i) m.LNODS(i) = std::abs(m.LNODS(i));
-    base5i_v3d_(k, el);
+  if (keep_marks) return;
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
+    const int nnode = access.nodes(k, node);
+    for (int i = 1; i <= nnode; ++i) access.set_node(k, i, std::abs(node[i - 1]));
+    access.pack(k, el);
   }
 }
 
@@ -102,7 +108,7 @@ void check2_v3d_(Kesp& k) {
       if (std::abs(v) > e.NPOIN) ++counts[16];
     }
   }
-  if (e.ISOLVER == 1) check2_frontal_pass(k, counts);
+  if (e.ISOLVER == 1) check2_frontal_pass(k, counts, false);
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_v3d_(k, el);
     if ((e.NNODE == 3 || e.NNODE == 6) && e.NINTE != 4 && e.NINTE != 5) {

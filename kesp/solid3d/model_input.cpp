@@ -11,6 +11,7 @@
 #include "solid3d/element_store.hpp"
 #include "solid3d/material_input.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -28,7 +29,7 @@ void check_model_value(Kesp& k, const char* item, int value, int low, int high,
   const std::string mensa = "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) +
                             ", " + item + " " + std::to_string(value) + " FUERA DE " +
                             std::to_string(low) + ".." + high_name;
-  stop_v3d(k, kCheck1Routine, mensa, value, high);
+  stop_element_family(k, kCheck1Routine, mensa, value, high);
 }
 
 // Records of a list numbered 1..N each give one number: a number given twice leaves another
@@ -41,7 +42,7 @@ void check_number_once(Kesp& k, std::vector<char>& given, const char* item, int 
   }
   const std::string mensa = "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", " + item + " " +
                             std::to_string(value) + " REPETIDO";
-  stop_v3d(k, kCheck1Routine, mensa, value, 0.0);
+  stop_element_family(k, kCheck1Routine, mensa, value, 0.0);
 }
 
 // Integration rules a solid element may take: the rules for other shapes give wrong volumes.
@@ -213,7 +214,7 @@ void read_composites(Kesp& k) {
   }
 }
 
-void read_coordinates(Kesp& k, bool echo) {
+void read_coordinates(Kesp& k, bool echo, int width) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   m.COORD.fill(0.0);
@@ -237,7 +238,7 @@ void read_coordinates(Kesp& k, bool echo) {
   }
   if (!echo) return;
   for (int n = 1; n <= e.NPOIN; n += 2) {
-    veldran::write_edit(k.units.at(2).out(), "3X, I6, 3F10.3, 7X, I6, 3F10.3", n, m.COORD(n, 1),
+    veldran::write_edit(k.units.at(2).out(), "3X, I" + std::to_string(width) + ", 3F10.3, 7X, I" + std::to_string(width) + ", 3F10.3", n, m.COORD(n, 1),
                         m.COORD(n, 2), m.COORD(n, 3), n + 1, m.COORD(n + 1, 1), m.COORD(n + 1, 2),
                         m.COORD(n + 1, 3));
   }
@@ -263,7 +264,7 @@ void inpuv3d_(Kesp& k) {
   aloka2_v3d_(k);
   read_composites(k);
   otabr02_v3d_(k);
-  read_coordinates(k, echo);
+  read_coordinates(k, echo, 6);
   constitutivas_(k);
 }
 

@@ -1,0 +1,251 @@
+// Reader of the beam model: mesh, materials, mesh check and curve definitions.
+#include "beam3d/beam_model_input.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_store.hpp"
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "shell/problem_file.hpp"
+#include "solid3d/curve_input.hpp"
+#include "solid3d/material_input.hpp"
+#include "solid3d/model_input.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/fixed_text.hpp"
+
+namespace kesp {
+
+namespace {
+
+constexpr const char* kCheck1 = "  >>>> DETENIDO EN LA RUTINA CHECK1 ";
+constexpr const char* kCheck2 = "  >>>> DETENIDO EN LA RUTINA CHECK2";
+
+// Reads the NELEM element records: every value is checked before the element is stored.
+void read_beam_elements(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  std::vector<int> nodes;
+  std::vector<char> given(static_cast<std::size_t>(e.NELEM > 0 ? e.NELEM : 0) + 1, 0);
+  int previous_type = 0;
+  for (int r = 1; r <= e.NELEM; ++r) {
+    for (int i = 1; i <= e.MNODE; ++i) m.LNODS(i) = 0;
+    int numel = 0, mat1 = 0, mat2 = 0, ntype = 0, nnode = 0, ngaus = 0, ninte = 0;
+    double fracl = 0.0;
+    veldran::detail::ReadTarget head[] = {
+        veldran::detail::make_read_target(numel), veldran::detail::make_read_target(mat1),
+        veldran::detail::make_read_target(mat2),  veldran::detail::make_read_target(fracl),
+        veldran::detail::make_read_target(ntype), veldran::detail::make_read_target(nnode),
+        veldran::detail::make_read_target(ngaus), veldran::detail::make_read_target(ninte)};
+    read_counted_record(
+        k, "an element record (NUMEL, SECCIO, release, FRACL, NTYPE, NNODE, NGAUS, NINTE, nodes)", head,
+        [&]() -> std::size_t {
+          if (nnode < 1 || nnode > e.MNODE) {
+            stop_b3d(k, kCheck1, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO", nnode, e.MNODE);
+          }
+          nodes.assign(static_cast<std::size_t>(nnode), 0);
+          return nodes.size();
+        },
+        [&](std::size_t i) { return veldran::detail::make_read_target(nodes[i]); });
+    check_model_value(k, "NUMEL", numel, 1, e.NELEM, "NELEM");
+    check_number_once(k, given, "NUMEL", numel);
+    // Type 10 has no routine for its stiffness or residual.
+    if (ntype != 1 && ntype != 2 && ntype != 30) {
+      stop_b3d(k, kCheck1, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", ntype, 0.0);
+    }
+    check_model_value(k, "NGAUS", ngaus, 1, 2, "2");
+    check_model_value(k, "NINTE", ninte, 1, 3, "3");
+    for (int v : nodes) check_model_value(k, "NODO", v, 1, e.NPOIN, "NPOIN");
+    veldran::write_edit(k.units.at(2).out(), "1X, I5, 2X, I5, 1X, F10.3, 1X, 4I5, 2X, 9I5", numel, mat1, fracl, ntype,
+                        nnode, ngaus, ninte, nodes);
+    if (r > 1) e.IEFLAG = ntype == previous_type ? 1 : 0;
+    previous_type = ntype;
+    m.MATNO(1) = mat1;
+    m.MATNO(2) = mat2;
+    m.MATNO(3) = 0;
+    m.VAREL(1) = fracl;
+    m.VAREL(2) = ntype;
+    m.VAREL(3) = nnode;
+    m.VAREL(4) = ngaus;
+    m.VAREL(5) = ninte;
+    e.NTYPE = ntype;
+    e.NNODE = nnode;
+    e.NGAUS = ngaus;
+    e.NINTE = ninte;
+    e.NDFRO = 0;
+    e.TVOLU = 0.0;
+    e.NPG = 0;
+    for (int i = 1; i <= nnode; ++i) m.LNODS(i) = nodes[static_cast<std::size_t>(i - 1)];
+    type_b3d_(k);
+    inte_b3d_(k, e.NGAUX);
+    base5i_b3d_(k, numel);
+    if (nnode * e.NELEM < e.NPOIN) {
+      stop_b3d(k, kCheck1, "*** DIAGNOSTICO DE CHECK1, SIN CONGRUENCIA ENTRE NPOIN Y NELEM", 0.0, 0.0);
+    }
+  }
+}
+
+// Dofs of every node and NTOTV: element 1's dofs at every node of a mesh of one type, else the
+// largest dof count of the elements that hold the node (one sweep).
+void count_beam_node_dofs(Kesp& k) {
+  ENTEROS& e = k.ent;
+  std::vector<int> dofs(static_cast<std::size_t>(e.NPOIN) + 1, 0);
+  if (e.IEFLAG == 1) {
+    base5o_b3d_(k, 1);
+    for (int n = 1; n <= e.NPOIN; ++n) dofs[static_cast<std::size_t>(n)] = e.NDOFN;
+  } else {
+    for (int el = 1; el <= e.NELEM; ++el) {
+      base5o_b3d_(k, el);
+      for (int i = 1; i <= e.NNODE; ++i) {
+        const int a = std::abs(k.mat.LNODS(i));
+        if (a >= 1 && a <= e.NPOIN && e.NDOFN > dofs[static_cast<std::size_t>(a)]) dofs[static_cast<std::size_t>(a)] = e.NDOFN;
+      }
+    }
+  }
+  e.NGLIBA = 0;
+  for (int n = 1; n <= e.NPOIN; ++n) {
+    e.NGLIBA += dofs[static_cast<std::size_t>(n)];
+    k.compb3d.BASE6(1, n) = dofs[static_cast<std::size_t>(n)];
+    k.compb3d.BASE6(2, n) = e.NGLIBA;
+  }
+  e.NTOTV = e.NGLIBA;
+}
+
+// The NMATC composite records: number, component count, component materials (layer 1).
+void read_beam_composites(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  std::vector<char> given(static_cast<std::size_t>(e.NMATC > 0 ? e.NMATC : 0) + 1, 0);
+  std::vector<int> mats;
+  for (int r = 1; r <= e.NMATC; ++r) {
+    int icomp = 0, nucom = 0;
+    veldran::detail::ReadTarget head[] = {veldran::detail::make_read_target(icomp),
+                                          veldran::detail::make_read_target(nucom)};
+    read_counted_record(
+        k, "a composite record (number, component count, component materials)", head,
+        [&]() -> std::size_t {
+          check_model_value(k, "ICOMP", icomp, 1, e.NMATC, "NMATC");
+          check_model_value(k, "NUCOM", nucom, 1, e.NMATS, "NMATS");
+          mats.assign(static_cast<std::size_t>(nucom), 0);
+          return mats.size();
+        },
+        [&](std::size_t i) { return veldran::detail::make_read_target(mats[i]); });
+    check_number_once(k, given, "ICOMP", icomp);
+    for (int v : mats) check_model_value(k, "LCPRO", v, 1, e.NMATS, "NMATS");
+    m.NUCOM(icomp) = nucom;
+    m.NULAY(icomp) = 1;
+    m.PVLAY(icomp, 1) = 1.0;
+    for (int q = 1; q <= nucom; ++q) m.LCPRO(icomp, 1, q) = mats[static_cast<std::size_t>(q - 1)];
+  }
+}
+
+}  // namespace
+
+void inpub3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  otabr_b3d_(k);
+  aloka_b3d_(k);
+  std::ostream& out = k.units.at(2).out();
+  veldran::write_edit(out,
+                      "25X, 30('='), /, 36X, 'MESH DATA', /, 25X, 30('='), /, /, /, 6X, 'ELEMENTS DEFINITION :', /, 6X,"
+                      " '-------------------', /, /");
+  veldran::write_edit(out,
+                      "/, /, 1X, 'ELEMENT ', 1X, 'SECCIO', 1X, 'FRACL ', 1X, 'NTYPE ', 1X, 'NNODE', 1X, 'NGAUS', 1X,"
+                      " 'NINTE ', 3X, 'NODE NUMBERS'");
+  for (int n = 1; n <= e.NPOIN; ++n) m.LPNTN(n) = m.LPNINV(n) = n;
+  read_beam_elements(k);
+  count_beam_node_dofs(k);
+  aloka2_b3d_(k);
+  read_beam_composites(k);
+  read_coordinates(k, true, 5);
+  consti_b3d_(k);
+}
+
+void consti_b3d_(Kesp& k) {
+  read_material_section(k, true, true);
+  inte_b3d_(k, k.ent.NGAUX);
+  check2_b3d_(k);
+  inpcu_b3d_(k);
+}
+
+void check2_b3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  int counts[21] = {};
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_b3d_(k, el);
+    e.NDFRO = 0;
+    base5i_b3d_(k, el);
+  }
+  // The section number also selects the element's cross-section.
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_b3d_(k, el);
+    if (m.MATNO(1) < 1 || m.MATNO(1) > e.NMATC || m.MATNO(1) > k.compb3d.MASEC) {
+      stop_b3d(k, kCheck2, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ", e.NELEM, m.MATNO(1));
+    }
+  }
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_b3d_(k, el);
+    for (int i = 1; i <= e.NNODE; ++i) {
+      if (m.LNODS(i) == 0) ++counts[15];
+      if (std::abs(m.LNODS(i)) > e.NPOIN) ++counts[16];
+    }
+  }
+  if (e.ISOLVER == 1) check2_frontal_pass(k, counts, true);
+  bool any = false;
+  for (int code = 13; code <= 20; ++code) {
+    if (counts[code] == 0) continue;
+    any = true;
+    veldran::write_edit(k.units.at(2).out(),
+                        "/, /, ' *** DIAGNOSTICO DE CHECK2, ERROR', I3, 6X, 'ASOCIADO', '  CON EL NUMERO', I5", code,
+                        counts[code]);
+  }
+  if (!any) return;
+  write_post_error_records(k);
+  e.CPARA = message_text(kCheck2);
+  runend_b3d_(k, 0.0, 0.0);
+}
+
+void inpcu_b3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  find_curve_marker(k);
+  for (int i = 1; i <= e.NCURV; ++i) {
+    m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(read_fixed(k, "the name of a curve"), 16), 64);
+    for (int axis = 0; axis < 2; ++axis) {
+      const std::string record = read_fixed(k, axis == 0 ? "the x axis of a curve" : "the y axis of a curve");
+      m.CURVA(i, 2 + axis) = veldran::pad_text(veldran::pad_text(record, 8), 64);
+      for (int f = 0; f < 5; ++f) {
+        int value = 0;
+        const std::size_t first = 9 + 5 * static_cast<std::size_t>(f);
+        if (!fixed_integer_field(record, first, first + 4, value)) {
+          stop_read_error(k, "'" + veldran::pad_text(record, first + 4).substr(first - 1, 5) + "' is not an integer",
+                          "the five integers of a curve axis in columns 9 to 33");
+        }
+        m.KDATS(i, 5 * axis + f + 1) = value;
+      }
+    }
+    // A force axis names element, component and node: the component becomes the place of that
+    // component of that node in the element's force vector.
+    for (int first : {6, 1}) {
+      if (curve_keyword_code(m.CURVA(i, first == 1 ? 2 : 3)) != "FORCE") continue;
+      const int element = m.KDATS(i, first), node = m.KDATS(i, first + 2);
+      if (element < 1 || element > e.NELEM) {
+        stop_b3d(k, "** EL ELEMENTO NO PERTENECE A LA MALLA **", "", element, e.NELEM);
+      }
+      base5o_b3d_(k, element);
+      int place = 0;
+      for (int p = 1; p <= e.NNODE && place == 0; ++p) {
+        if (std::abs(m.LNODS(p)) == node) place = p;
+      }
+      if (place == 0) stop_b3d(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
+      m.KDATS(i, first + 1) += (place - 1) * e.NDOFN;
+    }
+  }
+}
+
+}  // namespace kesp
