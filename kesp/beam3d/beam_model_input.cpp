@@ -142,6 +142,50 @@ void read_beam_composites(Kesp& k) {
   }
 }
 
+[[noreturn]] void refuse_curve_b3d(Kesp& k, int curve, const std::string& what, double value) {
+  const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
+  stop_b3d(k, "** DEFINICION DE CURVA NO VALIDA **",
+           "*** CURVA " + std::to_string(curve) + " (" + name + "): " + what + " FUERA DE RANGO", curve, value);
+}
+
+// The integers of one axis against the model: nodes, dofs (six a node), columns, elements,
+// their points, section cells and the components of a cell's composite.
+void check_curve_axis_b3d(Kesp& k, int curve, int column) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const COMPB3D& c = k.compb3d;
+  const std::string code = curve_keyword_code(m.CURVA(curve, column));
+  const int base = column == 2 ? 0 : 5;
+  auto kd = [&](int i) { return m.KDATS(curve, base + i); };
+  auto in_range = [&](int i, int lo, int hi, const char* what) {
+    if (kd(i) < lo || kd(i) > hi) refuse_curve_b3d(k, curve, what, kd(i));
+  };
+  if (code == "DISPL") {
+    in_range(1, 1, e.NPOIN, "NODO");
+    in_range(2, 1, 6, "GRADO DE LIBERTAD");
+    in_range(3, 1, 3, "COLUMNA");
+  } else if (code == "TREAC") {
+    in_range(1, 1, e.NPOIN, "NODO");
+    in_range(2, 1, 6, "GRADO DE LIBERTAD");
+  } else if (code == "FORCE") {
+    in_range(1, 1, e.NELEM, "ELEMENTO");
+    in_range(2, 1, 6, "GRADO DE LIBERTAD");
+  } else if (code == "STRES" || code == "STRAI" || code == "STRAP" || code == "EHIST" || code == "ANGLE") {
+    in_range(1, 1, e.NELEM, "ELEMENTO");
+    base5o_b3d_(k, kd(1));
+    in_range(2, 1, e.NGAUS, "PUNTO DE GAUSS");
+    in_range(3, 1, code == "EHIST" ? c.lay.IBD1_M : 6, "COMPONENTE");
+    in_range(5, 0, e.MATRAP, "CELDA");
+    const int section = m.MATNO(1);
+    if (kd(5) == 0) {
+      in_range(4, 0, e.NMATS, "COMPONENTE DEL COMPUESTO");
+    } else {
+      in_range(5, 1, c.NTRAP(section), "CELDA");
+      in_range(4, 0, m.NUCOM(c.NTPMAT(section, kd(5))), "COMPONENTE DEL COMPUESTO");
+    }
+  }
+}
+
 }  // namespace
 
 void inpub3d_(Kesp& k) {
@@ -229,14 +273,13 @@ void inpcu_b3d_(Kesp& k) {
         m.KDATS(i, 5 * axis + f + 1) = value;
       }
     }
+    check_curve_axis_b3d(k, i, 2);
+    check_curve_axis_b3d(k, i, 3);
     // A force axis names element, component and node: the component becomes the place of that
     // component of that node in the element's force vector.
     for (int first : {6, 1}) {
       if (curve_keyword_code(m.CURVA(i, first == 1 ? 2 : 3)) != "FORCE") continue;
       const int element = m.KDATS(i, first), node = m.KDATS(i, first + 2);
-      if (element < 1 || element > e.NELEM) {
-        stop_b3d(k, "** EL ELEMENTO NO PERTENECE A LA MALLA **", "", element, e.NELEM);
-      }
       base5o_b3d_(k, element);
       int place = 0;
       for (int p = 1; p <= e.NNODE && place == 0; ++p) {

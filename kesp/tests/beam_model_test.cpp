@@ -220,4 +220,40 @@ TEST_F(BeamModelInput, ForceAxisCountsTheElementsDofs) {
   EXPECT_EQ(run_beam(m), "STOP: ** EL PUNTO NO PERTENECE AL ELEMENTO **");
 }
 
+TEST_F(BeamModelInput, CurveDefinitionsOutsideTheModel) {
+  struct Case {
+    std::string axis, item;
+  };
+  // Three nodes, two elements of two points, one section of one cell of one component.
+  const std::vector<Case> cases = {
+      {"  DISPL     4    1    1", "NODO"},
+      {"  DISPL     3    7    1", "GRADO DE LIBERTAD"},
+      {"  DISPL     3    6    4", "COLUMNA"},
+      {"  TREAC     1    0", "GRADO DE LIBERTAD"},
+      {"  FORCE     3    1    3", "ELEMENTO"},
+      {"  FORCE     0    1    3", "ELEMENTO"},
+      {"  FORCE     2    7    3", "GRADO DE LIBERTAD"},
+      {"  STRES     2    3    1", "PUNTO DE GAUSS"},
+      {"  STRAI     2    2    7", "COMPONENTE"},
+      {"  STRES     2    2    1    0    2", "CELDA"},
+      {"  STRAP     2    2    1    2    1", "COMPONENTE DEL COMPUESTO"},
+      {"  STRES     2    2    1    2    0", "COMPONENTE DEL COMPUESTO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axis);
+    BeamModel m;
+    m.curves = "CURV,    1\nPRUEBA\n  IINCS\n" + c.axis + "\n";
+    EXPECT_EQ(run_beam(m), "STOP: ** DEFINICION DE CURVA NO VALIDA **");
+    k_.reset();
+    EXPECT_NE(read("t.mec.sal").find("*** CURVA 1 (PRUEBA): " + c.item + " FUERA DE RANGO"), std::string::npos)
+        << read("t.mec.sal");
+  }
+  // Every item inside the model.
+  BeamModel m;
+  m.curves = "CURV,    2\nA\n  DISPL     3    6    3\n  STRES     2    2    6    1    1\nB\n  TREAC     1    6\n"
+             "  FORCE     2    6    3\n";
+  EXPECT_EQ(run_beam(m), kReadToTheEnd);
+  EXPECT_EQ(k_->mat.KDATS(2, 7), 12);
+}
+
 }  // namespace kesp::test::beam_model_test
