@@ -43,9 +43,7 @@ void read_beam_elements(Kesp& k) {
     read_counted_record(
         k, "an element record (NUMEL, SECCIO, release, FRACL, NTYPE, NNODE, NGAUS, NINTE, nodes)", head,
         [&]() -> std::size_t {
-          if (nnode < 1 || nnode > e.MNODE) {
-            stop_b3d(k, kCheck1, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO", nnode, e.MNODE);
-          }
+          check_model_value(k, "NNODE", nnode, 1, e.MNODE, "MNODE");
           nodes.assign(static_cast<std::size_t>(nnode), 0);
           return nodes.size();
         },
