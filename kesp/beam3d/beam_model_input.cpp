@@ -230,6 +230,19 @@ void check2_b3d_(Kesp& k) {
       stop_b3d(k, kCheck2, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ", e.NELEM, m.MATNO(1));
     }
   }
+  // An axial member of type 30 reads the axial term of its section as a modulus and its mass per
+  // length as a density, types 1 and 2 as E*A and rho*A: one section cannot serve both.
+  std::vector<char> kinds(static_cast<std::size_t>(e.NMATC) + 1, 0);
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_b3d_(k, el);
+    char& kind = kinds[static_cast<std::size_t>(m.MATNO(1))];
+    if (e.NTYPE == 30) kind |= 1;
+    if (e.NTYPE == 1 || e.NTYPE == 2) kind |= 2;
+    if (kind == 3) {
+      stop_b3d(k, kCheck2,
+               "*** SECCION " + std::to_string(m.MATNO(1)) + " USADA POR TIPO 30 Y POR TIPO 1 O 2", el, m.MATNO(1));
+    }
+  }
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_b3d_(k, el);
     for (int i = 1; i <= e.NNODE; ++i) {
