@@ -140,6 +140,32 @@ void read_beam_composites(Kesp& k) {
   }
 }
 
+// The beam's material records: record 6 also gives slot 35, the fraction of total volume.
+constexpr int kBeamSlots1[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                               16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+constexpr int kBeamSlots2[] = {30, 31, 51, 52, 53, 54};
+constexpr int kBeamSlots3[] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 68, 69};
+constexpr int kBeamSlots4[] = {44, 72, 73, 74, 75, 76, 77, 78, 79, 45, 46, 47, 48, 70, 71};
+constexpr int kBeamSlots5[] = {49, 50};
+constexpr int kBeamSlots6[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
+constexpr PropertyRecord kBeamRecords[] = {{"29 properties (slots 1 to 29)", kBeamSlots1},
+                                           {"6 properties (slots 30, 31, 51 to 54)", kBeamSlots2},
+                                           {"14 properties (slots 32 to 43, 68, 69)", kBeamSlots3},
+                                           {"15 properties (slots 44, 72 to 79, 45 to 48, 70, 71)", kBeamSlots4},
+                                           {"2 properties (slots 49, 50)", kBeamSlots5},
+                                           {"10 properties (slots 55 to 64)", kBeamSlots6}};
+
+bool beam_keeps_thickness(int ntype) { return !(ntype >= 1 && ntype <= 4); }
+// The beam's section law reads no model code: none is refused.
+bool beam_model_code(int) { return true; }
+
+const MaterialFamily kBeamMaterials = {kBeamRecords, beam_keeps_thickness, beam_model_code, echo_material_b3d,
+                                       false,        false,                false,           true, true};
+
+// The element store of the mesh check's frontal pass.
+const ModelFamily kBeamFamily = {base5o_b3d_, base5i_b3d_, type_b3d_, nullptr, nullptr,
+                                 nullptr,     runend_b3d_, "",         false};
+
 [[noreturn]] void refuse_curve_b3d(Kesp& k, int curve, const std::string& what, double value) {
   const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
   stop_b3d(k, "** DEFINICION DE CURVA NO VALIDA **",
@@ -208,7 +234,9 @@ void inpub3d_(Kesp& k) {
 }
 
 void consti_b3d_(Kesp& k) {
-  read_material_section(k, true, true);
+  read_material_groups(k, kBeamMaterials);
+  std::string trailing;
+  read_free(k, "the text record after the materials", trailing);
   inte_b3d_(k, k.ent.NGAUX);
   check2_b3d_(k);
   inpcu_b3d_(k);
@@ -250,7 +278,7 @@ void check2_b3d_(Kesp& k) {
       if (std::abs(m.LNODS(i)) > e.NPOIN) ++counts[16];
     }
   }
-  if (e.ISOLVER == 1) check2_frontal_pass(k, counts, true);
+  if (e.ISOLVER == 1) check2_frontal_pass(k, kBeamFamily, counts, true);
   bool any = false;
   for (int code = 13; code <= 20; ++code) {
     if (counts[code] == 0) continue;
@@ -266,40 +294,25 @@ void check2_b3d_(Kesp& k) {
 }
 
 void inpcu_b3d_(Kesp& k) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  find_curve_marker(k);
-  for (int i = 1; i <= e.NCURV; ++i) {
-    m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(read_fixed(k, "the name of a curve"), 16), 64);
-    for (int axis = 0; axis < 2; ++axis) {
-      const std::string record = read_fixed(k, axis == 0 ? "the x axis of a curve" : "the y axis of a curve");
-      m.CURVA(i, 2 + axis) = veldran::pad_text(veldran::pad_text(record, 8), 64);
-      for (int f = 0; f < 5; ++f) {
-        int value = 0;
-        const std::size_t first = 9 + 5 * static_cast<std::size_t>(f);
-        if (!fixed_integer_field(record, first, first + 4, value)) {
-          stop_read_error(k, "'" + veldran::pad_text(record, first + 4).substr(first - 1, 5) + "' is not an integer",
-                          "the five integers of a curve axis in columns 9 to 33");
-        }
-        m.KDATS(i, 5 * axis + f + 1) = value;
+  // An axis is one fixed-column record: a word of 8 characters, then five integers of 5 columns.
+  auto read_axis = [](Kesp& k, int curve, int column, int first_slot) {
+    const std::string record = read_fixed(k, column == 2 ? "the x axis of a curve" : "the y axis of a curve");
+    k.mat.CURVA(curve, column) = veldran::pad_text(veldran::pad_text(record, 8), 64);
+    for (int f = 0; f < 5; ++f) {
+      int value = 0;
+      const std::size_t first = 9 + 5 * static_cast<std::size_t>(f);
+      if (!fixed_integer_field(record, first, first + 4, value)) {
+        stop_read_error(k, "'" + veldran::pad_text(record, first + 4).substr(first - 1, 5) + "' is not an integer",
+                        "the five integers of a curve axis in columns 9 to 33");
       }
+      k.mat.KDATS(curve, first_slot + f) = value;
     }
-    check_curve_axis_b3d(k, i, 2);
-    check_curve_axis_b3d(k, i, 3);
-    // A force axis names element, component and node: the component becomes the place of that
-    // component of that node in the element's force vector.
-    for (int first : {6, 1}) {
-      if (curve_keyword_code(m.CURVA(i, first == 1 ? 2 : 3)) != "FORCE") continue;
-      const int element = m.KDATS(i, first), node = m.KDATS(i, first + 2);
-      base5o_b3d_(k, element);
-      int place = 0;
-      for (int p = 1; p <= e.NNODE && place == 0; ++p) {
-        if (std::abs(m.LNODS(p)) == node) place = p;
-      }
-      if (place == 0) stop_b3d(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
-      m.KDATS(i, first + 1) += (place - 1) * e.NDOFN;
-    }
-  }
+  };
+  auto check = [](Kesp& k, int curve) {
+    check_curve_axis_b3d(k, curve, 2);
+    check_curve_axis_b3d(k, curve, 3);
+  };
+  read_curve_section(k, check, base5o_b3d_, read_axis);
 }
 
 }  // namespace kesp

@@ -10,11 +10,18 @@ struct Kesp;
 // Characters 3 to 7 of a quantity keyword, which select it.
 std::string curve_keyword_code(const std::string& keyword);
 
-// Finds the "CURV," marker among the next 101 records (the end of the file first stops the run
-// through the family's error stop), takes NCURV from its columns 6 to 10 and allocates KDATS
-// (zero) and CURVA.
-void find_curve_marker(Kesp& k);
-// Finds the "CURV," marker record and reads the curve definitions into CURVA and KDATS.
+// One axis of a curve in free format: its quantity keyword into CURVA(curve, column) and the
+// integers the keyword takes into KDATS(curve, first_slot...).
+void read_curve_axis(Kesp& k, int curve, int column, int first_slot);
+
+// Finds the "CURV," marker record (among the first 101 records) and reads the curve
+// definitions into CURVA and KDATS; check refuses a curve that names what the model lacks, and
+// a "FORCE" axis becomes the entry of its node's component in the element vector of the
+// element unpack gives. A negative or unreadable count is refused.
+// read_axis reads axis `column` of a curve (2: x, 3: y) with its integers from KDATS slot first_slot on.
+void read_curve_section(Kesp& k, void (*check)(Kesp&, int curve), void (*unpack)(Kesp&, int element),
+                        void (*read_axis)(Kesp&, int curve, int column, int first_slot) = read_curve_axis);
+// The curve definitions of a 3D model.
 void inpcuv3d_(Kesp& k);
 
 }  // namespace kesp

@@ -1,5 +1,5 @@
-// Mesh check of the 3D solid model: composites, node slots, the frontal pre-pass (front
-// widths, repeated and unused nodes) and the rules of triangular elements.
+// Mesh check of a model: composites, node slots, the frontal pre-pass (front widths, repeated
+// and unused nodes) and the rules of triangular elements; the family gives its element store.
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -10,7 +10,6 @@
 #include "shell/problem_file.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/model_input.hpp"
-#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -18,20 +17,16 @@ namespace kesp {
 
 inline constexpr const char* kCheck2Routine = "  >>>> DETENIDO EN LA RUTINA CHECK2";
 
-void check2_frontal_pass(Kesp& k, int counts[21], bool keep_marks) {
+// Every node's first and last element come from one sweep.
+void check2_frontal_pass(Kesp& k, const ModelFamily& f, int counts[21], bool keep_marks) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const ElementAccess& access = k.access;
-  const int nelem = access.elements(k);
   const std::size_t np = static_cast<std::size_t>(e.NPOIN);
   std::vector<int> first(np + 1, 0), last(np + 1, 0), last_slot(np + 1, 0), seen_in(np + 1, 0);
-  int node[kMaxElementNodes];
-  // Every node's first and last element and its last place there, from one sweep.
-  for (int el = 1; el <= nelem; ++el) {
-    access.unpack(k, el);
-    const int nnode = access.nodes(k, node);
-    for (int i = 1; i <= nnode; ++i) {
-      const int v = node[i - 1];
+  for (int el = 1; el <= e.NELEM; ++el) {
+    f.unpack(k, el);
+    for (int i = 1; i <= e.NNODE; ++i) {
+      const int v = m.LNODS(i);
       const std::size_t a = static_cast<std::size_t>(v < 0 ? -v : v);
       if (a < 1 || a > np) continue;
       if (seen_in[a] == el) {
@@ -46,19 +41,19 @@ void check2_frontal_pass(Kesp& k, int counts[21], bool keep_marks) {
       last[a] = el;
       last_slot[a] = i;
     }
-    access.pack(k, el);
+    f.pack(k, el);
   }
   for (std::size_t n = 1; n <= np; ++n) {
     if (last[n] != 0) {
       const int l = last[n];
-      if (l != nelem) {
-        access.unpack(k, l + 1);
+      if (l != e.NELEM) {
+        f.unpack(k, l + 1);
         e.NDFRO -= e.NDOFN;
-        access.pack(k, l + 1);
+        f.pack(k, l + 1);
       }
-      access.unpack(k, l);
-      access.set_node(k, last_slot[n], -static_cast<int>(n));
-      access.pack(k, l);
+      f.unpack(k, l);
+      m.LNODS(last_slot[n]) = -static_cast<int>(n);
+      f.pack(k, l);
     } else {
       veldran::write_edit(k.units.at(2).out(), "/, ' CONTROLE POR QUE EL NODO', I4, ' NO APARECE NUNCA'",
                           static_cast<int>(n));
@@ -67,8 +62,8 @@ void check2_frontal_pass(Kesp& k, int counts[21], bool keep_marks) {
     }
   }
   int front = 0, largest = 0;
-  for (int el = 1; el <= nelem; ++el) {
-    access.unpack(k, el);
+  for (int el = 1; el <= e.NELEM; ++el) {
+    f.unpack(k, el);
     front += e.NDFRO;
     if (front > largest) largest = front;
   }
@@ -77,42 +72,52 @@ void check2_frontal_pass(Kesp& k, int counts[21], bool keep_marks) {
   e.KFRON = 0;
   if (largest > e.MFRON) counts[20] = 1;
   if (keep_marks) return;
-  for (int el = 1; el <= nelem; ++el) {
-    access.unpack(k, el);
-    const int nnode = access.nodes(k, node);
-    for (int i = 1; i <= nnode; ++i) access.set_node(k, i, std::abs(node[i - 1]));
-    access.pack(k, el);
+  for (int el = 1; el <= e.NELEM; ++el) {
+    f.unpack(k, el);
+    for (int i = 1; i <= e.NNODE; ++i) m.LNODS(i) = std::abs(m.LNODS(i));
+    f.pack(k, el);
   }
 }
 
-void check2_v3d_(Kesp& k) {
+
+void check_element_materials(Kesp& k, const ModelFamily& family) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    family.unpack(k, el);
+    if (m.MATNO(1) < 1 || m.MATNO(1) > e.NMATC) {
+      k.ent.CPARA = message_text(kCheck2Routine);
+      write_mensa(k, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ");
+      family.runend(k, e.NELEM, m.MATNO(1));
+    }
+  }
+}
+
+void check_mesh(Kesp& k, const ModelFamily& family) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   int counts[21] = {};
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+    family.unpack(k, el);
     e.NDFRO = 0;
-    base5i_v3d_(k, el);
+    family.pack(k, el);
   }
+  check_element_materials(k, family);
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    if (m.MATNO(1) < 1 || m.MATNO(1) > e.NMATC) {
-      stop_v3d(k, kCheck2Routine, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ", e.NELEM, m.MATNO(1));
-    }
-  }
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+    family.unpack(k, el);
     for (int i = 1; i <= e.NNODE; ++i) {
       const int v = m.LNODS(i);
       if (v == 0) ++counts[15];
       if (std::abs(v) > e.NPOIN) ++counts[16];
     }
   }
-  if (e.ISOLVER == 1) check2_frontal_pass(k, counts, false);
+  if (e.ISOLVER == 1) check2_frontal_pass(k, family, counts, false);
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    if ((e.NNODE == 3 || e.NNODE == 6) && e.NINTE != 4 && e.NINTE != 5) {
-      stop_v3d(k, kCheck2Routine, "*** DIAG. DE CHECK2, EL. TRIANGULARES: CUADRAT RADAU o COWPER", 0, 0);
+    family.unpack(k, el);
+    if (family.rule_refused(k)) {
+      k.ent.CPARA = message_text(kCheck2Routine);
+      write_mensa(k, "*** DIAG. DE CHECK2, EL. TRIANGULARES: CUADRAT RADAU o COWPER");
+      family.runend(k, 0.0, 0.0);
     }
   }
   bool any = false;
@@ -126,7 +131,9 @@ void check2_v3d_(Kesp& k) {
   if (!any) return;
   write_post_error_records(k);
   e.CPARA = message_text(kCheck2Routine);
-  runend_v3d_(k, 0.0, 0.0);
+  family.runend(k, 0.0, 0.0);
 }
+
+void check2_v3d_(Kesp& k) { check_mesh(k, kSolidFamily); }
 
 }  // namespace kesp
