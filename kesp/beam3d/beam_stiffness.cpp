@@ -8,6 +8,7 @@
 
 #include "beam3d/beam_calls.hpp"
 #include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_store.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -18,15 +19,15 @@
 
 namespace kesp {
 
-namespace {
-
-[[noreturn]] void stop_bad_type(Kesp& k) {
+[[noreturn]] void stop_bad_ntype_b3d(Kesp& k) {
   for (std::ostream* out : {k.screen, &k.units.at(2).out()}) {
     veldran::write_edit(*out, "/, 32('-'), /, 10X, 'BAD NTYPE --> : ', I5, 1X, /, 32('-')", k.ent.NTYPE);
     out->flush();
   }
   throw veldran::FatalStop("BAD NTYPE");
 }
+
+namespace {
 
 [[noreturn]] void stop_jacob1d(Kesp& k) {
   veldran::write_edit(k.units.at(2).out(),
@@ -95,7 +96,7 @@ void bmat1d(Kesp& k, double* bmatx, const double* xcurr, int igaus, bool small) 
     for (int r = 0; r < 3; ++r) cross(t[r], xp, tx[r]);
   }
   const bool beam = e.NTYPE == 1;
-  if (!beam && e.NTYPE != 2 && e.NTYPE != 30) stop_bad_type(k);
+  if (!beam && e.NTYPE != 2 && e.NTYPE != 30) stop_bad_ntype_b3d(k);
   auto B = [bmatx](int row, int col) -> double& { return bmatx[(row - 1) + 6 * (col - 1)]; };
   for (int a = 1; a <= e.NNODE; ++a) {
     const int d0 = node_dofs(k, std::abs(m.LNODS(a)));
@@ -135,6 +136,33 @@ void skew(const double v[3], double s[9]) {
 }
 
 }  // namespace
+
+double line_shape_b3d(Kesp& k, int g) {
+  MATRICES& m = k.mat;
+  const double xi = m.POSGP(g);
+  const int nshape = k.ent.NNODE == 2 ? 2 : 3;
+  if (nshape == 2) {
+    m.SHAPEN(1) = (1 - xi) / 2;
+    m.SHAPEN(2) = (1 + xi) / 2;
+    m.DERIV(1, 1) = -0.5;
+    m.DERIV(1, 2) = 0.5;
+  } else {
+    m.SHAPEN(1) = (xi * xi - xi) / 2;
+    m.SHAPEN(2) = 1 - xi * xi;
+    m.SHAPEN(3) = (xi + xi * xi) / 2;
+    m.DERIV(1, 1) = (2 * xi - 1) / 2;
+    m.DERIV(1, 2) = -2 * xi;
+    m.DERIV(1, 3) = (2 * xi + 1) / 2;
+  }
+  double tangent[3] = {0.0, 0.0, 0.0};
+  for (int i = 1; i <= nshape; ++i) {
+    for (int d = 0; d < 3; ++d) tangent[d] += m.DERIV(1, i) * m.ELCOD(d + 1, i);
+  }
+  const double djacb = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
+  if (!(djacb > 0.0)) stop_jacob1d(k);
+  for (int i = 1; i <= nshape; ++i) m.CARTD(1, i) = m.DERIV(1, i) / djacb;
+  return djacb;
+}
 
 void bmat1ds_b3d_(Kesp& k, double* bmatx, int igaus) { bmat1d(k, bmatx, nullptr, igaus, true); }
 
@@ -219,7 +247,6 @@ void kmatri_b3d_(Kesp& k, const double* bmatx, const double* strsg, double dvolu
 }
 
 void rigib3d_(Kesp& k, int ielem, int itask) {
-  (void)itask;
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   COMPB3D& c = k.compb3d;
@@ -250,30 +277,8 @@ void rigib3d_(Kesp& k, int ielem, int itask) {
     std::copy(rec, rec + l.IBD1_M, c.VB1.begin());
     std::fill(w.STRSG, w.STRSG + 6, 0.0);
     for (int i = 0; i < e.NSTR1 && i < 6; ++i) w.STRSG[i] = c.VB1[static_cast<std::size_t>(i)];
-    if (e.NTYPE != 1 && e.NTYPE != 2 && e.NTYPE != 30) stop_bad_type(k);
-    const double xi = m.POSGP(g);
-    if (e.NNODE == 2) {
-      m.SHAPEN(1) = (1 - xi) / 2;
-      m.SHAPEN(2) = (1 + xi) / 2;
-      m.DERIV(1, 1) = -0.5;
-      m.DERIV(1, 2) = 0.5;
-    } else {
-      m.SHAPEN(1) = (xi * xi - xi) / 2;
-      m.SHAPEN(2) = 1 - xi * xi;
-      m.SHAPEN(3) = (xi + xi * xi) / 2;
-      m.DERIV(1, 1) = (2 * xi - 1) / 2;
-      m.DERIV(1, 2) = -2 * xi;
-      m.DERIV(1, 3) = (2 * xi + 1) / 2;
-    }
-    const int nshape = e.NNODE == 2 ? 2 : 3;
-    double tangent[3] = {0.0, 0.0, 0.0};
-    for (int i = 1; i <= nshape; ++i) {
-      for (int d = 0; d < 3; ++d) tangent[d] += m.DERIV(1, i) * m.ELCOD(d + 1, i);
-    }
-    const double djacb =
-        std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
-    if (!(djacb > 0.0)) stop_jacob1d(k);
-    for (int i = 1; i <= nshape; ++i) m.CARTD(1, i) = m.DERIV(1, i) / djacb;
+    if (e.NTYPE != 1 && e.NTYPE != 2 && e.NTYPE != 30) stop_bad_ntype_b3d(k);
+    const double djacb = line_shape_b3d(k, g);
     double dvolu = djacb * m.WEIGP(g);
     if (first) e.TVOLU += dvolu;
     if (e.NTYPE == 30) dvolu = e.TVOLU = 1.0;
@@ -310,8 +315,48 @@ void rigib3d_(Kesp& k, int ielem, int itask) {
     }
   }
   base5i_b3d_(k, ielem);
-  // The mass, Rayleigh damping and effective stiffness of a dynamic load case are not built.
-  if (e.IDINA == 1 && e.IRFLAG == 0) stop_unbound_b3d(k, "masmatb3d_");
+  // Dynamic terms: mass, Rayleigh damping and the effective stiffness of the time step.
+  if (e.IDINA != 1 || e.IRFLAG != 0) return;
+  const int nevab = e.NEVAB;
+  if (e.LARGE == 0) {
+    masmatb3d_(k, ielem);
+    for (int j = 1; j <= nevab; ++j) {
+      for (int i = 1; i <= nevab; ++i) m.EDAMP(i, j) = m.EDAMP(i, j) + e.RAYLA * m.EMASA(i, j) + e.RAYLB * m.ESTIF(i, j);
+    }
+    if (itask == 1) eqstif_b3d_(k);
+  } else if (e.LARGE == 1) {
+    masmatlb3d_(k, ielem);
+    if (itask != 1) return;
+    newmark_coefficients_b3d(k);
+    if (e.IINTE != 1) return;
+    for (int j = 1; j <= nevab; ++j) {
+      for (int i = 1; i <= nevab; ++i) m.ESTIF(i, j) += m.EMASA(i, j);
+    }
+  }
+}
+
+void newmark_coefficients_b3d(Kesp& k) {
+  ENTEROS& e = k.ent;
+  if (e.DTIME == 0.0) stop_b3d(k, " >>>> REVISAR INCREMENTO DE TIEMPO DTIME=0.0 ", "", 0.0, 0.0);
+  e.COEFD = 1 / e.DTIME;
+  e.COEFM = 1 / (e.VNEWB * e.DTIME * e.DTIME);
+  e.COEFC = e.COEFM * e.VNEWG * e.DTIME;
+}
+
+void eqstif_b3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  newmark_coefficients_b3d(k);
+  const int nevab = e.NEVAB;
+  for (int j = 1; j <= nevab; ++j) {
+    for (int i = 1; i <= nevab; ++i) {
+      if (e.IINTE == 1) {
+        m.ESTIF(i, j) = m.ESTIF(i, j) + e.COEFM * m.EMASA(i, j) + e.COEFC * m.EDAMP(i, j);
+      } else {
+        m.ESTIF(i, j) = m.ESTIF(i, j) + e.COEFD * m.EDAMP(i, j);
+      }
+    }
+  }
 }
 
 }  // namespace kesp
