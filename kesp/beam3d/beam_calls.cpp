@@ -4,9 +4,13 @@
 #include <string>
 
 #include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_model_input.hpp"
 #include "beam3d/beam_solvers.hpp"
+#include "beam3d/beam_stiffness.hpp"
 #include "beam3d/cross_sections.hpp"
+#include "beam3d/local_axes.hpp"
 #include "beam3d/section_geometry.hpp"
+#include "beam3d/section_law.hpp"
 #include "shell/kesp.hpp"
 #include "solvers/arc_length.hpp"
 
@@ -15,11 +19,15 @@ namespace kesp {
 BeamCalls bound_beam_calls() {
   BeamCalls c;
   c.secciv3d_ = secciv3d_;
+  c.inpub3d_ = inpub3d_;
   c.geocgme_ = geocgme_;
   c.geojour_ = geojour_;
   c.geodist_ = geodist_;
+  c.locvert_ = locvert_;
   c.density_ = density_;
   c.geotime_ = geotime_;
+  c.calcin_b3d_ = calcin_b3d_;
+  c.rigib3d_ = rigib3d_;
   c.solve_b3d = solve_b3d;
   c.arcle_b3d = arcle_v3d_;
   return c;

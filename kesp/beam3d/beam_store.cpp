@@ -76,6 +76,9 @@ void aloka_b3d_(Kesp& k) {
   allocate_or_stop(k, m.PVLAY, "PVLAY", {nc, 10}, 0.0);
   allocate_or_stop(k, m.PARTV, "PARTV", {nc, 10, ns}, 0.0);
   allocate_or_stop(k, c.LOCGLOB, "LOCGLOB", {ne, 2, 3, 3, 3}, 0.0);
+  c.work.BMATX.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
+  c.work.DBMAT.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
+  c.work.XCURR.assign(static_cast<std::size_t>(3 * e.MNODE), 0.0);
   // The large-displacement routines run for both beam classes, so both get the
   // finite-rotation state (LARGE other than 0 and 1 is refused before the model is read).
   if (e.LARGE == 1) {

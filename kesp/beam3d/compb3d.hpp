@@ -89,9 +89,22 @@ struct BeamStoreLayout {
   int IBD6_1 = 0, IBD6_2 = 0, IBD6_M = 0;  // node record
 };
 
+// Work storage of the beam element routines, sized once by MEVAB and MNODE so that no element
+// or point allocates.
+struct BeamElementWork {
+  std::vector<double> BMATX;  // (6, MEVAB): strain-displacement matrix of the point
+  std::vector<double> DBMAT;  // (6, MEVAB): section stiffness times BMATX
+  std::vector<double> XCURR;  // (3, MNODE): current node positions (large displacements)
+  double STRSG[6] = {};       // section forces of the point
+  double AUX1[36] = {};       // section stiffness
+  double AUX2[36] = {};       // mean material matrix
+  double AUX3[36] = {};       // viscous matrix
+};
+
 struct COMPB3D {
   BeamStoreLayout lay;  // record layout, set once by otabr_b3d_
   BeamCalls calls;      // the family's routines the driver calls, bound once per run
+  BeamElementWork work;  // scratch of the element matrices
 
   // Cross-section counts of the ".sec" file and the set-up's current section and cell.
   int MASEC = 0, NACAD = 0, ISECP = 0, NSECC = 0;

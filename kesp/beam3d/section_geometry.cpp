@@ -93,7 +93,8 @@ std::vector<char> sections_in_use(const Kesp& k) {
 
 // A section that an element uses and whose sums leave its properties undefined.
 [[noreturn]] void stop_weightless_section(Kesp& k, int s, const char* what) {
-  stop_b3d(k, "  >>>> SECCION SIN RIGIDEZ", "*** SECCION " + std::to_string(s) + ": " + what + " NULO", s, 0.0);
+  stop_b3d(k, "  >>>> SECCION SIN RIGIDEZ", "*** SECCION " + std::to_string(s) + ": " + what + " NULO O INDEFINIDO", s,
+           0.0);
 }
 
 // The cut of one cell along the line where coordinate `axis` (0: Y, 1: Z) equals `cut`: the
@@ -288,10 +289,11 @@ void geodist_(Kesp& k) {
       qy += e.EEQI * a * fy * fy;
       qz += e.EEQI * a * fz * fz;
     }
+    // A cell without area (a slit) has no width on its own cut: its shear factor is 0/0.
     if (used[static_cast<std::size_t>(s)] != 0) {
       if (ea == 0.0) stop_weightless_section(k, s, "SUMA E*AREA");
-      if (qy == 0.0) stop_weightless_section(k, s, "QY");
-      if (qz == 0.0) stop_weightless_section(k, s, "QZ");
+      if (qy == 0.0 || std::isnan(qy)) stop_weightless_section(k, s, "QY");
+      if (qz == 0.0 || std::isnan(qz)) stop_weightless_section(k, s, "QZ");
     }
     c.GAMAY(s) = (eiy * eiy / qy) * (1 / ea);
     c.GAMAZ(s) = (1 / ea) * (eiz * eiz / qz);

@@ -1,6 +1,8 @@
 // Reader of the curve definitions.
 #include "solid3d/curve_input.hpp"
 
+#include <cstdlib>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "shell/problem_file.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp {
@@ -49,26 +52,28 @@ void convert_force_axis(Kesp& k, void (*unpack)(Kesp&, int), int curve, int ce, 
   const int element = m.KDATS(curve, ce);
   const int node = m.KDATS(curve, cn);
   if (element < 1 || element > e.NELEM) {
-    stop_v3d(k, "** EL ELEMENTO NO PERTENECE A LA MALLA **", "", element, e.NELEM);
+    stop_element_family(k, "** EL ELEMENTO NO PERTENECE A LA MALLA **", "", element, e.NELEM);
   }
   unpack(k, element);
   for (int p = 1; p <= e.NNODE; ++p) {
-    if (m.LNODS(p) == node) {
+    // A node number may carry the mark of its last appearance (negative).
+    if (std::abs(m.LNODS(p)) == node) {
       m.KDATS(curve, cc) += (p - 1) * e.NDOFN;
       return;
     }
   }
-  stop_v3d(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
+  stop_element_family(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
 }
 
-void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&, int)) {
+void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&, int),
+                        void (*read_axis)(Kesp&, int, int, int)) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   int searched = 0;
   std::string record;
   for (;;) {
     if (!k.dts.reader.read_line(record)) {
-      stop_v3d(k, " >>>>  ERROR !!!. No encuentro: CURV", "", 0.0, 0.0);
+      stop_element_family(k, " >>>>  ERROR !!!. No encuentro: CURV", "", 0.0, 0.0);
     }
     ++searched;
     e.CCUR = veldran::pad_text(record, 5);
@@ -87,8 +92,8 @@ void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&
   for (int i = 1; i <= e.NCURV; ++i) {
     const std::string name = read_fixed(k, "the name of a curve");
     m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(name, 16), 64);
-    read_curve_axis(k, i, 2, 1);
-    read_curve_axis(k, i, 3, 6);
+    read_axis(k, i, 2, 1);
+    read_axis(k, i, 3, 6);
     check(k, i);
     if (curve_keyword_code(m.CURVA(i, 3)) == "FORCE") convert_force_axis(k, unpack, i, 6, 7, 8);
     if (curve_keyword_code(m.CURVA(i, 2)) == "FORCE") convert_force_axis(k, unpack, i, 1, 2, 3);

@@ -10,11 +10,17 @@ struct Kesp;
 // Characters 3 to 7 of a quantity keyword, which select it.
 std::string curve_keyword_code(const std::string& keyword);
 
+// One axis of a curve in free format: its quantity keyword into CURVA(curve, column) and the
+// integers the keyword takes into KDATS(curve, first_slot...).
+void read_curve_axis(Kesp& k, int curve, int column, int first_slot);
+
 // Finds the "CURV," marker record (among the first 101 records) and reads the curve
 // definitions into CURVA and KDATS; check refuses a curve that names what the model lacks, and
 // a "FORCE" axis becomes the entry of its node's component in the element vector of the
 // element unpack gives. A negative or unreadable count is refused.
-void read_curve_section(Kesp& k, void (*check)(Kesp&, int curve), void (*unpack)(Kesp&, int element));
+// read_axis reads axis `column` of a curve (2: x, 3: y) with its integers from KDATS slot first_slot on.
+void read_curve_section(Kesp& k, void (*check)(Kesp&, int curve), void (*unpack)(Kesp&, int element),
+                        void (*read_axis)(Kesp&, int curve, int column, int first_slot) = read_curve_axis);
 // The curve definitions of a 3D model.
 void inpcuv3d_(Kesp& k);
 

@@ -58,19 +58,37 @@ void write_hardening_details(Kesp& k, int n, int kc, int a, int b, int s, int f,
   write_caption_line(k, "FRACTURE ENERGY", "E18.3", m.PROPS(n, e));
 }
 
+// The beam family's tables where they differ.
+inline constexpr const char* kBeamYieldNames[] = {"TRESCA",         "VON MISES",        "MOHR-COULOMB",
+                                                  "DRUCKER-PRAGER", "LUBLINER-OLLER",   "DAMAGE P. STRESS",
+                                                  "   CRIT. SIMO-JU", ""};
+inline constexpr const char* kBeamIntegrationNames[] = {
+    "ELASTIC",       "EULER",         "HINTON Y OWEN",  "LUBLINER",       "SIMPLE DAMAGE", "GENER. DAMAGE",
+    "VISCOELASTIC",  "VISCOELASTIC",  "BACK. EURLER",   "BACK. EURLER",   "NUMERIC BACK.", "VISCO-DAMAGE",
+    "DAMAGE-PLASTIC", "DAMAGE-PLASTIC", "",             "",               "PLASTICO PMA"};
+inline constexpr const char* kBeamMatrixNames[] = {"CONTINUOS", "ALGORITHMIC"};
+
 namespace {
 
-void echo_material(Kesp& k, int n) {
+// The echo of material n in the 3D solid form or, with beam, the beam form (its name tables,
+// the fraction of total volume and the fifth mapping place).
+void echo_material(Kesp& k, int n, bool beam) {
   const MATRICES& m = k.mat;
   auto p = [&m, n](int s) { return m.PROPS(n, s); };
   veldran::write_edit(k.units.at(2).out(), "20X, 'MATERIAL NUMBER:', I5, /, 20X, 15('-'), /", n);
-  write_caption_line(k, "YIELD FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIT(n), 16));
-  write_caption_line(k, "POTENTIAL FUNCTION", "A14", material_code_name(kYieldNames, 1, m.NCRIP(n), 16));
+  auto yield = [beam](int code) {
+    return beam ? material_code_name(kBeamYieldNames, 1, code, 16) : material_code_name(kYieldNames, 1, code, 16);
+  };
+  write_caption_line(k, "YIELD FUNCTION", "A14", yield(m.NCRIT(n)));
+  write_caption_line(k, "POTENTIAL FUNCTION", "A14", yield(m.NCRIP(n)));
   write_caption_line(k, "INTEGRATION ALGORITHM", "A13",
-                         material_code_name(kIntegrationNames, 0, m.NTINT(n), 17));
+                     beam ? material_code_name(kBeamIntegrationNames, 0, m.NTINT(n), 16)
+                          : material_code_name(kIntegrationNames, 0, m.NTINT(n), 17));
   write_caption_line(k, "FLOW TYPE", "A10", material_code_name(kFlowNames, 1, m.NFLUG(n), 8));
   write_caption_line(k, "INTERNAL VARIABLE", "A13", material_code_name(kHardeningNames, 1, m.NHARD(n), 14));
-  write_caption_line(k, "CONSTITUTIVE MATRIX", "A12", material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
+  write_caption_line(k, "CONSTITUTIVE MATRIX", "A12",
+                     beam ? material_code_name(kBeamMatrixNames, 1, m.NMATX(n), 12)
+                          : material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
   write_caption_line(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
   write_caption_line(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
   write_caption_line(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
@@ -93,7 +111,7 @@ void echo_material(Kesp& k, int n) {
   write_caption_line(k, "INTERNAL FRICTION", "A8", material_code_name(kFlowNames, 0, p(21), 8));
   write_caption_line(k, "INTERNAL DILATANCE", "A8", material_code_name(kFlowNames, 0, p(22), 8));
 
-  if (m.NCRIP(n) == 5) {
+  if ((beam ? m.NCRIT(n) : m.NCRIP(n)) == 5) {
     write_material_heading(k, "DATA FOR LUBLINER-OLLER YIELD CRITERIA", 38, true);
     write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(23));
     write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(24));
@@ -109,6 +127,10 @@ void echo_material(Kesp& k, int n) {
     write_material_heading(k, "DAMAGE MODEL", 0, true);
     write_caption_line(k, "DAMAGE STRESS", "F14.6", p(30));
     write_caption_line(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(31));
+  }
+  if (beam) {
+    veldran::write_edit(k.units.at(2).out(), "6X, 'FRACTION OF TOTAL VOLUME..................', '.....:', 2X, F14.6",
+                        p(35));
   }
   write_material_heading(k, "ANISOTROPY DATA", 15, true);
   write_caption_line(k, "POISON COEFICIENT IN (y-x) PLANE", "F14.6", p(36), "(NUyx)");
@@ -130,6 +152,8 @@ void echo_material(Kesp& k, int n) {
   write_caption_line(k, "YY DIRECTION", "F14.6", p(46));
   write_caption_line(k, "XY DIRECTION", "F14.6", p(47));
   write_caption_line(k, "ZZ DIRECTION", "F14.6", p(48));
+  // The beam layout has a fifth place, labelled, for which the material has no value.
+  if (beam) veldran::write_edit(k.units.at(2).out(), "6X, A, '.....:'", std::string("XZ DIRECTION").append(29, '.'));
   if (m.NTINT(n) == 6) {
     write_material_heading(k, "VISCOELASTIC MODEL", 18, true);
     write_caption_line(k, "YOUNG MODULUS OF PARALEL SPRING", "E14.6", p(49));
@@ -160,8 +184,12 @@ bool model_code_defined_v3d(int law) { return !(law < 0 || (law >= 16 && law <= 
 
 }  // namespace
 
-const MaterialFamily kSolidMaterials = {kSolidRecords, solid_keeps_thickness, model_code_defined_v3d, echo_material,
-                                        true,          false,                 false,   true};
+void echo_material_v3d(Kesp& k, int n) { echo_material(k, n, false); }
+
+const MaterialFamily kSolidMaterials = {kSolidRecords, solid_keeps_thickness, model_code_defined_v3d, echo_material_v3d,
+                                        true,          false,                 false,   true, true};
+
+void echo_material_b3d(Kesp& k, int n) { echo_material(k, n, true); }
 
 // Hardening points of material n: the point arrays have a row per material and as many
 // columns as the largest point count asked so far; every material keeps its own points.
@@ -190,7 +218,7 @@ void read_hardening_points(Kesp& k, int n, int points) {
 namespace {
 
 [[noreturn]] void refuse_material(Kesp& k, const std::string& mensa, int n, double value) {
-  stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA CHECK1 ", mensa, n, value);
+  stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA CHECK1 ", mensa, n, value);
 }
 
 void read_material_group(Kesp& k, const MaterialFamily& family, bool echo, std::vector<char>& given) {
@@ -264,7 +292,7 @@ void read_material_group(Kesp& k, const MaterialFamily& family, bool echo, std::
     s(11) *= s(20);
   }
   if (!(s(1) > 0.0) || !(s(37) > 0.0)) {
-    stop_v3d(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **", "", n, 0.0);
+    stop_element_family(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **", "", n, 0.0);
   }
   if (family.solid_checks) {
     // A zero on the mapping diagonal or a third modulus not above zero makes the mapping
@@ -285,7 +313,7 @@ void read_material_group(Kesp& k, const MaterialFamily& family, bool echo, std::
   }
   s(11) = s(11) / d11;
   s(17) = s(17) / d17;
-  if (family.solid_checks && m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));
+  if (family.roots_damage_stress && m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));
   if (echo) family.echo(k, n);
 }
 

@@ -31,10 +31,14 @@ struct MaterialFamily {
   bool strict_hardening;  // refuses points curves without points or going back, and a slope
                           // equal to the largest modulus
   bool heading;           // the heading before the first material
+  bool roots_damage_stress = false;  // criterion 7 with model code 4 divides slot 30 by sqrt(E)
 };
 
 // The 3D solid family.
 extern const MaterialFamily kSolidMaterials;
+
+// The material echo of the beam family (its name tables, the fraction of total volume).
+void echo_material_b3d(Kesp& k, int material);
 
 // Reads the NMATS material blocks into the material table, converts, checks and echoes them.
 void read_material_groups(Kesp& k, const MaterialFamily& family);

@@ -17,11 +17,8 @@ namespace kesp {
 
 inline constexpr const char* kCheck2Routine = "  >>>> DETENIDO EN LA RUTINA CHECK2";
 
-namespace {
-
-// The frontal pre-pass: front increments, repeated nodes (code 17), unused nodes (18, 19)
-// and the largest front (20). Every node's first and last element come from one sweep.
-void check2_frontal_pass(Kesp& k, const ModelFamily& f, int counts[21]) {
+// Every node's first and last element come from one sweep.
+void check2_frontal_pass(Kesp& k, const ModelFamily& f, int counts[21], bool keep_marks) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const std::size_t np = static_cast<std::size_t>(e.NPOIN);
@@ -74,6 +71,7 @@ void check2_frontal_pass(Kesp& k, const ModelFamily& f, int counts[21]) {
   e.NFRON = largest;
   e.KFRON = 0;
   if (largest > e.MFRON) counts[20] = 1;
+  if (keep_marks) return;
   for (int el = 1; el <= e.NELEM; ++el) {
     f.unpack(k, el);
     for (int i = 1; i <= e.NNODE; ++i) m.LNODS(i) = std::abs(m.LNODS(i));
@@ -81,7 +79,6 @@ void check2_frontal_pass(Kesp& k, const ModelFamily& f, int counts[21]) {
   }
 }
 
-}  // namespace
 
 void check_element_materials(Kesp& k, const ModelFamily& family) {
   ENTEROS& e = k.ent;
@@ -118,7 +115,7 @@ void check_mesh(Kesp& k, const ModelFamily& family) {
       }
     }
   }
-  if (e.ISOLVER == 1) check2_frontal_pass(k, family, counts);
+  if (e.ISOLVER == 1) check2_frontal_pass(k, family, counts, false);
   for (int el = 1; el <= e.NELEM; ++el) {
     family.unpack(k, el);
     if (family.rule_refused(k)) {

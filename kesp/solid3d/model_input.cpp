@@ -11,6 +11,7 @@
 #include "solid3d/element_store.hpp"
 #include "solid3d/material_input.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -26,7 +27,7 @@ void check_model_value(Kesp& k, const char* item, int value, int low, int high,
   const std::string mensa = "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) +
                             ", " + item + " " + std::to_string(value) + " FUERA DE " +
                             std::to_string(low) + ".." + high_name;
-  stop_v3d(k, kCheck1Routine, mensa, value, high);
+  stop_element_family(k, kCheck1Routine, mensa, value, high);
 }
 
 // Records of a list numbered 1..N each give one number: a number given twice leaves another
@@ -39,7 +40,7 @@ void check_number_once(Kesp& k, std::vector<char>& given, const char* item, int 
   }
   const std::string mensa = "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", " + item + " " +
                             std::to_string(value) + " REPETIDO";
-  stop_v3d(k, kCheck1Routine, mensa, value, 0.0);
+  stop_element_family(k, kCheck1Routine, mensa, value, 0.0);
 }
 
 namespace {
@@ -272,9 +273,7 @@ void read_coordinate_records(Kesp& k, int ndime) {
   }
 }
 
-namespace {
-
-void read_solid_coordinates(Kesp& k, bool echo) {
+void read_coordinates(Kesp& k, bool echo, int width) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   if (echo) {
@@ -287,13 +286,13 @@ void read_solid_coordinates(Kesp& k, bool echo) {
   read_coordinate_records(k, 3);
   if (!echo) return;
   for (int n = 1; n <= e.NPOIN; n += 2) {
-    veldran::write_edit(k.units.at(2).out(), "3X, I6, 3F10.3, 7X, I6, 3F10.3", n, m.COORD(n, 1),
+    const std::string w = std::to_string(width);
+    veldran::write_edit(k.units.at(2).out(), "3X, I" + w + ", 3F10.3, 7X, I" + w + ", 3F10.3", n, m.COORD(n, 1),
                         m.COORD(n, 2), m.COORD(n, 3), n + 1, m.COORD(n + 1, 1), m.COORD(n + 1, 2),
                         m.COORD(n + 1, 3));
   }
 }
 
-}  // namespace
 
 void inpuv3d_(Kesp& k) {
   ENTEROS& e = k.ent;
@@ -315,7 +314,7 @@ void inpuv3d_(Kesp& k) {
   aloka2_v3d_(k);
   read_composites(k, read_solid_layer, false);
   otabr02_v3d_(k);
-  read_solid_coordinates(k, echo);
+  read_coordinates(k, echo, 6);
   constitutivas_(k);
 }
 

@@ -26,9 +26,10 @@ struct ModelFamily {
 extern const ModelFamily kSolidFamily;
 
 // Marks number value of a list numbered 1..N as given (given holds N + 1 flags); a number
-// given a second time stops the run naming the record and item.
+// given a second time stops the run naming the record and item (through the family's error stop).
 void check_number_once(Kesp& k, std::vector<char>& given, const char* item, int value);
-// A value of a model record outside low..high stops at that record, naming record and value.
+// A value of a model record outside low..high stops at that record, naming record and value
+// (through the family's error stop).
 void check_model_value(Kesp& k, const char* item, int value, int low, int high, const char* high_name);
 // Whether TITLE1 marks a continued run (whose input is read again without echo).
 bool is_restart_run(const Kesp& k);
@@ -47,6 +48,14 @@ void check_element_materials(Kesp& k, const ModelFamily& family);
 // The mesh check: material numbers, node slots, the frontal pre-pass, the rule test, the
 // counted errors and the records that follow them.
 void check_mesh(Kesp& k, const ModelFamily& family);
+
+// Reads the NPOIN coordinate records of a 3D mesh into COORD and echoes them two nodes a line,
+// node numbers `width` columns wide.
+void read_coordinates(Kesp& k, bool echo, int width);
+// The frontal pre-pass of the mesh check: front changes, repeated nodes (code 17), unused nodes
+// (18, 19) and the largest front (20). With keep_marks the last-appearance marks (negative node
+// numbers) stay in the element store.
+void check2_frontal_pass(Kesp& k, const ModelFamily& family, int counts[21], bool keep_marks);
 
 // Reads the 3D body of the problem file that follows the head.
 void inpuv3d_(Kesp& k);

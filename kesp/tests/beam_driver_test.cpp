@@ -325,27 +325,31 @@ TEST_F(BeamDriver, Stops) {
   EXPECT_EQ(from_load_cases({"termecb3d_"}), (std::vector<std::string>{"termecb3d_ 1", "termecb3d_ 2"}));
 }
 
-TEST_F(BeamDriver, TheProgramStopsAtTheFirstRoutineNotAvailable) {
+class BeamProgram : public BeamStores {};
+
+TEST_F(BeamProgram, StopsAtTheFirstRoutineNotAvailable) {
   struct Case {
     std::string type;
     int mnode;
   };
   for (const Case& c : {Case{"VIGAS3D", 3}, Case{"SUBPROG", 6}}) {
     SCOPED_TRACE(c.type);
-    write("t.sec", "T\n1 1 4 0 0\n1 1 4\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n1 1 2 3 4 1\n");
-    EXPECT_EQ(run_model(c.type + "\n1 0 0\n'CASO'\n'VIGA'\n3 2 1 1 5 0 4 0 0\n1\n"),
-              "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
+    BeamModel m;
+    m.type = c.type;
+    EXPECT_EQ(run_beam(m), "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
     EXPECT_EQ(k_->ent.MNODE, c.mnode);
     EXPECT_EQ(k_->ent.MDOFN, 6);
-    EXPECT_NE(console_.str().find("--> MESSAGE :GEOMETRICAL PROPERTIES OF SECTIONS"), std::string::npos);
+    for (const char* message : {"GEOMETRICAL PROPERTIES OF SECTIONS", "INPUT MESH AND MATERIALS", "CALCULATING SHEAR CENTERS"}) {
+      EXPECT_NE(console_.str().find(std::string("--> MESSAGE :") + message), std::string::npos) << message;
+    }
     k_.reset();
-    EXPECT_NE(read("t.mec.sal").find("*** inpub3d_ SIN CONSTRUIR"), std::string::npos);
+    EXPECT_NE(read("t.mec.sal").find("*** geopost_ SIN CONSTRUIR"), std::string::npos);
   }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
   EXPECT_EQ(r.status, 1);
   // Without a cross-section file the first read of it stops the run, naming it.
   std::filesystem::remove(dir_ / "t.sec");
-  EXPECT_EQ(run_model("VIGAS3D\n1 0 0\n'CASO'\n'VIGA'\n3 2 1 1 5 0 4 0 0\n1\n"),
+  EXPECT_EQ(run_model(BeamModel().text()),
             "STOP:  ERROR READING 't.sec', RECORD 0: end of file; EXPECTED the title of the cross-sections (record 1)");
 }
 

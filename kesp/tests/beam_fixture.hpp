@@ -10,8 +10,50 @@
 
 namespace kesp::test {
 
+// One simple material of a beam model: elastic steel, volume fraction 1 (record 6 of a beam
+// material holds slots 32 to 43, 68 and 69). codes: NCRIT NCRIP NTINT NFLUG NHARD NMATX; r4:
+// slots 1 to 29; r6: record 6.
+inline std::string beam_material(int number, const std::string& codes = "2 2 0 1 1 1", const std::string& r4 = "",
+                                 const std::string& r6 = "") {
+  const std::string props =
+      r4.empty() ? "210000.0 0.3 0.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 "
+                   "1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0"
+                 : r4;
+  return "'STEEL " + std::to_string(number) + "'\n" + std::to_string(number) + "\n" + codes + "\n" + props +
+         "\n0 0 0 0 0 0\n" + (r6.empty() ? "0 0 0 1.0 0.3 210000.0 0.3 0.3 210000.0 0.3 0.3 80769.0 0 0" : r6) +
+         "\n0 0 0 0 0 0 0 0 0 1 1 1 1 1 1\n0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+}
+
+// The parts of a beam problem file and its cross-section file; the defaults give a chain of
+// two 2-node beams over three nodes, one rectangular section.
+struct BeamModel {
+  std::string type = "VIGAS3D";
+  std::string switches = "1 0 0";
+  // NPOIN NELEM NMATC NMATS NINCM IRFLAG ISOLVER KRENU ISMOO
+  std::string sizes = "3 2 1 1 5 0 4 0 0";
+  std::string elements = "1 1 0 0.0 1 2 2 1  1 2\n2 1 0 0.0 1 2 2 1  2 3\n";
+  std::string composites = "1 1 1\n";
+  std::string coordinates = "1 0 0 0\n2 1 0 0\n3 2 0 0\n";
+  std::string materials = beam_material(1);
+  std::string after_materials = "END_MATERIALS\n";
+  std::string curves = "CURV,    0\n";
+  std::string load_cases = "1\n";
+  std::string sections = "SECCIONES\n1 1 4 0 0\n1 1 4\n1 -0.05 -0.1\n2 0.05 -0.1\n3 0.05 0.1\n4 -0.05 0.1\n1 1 2 3 4 1\n";
+
+  std::string text() const {
+    return type + "\n" + switches + "\n'CASO'\n'VIGA'\n" + sizes + "\n" + elements + composites + coordinates +
+           materials + after_materials + curves + load_cases;
+  }
+};
+
 class BeamStores : public KespRun {
  protected:
+  // Writes t.sec and t.dts of the model and runs it; returns the message of the stop.
+  std::string run_beam(const BeamModel& model) {
+    write("t.sec", model.sections);
+    return run_model(model.text());
+  }
+
   // A fresh context with the listing and log open and the stores of a beam class laid out and bound to the solvers
   // (mnode 3: VIGAS3D, 6: SUBPROG); the numbering tables are the identity.
   Kesp& beam(int mnode, int npoin, int nelem, int nmats = 1, int nmatc = 1, int matrap = 1, int masec = 1) {

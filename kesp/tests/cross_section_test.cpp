@@ -219,17 +219,36 @@ TEST_F(CrossSections, ACutAlongASharedEdgeCountsItOnce) {
 }
 
 TEST_F(CrossSections, UsedSectionsWithoutStiffnessStop) {
-  // The cell's material has no modulus; element 1 names the section.
-  Kesp& k = sections(std::string(kRectangle) + "1 1 2 3 4 1\n");
-  k.ent.NELEM = 1;
-  k.compb3d.BASE5.allocate({10, 1}, 0.0);
-  k.compb3d.lay.IBD5[4] = 6;
-  k.compb3d.BASE5(7, 1) = 1;
-  k.mat.PROPS(1, 1) = 0.0;
-  secciv3d_(k);
-  EXPECT_EQ(stop_of([&] { geocgme_(k); }), ">>>> SECCION SIN RIGIDEZ");
-  k_.reset();
-  EXPECT_NE(read("t.mec.sal").find("*** SECCION 1: SUMA E*AREA NULO"), std::string::npos);
+  // Section 1 is named by element 1. A unit square cell of material 1 stands beside a slit (a
+  // cell of four corners on one line, no area): the slit's cut through its own centre has no
+  // width, so its shear factor would be 0/0 and NaN would reach every section matrix.
+  struct Case {
+    std::string name, sec;
+    double modulus;
+    std::string mensa;
+  };
+  const std::string square = "1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
+  const std::vector<Case> cases = {
+      {"the only cell has no modulus", std::string(kRectangle) + "1 1 2 3 4 1\n", 0.0, "SUMA E*AREA"},
+      {"a slit along Y", "T\n1 2 6 0 0\n1 2 6\n" + square + "5 1 0\n6 0 0\n1 1 2 3 4 1\n2 1 2 5 6 1\n", 1000.0,
+       "QZ"},
+      {"a slit along Z", "T\n1 2 6 0 0\n1 2 6\n" + square + "5 0 1\n6 0 0\n1 1 2 3 4 1\n2 1 4 5 6 1\n", 1000.0,
+       "QY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = sections(c.sec);
+    k.ent.NELEM = 1;
+    k.compb3d.BASE5.allocate({10, 1}, 0.0);
+    k.compb3d.lay.IBD5[4] = 6;
+    k.compb3d.BASE5(7, 1) = 1;
+    k.mat.PROPS(1, 1) = c.modulus;
+    const std::string stop = stop_of([&] { geometry(k); });
+    k_.reset();
+    EXPECT_EQ(stop, ">>>> SECCION SIN RIGIDEZ");
+    EXPECT_NE(read("t.mec.sal").find("*** SECCION 1: " + c.mensa + " NULO O INDEFINIDO"), std::string::npos)
+        << read("t.mec.sal");
+  }
 }
 
 TEST_F(CrossSections, NonConvexCellsAreRefused) {
