@@ -208,7 +208,8 @@ TEST(E2eShelt, ThinAndThickStripsStayStableAtTheDefaultScaleFactor) {
     const char* options;
     double step;  // about the increment the run takes, to end after 10,000 steps
   };
-  const Case cases[] = {{"SHELT", "NGAUS 1", 0.05}, {"SHELT", "NGAUS 3", 0.02}, {"SHELQ", "", 0.075}};
+  const Case cases[] = {
+      {"SHELT", "NGAUS 1", 0.05}, {"SHELT", "NGAUS 1 QUAD", 0.05}, {"SHELT", "NGAUS 3", 0.02}, {"SHELQ", "", 0.075}};
   for (const Case& k : cases)
     for (const double thick : {0.01, 0.1, 0.25, 0.5}) {
       SCOPED_TRACE(::testing::Message() << k.family << " " << k.options << ", t/L " << thick);
