@@ -89,15 +89,7 @@ void INPD16(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   C_INPUT& c = t.c_input;
   ELE16_DB& db = t.ele16;
   if (task == "RESTAR" && restart != nullptr) {
-    ELE16_SET set;
-    try {
-      prism_restart_set(t, set, *restart);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("REST16: ") + e.what());
-    }
-    set.SNAME = solid_set_name(name);
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
+    restart_set(c, db, name, nelem, "REST16", [&](ELE16_SET& set) { prism_restart_set(t, set, *restart); });
     return;
   }
   if (task != "INPUT ") RUNEND(c, "INPD16: NON-EXISTENT TASK .        ");

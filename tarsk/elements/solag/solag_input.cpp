@@ -146,15 +146,7 @@ void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   C_INPUT& c = t.c_input;
   ELE18_DB& db = t.ele18;
   if (task == "RESTAR" && restart != nullptr) {
-    ELE18_SET set;
-    try {
-      solag_restart_set(t, set, *restart);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("REST18: ") + e.what());
-    }
-    set.SNAME = solid_set_name(name);
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
+    restart_set(c, db, name, nelem, "REST18", [&](ELE18_SET& set) { solag_restart_set(t, set, *restart); });
     return;
   }
   if (task == "IMPORT") {

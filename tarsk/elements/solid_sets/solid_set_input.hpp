@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "elements/family_frame.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/solag/solid_input.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
-
-// A set's name as the set list keeps it: at most 30 characters, no trailing blanks.
-inline std::string solid_set_name(const std::string& name) {
-  return rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
-}
 
 // The stress-history requests of a new set (points 1..ngaus), each checked against the
 // set's element labels; routine names the reader in the messages.
@@ -53,7 +49,7 @@ void solid_input_block(Db& db, const std::string& name, int& nelem, int& nsets, 
   elements(set);
   set.ISPARE = 0;
   requests(set);
-  set.SNAME = solid_set_name(name);
+  set.SNAME = listed_set_name(name);
   set.HUNIT = 0;
   nelem = set.NELEM;
   db.sets.push_back(std::move(set));

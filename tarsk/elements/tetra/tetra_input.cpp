@@ -158,7 +158,7 @@ void INPD04(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     ELE04_SET set;
     try {
       tetra_restart_set(t, set, *restart);
-      set.SNAME = solid_set_name(name);
+      set.SNAME = listed_set_name(name);
       nelem = set.NELEM;
       db.sets.push_back(std::move(set));
       if (db.sets.back().NODAVG) {
