@@ -177,6 +177,21 @@ void close_history_unit(C_INPUT& c, int nreqs, int hunit);
 // outside its record); the frame then removes the set and lowers the family's set count.
 // Sets with NREQS and HUNIT get "CLOSEF" from the frame.
 template <class Family>
+void family_entry(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);
+
+// A family given by its code, its set list (a member of Tarsk) and its work for one set (a
+// function), for family_entry: family_entry<FamilyOf<2, &Tarsk::ele02, truss_work>>(...).
+template <int Code, auto List, auto Work>
+struct FamilyOf {
+  static constexpr int kTypeCode = Code;
+  static auto& db(Tarsk& t) { return t.*List; }
+  template <class Set>
+  static bool work(FamilyRun& r, Set& set) {
+    return Work(r, set);
+  }
+};
+
+template <class Family>
 void family_entry(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
   auto& db = Family::db(t);
   if (db.sets.empty()) return;

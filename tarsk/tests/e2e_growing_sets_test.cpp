@@ -89,6 +89,14 @@ TEST(E2eGrowingSets, TwoBlocksOfOneSetRunAsOneBlock) {
   const std::string plate = replaced_once(test::test_data("lbst/pulled_plate.dat"), "    1 4\n", "    1 2\n");
   const std::string solid = test::test_data("sets/solag_bar.dat");
   const std::string history = "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\n";
+  // The oscillating cube of the solid tests with its set lines given.
+  const auto cube = [](const std::string& set) {
+    return replaced_once(test::test_data("solag/oscillator.dat"),
+                         "ELM_TYPE: SOLAG, ELSNAM = CUBE\n  NGAUS = @NGAUS@\n    1 1 1 2 3 4 5 6 7 8\n", set);
+  };
+  // Six tetrahedra around the diagonal 1-7, in two halves.
+  const std::string tetrahedra[] = {"    1 1 1 2 3 7\n    2 1 1 3 4 7\n    3 1 1 4 8 7\n",
+                                    "    4 1 1 8 5 7\n    5 1 1 5 6 7\n    6 1 1 6 2 7\n"};
   const std::string bars = replaced_once(bar, "INITIAL_CONDITIONS", history + "INITIAL_CONDITIONS");
   const struct {
     const char* family;
@@ -104,6 +112,13 @@ TEST(E2eGrowingSets, TwoBlocksOfOneSetRunAsOneBlock) {
        with_sets(solid, "SET_DEFINITION\n  ELM_TYPE: SOLAG, ELSNAM = BAR\n  NGAUS = 8, NREQS = 2\n"
                         "    1 1 1 5 6 2 4 8 7 3\n    2 1 5 9 10 6 8 12 11 7\n  END_ELEMENTS\n  GAUSS_POINTS\n    1 9\n"
                         "  ELM_TYPE: SOLAG, ELSNAM = BAR\n    3 1 9 13 14 10 12 16 15 11\n  END_ELEMENTS\n")},
+      // The wedges and the tetrahedra read a set again as the SOLAG sets do.
+      {"PRISM", cube("ELM_TYPE: PRISM, ELSNAM = CUBE\n  NGAUS = 2\n    1 1 1 2 3 5 6 7\n    2 1 1 3 4 5 7 8\n"),
+       cube("ELM_TYPE: PRISM, ELSNAM = CUBE\n  NGAUS = 2\n    1 1 1 2 3 5 6 7\n  END_ELEMENTS\n"
+            "  ELM_TYPE: PRISM, ELSNAM = CUBE\n    2 1 1 3 4 5 7 8\n")},
+      {"TETRA", cube("ELM_TYPE: TETRA, ELSNAM = CUBE\n  STABIL = 0.25\n" + tetrahedra[0] + tetrahedra[1]),
+       cube("ELM_TYPE: TETRA, ELSNAM = CUBE\n  STABIL = 0.25\n" + tetrahedra[0] +
+            "  END_ELEMENTS\n  ELM_TYPE: TETRA, ELSNAM = CUBE\n" + tetrahedra[1])},
       // An LBST set read again reads its option command (NNODE only) before the elements.
       {"LBST", plate,
        with_sets(plate, "SET_DEFINITION\n  ELM_TYPE: LBST, ELSNAM = PLATE\n  NREQS 2\n    1 1 1 2 102\n"

@@ -5,6 +5,8 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/family_frame.hpp"
+#include "elements/family_sets.hpp"
+#include "input_fixture.hpp"
 
 namespace tarsk::family_frame_test {
 namespace {
@@ -99,6 +101,78 @@ TEST_F(FamilyFrame, DeleteRemovesTheNamedSetAndLowersItsTypeCount) {
   EXPECT_FALSE(found);
   EXPECT_EQ(toy.sets.size(), 2u);
   EXPECT_EQ(counts[13], 2);
+}
+
+// A family named to the frame by FamilyOf: its list is the run's member, its work a function.
+std::vector<std::string> truss_worked;
+bool truss_work(FamilyRun& r, ELE02_SET& set) {
+  if (r.task == FamilyTask::lumass) return false;
+  truss_worked.push_back(set.SNAME);
+  return true;
+}
+
+TEST(FamilyOfEntry, WalksTheRunsListAndDeletesWithItsCode) {
+  Tarsk t;
+  t.ele02.sets.resize(2);
+  t.ele02.sets[0].SNAME = "BARS";
+  t.ele02.sets[1].SNAME = "TIES";
+  using Truss = FamilyOf<2, &Tarsk::ele02, truss_work>;
+  family_entry<Truss>(t, "GAUSSC", "", {});
+  EXPECT_EQ(truss_worked, (std::vector<std::string>{"BARS", "TIES"}));
+  truss_worked.clear();
+  family_entry<Truss>(t, "LUMASS", "", {});
+  EXPECT_TRUE(truss_worked.empty());  // a task it does not answer ends the walk at once
+  std::array<int, 25> counts{};
+  counts[1] = 2;
+  bool found = false;
+  family_entry<Truss>(t, "DELETE", "BARS", {.found = &found, .counts = &counts});
+  EXPECT_TRUE(found);
+  ASSERT_EQ(t.ele02.sets.size(), 1u);
+  EXPECT_EQ(t.ele02.sets[0].SNAME, "TIES");
+  EXPECT_EQ(counts[1], 1);
+}
+
+// The "RESTAR" branch every family's reader shares: the set joins the list under its listed
+// name, or a record the family's reader cannot read stops the run naming the routine and
+// leaves the list as it was.
+TEST(RestartSet, AddsTheReadSetOrStopsNamingTheRoutine) {
+  struct Set {
+    std::string SNAME;
+    int NELEM = 0;
+  };
+  struct Db {
+    std::vector<Set> sets;
+  };
+  struct Case {
+    std::string name;
+    const char* fails;  // the reader's error, nullptr when it reads the set
+    std::string listed, stop;
+  };
+  const Case cases[] = {
+      {"BARS      ", nullptr, "BARS", ""},
+      {std::string(34, 'L'), nullptr, std::string(30, 'L'), ""},  // cut to 30 characters
+      {"BARS", "record 5 cut short in restart", "", "RESTA2: record 5 cut short in restart"},
+  };
+  for (const Case& k : cases) {
+    test::ReaderFixture f;
+    Db db;
+    db.sets.push_back({"OLD", 1});
+    int nelem = 0;
+    const std::string stop = test::stop_message([&] {
+      restart_set(f.c, db, k.name, nelem, "RESTA2", [&](Set& set) {
+        if (k.fails != nullptr) throw veldran::RecordError(k.fails);
+        set.NELEM = 7;
+      });
+    });
+    EXPECT_EQ(stop, k.stop) << k.name;
+    if (k.fails != nullptr) {
+      EXPECT_EQ(db.sets.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(db.sets.size(), 2u) << k.name;
+    EXPECT_EQ(db.sets[1].SNAME, k.listed);
+    EXPECT_EQ(nelem, 7);
+  }
 }
 
 TEST(FamilyTasks, DecodedOnceFromTheirCodes) {

@@ -11,13 +11,7 @@ namespace tarsk {
 
 namespace {
 
-struct BeamFamily {
-  static constexpr int kTypeCode = 8;
-  static ELE08_DB& db(Tarsk& t) { return t.ele08; }
-  static bool work(FamilyRun& r, ELE08_SET& set);
-};
-
-bool BeamFamily::work(FamilyRun& r, ELE08_SET& set) {
+bool beam_work(FamilyRun& r, ELE08_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, iwrit = t.outp.IWRIT;
@@ -85,7 +79,7 @@ bool BeamFamily::work(FamilyRun& r, ELE08_SET& set) {
 }  // namespace
 
 void ELEMT8(Tarsk& t, std::string_view task, const std::string& name, const Elemt8Args& a) {
-  family_entry<BeamFamily>(t, task, name, a);
+  family_entry<FamilyOf<8, &Tarsk::ele08, beam_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

@@ -12,15 +12,8 @@
 #include "elements/beam/beam_db.hpp"
 #include "model/farray.hpp"
 
-namespace veldran {
-class RecordWriter;
-class RecordReader;
-}  // namespace veldran
-
 namespace tarsk {
 
-struct Tarsk;
-struct C_INPUT;
 struct MAT_DBA;
 
 // Set list operations (0-based indexes into ELE08_DB::sets / set.elems; -1 when absent).

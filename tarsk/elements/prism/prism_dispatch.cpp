@@ -6,28 +6,15 @@
 #include "elements/prism/prism_io.hpp"
 #include "elements/solag/solid_forces.hpp"
 #include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_answers.hpp"
 #include "input/fatal_stops.hpp"
 #include "model/surfaces.hpp"
 
 namespace tarsk {
 
-struct PrismFamily {
-  static constexpr int kTypeCode = 16;
-  static ELE16_DB& db(Tarsk& t) { return t.ele16; }
-  static bool work(FamilyRun& r, ELE16_SET& set);
-};
-
 namespace {
 
-Solag18Scaling prism_scaling(const Tarsk& t, const ELE16_SET& set) {
-  Solag18Scaling s;
-  s.found = sms_set_of(t.sms, set.SNAME, s.alpha, s.thlay);
-  return s;
-}
-
-}  // namespace
-
-bool PrismFamily::work(FamilyRun& r, ELE16_SET& set) {
+bool prism_work(FamilyRun& r, ELE16_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   const int ndofn = t.ctrl.NDOFN;
@@ -35,11 +22,9 @@ bool PrismFamily::work(FamilyRun& r, ELE16_SET& set) {
     case FamilyTask::new_strategy:
       solid_release_dofs(set, t.npo.DOFCOD.data(), ndofn);
       return true;
-    case FamilyTask::updlon: {
-      const int lost = solid_renumber(set, r.old_labels(), r.new_number());
-      if (lost != 0) RUNEND(c, "UPDL16: a node of PRISM element " + std::to_string(lost) + " no longer exists");
+    case FamilyTask::updlon:
+      solid_renumber_stop(r, set, "UPDL16", "PRISM");
       return true;
-    }
     case FamilyTask::gaussc: {
       std::ostringstream listing;
       int ierr = 0;
@@ -52,15 +37,13 @@ bool PrismFamily::work(FamilyRun& r, ELE16_SET& set) {
       r.add_mass(LUMA16(set, t.mat, t.npo.COORIN.data(), t.npo.MASNOD.data(), ndofn, *c.console));
       return true;
     case FamilyTask::slumas:
-      SLUM16(set, t.mat, t.npo.COORCU.data(), t.ctrl.DTSCAL, prism_scaling(t, set), t.stat.FMASS.data(),
+      SLUM16(set, t.mat, t.npo.COORCU.data(), t.ctrl.DTSCAL, solid_scaling(t, set), t.stat.FMASS.data(),
              t.stat.FMASS.extent(1), *c.console);
       return true;
     case FamilyTask::incdlt:
       if (r.a.dt) {
-        const int bad = DELT16(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, prism_scaling(t, set), *r.a.dt);
-        if (bad != 0)
-          RUNEND(c, "DELT16: the critical time increment of element " + std::to_string(bad) + " of set " +
-                        set.SNAME + " is not positive");
+        const int bad = DELT16(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, solid_scaling(t, set), *r.a.dt);
+        solid_increment_stop(c, set, bad, "DELT16");
       }
       return true;
     case FamilyTask::resvpl: {
@@ -68,11 +51,7 @@ bool PrismFamily::work(FamilyRun& r, ELE16_SET& set) {
       std::ostream& log = c.log != nullptr ? *c.log : *c.console;
       solid_forces(set, t.mat, t.ele16.work, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, r.a.time,
                    t.stat.STATE_UPDATE, pass, c, log);
-      if (pass.refused != nullptr)
-        RUNEND(c, "RESV16: section " + std::to_string(pass.refused_secno) + " of set " + set.SNAME + ": " + pass.refused);
-      if (pass.pending) t.stat.STATE_PENDING = true;
-      if (!log) RUNEN2(c, "");
-      if (pass.istop != 0) r.stop();
+      solid_pass_end(r, set, pass, log, "RESV16");
       return true;
     }
     case FamilyTask::dumpin:
@@ -95,12 +74,7 @@ bool PrismFamily::work(FamilyRun& r, ELE16_SET& set) {
     case FamilyTask::search:
       return true;
     case FamilyTask::slnods:
-      if (r.a.conn) {
-        r.a.conn->allocate(kPrismNodes, set.NELEM);
-        for (int e = 1; e <= set.NELEM; ++e)
-          for (int n = 1; n <= kPrismNodes; ++n)
-            (*r.a.conn)(n, e) = set.elems[static_cast<std::size_t>(e - 1)].LNODS[static_cast<std::size_t>(n - 1)];
-      }
+      solid_connectivity<kPrismNodes>(r, set);
       return true;
     case FamilyTask::secdat:
       RUNEND(c, "SECDAT: PRISM set " + set.SNAME + " gives no section list in this version");
@@ -111,8 +85,10 @@ bool PrismFamily::work(FamilyRun& r, ELE16_SET& set) {
   }
 }
 
+}  // namespace
+
 void ELEM16(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<PrismFamily>(t, task, name, a);
+  family_entry<FamilyOf<16, &Tarsk::ele16, prism_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

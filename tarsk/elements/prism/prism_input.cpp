@@ -6,6 +6,7 @@
 #include "elements/prism/prism_io.hpp"
 #include "elements/solag/solid_input.hpp"
 #include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_set_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
@@ -75,21 +76,8 @@ void REST16(Tarsk& t, ELE16_SET& set, veldran::RecordReader& r) {
 
 void DUMP16(C_INPUT& c, const ELE16_SET& set, veldran::RecordWriter& out) {
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("PRISM ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
-    out.begin()
-        .put_int(set.NELEM)
-        .put_int(set.NREQS)
-        .put_int(set.HUNIT)
-        .put_logical(set.SETUP >= set.elems.size())
-        .put_int(set.ISPARE)
-        .put_reals(set.ANGLE)
-        .put_real(set.BTSCAL)
-        .put_logical(set.SMALL)
-        .put_int(set.NGAUS)
-        .put_int(set.LOCAL)
-        .end();
+    solid_dump_head(out, "PRISM ", set);
+    solid_dump_header(out, set).put_int(set.NGAUS).put_int(set.LOCAL).end();
     solid_dump_elements(set, out, false);
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
@@ -100,41 +88,16 @@ void INPD16(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
             veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE16_DB& db = t.ele16;
-  const std::string sname = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
   if (task == "RESTAR" && restart != nullptr) {
-    ELE16_SET set;
-    try {
-      prism_restart_set(t, set, *restart);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("REST16: ") + e.what());
-    }
-    set.SNAME = sname;
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
+    restart_set(c, db, name, nelem, "REST16", [&](ELE16_SET& set) { prism_restart_set(t, set, *restart); });
     return;
   }
   if (task != "INPUT ") RUNEND(c, "INPD16: NON-EXISTENT TASK .        ");
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD16: PRISM elements need a three-dimensional model (NDIME 3)");
-  const int found = find_set(db, name);
-  if (found >= 0) {
-    ELE16_SET& set = db.sets[static_cast<std::size_t>(found)];
-    ELMD16(t, set, iwrit);
-    nelem = set.NELEM;
-    return;
-  }
-  ELE16_SET set;
-  prism_options(c, set);
-  ELMD16(t, set, iwrit);
-  set.ISPARE = 0;
-  RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
-  std::vector<int> labels;
-  for (const ELE16_ELM& e : set.elems) labels.push_back(e.NUMEL);
-  solid_check_requests(c, set.REQPT, labels, set.NGAUS, "INPD16");
-  set.SNAME = sname;
-  set.HUNIT = 0;
-  nelem = set.NELEM;
-  db.sets.push_back(std::move(set));
-  ++nsets;
+  solid_input_block(
+      db, name, nelem, nsets, [&](ELE16_SET& set) { prism_options(c, set); },
+      [&](ELE16_SET& set) { ELMD16(t, set, iwrit); },
+      [&](ELE16_SET& set) { solid_read_requests(c, set, set.NGAUS, iwrit, "INPD16"); });
 }
 
 }  // namespace tarsk

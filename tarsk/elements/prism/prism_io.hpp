@@ -8,14 +8,8 @@
 #include "elements/family_frame.hpp"
 #include "elements/prism/prism_db.hpp"
 
-namespace veldran {
-class RecordWriter;
-class RecordReader;
-}  // namespace veldran
-
 namespace tarsk {
 
-struct Tarsk;
 struct SURFACE_REC;
 
 // Reads one set: task "INPUT " from the data file (a block naming an existing set appends its

@@ -10,13 +10,7 @@ namespace tarsk {
 
 namespace {
 
-struct RigidFamily {
-  static constexpr int kTypeCode = 10;
-  static ELE10_DB& db(Tarsk& t) { return t.ele10; }
-  static bool work(FamilyRun& r, ELE10_SET& set);
-};
-
-bool RigidFamily::work(FamilyRun& r, ELE10_SET& set) {
+bool rigid_work(FamilyRun& r, ELE10_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   NPO_DB& npo = t.npo;
@@ -83,7 +77,7 @@ bool RigidFamily::work(FamilyRun& r, ELE10_SET& set) {
 }  // namespace
 
 void ELEM10(Tarsk& t, std::string_view task, const std::string& name, const Elem10Args& a) {
-  family_entry<RigidFamily>(t, task, name, a);
+  family_entry<FamilyOf<10, &Tarsk::ele10, rigid_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/tarsk.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -179,8 +180,7 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
   }
   if (task == "RESTAR" && restart != nullptr) {
     veldran::RecordReader& r = *restart;
-    ELE10_SET set;
-    try {
+    restart_set(c, db, name, nelem, "REST10", [&](ELE10_SET& set) {
       next_restart_record(c, r, "REST10", 28, "bad set header");
       set.NNODE = r.get_int();
       set.RBNODE = r.get_int();
@@ -197,11 +197,7 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
       set.NELEM = nelem;
       POIN10(set, nelem);
       REST10(c, set, r, npoin, t.mat.NSECS);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("REST10: ") + e.what());
-    }
-    set.SNAME = rtrim_blanks(name.substr(0, 30));
-    db.sets.push_back(std::move(set));
+    });
     return;
   }
   RUNEND(c, "INPD10: NON-EXISTENT TASK .        ");

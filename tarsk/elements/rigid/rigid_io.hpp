@@ -8,15 +8,7 @@
 #include "elements/family_frame.hpp"
 #include "elements/rigid/rigid_db.hpp"
 
-namespace veldran {
-class RecordWriter;
-class RecordReader;
-}  // namespace veldran
-
 namespace tarsk {
-
-struct Tarsk;
-struct C_INPUT;
 
 // Set list operations: position (0-based) of the set NAME, or -1; removal of one set.
 int SRCH_ELE10(const ELE10_DB& db, std::string_view name);

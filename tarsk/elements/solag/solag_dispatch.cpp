@@ -5,25 +5,15 @@
 #include "driver/tarsk.hpp"
 #include "elements/solag/solag_forces.hpp"
 #include "elements/solag/solag_io.hpp"
+#include "elements/solid_sets/solid_answers.hpp"
 #include "input/fatal_stops.hpp"
 #include "model/surfaces.hpp"
 
 namespace tarsk {
 
-struct SolagFamily {
-  static constexpr int kTypeCode = 18;
-  static ELE18_DB& db(Tarsk& t) { return t.ele18; }
-  static bool work(FamilyRun& r, ELE18_SET& set);
-};
+namespace {
 
-// The selective mass scaling of a set, found by its name.
-Solag18Scaling solag_scaling(const Tarsk& t, const ELE18_SET& set) {
-  Solag18Scaling s;
-  s.found = sms_set_of(t.sms, set.SNAME, s.alpha, s.thlay);
-  return s;
-}
-
-bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
+bool solag_work(FamilyRun& r, ELE18_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   const int ndofn = t.ctrl.NDOFN;
@@ -53,15 +43,13 @@ bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
       r.add_mass(LUMA18(set, t.mat, t.npo.COORIN.data(), t.npo.MASNOD.data(), ndofn, *c.console));
       return true;
     case FamilyTask::slumas:
-      SLUM18(set, t.mat, t.npo.COORCU.data(), t.ctrl.DTSCAL, solag_scaling(t, set), t.stat.FMASS.data(),
+      SLUM18(set, t.mat, t.npo.COORCU.data(), t.ctrl.DTSCAL, solid_scaling(t, set), t.stat.FMASS.data(),
              t.stat.FMASS.extent(1), *c.console);
       return true;
     case FamilyTask::incdlt:
       if (r.a.dt) {
-        const int bad = DELT18(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, solag_scaling(t, set), *r.a.dt);
-        if (bad != 0)
-          RUNEND(c, "DELT18: the critical time increment of element " + std::to_string(bad) + " of set " +
-                        set.SNAME + " is not positive");
+        const int bad = DELT18(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, solid_scaling(t, set), *r.a.dt);
+        solid_increment_stop(c, set, bad, "DELT18");
       }
       return true;
     case FamilyTask::resvpl: {
@@ -69,11 +57,7 @@ bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
       std::ostream& log = c.log != nullptr ? *c.log : *c.console;
       RESV18(set, t.mat, t.ele18.work, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, r.a.time,
              t.stat.STATE_UPDATE, pass, c, log);
-      if (pass.refused != nullptr)
-        RUNEND(c, "RESV18: section " + std::to_string(pass.refused_secno) + " of set " + set.SNAME + ": " + pass.refused);
-      if (pass.pending) t.stat.STATE_PENDING = true;
-      if (!log) RUNEN2(c, "");
-      if (pass.istop != 0) r.stop();
+      solid_pass_end(r, set, pass, log, "RESV18");
       return true;
     }
     case FamilyTask::dumpin:
@@ -96,12 +80,7 @@ bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
     case FamilyTask::search:
       return true;
     case FamilyTask::slnods:
-      if (r.a.conn) {
-        r.a.conn->allocate(kSolagNodes, set.NELEM);
-        for (int e = 1; e <= set.NELEM; ++e)
-          for (int n = 1; n <= kSolagNodes; ++n)
-            (*r.a.conn)(n, e) = set.elems[static_cast<std::size_t>(e - 1)].LNODS[static_cast<std::size_t>(n - 1)];
-      }
+      solid_connectivity<kSolagNodes>(r, set);
       return true;
     case FamilyTask::secdat:
       if (r.a.sections && !SECD18(set, *r.a.sections))
@@ -117,8 +96,10 @@ bool SolagFamily::work(FamilyRun& r, ELE18_SET& set) {
   }
 }
 
+}  // namespace
+
 void ELEM18(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<SolagFamily>(t, task, name, a);
+  family_entry<FamilyOf<18, &Tarsk::ele18, solag_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

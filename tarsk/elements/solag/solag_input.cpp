@@ -6,6 +6,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/solag/solag_io.hpp"
+#include "elements/solid_sets/solid_set_input.hpp"
 #include "elements/solag/solid_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -113,13 +114,6 @@ void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
 }
 
 // Every requested point must name an element of the set.
-void solag_check_requests(C_INPUT& c, const ELE18_SET& set) {
-  std::vector<int> labels;
-  labels.reserve(set.elems.size());
-  for (const ELE18_ELM& e : set.elems) labels.push_back(e.NUMEL);
-  solid_check_requests(c, set.REQPT, labels, set.NGAUS, "INPD18");
-}
-
 // The option line of a new set.
 void solag_options(C_INPUT& c, ELE18_SET& set) {
   LISTEN(c, "INPD18");
@@ -152,15 +146,7 @@ void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   C_INPUT& c = t.c_input;
   ELE18_DB& db = t.ele18;
   if (task == "RESTAR" && restart != nullptr) {
-    ELE18_SET set;
-    try {
-      solag_restart_set(t, set, *restart);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("REST18: ") + e.what());
-    }
-    set.SNAME = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
+    restart_set(c, db, name, nelem, "REST18", [&](ELE18_SET& set) { solag_restart_set(t, set, *restart); });
     return;
   }
   if (task == "IMPORT") {
@@ -181,26 +167,15 @@ void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   }
   if (task != "INPUT ") RUNEND(c, "INPD18: NON-EXISTENT TASK .");
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD18: SOLAG elements need a three-dimensional model (NDIME 3)");
-  const int found = SRCH_ELE18(db, name);
-  if (found >= 0) {
-    ELE18_SET& set = db.sets[static_cast<std::size_t>(found)];
-    ELMD18(t, set, iwrit);
-    nelem = set.NELEM;
-    return;
-  }
-  ELE18_SET set;
-  solag_options(c, set);
-  double weights[kSolagMaxGauss];
-  solag_rule(set.NGAUS, set.POSGP.data(), weights);
-  ELMD18(t, set, iwrit);
-  set.ISPARE = 0;
-  RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
-  solag_check_requests(c, set);
-  set.SNAME = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
-  set.HUNIT = 0;
-  nelem = set.NELEM;
-  db.sets.push_back(std::move(set));
-  ++nsets;
+  solid_input_block(
+      db, name, nelem, nsets,
+      [&](ELE18_SET& set) {
+        solag_options(c, set);
+        double weights[kSolagMaxGauss];
+        solag_rule(set.NGAUS, set.POSGP.data(), weights);
+      },
+      [&](ELE18_SET& set) { ELMD18(t, set, iwrit); },
+      [&](ELE18_SET& set) { solid_read_requests(c, set, set.NGAUS, iwrit, "INPD18"); });
 }
 
 }  // namespace tarsk

@@ -9,14 +9,8 @@
 #include "elements/family_frame.hpp"
 #include "elements/solag/solag_db.hpp"
 
-namespace veldran {
-class RecordWriter;
-class RecordReader;
-}  // namespace veldran
-
 namespace tarsk {
 
-struct Tarsk;
 struct SURFACE_REC;
 
 // Set list operations (positions are 0-based indexes into ELE18_DB::sets / set.elems; -1

@@ -6,6 +6,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_set_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "veldran/record_file.hpp"
 
@@ -16,9 +17,7 @@ void solag_varin_stride(ELE18_SET& set, int stride) { solid_varin_stride(set, st
 void DUMP18(C_INPUT& c, const ELE18_SET& set, veldran::RecordWriter& out) {
   const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("SOLAG ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
+    solid_dump_head(out, "SOLAG ", set);
     out.begin()
         .put_int(set.NELEM)
         .put_int(set.NREQS)

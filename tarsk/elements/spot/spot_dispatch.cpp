@@ -12,13 +12,7 @@ namespace tarsk {
 
 namespace {
 
-struct SpotFamily {
-  static constexpr int kTypeCode = 1;
-  static ELE01_DB& db(Tarsk& t) { return t.ele01; }
-  static bool work(FamilyRun& r, ELE01_SET& set);
-};
-
-bool SpotFamily::work(FamilyRun& r, ELE01_SET& set) {
+bool spot_work(FamilyRun& r, ELE01_SET& set) {
   Tarsk& t = r.t;
   NPO_DB& npo = t.npo;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, neulr = t.ctrl.NEULR, iwrit = t.outp.IWRIT;
@@ -98,7 +92,7 @@ bool SpotFamily::work(FamilyRun& r, ELE01_SET& set) {
 }  // namespace
 
 void ELEMT1(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<SpotFamily>(t, task, name, a);
+  family_entry<FamilyOf<1, &Tarsk::ele01, spot_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

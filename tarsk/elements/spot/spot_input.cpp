@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -187,8 +188,7 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   }
   if (task == "RESTAR" && restart != nullptr) {
     veldran::RecordReader& r = *restart;
-    ELE01_SET set;
-    try {
+    restart_set(c, db, name, nelem, "RESTA1", [&](ELE01_SET& set) {
       next_restart_record(c, r, "RESTA1", 20, "bad set header");
       set.NNODE = r.get_int();
       set.NELEM = r.get_int();
@@ -197,12 +197,7 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       if (set.NNODE != 2 && (set.NNODE != 6 || t.ctrl.NDIME != 3)) bad_restart_record(c, r, "RESTA1", "bad node count");
       if (set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "RESTA1", "negative count");
       RESTA1(t, set, r);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("RESTA1: ") + e.what());
-    }
-    set.SNAME = rtrim_blanks(name.substr(0, 30));
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
+    });
     return;
   }
   RUNEND(c, "INPDA1: NON-EXISTENT TASK .        ");

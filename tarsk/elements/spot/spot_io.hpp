@@ -7,15 +7,7 @@
 #include "elements/family_frame.hpp"
 #include "elements/spot/spot_db.hpp"
 
-namespace veldran {
-class RecordWriter;
-class RecordReader;
-}  // namespace veldran
-
 namespace tarsk {
-
-struct Tarsk;
-struct C_INPUT;
 
 // Set list operations (0-based positions; -1 when absent).
 int SRCH_ELE01(const ELE01_DB& db, std::string_view name);

@@ -6,17 +6,12 @@
 #include "driver/tarsk.hpp"
 #include "elements/solag/solid_forces.hpp"
 #include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_answers.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 
 namespace tarsk {
-
-struct TetraFamily {
-  static constexpr int kTypeCode = 4;
-  static ELE04_DB& db(Tarsk& t) { return t.ele04; }
-  static bool work(FamilyRun& r, ELE04_SET& set);
-};
 
 namespace {
 
@@ -26,9 +21,7 @@ void tetra_nodes_ready(Tarsk& t) {
     tetra_build_nodes(db, t.mat, t.npo.LABEL.data(), static_cast<int>(t.npo.LABEL.size()), t.npo.COORIN.data());
 }
 
-}  // namespace
-
-bool TetraFamily::work(FamilyRun& r, ELE04_SET& set) {
+bool tetra_work(FamilyRun& r, ELE04_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   const int ndofn = t.ctrl.NDOFN;
@@ -36,11 +29,9 @@ bool TetraFamily::work(FamilyRun& r, ELE04_SET& set) {
     case FamilyTask::new_strategy:
       solid_release_dofs(set, t.npo.DOFCOD.data(), ndofn);
       return true;
-    case FamilyTask::updlon: {
-      const int lost = solid_renumber(set, r.old_labels(), r.new_number());
-      if (lost != 0) RUNEND(c, "UPDL04: a node of TETRA element " + std::to_string(lost) + " no longer exists");
+    case FamilyTask::updlon:
+      solid_renumber_stop(r, set, "UPDL04", "TETRA");
       return true;
-    }
     case FamilyTask::gaussc: {
       const int bad = GAUS04(set, t.npo.COORIN.data());
       if (bad >= 0) {
@@ -62,9 +53,7 @@ bool TetraFamily::work(FamilyRun& r, ELE04_SET& set) {
     case FamilyTask::incdlt:
       if (r.a.dt) {
         const int bad = DELT04(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, *r.a.dt);
-        if (bad != 0)
-          RUNEND(c, "DELT04: the critical time increment of element " + std::to_string(bad) + " of set " +
-                        set.SNAME + " is not positive");
+        solid_increment_stop(c, set, bad, "DELT04");
       }
       return true;
     case FamilyTask::resvpl: {
@@ -77,12 +66,8 @@ bool TetraFamily::work(FamilyRun& r, ELE04_SET& set) {
       t.ele04.work.green_orthotropic = true;
       solid_forces(set, t.mat, t.ele04.work, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, r.a.time,
                    t.stat.STATE_UPDATE, pass, c, log);
-      if (pass.refused != nullptr)
-        RUNEND(c, "RESV04: section " + std::to_string(pass.refused_secno) + " of set " + set.SNAME + ": " + pass.refused);
-      if (pass.pending) t.stat.STATE_PENDING = true;
-      if (!log) RUNEN2(c, "");
-      if (pass.measure) RUNEN3(c, "RESV16: negative eigenvalues of U^2");
-      if (pass.istop != 0) r.stop();
+      // The strain measure's stop keeps the text of the wedge's routine.
+      solid_pass_end(r, set, pass, log, "RESV04", "RESV16: negative eigenvalues of U^2");
       return true;
     }
     case FamilyTask::dumpin:
@@ -99,6 +84,8 @@ bool TetraFamily::work(FamilyRun& r, ELE04_SET& set) {
       return false;
   }
 }
+
+}  // namespace
 
 void ELEM04(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
   ELE04_DB& db = t.ele04;
@@ -132,7 +119,7 @@ void ELEM04(Tarsk& t, std::string_view task, const std::string& name, const Fami
         break;
     }
   }
-  family_entry<TetraFamily>(t, task, name, a);
+  family_entry<FamilyOf<4, &Tarsk::ele04, tetra_work>>(t, task, name, a);
   // The start values may have changed the volumes and gradients: the tables are built again,
   // the nodes' states going through the rebuild by label (tables built since the last
   // release, by an output or a dump of a later strategy, hold them).

@@ -6,6 +6,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/solag/solid_input.hpp"
 #include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_set_input.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -140,20 +141,8 @@ void REST04(Tarsk& t, ELE04_SET& set, veldran::RecordReader& r) {
 
 void DUMP04(C_INPUT& c, const ELE04_DB& db, const ELE04_SET& set, veldran::RecordWriter& out) {
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("TETRA ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
-    out.begin()
-        .put_int(set.NELEM)
-        .put_int(set.NREQS)
-        .put_int(set.HUNIT)
-        .put_logical(set.SETUP >= set.elems.size())
-        .put_int(set.ISPARE)
-        .put_reals(set.ANGLE)
-        .put_real(set.BTSCAL)
-        .put_logical(set.SMALL)
-        .put_logical(set.NODAVG)
-        .end();
+    solid_dump_head(out, "TETRA ", set);
+    solid_dump_header(out, set).put_logical(set.NODAVG).end();
     solid_dump_elements(set, out, true);
     if (first_averaged(db, &set)) write_node_state(db, out);
   } catch (const veldran::RecordError&) {
@@ -165,12 +154,11 @@ void INPD04(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
             veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE04_DB& db = t.ele04;
-  const std::string sname = rtrim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 30)));
   if (task == "RESTAR" && restart != nullptr) {
     ELE04_SET set;
     try {
       tetra_restart_set(t, set, *restart);
-      set.SNAME = sname;
+      set.SNAME = listed_set_name(name);
       nelem = set.NELEM;
       db.sets.push_back(std::move(set));
       if (db.sets.back().NODAVG) {
@@ -185,26 +173,10 @@ void INPD04(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   }
   if (task != "INPUT ") RUNEND(c, "INPD04: NON-EXISTENT TASK .        ");
   if (t.ctrl.NDIME != 3) RUNEND(c, "INPD04: TETRA elements need a three-dimensional model (NDIME 3)");
-  const int found = find_set(db, name);
-  if (found >= 0) {
-    ELE04_SET& set = db.sets[static_cast<std::size_t>(found)];
-    ELMD04(t, set, iwrit);
-    nelem = set.NELEM;
-    return;
-  }
-  ELE04_SET set;
-  tetra_options(c, db, set);
-  ELMD04(t, set, iwrit);
-  set.ISPARE = 0;
-  RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);
-  std::vector<int> labels;
-  for (const ELE04_ELM& e : set.elems) labels.push_back(e.NUMEL);
-  solid_check_requests(c, set.REQPT, labels, 1, "INPD04");
-  set.SNAME = sname;
-  set.HUNIT = 0;
-  nelem = set.NELEM;
-  db.sets.push_back(std::move(set));
-  ++nsets;
+  solid_input_block(
+      db, name, nelem, nsets, [&](ELE04_SET& set) { tetra_options(c, db, set); },
+      [&](ELE04_SET& set) { ELMD04(t, set, iwrit); },
+      [&](ELE04_SET& set) { solid_read_requests(c, set, 1, iwrit, "INPD04"); });
 }
 
 }  // namespace tarsk

@@ -9,14 +9,7 @@
 #include "elements/family_frame.hpp"
 #include "elements/tetra/tetra_db.hpp"
 
-namespace veldran {
-class RecordWriter;
-class RecordReader;
-}  // namespace veldran
-
 namespace tarsk {
-
-struct Tarsk;
 
 // Reads one set: task "INPUT " from the data file (a block naming an existing set appends its
 // elements without reading options), "RESTAR" its block from RESTART after the set marker, the

@@ -9,13 +9,7 @@ namespace tarsk {
 
 namespace {
 
-struct TrussFamily {
-  static constexpr int kTypeCode = 2;
-  static ELE02_DB& db(Tarsk& t) { return t.ele02; }
-  static bool work(FamilyRun& r, ELE02_SET& set);
-};
-
-bool TrussFamily::work(FamilyRun& r, ELE02_SET& set) {
+bool truss_work(FamilyRun& r, ELE02_SET& set) {
   Tarsk& t = r.t;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, iwrit = t.outp.IWRIT;
   switch (r.task) {
@@ -71,7 +65,7 @@ bool TrussFamily::work(FamilyRun& r, ELE02_SET& set) {
 }  // namespace
 
 void ELEMT2(Tarsk& t, std::string_view task, const std::string& name, const Elemt2Args& a) {
-  family_entry<TrussFamily>(t, task, name, a);
+  family_entry<FamilyOf<2, &Tarsk::ele02, truss_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -152,8 +153,7 @@ void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
   }
   if (task == "RESTAR" && restart != nullptr) {
     veldran::RecordReader& r = *restart;
-    ELE02_SET set;
-    try {
+    restart_set(c, db, name, nelem, "RESTA2", [&](ELE02_SET& set) {
       next_restart_record(c, r, "RESTA2");
       if (r.record_size() != 12) bad_restart_record(c, r, "RESTA2", "bad set header");
       set.NELEM = r.get_int();
@@ -161,12 +161,7 @@ void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
       set.HUNIT = r.get_int();
       if (set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "RESTA2", "negative count");
       RESTA2(t, set, r, static_cast<int>(t.npo.LABEL.size()));
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("RESTA2: ") + e.what());
-    }
-    set.SNAME = rtrim_blanks(name.substr(0, 30));
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
+    });
     return;
   }
   RUNEND(c, "INPDA2: NON-EXISTENT TASK .");

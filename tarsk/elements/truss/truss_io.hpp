@@ -9,15 +9,7 @@
 #include "elements/family_frame.hpp"
 #include "elements/truss/truss_db.hpp"
 
-namespace veldran {
-class RecordWriter;
-class RecordReader;
-}  // namespace veldran
-
 namespace tarsk {
-
-struct Tarsk;
-struct C_INPUT;
 
 // Set list operations (positions are 0-based indexes into ELE02_DB::sets / set.elems; -1
 // when absent).

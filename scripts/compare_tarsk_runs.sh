@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs every tarsk data file of the tests (and the solid cube in each solid family) with two
+# tarsk programs and compares all they write, byte for byte: listings, results, history files
+# and restart dumps. For checking that a change of code leaves every output as it was.
+# Usage: compare_tarsk_runs.sh OLD_TARSK NEW_TARSK   (exit 0 when all outputs are the same)
+set -uo pipefail
+old=$(readlink -f "$1"); new=$(readlink -f "$2")
+here=$(cd "$(dirname "$0")/.." && pwd)
+data=$here/tarsk/tests/data
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/in"
+
+# The CPU clock and the date stand still in both runs (a preloaded stand-in for
+# clock_gettime and time), so timing tables, history abscissae of CPU time and the dates in
+# headers are the same whenever the computations are.
+cat > "$work/still.c" <<'C'
+#define _GNU_SOURCE
+#include <time.h>
+int clock_gettime(clockid_t id, struct timespec* ts) { (void)id; ts->tv_sec = 1000; ts->tv_nsec = 0; return 0; }
+time_t time(time_t* t) { if (t) *t = 1700000000; return 1700000000; }
+C
+cc -shared -fPIC -O2 -o "$work/still.so" "$work/still.c" || exit 2
+
+# The oscillating cube of the solid tests, as hexahedra with 8 and 4 points, wedges and tetrahedra.
+set_line='  ELM_TYPE: SOLAG, ELSNAM = CUBE'
+cube=$data/solag/oscillator.dat
+for ng in 8 4; do sed "s/@NGAUS@/$ng/" "$cube" > "$work/in/cube_solag$ng.dat"; done
+awk -v repl='  ELM_TYPE: PRISM, ELSNAM = CUBE\n  NGAUS = 2\n    1 1 1 2 3 5 6 7\n    2 1 1 3 4 5 7 8' \
+  -v set="$set_line" 'skip>0{skip--;next} $0==set{print repl; skip=2; next} {print}' "$cube" > "$work/in/cube_prism.dat"
+for kind in "STABIL = 0.25" STANDA; do
+  name=cube_tetra_$( [ "$kind" = STANDA ] && echo standa || echo stabil )
+  awk -v repl="  ELM_TYPE: TETRA, ELSNAM = CUBE\n  $kind\n    1 1 1 2 3 7\n    2 1 1 3 4 7\n    3 1 1 4 8 7\n    4 1 1 8 5 7\n    5 1 1 5 6 7\n    6 1 1 6 2 7" \
+    -v set="$set_line" 'skip>0{skip--;next} $0==set{print repl; skip=2; next} {print}' "$cube" > "$work/in/$name.dat"
+done
+for f in $(cd "$data" && find . -name '*.dat' | sort); do
+  grep -q '@' "$data/$f" && continue
+  cp "$data/$f" "$work/in/$(echo "${f#./}" | tr / _)"
+done
+cp "$here/examples/tarsk/bar.dat" "$work/in/example_bar.dat"
+
+same=0; differ=0; stopped=0
+for f in "$work"/in/*.dat; do
+  # An output base name must not hold "_s": the runs are named with "-".
+  name=$(basename "$f" .dat | tr _ -)
+  for side in old new; do
+    d=$work/$side/$name; mkdir -p "$d"; cp "$f" "$d/$name.dat"
+    prog=$old; [ $side = new ] && prog=$new
+    (cd "$d" && LD_PRELOAD="$work/still.so" timeout 300 "$prog" NEW INP="$name.dat" OUT="$name" > stdout.txt 2> stderr.txt; echo "exit $?" >> stdout.txt)
+  done
+  grep -q "^exit 0$" "$work/new/$name/stdout.txt" || { stopped=$((stopped + 1)); [ -n "${VERBOSE:-}" ] && echo "stops: $name"; }
+  if diff -r "$work/old/$name" "$work/new/$name" > /dev/null; then
+    same=$((same + 1))
+  else
+    differ=$((differ + 1)); echo "DIFFERS: $name"; diff -rq "$work/old/$name" "$work/new/$name" | head -5
+  fi
+done
+echo "runs: $((same + differ)) ($stopped of them stop with an error, alike on both sides), identical: $same, different: $differ"
+[ "$differ" -eq 0 ]
