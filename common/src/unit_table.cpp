@@ -118,10 +118,16 @@ Unit::Unit(int number, fs::path path, FileForm form, OpenMode mode, bool tempora
   if (mode == OpenMode::replace) {
     file_->open(path_, io | std::ios::trunc);
   } else {
+    int create_error = 0;
     if (!exists) {
+      errno = 0;
       std::ofstream create(path_, std::ios::binary | std::ios::out);
+      if (!create) create_error = errno;
     }
     file_->open(path_, io);
+    if (!file_->is_open() && create_error != 0) {
+      throw UnitError("cannot open " + unit_label(number_, path_) + ": " + cause_text(create_error));
+    }
     if (!file_->is_open() && mode == OpenMode::must_exist) {
       file_->clear();
       file_->open(path_, std::ios::binary | std::ios::in);  // read-only file
