@@ -9,6 +9,7 @@
 
 #include "shell/enteros.hpp"
 #include "shell/matrices.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/free_format_reader.hpp"
 #include "veldran/unit_table.hpp"
 
@@ -51,6 +52,7 @@ struct Kesp {
   ENTEROS ent;                   // global scalars
   MATRICES mat;                  // global arrays
   SolidElementWork solid;        // work arrays of the 3D solid element routines
+  ElementAccess access;          // the element family's calls of the solvers, bound once per run
   HandOverBlocks datos;          // control data handed from the shell to the class driver
   RunClock clock;                // the run's clock
   ProblemFile dts;               // reader of the problem file

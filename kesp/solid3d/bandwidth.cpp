@@ -5,8 +5,8 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
 #include "solvers/band_ldlt.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {
@@ -17,20 +17,19 @@ void calc_nbav3d_(Kesp& k) {
   e.NBANDA = e.NTBANDA = e.NBANDASRENU = 0;
   int at_nbanda = 0, at_ntbanda = 0, at_srenu = 0;
   // Dof numbers of the element's dofs, in the current and in the other numbering.
-  int g[3 * 27], s[3 * 27];
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    int count = 0;
-    for (int n = 1; n <= e.NNODE; ++n) {
-      const int p = std::abs(m.LNODS(n));
-      const int q = std::abs(m.LPNINV(p));
-      const int lp = static_cast<int>(m.VBAS6(1, p)), ap = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-      const int lq = static_cast<int>(m.VBAS6(1, q)), aq = static_cast<int>(m.VBAS6(e.IB6_1 + 1, q));
-      for (int d = 1; d <= e.NDOFN; ++d) {
-        g[count] = ap - lp + d;
-        s[count] = aq - lq + d;
-        ++count;
-      }
+  int g[kMaxElementDofs], s[kMaxElementDofs], node[kMaxElementNodes];
+  const ElementAccess& access = k.access;
+  const int nelem = access.elements(k);
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
+    const int nnode = access.nodes(k, node);
+    const int count = access.dofs(k, g);
+    const int per_node = nnode > 0 ? count / nnode : 0;
+    for (int n = 0; n < nnode; ++n) {
+      const int q = std::abs(m.LPNINV(std::abs(node[n])));
+      int qcount = 0, qlast = 0;
+      access.node_record(k, q, qcount, qlast);
+      for (int d = 1; d <= per_node; ++d) s[n * per_node + d - 1] = qlast - qcount + d;
     }
     for (int a = 0; a < count; ++a) {
       for (int b = 0; b < count; ++b) {
@@ -63,13 +62,13 @@ void calc_nbav3d_(Kesp& k) {
                         e.NTBANDA, at_ntbanda);
   }
   if (e.ISOLVER == 2 && e.MBANDA < 2 * e.NTBANDA) {
-    stop_v3d(k, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER ASIMETRICO", "", 2.0 * e.NTBANDA, e.MBANDA);
+    stop_element_family(k, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER ASIMETRICO", "", 2.0 * e.NTBANDA, e.MBANDA);
   }
   if (e.ISOLVER >= 4 && e.NTBANDA > e.MBANDA) {
-    stop_v3d(k, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER SIMETRICO", "", e.NTBANDA, e.MBANDA);
+    stop_element_family(k, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER SIMETRICO", "", e.NTBANDA, e.MBANDA);
   }
   if (e.KRENU == 1 && e.ISOLVER >= 3 && e.NBANDA > e.NBANDASRENU) {
-    stop_v3d(k, "  >>>> RENUMERACION NO OPTIMIZA ANCHO DE BANDA ", "", 0.0, 0.0);
+    stop_element_family(k, "  >>>> RENUMERACION NO OPTIMIZA ANCHO DE BANDA ", "", 0.0, 0.0);
   }
   // The band store of the load case, taken now rather than in the first iteration.
   if (e.ISOLVER != 1) size_band_store_v3d(k, band_row_stride_v3d(e));

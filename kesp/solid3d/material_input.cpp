@@ -189,6 +189,12 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   check_number_once(k, given, "MATERIAL", n);
   read_free(k, "six material codes (NCRIT NCRIP NTINT NFLUG NHARD NMATX)", m.NCRIT(n), m.NCRIP(n),
             m.NTINT(n), m.NFLUG(n), m.NHARD(n), m.NMATX(n));
+  // A model code no law defines would leave the material elastic without a word.
+  const int law = m.NTINT(n);
+  if (law < 0 || (law >= 16 && law <= 18) || law >= 20) {
+    stop_v3d(k, "** MODELO DE MATERIAL NO DEFINIDO **",
+             "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(law) + " SIN LEY DEFINIDA", n, law);
+  }
   // The slots each property record fills, in order.
   static constexpr int r5[] = {30, 31, 51, 52, 53, 54};
   static constexpr int r6[] = {32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 68, 69};

@@ -1,4 +1,4 @@
-// Node renumbering search of the 3D solid family.
+// Node renumbering search over the element access.
 #include "solid3d/renumbering.hpp"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {
@@ -56,18 +56,22 @@ void setcon_v3d_(Kesp& k) {
   const int np = e.NPOIN;
   std::vector<std::vector<int>> lists(static_cast<std::size_t>(np));
   int spread = 0, largest = 0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for (int i = 1; i <= e.NNODE; ++i) {
-      const int a = std::abs(m.LNODS(i));
+  const ElementAccess& access = k.access;
+  const int nelem = access.elements(k);
+  int node[kMaxElementNodes];
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
+    const int nnode = access.nodes(k, node);
+    for (int i = 1; i <= nnode; ++i) {
+      const int a = std::abs(node[i - 1]);
       if (a == 0) continue;
       std::vector<int>& la = lists[static_cast<std::size_t>(a - 1)];
-      for (int j = 1; j <= e.NNODE; ++j) {
-        const int b = std::abs(m.LNODS(j));
+      for (int j = 1; j <= nnode; ++j) {
+        const int b = std::abs(node[j - 1]);
         if (b == 0 || b == a || std::find(la.begin(), la.end(), b) != la.end()) continue;
         largest = std::max(largest, static_cast<int>(la.size()) + 1);
         if (largest > e.MXCON) {
-          stop_v3d(k, "MAX.NUM. CONECTIVITIES PER NODE EXCEEDED", "", e.MXCON, largest);
+          stop_element_family(k, "MAX.NUM. CONECTIVITIES PER NODE EXCEEDED", "", e.MXCON, largest);
         }
         la.push_back(b);
         spread = std::max(spread, std::abs(a - b));

@@ -23,6 +23,7 @@
 #include "solid3d/model_input.hpp"
 #include "solid3d/renumbering.hpp"
 #include "solid3d/residual.hpp"
+#include "solid3d/solid_access.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/update.hpp"
 #include "solvers/arc_length.hpp"
@@ -266,6 +267,7 @@ void ver3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   copy_hand_over_blocks(k);
+  bind_solid_access_v3d(k);
   e.IEFLAG = 0;
   e.INDRIG = 1;
   e.MDOFN = 3;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/store_layout.hpp"
+#include "solvers/element_access.hpp"
 
 namespace kesp {
 
@@ -14,17 +14,17 @@ void build_dof_element_map_v3d(Kesp& k) {
   MATRICES& m = k.mat;
   allocate_or_stop(k, m.DOFEL, "DOFEL", {e.NTOTV}, 0);
   allocate_or_stop(k, m.DOFED, "DOFED", {e.NTOTV}, 0);
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for (int n = 1; n <= e.NNODE; ++n) {
-      const int p = std::abs(m.LNODS(n));
-      const int nglibl = static_cast<int>(m.VBAS6(1, p)), ngliba = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-      for (int d = 1; d <= e.NDOFN && d <= nglibl; ++d) {
-        const int g = ngliba - nglibl + d;
-        if (m.DOFEL(g) != 0) continue;
-        m.DOFEL(g) = el;
-        m.DOFED(g) = (n - 1) * e.NDOFN + d;
-      }
+  const ElementAccess& access = k.access;
+  const int nelem = access.elements(k);
+  int dof[kMaxElementDofs];
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
+    const int count = access.dofs(k, dof);
+    for (int r = 1; r <= count; ++r) {
+      const int g = dof[r - 1];
+      if (m.DOFEL(g) != 0) continue;
+      m.DOFEL(g) = el;
+      m.DOFED(g) = r;
     }
   }
 }
@@ -84,9 +84,9 @@ void updat_v3d_(Kesp& k, int iflag) {
     if (!restrained && !convection) continue;
     const int el = m.DOFEL(j);
     if (el == 0 || m.FIXED(j) == 0.0) continue;
-    base5o_v3d_(k, el);
+    k.access.unpack(k, el);
     m.TLOAD(m.DOFED(j)) += m.FIXED(j);
-    base5i_v3d_(k, el);
+    k.access.pack(k, el);
   }
 }
 

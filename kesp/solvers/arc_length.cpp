@@ -8,7 +8,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "solvers/element_access.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
@@ -21,26 +21,21 @@ namespace kesp {
 namespace {
 
 // Global dof of component `component` of input node n.
-int node_dof(Kesp& k, int node, int component) {
-  ENTEROS& e = k.ent;
-  const MATRICES& m = k.mat;
-  const int p = std::abs(m.LPNTN(node));
-  e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
-  e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-  return e.NGLIBA - e.NGLIBL + component;
+int input_node_dof(Kesp& k, int node, int component) {
+  return node_dof(k, k.access, std::abs(k.mat.LPNTN(node)), component);
 }
 
 [[noreturn]] void refuse_arc_card(Kesp& k, const std::string& what, double value, double limit) {
-  stop_v3d(k, "  >>>> DATOS DE LONGITUD DE ARCO NO VALIDOS",
+  stop_element_family(k, "  >>>> DATOS DE LONGITUD DE ARCO NO VALIDOS",
            "*** KARCL " + std::to_string(k.ent.KARCL) + ": " + what + " FUERA DE RANGO", value, limit);
 }
 
 }  // namespace
 
-void stop_arc_discriminant(Kesp& k, double d) { stop_v3d(k, "ARC_LENGTH: SPHERICAL; RADICANDO < 0 ", "", d, 0.0); }
+void stop_arc_discriminant(Kesp& k, double d) { stop_element_family(k, "ARC_LENGTH: SPHERICAL; RADICANDO < 0 ", "", d, 0.0); }
 
 void stop_arc_turned_back(Kesp& k, double theta2, double theta1) {
-  stop_v3d(k, "FACTOR INICIAL MUY ALTO EN: SPHERICAL PATH", "", theta2, theta1);
+  stop_element_family(k, "FACTOR INICIAL MUY ALTO EN: SPHERICAL PATH", "", theta2, theta1);
 }
 
 void read_arc_card_v3d(Kesp& k) {
@@ -57,7 +52,7 @@ void read_arc_card_v3d(Kesp& k) {
   for (int i = 1; i <= e.NODIS; ++i) {
     double a = 0.0, b = 0.0;
     if (arc.read(a, b) != veldran::ReadStatus::ok) {
-      stop_v3d(k, "  >>>> ERROR EN LA LECTURA DE PARES DE PUNTOS", "", 0.0, 0.0);
+      stop_element_family(k, "  >>>> ERROR EN LA LECTURA DE PARES DE PUNTOS", "", 0.0, 0.0);
     }
     for (double node : {a, b}) {
       if (!(node >= 1.0 && node <= e.NPOIN)) refuse_arc_card(k, "NODO DE UN PAR", node, e.NPOIN);
@@ -107,8 +102,8 @@ void arcle_v3d_(Kesp& k) {
   };
   // Relative value of pair p of a vector in component LGRAD.
   auto relative = [&](int p, auto value) {
-    const int g1 = node_dof(k, static_cast<int>(m.NPM(p, 1)), e.LGRAD);
-    const int g2 = node_dof(k, static_cast<int>(m.NPM(p, 2)), e.LGRAD);
+    const int g1 = input_node_dof(k, static_cast<int>(m.NPM(p, 1)), e.LGRAD);
+    const int g2 = input_node_dof(k, static_cast<int>(m.NPM(p, 2)), e.LGRAD);
     return value(g2) - value(g1);
   };
   // Projection of the new increment on the last converged one.
@@ -156,7 +151,7 @@ void arcle_v3d_(Kesp& k) {
       break;
     }
     case 4: {
-      const int g = node_dof(k, e.NODIS, e.LGRAD);
+      const int g = input_node_dof(k, e.NODIS, e.LGRAD);
       if (dt(g) != 0.0) dl = (e.ARCLN - du(g) - dr(g)) / dt(g);
       break;
     }
@@ -186,10 +181,12 @@ void arcle_v3d_(Kesp& k) {
   e.FACTO += dl;
   e.TFACT += dl;
   // The loads at restrained dofs grow with the factor too: the reactions balance them.
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+  const ElementAccess& access = k.access;
+  const int nelem = access.elements(k);
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
     for (int i = 1; i <= e.NEVAB; ++i) m.TLOAD(i) += dl * m.RLOAD(i, 1);
-    base5i_v3d_(k, el);
+    access.pack(k, el);
   }
   for (int i = 1; i <= nt; ++i) {
     m.ASDIS(i) += dl * m.DISPM(i, 1);

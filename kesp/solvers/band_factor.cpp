@@ -9,6 +9,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "solvers/element_access.hpp"
 #include "shell/lanes.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
@@ -366,13 +367,13 @@ void factor_diagonal_block(Kesp& k, double* band, int b, int c0, int c1, bool ld
         row[i] = l;
       }
       if (!std::isfinite(d) || !(std::abs(d) > 1.0e-12 * std::abs(diag0[r]))) {
-        stop_v3d(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
+        stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
       }
       row[r] = d;
     } else {
       for (int i = lo; i < r; ++i) row[i] = u[i - c0];
       const double p = row[r] - band_dot(u + (lo - c0), u + (lo - c0), r - lo);
-      if (!(p > 0.0)) stop_v3d(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
+      if (!(p > 0.0)) stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
       row[r] = p / std::sqrt(p);
     }
   }

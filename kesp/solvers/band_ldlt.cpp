@@ -1,4 +1,4 @@
-// Banded LDLt solver and global assembly of the 3D solid family.
+// Banded LDLt solver and the global assembly over the element access.
 #include "solvers/band_ldlt.hpp"
 
 #include <algorithm>
@@ -8,29 +8,11 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solvers/band_factor.hpp"
+#include "solvers/element_access.hpp"
 
 namespace kesp {
-
-namespace {
-
-// Multiplies every entry of the leading n x n block of a by 1.0e-29 times its largest entry
-// (an inactive phase keeps a negligible matrix).
-void fade_matrix(FArray<double, 2>& a, int n) {
-  double largest = -std::numeric_limits<double>::max();
-  for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i <= n; ++i) largest = std::max(largest, a(i, j));
-  }
-  const double f = 1.0000000031710769e-29 * largest;
-  for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i <= n; ++i) a(i, j) *= f;
-  }
-}
-
-}  // namespace
 
 int band_row_stride_v3d(const ENTEROS& e) {
   if (e.ISOLVER == 2) return 2 * e.NTBANDA - 1;
@@ -41,18 +23,6 @@ int band_row_stride_v3d(const ENTEROS& e) {
 void size_band_store_v3d(Kesp& k, int width) {
   const std::size_t rows = static_cast<std::size_t>(k.ent.I_DOF > 0 ? k.ent.I_DOF : 0);
   grow_or_stop(k, k.mat.STIFFG, rows * static_cast<std::size_t>(width > 0 ? width : 0), "STIFFG");
-}
-
-void form_element_matrices_v3d(Kesp& k, int el) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  rigiv3d_(k, el, 1);
-  e.IELEM = el;
-  if (m.ACTIV(m.FELEM(el)) != 1) {
-    fade_matrix(m.ESTIF, e.NEVAB);
-    fade_matrix(m.EDAMP, e.NEVAB);
-    fade_matrix(m.EMASA, e.NEVAB);
-  }
 }
 
 void kglob_v3d_(Kesp& k, int selector) { assemble_global_v3d(k, selector, 2); }
@@ -81,9 +51,11 @@ void assemble_global_v3d(Kesp& k, int selector, int kind) {
   e.CPUID += t1 - t0;
   e.KGAUS = 0;
   e.KGSUM = 0;
-  for (e.IELEM = 1; e.IELEM <= e.NELEM; ++e.IELEM) {
+  const ElementAccess& a = k.access;
+  const int nelem = a.elements(k);
+  for (e.IELEM = 1; e.IELEM <= nelem; ++e.IELEM) {
     const int el = e.IELEM;
-    form_element_matrices_v3d(k, el);
+    a.form(k, el);
     ensamb_v3d_(k, el, selector, kind);
   }
   t0 = k.clock.read();
@@ -94,19 +66,10 @@ void assemble_global_v3d(Kesp& k, int selector, int kind) {
 void ensamb_v3d_(Kesp& k, int /*ielem*/, int selector, int kind) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const int nevab = e.NNODE * e.NDOFN;
   // Global dof and equation of every element dof, read once per element.
-  int gdof[3 * 27], geq[3 * 27];
-  for (int n = 1; n <= e.NNODE; ++n) {
-    const int p = std::abs(m.LNODS(n));
-    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
-    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-    for (int d = 1; d <= e.NDOFN; ++d) {
-      const int r = (n - 1) * e.NDOFN + d - 1;
-      gdof[r] = e.NGLIBA - e.NGLIBL + d;
-      geq[r] = m.IPERM(gdof[r]);
-    }
-  }
+  int gdof[kMaxElementDofs], geq[kMaxElementDofs];
+  const int nevab = k.access.dofs(k, gdof);
+  for (int c = 0; c < nevab; ++c) geq[c] = m.IPERM(gdof[c]);
   const FArray<double, 1>& prescribed = selector == 1 ? m.FIXED : m.FIXWO;
   const FArray<double, 2>& load = selector == 1 ? m.ELOAD : m.RLOAD;
   const bool reform = e.KRESL < 2 || e.ICOUP == 2;
@@ -114,7 +77,7 @@ void ensamb_v3d_(Kesp& k, int /*ielem*/, int selector, int kind) {
   const std::ptrdiff_t stride = band_row_stride_v3d(e);
   // Slots taken: the diagonal only (kind 1), the lower half (the symmetric solvers), or all.
   const int last = kind == 1 ? b : (e.ISOLVER < 4 ? std::numeric_limits<int>::max() : b);
-  double pre[3 * 27];  // prescribed value of every element dof without an equation
+  double pre[kMaxElementDofs];  // prescribed value of every element dof without an equation
   for (int c = 0; c < nevab; ++c) pre[c] = geq[c] == 0 ? prescribed(gdof[c]) : 0.0;
   double* band = m.STIFFG.data();
   double* eloadg = m.ELOADG.data();
@@ -164,9 +127,11 @@ void solve_band_ldlt(const double* band, int n, int b, double* x) {
 void scatter_solution_v3d(Kesp& k, int selector) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
+  const ElementAccess& a = k.access;
   for (int p = 1; p <= e.NPOIN; ++p) {
-    const int nglibl = static_cast<int>(m.VBAS6(1, p)), ngliba = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-    for (int g = ngliba - nglibl + 1; g <= ngliba; ++g) {
+    int count = 0, last = 0;
+    a.node_record(k, p, count, last);
+    for (int g = last - count + 1; g <= last; ++g) {
       const int q = m.IPERM(g);
       if (selector == 1) {
         m.ASDIS(g) = m.FIXED(g) + (q == 0 ? 0.0 : m.ELOADG(q));

@@ -1,5 +1,5 @@
 #pragma once
-// The banded LDLt solver of the implicit solver and the global assembly of the 3D solid family.
+// The banded LDLt solver of the implicit solver and the global assembly over the element access.
 // The band store STIFFG holds I_DOF contiguous rows; row i keeps the coefficients K(i, j) of
 // its equations j <= i at position j - i + NTBANDA (the diagonal last), which is the upper band
 // storage of the LAPACK band routines with leading dimension NTBANDA.
@@ -29,9 +29,6 @@ int band_row_stride_v3d(const ENTEROS& e);
 // Sizes the band store for I_DOF rows of `width` reals; it only grows.
 void size_band_store_v3d(Kesp& k, int width);
 
-// Unpacks element el and forms its matrices (an element of an inactive phase keeps
-// negligible ones).
-void form_element_matrices_v3d(Kesp& k, int el);
 // Global assembly: clears the right-hand side and the selected result (and the band when the
 // stiffness is re-formed), forms every element's matrices and assembles them. selector 1: the
 // iteration's loads ELOAD(., 1) and FIXED; other values: the reference loads RLOAD(., 1) and FIXWO.

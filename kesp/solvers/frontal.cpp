@@ -1,4 +1,4 @@
-// Frontal solver of the 3D solid family.
+// Frontal solver over the element access.
 #include "solvers/frontal.hpp"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "solvers/element_access.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/edit_format.hpp"
@@ -21,32 +21,36 @@ namespace {
 // Marks the last appearance of every node in element order by a negative entry (all entries
 // made positive first).
 void mark_last_appearances(Kesp& k) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
+  const ENTEROS& e = k.ent;
+  const ElementAccess& a = k.access;
+  const int nelem = a.elements(k);
   std::vector<int> last_element(static_cast<std::size_t>(e.NPOIN) + 1, 0), last_slot(last_element);
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for (int a = 1; a <= e.NNODE; ++a) {
-      const int p = std::abs(m.LNODS(a));
-      m.LNODS(a) = p;
+  int node[kMaxElementNodes];
+  for (int el = 1; el <= nelem; ++el) {
+    a.unpack(k, el);
+    const int nnode = a.nodes(k, node);
+    for (int s = 1; s <= nnode; ++s) {
+      const int p = std::abs(node[s - 1]);
+      a.set_node(k, s, p);
       if (p < 1 || p > e.NPOIN) continue;
       last_element[static_cast<std::size_t>(p)] = el;
-      last_slot[static_cast<std::size_t>(p)] = a;
+      last_slot[static_cast<std::size_t>(p)] = s;
     }
-    base5i_v3d_(k, el);
+    a.pack(k, el);
   }
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+  for (int el = 1; el <= nelem; ++el) {
+    a.unpack(k, el);
+    const int nnode = a.nodes(k, node);
     bool changed = false;
-    for (int a = 1; a <= e.NNODE; ++a) {
-      const int p = m.LNODS(a);
+    for (int s = 1; s <= nnode; ++s) {
+      const int p = node[s - 1];
       if (p >= 1 && p <= e.NPOIN && last_element[static_cast<std::size_t>(p)] == el &&
-          last_slot[static_cast<std::size_t>(p)] == a) {
-        m.LNODS(a) = -p;
+          last_slot[static_cast<std::size_t>(p)] == s) {
+        a.set_node(k, s, -p);
         changed = true;
       }
     }
-    if (changed) base5i_v3d_(k, el);
+    if (changed) a.pack(k, el);
   }
 }
 
@@ -69,8 +73,8 @@ void front_v3d_(Kesp& k, int selector) {
   const std::size_t nfs = static_cast<std::size_t>(nf);
   const int mevab = e.MEVAB;
   if (e.IINCS <= 1 && e.IITER <= 1 && selector == 1) mark_last_appearances(k);
-  if (!reform && f.dest_kfron.size() < static_cast<std::size_t>(e.NELEM)) {
-    stop_v3d(k, "  >>>> RESOLUCION SIN FACTORIZACION PREVIA EN EL SOLVER FRONTAL", "", e.KRESL, 0.0);
+  if (!reform && f.dest_kfron.size() < static_cast<std::size_t>(k.access.elements(k))) {
+    stop_element_family(k, "  >>>> RESOLUCION SIN FACTORIZACION PREVIA EN EL SOLVER FRONTAL", "", e.KRESL, 0.0);
   }
   grow_or_stop(k, f.GSTIF, symmetric ? nfs * (nfs + 1) / 2 : nfs * nfs, "GSTIF");
   grow_or_stop(k, f.GLOAD, nfs, "GLOAD");
@@ -83,7 +87,7 @@ void front_v3d_(Kesp& k, int selector) {
   std::fill(f.VECRV.begin(), f.VECRV.end(), 0.0);
   std::fill(f.NACVA.begin(), f.NACVA.end(), 0);
   if (reform) {
-    const std::size_t ne = static_cast<std::size_t>(e.NELEM);
+    const std::size_t ne = static_cast<std::size_t>(k.access.elements(k));
     grow_or_stop(k, f.dest_locel, ne * static_cast<std::size_t>(mevab), "LOCEL");
     grow_or_stop(k, f.dest_ndest, ne * static_cast<std::size_t>(mevab), "NDEST");
     grow_or_stop(k, f.dest_nacva, ne * nfs, "NACVA");
@@ -117,19 +121,24 @@ void front_v3d_(Kesp& k, int selector) {
   e.KGAUS = 0;
   e.KGSUM = 0;
   double t0 = k.clock.read();
-  for (e.IELEM = 1; e.IELEM <= e.NELEM; ++e.IELEM) {
+  const ElementAccess& access = k.access;
+  const int nelem = access.elements(k);
+  int node[kMaxElementNodes], gdof[kMaxElementDofs];
+  for (e.IELEM = 1; e.IELEM <= nelem; ++e.IELEM) {
     const int el = e.IELEM;
     const std::size_t er = static_cast<std::size_t>(el - 1);
     if (reform) {
-      form_element_matrices_v3d(k, el);
+      access.form(k, el);
     } else {
-      base5o_v3d_(k, el);
+      access.unpack(k, el);
     }
     const int nevab = e.NEVAB;
     if (reform) {
-      for_each_element_dof(k, [&](int edof, int g) {
-        locel[edof - 1] = m.LNODS((edof - 1) / e.NDOFN + 1) < 0 ? -g : g;
-      });
+      // Signed dof of every element dof: negative at the last appearance of its node.
+      const int nnode = access.nodes(k, node);
+      const int ndof = access.dofs(k, gdof);
+      const int per_node = nnode > 0 ? ndof / nnode : 0;
+      for (int d = 0; d < ndof; ++d) locel[d] = node[d / per_node] < 0 ? -gdof[d] : gdof[d];
       for (int d = 0; d < nevab; ++d) {
         const int dof = std::abs(locel[d]);
         int at = 0;
@@ -142,7 +151,7 @@ void front_v3d_(Kesp& k, int selector) {
             nacva[j - 1] = dof;
           }
         }
-        if (at == 0) stop_v3d(k, "  >>>> FRENTE INSUFICIENTE EN EL SOLVER FRONTAL", "", dof, nf);
+        if (at == 0) stop_element_family(k, "  >>>> FRENTE INSUFICIENTE EN EL SOLVER FRONTAL", "", dof, nf);
         ndest[d] = at;
         kfron = std::max(kfron, at);
       }

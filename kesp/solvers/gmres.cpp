@@ -1,4 +1,4 @@
-// Element-by-element GMRES solver of the 3D solid family.
+// Element-by-element GMRES solver over the element access.
 #include "solvers/gmres.hpp"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "solvers/element_access.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/edit_format.hpp"
@@ -51,21 +52,18 @@ void ax_(Kesp& k, const double* x, int n, double* y, const double* b, int mode) 
   double* values = k.solid.AXVEC.data();
   double* product = values + static_cast<std::size_t>(e.MEVAB);
   int* eq = k.solid.AXEQN.data();
-  for (e.IELEM = 1; e.IELEM <= e.NELEM; ++e.IELEM) {
+  const ElementAccess& a = k.access;
+  const int nelem = a.elements(k);
+  int gdof[kMaxElementDofs];
+  for (e.IELEM = 1; e.IELEM <= nelem; ++e.IELEM) {
     const int el = e.IELEM;
     const double t0 = k.clock.read();
-    form_element_matrices_v3d(k, el);
+    a.form(k, el);
     charge(k, t0);
-    const int nevab = e.NEVAB;
-    for (int a = 1; a <= e.NNODE; ++a) {
-      const int p = std::abs(m.LNODS(a));
-      e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
-      e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-      for (int d = 1; d <= e.NDOFN; ++d) {
-        const int r = (a - 1) * e.NDOFN + d - 1;
-        eq[r] = m.IPERM(e.NGLIBA - e.NGLIBL + d);
-        values[r] = eq[r] >= 1 ? x[eq[r] - 1] : 0.0;
-      }
+    const int nevab = a.dofs(k, gdof);
+    for (int r = 0; r < nevab; ++r) {
+      eq[r] = m.IPERM(gdof[r]);
+      values[r] = eq[r] >= 1 ? x[eq[r] - 1] : 0.0;
     }
     for (int r = 0; r < nevab; ++r) {
       double s = 0.0;
@@ -114,7 +112,7 @@ void solv_gmr_v3d_(Kesp& k, int n, double* b, int maxit, int m) {
   const double* diagonal = mat.STIFFG.data();
   for (int i = 0; i < n; ++i) {
     if (diagonal[i] == 0.0 || !std::isfinite(diagonal[i])) {
-      stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA GMRES",
+      stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA GMRES",
                "*** COEFICIENTE DIAGONAL NULO EN LA ECUACION " + std::to_string(i + 1), i + 1, diagonal[i]);
     }
     b[i] = b[i] * (1.0 / diagonal[i]);
@@ -197,7 +195,7 @@ void solv_gmr_v3d_(Kesp& k, int n, double* b, int maxit, int m) {
 }
 
 void gmerr_(Kesp& k) {
-  stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA GMRES", "*** MAXIMO NUMERO DE ITERACIONES ALCANZADO VER ARCHIVO .LOG ",
+  stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA GMRES", "*** MAXIMO NUMERO DE ITERACIONES ALCANZADO VER ARCHIVO .LOG ",
            0.0, 0.0);
 }
 

@@ -97,6 +97,8 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   lower.replace(0, 5, "mec3d");
   std::string damage = e2e_bridge_text();
   damage.replace(damage.find("2 2 0 1 1 1"), 11, "2 2 4 1 1 1");
+  std::string no_law = e2e_bridge_text();
+  no_law.replace(no_law.find("2 2 0 1 1 1"), 11, "2 2 17 1 1 1");
   std::string cut = e2e_bridge_text();
   cut.resize(cut.find("1 CL 1"));
   const std::vector<Case> cases = {
@@ -104,6 +106,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
       {"law not available", "p.dts", damage, "", "*** MATERIAL 1: NTINT 4 SIN LEY"},
+      {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
       {"class without driver", "p.dts", plane, " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET\n",
        " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
