@@ -1,11 +1,11 @@
 #include "locaxes_program.hpp"
 
-#include <filesystem>
-#include <cstring>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>

@@ -1,10 +1,10 @@
-#include <system_error>
-#include <filesystem>
-#include <cstring>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <system_error>
 #include <unistd.h>
 
 #include "kernel.hpp"

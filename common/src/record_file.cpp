@@ -1,13 +1,13 @@
 // Framed sequential record files.
 #include "veldran/record_file.hpp"
 
-#include <filesystem>
-#include <system_error>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <system_error>
 
 #include "veldran/little_endian.hpp"
 

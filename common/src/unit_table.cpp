@@ -62,7 +62,6 @@ class UnitStream : public std::iostream {
   void close() {
     if (buf_.close() == nullptr) setstate(std::ios::failbit);
   }
-  TrackedFileBuf* tracked() { return &buf_; }
   int write_error() const { return buf_.error; }
   int open_error() const { return open_error_; }
 

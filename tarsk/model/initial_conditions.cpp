@@ -1,9 +1,8 @@
 // INTIME: initial displacements, nodal systems, velocities and integration-point values.
-#include <optional>
-
 #include "model/initial_conditions.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
