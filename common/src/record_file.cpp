@@ -316,6 +316,18 @@ std::uint64_t RecordReader::position() {
   return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
 
+std::int64_t RecordReader::next_size() {
+  if (!in_) return -1;
+  const auto here = in_->tellg();
+  unsigned char head[4];
+  in_->read(reinterpret_cast<char*>(head), 4);
+  const std::streamsize got = in_->gcount();
+  in_->clear();
+  in_->seekg(here);
+  if (got < 4 || here < 0) return -1;
+  return load_int32_le(head);
+}
+
 std::uint64_t RecordReader::bytes_left() {
   if (!in_) return 0;
   const auto here = in_->tellg();

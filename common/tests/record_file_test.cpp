@@ -128,6 +128,36 @@ TEST_F(RecordFileTest, PrefixReadSkipsTheRestOfTheRecord) {
   EXPECT_EQ(r.position(), 12u + 12 + 20);
 }
 
+TEST_F(RecordFileTest, NextSizeLeavesTheRecordUnread) {
+  {
+    RecordWriter w(file("d.rec"));
+    w.begin().put_int(1).put_int(2).end();
+    w.begin().put_real(3.0).end();
+  }
+  // The last record loses its end: its length word is still whole, then only two bytes.
+  std::string cut = bytes_of(file("d.rec"));
+  put_bytes(file("cut.rec"), cut.substr(0, 16 + 4 + 2));
+  RecordReader r(file("d.rec"));
+  EXPECT_EQ(r.next_size(), 8);
+  EXPECT_EQ(r.next_size(), 8);
+  ASSERT_TRUE(r.next_record());
+  EXPECT_EQ(r.get_int(), 1);
+  EXPECT_EQ(r.next_size(), 8);
+  ASSERT_TRUE(r.next_record());
+  EXPECT_EQ(r.get_real(), 3.0);
+  EXPECT_EQ(r.record_number(), 2);
+  EXPECT_EQ(r.next_size(), -1);
+  EXPECT_FALSE(r.next_record());
+
+  RecordReader c(file("cut.rec"));
+  ASSERT_TRUE(c.next_record());
+  EXPECT_EQ(c.next_size(), 8);
+  EXPECT_THROW(c.next_record(), RecordError);
+  put_bytes(file("short.rec"), cut.substr(0, 2));
+  RecordReader s(file("short.rec"));
+  EXPECT_EQ(s.next_size(), -1);
+}
+
 TEST_F(RecordFileTest, AppendContinuesAFile) {
   { RecordWriter(file("e.rec")).begin().put_int(1).end(); }
   { RecordWriter(file("e.rec"), WriteMode::append).begin().put_int(2).end(); }

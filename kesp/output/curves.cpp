@@ -33,12 +33,6 @@ int curve_point_count(const ENTEROS& e) {
   return n < 8 ? n : 8;
 }
 
-[[noreturn]] void refuse_curve(Kesp& k, int curve, const std::string& what, double value) {
-  const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
-  stop_v3d(k, "** DEFINICION DE CURVA NO VALIDA **",
-           "*** CURVA " + std::to_string(curve) + " (" + name + "): " + what, curve, value);
-}
-
 void check_axis(Kesp& k, int curve, int column) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -64,12 +58,7 @@ void check_axis(Kesp& k, int curve, int column) {
     base5o_v3d_(k, kd(1));
     if (e.NNODE == 4 || e.NNODE == 8) in_range(2, 1, curve_point_count(e), "PUNTO DE GAUSS");
     if (code != "ANGLE") in_range(3, 1, code == "EHIST" ? e.IB2_1 : 6, "COMPONENTE");
-    if (kd(4) != 0) {
-      const int mat = m.MATNO(1);
-      in_range(4, 1, e.NMATS, "COMPONENTE DEL COMPUESTO");
-      in_range(5, 1, m.NULAY(mat), "CAPA");
-      if (m.LOCMA(mat, kd(5), kd(4)) == 0) refuse_curve(k, curve, "MATERIAL AUSENTE EN LA CAPA", kd(4));
-    }
+    check_curve_component(k, curve, base);
   }
 }
 
@@ -87,6 +76,23 @@ void append_to_file(Kesp& k, int curve, const std::string& name, const std::stri
 }
 
 }  // namespace
+
+void refuse_curve(Kesp& k, int curve, const std::string& what, double value) {
+  const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
+  stop_v3d(k, "** DEFINICION DE CURVA NO VALIDA **",
+           "*** CURVA " + std::to_string(curve) + " (" + name + "): " + what, curve, value);
+}
+
+void check_curve_component(Kesp& k, int curve, int base) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  auto kd = [&](int i) { return m.KDATS(curve, base + i); };
+  if (kd(4) == 0) return;
+  const int mat = m.MATNO(1);
+  if (kd(4) < 1 || kd(4) > e.NMATS) refuse_curve(k, curve, "COMPONENTE DEL COMPUESTO FUERA DE RANGO", kd(4));
+  if (kd(5) < 1 || kd(5) > m.NULAY(mat)) refuse_curve(k, curve, "CAPA FUERA DE RANGO", kd(5));
+  if (m.LOCMA(mat, kd(5), kd(4)) == 0) refuse_curve(k, curve, "MATERIAL AUSENTE EN LA CAPA", kd(4));
+}
 
 void check_curve_v3d(Kesp& k, int curve) {
   check_axis(k, curve, 2);

@@ -50,10 +50,15 @@ struct ENTEROS {
   int IB1[20] = {};   // IB1_1 .. IB1_19 at [1..19]
   int IB1_M = 0;
   int IB2_1 = 0, IB2_2 = 0, IB2_M = 0;
-  int IB4[15] = {};   // IB4_1 .. IB4_14 at [1..14]
+  int IB4[17] = {};   // IB4_1 .. IB4_14 at [1..14] (2D: .. IB4_16 at [1..16])
   int IB4_M = 0;
   std::int64_t NREC = 0, NREC4 = 0;  // rows of the point-state and material records
   int NENTR = 0;  // the largest NULAY * NUCOM over the composites
+
+  // STORE_LAYOUT of the 2D family: field lengths of the material record, the renumbering work
+  // length, the largest NULAY * NUCOM and the rows of the material records.
+  int LONG = 0, LONG2 = 0, MAXNL = 0;
+  std::int64_t MIWORK = 0, NMREC = 0;
 
   // Composite and material selection of the point being worked on.
   int LPROP = 0, KUCOM = 0, KPROP = 0, KLAY = 0, IUCOM = 0;

@@ -55,6 +55,14 @@ void write_stop_on_console(Kesp& k) {
 
 void runend_v3d_(Kesp& k, double a, double b) { end_run_of_family(k, a, b, false); }
 
+void runend_v2d_(Kesp& k, double a, double b) { end_run_of_family(k, a, b, false); }
+
+void stop_v2d(Kesp& k, std::string_view cpara, std::string_view mensa, double a, double b) {
+  k.ent.CPARA = message_text(cpara);
+  if (!mensa.empty()) write_mensa(k, mensa);
+  runend_v2d_(k, a, b);
+}
+
 void runend_b3d_(Kesp& k, double a, double b) { end_run_of_family(k, a, b, true); }
 
 void runend_(Kesp& k, double a, double b) {

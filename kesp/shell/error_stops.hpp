@@ -19,8 +19,14 @@ void write_mensa(Kesp& k, std::string_view text);
 [[noreturn]] void stop_v3d(Kesp& k, std::string_view cpara, std::string_view mensa, double a,
                            double b);
 
+// The same for a routine of the 2D family, through runend_v2d_.
+[[noreturn]] void stop_v2d(Kesp& k, std::string_view cpara, std::string_view mensa, double a,
+                           double b);
+
 // The error stop of the 3D solid family.
 [[noreturn]] void runend_v3d_(Kesp& k, double a, double b);
+// The error stop of the 2D family (the report and summary of the 3D solid family's stop).
+[[noreturn]] void runend_v2d_(Kesp& k, double a, double b);
 // The error stop of the 3D beam family.
 [[noreturn]] void runend_b3d_(Kesp& k, double a, double b);
 // The short error stop of the head checks: report only, no summary.

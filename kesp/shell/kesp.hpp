@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "beam3d/compb3d.hpp"
 #include "shell/enteros.hpp"
 #include "shell/matrices.hpp"
 #include "solvers/element_access.hpp"
@@ -52,6 +53,7 @@ struct Kesp {
   ENTEROS ent;                   // global scalars
   MATRICES mat;                  // global arrays
   SolidElementWork solid;        // work arrays of the 3D solid element routines
+  COMPB3D compb3d;               // stores of the 3D beam family
   ElementAccess access;          // the element family's calls of the solvers, bound once per run
   HandOverBlocks datos;          // control data handed from the shell to the class driver
   RunClock clock;                // the run's clock

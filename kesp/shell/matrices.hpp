@@ -1,5 +1,5 @@
 #pragma once
-// The global arrays of the implicit solver (3D solid family), grouped as the routines use
+// The global arrays of the implicit solver (3D solid and 2D families), grouped as the routines use
 // them. Every array is allocated by the routine that lays out its group.
 #include <array>
 #include <string>
@@ -49,6 +49,7 @@ struct MATRICES {
   FArray<double, 1> TLOAD, TLOADM;
   FArray<double, 2> ELOAD, ELOADM, RLOAD, RLOADM;
   FArray<double, 2> FLEC, ACC, ACL;
+  FArray<double, 1> IPRTYP;      // 2D: element type code per element
   FArray<double, 1> FACTD, FACTDM, FACTDT, TC, FAU;
 
   // STATE_ARRAYS
@@ -88,6 +89,7 @@ struct MATRICES {
   FArray<int, 1> NOUTP, IIFLAG;
   FArray<std::string, 2> CURVA;  // (NCURV + 1, 3) curve name and axis keywords
   FArray<int, 2> KDATS;          // (NCURV, 10) integers of the two axes
+  FArray<int, 3> INGRAF;         // (3, 6, 7) 2D point sets present: family, node class, point class
 
   // MATERIAL_TABLE
   FArray<int, 1> NCRIP, NCRIT, NTINT, NFLUG, NHARD, NMATX;
@@ -100,6 +102,7 @@ struct MATRICES {
   FArray<int, 3> LCPRO, LOCMA;   // (NMATC, layers, NMATS)
   FArray<double, 2> PVLAY;       // (NMATC, layers)
   FArray<double, 3> PARTV;       // (NMATC, layers, NMATS)
+  FArray<double, 3> FIBUCK;      // (NMATC, layers, 6) fibre-buckling data of the 2D layers
 
   // Element and node stores and their work copies.
   FArray<double, 1> VB5, VB6;
@@ -108,8 +111,12 @@ struct MATRICES {
   // Point-state and material records, their work copies and index tables.
   std::vector<double> VB1_V3D, VB2_V3D, VB4_V3D;
   RecordTable BAS1_V3D, BAS2_V3D, BAS4_V3D;
-  FArray<int, 6> POS_12;  // (NELEM, 2, 2, 2, entries + 1, 2)
+  FArray<int, 6> POS_12;  // (NELEM, 2, 2, 2, entries + 1, 2); 2D (NELEM, 4, 4, 1, MAXNL + 1, 2)
   FArray<int, 2> POS_4;   // (NMATC, entries + 1)
+
+  // The 2D family's point, layer and material records and their work copies.
+  std::vector<double> VB1_V2D, VB2_V2D, VB4_V2D;
+  RecordTable BAS1_V2D, BAS2_V2D, BAS4_V2D;
 };
 
 // Work storage of the element routines of the 3D solid family, sized once by the largest

@@ -9,8 +9,10 @@
 #include <ostream>
 #include <system_error>
 
+#include "beam3d/beam_driver.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "plane2d/start_v2d.hpp"
 #include "shell/problem_head.hpp"
 #include "solid3d/solid_driver.hpp"
 #include "veldran/fatal_stop.hpp"
@@ -165,8 +167,13 @@ int run_problem(Kesp& k, const std::vector<std::string>& args) {
   if (type == "MEC3D" || type == "ACOP3D") {
     k.datos.DATOS3[25] = type == "MEC3D" ? 8 : 20;
     ver3d_(k);
+  } else if (type == "MEC2D" || type == "ACOP2D" || type == "VIGAS2D") {
+    k.datos.DATOS3[25] = type == "VIGAS2D" ? 3 : 8;
+    start_v2d(k);
+  } else if (type == "VIGAS3D" || type == "SUBPROG") {
+    k.datos.DATOS3[25] = type == "VIGAS3D" ? 3 : 6;
+    beam3d_(k);
   } else {
-    // The 2D and beam classes have no driver yet.
     stop_with_console_line(k, " ERROR : PROBLEM TYPE " + type + " IS NOT AVAILABLE YET", true);
   }
   inicial_(k, 2);

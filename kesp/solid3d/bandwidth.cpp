@@ -2,6 +2,7 @@
 #include "solid3d/bandwidth.hpp"
 
 #include <cstdlib>
+#include <string>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -11,7 +12,9 @@
 
 namespace kesp {
 
-void calc_nbav3d_(Kesp& k) {
+void calc_nbav3d_(Kesp& k) { measure_bandwidths(k, 6); }
+
+void measure_bandwidths(Kesp& k, int width) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   e.NBANDA = e.NTBANDA = e.NBANDASRENU = 0;
@@ -51,14 +54,16 @@ void calc_nbav3d_(Kesp& k) {
   }
   if (e.NTYPE < 20) e.NUNIT = 2;
   std::ostream& out = k.units.at(e.NUNIT).out();
+  const std::string iw = "I" + std::to_string(width);
   veldran::write_edit(out, "/, /, 10X, 'SOLVER INFORMATION :', /, 10X, '=================='");
-  veldran::write_edit(out, "/, /, 10X, 'ANCHO DE BANDA SIN RENUMERACION: ', I6, '  ELEMENTO: ', I6", e.NBANDASRENU,
+  veldran::write_edit(out, "/, /, 10X, 'ANCHO DE BANDA SIN RENUMERACION: ', " + iw + ", '  ELEMENTO: ', " + iw, e.NBANDASRENU,
                       at_srenu);
   if (e.KRENU == 1) {
-    veldran::write_edit(out, "/, 10X, 'ANCHO DE BANDA CON RENUMERACION: ', I6, '  ELEMENTO: ', I6", e.NBANDA,
+    veldran::write_edit(out, "/, 10X, 'ANCHO DE BANDA CON RENUMERACION: ', " + iw + ", '  ELEMENTO: ', " + iw, e.NBANDA,
                         at_nbanda);
     veldran::write_edit(out,
-                        "/, 10X, 'ANCHO DE BANDA CON RENUMERACION (CON RESTRICCIONES):       ', I6, '  ELEMENTO: ', I6",
+                        "/, 10X, 'ANCHO DE BANDA CON RENUMERACION (CON RESTRICCIONES):       ', " + iw +
+                            ", '  ELEMENTO: ', " + iw,
                         e.NTBANDA, at_ntbanda);
   }
   if (e.ISOLVER == 2 && e.MBANDA < 2 * e.NTBANDA) {
@@ -71,7 +76,7 @@ void calc_nbav3d_(Kesp& k) {
     stop_element_family(k, "  >>>> RENUMERACION NO OPTIMIZA ANCHO DE BANDA ", "", 0.0, 0.0);
   }
   // The band store of the load case, taken now rather than in the first iteration.
-  if (e.ISOLVER != 1) size_band_store_v3d(k, band_row_stride_v3d(e));
+  if (e.ISOLVER >= 2 && e.ISOLVER <= 5) size_band_store_v3d(k, band_row_stride_v3d(e));
 }
 
 }  // namespace kesp

@@ -43,7 +43,7 @@ void read_curve_axis(Kesp& k, int curve, int column, int first_slot) {
 
 // A "FORCE" axis gives element, component and node; the component becomes the position of
 // that component of that node in the element's force vector.
-void convert_force_axis(Kesp& k, int curve, int ce, int cc, int cn) {
+void convert_force_axis(Kesp& k, void (*unpack)(Kesp&, int), int curve, int ce, int cc, int cn) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int element = m.KDATS(curve, ce);
@@ -51,7 +51,7 @@ void convert_force_axis(Kesp& k, int curve, int ce, int cc, int cn) {
   if (element < 1 || element > e.NELEM) {
     stop_v3d(k, "** EL ELEMENTO NO PERTENECE A LA MALLA **", "", element, e.NELEM);
   }
-  base5o_v3d_(k, element);
+  unpack(k, element);
   for (int p = 1; p <= e.NNODE; ++p) {
     if (m.LNODS(p) == node) {
       m.KDATS(curve, cc) += (p - 1) * e.NDOFN;
@@ -61,7 +61,7 @@ void convert_force_axis(Kesp& k, int curve, int ce, int cc, int cn) {
   stop_v3d(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
 }
 
-void inpcuv3d_(Kesp& k) {
+void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&, int)) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   int searched = 0;
@@ -77,18 +77,24 @@ void inpcuv3d_(Kesp& k) {
   if (!fixed_integer_field(record, 6, 10, e.NCURV)) {
     stop_read_error(k, "'" + record.substr(5, 5) + "' is not an integer", "the number of curves in columns 6 to 10");
   }
-  const int rows = e.NCURV > 0 ? e.NCURV : 0;
-  allocate_or_stop(k, m.KDATS, "KDATS", {rows, 10}, 0);
-  if (e.NCURV >= 0) allocate_or_stop(k, m.CURVA, "CURVA", {e.NCURV + 1, 3}, std::string(64, ' '));
+  if (e.NCURV < 0) {
+    stop_read_error(k, "NCURV = " + std::to_string(e.NCURV) + " is negative",
+                    "the number of curves in columns 6 to 10");
+  }
+  check_record_count(k, "NCURV", e.NCURV, "the number of curves in columns 6 to 10");
+  allocate_or_stop(k, m.KDATS, "KDATS", {e.NCURV, 10}, 0);
+  allocate_or_stop(k, m.CURVA, "CURVA", {e.NCURV + 1, 3}, std::string(64, ' '));
   for (int i = 1; i <= e.NCURV; ++i) {
     const std::string name = read_fixed(k, "the name of a curve");
     m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(name, 16), 64);
     read_curve_axis(k, i, 2, 1);
     read_curve_axis(k, i, 3, 6);
-    check_curve_v3d(k, i);
-    if (curve_keyword_code(m.CURVA(i, 3)) == "FORCE") convert_force_axis(k, i, 6, 7, 8);
-    if (curve_keyword_code(m.CURVA(i, 2)) == "FORCE") convert_force_axis(k, i, 1, 2, 3);
+    check(k, i);
+    if (curve_keyword_code(m.CURVA(i, 3)) == "FORCE") convert_force_axis(k, unpack, i, 6, 7, 8);
+    if (curve_keyword_code(m.CURVA(i, 2)) == "FORCE") convert_force_axis(k, unpack, i, 1, 2, 3);
   }
 }
+
+void inpcuv3d_(Kesp& k) { read_curve_section(k, check_curve_v3d, base5o_v3d_); }
 
 }  // namespace kesp

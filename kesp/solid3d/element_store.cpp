@@ -8,8 +8,6 @@
 
 namespace kesp {
 
-// Node number conversion through a numbering table, sign kept; numbers outside the table
-// (refused later by the mesh check) are kept as they are.
 int convert_node_number(const FArray<int, 1>& table, int npoin, int v) {
   if (v == 0) return 0;
   const int a = v < 0 ? -v : v;

@@ -9,6 +9,10 @@
 
 namespace kesp {
 
+// A node number of an element record through a numbering table, sign kept; numbers outside
+// 1..npoin are kept as they are (the mesh check reports them) and never index the table.
+int convert_node_number(const FArray<int, 1>& table, int npoin, int v);
+
 // Unpacks element ielem into the current element (input node numbers become working ones).
 void base5o_v3d_(Kesp& k, int ielem);
 // Packs the current element into column ielem (working node numbers become input ones).

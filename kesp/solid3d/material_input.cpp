@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "shell/error_stops.hpp"
@@ -21,27 +22,12 @@
 
 namespace kesp {
 
-// Name tables of the material echo: the first code of each and its names.
-inline constexpr const char* kYieldNames[] = {"TRESCA", "VON MISES", "MOHR-COULOMB", "DRUCKER-PRAGER",
-                                              "LUBLINER-OLLER", "DAMAGE P. STRESS"};
+// Names of the 3D model codes in the echo, from code 0.
 inline constexpr const char* kIntegrationNames[] = {
     "ELASTIC",        "EULER",          "HINTON Y OWEN", "LUBLINER",      "SIMPLE DAMAGE",
     "GENER. DAMAGE",  "VISCOELASTIC",   "VISCOELASTIC",  "BACK. EURLER",  "BACK. EURLER",
     "NUMERIC BACK.",  "VISCO-DAMAGE",   "DAMAGE-PLASTIC", "DAMAGE-PLASTIC", "",
     "USER DEFINED",   "DAMAG-FRICTION", "",              "DMDM-MCM",      "DMDMD"};
-inline constexpr const char* kFlowNames[] = {"CONSTANT", "VARIABLE"};
-inline constexpr const char* kHardeningNames[] = {"WORK", "STRAIN (E.C.)", "STRAIN"};
-inline constexpr const char* kMatrixNames[] = {"CONTINUOS", "ALGORITHMIC", "NUM. PERTURB"};
-inline constexpr const char* kCurveNames[] = {"EXPONENTIAL", "EXP. W/MAX.", "POLINOMIC", "STRAIGHT"};
-
-// The name of a code in a table of names numbered from first, blank-padded to width; a code
-// outside the table gives a blank field.
-template <std::size_t N>
-std::string material_code_name(const char* const (&names)[N], int first, double code, int width) {
-  const double index = code - first;
-  if (!(index >= 0.0 && index < static_cast<double>(N))) return std::string(static_cast<std::size_t>(width), ' ');
-  return veldran::pad_text(names[static_cast<std::size_t>(index)], static_cast<std::size_t>(width));
-}
 
 void write_material_heading(Kesp& k, const char* title, int hyphens, bool blank_lines_before) {
   std::ostream& out = k.units.at(2).out();
@@ -71,6 +57,8 @@ void write_hardening_details(Kesp& k, int n, int kc, int a, int b, int s, int f,
   }
   write_caption_line(k, "FRACTURE ENERGY", "E18.3", m.PROPS(n, e));
 }
+
+namespace {
 
 void echo_material(Kesp& k, int n) {
   const MATRICES& m = k.mat;
@@ -149,6 +137,32 @@ void echo_material(Kesp& k, int n) {
   }
 }
 
+// The 3D records and rules.
+constexpr int kSlots1[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+constexpr int kSolidSlots2[] = {30, 31, 51, 52, 53, 54};
+constexpr int kSolidSlots3[] = {32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 68, 69};
+constexpr int kSolidSlots4[] = {44, 72, 73, 74, 75, 76, 77, 78, 79, 45, 46, 47, 48, 70, 71};
+constexpr int kSolidSlots5[] = {49, 50};
+constexpr int kSolidSlots6[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
+constexpr PropertyRecord kSolidRecords[] = {
+    {"29 properties (slots 1 to 29)", kSlots1},
+    {"6 properties (slots 30, 31, 51 to 54)", kSolidSlots2},
+    {"13 properties (slots 32 to 34, 36 to 43, 68, 69)", kSolidSlots3},
+    {"15 properties (slots 44, 72 to 79, 45 to 48, 70, 71)", kSolidSlots4},
+    {"2 properties (slots 49, 50)", kSolidSlots5},
+    {"10 properties (slots 55 to 64)", kSolidSlots6}};
+
+bool solid_keeps_thickness(int ntype) { return !(ntype >= 1 && ntype <= 4); }
+
+// The 3D laws: the elastic code 0, codes 1 to 15 and 19.
+bool model_code_defined_v3d(int law) { return !(law < 0 || (law >= 16 && law <= 18) || law >= 20); }
+
+}  // namespace
+
+const MaterialFamily kSolidMaterials = {kSolidRecords, solid_keeps_thickness, model_code_defined_v3d, echo_material,
+                                        true,          false,                 false,   true};
+
 // Hardening points of material n: the point arrays have a row per material and as many
 // columns as the largest point count asked so far; every material keeps its own points.
 void read_hardening_points(Kesp& k, int n, int points) {
@@ -173,7 +187,13 @@ void read_hardening_points(Kesp& k, int n, int points) {
   }
 }
 
-void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
+namespace {
+
+[[noreturn]] void refuse_material(Kesp& k, const std::string& mensa, int n, double value) {
+  stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA CHECK1 ", mensa, n, value);
+}
+
+void read_material_group(Kesp& k, const MaterialFamily& family, bool echo, std::vector<char>& given) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   std::string title;
@@ -181,55 +201,53 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   int n = 0;
   read_free(k, "the material number", n);
   if (n < 1 || n > e.NMATS) {
-    stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA CHECK1 ",
-             "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", MATERIAL " +
-                 std::to_string(n) + " FUERA DE 1..NMATS",
-             n, e.NMATS);
+    refuse_material(k,
+                    "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", MATERIAL " +
+                        std::to_string(n) + " FUERA DE 1..NMATS",
+                    n, e.NMATS);
   }
   check_number_once(k, given, "MATERIAL", n);
   read_free(k, "six material codes (NCRIT NCRIP NTINT NFLUG NHARD NMATX)", m.NCRIT(n), m.NCRIP(n),
             m.NTINT(n), m.NFLUG(n), m.NHARD(n), m.NMATX(n));
   // A model code no law defines would leave the material elastic without a word.
   const int law = m.NTINT(n);
-  if (law < 0 || (law >= 16 && law <= 18) || law >= 20) {
+  if (!family.model_code_defined(law)) {
     stop_v3d(k, "** MODELO DE MATERIAL NO DEFINIDO **",
              "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(law) + " SIN LEY DEFINIDA", n, law);
   }
-  // The slots each property record fills, in order.
-  static constexpr int r5[] = {30, 31, 51, 52, 53, 54};
-  static constexpr int r6[] = {32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 68, 69};
-  static constexpr int r7[] = {44, 72, 73, 74, 75, 76, 77, 78, 79, 45, 46, 47, 48, 70, 71};
-  static constexpr int r8[] = {49, 50};
-  static constexpr int r9[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
-  auto read_slots = [&](const char* what, const int* slots, std::size_t count) {
+  auto read_slots = [&](const char* what, std::span<const int> slots) {
     std::array<double, 29> v{};
-    for (std::size_t i = 0; i < count; ++i) v[i] = m.PROPS(n, slots[i]);
-    veldran::detail::ReadTarget t{veldran::detail::ReadKind::f64, v.data(), count};
+    for (std::size_t i = 0; i < slots.size(); ++i) v[i] = m.PROPS(n, slots[i]);
+    veldran::detail::ReadTarget t{veldran::detail::ReadKind::f64, v.data(), slots.size()};
     read_free_targets(k, what, &t, 1);
-    for (std::size_t i = 0; i < count; ++i) m.PROPS(n, slots[i]) = v[i];
+    for (std::size_t i = 0; i < slots.size(); ++i) m.PROPS(n, slots[i]) = v[i];
   };
-  int r4[29];
-  for (int i = 0; i < 29; ++i) r4[i] = i + 1;
-  read_slots("29 properties (slots 1 to 29)", r4, 29);
-  read_slots("6 properties (slots 30, 31, 51 to 54)", r5, 6);
-  read_slots("13 properties (slots 32 to 34, 36 to 43, 68, 69)", r6, 13);
-  read_slots("15 properties (slots 44, 72 to 79, 45 to 48, 70, 71)", r7, 15);
-  read_slots("2 properties (slots 49, 50)", r8, 2);
-  read_slots("10 properties (slots 55 to 64)", r9, 10);
-  if (e.NTYPE >= 1 && e.NTYPE <= 4) m.PROPS(n, 3) = 0.0;
+  for (const PropertyRecord& r : family.records) read_slots(r.what, r.slots);
+  if (!family.keeps_thickness(e.NTYPE)) m.PROPS(n, 3) = 0.0;
   const double emax = m.PROPS(n, 1) > m.PROPS(n, 37) ? m.PROPS(n, 1) : m.PROPS(n, 37);
   static constexpr int r10[] = {65}, r11[] = {66}, r12[] = {67};
-  read_slots("1 property (slot 65)", r10, 1);
-  read_slots("1 property (slot 66)", r11, 1);
-  read_slots("1 property (slot 67)", r12, 1);
+  read_slots("1 property (slot 65)", r10);
+  read_slots("1 property (slot 66)", r11);
+  read_slots("1 property (slot 67)", r12);
   if (m.NHARD(n) == 3 && m.PROPS(n, 8) == 5.0) {
     const double count = m.PROPS(n, 9);
     if (count >= 1.0e9) stop_allocation(k, "XEPS", count * e.NMATS);
+    if (family.strict_hardening && !(count >= 1.0)) {
+      refuse_material(k, "*** MATERIAL " + std::to_string(n) + ": CURVA DE ENDURECIMIENTO SIN PUNTOS", n, count);
+    }
     if (count >= 1.0) {
       check_record_count(k, "the hardening point count (slot 9)", static_cast<std::int64_t>(count),
                          "the hardening points of the material");
     }
     if (count >= 1.0) read_hardening_points(k, n, static_cast<int>(count));
+    for (int i = 2; family.strict_hardening && i <= static_cast<int>(count); ++i) {
+      if (!(m.XEPS(n, i) > m.XEPS(n, i - 1))) {
+        refuse_material(k,
+                        "*** MATERIAL " + std::to_string(n) + ": PUNTO " + std::to_string(i) +
+                            " DE ENDURECIMIENTO NO CRECIENTE",
+                        n, m.XEPS(n, i));
+      }
+    }
   }
 
   auto s = [&m, n](int slot) -> double& { return m.PROPS(n, slot); };
@@ -248,28 +266,45 @@ void read_material_group(Kesp& k, bool echo, std::vector<char>& given) {
   if (!(s(1) > 0.0) || !(s(37) > 0.0)) {
     stop_v3d(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **", "", n, 0.0);
   }
-  // A zero on the mapping diagonal or a third modulus not above zero makes the mapping tensors
-  // or the elastic matrix singular.
-  for (int slot : {40, 45, 46, 47, 48, 70, 71}) {
-    if (slot == 40 ? !(s(40) > 0.0) : s(slot) == 0.0) {
-      stop_v3d(k, "** MATERIAL CON TENSOR DE MAPEO SINGULAR O E3 NULO **", "", n, slot);
+  if (family.solid_checks) {
+    // A zero on the mapping diagonal or a third modulus not above zero makes the mapping
+    // tensors or the elastic matrix singular.
+    for (int slot : {40, 45, 46, 47, 48, 70, 71}) {
+      if (slot == 40 ? !(s(40) > 0.0) : s(slot) == 0.0) {
+        stop_v3d(k, "** MATERIAL CON TENSOR DE MAPEO SINGULAR O E3 NULO **", "", n, slot);
+      }
     }
   }
-  s(11) = s(11) / (1.0 - s(11) / emax);
-  s(17) = s(17) / (1.0 - s(17) / emax);
-  if (m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));
-  if (echo) echo_material(k, n);
+  // The hardening slopes H become H / (1 - H / Emax); a slope equal to Emax has no such value.
+  const double w = 1.0 / emax;
+  const double d11 = family.times_reciprocal ? 1.0 - s(11) * w : 1.0 - s(11) / emax;
+  const double d17 = family.times_reciprocal ? 1.0 - w * s(17) : 1.0 - s(17) / emax;
+  if (family.strict_hardening && (d11 == 0.0 || d17 == 0.0)) {
+    refuse_material(k, "*** MATERIAL " + std::to_string(n) + ": PENDIENTE IGUAL AL MODULO MAXIMO", n,
+                    d11 == 0.0 ? 11 : 17);
+  }
+  s(11) = s(11) / d11;
+  s(17) = s(17) / d17;
+  if (family.solid_checks && m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));
+  if (echo) family.echo(k, n);
 }
 
-void constitutivas_(Kesp& k) {
+}  // namespace
+
+void read_material_groups(Kesp& k, const MaterialFamily& family) {
   ENTEROS& e = k.ent;
   const bool echo = e.TITLE1.compare(0, 6, "START2") != 0;
-  if (echo) {
+  if (echo && family.heading) {
     veldran::write_edit(k.units.at(2).out(),
                         "/, /, 6X, ' MATERIAL PROPERTIES DEFINITION :', /, 6X, 31('-'), /, /");
   }
   std::vector<char> given(static_cast<std::size_t>(e.NMATS > 0 ? e.NMATS : 0) + 1, 0);
-  for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, echo, given);
+  for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, family, echo, given);
+}
+
+void constitutivas_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  read_material_groups(k, kSolidMaterials);
   std::string trailing;
   read_free(k, "the text record after the materials", trailing);
   integr3d_(k, e.NGAUX);

@@ -1,5 +1,5 @@
-// Mesh check of the 3D solid model: composites, node slots, the frontal pre-pass (front
-// widths, repeated and unused nodes) and the rules of triangular elements.
+// Mesh check of a model: composites, node slots, the frontal pre-pass (front widths, repeated
+// and unused nodes) and the rules of triangular elements; the family gives its element store.
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -17,15 +17,17 @@ namespace kesp {
 
 inline constexpr const char* kCheck2Routine = "  >>>> DETENIDO EN LA RUTINA CHECK2";
 
+namespace {
+
 // The frontal pre-pass: front increments, repeated nodes (code 17), unused nodes (18, 19)
 // and the largest front (20). Every node's first and last element come from one sweep.
-void check2_frontal_pass(Kesp& k, int counts[21]) {
+void check2_frontal_pass(Kesp& k, const ModelFamily& f, int counts[21]) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const std::size_t np = static_cast<std::size_t>(e.NPOIN);
   std::vector<int> first(np + 1, 0), last(np + 1, 0), last_slot(np + 1, 0), seen_in(np + 1, 0);
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+    f.unpack(k, el);
     for (int i = 1; i <= e.NNODE; ++i) {
       const int v = m.LNODS(i);
       const std::size_t a = static_cast<std::size_t>(v < 0 ? -v : v);
@@ -42,19 +44,19 @@ void check2_frontal_pass(Kesp& k, int counts[21]) {
       last[a] = el;
       last_slot[a] = i;
     }
-    base5i_v3d_(k, el);
+    f.pack(k, el);
   }
   for (std::size_t n = 1; n <= np; ++n) {
     if (last[n] != 0) {
       const int l = last[n];
       if (l != e.NELEM) {
-        base5o_v3d_(k, l + 1);
+        f.unpack(k, l + 1);
         e.NDFRO -= e.NDOFN;
-        base5i_v3d_(k, l + 1);
+        f.pack(k, l + 1);
       }
-      base5o_v3d_(k, l);
+      f.unpack(k, l);
       m.LNODS(last_slot[n]) = -static_cast<int>(n);
-      base5i_v3d_(k, l);
+      f.pack(k, l);
     } else {
       veldran::write_edit(k.units.at(2).out(), "/, ' CONTROLE POR QUE EL NODO', I4, ' NO APARECE NUNCA'",
                           static_cast<int>(n));
@@ -64,7 +66,7 @@ void check2_frontal_pass(Kesp& k, int counts[21]) {
   }
   int front = 0, largest = 0;
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+    f.unpack(k, el);
     front += e.NDFRO;
     if (front > largest) largest = front;
   }
@@ -73,30 +75,40 @@ void check2_frontal_pass(Kesp& k, int counts[21]) {
   e.KFRON = 0;
   if (largest > e.MFRON) counts[20] = 1;
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+    f.unpack(k, el);
     for (int i = 1; i <= e.NNODE; ++i) m.LNODS(i) = std::abs(m.LNODS(i));
-    base5i_v3d_(k, el);
+    f.pack(k, el);
   }
 }
 
-void check2_v3d_(Kesp& k) {
+}  // namespace
+
+void check_element_materials(Kesp& k, const ModelFamily& family) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    family.unpack(k, el);
+    if (m.MATNO(1) < 1 || m.MATNO(1) > e.NMATC) {
+      k.ent.CPARA = message_text(kCheck2Routine);
+      write_mensa(k, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ");
+      family.runend(k, e.NELEM, m.MATNO(1));
+    }
+  }
+}
+
+void check_mesh(Kesp& k, const ModelFamily& family) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   int counts[21] = {};
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+    family.unpack(k, el);
     e.NDFRO = 0;
-    base5i_v3d_(k, el);
+    family.pack(k, el);
   }
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    if (m.MATNO(1) < 1 || m.MATNO(1) > e.NMATC) {
-      stop_v3d(k, kCheck2Routine, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ", e.NELEM, m.MATNO(1));
-    }
-  }
+  check_element_materials(k, family);
   std::string first_bad_node;  // the first node number out of range, for the console line
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+    family.unpack(k, el);
     for (int i = 1; i <= e.NNODE; ++i) {
       const int v = m.LNODS(i);
       if (v == 0) ++counts[15];
@@ -106,11 +118,13 @@ void check2_v3d_(Kesp& k) {
       }
     }
   }
-  if (e.ISOLVER == 1) check2_frontal_pass(k, counts);
+  if (e.ISOLVER == 1) check2_frontal_pass(k, family, counts);
   for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    if ((e.NNODE == 3 || e.NNODE == 6) && e.NINTE != 4 && e.NINTE != 5) {
-      stop_v3d(k, kCheck2Routine, "*** DIAG. DE CHECK2, EL. TRIANGULARES: CUADRAT RADAU o COWPER", 0, 0);
+    family.unpack(k, el);
+    if (family.rule_refused(k)) {
+      k.ent.CPARA = message_text(kCheck2Routine);
+      write_mensa(k, "*** DIAG. DE CHECK2, EL. TRIANGULARES: CUADRAT RADAU o COWPER");
+      family.runend(k, 0.0, 0.0);
     }
   }
   bool any = false;
@@ -125,7 +139,9 @@ void check2_v3d_(Kesp& k) {
   write_post_error_records(k);
   e.CPARA = message_text(kCheck2Routine);
   if (!first_bad_node.empty()) e.MENSA = message_text(first_bad_node);
-  runend_v3d_(k, 0.0, 0.0);
+  family.runend(k, 0.0, 0.0);
 }
+
+void check2_v3d_(Kesp& k) { check_mesh(k, kSolidFamily); }
 
 }  // namespace kesp

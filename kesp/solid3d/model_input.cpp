@@ -18,10 +18,8 @@ namespace kesp {
 
 inline constexpr const char* kCheck1Routine = "  >>>> DETENIDO EN LA RUTINA CHECK1 ";
 
-bool is_restart_run(const ENTEROS& e) { return e.TITLE1.compare(0, 6, "START2") == 0; }
+bool is_restart_run(const Kesp& k) { return k.ent.TITLE1.compare(0, 6, "START2") == 0; }
 
-// A value of a model record outside its range stops at that record; the message names the
-// record and the value.
 void check_model_value(Kesp& k, const char* item, int value, int low, int high,
                        const char* high_name) {
   if (value >= low && value <= high) return;
@@ -44,6 +42,8 @@ void check_number_once(Kesp& k, std::vector<char>& given, const char* item, int 
   stop_v3d(k, kCheck1Routine, mensa, value, 0.0);
 }
 
+namespace {
+
 // Integration rules a solid element may take: the rules for other shapes give wrong volumes.
 bool solid_rule_accepted(int nnode, int ngaus, int ninte) {
   const bool line_rule = ninte >= 1 && ninte <= 3;
@@ -52,7 +52,49 @@ bool solid_rule_accepted(int nnode, int ngaus, int ninte) {
   return true;
 }
 
-void read_elements(Kesp& k, bool echo) {
+void solid_type_and_rule(Kesp& k) {
+  typev3d_(k);
+  integr3d_(k, k.ent.NGAUX);
+}
+
+void solid_node_count(Kesp& k, int nnode) {
+  if (nnode < 1 || nnode > k.ent.MNODE) {
+    stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO", nnode,
+             k.ent.MNODE);
+  }
+}
+
+void solid_element_checks(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  if (e.NNODE * e.NELEM < e.NPOIN) {
+    stop_v3d(k, kCheck1Routine, "*** DIAGNOSTICO DE CHECK1, SIN CONGRUENCIA ENTRE NPOIN Y NELEM", 0, 0);
+  }
+  if (e.NTYPE != 6 && e.NTYPE != 20 && e.NTYPE != 21) {
+    stop_v3d(k, kCheck1Routine, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 0, 0);
+  }
+  if (e.NNODE > 21) {
+    stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO", 0, 0);
+  }
+  if (e.NGAUS > 2) stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA", 0, 0);
+  if (e.NTYPE == 6 && !solid_rule_accepted(e.NNODE, e.NGAUS, e.NINTE)) {
+    stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, CUADRATURA NO VALIDA PARA EL ELEMENTO", e.NGAUS, e.NINTE);
+  }
+}
+
+// Triangles integrate by a triangle rule only.
+bool solid_rule_refused(const Kesp& k) {
+  const ENTEROS& e = k.ent;
+  return (e.NNODE == 3 || e.NNODE == 6) && e.NINTE != 4 && e.NINTE != 5;
+}
+
+}  // namespace
+
+const ModelFamily kSolidFamily = {base5o_v3d_,          base5i_v3d_,          solid_type_and_rule,
+                                  solid_node_count,     solid_element_checks, solid_rule_refused,
+                                  runend_v3d_,          "I6, 3X, I5, 1X, F7.2, 1X, I5, 1X, 4I6, 2X, 9I8",
+                                  true};
+
+void read_element_records(Kesp& k, const ModelFamily& family, bool echo) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   bool mixed = false;
@@ -74,12 +116,9 @@ void read_elements(Kesp& k, bool echo) {
         k, "an element record (NUMEL, two materials, FRACL, NTYPE, NFASE, NNODE, NGAUS, NINTE, nodes)",
         head,
         [&]() -> std::size_t {
-          if (nnode < 1 || nnode > e.MNODE) {
-            stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO",
-                     nnode, e.MNODE);
-          }
+          family.check_node_count(k, nnode);
           check_model_value(k, "NUMEL", numel, 1, e.NELEM, "NELEM");
-          check_model_value(k, "MATNO", mat1, 1, e.NMATC, "NMATC");
+          if (family.material_checked_when_read) check_model_value(k, "MATNO", mat1, 1, e.NMATC, "NMATC");
           check_model_value(k, "NFASE", nfase, 1, e.NFASE, "NFASE");
           nodes.assign(static_cast<std::size_t>(nnode), 0);
           return nodes.size();
@@ -87,8 +126,8 @@ void read_elements(Kesp& k, bool echo) {
         [&](std::size_t i) { return veldran::detail::make_read_target(nodes[i]); });
     check_number_once(k, given, "NUMEL", numel);
     if (echo) {
-      veldran::write_edit(k.units.at(2).out(), "I6, 3X, I5, 1X, F7.2, 1X, I5, 1X, 4I6, 2X, 9I8", numel,
-                          mat1, fracl, ntype, nfase, nnode, ngaus, ninte, nodes);
+      veldran::write_edit(k.units.at(2).out(), family.element_echo, numel, mat1, fracl, ntype, nfase, nnode,
+                          ngaus, ninte, nodes);
     }
     if (ielem >= 2) {
       if (ntype != previous_type) mixed = true;
@@ -109,38 +148,24 @@ void read_elements(Kesp& k, bool echo) {
     e.NINTE = ninte;
     e.EFASE = nfase;
     for (int i = 1; i <= nnode; ++i) m.LNODS(i) = nodes[static_cast<std::size_t>(i - 1)];
-    typev3d_(k);
-    integr3d_(k, e.NGAUX);
-    base5i_v3d_(k, numel);
-    if (nnode * e.NELEM < e.NPOIN) {
-      stop_v3d(k, kCheck1Routine, "*** DIAGNOSTICO DE CHECK1, SIN CONGRUENCIA ENTRE NPOIN Y NELEM", 0, 0);
-    }
-    if (ntype != 6 && ntype != 20 && ntype != 21) {
-      stop_v3d(k, kCheck1Routine, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 0, 0);
-    }
-    if (nnode > 21) {
-      stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO NUM. DE NODOS POR ELEMENTOS SUPERADO", 0, 0);
-    }
-    if (ngaus > 2) stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA", 0, 0);
-    if (ntype == 6 && !solid_rule_accepted(nnode, ngaus, ninte)) {
-      stop_v3d(k, kCheck1Routine, "*** DIAG. DE CHECK1, CUADRATURA NO VALIDA PARA EL ELEMENTO", ngaus,
-               ninte);
-    }
+    family.set_type_and_rule(k);
+    family.pack(k, numel);
+    family.check_element(k);
   }
 }
 
 // Dofs of every node and the equation count: the dofs of the first element when all elements
 // have one type, else the largest dof count of the elements that hold the node (one sweep).
-void count_node_dofs(Kesp& k) {
+void count_node_dofs(Kesp& k, const ModelFamily& family) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   std::vector<int> dofs(static_cast<std::size_t>(e.NPOIN) + 1, 0);
   if (e.IEFLAG == 1) {
-    base5o_v3d_(k, 1);
+    family.unpack(k, 1);
     for (int n = 1; n <= e.NPOIN; ++n) dofs[static_cast<std::size_t>(n)] = e.NDOFN;
   } else {
     for (int el = 1; el <= e.NELEM; ++el) {
-      base5o_v3d_(k, el);
+      family.unpack(k, el);
       for (int i = 1; i <= e.NNODE; ++i) {
         const int v = m.LNODS(i);
         const int a = v < 0 ? -v : v;
@@ -161,7 +186,7 @@ void count_node_dofs(Kesp& k) {
   e.NTOTV = e.NGLIBA;
 }
 
-void read_composites(Kesp& k) {
+void read_composites(Kesp& k, void (*read_layer)(Kesp&, int c, int l), bool components_may_be_absent) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   std::vector<char> given(static_cast<std::size_t>(e.NMATC > 0 ? e.NMATC : 0) + 1, 0);
@@ -177,19 +202,13 @@ void read_composites(Kesp& k) {
       m.NULAY(icomp) = third;
       m.NUCOM(icomp) = 2;
       check_model_value(k, "NUCOM", 2, 1, e.NMATS, "NMATS");
-      for (int l = 1; l <= third; ++l) {
-        double pvlay = 0.0, part1 = 0.0, part2 = 0.0;
-        int mat1 = 0, mat2 = 0, drop1 = 0, drop2 = 0, drop3 = 0;
-        read_free(k, "a layer record (PVLAY, two pairs LCPRO PARTV, three integers)", pvlay, mat1,
-                  part1, mat2, part2, drop1, drop2, drop3);
-        check_model_value(k, "LCPRO", mat1, 1, e.NMATS, "NMATS");
-        check_model_value(k, "LCPRO", mat2, 1, e.NMATS, "NMATS");
-        m.PVLAY(icomp, l) = pvlay;
-        m.LCPRO(icomp, l, 1) = mat1;
-        m.PARTV(icomp, l, 1) = part1;
-        m.LCPRO(icomp, l, 2) = mat2;
-        m.PARTV(icomp, l, 2) = part2;
-      }
+      for (int l = 1; l <= third; ++l) read_layer(k, icomp, l);
+    } else if (components_may_be_absent && third < 1) {
+      // No components: the record of pairs takes one line and gives nothing.
+      m.NUCOM(icomp) = third;
+      m.NULAY(icomp) = 1;
+      m.PVLAY(icomp, 1) = 1.0;
+      read_fixed(k, "the components of a composite (NUCOM pairs LCPRO PARTV)");
     } else {
       check_model_value(k, "NUCOM", third, 1, e.NMATS, "NMATS");
       m.NUCOM(icomp) = third;
@@ -213,10 +232,51 @@ void read_composites(Kesp& k) {
   }
 }
 
-void read_coordinates(Kesp& k, bool echo) {
+namespace {
+
+// The layer record of a 3D "SP" composite: its fraction, two components and three integers.
+void read_solid_layer(Kesp& k, int icomp, int l) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  double pvlay = 0.0, part1 = 0.0, part2 = 0.0;
+  int mat1 = 0, mat2 = 0, drop1 = 0, drop2 = 0, drop3 = 0;
+  read_free(k, "a layer record (PVLAY, two pairs LCPRO PARTV, three integers)", pvlay, mat1, part1, mat2,
+            part2, drop1, drop2, drop3);
+  check_model_value(k, "LCPRO", mat1, 1, e.NMATS, "NMATS");
+  check_model_value(k, "LCPRO", mat2, 1, e.NMATS, "NMATS");
+  m.PVLAY(icomp, l) = pvlay;
+  m.LCPRO(icomp, l, 1) = mat1;
+  m.PARTV(icomp, l, 1) = part1;
+  m.LCPRO(icomp, l, 2) = mat2;
+  m.PARTV(icomp, l, 2) = part2;
+}
+
+}  // namespace
+
+void read_coordinate_records(Kesp& k, int ndime) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   m.COORD.fill(0.0);
+  std::vector<char> given(static_cast<std::size_t>(e.NPOIN > 0 ? e.NPOIN : 0) + 1, 0);
+  for (int n = 1; n <= e.NPOIN; ++n) {
+    int ipoin = 0;
+    double x[3] = {};
+    if (ndime == 3) {
+      read_free(k, "a coordinate record (IPOIN, X, Y, Z)", ipoin, x[0], x[1], x[2]);
+    } else {
+      read_free(k, "a coordinate record (IPOIN, X, Y)", ipoin, x[0], x[1]);
+    }
+    check_model_value(k, "IPOIN", ipoin, 1, e.NPOIN, "NPOIN");
+    check_number_once(k, given, "IPOIN", ipoin);
+    for (int i = 1; i <= ndime; ++i) m.COORD(ipoin, i) = x[i - 1];
+  }
+}
+
+namespace {
+
+void read_solid_coordinates(Kesp& k, bool echo) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
   if (echo) {
     veldran::write_edit(k.units.at(2).out(),
                         "/, /, 6X, 'COORDINATES DEFINITION :', /, 6X, '----------------------', /, /");
@@ -224,17 +284,7 @@ void read_coordinates(Kesp& k, bool echo) {
                         "3X, ' NODE', 2X, 'X-COORD', 2X, 'Y-COORD', 2X, 'Z-COORD', 5X, ' NODE', 2X, "
                         "'X-COORD', 2X, 'Y-COORD', 2X, 'Z-COORD'");
   }
-  std::vector<char> given(static_cast<std::size_t>(e.NPOIN > 0 ? e.NPOIN : 0) + 1, 0);
-  for (int n = 1; n <= e.NPOIN; ++n) {
-    int ipoin = 0;
-    double x = 0.0, y = 0.0, z = 0.0;
-    read_free(k, "a coordinate record (IPOIN, X, Y, Z)", ipoin, x, y, z);
-    check_model_value(k, "IPOIN", ipoin, 1, e.NPOIN, "NPOIN");
-    check_number_once(k, given, "IPOIN", ipoin);
-    m.COORD(ipoin, 1) = x;
-    m.COORD(ipoin, 2) = y;
-    m.COORD(ipoin, 3) = z;
-  }
+  read_coordinate_records(k, 3);
   if (!echo) return;
   for (int n = 1; n <= e.NPOIN; n += 2) {
     veldran::write_edit(k.units.at(2).out(), "3X, I6, 3F10.3, 7X, I6, 3F10.3", n, m.COORD(n, 1),
@@ -243,10 +293,12 @@ void read_coordinates(Kesp& k, bool echo) {
   }
 }
 
+}  // namespace
+
 void inpuv3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const bool echo = !is_restart_run(e);
+  const bool echo = !is_restart_run(k);
   otabr01_v3d_(k);
   aloka_v3d_(k);
   if (echo) {
@@ -258,12 +310,12 @@ void inpuv3d_(Kesp& k) {
                         "1X, 'NNODE', 1X, 'NGAUS', 1X, 'NINTE,', 4X, 'NODE NUMBERS'");
   }
   for (int n = 1; n <= e.NPOIN; ++n) m.LPNTN(n) = m.LPNINV(n) = n;
-  read_elements(k, echo);
-  count_node_dofs(k);
+  read_element_records(k, kSolidFamily, echo);
+  count_node_dofs(k, kSolidFamily);
   aloka2_v3d_(k);
-  read_composites(k);
+  read_composites(k, read_solid_layer, false);
   otabr02_v3d_(k);
-  read_coordinates(k, echo);
+  read_solid_coordinates(k, echo);
   constitutivas_(k);
 }
 

@@ -149,10 +149,14 @@ namespace {
 bool restart_title(const Kesp& k) { return k.ent.TITLE1.compare(0, 6, "START2") == 0; }
 }  // namespace
 
-void chkcon_v3d_(Kesp& k) {
-  if (veldran::trim_right(k.ent.TYPEP) == "ACOP3D" && restart_title(k)) {
+void refuse_restart_marker(Kesp& k) {
+  if (restart_title(k)) {
     stop_v3d(k, "  >>>> DETENIDO EN LA RUTINA VER2D ", "*** DIAGNOSTICO DE VER2D, START2 NO APLICA", 0.0, 0.0);
   }
+}
+
+void chkcon_v3d_(Kesp& k) {
+  if (veldran::trim_right(k.ent.TYPEP) == "ACOP3D") refuse_restart_marker(k);
 }
 
 void number_equations_v3d(Kesp& k) {

@@ -16,6 +16,8 @@ void refuse_unbuilt_options_v3d(Kesp& k);
 // Refuses a GMRES record whose Krylov dimension is below 1.
 void check_gmres_record_v3d(Kesp& k);
 
+// "START2" in the first title stops the run: the class cannot be continued.
+void refuse_restart_marker(Kesp& k);
 // A coupled problem (ACOP3D) cannot be continued: "START2" stops the run.
 void chkcon_v3d_(Kesp& k);
 

@@ -16,7 +16,6 @@ void stop_allocation(Kesp& k, const char* name, double words) {
            words, 0.0);
 }
 
-// Record tables are allocated the same way as the arrays.
 void allocate_records_or_stop(Kesp& k, RecordTable& table, const char* name, std::int64_t records,
                               int words) {
   try {
@@ -68,8 +67,6 @@ void otabr01_v3d_(Kesp& k) {
   k.solid.DBMAT.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
 }
 
-// Layers held by the composite table: at least one, for the single layer of a classic
-// composite.
 int composite_layer_extent(const ENTEROS& e) { return e.MAXLAY > 1 ? e.MAXLAY : 1; }
 
 void aloka_v3d_(Kesp& k) {
@@ -147,9 +144,15 @@ void aloka2_v3d_(Kesp& k) {
   // The GMRES workspace is allocated by the GMRES solver, sized by MWORK.
 }
 
-void otabr02_v3d_(Kesp& k) {
+std::int64_t number_composite_records(Kesp& k, int gx, int gy, int gz, int& largest_entries,
+                                      std::int64_t& material_rows) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
+  // The (layer, component) entries of a composite; one without components has none.
+  auto entries_of = [&m](int ic) {
+    const int n = m.NULAY(ic) * m.NUCOM(ic);
+    return n > 0 ? n : 0;
+  };
   // Running number of each component within its composite: layers outer, components inner.
   int largest = 0;
   for (int ic = 1; ic <= e.NMATC; ++ic) {
@@ -158,20 +161,26 @@ void otabr02_v3d_(Kesp& k) {
         m.LOCMA(ic, l, m.LCPRO(ic, l, q)) = (l - 1) * m.NUCOM(ic) + q;
       }
     }
-    const int entries = m.NULAY(ic) * m.NUCOM(ic);
-    if (entries > largest) largest = entries;
+    if (entries_of(ic) > largest) largest = entries_of(ic);
   }
-  e.NENTR = e.NMATC < 1 ? 0 : largest;
-  const std::int64_t a1 = e.NENTR + 1;
-  allocate_or_stop(k, m.POS_12, "POS_12", {e.NELEM, 2, 2, 2, a1, 2}, 0);
+  largest_entries = e.NMATC < 1 ? 0 : largest;
+  const std::int64_t a1 = largest_entries + 1;
+  // Row numbers are 32-bit: a model whose records would outrun them cannot be held.
+  double rows = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    const int ic = static_cast<int>(m.VBAS5(e.IB5[4] + 1, el));
+    rows += 2.0 * gx * gy * gz * (entries_of(ic) + 1);
+  }
+  if (rows > 2147483647.0) stop_allocation(k, "POS_12", rows);
+  allocate_or_stop(k, m.POS_12, "POS_12", {e.NELEM, gx, gy, gz, a1, 2}, 0);
   allocate_or_stop(k, m.POS_4, "POS_4", {e.NMATC, a1}, 0);
   std::int64_t n = 0;
   for (int el = 1; el <= e.NELEM; ++el) {
     const int ic = static_cast<int>(m.VBAS5(e.IB5[4] + 1, el));
-    const int entries = m.NULAY(ic) * m.NUCOM(ic) + 1;
-    for (int i = 1; i <= 2; ++i) {
-      for (int j = 1; j <= 2; ++j) {
-        for (int kk = 1; kk <= 2; ++kk) {
+    const int entries = entries_of(ic) + 1;
+    for (int i = 1; i <= gx; ++i) {
+      for (int j = 1; j <= gy; ++j) {
+        for (int kk = 1; kk <= gz; ++kk) {
           for (int en = 1; en <= entries; ++en) {
             m.POS_12(el, i, j, kk, en, 1) = static_cast<int>(n + 1);
             m.POS_12(el, i, j, kk, en, 2) = static_cast<int>(n + 2);
@@ -181,14 +190,20 @@ void otabr02_v3d_(Kesp& k) {
       }
     }
   }
-  e.NREC = n;
   std::int64_t u = 0;
   for (int ic = 1; ic <= e.NMATC; ++ic) {
-    const int entries = m.NULAY(ic) * m.NUCOM(ic) + 1;
+    const int entries = entries_of(ic) + 1;
     for (int en = 1; en <= entries; ++en) m.POS_4(ic, en) = static_cast<int>(u + en);
     u += entries;
   }
-  e.NREC4 = u;
+  material_rows = u;
+  return n;
+}
+
+void otabr02_v3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  e.NREC = number_composite_records(k, 2, 2, 2, e.NENTR, e.NREC4);
 
   const int ib1[20] = {0, 6, 12, 18, 19, 20, 22, 28, 34, 40, 46, 47, 48, 49, 50, 51, 52, 53, 59, 65};
   for (int i = 1; i <= 19; ++i) e.IB1[i] = ib1[i];

@@ -9,6 +9,8 @@
 namespace kesp {
 
 struct Kesp;
+struct ENTEROS;
+class RecordTable;
 
 // Stops the run: the array could not be allocated with the given number of words.
 [[noreturn]] void stop_allocation(Kesp& k, const char* name, double words);
@@ -42,12 +44,24 @@ void grow_or_stop(Kesp& k, Vector& v, std::size_t n, const char* name) {
   }
 }
 
+// Allocates a table of records the same way, stopping the run when the memory cannot be had.
+void allocate_records_or_stop(Kesp& k, RecordTable& table, const char* name, std::int64_t records,
+                              int words);
+// Layers held by the composite table: at least one, for the single layer of a classic composite.
+int composite_layer_extent(const ENTEROS& e);
+
 // Sizes and offsets of the element and node stores; allocates both.
 void otabr01_v3d_(Kesp& k);
 // Mesh, element, material and composite arrays.
 void aloka_v3d_(Kesp& k);
 // Equation-sized arrays (needs NTOTV); sets MWORK.
 void aloka2_v3d_(Kesp& k);
+// The component numbering LOCMA of every composite and the row tables of its records: POS_12
+// over a gx x gy x gz grid of point slots per element (both state copies), POS_4 per material.
+// Sets the largest entry count of a composite and the material row count; returns the point
+// row count. A composite without components has one row per slot, for the point as a whole.
+std::int64_t number_composite_records(Kesp& k, int gx, int gy, int gz, int& largest_entries,
+                                      std::int64_t& material_rows);
 // Numbering of the point-state and material records and their allocation.
 void otabr02_v3d_(Kesp& k);
 // Load-history arrays.

@@ -91,8 +91,9 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   bad_points.replace(bad_points.find("1 1 1 10.0 6 1 8 2 1"), 20, "1 1 1 10.0 6 1 8 3 1");
   std::string no_points = e2e_bridge_text();
   no_points.replace(no_points.find("12 2 1 1"), 8, "0 2 1 1");
-  std::string plane = e2e_bridge_text();
-  plane.replace(0, 5, "MEC2D");
+  std::ifstream plate(std::string(KESP_TEST_DATA) + "/plate2d.dts", std::ios::binary);
+  std::ostringstream plane;
+  plane << plate.rdbuf();
   std::string lower = e2e_bridge_text();
   lower.replace(0, 5, "mec3d");
   std::string damage = e2e_bridge_text();
@@ -106,9 +107,9 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
       {"law not available", "p.dts", damage, "", "*** MATERIAL 1: NTINT 4 SIN LEY"},
+      {"2D model without its analysis", "p.dts", plane.str(), "",
+       "*** MEC2D: MODELO LEIDO; EL ANALISIS 2D NO EXISTE AUN"},
       {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
-      {"class without driver", "p.dts", plane, " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET\n",
-       " ERROR : PROBLEM TYPE MEC2D IS NOT AVAILABLE YET"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
       {"early end of file", "p.dts", cut,
        " ERROR READING 'p.dts', RECORD 7: end of file; EXPECTED a composite record (ICOMP, TYCOM, NUCOM)\n", ""},

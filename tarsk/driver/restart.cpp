@@ -1,9 +1,13 @@
 // Restart dump and resume: the framing of the restart file and its section order.
 #include "driver/restart.hpp"
 
+#include <zlib.h>
+
 #include <climits>
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "driver/lumped_mass.hpp"
 #include "driver/tarsk.hpp"
@@ -45,6 +49,71 @@ bool contact_in_use(const CTRL_DB& ctrl) {
     if (a) return true;
   return false;
 }
+
+// Every dump ends with a checksum record: the marker and the crc32 of every byte before the
+// record. Its size with its two length words:
+constexpr char kChecksumMarker[] = "CHKSUM";
+constexpr std::uint64_t kChecksumPayload = 6 + 4;
+constexpr std::uint64_t kChecksumRecord = kChecksumPayload + 8;
+
+// crc32 of the first BYTES bytes of IN (read from its start); false when they cannot be read.
+bool crc_of_prefix(std::istream& in, std::uint64_t bytes, std::uint32_t& crc) {
+  std::vector<char> buf(std::size_t{1} << 20);
+  uLong sum = crc32(0L, Z_NULL, 0);
+  in.clear();
+  in.seekg(0);
+  while (bytes > 0) {
+    const std::size_t n = bytes < buf.size() ? static_cast<std::size_t>(bytes) : buf.size();
+    if (!in.read(buf.data(), static_cast<std::streamsize>(n))) return false;
+    sum = crc32(sum, reinterpret_cast<const Bytef*>(buf.data()), static_cast<uInt>(n));
+    bytes -= n;
+  }
+  crc = static_cast<std::uint32_t>(sum);
+  return true;
+}
+
+std::uint32_t le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Appends the checksum record to the dump just written and flushed at PATH.
+void write_checksum(C_INPUT& c, veldran::RecordWriter& w, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  const std::uint64_t size = std::filesystem::file_size(path, ec);
+  std::uint32_t crc = 0;
+  if (!in || ec || !crc_of_prefix(in, size, crc)) RUNEN2(c, "");
+  w.begin().put_text(kChecksumMarker, 6).put_int(static_cast<std::int32_t>(crc)).end();
+  w.flush();
+}
+
+}  // namespace
+
+std::uint64_t check_dump_checksum(C_INPUT& c, const std::filesystem::path& path, const std::string& name) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  const std::uint64_t size = std::filesystem::file_size(path, ec);
+  if (!in || ec) return UINT64_MAX;
+  const auto damaged = [&](const std::string& what) {
+    RUNEND(c, "RESTAR: damaged restart file " + name + ": " + what);
+  };
+  // A dump of an older build ends without the record and is read as it was.
+  unsigned char tail[kChecksumRecord];
+  if (size < kChecksumRecord) return size;
+  in.seekg(static_cast<std::streamoff>(size - kChecksumRecord));
+  if (!in.read(reinterpret_cast<char*>(tail), static_cast<std::streamsize>(kChecksumRecord))) damaged("unreadable");
+  if (le32(tail) != kChecksumPayload || le32(tail + kChecksumRecord - 4) != kChecksumPayload ||
+      std::string(reinterpret_cast<const char*>(tail + 4), 6) != kChecksumMarker)
+    return size;
+  const std::uint64_t covered = size - kChecksumRecord;
+  std::uint32_t crc = 0;
+  if (!crc_of_prefix(in, covered, crc)) damaged("unreadable");
+  if (crc != le32(tail + 10)) damaged("checksum mismatch");
+  return covered;
+}
+
+namespace {
 
 std::string dump_suffix(int ndump) {
   std::string s = ".";
@@ -92,6 +161,7 @@ void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2) {
       w.begin().put_reals(npo.NODAV1.storage()).put_reals(npo.NODAV2.storage()).end();
     }
     w.flush();
+    write_checksum(c, w, c.units.at(50).path());
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }
@@ -151,6 +221,9 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
   std::string name = c.RSF_NAME;
   OPENFI(c, 51, name);
   c.RSF_NAME = name;
+  // Nothing is restored from a dump whose checksum does not match; the records end where the
+  // checksum record begins.
+  const std::uint64_t data_end = check_dump_checksum(c, c.units.at(51).path(), rtrim_copy(name));
   veldran::RecordReader& r = c.units.at(51).records_in();
   try {
     if (!r.next_record()) RUNEND(c, "RESTAR: end of the restart file");
@@ -198,7 +271,7 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
     if (t.ctrl.PSEUDO_STATIC) rest_other(t, kPseudoStatic, r);
     // A dump that ends before the face positions (an older file) leaves them at zero until
     // the first force pass.
-    if (shell_faces_on(t.ctrl) && r.next_record()) {
+    if (shell_faces_on(t.ctrl) && r.position() < data_end && r.next_record()) {
       NPO_DB& npo = t.npo;
       if (r.record_size() != 8 * (npo.NODAV1.size() + npo.NODAV2.size())) r.fail("shell-face positions of a wrong size");
       r.get_reals(npo.NODAV1.storage());

@@ -1,5 +1,7 @@
 #pragma once
 // Restart dumps of a run and the resume from one.
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace veldran {
@@ -9,6 +11,7 @@ class RecordReader;
 namespace tarsk {
 
 struct Tarsk;
+struct C_INPUT;
 
 // Writes dump NDUMP + 1 of the stage (NDUMP is advanced); LAST marks the end of a strategy.
 // At most the two latest dumps of a stage are kept.
@@ -16,6 +19,10 @@ void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2);
 // Reads the dump named by RSF_NAME, restores every module and positions the data file
 // after the strategy that was running.
 void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2);
+// Checks the checksum record that ends a dump against the bytes before it; a mismatch stops
+// the run naming the file NAME. Returns the byte offset where the dump's records end (the
+// file size for a dump without the record).
+std::uint64_t check_dump_checksum(C_INPUT& c, const std::filesystem::path& path, const std::string& name);
 // Reads the element-set sections up to their end marker.
 void REST_EL(Tarsk& t, veldran::RecordReader& r);
 // Positions the working copy of the data file after its COUNT-th END_STRATEGY command.

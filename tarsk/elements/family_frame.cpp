@@ -124,6 +124,21 @@ void next_restart_record(C_INPUT& c, veldran::RecordReader& r, std::string_view 
   if (bytes != kAnySize && r.record_size() != bytes) bad_restart_record(c, r, routine, what);
 }
 
+void dump_tie_starts(veldran::RecordWriter& w, const std::vector<double>& starts) {
+  if (!starts.empty()) w.begin().put_reals(starts).end();
+}
+
+void rest_tie_starts(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, std::size_t count,
+                     std::vector<double>& starts) {
+  starts.clear();
+  // The record that follows a block is a 6-character marker: only a record of the size of
+  // the start points can hold them.
+  if (count == 0 || r.next_size() != static_cast<std::int64_t>(8 * count)) return;
+  next_restart_record(c, r, routine, 8 * count, "bad tied-side record");
+  starts.resize(count);
+  r.get_reals(starts);
+}
+
 void close_history_unit(C_INPUT& c, int nreqs, int hunit) {
   if (nreqs > 0 && hunit > 0) close_unit(c, hunit);
 }

@@ -158,6 +158,13 @@ inline constexpr std::size_t kAnySize = static_cast<std::size_t>(-1);
 void next_restart_record(C_INPUT& c, veldran::RecordReader& r, std::string_view routine,
                          std::size_t bytes = kAnySize, const char* what = "bad record size");
 
+// Restart: the start points of the projections of a set's tied sides (COUNT reals once the
+// force pass has made them) close the set's block; a block without them (none made yet, or
+// written by an earlier build) leaves STARTS empty, to be made again by the force pass.
+void dump_tie_starts(veldran::RecordWriter& w, const std::vector<double>& starts);
+void rest_tie_starts(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, std::size_t count,
+                     std::vector<double>& starts);
+
 // "CLOSEF": closes a set's stress-history unit when the set has requests and the unit is open.
 void close_history_unit(C_INPUT& c, int nreqs, int hunit);
 

@@ -149,6 +149,7 @@ TEST(E2eNbst, DumpWithNumbersAtTheIntLimitIsRefused) {
     SCOPED_TRACE(k.what);
     std::string bad = dump;
     std::memcpy(bad.data() + k.at, &k.value, 4);
+    test::reseal_dump(bad);
     TempDir c;
     c.write("plate.dat", data);
     c.write("plate_s1.003", bad);

@@ -106,6 +106,57 @@ TEST(E2eRestart, ResumedRunSkipsTheCallAfterCompleteResultsAsBefore) {
   EXPECT_EQ(test::record_bytes(c.dir / "bar_s1.p11"), rows) << "the resumed .p11 differs from the uninterrupted run's";
 }
 
+TEST(E2eRestart, DamagedDumpStopsBeforeAnythingIsRestored) {
+  // A dump of step 100 of the bar, changed in one way per case, then resumed from.
+  const std::string data = fixed_step_bar();
+  test::TempDir d;
+  d.write("bar.dat", data);
+  ASSERT_EQ(test::run_tarsk(d, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0) << d.read("console.txt");
+  const std::string dump = d.read("bar_s1.001");
+  // The free end's coordinate x = 2000 as it is stored.
+  const double x = 2000.0;
+  const std::string coord(reinterpret_cast<const char*>(&x), sizeof x);
+  const std::size_t at = dump.find(coord);
+  ASSERT_NE(at, std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::string file;
+    int status;
+  };
+  std::string flipped_coord = dump;
+  flipped_coord[at] = static_cast<char>(flipped_coord[at] ^ 0x01);  // 2000 by one unit in the last place
+  std::string flipped_sum = dump;
+  flipped_sum[dump.size() - 6] = static_cast<char>(flipped_sum[dump.size() - 6] ^ 0x40);
+  const Case cases[] = {
+      {"one bit of a node's coordinate", flipped_coord, 1},
+      {"one bit of the checksum", flipped_sum, 1},
+      {"the dump as written", dump, 0},
+      // A dump of an earlier build has no checksum record and resumes as before.
+      {"no checksum record", dump.substr(0, dump.size() - 18), 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TempDir r;
+    r.write("bar.dat", data);
+    r.write("bar_s1.001", k.file);
+    const int status = test::run_tarsk(r, "RES INP=bar.dat OUT=bar FRQ=-100 RSF=bar_s1.001");
+    EXPECT_EQ(status, k.status) << r.read("console.txt");
+    const std::string console = r.read("console.txt");
+    if (k.status == 1) {
+      const std::string log = r.read("bar.deb");
+      EXPECT_NE(log.find("damaged restart file bar_s1.001: checksum mismatch"), std::string::npos) << log;
+      EXPECT_EQ(console.find("SUCCESFULLY"), std::string::npos) << console;
+    } else {
+      EXPECT_NE(console.find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos) << console;
+    }
+  }
+  // The dump ends with its checksum record: the marker and the crc32 of the bytes before it.
+  const auto records = test::record_bytes(d.dir / "bar_s1.001");
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().substr(0, 6), "CHKSUM");
+}
+
 #endif
 
 }  // namespace

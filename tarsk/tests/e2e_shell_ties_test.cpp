@@ -1,8 +1,11 @@
 // Runs the program on a pulled plate of eight NBST triangles with one node tied above the
 // centroid of a triangle: the tied node follows the triangle's patch through the run, and a
-// resumed run ends bit-identical to an uninterrupted one.
+// resumed run ends bit-identical to an uninterrupted one, also where a side of a wall is tied to
+// sliding edges of a plate.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -67,6 +70,63 @@ TEST(E2eShellTies, ResumedRunEndsBitIdenticalToUninterruptedRun) {
   test::expect_same_final_dump(a, b, c, "plate_s1.004");
   // The tied node's history after the restart is the uninterrupted run's.
   EXPECT_EQ(test::record_bytes(a.dir / "plate_s1.p11"), test::record_bytes(c.dir / "plate_s1.p11"));
+}
+
+TEST(E2eShellTies, ResumedRunWithASideTiedToSlidingEdgesEndsBitIdentical) {
+  // A wall whose foot slides on two edges of a plate that is pulled unevenly, while the wall's
+  // top is pushed sideways: the foot's moment passes on to the edges through projections
+  // that start each step from where the last one ended, for triangles and quadrilaterals.
+  const std::string triangles = test::replaced_once(test::test_data("ties/wall_on_plate.dat"), "TIME ENDTM=4.0",
+                                                    "TIME ENDTM=4.0 DTUSER=0.01 NCDLT=0");
+  std::string lbst = triangles;
+  for (int k = 0; k < 2; ++k) lbst = test::replaced_once(lbst, "ELM_TYPE: NBST", "ELM_TYPE: LBST");
+  // The same model of quadrilaterals.
+  std::string bsq = triangles;
+  const std::size_t from = bsq.find("SET_DEFINITION"), to = bsq.find("END_SET\nKINEMATIC");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  bsq.replace(from, to - from,
+              "SET_DEFINITION\n  ELM_TYPE: BSQ, ELSNAM = PLATE\n  NREQS 0\n    1 1 1 2 5 4\n    2 1 2 3 6 5\n"
+              "    3 1 4 5 8 7\n    4 1 5 6 9 8\n  END_ELEMENTS\n  ELM_TYPE: BSQ, ELSNAM = WALL\n  NREQS 0\n"
+              "    1 1 10 11 13 12\n  END_ELEMENTS\n");
+  const struct {
+    const char* family;
+    std::string data;
+  } cases[] = {{"NBST", triangles}, {"LBST", lbst}, {"BSQ", bsq}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.family);
+    TempDir a, b, c;
+    for (const TempDir* d : {&a, &b, &c}) d->write("wall.dat", k.data);
+    ASSERT_EQ(run_tarsk(a, "NEW INP=wall.dat OUT=wall FRQ=-100"), 0) << a.read("console.txt") << a.read("wall.deb");
+    ASSERT_EQ(run_tarsk(b, "NEW INP=wall.dat OUT=wall FRQ=-100"), 0) << b.read("console.txt");
+    ASSERT_EQ(run_tarsk(c, "NEW INP=wall.dat OUT=wall FRQ=-100"), 0) << c.read("console.txt");
+    std::filesystem::remove(c.dir / "wall_s1.004");
+    ASSERT_EQ(run_tarsk(c, "RES INP=wall.dat OUT=wall FRQ=-100 RSF=wall_s1.003"), 0) << c.read("console.txt");
+    test::expect_same_final_dump(a, b, c, "wall_s1.004");
+    EXPECT_EQ(test::record_bytes(a.dir / "wall_s1.f16"), test::record_bytes(c.dir / "wall_s1.f16"));
+  }
+
+  // A dump of an earlier build: no start points after the wall's block (the last set, so the
+  // end marker of the sets follows), no checksum. It resumes, the start points made anew.
+  TempDir a;
+  a.write("wall.dat", triangles);
+  ASSERT_EQ(run_tarsk(a, "NEW INP=wall.dat OUT=wall FRQ=-100"), 0) << a.read("console.txt");
+  std::string dump = a.read("wall_s1.003");
+  dump.resize(dump.size() - 18);
+  std::size_t at = std::string::npos;
+  for (std::size_t p = 0; p + 4 <= dump.size();) {
+    std::int32_t n = 0;
+    std::memcpy(&n, dump.data() + p, 4);
+    // 384 bytes: 24 per triangle of the wall.
+    if (n == 384 && dump.compare(p + 392, 4 + 6, std::string("\x06\0\0\0ENDSET", 10)) == 0) at = p;
+    p += static_cast<std::size_t>(n) + 8;
+  }
+  ASSERT_NE(at, std::string::npos);
+  dump.erase(at, 392);
+  TempDir old;
+  old.write("wall.dat", triangles);
+  old.write("wall_s1.003", dump);
+  EXPECT_EQ(run_tarsk(old, "RES INP=wall.dat OUT=wall FRQ=-100 RSF=wall_s1.003"), 0) << old.read("wall.deb");
 }
 
 #endif

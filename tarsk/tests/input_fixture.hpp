@@ -1,5 +1,7 @@
 #pragma once
 // A command-reader state whose listing, log and console are captured in memory.
+#include <zlib.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -101,6 +103,15 @@ inline std::vector<std::string> record_bytes(const std::filesystem::path& path) 
   veldran::RecordReader r(path);
   while (r.next_record()) out.push_back(r.get_text(r.record_size()));
   return out;
+}
+
+// A dump changed on purpose gets a matching checksum record again (the marker, then the crc32
+// of every byte before the record), so that the reader's checks of the values meet the change.
+inline void reseal_dump(std::string& dump) {
+  const std::size_t body = dump.size() - 18;
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(dump.data()), static_cast<uInt>(body)));
+  for (int k = 0; k < 4; ++k) dump[body + 10 + static_cast<std::size_t>(k)] = static_cast<char>(crc >> (8 * k) & 0xff);
 }
 
 // The restart dump DUMP written at the end of three runs of one data file: A and B never

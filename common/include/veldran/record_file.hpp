@@ -95,6 +95,9 @@ class RecordReader {
   // Reads the next record; false at a clean end of file (no byte left).
   bool next_record();
   bool skip_record() { return next_record(); }
+  // Length word of the next record, left unread (an optional record is told by its size);
+  // -1 when the file ends before a whole length word.
+  std::int64_t next_size();
   // After next_record() failed: true when the file ended inside the record, as a file does
   // whose writer is still running or was stopped while writing; false for a mis-framed one.
   bool cut_short() const { return cut_short_; }

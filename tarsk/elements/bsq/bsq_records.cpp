@@ -142,6 +142,7 @@ void DUMP25(C_INPUT& c, const ELE25_SET& set, const MAT_DBA& mdb, veldran::Recor
             .end();
     }
     if (set.NREQS >= 1) w.begin().put_ints(set.REQPT).end();
+    dump_tie_starts(w, set.proj_start);
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }
@@ -237,6 +238,7 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
     set.elems.push_back(e);
   }
   read_restart_requests(c, r, "REST25", set);
+  rest_tie_starts(c, r, "REST25", 32 * set.elems.size(), set.proj_start);
 }
 
 }  // namespace tarsk

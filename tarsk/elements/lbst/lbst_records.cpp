@@ -196,6 +196,7 @@ void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::Recor
             .end();
     }
     if (set.NREQS >= 1) w.begin().put_ints(set.REQPT).end();
+    dump_tie_starts(w, set.proj_start);
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }
@@ -245,6 +246,7 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
     set.elems.push_back(e);
   }
   read_restart_requests(c, r, "REST14", set);
+  rest_tie_starts(c, r, "REST14", 24 * set.elems.size(), set.proj_start);
 }
 
 

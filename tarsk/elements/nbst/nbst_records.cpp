@@ -147,6 +147,7 @@ void DUMP13(C_INPUT& c, const ELE13_SET& set, const MAT_DBA& mdb, veldran::Recor
       w.begin().put_reals(set.node_weight).end();
       w.begin().put_ints(set.node_index).end();
     }
+    dump_tie_starts(w, set.proj_start);
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }
@@ -250,6 +251,7 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
       if (k < 0 || k > n) bad("bad node-index record");
     set.node_vec.assign(3 * static_cast<std::size_t>(n), 0.0);
   }
+  rest_tie_starts(c, r, "REST13", 24 * set.elems.size(), set.proj_start);
 }
 
 }  // namespace tarsk

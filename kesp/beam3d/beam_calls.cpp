@@ -1,0 +1,33 @@
+// The binding of the beam family's calls: the one place where the driver's callees are named.
+#include "beam3d/beam_calls.hpp"
+
+#include <string>
+
+#include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_solvers.hpp"
+#include "beam3d/cross_sections.hpp"
+#include "beam3d/section_geometry.hpp"
+#include "shell/kesp.hpp"
+#include "solvers/arc_length.hpp"
+
+namespace kesp {
+
+BeamCalls bound_beam_calls() {
+  BeamCalls c;
+  c.secciv3d_ = secciv3d_;
+  c.geocgme_ = geocgme_;
+  c.geojour_ = geojour_;
+  c.geodist_ = geodist_;
+  c.density_ = density_;
+  c.geotime_ = geotime_;
+  c.solve_b3d = solve_b3d;
+  c.arcle_b3d = arcle_v3d_;
+  return c;
+}
+
+void stop_unbound_b3d(Kesp& k, const char* name) {
+  stop_b3d(k, "** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **", std::string("*** ") + name + " SIN CONSTRUIR", 0.0,
+           0.0);
+}
+
+}  // namespace kesp

@@ -1,0 +1,31 @@
+#pragma once
+// The driver of the 3D beam problem classes ("VIGAS3D", "SUBPROG").
+#include <string_view>
+
+namespace kesp {
+
+struct Kesp;
+
+// The calling sequence of a beam routine that stops: CPARA, the MENSA line when mensa is not
+// empty, then the beam error stop with the two values.
+[[noreturn]] void stop_b3d(Kesp& k, std::string_view cpara, std::string_view mensa, double a, double b);
+
+// Copies the hand-over blocks into the global scalars, sets the beam run's fixed values and
+// refuses the options no beam run can take (solver code, LARGE, GMRES record).
+void take_over_b3d(Kesp& k);
+
+// KRESL of the iteration from NALGO, IINCS and IITER: 1 re-forms the stiffness, 2 reuses it.
+// A NALGO other than 1 to 4 ends the run with its two lines in the listing.
+int ALGOR_B3D(Kesp& k);
+
+// The input pipeline: every step of the bound calls, each followed by its progress message.
+void geosecy_(Kesp& k);
+
+// Runs a beam problem with the calls bound in k.compb3d.calls: take-over, set-up, then every
+// load case, its increments and their Newton iterations.
+void run_beam3d(Kesp& k);
+
+// Binds the family's calls and runs the beam problem.
+void beam3d_(Kesp& k);
+
+}  // namespace kesp

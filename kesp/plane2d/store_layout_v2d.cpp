@@ -1,0 +1,170 @@
+// Sizes, offsets and allocation of the 2D family's stores and working arrays. The frontal
+// solver's buffers, the band store and the GMRES vectors belong to the solvers, which size
+// them by their need.
+#include "plane2d/store_layout_v2d.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "shell/kesp.hpp"
+#include "solid3d/store_layout.hpp"
+
+namespace kesp {
+
+void otabr01_v2d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  e.MEVAB = e.MDOFN * e.MNODE;
+  e.MFRON = 100;
+  e.MBANDA = 600;
+  e.MSTIF = 10000;
+  e.MBUFA = e.NELEM + 1;
+  e.LONG = 10;
+  e.LONG2 = 16;
+  e.MXCON = 50;
+  e.MIWORK = static_cast<std::int64_t>(e.MNODE) * (e.MNODE - 1) * e.NELEM + 3LL * e.NPOIN + 1;
+  int* ib = e.IB5;
+  ib[1] = 1;
+  ib[2] = 2;
+  ib[3] = 3;
+  ib[4] = e.MNODE + 3;
+  ib[5] = e.MNODE + 5;
+  ib[6] = ib[5] + e.MEVAB;
+  ib[7] = ib[6] + 3 * e.MEVAB;
+  ib[8] = ib[7] + 2 * e.MEVAB;
+  ib[9] = ib[8] + 5;
+  ib[10] = ib[9] + 1;
+  ib[11] = ib[10] + e.MEVAB;
+  ib[12] = ib[11] + 3 * e.MEVAB;
+  ib[13] = ib[12] + 3 * e.MEVAB;
+  e.MBAS5 = e.IB5_M = ib[13];
+  e.MIB5 = e.NELEM;
+  e.IB6_1 = 1;
+  e.IB6_2 = e.IB6_M = 2;
+  allocate_or_stop(k, m.VB5, "VB5", {e.MBAS5}, 0.0);
+  allocate_or_stop(k, m.VBAS5, "VBAS5", {e.MBAS5, e.NELEM}, 0.0);
+  allocate_or_stop(k, m.VB6, "VB6", {2}, 0.0);
+  allocate_or_stop(k, m.VBAS6, "VBAS6", {2, e.NPOIN}, 0.0);
+}
+
+void aloka_v2d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const std::int64_t np = e.NPOIN, ne = e.NELEM, nc = e.NMATC, ns = e.NMATS, mv = e.MEVAB;
+  const std::int64_t mn = e.MNODE, layers = composite_layer_extent(e);
+  allocate_or_stop(k, m.LPNTN, "LPNTN", {np}, 0);
+  allocate_or_stop(k, m.LPNINV, "LPNINV", {np}, 0);
+  allocate_or_stop(k, m.MATNO, "MATNO", {2}, 0);
+  allocate_or_stop(k, m.VAREL, "VAREL", {5}, 0.0);
+  allocate_or_stop(k, m.LNODS, "LNODS", {mn}, 0);
+  allocate_or_stop(k, m.POSGP, "POSGP", {4}, 0.0);
+  allocate_or_stop(k, m.WEIGP, "WEIGP", {4}, 0.0);
+  allocate_or_stop(k, m.COORD, "COORD", {np + 1, 2}, 0.0);
+  allocate_or_stop(k, m.ESTIF, "ESTIF", {mv, mv}, 0.0);
+  allocate_or_stop(k, m.NUMCO, "NUMCO", {np}, 0.0);
+  allocate_or_stop(k, m.LCONE, "LCONE", {np, e.MXCON}, 0.0);
+  allocate_or_stop(k, m.ELCOD, "ELCOD", {2, mn}, 0.0);
+  allocate_or_stop(k, m.SHAPEN, "SHAPEN", {mn}, 0.0);
+  allocate_or_stop(k, m.DERIV, "DERIV", {2, mn}, 0.0);
+  allocate_or_stop(k, m.CARTD, "CARTD", {2, mn}, 0.0);
+  allocate_or_stop(k, m.DENSV, "DENSV", {nc}, 0.0);
+  allocate_or_stop(k, m.ACTIV, "ACTIV", {e.NFASE}, 0);
+  allocate_or_stop(k, m.FELEM, "FELEM", {ne}, 0);
+  allocate_or_stop(k, m.TLOAD, "TLOAD", {mv}, 0.0);
+  allocate_or_stop(k, m.TLOADM, "TLOADM", {mv}, 0.0);
+  allocate_or_stop(k, m.ELOAD, "ELOAD", {mv, 3}, 0.0);
+  allocate_or_stop(k, m.ELOADM, "ELOADM", {mv, 3}, 0.0);
+  allocate_or_stop(k, m.RLOAD, "RLOAD", {mv, 3}, 0.0);
+  allocate_or_stop(k, m.RLOADM, "RLOADM", {mv, 3}, 0.0);
+  allocate_or_stop(k, m.EDAMP, "EDAMP", {mv, mv}, 0.0);
+  allocate_or_stop(k, m.EMASA, "EMASA", {mv, mv}, 0.0);
+  allocate_or_stop(k, m.EDISP, "EDISP", {mv, 3}, 0.0);
+  allocate_or_stop(k, m.NCRIP, "NCRIP", {ns}, 0);
+  allocate_or_stop(k, m.NCRIT, "NCRIT", {ns}, 0);
+  allocate_or_stop(k, m.NTINT, "NTINT", {ns}, 0);
+  allocate_or_stop(k, m.NFLUG, "NFLUG", {ns}, 0);
+  allocate_or_stop(k, m.NHARD, "NHARD", {ns}, 0);
+  allocate_or_stop(k, m.NMATX, "NMATX", {ns}, 0);
+  allocate_or_stop(k, m.PROPS, "PROPS", {ns, 100}, 0.0);
+  allocate_or_stop(k, m.NUCOM, "NUCOM", {nc}, 0);
+  m.TYCOM.assign(static_cast<std::size_t>(nc + 1), std::string(2, ' '));
+  allocate_or_stop(k, m.NULAY, "NULAY", {nc}, 0);
+  allocate_or_stop(k, m.LCPRO, "LCPRO", {nc, layers, ns}, 0);
+  allocate_or_stop(k, m.LOCMA, "LOCMA", {nc, layers, ns}, 0);
+  allocate_or_stop(k, m.PVLAY, "PVLAY", {nc, layers}, 0.0);
+  allocate_or_stop(k, m.PARTV, "PARTV", {nc, layers, ns}, 0.0);
+  allocate_or_stop(k, m.FIBUCK, "FIBUCK", {nc, layers, 6}, 0.0);
+  allocate_or_stop(k, m.PRESC, "PRESC", {e.MDOFN}, 0.0);
+  allocate_or_stop(k, m.NOUTP, "NOUTP", {4}, 0);
+}
+
+void aloka2_v2d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const std::int64_t nt = e.NTOTV, np = e.NPOIN;
+  allocate_or_stop(k, m.IFFIX, "IFFIX", {nt, 2}, 0);
+  allocate_or_stop(k, m.FIXEM, "FIXEM", {nt}, 0.0);
+  allocate_or_stop(k, m.IPERM, "IPERM", {nt}, 0);
+  allocate_or_stop(k, m.FIXED, "FIXED", {nt}, 0.0);
+  allocate_or_stop(k, m.FIXWO, "FIXWO", {nt}, 0.0);
+  allocate_or_stop(k, m.ASDIS, "ASDIS", {nt}, 0.0);
+  allocate_or_stop(k, m.DDISP, "DDISP", {nt, 3}, 0.0);
+  allocate_or_stop(k, m.TDISP, "TDISP", {nt, 3}, 0.0);
+  allocate_or_stop(k, m.TDISPM, "TDISPM", {nt, 3}, 0.0);
+  allocate_or_stop(k, m.DISPM, "DISPM", {nt, 3}, 0.0);
+  allocate_or_stop(k, m.STFOR, "STFOR", {nt}, 0.0);
+  allocate_or_stop(k, m.TOFOR, "TOFOR", {nt}, 0.0);
+  allocate_or_stop(k, m.ELOADG, "ELOADG", {nt}, 0.0);
+  allocate_or_stop(k, m.NPM, "NPM", {500, 2}, 0.0);
+  e.MWORK = 2 * nt + 7;
+  allocate_or_stop(k, m.IFFIXT, "IFFIXT", {nt, 2}, 0);
+  allocate_or_stop(k, m.FIXEMT, "FIXEMT", {nt}, 0.0);
+  allocate_or_stop(k, m.TDISPT, "TDISPT", {np, 3}, 0.0);
+}
+
+void otabr02_v2d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  e.NREC = number_composite_records(k, 4, 4, 1, e.MAXNL, e.NMREC);
+  const int ib1[20] = {0, 4, 8, 12, 13, 14, 16, 20, 24, 28, 32, 33, 34, 35, 36, 37, 38, 39, 43, 47};
+  for (int i = 1; i <= 19; ++i) e.IB1[i] = ib1[i];
+  e.IB1_M = 47;
+  e.IB2_1 = 17;
+  e.IB2_2 = e.IB2_M = 33;
+  int* ib4 = e.IB4;
+  ib4[1] = ib4[2] = e.LONG;
+  ib4[3] = ib4[4] = ib4[2] + 16;
+  ib4[5] = ib4[6] = ib4[4] + e.LONG2;
+  ib4[7] = ib4[6] + 9;
+  ib4[8] = ib4[7] + 16;
+  ib4[9] = ib4[10] = ib4[8] + e.LONG2;
+  ib4[11] = ib4[10] + 16;
+  ib4[12] = ib4[13] = ib4[11] + 16;
+  ib4[14] = ib4[13] + e.LONG2;
+  ib4[15] = ib4[14] + e.LONG;
+  ib4[16] = ib4[15] + e.LONG;
+  e.IB4_M = ib4[16];
+  m.VB1_V2D.assign(static_cast<std::size_t>(e.IB1_M), 0.0);
+  m.VB2_V2D.assign(static_cast<std::size_t>(e.IB2_M), 0.0);
+  m.VB4_V2D.assign(static_cast<std::size_t>(e.IB4_M), 0.0);
+  allocate_records_or_stop(k, m.BAS1_V2D, "BAS1_V2D", e.NREC, e.IB1_M);
+  allocate_records_or_stop(k, m.BAS2_V2D, "BAS2_V2D", e.NREC, e.IB2_M);
+  allocate_records_or_stop(k, m.BAS4_V2D, "BAS4_V2D", e.NMREC, e.IB4_M);
+  allocate_or_stop(k, m.IIFLAG, "IIFLAG", {17}, 0);
+  for (std::int64_t r = 1; r <= e.NREC; ++r) m.BAS2_V2D(r, 9) = 1.0;
+}
+
+void allocauno_v2d_(Kesp& k) {
+  MATRICES& m = k.mat;
+  allocate_or_stop(k, m.FLEC, "FLEC", {5000, 3}, 0.0);
+  allocate_or_stop(k, m.FACTD, "FACTD", {5000}, 0.0);
+  allocate_or_stop(k, m.FACTDM, "FACTDM", {5000}, 0.0);
+  allocate_or_stop(k, m.FACTDT, "FACTDT", {5000}, 0.0);
+  allocate_or_stop(k, m.TC, "TC", {5000}, 0.0);
+  allocate_or_stop(k, m.FAU, "FAU", {5000}, 0.0);
+  allocate_or_stop(k, m.ACC, "ACC", {5000, 2}, 0.0);
+  allocate_or_stop(k, m.ACL, "ACL", {5000, 2}, 0.0);
+  allocate_or_stop(k, m.IPRTYP, "IPRTYP", {k.ent.NELEM}, 0.0);
+}
+
+}  // namespace kesp
