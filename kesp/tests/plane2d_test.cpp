@@ -678,7 +678,7 @@ TEST_F(Plane2d, EveryStopOfTheProgramExitsWithStatusOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
     EXPECT_NE(read("p.mec.log").find("SUMMARY OF COMPUTING TIMES"), std::string::npos);
-    EXPECT_NE(read("fort.31").find("SUMMARY OF COMPUTING TIMES"), std::string::npos);
+    EXPECT_FALSE(exists("fort.31"));  // the summary's side unit is the log
   }
 }
 
