@@ -16,6 +16,7 @@
 #include "veldran/fatal_stop.hpp"
 #include "veldran/free_format_reader.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/help.hpp"
 
 namespace braidle {
 
@@ -280,6 +281,16 @@ std::string DEFNAME(const std::string& x_name, const std::string& y_name) {
 
 namespace {
 
+const char* const kHelpText =
+    "Usage: braidle IFX=x.hsy IFY=y.hsy [OUT=name]\n"
+    "       braidle x.hsy y.hsy [name]     braidle params   (the arguments from the file params)\n"
+    "Pairs the rows of two history tables by time into one x-y table: x from IFX, y from IFY.\n"
+    "Reads:  the two tables written by history.\n"
+    "Writes: name (default: a name made of the two tables' names, extension .mix); an existing\n"
+    "        file is replaced only when the run succeeds. The last line names the file written.\n"
+    "Exit status 0 after a normal end, 1 after a stop.\n"
+    "Reference: docs/history.md\n";
+
 void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<std::string> params = args;
   if (params.empty()) {
@@ -378,11 +389,19 @@ void run_braidle(const std::vector<std::string>& args, std::ostream& out) {
         << "Output file name: " << out_name << "\n";
     stop_run();
   }
+  // The name as the user gave it (without the "./" the path gets for a relative name).
+  const bool relative = out_name.rfind("./", 0) == 0;
+  out << " Written: " << (relative ? out_name.substr(2) : out_name) << " (" << count << " points)\n";
 }
 
 }  // namespace
 
 int braidle_main(const std::vector<std::string>& args, std::ostream& out) {
+  if (veldran::help_requested(args)) {
+    out << kHelpText;
+    out.flush();
+    return 0;
+  }
   try {
     run_braidle(args, out);
   } catch (const veldran::FatalStop&) {

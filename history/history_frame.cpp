@@ -10,6 +10,7 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/help.hpp"
 
 namespace history {
 
@@ -86,6 +87,7 @@ std::unique_ptr<TableFile> open_table(HistoryRun& run, bool append) {
   if (!t->file) {
     stop(run, "Error opening the table file " + t->name + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
+  run.note_written(t->name);
   return t;
 }
 
@@ -358,7 +360,27 @@ void run_history(HistoryRun& run, const std::vector<std::string>& args) {
 
 }  // namespace
 
+const char* const kHelpText =
+    "Usage: history RUN [FREQ [TITLES [LETTER ID COMP [TABLE]]]]   (asks from a menu with fewer)\n"
+    "Time-history tables from the history files of a tarsk run.\n"
+    "  RUN     the files' base name: job_s1 for the first strategy of the run job\n"
+    "  FREQ    take every FREQ-th row (default 1); 0 writes the status file RUN.inf only\n"
+    "  TITLES  0 no title lines, 1 GnuPlot, 2 Tecplot (default)\n"
+    "  LETTER  D displacements, V velocities, A accelerations, C contact forces, L internal forces,\n"
+    "          T temperatures (ID: node label), S stresses (ID: element), E energies,\n"
+    "          F contact pair forces, B drawbead forces, P pressure and volume (ID: item number)\n"
+    "  COMP    the component (1, 2, 3, ...)      TABLE  the table's name (default RUN_L_ID_COMP.hsy)\n"
+    "Reads:  RUN.p11, .p12, .p14, .p15, .p19, .p20, .p21 ... p40, .ctc, .vol, .p42, .p70 (those present)\n"
+    "Writes: the table (or RUN.inf); the last line names the files written.\n"
+    "Exit status 0 after a normal end, 1 after a stop.\n"
+    "Reference: docs/history.md\n";
+
 int history_main(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
+  if (veldran::help_requested(args)) {
+    out << kHelpText;
+    out.flush();
+    return 0;
+  }
   HistoryRun run(Console{in, out});
   try {
     run_history(run, args);
@@ -372,6 +394,7 @@ int history_main(const std::vector<std::string>& args, std::istream& in, std::os
     out.flush();
     return 1;
   }
+  for (const std::string& w : run.written) out << " Written: " << w << '\n';
   out.flush();
   return 0;
 }

@@ -87,6 +87,14 @@ struct HistoryRun {
   // Step storage of the kinds L, E, S, B, P.
   std::vector<double> value_buffer;
 
+  // Files written, in the order first written (named on the console at the end).
+  std::vector<std::string> written;
+  void note_written(const std::string& name) {
+    for (const std::string& w : written)
+      if (w == name) return;
+    written.push_back(name);
+  }
+
   std::string abscissa_word() const;
   std::ostream& out() { return con.out; }
 };

@@ -171,6 +171,7 @@ void status_file(HistoryRun& run) {
   if (!sf.out) {
     stop(run, "Error opening the status file " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
+  run.note_written(name);
   STADISP(sf, run.input[0], run.nodal[0], 'D', "DISPLACEMENT");
   STADISP(sf, run.input[1], run.nodal[1], 'L', "INTERNAL_FORCES");
   STADISP(sf, run.input[2], run.nodal[2], 'C', "CONTACT_FORCES");

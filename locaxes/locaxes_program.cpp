@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "veldran/fatal_stop.hpp"
+#include "veldran/help.hpp"
 
 namespace locaxes {
 
@@ -239,6 +240,17 @@ std::string edr_line(const element& e, const vec3& angles, const vec3& m, const 
 }
 
 int run_locaxes(const std::vector<std::string>& args, std::ostream& out) {
+  if (veldran::help_requested(args)) {
+    out << "Usage: locaxes stem\n"
+           "Local axes of the hexahedra of a mesh from the surface they lie on (sphere, cylinder,\n"
+           "cone or elbow), for the composite lay-up of a solid model.\n"
+           "Reads:  stem.tms (the hexahedron mesh) and stem.mdf (the surface).\n"
+           "Writes: stem.edr (per element its nodes, Euler angles, centroid and axis tips); nothing\n"
+           "        is left behind after an error.\n"
+           "Exit status 0 after a normal end, 1 after an error.\n"
+           "Reference: docs/locaxes.md\n";
+    return 0;
+  }
   if (args.empty()) {
     out << "Usage: locaxes stem   (reads stem.tms and stem.mdf, writes stem.edr)\n";
     return 1;

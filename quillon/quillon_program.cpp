@@ -10,6 +10,7 @@
 #include "kernel.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/fatal_stop.hpp"
+#include "veldran/help.hpp"
 
 namespace quillon {
 
@@ -100,6 +101,16 @@ void GETORIENTATIONS(Quillon& q) {
 }
 
 int run_quillon(const std::vector<std::string>& args, std::ostream& out) {
+  if (veldran::help_requested(args)) {
+    out << "Usage: quillon stem\n"
+           "Fibre directions of a triangle mesh: seed directions carried across the shared edges of\n"
+           "triangles of the same material.\n"
+           "Reads:  stem.tms (the triangle mesh) and stem.mdf (angle kind, title, seed lines).\n"
+           "Writes: stem.edr (the element directions); nothing is left behind after an error.\n"
+           "Exit status 0 after a normal end, 1 after an error.\n"
+           "Reference: docs/locaxes.md\n";
+    return 0;
+  }
   std::string NAME;
   if (!GETARGS(args, NAME, out)) return 1;
   Quillon q(out);

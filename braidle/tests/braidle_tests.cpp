@@ -143,7 +143,9 @@ TEST(BraidleCombine, GnuPlotTablesGiveTheXYTable) {
   dir.write("run_C_15_3.hsy", Y_TABLE);
   Outcome r = run_in(dir, {"ifx=run_D_15_3.hsy", "IFY=run_C_15_3.hsy"});
   ASSERT_EQ(r.status, 0) << r.console;
-  EXPECT_EQ(r.console, "WARNING: Data in different times has been despised.\n");
+  EXPECT_EQ(r.console,
+            "WARNING: Data in different times has been despised.\n"
+            " Written: run_D_15_3_C_15_3.mix (2 points)\n");
   EXPECT_EQ(slurp(dir / "run_D_15_3_C_15_3.mix"),
             "#    Number of points     2\n"
             "# X_Inf: node[   15] Dir [ Z ]\n"

@@ -16,3 +16,11 @@ echo "column.AA (the vertical displacement of node 9 against time):"
 cat column.AA
 echo "column.post.res (head and displacements):"
 sed -n '1,/End Values/p' column.post.res
+# The cantilever: ten columns of four hexahedra clamped at x = 0, 100 N down at the free end;
+# its post file holds the stresses at the integration points (post code 3).
+cp "$here/cantilever.dts" .
+"$1/kesp/kesp" cantilever.dts | tail -n 1
+echo "cantilever.AA (the deflection of the tip's middle node against time):"
+cat cantilever.AA
+echo "cantilever.post.res (the stresses of the first root element):"
+sed -n '/Result "STRESSES"/,/^ *2 /p' cantilever.post.res

@@ -1,6 +1,11 @@
 // Material-law dispatch at a Gauss point of a 3D solid.
 #include "constitutive/law_dispatch.hpp"
 
+#include "constitutive/explicit_return.hpp"
+#include "constitutive/hinton_owen.hpp"
+#include "constitutive/implicit_return.hpp"
+#include "constitutive/lubliner.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -8,16 +13,13 @@
 namespace kesp {
 
 void provec_v3d_(const double* a, double* v, int kind, int n) {
-  double r[6] = {};
-  for (int j = 0; j < n; ++j) {
-    double s = 0.0;
-    if (kind == 1) {
-      for (int q = 0; q < n; ++q) s += a[j + q * 6] * v[q];
-    } else {
-      for (int q = 0; q < n; ++q) s += a[j + q * 6];
-      s *= v[j];
-    }
-    r[j] = s;
+  double r[6];
+  if (kind == 1) {
+    matvec6(a, v, r, n);
+  } else {
+    const double ones[6] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    matvec6(a, ones, r, n);
+    for (int j = 0; j < n; ++j) r[j] *= v[j];
   }
   for (int j = 0; j < n; ++j) v[j] = r[j];
 }
@@ -98,11 +100,31 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
       if (c < nstre) sigma[c] = p.stresc[c] = sgtot[c] = 0.0;
     }
   }
-  // 8, 9. The law. The laws of codes 1 to 15 and 19 are refused when the model is read until
-  // they exist; every other code keeps the trial stress.
+  // 8, 9. The law. The laws not built yet are refused when the model is read; every other
+  // code keeps the trial stress.
   if (law == 0 || law == 6 || law == 7) vb2[8] = 1.0;
+  double* tangent = vb2 + e.IB2_1;
   if (law == 0) {
     for (int i = 0; i < nstre; ++i) sgtot[i] = sigma[i];
+  } else if (law == 1) {
+    ecuaa_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
+               p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.f, p.n1, p.n2);
+  } else if (law == 2) {
+    ecuab_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
+               *p.second, p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.f, p.n1, p.n2);
+  } else if (law == 3) {
+    ecuac_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
+               p.deepp, p.stratc, p.stranc, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.f, p.n1, p.n2);
+  } else if (law == 8 || law == 10) {
+    auto backward = law == 8 ? ecuad_v3d_ : ecuaf_v3d_;
+    backward(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent, p.deepp, p.aemx,
+             p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.f, p.n1, p.n2);
+  } else if (law == 9) {
+    ecuae_v3d_(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent, p.deepp,
+               p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.f, p.n1, p.n2);
+  } else if (law == 14) {
+    ecuai_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
+               p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.dmanx, p.strapm, p.f, p.n1, p.n2, p.stranc);
   } else if (law == 7 && e.IDINA != 1) {
     stop_v3d(k, " >>> ERROR !!- Este modelo no anda en prob.estaticos", "", 0.0, 0.0);
   }

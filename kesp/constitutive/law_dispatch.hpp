@@ -41,7 +41,9 @@ struct LawPoint {
 // Forms the trial stress, maps into the isotropic space (and the current configuration for
 // large strains), runs the law of NTINT(KPROP) on the component's converged layer record and
 // stores the updated record as the current one. Elastic (code 0) and codes without a law
-// keep the trial stress; the other laws are refused at input until they exist.
+// keep the trial stress; codes 1, 9 and 14 run the laws of explicit corrections, 8 and 10 the backward-Euler
+// return, 2 the Hinton-Owen sub-increments, 3 the Lubliner scheme; the other
+// laws are refused at input until they exist.
 void modulp_v3d_(Kesp& k, LawPoint& p);
 
 }  // namespace kesp

@@ -14,6 +14,7 @@
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/curve_input.hpp"
+#include "plane2d/element_store_v2d.hpp"
 #include "solid3d/element_store.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
@@ -109,21 +110,23 @@ std::string curve_file_name(const Kesp& k, int curve) {
   return name;
 }
 
-void outcu_v3d_(Kesp& k) {
+namespace {
+
+// One point of every curve file: for curve i the header (at the first point) and the point
+// when written(i) holds, evaluating both keywords with evaluate; the global curve's line when
+// global holds.
+void write_curve_points(Kesp& k, bool (*written)(const Kesp&, int curve), bool (*global)(const Kesp&),
+                        void (*evaluate)(Kesp&, double&, double&, double&, int, int)) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  if (e.ICOUP == 1) ++e.NPUNT2;
   std::string text;
   for (int i = 1; i <= e.NCURV + 1; ++i) {
     double x = 0.0, y = 0.0;
     text.clear();
     if (i == e.NCURV + 1) {
-      if (e.NTYPE < 20) text = veldran::format_edit("3E20.8", e.TTIME, e.DAMAGM, e.DGFORC);
+      if (global(k)) text = veldran::format_edit("3E20.8", e.TTIME, e.DAMAGM, e.DGFORC);
     } else {
-      auto written = [&]() {
-        return !is_temperature(m.CURVA(i, 2)) && !is_temperature(m.CURVA(i, 3)) && e.NTYPE < 20;
-      };
-      if (e.NPUNT2 == 1 && written()) {
+      if (e.NPUNT2 == 1 && written(k, i)) {
         text += veldran::format_edit("'#', I5, 1X, '(2E20.8)'", 1);
         text += veldran::format_edit("'#', I5, 4X, '0'", e.NPUNT2);
         text += veldran::format_edit("'#', A16", veldran::pad_text(m.CURVA(i, 1), 16));
@@ -135,38 +138,37 @@ void outcu_v3d_(Kesp& k) {
         text += veldran::format_edit("2E20.8", 0.0, 0.0);
       }
       double value = 0.0;
-      buscur_v3d_(k, value, x, y, i, 2);
+      evaluate(k, value, x, y, i, 2);
       value = 0.0;
-      buscur_v3d_(k, value, x, y, i, 3);
-      if (written()) text += veldran::format_edit("2E20.8", x, y);
+      evaluate(k, value, x, y, i, 3);
+      if (written(k, i)) text += veldran::format_edit("2E20.8", x, y);
     }
     append_to_file(k, i, curve_file_name(k, i), text);
   }
 }
 
-void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis) {
+bool names_temperature(const Kesp& k, int curve) {
+  return is_temperature(k.mat.CURVA(curve, 2)) || is_temperature(k.mat.CURVA(curve, 3));
+}
+
+// The node record of input node `node` into VB6, NGLIBL and NGLIBA.
+void load_node_record(Kesp& k, int node) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  if (e.NNODE != 4 && e.NNODE != 8) {
-    veldran::write_list(*k.screen, "ELEM TRIDIMIENSIONAL INEXISTENTE");
-    stop_v3d(k, "ERROR EN BUSCUR: NNODE NO CORRESPONDE A NINGUN ELEM ", "", e.NNODE, 0.0);
-  }
-  const std::string& keyword = m.CURVA(icurv, iaxis);
-  const std::string code = curve_keyword_code(keyword);
-  const int base = iaxis == 2 ? 0 : 5;
-  int kd[6] = {};
-  for (int i = 1; i <= 5; ++i) kd[i] = m.KDATS(icurv, base + i);
-  auto store = [&]() { (keyword[0] == 'X' ? x : y) = value; };
-  if (code == "IINCS" && (e.IDINA == 0 || e.IDINA == 1)) value = e.VNCICL != 0.0 ? e.VNCICL : e.TTIME;
-  if (e.NTYPE >= 20) return store();
-  auto node_record = [&](int node) {
-    const int p = std::abs(m.LPNTN(node));
-    for (int w = 1; w <= e.IB6_M; ++w) m.VB6(w) = m.VBAS6(w, p);
-    e.NGLIBL = static_cast<int>(m.VB6(1));
-    e.NGLIBA = static_cast<int>(m.VB6(e.IB6_1 + 1));
-  };
+  const int p = std::abs(m.LPNTN(node));
+  for (int w = 1; w <= e.IB6_M; ++w) m.VB6(w) = m.VBAS6(w, p);
+  e.NGLIBL = static_cast<int>(m.VB6(1));
+  e.NGLIBA = static_cast<int>(m.VB6(e.IB6_1 + 1));
+}
+
+// The quantities of the nodes and of an element's load vector, the same in every family given
+// its element store; false for the other codes.
+bool evaluate_nodal_code(Kesp& k, const std::string& code, const int* kd, double& value,
+                         void (*unpack)(Kesp&, int)) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
   if (code == "DISPL") {
-    node_record(kd[1]);
+    load_node_record(k, kd[1]);
     value = m.TDISP(e.NGLIBA - e.NGLIBL + kd[2], kd[3]);
   } else if (code == "TREAC") {
     const int n = m.LPNTN(kd[1]);
@@ -184,7 +186,7 @@ void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int ia
     for (int j = 1; j <= e.NVFIX; ++j) {
       const int node = m.NOFIXM(j);
       if (node < 1 || node > e.NPOIN) continue;
-      node_record(node);
+      load_node_record(k, node);
       const int g = e.NGLIBA - e.NGLIBL + d;
       if (m.IFFIXM(g, 1) == 1 && m.FIXEMM(g) == 0.0) {
         sum += m.TREACM(j, d);
@@ -195,8 +197,111 @@ void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int ia
     value = sum;
   } else if (code == "FORCE") {
     e.IELEM = kd[1];
-    base5o_v3d_(k, kd[1]);
+    unpack(k, kd[1]);
     value = m.TLOAD(kd[2]);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool solid_curve_written(const Kesp& k, int curve) { return !names_temperature(k, curve) && k.ent.NTYPE < 20; }
+bool solid_global_written(const Kesp& k) { return k.ent.NTYPE < 20; }
+
+// A 2D curve is written in the thermal pass when it names a temperature, else in the
+// mechanical one.
+bool plane_curve_written(const Kesp& k, int curve) {
+  return names_temperature(k, curve) ? k.ent.NTYPE > 5 : k.ent.NTYPE < 6;
+}
+bool plane_global_written(const Kesp& k) { return k.ent.NTYPE < 6; }
+
+}  // namespace
+
+void outcu_v3d_(Kesp& k) {
+  if (k.ent.ICOUP == 1) ++k.ent.NPUNT2;
+  write_curve_points(k, solid_curve_written, solid_global_written, buscur_v3d_);
+}
+
+void outcu_v2d_(Kesp& k) {
+  if (k.ent.ICOUP == 1 || k.ent.IPROB == 1) ++k.ent.NPUNT2;
+  write_curve_points(k, plane_curve_written, plane_global_written, buscur_v2d_);
+}
+
+void numgau_(Kesp& k, int ielem, int igaus, int& ix, int& iy) {
+  const ENTEROS& e = k.ent;
+  base5o_v2d_(k, ielem);
+  if (e.NNODE == 4 || e.NNODE == 8 || e.NNODE == 9) {
+    const int row = igaus <= e.NGAUX ? 0 : igaus <= 2 * e.NGAUX ? 1 : 2;
+    ix = igaus - row * e.NGAUX;
+    iy = row + 1;
+  } else {
+    ix = igaus;
+    iy = 1;
+  }
+}
+
+void buscur_v2d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const std::string& keyword = m.CURVA(icurv, iaxis);
+  const std::string code = curve_keyword_code(keyword);
+  const int base = iaxis == 2 ? 0 : 5;
+  int kd[6] = {};
+  for (int i = 1; i <= 5; ++i) kd[i] = m.KDATS(icurv, base + i);
+  if (code == "IINCS" && (e.IDINA == 0 || e.IDINA == 1)) value = e.VNCICL != 0.0 ? e.VNCICL : e.TTIME;
+  // The thermal pass evaluates the temperatures and heat fluxes, the mechanical one the rest.
+  const bool thermal = e.NTYPE >= 6;
+  const bool point_code =
+      thermal ? code == "FLUXX" : code == "STRES" || code == "STRAI" || code == "STRAP" || code == "EHIST";
+  if (thermal && code == "TEMPE") {
+    load_node_record(k, kd[1]);
+    value = m.TDISP(e.NGLIBA - e.NGLIBL + 1, 1);
+  } else if (!thermal && evaluate_nodal_code(k, code, kd, value, base5o_v2d_)) {
+    // done
+  } else if (point_code) {
+    e.IELEM = kd[1];
+    int ix = 1, iy = 1;
+    numgau_(k, kd[1], kd[2], ix, iy);
+    // Read and converted at the same point.
+    const int slot = kd[4] == 0 ? 1 : 1 + m.LOCMA(m.MATNO(1), kd[5], kd[4]);
+    const std::int64_t row = m.POS_12(kd[1], ix, iy, 1, slot, 1);
+    const bool convert = e.LARGE != 0 && e.NLAG == 2;
+    const double* rec = m.BAS1_V2D.record(row);
+    double s[4] = {};
+    if (code == "STRES" || code == "FLUXX") {
+      const int first = code == "STRES" ? 0 : e.IB1[7];
+      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec[first + c];
+      if (convert) cauchy_(k, s, ix, iy);
+      value = s[kd[3] - 1];
+    } else if (code == "STRAI") {
+      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec[e.IB1[1] + c];
+      if (convert) almans_(k, s, ix, iy);
+      value = s[kd[3] - 1];
+    } else if (code == "STRAP") {
+      value = rec[e.IB1[2] + kd[3] - 1];
+    } else {
+      value = m.BAS2_V2D.record(row)[kd[3] - 1];
+    }
+  }
+  (keyword[0] == 'X' ? x : y) = value;
+}
+
+void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  if (e.NNODE != 4 && e.NNODE != 8) {
+    veldran::write_list(*k.screen, "ELEM TRIDIMIENSIONAL INEXISTENTE");
+    stop_v3d(k, "ERROR EN BUSCUR: NNODE NO CORRESPONDE A NINGUN ELEM ", "", e.NNODE, 0.0);
+  }
+  const std::string& keyword = m.CURVA(icurv, iaxis);
+  const std::string code = curve_keyword_code(keyword);
+  const int base = iaxis == 2 ? 0 : 5;
+  int kd[6] = {};
+  for (int i = 1; i <= 5; ++i) kd[i] = m.KDATS(icurv, base + i);
+  auto store = [&]() { (keyword[0] == 'X' ? x : y) = value; };
+  if (code == "IINCS" && (e.IDINA == 0 || e.IDINA == 1)) value = e.VNCICL != 0.0 ? e.VNCICL : e.TTIME;
+  if (e.NTYPE >= 20) return store();
+  if (evaluate_nodal_code(k, code, kd, value, base5o_v3d_)) {
   } else if (code == "STRES" || code == "STRAI" || code == "STRAP" || code == "EHIST" || code == "ANGLE") {
     e.IELEM = kd[1];
     base5o_v3d_(k, kd[1]);

@@ -1,5 +1,5 @@
 #pragma once
-// Curve files of the 3D solid family: one (x, y) point per listing in every curve file and
+// Curve files of the 3D solid and 2D families: one (x, y) point per listing in every curve file and
 // a line of time and damage in the global curve file.
 #include <string>
 
@@ -14,6 +14,12 @@ std::string curve_file_name(const Kesp& k, int curve);
 void outcu_v3d_(Kesp& k);
 // The quantity of keyword iaxis (2 or 3) of curve icurv, stored in x or y by its first letter.
 void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis);
+// The 2D members: the curve files of a 2D run, the quantity of a keyword and the point
+// indices (ix, iy) of point igaus of element ielem, which it unpacks (rows of NGAUX points for
+// quadrilaterals, the point number along the rule for the others).
+void outcu_v2d_(Kesp& k);
+void buscur_v2d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis);
+void numgau_(Kesp& k, int ielem, int igaus, int& ix, int& iy);
 // Refuses a curve definition that names what the model does not hold.
 void check_curve_v3d(Kesp& k, int curve);
 // Stops the run: curve `curve` names what the model lacks (what, and the value given).

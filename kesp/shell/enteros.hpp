@@ -9,6 +9,7 @@ struct ENTEROS {
   // Problem definition: name, class, titles and the control values of the head.
   std::string CPROB1;  // problem name as given (64 characters)
   std::string TYPEP, TITLE1, TITLE2;  // problem class and the two title records (64 each)
+  bool coupled_3d = false;  // TYPEP is "ACOP3D": decoded wherever TYPEP is set, read per element
   std::string CB;      // the listing name; its first IN2 characters are the short base name
   int IN2 = 0;
   int KINDP = 0, LARGE = 0, ISIME = 0, NCONST = 0, NLAG = 0;
@@ -91,6 +92,9 @@ struct ENTEROS {
   // Fatigue state of the point being updated, and the run totals the laws add to.
   double SMIN = 0.0, SMAX = 0.0, SI_1 = 0.0, SI_2 = 0.0, BCOFAT = 0.0, RFATI = 0.0;
   int IFATIG = 0;
+  double SAPL_MAX = 0.0;  // largest applied stress of the current cycle
+  double FREDUC = 1.0;    // strength reduction of the fatigue and temperature factors
+  double CONSTA = 0.0;    // dissipation normalisation of the plastic hardening by energy
   double DAMAG = 0.0, DISID = 0.0;
 
   // Time, energies and damage.

@@ -61,7 +61,8 @@ struct MATRICES {
   FArray<double, 1> NUMCO, FIXWO, ELOADG;
   FArray<double, 2> LCONE;
   FArray<int, 1> IPERM;
-  std::vector<double> STIFFG;    // band store: I_DOF rows of the band (see the LDLt solver)
+  ZeroPageVector<double> STIFFG;  // band store: I_DOF rows of the band (see the LDLt solver)
+  bool band_zero = false;         // STIFFG is all zero (fresh pages): no clearing before assembly
   std::vector<double> BANDWORK;  // panel buffers of the band factorisation, grown only
   FArray<int, 1> DOFEL, DOFED;   // first element holding each dof, and the element dof there
   std::vector<IterationRecord> ITERATIONS;  // the iterations of the increment not yet converged
@@ -95,6 +96,8 @@ struct MATRICES {
   FArray<int, 1> NCRIP, NCRIT, NTINT, NFLUG, NHARD, NMATX;
   FArray<double, 2> PROPS;       // (NMATS, 100)
   FArray<double, 2> XEPS, YSIG;  // hardening points (material, point)
+  // Property against temperature per material (material, point): no input fills it yet.
+  FArray<double, 2> temperature_points, temperature_values;
 
   // COMPOSITE_TABLE
   FArray<int, 1> NUCOM, NULAY;

@@ -51,6 +51,7 @@ void inpu1_(Kesp& k) {
   k.datos.DATOS2[2] = title1;
   k.datos.DATOS2[3] = title2;
   k.ent.TYPEP = typep;
+  k.ent.coupled_3d = veldran::trim_right(typep) == "ACOP3D";
 
   int npoin = 0, nelem = 0, nmatc = 0, maxlay = 0, nmats = 0, nincm = 0, irflag = 0;
   int isolver = 0, krenu = 0, ismoo = 0, nori = 0;

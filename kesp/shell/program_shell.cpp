@@ -12,11 +12,12 @@
 #include "beam3d/beam_driver.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
-#include "plane2d/start_v2d.hpp"
+#include "plane2d/driver_v2d.hpp"
 #include "shell/problem_head.hpp"
 #include "solid3d/solid_driver.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/help.hpp"
 
 namespace kesp {
 
@@ -136,6 +137,19 @@ void inicial_(Kesp& k, int mode) {
   }
 }
 
+const char* const kHelpText =
+    "Usage: kesp problem.dts\n"
+    "       kesp                (asks for the problem file's name)\n"
+    "The implicit nonlinear solver: reads the problem file and analyses its load cases.\n"
+    "Reads:  problem.dts (the problem file), problem.din (dynamic data, when a load case asks),\n"
+    "        problem.arc (point pairs of the arc-length control, when asked).\n"
+    "Writes: problem.mec.sal (listing, appended), problem.mec.log (log, appended),\n"
+    "        problem.post.msh and problem.post.res (post-processor mesh and results),\n"
+    "        problem.AA, problem.AB, ... (one per curve defined) and con (progress lines);\n"
+    "        problem is the file's name before its last '.'.\n"
+    "Exit status 0 after a normal end, 1 after a stop (the report is in the listing).\n"
+    "Reference: docs/kesp.md\n";
+
 int run_problem(Kesp& k, const std::vector<std::string>& args) {
   std::string name;
   if (args.size() > 1) {
@@ -169,7 +183,7 @@ int run_problem(Kesp& k, const std::vector<std::string>& args) {
     ver3d_(k);
   } else if (type == "MEC2D" || type == "ACOP2D" || type == "VIGAS2D") {
     k.datos.DATOS3[25] = type == "VIGAS2D" ? 3 : 8;
-    start_v2d(k);
+    ver2d_(k);
   } else if (type == "VIGAS3D" || type == "SUBPROG") {
     k.datos.DATOS3[25] = type == "VIGAS3D" ? 3 : 6;
     beam3d_(k);
@@ -181,9 +195,21 @@ int run_problem(Kesp& k, const std::vector<std::string>& args) {
 }
 
 int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
+  if (veldran::help_requested(args)) {
+    *k.screen << kHelpText;
+    k.screen->flush();
+    return 0;
+  }
   try {
     const int status = run_problem(k, args);
     k.units.flush_all();  // a write that fails in the last buffers shows here
+    // Only a run that got here ended normally: one line says where the results are.
+    *k.screen << " kesp: normal end; listing " << k.mat.CAP[2];
+    if (k.ent.post_files_written)
+      *k.screen << ", post-processor files " << k.mat.CAP[10] << " and " << k.mat.CAP[11] << '\n';
+    else
+      *k.screen << "; no post-processor files for this mesh (see the listing)\n";
+    k.screen->flush();
     return status;
   } catch (const veldran::UnitError& e) {
     stop_on_file_error(k, e.what());

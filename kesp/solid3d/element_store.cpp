@@ -15,7 +15,7 @@ int convert_node_number(const FArray<int, 1>& table, int npoin, int v) {
   return v < 0 ? -table(a) : table(a);
 }
 
-bool is_coupled_3d(const ENTEROS& e) { return veldran::trim_right(e.TYPEP) == "ACOP3D"; }
+bool is_coupled_3d(const ENTEROS& e) { return e.coupled_3d; }
 
 void base5o_v3d_(Kesp& k, int ielem) {
   ENTEROS& e = k.ent;

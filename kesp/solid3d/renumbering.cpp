@@ -50,11 +50,9 @@ std::vector<int> search_node_numbering(const std::vector<std::vector<int>>& list
   return best_order;
 }
 
-void setcon_v3d_(Kesp& k) {
+int build_node_lists(Kesp& k, std::vector<std::vector<int>>& lists, bool limited) {
   ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const int np = e.NPOIN;
-  std::vector<std::vector<int>> lists(static_cast<std::size_t>(np));
+  lists.assign(static_cast<std::size_t>(e.NPOIN), {});
   int spread = 0, largest = 0;
   const ElementAccess& access = k.access;
   const int nelem = access.elements(k);
@@ -70,7 +68,7 @@ void setcon_v3d_(Kesp& k) {
         const int b = std::abs(node[j - 1]);
         if (b == 0 || b == a || std::find(la.begin(), la.end(), b) != la.end()) continue;
         largest = std::max(largest, static_cast<int>(la.size()) + 1);
-        if (largest > e.MXCON) {
+        if (limited && largest > e.MXCON) {
           stop_element_family(k, "MAX.NUM. CONECTIVITIES PER NODE EXCEEDED", "", e.MXCON, largest);
         }
         la.push_back(b);
@@ -78,6 +76,26 @@ void setcon_v3d_(Kesp& k) {
       }
     }
   }
+  return spread;
+}
+
+void write_renumbering_table(Kesp& k, const char* line) {
+  const MATRICES& m = k.mat;
+  std::ostream& out = k.units.at(2).out();
+  veldran::write_edit(out, "/, /, 10X, 'RENUMBERED NODES :', /, 10X, 16('-'), /, 7X, 'OLD', 7X, 'NEW', 17X, 'NEW', 7X, 'OLD', /");
+  for (int i = 1; i <= k.ent.NPOIN; ++i) veldran::write_edit(out, line, i, m.LPNTN(i), i, m.LPNINV(i));
+}
+
+void setcon_v3d_(Kesp& k) {
+  std::vector<std::vector<int>> lists;
+  const int spread = build_node_lists(k, lists, true);
+  number_by_neighbour_lists(k, lists, spread);
+  if (k.ent.KRENU == 1) write_renumbering_table(k, "5X, I6, 5X, I6, 10X, 5X, I6, 5X, I6");
+}
+
+void number_by_neighbour_lists(Kesp& k, std::vector<std::vector<int>>& lists, int spread) {
+  MATRICES& m = k.mat;
+  const int np = static_cast<int>(lists.size());
   for (int a = 1; a <= np; ++a) {
     std::vector<int>& la = lists[static_cast<std::size_t>(a - 1)];
     m.NUMCO(a) = static_cast<double>(la.size());
@@ -94,12 +112,6 @@ void setcon_v3d_(Kesp& k) {
   const std::vector<int> order = search_node_numbering(lists, spread);
   for (int n = 1; n <= np; ++n) m.LPNINV(n) = order[static_cast<std::size_t>(n - 1)];
   for (int n = 1; n <= np; ++n) m.LPNTN(m.LPNINV(n)) = n;
-  if (e.KRENU != 1) return;
-  std::ostream& out = k.units.at(2).out();
-  veldran::write_edit(out, "/, /, 10X, 'RENUMBERED NODES :', /, 10X, 16('-'), /, 7X, 'OLD', 7X, 'NEW', 17X, 'NEW', 7X, 'OLD', /");
-  for (int i = 1; i <= np; ++i) {
-    veldran::write_edit(out, "5X, I6, 5X, I6, 10X, 5X, I6, 5X, I6", i, m.LPNTN(i), i, m.LPNINV(i));
-  }
 }
 
 }  // namespace kesp

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "constitutive/hardening.hpp"
 #include "output/listing.hpp"
 #include "output/post_files.hpp"
 #include "shell/error_stops.hpp"
@@ -50,6 +51,7 @@ void copy_hand_over_blocks(Kesp& k) {
   e.NUNLOG = d.DATOS1[8];
   e.IN2 = d.DATOS1[14];
   e.TYPEP = d.DATOS2[1];
+  e.coupled_3d = veldran::trim_right(e.TYPEP) == "ACOP3D";
   e.TITLE1 = d.DATOS2[2];
   e.TITLE2 = d.DATOS2[3];
   const auto& w = d.DATOS3;
@@ -89,10 +91,16 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
   const MATRICES& m = k.mat;
   for (int n = 1; n <= e.NMATS; ++n) {
     const int code = m.NTINT(n);
-    if ((code >= 1 && code <= 15) || code == 19) {
+    const bool built = (code >= 1 && code <= 3) || (code >= 8 && code <= 10) || code == 14;
+    if (((code >= 1 && code <= 15) || code == 19) && !built) {
       stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + " SIN LEY", n, code);
     }
+    // The equivalent plastic strain mode needs a curve it can evaluate.
+    const int hardening = m.NHARD(n);
+    const bool dissipation = hardening == 1 || hardening == 2 || (hardening == 4 && code != 2);
+    if (built && code != 3 && !dissipation) check_hardening_curve_v3d(k, n);
+    if (built && code != 3 && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }
   for (int ic = 1; ic <= e.NMATC; ++ic) {
     if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {
@@ -129,8 +137,13 @@ void renumn_v3d_(Kesp& k) {
   } else if (e.KRENU == 1) {
     setcon_v3d_(k);
   }
-  // The node store in working order: dof counts of the nodes that bear each working number
-  // and their running sum.
+  number_node_store(k);
+}
+
+void number_node_store(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  // The dof counts of the nodes that bear each working number, and their running sum.
   std::vector<double> counts(static_cast<std::size_t>(e.NPOIN) + 1, 0.0);
   for (int i = 1; i <= e.NPOIN; ++i) counts[static_cast<std::size_t>(std::abs(m.LPNTN(i)))] = m.VBAS6(1, i);
   double sum = 0.0;

@@ -25,6 +25,10 @@ void chkcon_v3d_(Kesp& k);
 // in working order.
 void renumn_v3d_(Kesp& k);
 
+// The node store in working order after a renumbering: each node keeps its dof count, and word
+// 2 is the running total of the counts in working order (NGLIBL, NGLIBA of the last node).
+void number_node_store(Kesp& k);
+
 // Equation numbers IPERM of the free dofs in dof order, and their count I_DOF.
 void number_equations_v3d(Kesp& k);
 

@@ -22,7 +22,14 @@ int band_row_stride_v3d(const ENTEROS& e) {
 
 void size_band_store_v3d(Kesp& k, int width) {
   const std::size_t rows = static_cast<std::size_t>(k.ent.I_DOF > 0 ? k.ent.I_DOF : 0);
-  grow_or_stop(k, k.mat.STIFFG, rows * static_cast<std::size_t>(width > 0 ? width : 0), "STIFFG");
+  const std::size_t n = rows * static_cast<std::size_t>(width > 0 ? width : 0);
+  MATRICES& m = k.mat;
+  if (m.STIFFG.size() >= n) return;
+  // A larger band is taken fresh (its contents are cleared before every assembly anyway), so
+  // that its pages are first written by the assembly itself.
+  ZeroPageVector<double>().swap(m.STIFFG);
+  grow_or_stop(k, m.STIFFG, n, "STIFFG");
+  m.band_zero = true;
 }
 
 void kglob_v3d_(Kesp& k, int selector) { assemble_global_v3d(k, selector, 2); }
@@ -43,8 +50,11 @@ void assemble_global_v3d(Kesp& k, int selector, int kind) {
   }
   if (reform) {
     size_band_store_v3d(k, stride);
-    std::fill(m.STIFFG.begin(), m.STIFFG.begin() + static_cast<std::ptrdiff_t>(e.I_DOF > 0 ? e.I_DOF : 0) * stride,
-              0.0);
+    if (!m.band_zero) {
+      std::fill(m.STIFFG.begin(), m.STIFFG.begin() + static_cast<std::ptrdiff_t>(e.I_DOF > 0 ? e.I_DOF : 0) * stride,
+                0.0);
+    }
+    m.band_zero = false;
   }
   double t1 = k.clock.read();
   e.TOCPU += t1 - t0;

@@ -7,7 +7,6 @@
 
 #include "kesp_fixture.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "plane2d/point_sets_v2d.hpp"
 #include "plane2d/store_layout_v2d.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -44,12 +43,12 @@ struct Plane {
   }
 };
 
-inline constexpr const char* kNotBuilt = "*** MEC2D: MODELO LEIDO; EL ANALISIS 2D NO EXISTE AUN";
+inline constexpr const char* kNoLoads = "*** CASO DE CARGA 1: LA LECTURA DE CARGAS 2D NO EXISTE AUN";
 
 class Plane2d : public KespRun {
  protected:
-  // Runs the model in an emptied folder; the run ends, when the input passes, at the stop of
-  // the analysis to come.
+  // Runs the model in an emptied folder; without load cases a run whose input passes ends
+  // normally, a continued one at the restart, which is not available yet.
   std::string run_plane(const Plane& p) {
     k_.reset();
     for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
@@ -57,7 +56,7 @@ class Plane2d : public KespRun {
   }
   void expect_read(const Plane& p) {
     const std::string stop = run_plane(p);
-    EXPECT_NE(stop.find("ANALISIS 2D NO DISPONIBLE TODAVIA"), std::string::npos) << stop;
+    EXPECT_TRUE(stop.empty() || stop.find("REINICIO NO DISPONIBLE TODAVIA") != std::string::npos) << stop;
   }
   std::string listing() const { return read("t.mec.sal"); }
   std::vector<double> column(int element) const {
@@ -247,8 +246,14 @@ TEST_F(Plane2d, PointRecordsOfAOneLayerElement) {
   EXPECT_EQ(e.IB4_M, 151);
   EXPECT_EQ(std::vector<int>(e.IB4 + 1, e.IB4 + 17),
             (std::vector<int>{10, 10, 26, 26, 42, 42, 51, 67, 83, 83, 99, 115, 115, 131, 141, 151}));
-  for (std::int64_t r = 1; r <= e.NREC; ++r) {
-    for (int w = 1; w <= e.IB2_M; ++w) ASSERT_EQ(m.BAS2_V2D(r, w), w == 9 ? 1.0 : 0.0) << r << " " << w;
+  // The records of the points as a whole keep the cleared layer record: word 9 is 1.
+  for (int el = 1; el <= 2; ++el) {
+    for (int g = 1; g <= 16; ++g) {
+      for (int s = 1; s <= 2; ++s) {
+        const int r = m.POS_12(el, (g - 1) / 4 + 1, (g - 1) % 4 + 1, 1, 1, s);
+        for (int w = 1; w <= e.IB2_M; ++w) ASSERT_EQ(m.BAS2_V2D(r, w), w == 9 ? 1.0 : 0.0) << r << " " << w;
+      }
+    }
   }
   EXPECT_EQ(m.LOCMA(1, 1, 1), 1);
 }
@@ -303,7 +308,7 @@ TEST_F(Plane2d, PackAndUnpackRoundTrips) {
 
 TEST_F(Plane2d, PointSetsOfAMixedMesh) {
   expect_read(Plane());
-  Kesp& k = *k_;
+  const Kesp& k = *k_;
   int set = 0;
   for (int a = 1; a <= 3; ++a) {
     for (int b = 1; b <= 6; ++b) {
@@ -313,9 +318,7 @@ TEST_F(Plane2d, PointSetsOfAMixedMesh) {
   EXPECT_EQ(set, 2);
   EXPECT_EQ(k.mat.INGRAF(2, 2, 1), 1);  // a 3-node triangle of one point
   EXPECT_EQ(k.mat.INGRAF(3, 3, 4), 1);  // a 4-node quadrilateral of 2 x 2 points
-  k.units.open(4, dir_ / "t.post.res", veldran::FileForm::text, veldran::OpenMode::append);
-  geomesh_(k, 2);
-  k.units.close(4);
+  k_.reset();
   const std::vector<std::string> head = lines("t.post.res");
   const std::vector<std::string> expected = {
       " Jux Post Results File 1.0",
@@ -579,8 +582,7 @@ TEST_F(Plane2d, RefusedInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string stop = run_plane(c.p);
-    EXPECT_EQ(stop.find("ANALISIS 2D NO DISPONIBLE"), std::string::npos) << stop;
-    EXPECT_NE(stop.substr(0, 6), "") << "the run was not stopped";
+    EXPECT_NE(stop, "") << "the run was not stopped";
     const std::string text = listing();
     EXPECT_TRUE(text.find(c.mensa) != std::string::npos || stop.find(c.mensa) != std::string::npos)
         << c.mensa << "\n" << stop;
@@ -658,27 +660,35 @@ TEST_F(Plane2d, LayersOfASerialParallelComposite) {
   EXPECT_EQ(k_->ent.NREC, 2 * 16 * 5 * 2);
 }
 
-TEST_F(Plane2d, EveryStopOfTheProgramExitsWithStatusOne) {
+TEST_F(Plane2d, ExitStatusOfTheProgram) {
   struct Case {
     const char* name;
     Plane p;
     std::string listing;
+    int status;
   };
   Plane bad;
   bad.elements = "1 1 0 1.0 30 1 4 2 1  1 2 3 4\n";
+  Plane loaded;
+  loaded.load_cases = "1\n";
   const std::vector<Case> cases = {
-      {"the model read", Plane(), kNotBuilt},
-      {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO"},
+      {"no load case", Plane(), "MESH DATA", 0},
+      {"a load case", loaded, kNoLoads, 1},
+      {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
     write("p.dts", c.p.text());
     const ProgramRun r = FolderTest::run(KESP_EXE, "p.dts");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
+    if (c.status == 0) {
+      EXPECT_NE(read("p.post.msh").find("MESH TRIA3"), std::string::npos);
+      continue;
+    }
     EXPECT_NE(read("p.mec.log").find("SUMMARY OF COMPUTING TIMES"), std::string::npos);
-    EXPECT_FALSE(exists("fort.31"));  // the summary's side unit is the log
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "fort.31"));  // the summary goes to the log only
   }
 }
 

@@ -14,6 +14,7 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/help.hpp"
 #include "veldran/list_directed.hpp"
 #include "writers/ascii_post.hpp"
 #include "writers/fvi_header.hpp"
@@ -207,8 +208,46 @@ void write_stage_mesh(Morvtojux& m, const std::string& fname) {
   }
 }
 
+// The files a stage's conversion wrote, by tool.
+void note_stage_files(const Morvtojux& m, const std::string& fname, std::vector<std::string>& written) {
+  switch (m.config.TOOL) {
+    case TOOL_B:
+    case TOOL_A:
+    case TOOL_G:
+      if (!m.post.mesh_name.empty()) written.push_back(m.post.mesh_name);
+      written.push_back(m.post.results_name);
+      break;
+    case TOOL_T:
+      written.push_back(fname + "l" + CH(0) + ".dat" +
+                        (m.tecplot.ISTEP > 0 ? " to " + m.tecplot.out_name : std::string()));
+      break;
+    case TOOL_F: written.push_back(fname + ".fvi"); break;
+    default: break;
+  }
+}
+
+const char* const kHelpText =
+    "Usage: morvtojux [RUN [FREQ]]   (asks for what is not given)\n"
+    "The results converter: turns the result files of a tarsk run into post-processor files.\n"
+    "  RUN   the run's base name (RUN_s1, RUN_s2, ... are converted), or one stage RUN_sN,\n"
+    "        or one continuation file RUN_sN_rmK\n"
+    "  FREQ  convert every FREQ-th output step (default 1); with RUN alone it asks per step\n"
+    "Reads:  mrv.cfg (from this folder, else the file MORVTOJUX_CFG names, else beside the program),\n"
+    "        RUN_sN.f17 and .f16 (mesh and results), .f18/.fc4/.fw4 (contact), .dbl (drawbeads).\n"
+    "Writes: by the tool of mrv.cfg, B RUN_sN.post.bin (gzip, the default); A and G\n"
+    "        RUN_sN.post.msh and RUN_sN.post.res; T RUN_sNl000.dat, RUN_sNl001.dat, ... (Tecplot);\n"
+    "        F RUN_sN.fvi. The last lines name the files written.\n"
+    "Exit status 0 after a normal end, 1 after a stop.\n"
+    "Reference: docs/morvtojux.md\n";
+
 int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
   std::ostream& out = *m.console;
+  if (veldran::help_requested(args)) {
+    out << kHelpText;
+    out.flush();
+    return 0;
+  }
+  std::vector<std::string> written;
   write_banner(out);
   RDCONF(m.config, out, m.exe_dir);
   m.model.VSTEP = 0.0;
@@ -264,9 +303,11 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     veldran::write_list(out, " End of Results-File Found for this stage found");
     if (m.config.TOOL == TOOL_B || m.config.TOOL == TOOL_A) close_library_files(m);
     if (m.config.TOOL == TOOL_G) close_ascii_files(m);
+    note_stage_files(m, fname, written);
     if (kind == RunNameKind::continuation) break;
   }
   out << "\n\n     " << "           *** End of Post Processing ! ***" << "\n\n";
+  for (const std::string& w : written) out << " Written: " << w << '\n';
   m.f16.close();
   m.f17.close();
   out.flush();

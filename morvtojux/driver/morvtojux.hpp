@@ -13,6 +13,7 @@
 #include "driver/post_config.hpp"
 #include "driver/post_model.hpp"
 #include "veldran/record_file.hpp"
+#include "writers/bond_graph.hpp"
 #include "writers/tecplot_files.hpp"
 
 namespace morvtojux {
@@ -56,6 +57,7 @@ struct Morvtojux {
   POST_FILES post;                   // post-processor files of the stage
   TEC_DB tecplot;                    // variable list and file of tool T
   std::vector<double> gauss_values;  // values of one ".f16" record
+  BOND_GRAPH_RUN bond_graph;         // bond-graph files of particle sets
 };
 
 // Writes MESSAGE as a free-format console line and stops the run (exit status 1).

@@ -5,9 +5,11 @@
 
 #include "driver/element_sets.hpp"
 #include "driver/morvtojux.hpp"
+#include "driver/prompts.hpp"
 #include "gauss/gauss_points.hpp"
 #include "gauss/point_slots.hpp"
 #include "veldran/fixed_text.hpp"
+#include "writers/bond_graph.hpp"
 #include "writers/post_library.hpp"
 
 namespace morvtojux {
@@ -48,12 +50,88 @@ void INPD16(Morvtojux& m, int nelem, const std::string& sname) {
   }
 }
 
-void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step) {
+namespace {
+
+// The bond-graph frequency typed at the keyboard: a whole number of steps, at least 1; any
+// other answer is asked for again.
+int bond_graph_frequency(Morvtojux& m) {
+  for (;;) {
+    *m.console << " Enter Frequency to write bond graph files \n";
+    const std::string line = read_answer_line(m, "the bond-graph frequency");
+    const std::string_view t = veldran::trim(line);
+    const std::string_view item = t.substr(0, t.find_first_of(" ,/\t"));
+    long long v = 0;
+    bool ok = !item.empty() && item.size() <= 9;
+    for (const char ch : item) {
+      if (ch < '0' || ch > '9') ok = false;
+      else v = 10 * v + (ch - '0');
+    }
+    if (ok && v >= 1) return static_cast<int>(v);
+  }
+}
+
+// Reads past the bond records of a step (two int32 and two reals each) up to the one whose
+// first integer is 0; false at the end of the file.
+bool skip_bonds(Morvtojux& m) {
+  veldran::RecordReader& r = m.f16;
+  for (;;) {
+    if (!next_step_record(m, r, 24)) return false;
+    require_size(m, r, 24, "bond record");
+    if (r.get_int() == 0) return true;
+  }
+}
+
+// The element layout of a particle set: the step's bonds, then per particle its stresses and
+// a record of a count and a flag.
+void particle_elements(Morvtojux& m, POST_SET& s, bool first_of_step) {
+  GROUP_STORE& g = m.sets.groups[16];
+  const CONFIG_SECTION& sec = m.config.SPHER;
+  const bool nodal = sec.code("STRES") % 2 == 1;
+  if (first_of_step && sec.on("BONDG")) {
+    BOND_GRAPH_RUN& b = m.bond_graph;
+    if (b.steps == 0) {
+      *m.console << " Enter bond graph output file name \n";
+      b.name = std::string(veldran::trim(read_answer_line(m, "the bond-graph file name")));
+      if (b.name.size() > 256) b.name.resize(256);
+      b.frequency = bond_graph_frequency(m);
+    }
+    ++b.steps;
+    if (b.steps % b.frequency == 0)
+      BGRAPH(m, b.name, b.steps / b.frequency);
+    else if (!skip_bonds(m))
+      return;
+  }
+  // The count goes to the nodal row after the stresses, when "BETA" asks for it.
+  const int beta = sec.on("BETA") ? (nodal ? s.NCOMP : 0) + 1 : 0;
+  m.gauss_values.resize(static_cast<std::size_t>(std::max(s.NCOMP, 1)));
+  double* v = m.gauss_values.data();
+  veldran::RecordReader& r = m.f16;
+  for (int e = 1; e <= s.NELEM; ++e) {
+    if (!read_point_record(m, s, v)) return;
+    if (!next_step_record(m, r, 8)) return;
+    require_size(m, r, 8, "particle count record");
+    const int count = r.get_int();
+    const int col = g.NODMAP(s.LNODS(1, e), 1);
+    if (col == 0) continue;
+    if (nodal)
+      for (int k = 1; k <= s.NCOMP; ++k) g.VNODE(k, col) += v[k - 1];
+    if (beta > 0 && beta <= g.NNC) g.VNODE(beta, col) += count;
+    if (nodal || beta > 0) g.WNODE[static_cast<std::size_t>(col - 1)] += 1.0;
+  }
+}
+
+}  // namespace
+
+void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step, int itype) {
   GROUP_STORE& g = m.sets.groups[16];
   const POST_MODEL& d = m.model;
   const CONFIG_SECTION& sec = m.config.SPHER;
   const bool nodal = sec.code("STRES") % 2 == 1;
   clear_sums(g, first_of_step);
+  if (itype == 16) {
+    particle_elements(m, s, first_of_step);
+    return;
+  }
   m.gauss_values.resize(static_cast<std::size_t>(std::max(s.NCOMP, d.NPOIN)));
   double* v = m.gauss_values.data();
   for (int n = 1; n <= d.NPOIN; ++n) {

@@ -240,6 +240,7 @@ bool ConfigLines::next(std::string& buf) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   buf = veldran::pad_text(line, 90);
   last_ = buf;
+  ++number_;
   return true;
 }
 
@@ -351,38 +352,60 @@ void AS_NAMES(int NLOC, const CONFIG_ENTRY& e, CONFIG_KEY& key) {
   }
 }
 
-void read_config_lines(POST_CONFIG& cfg, std::istream& in, std::ostream& console) {
+void read_config_lines(POST_CONFIG& cfg, std::istream& in, std::ostream& console,
+                       const std::string& name) {
   ConfigLines lines(in);
   std::string buf;
   std::string current;  // no section yet
+  bool known_section = true;  // lines of an unknown section were warned about with it
   CONFIG_ENTRY e;
+  const auto warn = [&](int line, const std::string& what, const std::string& text, const char* rest) {
+    console << " WARNING: " << name << " line " << line << ": " << what << " \""
+            << veldran::trim(text) << "\" " << rest << '\n';
+  };
   for (;;) {
     if (!lines.next(buf)) {
       console << "    Error reading configuration file last line read\n" << lines.last() << '\n';
       return;
     }
     if (buf[0] == '$') continue;
+    const int line = lines.number();
+    const std::string text = buf;
     if (buf[0] == '#') {
       buf[0] = ' ';
       READLN(lines, buf, e, console);
       current = e.KEY;
+      known_section = true;
       if (e.KEY == "TOOL") {
         const std::string_view tools = "FGTBA";
         const auto t = tools.find(e.LOC[0]);
-        if (e.LOC[0] != ' ' && t != std::string_view::npos) cfg.TOOL = static_cast<int>(t) + 1;
+        if (e.LOC[0] != ' ' && t != std::string_view::npos)
+          cfg.TOOL = static_cast<int>(t) + 1;
+        else
+          warn(line, "unknown tool in", text, "is ignored (the tools are B, A, G, T and F)");
       } else if (e.KEY == "END") {
         return;
       } else if (CONFIG_SECTION* s = cfg.section(e.KEY)) {
         for (CONFIG_KEY& k : s->keys)
           if (k.kind == KeyKind::switch_key || k.kind == KeyKind::code_key) k.value = k.heading;
+      } else {
+        known_section = false;
+        warn(line, "unknown section", text, "is ignored with its lines");
       }
       continue;
     }
     READLN(lines, buf, e, console);
+    if (e.KEY.empty()) continue;
     CONFIG_SECTION* s = cfg.section(current);
-    if (s == nullptr) continue;
+    if (s == nullptr) {
+      if (known_section) warn(line, "key", text, "outside a result section is ignored");
+      continue;
+    }
     const int i = s->index(e.KEY);
-    if (i < 0) continue;
+    if (i < 0) {
+      warn(line, "unknown key", text, ("of section #" + s->WORD + " is ignored").c_str());
+      continue;
+    }
     CONFIG_KEY& k = s->keys[static_cast<std::size_t>(i)];
     if (k.kind == KeyKind::switch_key) {
       k.value = e.LOC[0] == 'Y' ? 1 : 0;
@@ -409,7 +432,7 @@ void RDCONF(POST_CONFIG& cfg, std::ostream& console, const std::filesystem::path
             << "    DEFAULT values will be used\n";
     return;
   }
-  read_config_lines(cfg, in, console);
+  read_config_lines(cfg, in, console, "mrv.cfg");
 }
 
 }  // namespace morvtojux

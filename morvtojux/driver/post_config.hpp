@@ -88,9 +88,11 @@ class ConfigLines {
   explicit ConfigLines(std::istream& in) : in_(in) {}
   bool next(std::string& buf);  // false at the end of the file or on a read error
   const std::string& last() const { return last_; }
+  int number() const { return number_; }  // of the last line read, from 1
 
  private:
   std::istream& in_;
+  int number_ = 0;
   std::string last_ = std::string(90, ' ');
 };
 
@@ -108,8 +110,11 @@ int SET_VALUE(const char LOC[2]);
 // Copies the names of the entry into the key's name table, examining NLOC value letters.
 void AS_NAMES(int NLOC, const CONFIG_ENTRY& e, CONFIG_KEY& key);
 
-// Reads configuration lines from IN on top of the start values (no defaults set here).
-void read_config_lines(POST_CONFIG& cfg, std::istream& in, std::ostream& console);
+// Reads configuration lines from IN on top of the start values (no defaults set here). A
+// section, tool or key the converter does not know is ignored with a warning that names the
+// line of the file NAME.
+void read_config_lines(POST_CONFIG& cfg, std::istream& in, std::ostream& console,
+                       const std::string& name = "mrv.cfg");
 
 // Sets the start values, then reads "mrv.cfg" of the working folder, else the fallback
 // file: the one named by MORVTOJUX_CFG, else "mrv.cfg" in EXE_DIR. Without a file the

@@ -77,8 +77,11 @@ void STRA14(const Triangle& tr, const double (*x)[3], double* strns);
 void GAUS12(Morvtojux& m, POST_SET& s, bool first_of_step, int itype);
 void SGAUS12(Morvtojux& m);
 // A particle set's stresses of every model node summed at the nodes of the particle group
-// (nodes outside it passed over) and, with "WEAR", the wear of every node.
-void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step);
+// (nodes outside it passed over) and, with "WEAR", the wear of every node. A set handed with
+// the type code 16 has the element layout instead: with "BONDG", the step's bond records first
+// (written as bond-graph files every asked number of steps, read past otherwise), then per
+// particle its stresses and a record of a count and a flag, the count summed as "BETA".
+void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step, int itype);
 // The forming-limit curve of section MATNO (none without one), looked up only when its id
 // differs from LAST_ID; CURRENT is the curve of LAST_ID.
 FLC_REC* element_curve(Morvtojux& m, int matno, int& last_id, FLC_REC* current);

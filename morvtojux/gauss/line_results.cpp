@@ -142,7 +142,7 @@ void read_gauss_step(Morvtojux& m) {
         first_sheet = false;
         break;
       case 16:
-        GAUS16(m, s, first_particle);
+        GAUS16(m, s, first_particle, s.ETYPE);
         first_particle = false;
         break;
       case 8:

@@ -196,6 +196,40 @@ TEST(ConfigEnd, ContinuationAtTheEndOfTheFileKeepsTheEntry) {
   EXPECT_NE(console.find("Error reading configuration file"), std::string::npos);
 }
 
+// A section, tool or key the converter does not know is ignored with one warning naming the
+// line, so that a typo never passes for a default; comments, blank lines and known keys (also
+// the accepted ones that change nothing) give none.
+TEST(ConfigWarnings, UnknownWordsNameTheirLine) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> warnings;  // in order
+  };
+  const Case cases[] = {
+      {"$ comment\n#TOOL A\n\n#TRUSS\nFORCE N G\n#BST\nFLDVA 1\n#END\n", {}},
+      {"#TOOL X\n#END\n",
+       {" WARNING: mrv.cfg line 1: unknown tool in \"#TOOL X\" is ignored (the tools are B, A, G, T and F)"}},
+      {"#TOOL\n#END\n",
+       {" WARNING: mrv.cfg line 1: unknown tool in \"#TOOL\" is ignored (the tools are B, A, G, T and F)"}},
+      {"#TOOOL A\nFORCE N\n#TRUSS\nFORCE N\n#END\n",
+       {" WARNING: mrv.cfg line 1: unknown section \"#TOOOL A\" is ignored with its lines"}},
+      {"#TOOL A\n#TRUSS\nFORCX N G\nSTRES N\n  HARDENING Y\n#END\n",
+       {" WARNING: mrv.cfg line 3: unknown key \"FORCX N G\" of section #TRUSS is ignored",
+        " WARNING: mrv.cfg line 5: unknown key \"HARDENING Y\" of section #TRUSS is ignored"}},
+      {"#TOOL A\nTDISP Y\n#END\n",
+       {" WARNING: mrv.cfg line 2: key \"TDISP Y\" outside a result section is ignored"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    std::string console;
+    read_text(k.text, &console);
+    std::vector<std::string> lines;
+    std::istringstream in(console);
+    for (std::string l; std::getline(in, l);)
+      if (l.find("WARNING") != std::string::npos) lines.push_back(l);
+    EXPECT_EQ(lines, k.warnings) << console;
+  }
+}
+
 TEST(ConfigEnd, UnclosedListOrNameStops) {
   for (const char* line : {"STRES N {x} [a,b\n", "STRES N {x\n"}) {
     POST_CONFIG cfg;

@@ -1,12 +1,14 @@
 // Particle sets: their nodal stresses averaged over the sets that reach a node (nodes
 // outside the particle sets passed over), the wear, the records of a skipped step, and
-// the results of both forms in 3-D and 2-D.
+// the results of both forms in 3-D and 2-D; the element layout of sets handed as type 16,
+// with its bond-graph steps.
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "gauss/gauss_points.hpp"
 #include "post_files.hpp"
 #include "result_fixture.hpp"
 #include "veldran/testing/run_in_folder.hpp"
@@ -105,6 +107,103 @@ TEST_F(ParticleRun, TwoDimensionalStressesInBothForms) {
   EXPECT_NE(res.find("Ball_radii         1  0.0000E+00    1    1    1\nRadius\n       1 0.2500000E+00\n"),
             std::string::npos)
       << res;
+}
+
+class ParticleElements : public FolderTest {
+ protected:
+  // Three nodes; one set of two particles on nodes 1 and 3. Each step of ".f16": the bonds
+  // (one between nodes 1 and 3 of force 5 k in step k, then the end record), then per particle
+  // its six stresses (k times 1..6 and k times 10..60) and its count (4 and 2) with a flag.
+  void write_steps(int steps) {
+    RecordWriter g(dir_ / "pe.f16");
+    for (int k = 1; k <= steps; ++k) {
+      g.begin().put_int(1).put_int(3).put_real(5.0 * k).put_real(0.0).end();
+      g.begin().put_int(0).put_int(0).put_real(0.0).put_real(0.0).end();
+      for (int e = 1; e <= 2; ++e) {
+        std::vector<double> v;
+        for (int i = 1; i <= 6; ++i) v.push_back(k * i * (e == 1 ? 1.0 : 10.0));
+        g.begin().put_reals(v).end();
+        g.begin().put_int(e == 1 ? 4 : 2).put_logical(e == 1).end();
+      }
+    }
+  }
+  void set_up(Converter& c, bool bonds) {
+    morvtojux::POST_MODEL& d = c.m.model;
+    d.NDIME = 3;
+    d.NPOIN = 3;
+    d.LABEL = {1, 2, 3};
+    d.COORC.assign(3, 3, 0.0);
+    for (int n = 1; n <= 3; ++n) d.COORC(1, n) = n;
+    morvtojux::CONFIG_SECTION& sec = c.m.config.SPHER;
+    sec.set("STRES", 1);
+    sec.set("BETA", 1);
+    sec.set("BONDG", bonds ? 1 : 0);
+    morvtojux::GROUP_STORE& g = c.m.sets.groups[16];
+    g.NNC = 7;
+    g.NUSED = 2;
+    g.NODMAP.assign(3, 2, 0);
+    g.NODMAP(1, 1) = 1;
+    g.NODMAP(3, 1) = 2;
+    g.VNODE.assign(7, 2, 0.0);
+    g.WNODE.assign(2, 0.0);
+    set.NELEM = 2;
+    set.NCOMP = 6;
+    set.ETYPE = 16;
+    set.LNODS.assign(1, 2, 0);
+    set.LNODS(1, 1) = 1;
+    set.LNODS(1, 2) = 3;
+    c.m.f16.open(dir_ / "pe.f16");
+  }
+  // The group's sums of node N after a step.
+  std::vector<double> sums(Converter& c, int col) {
+    const morvtojux::GROUP_STORE& g = c.m.sets.groups[16];
+    std::vector<double> v;
+    for (int k = 1; k <= 7; ++k) v.push_back(g.VNODE(k, col));
+    v.push_back(g.WNODE[static_cast<std::size_t>(col - 1)]);
+    return v;
+  }
+  morvtojux::POST_SET set;
+};
+
+TEST_F(ParticleElements, StressesAndCountsPerParticleWithBondGraphsEverySecondStep) {
+  write_steps(2);
+  // Answers: the file stem, then frequencies 0 and "x" refused before 2.
+  Converter c((dir_ / "bg").string() + "\n0\nx\n2\n");
+  set_up(c, true);
+  morvtojux::GAUS16(c.m, set, true, 16);
+  EXPECT_EQ(sums(c, 1), (std::vector<double>{1, 2, 3, 4, 5, 6, 4, 1}));
+  EXPECT_EQ(sums(c, 2), (std::vector<double>{10, 20, 30, 40, 50, 60, 2, 1}));
+  EXPECT_FALSE(exists("bg_bg001_f.msh")) << "the first step's bonds are read past";
+  morvtojux::GAUS16(c.m, set, true, 16);
+  EXPECT_EQ(sums(c, 2), (std::vector<double>{20, 40, 60, 80, 100, 120, 2, 1})) << "each step sums anew";
+  EXPECT_FALSE(c.m.model.LEOF);
+  ASSERT_TRUE(exists("bg_bg001_f.res"));
+  EXPECT_NE(read("bg_bg001_f.res").find("       1  0.1000000000E+02\n"), std::string::npos) << read("bg_bg001_f.res");
+  const std::string console = c.console.str();
+  EXPECT_EQ(console.find(" Enter bond graph output file name \n"), 0u) << console;
+  std::size_t asked = 0;
+  for (std::size_t p = 0; (p = console.find(" Enter Frequency to write bond graph files \n", p)) != std::string::npos; ++p)
+    ++asked;
+  EXPECT_EQ(asked, 3u) << "asked once, and again after each refused answer";
+}
+
+TEST_F(ParticleElements, WithoutBondGraphsAndCutShort) {
+  // Without "BONDG" there are no bond records and nothing is asked.
+  {
+    RecordWriter g(dir_ / "pe.f16");
+    for (int e = 1; e <= 2; ++e) {
+      g.begin().put_reals(std::vector<double>(6, e)).end();
+      g.begin().put_int(3).put_logical(false).end();
+    }
+  }
+  Converter c;
+  set_up(c, false);
+  morvtojux::GAUS16(c.m, set, true, 16);
+  EXPECT_EQ(sums(c, 2), (std::vector<double>{2, 2, 2, 2, 2, 2, 3, 1}));
+  EXPECT_TRUE(c.console.str().empty());
+  // The next step ends with the file: the step is the last one.
+  morvtojux::GAUS16(c.m, set, true, 16);
+  EXPECT_TRUE(c.m.model.LEOF);
 }
 
 }  // namespace

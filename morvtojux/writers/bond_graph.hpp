@@ -38,6 +38,14 @@ struct BONDS_DB {
   }
 };
 
+// Bond-graph output of the particle sets of the second record layout: the file stem and the
+// frequency asked at the first step, and the steps counted since.
+struct BOND_GRAPH_RUN {
+  std::string name;
+  int frequency = 0;
+  int steps = 0;
+};
+
 // File names of output INDEX: STEM"_bg" and the index in at least three digits, then
 // "_f.msh" or "_f.res".
 std::string bond_graph_name(const std::string& stem, int index, bool mesh);

@@ -232,6 +232,22 @@ void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   if (resvpl) finish_face_arrays(t);
 }
 
+int element_set_type(const Tarsk& t, std::string_view name) {
+  if (find_set(t.ele01, name) >= 0) return 1;
+  if (find_set(t.ele02, name) >= 0) return 2;
+  if (find_set(t.ele04, name) >= 0) return 4;
+  if (find_set(t.ele06, name) >= 0) return 6;
+  if (find_set(t.ele07, name) >= 0) return 7;
+  if (find_set(t.ele08, name) >= 0) return 8;
+  if (find_set(t.ele10, name) >= 0) return 10;
+  if (find_set(t.ele13, name) >= 0) return 13;
+  if (find_set(t.ele14, name) >= 0) return 14;
+  if (find_set(t.ele16, name) >= 0) return 16;
+  if (find_set(t.ele18, name) >= 0) return 18;
+  if (find_set(t.ele25, name) >= 0) return 25;
+  return 0;
+}
+
 void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name, int itype) {
   C_INPUT& c = t.c_input;
   if (itype == 1) {

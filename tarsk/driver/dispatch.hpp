@@ -33,6 +33,9 @@ struct ElemntArgs {
 // the first family that reports the set.
 void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a = {});
 
+// Type code of the family that holds an element set named NAME; 0 when none does.
+int element_set_type(const Tarsk& t, std::string_view name);
+
 // Has the set NAME of type code ITYPE read by its family (TASK "INPUT ", "RESTAR", ...).
 void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name, int itype);
 

@@ -1,5 +1,6 @@
 // MODCUR: the console dialogue after a thickness-control stop and the file "nst.dat", a new
-// strategy that runs on from the last restart dump with the velocities reduced.
+// strategy that runs on from the last restart dump with the velocities reduced: its curve block
+// redefines every constant and tabulated curve (velocities, loads, output) in place.
 #include "driver/new_strategy_file.hpp"
 
 #include <cctype>
@@ -29,30 +30,61 @@ std::string e15(double v) {
   return s;
 }
 
-// The CURVE_DATA lines of the velocity curve NAME as the new strategy runs it: a constant
-// curve as it is, a curve by points cut at T and stretched by F; "" for any other curve.
-std::string velocity_curve_data(const CURV_DB& cv, const std::string& name, double T, double f) {
-  const int nc = find_curve_number(cv, name);
-  if (nc < 1 || nc > cv.NCURV || static_cast<std::size_t>(nc) > cv.CURPA.size()) return "";
+std::string i3(int v) {
+  std::string s = veldran::format_edit("I3", v);
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+// A curve's name as the command reader gives it back: a plain word when it reads as one,
+// else quoted (a name that was given quoted keeps its case and characters).
+std::string curve_name_text(const std::string& name) {
+  std::string n = name;
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  bool plain = !n.empty() && n[0] >= 'A' && n[0] <= 'Z';
+  for (const char ch : n)
+    if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) plain = false;
+  return plain ? n : "'" + n + "'";
+}
+
+// The curve block: every constant and tabulated curve of the model as the new strategy runs
+// it. Force curves keep their values; velocity and output curves are reduced by F from T on;
+// the times after T are stretched by 1 / F.
+void write_curves(std::ostream& o, const CURV_DB& cv, double T, double f) {
+  o << '$' << std::string(79, '*') << '\n';
+  o << "CURVE_DEFINITION\n";
+  o << "   GENERAL:   NLCUR= " << i3(cv.NCURV) << '\n';
   const std::size_t npack = cv.CURPA.size();
-  const std::size_t start = static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(nc - 1)]);
-  const std::size_t stop = nc < cv.NCURV ? static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(nc)])
-                                         : static_cast<std::size_t>(cv.NPACK) + 1;
-  if (start < 1 || stop > npack + 1 || stop < start + 5) return "";
-  auto param = [&](std::size_t k) { return cv.CURPA[start + k - 2]; };
-  const int ltype = static_cast<int>(param(1));
-  std::string out;
-  if (ltype == 1) {
-    out = "  CURVE_DATA, LTYPE=1, CONST=" + e15(param(5)) + "\n";
-  } else if (ltype == 3) {
-    const std::size_t npts = (stop - start - 5) / 2;
-    std::vector<std::pair<double, double>> pts;
-    for (std::size_t j = 1; j <= npts; ++j) pts.push_back({param(2 * j + 4), param(2 * j + 5)});
-    pts = stretched_points(pts, static_cast<int>(param(2)), param(4), T, f);
-    out = "  CURVE_DATA, LTYPE=3, NUMPTS=" + std::to_string(pts.size()) + "\n";
-    for (const auto& pt : pts) out += veldran::format_list(pt.first, pt.second);
+  auto later = [&](double x) { return x > T ? T + (x - T) / f : x; };
+  for (int i = 1; i <= cv.NCURV && static_cast<std::size_t>(i) <= npack; ++i) {
+    const std::size_t start = static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(i - 1)]);
+    const std::size_t stop = i < cv.NCURV ? static_cast<std::size_t>(cv.CURPA[static_cast<std::size_t>(i)])
+                                          : static_cast<std::size_t>(cv.NPACK) + 1;
+    if (start < 1 || stop > npack + 1 || stop < start + 5) continue;
+    auto param = [&](std::size_t k) { return cv.CURPA[start + k - 2]; };
+    const int ltype = static_cast<int>(param(1));
+    const int use = static_cast<int>(param(2));
+    const std::string name = curve_name_text(static_cast<std::size_t>(i) <= cv.names.size() ? cv.names[static_cast<std::size_t>(i - 1)] : "");
+    if (ltype == 1) {
+      // A constant velocity is reduced as a tabulated one is; its start and a finite end
+      // after T are stretched.
+      const double value = use == 1 ? param(5) : f * param(5);
+      o << "    DEFINITION: " << name << "   LTYPE=1  CONST= " << e15(value);
+      if (param(3) > T) o << "  START= " << e15(later(param(3)));
+      if (param(4) > T && param(4) < 1.0e9) o << "  END= " << e15(later(param(4)));
+      o << '\n';
+    } else if (ltype == 3) {
+      const std::size_t npts = (stop - start - 5) / 2;
+      std::vector<std::pair<double, double>> pts;
+      for (std::size_t j = 1; j <= npts; ++j) pts.push_back({param(2 * j + 4), param(2 * j + 5)});
+      pts = stretched_points(pts, use, param(4), T, f);
+      const char* word = use < 0 ? "VELOC " : use == 0 ? " STRES" : " FORCE";
+      o << "   DEFINITION: " << name << "  LTYPE=3  STYPE : " << word << " NUMPTS =  "
+        << i3(static_cast<int>(pts.size())) << '\n';
+      for (const auto& pt : pts) o << "       TIME = " << e15(pt.first) << "  VALUE = " << e15(pt.second) << '\n';
+    }
   }
-  return out;
+  veldran::write_list(o, "END_CURVE_DEFINITION");
 }
 
 }  // namespace
@@ -189,36 +221,7 @@ void MODCUR(Tarsk& t, double T, double ENDTM, int NSTRA, std::istream& in) {
   }
   veldran::write_list(o, "END_CONTROL");
 
-  // The velocity sets are written again with their changed curves, in the form the reader of
-  // prescribed velocities takes: each set deleted, then defined anew. Curves of other types
-  // than constant or by points stay as they are, and so do their sets.
-  std::vector<const RVE_SET*> sets;
-  std::vector<std::string> curves;
-  for (const RVE_SET& set : t.rve.sets) {
-    const std::string curve = velocity_curve_data(t.curv, set.name, T, f);
-    if (curve.empty()) continue;
-    sets.push_back(&set);
-    curves.push_back(curve);
-  }
-  if (!sets.empty()) {
-    const int ndofn = t.ctrl.NDOFN;
-    o << '$' << std::string(79, '*') << '\n';
-    o << "KINEMATIC_CONDITIONS\n";
-    o << "  PRESCRIBED_VELOCITIES\n";
-    o << "  DELETE\n";
-    for (const RVE_SET* set : sets) o << "    VEL_SET = " << set->name << '\n';
-    o << "  END_DELETE\n";
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-      const RVE_SET& set = *sets[i];
-      o << "  VEL_SET = " << set.name << ", FACTOR = " << e15(set.factor) << '\n';
-      o << curves[i];
-      for (const RVE_NODE& line : set.lines)
-        veldran::write_list(o, line.label, std::span<const double>(line.values.data(), static_cast<std::size_t>(ndofn)));
-      o << "  END_VELOCITY_SET\n";
-    }
-    o << "  END_PRESCRIBED_VELOCITIES\n";
-    o << "END_KINEMATIC_CONDITIONS\n";
-  }
+  write_curves(o, t.curv, T, f);
   veldran::write_list(o, "END_STRATEGY");
   veldran::write_list(o, "END_DATA");
   try {

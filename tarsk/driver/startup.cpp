@@ -56,6 +56,30 @@ void write_lines(std::ostream* out, const std::vector<std::string>& lines) {
   throw veldran::FatalStop(lines.back());
 }
 
+// The integer value of a KEY=value argument; a value that is no integer stops the run with a
+// message naming the argument (the log is not open yet).
+long long argument_number(C_INPUT& c, const std::string& arg) {
+  const std::string key = upper(arg.substr(0, 4));
+  const std::string value = arg.size() > 4 ? rtrim_copy(arg.substr(4)) : std::string();
+  std::size_t i = value.find_first_not_of(' ');
+  bool good = i != std::string::npos;
+  long long v = 0;
+  bool neg = false;
+  if (good && (value[i] == '-' || value[i] == '+')) neg = value[i++] == '-';
+  good = good && i < value.size();
+  for (; good && i < value.size(); ++i) {
+    if (value[i] < '0' || value[i] > '9' || v > INT_MAX) {
+      good = false;
+      break;
+    }
+    v = v * 10 + (value[i] - '0');
+  }
+  if (!good || v > INT_MAX)
+    refuse(c, {" ERROR: the value of " + key + " is not a number: \"" + value + "\" (" +
+                   key + " takes an integer)"});
+  return neg ? -v : v;
+}
+
 std::string cut_at(const std::string& s, const std::string& stops) {
   const auto p = s.find_first_of(stops);
   return p == std::string::npos ? s : s.substr(0, p);
@@ -84,6 +108,30 @@ const std::vector<std::string>& usage_lines() {
       " The following shorthand version may also be used:",
       " exec_name  file1",
       "  where all the above defaults apply",
+  };
+  return lines;
+}
+
+const std::vector<std::string>& help_lines() {
+  static const std::vector<std::string> lines = {
+      "Usage: tarsk [NEW|RES|NST|LST] [INP=]model.dat [OUT=name] [FRQ=n] [RSF=dump] [MEM=n] [FRS=n] [CHK]",
+      "       tarsk model.dat     (a new run with the defaults)",
+      "       tarsk               (the arguments are read one a line from coman.dat)",
+      "The explicit dynamic solver: runs the strategies of a data file.",
+      "  NEW  a new run (default)         RES  resume from the dump RSF=name_sN.00k",
+      "  NST  a new strategy from a dump  LST  resume from the dump that name.rsf names",
+      "  OUT=name  base name of the results (default: the data file's name before the first '.')",
+      "  FRQ=n     restart dump every n minutes of CPU time, every -n steps when negative (default 30)",
+      "  MEM=n     size of the work lists (n < 1000: n x 262144 entries)",
+      "  FRS=n     steps between the step lines of the console (default 1250)",
+      "  CHK       only check the data file; no results are kept",
+      "Reads:  the data file and the files its @file records include; RES/NST/LST the restart dump.",
+      "Writes: name.deb (log, with the message of a stop), name.rsn (listing), name.rpt (report),",
+      "        name_sN.f17 (mesh, nodal results), name_sN.f16 (point results), name_sN.p11 ... p70,",
+      "        .ctc, .vol (histories for the history program), name_sN.f18/.fc4/.fw4 (contact),",
+      "        name_sN.tim (timing), name_sN.001 ... (restart dumps) and name.rsf (the last dump);",
+      "        N is the strategy number. Exit status 0 after a normal end, 1 after a stop.",
+      "Reference: docs/tarsk.md",
   };
   return lines;
 }
@@ -212,7 +260,7 @@ void BEGINP(Tarsk& t, const std::vector<std::string>& argv) {
           miss_output = false;
           break;
         case 4: {
-          const long long n = NUMBER(c, rest);
+          const long long n = argument_number(c, a);
           st.FRQ = n > 0 ? 60 * n : n;
           break;
         }
@@ -221,14 +269,14 @@ void BEGINP(Tarsk& t, const std::vector<std::string>& argv) {
           miss_restart = false;
           break;
         case 6: {
-          const long long n = NUMBER(c, rest);
+          const long long n = argument_number(c, a);
           // The memory option sizes work lists: a size must be positive.
           if (n <= 0) refuse(c, {" ERROR: the MEMory option must be a positive integer (MEM=" + rtrim_copy(rest) + ")"});
           t.ctrl.MEM = n >= 1000 ? n : n * 262144LL;
           break;
         }
         case 7: {
-          const int n = NUMBER(c, rest);
+          const int n = static_cast<int>(argument_number(c, a));
           // Step lines are written every FRS steps: the interval divides the step count.
           if (n <= 0) refuse(c, {" ERROR: the step-line interval must be a positive integer (FRS=" + rtrim_copy(rest) + ")"});
           st.FRS = n;
@@ -247,6 +295,9 @@ void BEGINP(Tarsk& t, const std::vector<std::string>& argv) {
           miss_input = false;
           break;
         default:
+          // A keyword the program does not know is not silently dropped.
+          if (c.console)
+            *c.console << " WARNING: unknown argument \"" << a << "\" is ignored (tarsk --help lists the arguments)\n";
           break;
       }
     }

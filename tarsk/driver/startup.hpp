@@ -33,5 +33,7 @@ void REMBLN(std::string& text);
 
 // The usage lines, in order.
 const std::vector<std::string>& usage_lines();
+// The answer to --help: usage, the files read and written, where the reference is.
+const std::vector<std::string>& help_lines();
 
 }  // namespace tarsk

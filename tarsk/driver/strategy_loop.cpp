@@ -16,6 +16,7 @@
 #include "driver/screen_report.hpp"
 #include "driver/startup.hpp"
 #include "driver/tarsk.hpp"
+#include "model/curves.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
@@ -28,6 +29,7 @@
 #include "model/control_data.hpp"
 #include "model/geometry_reader.hpp"
 #include "model/initial_conditions.hpp"
+#include "veldran/help.hpp"
 #include "model/mesh_data.hpp"
 #include "output/export_files.hpp"
 #include "output/history_requests.hpp"
@@ -169,6 +171,7 @@ void DATA_INP(Tarsk& t, std::string& code) {
   TIMING(clk, 7, 2);
   TIMING(clk, 3, 1);
   EXP_DATA(t);
+  read_curve_definitions(t);
   TIMING(clk, 3, 2);
   ENDSTR(t);
 }
@@ -241,6 +244,10 @@ void CLOSEF(Tarsk& t, int n11, int n19, int n20, int n14) {
 int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
   C_INPUT& c = t.c_input;
   RunClock& clk = t.clock;
+  if (veldran::help_requested(argv)) {
+    console_lines(c, help_lines());
+    return 0;
+  }
   bind_run_links(t);
   BEGINP(t, argv);
   std::string& code = t.start.STRATEGY_CODE;

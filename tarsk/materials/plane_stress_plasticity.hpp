@@ -39,6 +39,15 @@ void STRE14(Stre14State& st, const double* strain, double* stress, const double*
             bool plastic, bool elastic_strain, const double* curve, int numpts, double& eqstress,
             int yield, bool& flow, std::ostream& console);
 
+// The constants of STRE14 derived from the hardening data and the yield coefficients.
+void stre14_constants(Stre14State& st, const double* hard, const double* yc);
+
+// The largest sum |e11| + |e22| + |g12| of elastic strains below which STRE14 finds no flow at a
+// point without plastic strain and transverse shears: 0 when the initial yield stress is not
+// positive, infinite for a yield code without a return. Arguments as for STRE14.
+double stre14_elastic_limit(const double* d, const double* hard, const double* yc, const double* curve, int numpts,
+                            int yield);
+
 // The message of a constitutive return that does not converge.
 inline constexpr const char* kNoConvergence = " NO convergence in constitutive equation * STOP *";
 

@@ -51,6 +51,11 @@ namespace tarsk {
 // Reads one curve definition (a CURVE_DATA command, and for tabulated curves one command per
 // sample point) and appends it to the input list. STYPE "VELOC", "FORCE" or "COUTP".
 void RDCURV(Tarsk& t, std::string_view stype, const std::string& name);
+// Reads the optional curve block of a strategy (CURVE_DEFINITION ... END_CURVE_DEFINITION,
+// as the new-strategy file writes it): each DEFINITION gives a curve of the model, named by
+// its owner, new values (LTYPE 1, optionally START and END) or sample points (LTYPE 3); the
+// curve keeps its place and its use.
+void read_curve_definitions(Tarsk& t);
 // Removes the curve NAME; an absent name only writes a line to the log.
 void DEL_CUR(Tarsk& t, const std::string& name);
 // Curve number of NAME; an absent name stops the run.

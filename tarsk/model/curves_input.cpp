@@ -132,6 +132,59 @@ void RDCURV(Tarsk& t, std::string_view stype, const std::string& name) {
   put_line(c, c.listing, "");
 }
 
+void read_curve_definitions(Tarsk& t) {
+  C_INPUT& c = t.c_input;
+  LISTEN(c, "CURDEF");
+  if (c.WORDS[1] != "CURVEDEFINITION") {
+    c.KEEP_COMMAND = true;
+    return;
+  }
+  put_line(c, c.listing, "");
+  put_line(c, c.listing, " CURVES REDEFINED IN THIS STRATEGY");
+  for (;;) {
+    LISTEN(c, "CURDEF");
+    if (c.WORDS[1] == "ENDCURVEDEFINITION") return;
+    // The count of the GENERAL command is not needed: the definitions run to the end word.
+    if (c.WORDS[1] == "GENERAL") continue;
+    if (c.WORDS[1] != "DEFINITION") RUNEND(c, "CURDEF: DEFINITION or END_CURVE_DEFINITION expected");
+    const std::string name = GET_NAME(c, {.key = "DEFINI", .text = "!Curve redefined ................."});
+    CURVE_REC* old = nullptr;
+    for (CURVE_REC& r : t.curv.curves)
+      if (rtrim_copy(r.name) == name) old = &r;
+    if (old == nullptr) RUNEND(c, "CURDEF: curve " + name + " is not defined");
+    const int ltype = GETINT(c, "LTYPE ", 0, "!Time Function Type ...............");
+    CURVE_REC rec;
+    rec.name = old->name;
+    const double use = old->params.size() >= 2 ? old->params[1] : 0.0;
+    if (ltype == 1) {
+      const bool was_constant = old->params.size() >= 5 && old->params[0] == 1.0;
+      rec.count = curve_parameter_count(1, 0);
+      rec.params = {1.0, use, GETREA(c, "START ", was_constant ? old->params[2] : 0.0, " Starting Time ..... <T0> ........."),
+                    GETREA(c, "END   ", was_constant ? old->params[3] : 1.0E9, " Ending Time ....... <TEND> ......."),
+                    GETREA(c, "CONST ", 1.0, " Function Value .... <A> ..........")};
+    } else if (ltype == 3) {
+      const int numpts = GETINT(c, "NUMPTS", 0, "!Number of Sample Points .........");
+      if (numpts < 1 || numpts > (INT_MAX - 5) / 2) RUNEND(c, "CURDEF: NUMPTS MUST BE POSITIVE");
+      rec.count = curve_parameter_count(3, numpts);
+      rec.params = {3.0, use, 0.0, 0.0, 1.0};  // search position: the first point
+      for (int i = 1; i <= numpts; ++i) {
+        LISTEN(c, "CURDEF");
+        if (!EXISTS(c, "TIME")) RUNEND(c, "CURDEF: TIME and VALUE of a sample point expected");
+        const double time = GETREA(c, "TIME  ", 0.0, "!-Time Instant  .....................");
+        const double value = GETREA(c, "VALUE ", 0.0, "!-Function Value at Time Instant ...");
+        if (i > 1 && !(time >= rec.params[rec.params.size() - 2])) RUNEND(c, "CURDEF: SAMPLE TIMES MUST NOT DECREASE");
+        rec.params.push_back(time);
+        rec.params.push_back(value);
+      }
+      rec.params[2] = rec.params[5];
+      rec.params[3] = rec.params[rec.params.size() - 2];
+    } else {
+      RUNEND(c, "CURDEF: a curve is redefined with LTYPE 1 or 3 only");
+    }
+    *old = std::move(rec);
+  }
+}
+
 void DEL_CUR(Tarsk& t, const std::string& name) {
   if (!delete_curve(t.curv, name))
     put_line(t.c_input, t.c_input.log, " curve " + rtrim_copy(name) + " does not exists ");

@@ -97,7 +97,8 @@ void element_sets(Tarsk& t, std::string& code) {
       RUNEND(c, "INPDAT:A NON-VALID ELEMNT TYPE READ");
     }
     std::string name;
-    if (EXISTS(c, "ELSNAM")) {
+    const bool named = EXISTS(c, "ELSNAM");
+    if (named) {
       name = GET_NAME(c, {.key = "ELSNAM", .stype = "ESET"});
       listing(t, " Element set named: " + name + "  will be read");
     } else {
@@ -106,7 +107,13 @@ void element_sets(Tarsk& t, std::string& code) {
       listing(t, " An element set without name has been defined. Name " + name +
                      " will be used for future reference");
     }
-    ADD_NAME(t, name, KIND_ELEMENT_SET);
+    // A block that names a set of its own type, read in this strategy or an earlier one, adds
+    // its elements to that set; rigid bodies are not extended. Any other name, and the name
+    // made for a block without one, is a new one.
+    if (named && itype != 10 && element_set_type(t, name) == itype)
+      listing(t, " Elements are appended to the set " + name);
+    else
+      ADD_NAME(t, name, KIND_ELEMENT_SET);
     listing(t, "");
     listing(t, "   Elements type (" + tname + ")");
     listing(t, "");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,90 @@ TEST(E2eShelt, PositioningMovesASetNamedByElmset) {
     }
   }
   EXPECT_EQ(groups, 1);
+}
+
+// A strip of four squares clamped at one end (two SHELT triangles or one SHELQ quadrilateral
+// each), set moving by small initial velocities of every free node and rotation and left alone
+// for 10,000 steps of the default scale factor: nothing loads it, so its kinetic energy can
+// never exceed the energy it started with, whatever its thickness. An increment beyond the
+// stable one makes it grow without bound within tens of steps.
+std::string vibrating_strip(const std::string& family, const std::string& options, double thick, double endtm) {
+  std::ostringstream o;
+  const bool quads = family == "SHELQ";
+  o << "TITLE: A vibrating strip\nCONTROL NDIME=3 NDOFN=5 NEULR=1\nTIME ENDTM=" << endtm << "\nOUTPUT TOUTD="
+    << endtm / 100.0 << " TOUTP=" << endtm << " IENER=1\nEND_CONTROL\n";
+  o << "GEOMETRY_DEFINITION\n  GENERAL\n  SET NSET = STRIP\n";
+  std::vector<int> free_nodes;
+  for (int i = 0; i <= 4; ++i) {
+    o << "    " << 1 + i << " " << i << ".0 0.0 0.0\n    " << 101 + i << " " << i << ".0 1.0 0.0\n";
+    if (i > 0) free_nodes.insert(free_nodes.end(), {1 + i, 101 + i});
+  }
+  // The rotation (or mid-side) nodes, placed by the set input; 302 is on the clamped side.
+  if (!quads) {
+    for (int i = 1; i <= 4; ++i)
+      for (int base : {200, 300, 400, 500}) {
+        o << "    " << base + i << " 0.0 0.0 0.0\n";
+        if (base + i != 301) free_nodes.push_back(base + i);
+      }
+    o << "    305 0.0 0.0 0.0\n";
+    free_nodes.push_back(305);
+  }
+  o << "  END_SET\nEND_GEOMETRY\n";
+  o << "MATERIAL\n  DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 96.0, POISS = 0.3, DENS = 1.0\nEND_MATERIAL\n";
+  o << "SECTION\n  DEFINITION: SECNO = 1, SECTYP = SHELL4\n    NUMAT = 1, THICK = " << thick << "\nEND_SECTION\n";
+  o << "SET_DEFINITION\n  ELM_TYPE: " << family << "\n  NREQS 0 " << options << "\n";
+  for (int i = 0; i < 4; ++i) {
+    const int a = 1 + i, b = 2 + i, c = 102 + i, d = 101 + i;
+    if (quads) {
+      o << "    " << i + 1 << " 1 " << a << " " << b << " " << c << " " << d << "\n";
+    } else {
+      o << "    " << 2 * i + 1 << " 1 " << a << " " << b << " " << c << " " << 201 + i << " " << 302 + i << " " << 501 + i
+        << "\n";
+      o << "    " << 2 * i + 2 << " 1 " << a << " " << c << " " << d << " " << 501 + i << " " << 401 + i << " " << 301 + i
+        << "\n";
+    }
+  }
+  o << "  END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\n  BOUNDARY_CONDITIONS\n    1 1 1 1 1 1\n    101 1 1 1 1 1\n";
+  if (!quads) o << "    301 1 1 1 1 1\n";
+  o << "  END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nINITIAL_CONDITIONS\n  VELOCITIES\n";
+  for (std::size_t k = 0; k < free_nodes.size(); ++k) {
+    o << "    " << free_nodes[k];
+    for (int j = 0; j < 5; ++j) o << " " << 1e-6 * std::sin(1.7 * static_cast<double>(k) + 2.3 * j);
+    o << "\n";
+  }
+  o << "  END_VELOCITIES\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+TEST(E2eShelt, ThinAndThickStripsStayStableAtTheDefaultScaleFactor) {
+  struct Case {
+    const char* family;
+    const char* options;
+    double step;  // about the increment the run takes, to end after 10,000 steps
+  };
+  const Case cases[] = {{"SHELT", "NGAUS 1", 0.05}, {"SHELT", "NGAUS 3", 0.02}, {"SHELQ", "", 0.075}};
+  for (const Case& k : cases)
+    for (const double thick : {0.01, 0.1, 0.25, 0.5}) {
+      SCOPED_TRACE(::testing::Message() << k.family << " " << k.options << ", t/L " << thick);
+      test::TempDir d;
+      d.write("strip.dat", vibrating_strip(k.family, k.options, thick, 10500.0 * k.step));
+      ASSERT_EQ(test::run_tarsk(d, "strip.dat"), 0) << d.read("console.txt") << d.read("strip.deb");
+      // Energy records: time, kinetic energy (translations and rotations), ..., increment.
+      veldran::RecordReader r(d.dir / "strip_s1.p15");
+      ASSERT_TRUE(r.next_record());
+      double first = -1.0, most = 0.0, time = 0.0, dt = 0.0;
+      while (r.next_record()) {
+        std::vector<double> v(r.record_size() / 8);
+        r.get_reals(v);
+        ASSERT_GE(v.size(), 4u);
+        if (first < 0.0) first = v[1];
+        most = std::max(most, v[1]);
+        time = v[0], dt = v[3];
+      }
+      ASSERT_GT(first, 0.0);
+      EXPECT_GE(time / dt, 10000.0);
+      EXPECT_LT(most, 1.5 * first) << "the kinetic energy grew from " << first << " to " << most;
+    }
 }
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -239,9 +240,14 @@ TEST(E2eStrategies, PositioningMovesTheListedSetAndEndsWithADump) {
 TEST(E2eStrategies, NewStrategyFileRunsOnFromTheLastDump) {
   // The run stops at t = 1 of a strategy meant to end at 2; the user asks for velocities 20 %
   // lower. The file "nst.dat" written for the model's velocity set (2 along x on node 2) runs
-  // on from the dump: 1.6 up to the stretched end 1 + 1 / 0.8 = 2.25.
+  // on from the dump: 1.6 up to the stretched end 1 + 1 / 0.8 = 2.25. The curve of its load
+  // set (a ramp to 0.4 at t = 4, named by a quoted label) is stretched in time as well.
   test::TempDir d;
-  d.write("bar.dat", data_file("velocity_bar.dat"));
+  d.write("bar.dat", test::replaced_once(data_file("velocity_bar.dat"), "END_STRATEGY",
+                                         "LOAD_DATA\n  LOAD_SET 'push'\n    End push\n"
+                                         "  CURVE_DATA, LTYPE = 3, NUMPTS = 2\n  0.0 0.0\n  4.0 0.4\n"
+                                         "  POINT_LOADS\n    2 0.0 0.001 0.0\n  END_POINT_LOADS\n  END_SET\n"
+                                         "END_LOAD_DATA\nEND_STRATEGY"));
   ASSERT_EQ(run_in(d, "NEW INP=bar.dat OUT=run"), 0) << d.read("console.txt");
   ASSERT_TRUE(d.exists("run_s1.001"));
 
@@ -251,6 +257,7 @@ TEST(E2eStrategies, NewStrategyFileRunsOnFromTheLastDump) {
          "END_PRESCRIBED_VELOCITIES\n");
   std::string code = "NEW   ";
   RDVEL0(m.t, code);
+  ADD_CUR(CURVE_REC{"push", 9, {3, 1, 0, 4, 1, 0, 0, 4, 0.4}}, m.t.curv.curves);
   GEN_CURPA(m.t.curv);
   m.t.outp.OUTKND = 'T';
   m.t.outp.HSTINT = 0.25;
@@ -275,6 +282,22 @@ TEST(E2eStrategies, NewStrategyFileRunsOnFromTheLastDump) {
   for (std::size_t i = 1; i < tu.size(); ++i)
     EXPECT_NEAR(tu[i].second - tu[i - 1].second, 1.6 * (tu[i].first - tu[i - 1].first), 1e-12) << tu[i].first;
   EXPECT_NEAR(tu.back().first, 2.25, 1e-12);
+
+  // The curves the resumed run ends with, as its last dump holds them: the counts, then the
+  // names and the packed parameters (two positions, then per curve its type, use, start, end,
+  // search position and points).
+  const auto records = test::record_bytes(d.dir / "run_s2.001");
+  std::size_t k = 1;
+  while (k < records.size() && !(records[k - 1].size() == 8 && records[k].size() == 60 + 8 * 26)) ++k;
+  ASSERT_LT(k, records.size()) << "the curve record";
+  EXPECT_EQ(records[k].substr(0, 60), std::string("PULL") + std::string(26, ' ') + "push" + std::string(26, ' '));
+  std::vector<double> curpa(26);
+  std::memcpy(curpa.data(), records[k].data() + 60, 8 * 26);
+  const std::vector<std::pair<int, double>> expected = {
+      {1, 3}, {2, 16},                                                                            // positions
+      {3, 3}, {4, -1}, {5, 0}, {6, 4.75}, {8, 0}, {9, 2}, {10, 1}, {11, 2}, {12, 1}, {13, 1.6}, {14, 4.75}, {15, 1.6},
+      {16, 3}, {17, 1}, {18, 0}, {19, 4.75}, {21, 0}, {22, 0}, {23, 1}, {24, 0.1}, {25, 4.75}, {26, 0.4}};
+  for (const auto& [at, v] : expected) EXPECT_NEAR(curpa[static_cast<std::size_t>(at - 1)], v, 1e-12) << at;
 }
 
 #endif

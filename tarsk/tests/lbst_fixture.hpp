@@ -52,13 +52,15 @@ inline const std::vector<std::array<int, 3>> kPatch = {{1, 2, 3}, {3, 2, 4}, {1,
 struct LbstModel {
   KinModel m;
   ELE14_SET* set = nullptr;
-  // Nodes at XYZ, or the patch nodes of kXY lifted by CURVE; SETUP runs before the reference pass.
+  // Nodes at XYZ, or the patch nodes of kXY lifted by CURVE; SETUP runs before the reference pass;
+  // the materials and sections of DATA.
   LbstModel(int isec, double curve, const std::vector<std::array<int, 3>>& tris, bool large,
-            const std::vector<std::array<double, 3>>& xyz = {}, const std::function<void(Tarsk&)>& setup = {})
+            const std::vector<std::array<double, 3>>& xyz = {}, const std::function<void(Tarsk&)>& setup = {},
+            const std::string& data = kData)
       : m(xyz.empty() ? 6 : static_cast<int>(xyz.size()), 3, 3) {
     Tarsk& t = m.t;
     const int npoin = t.ctrl.NPOIN;
-    open_input_text(t.c_input, kData);
+    open_input_text(t.c_input, data);
     MAT_INP(t.c_input, t.mat, 3);
     t.npo.RESNOD.allocate(3, npoin);
     t.npo.RFSFIX.allocate(npoin);

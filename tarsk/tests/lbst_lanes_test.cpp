@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -373,6 +374,82 @@ TEST(LbstLanes, LogarithmicStrainOfTheLanesIsTheLogarithmToAFewUlp) {
     for (int i = 0; i < kLaneMax; ++i) u[0][i] = u[1][i] = 1.0, u[2][i] = 0.0;
     u[2][kLaneMax - 1] = 1.0;  // det 0
     EXPECT_FALSE(lbst_lane_log_strain(width, u, e)) << width << " lanes";
+  }
+}
+
+
+// A strip of steel 1 thick bent ever more along its length, past a yield stress of 1 (linear
+// hardening 500), in two passes: every layer point whose elastic trial stress (that of the same
+// strip on an elastic section) passes the yield stress has flowed, and no other has, in the
+// element pass and in the lanes. The strains (up to 1e-4) stay below the strain under which an
+// element may keep elastic resultants when its material yields later.
+TEST(LbstLanes, EveryPointPastALowYieldStressFlowsInBothPasses) {
+  std::string data = kData;
+  const auto insert = [&data](const std::string& before, const std::string& text) {
+    data.insert(data.find(before), text);
+  };
+  insert("END_MATERIAL\n",
+         "DEFINITION MATNO 8 MATYPE 1 MISES IHLINE\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\nUNIAX 1 HARDS 500\n"
+         "DEFINITION MATNO 9 MATYPE 1\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\n");
+  insert("END_SECTION\n", "DEFINITION SECNO 12 SECTYP SHELL2\nNUMAT 8 NLAYR 5 THICK 1\n"
+                          "DEFINITION SECNO 13 SECTYP SHELL2\nNUMAT 9 NLAYR 5 THICK 1\n");
+  constexpr int nx = 12, ny = 2;
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) xyz.push_back({10.0 * i, 10.0 * j, 0.0});
+  std::vector<std::array<int, 3>> tris;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = j * (nx + 1) + i + 1, b = a + 1, c = a + nx + 2, d = a + nx + 1;
+      tris.push_back({a, b, c});
+      tris.push_back({a, c, d});
+    }
+  const auto bend = [](LbstModel& md, double a) {
+    md.move([a](double x, double y, double* d) {
+      d[0] = 0.0, d[1] = 0.0, d[2] = a * x * x * x + 0.1 * a * x * x * y;
+    });
+  };
+  std::vector<int> widths = {0};
+  if (lbst_lane_width_best() > 0) widths.push_back(lbst_lane_width_best());
+  for (const int width : widths) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    LbstModel plastic(12, 0.0, tris, false, xyz, {}, data), elastic(13, 0.0, tris, false, xyz, {}, data);
+    plastic.t().ele14.lane_width = width;
+    elastic.t().ele14.lane_width = 0;
+    int flowed = 0, stayed = 0;
+    for (const double a : {2e-8, 4.5e-8}) {
+      bend(plastic, a);
+      bend(elastic, a);
+      ASSERT_EQ(plastic.pass(), 0);
+      ASSERT_EQ(elastic.pass(), 0);
+      if (width > 0) {
+        EXPECT_GT(plastic.t().ele14.lane_elements, 0);
+      }
+      const LbstSectionWork& w = plastic.t().ele14.work;
+      ASSERT_EQ(w.layers.size(), 5u);
+      for (std::size_t k = 0; k < tris.size(); ++k) {
+        const ELE14_ELM& e = plastic.set->elems[k];
+        const double* r = elastic.res(static_cast<int>(k + 1));
+        for (int l = 0; l < 5; ++l) {
+          const double z = w.layers[static_cast<std::size_t>(l)].z;
+          double s[3];
+          for (int i = 0; i < 3; ++i) s[i] = r[i] + 12.0 * z * r[3 + i];
+          const double trial = std::sqrt(s[0] * s[0] - s[0] * s[1] + s[1] * s[1] + 3.0 * s[2] * s[2]);
+          const double ep =
+              e.gauss < 0 ? 0.0 : plastic.set->gauss_pool[static_cast<std::size_t>(e.gauss + l * e.nvar + 3)];
+          if (trial > 1.02) {
+            EXPECT_GT(ep, 0.0) << "element " << k + 1 << " layer " << l + 1 << " trial " << trial;
+            ++flowed;
+          } else if (trial < 0.99) {
+            EXPECT_EQ(ep, 0.0) << "element " << k + 1 << " layer " << l + 1 << " trial " << trial;
+            ++stayed;
+          }
+        }
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(flowed, 100);
+    EXPECT_GT(stayed, 100);
   }
 }
 

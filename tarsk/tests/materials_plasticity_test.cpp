@@ -560,6 +560,63 @@ TEST(PlaneStressPlasticity, DerivedConstantsFollowTheNewMaterialFlag) {
   EXPECT_NEAR(p.eq, 100.0, 1.0);
 }
 
+// The elastic limit of a point without plastic strain, as a sum of strain magnitudes: no strain
+// of that size flows, in any direction; 2 % more flows in the direction the limit comes from.
+// A low yield stress gives a limit near sy / E.
+TEST(PlaneStressPlasticity, ElasticLimitBoundsTheStrainsThatDoNotFlow) {
+  struct Case {
+    const char* what;
+    int yield;
+    double m;     // Hill 79/90 exponent
+    double sy;    // initial yield stress (linear hardening 500)
+    bool ratios;  // Hill 48 from strength ratios
+  } cases[] = {{"Mises, yield 1", YIELD_MISES, 0, 1.0, false},
+               {"Mises, yield 250", YIELD_MISES, 0, 250.0, false},
+               {"Hill 48", YIELD_HILL48, 0, 2.0, true},
+               {"Hill 79, m = 1.6", YIELD_HILL79, 1.6, 1.0, false},
+               {"Hill 90, m = 3", YIELD_HILL90, 3.0, 1.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlanePoint p;
+    p.law(2, c.sy, 500.0);
+    p.propp(pp::R0) = 1.0;
+    p.propp(pp::R45) = 1.2;
+    p.propp(pp::R90) = 1.4;
+    p.propp(pp::RM) = 1.6;
+    if (c.ratios) {
+      p.propp(pp::S90) = 1.2;
+      p.propp(pp::BIUNI) = 1.1;
+      p.propp(pp::SXY) = 0.95;
+    }
+    p.set_yield(c.yield, 0, c.m);
+    const double limit = stre14_elastic_limit(p.d, p.hard, &p.propp(16), nullptr, 0, c.yield);
+    ASSERT_GT(limit, 0.0);
+    if (c.yield == YIELD_MISES) {
+      EXPECT_NEAR(limit, c.sy / (D11 * std::sqrt(1.0 - NU + NU * NU)), 1e-12 * limit);
+    }
+    bool flows_beyond = false;
+    for (const auto& dir : kDirections) {
+      const double sum = std::fabs(dir[0]) + std::fabs(dir[1]) + std::fabs(dir[2]);
+      for (const double level : {0.999, 1.02}) {
+        PlanePoint q;
+        q.law(2, c.sy, 500.0);
+        for (int i = 16; i <= 27; ++i) q.propp(i) = p.propp(i);
+        q.yield = c.yield;
+        const double e[3] = {level * limit * dir[0] / sum, level * limit * dir[1] / sum, level * limit * dir[2] / sum};
+        q.update(e);
+        if (level < 1.0) EXPECT_FALSE(q.flow) << dir[0] << " " << dir[1] << " " << dir[2];
+        else flows_beyond = flows_beyond || q.flow;
+      }
+    }
+    EXPECT_TRUE(flows_beyond);
+  }
+  // No initial yield stress: every strain may flow. No return for the yield code: none does.
+  PlanePoint p;
+  p.law(2, 0.0, 500.0);
+  EXPECT_EQ(stre14_elastic_limit(p.d, p.hard, &p.propp(16), nullptr, 0, YIELD_MISES), 0.0);
+  EXPECT_TRUE(std::isinf(stre14_elastic_limit(p.d, p.hard, &p.propp(16), nullptr, 0, YIELD_BBC03)));
+}
+
 // ---------------------------------------------------------------------------------------
 // Orthotropic plane stress
 

@@ -11,6 +11,9 @@
 
 #include "driver/new_strategy_file.hpp"
 #include "driver/positioning.hpp"
+#include "input/command_reader.hpp"
+#include "input/keyword_access.hpp"
+#include "input_fixture.hpp"
 #include "kin_fixture.hpp"
 #include "model/curves.hpp"
 #include "model/node_sets.hpp"
@@ -187,21 +190,17 @@ struct Dialogue {
       r.count = static_cast<int>(r.params.size());
       ADD_CUR(r, m.t.curv.curves);
     };
-    curve("vel", {3, -1, 0, 2, 1, 0, 0, 2, 100});
-    curve("frc", {3, 1, 0, 2, 1, 0, 0, 2, 100});
-    curve("cst", {1, -1, 0, 1e9, 5});
-    curve("old", {3, -1, 0, 0.5, 1, 0, 0, 0.5, 7});
+    // Curves of a velocity set, a load set, a constant velocity, a velocity that has ended,
+    // the output, a constant load that ends after the stop, and a velocity set named by a
+    // quoted label.
+    curve("VEL", {3, -1, 0, 2, 1, 0, 0, 2, 100});
+    curve("FRC", {3, 1, 0, 2, 1, 0, 0, 2, 100});
+    curve("CST", {1, -1, 0, 1e9, 5});
+    curve("OLD", {3, -1, 0, 0.5, 1, 0, 0, 0.5, 7});
+    curve("OUTP", {3, 0, 0, 3, 1, 0, 10, 3, 10});
+    curve("PRESS1", {1, 1, 0.5, 3, 2});
+    curve("low key", {3, -1, 0, 2, 1, 0, 0, 2, 100});
     GEN_CURPA(m.t.curv);
-    // Velocity sets of the curves vel, cst and old; frc is a load curve.
-    for (const char* name : {"vel", "cst", "old"}) {
-      RVE_SET set;
-      set.name = name;
-      set.factor = name[0] == 'c' ? 2.0 : 1.0;
-      set.lines.push_back({2, {1.5, 0.0, -0.25}});
-      set.nlines = 1;
-      m.t.rve.sets.push_back(set);
-    }
-    m.t.kinc.NVSET = 3;
     m.t.outp.OUTKND = 'T';
     m.t.outp.HSTINT = 0.1;
     m.t.outp.POSTIN = {3, 0.5, 1.5, 1.75};
@@ -221,7 +220,8 @@ TEST(NewStrategyFile, WrittenAfterAYesWithTheStretchedStrategy) {
   std::istringstream in("x\n\ny\n150\n20\n");
   MODCUR(d.m.t, 1.0, 2.0, 3, in);
   d.m.t.c_input.units.close(47);
-  const std::string node = veldran::format_list(2, std::vector<double>{1.5, 0.0, -0.25});
+  // Force curves keep their values; velocity and output curves drop by 20 % at the stop;
+  // times after it are stretched by 1 / 0.8.
   const std::string expected =
       " $****************************************\n"
       " $***data file for a new strategy*********\n"
@@ -240,27 +240,33 @@ TEST(NewStrategyFile, WrittenAfterAYesWithTheStretchedStrategy) {
       "                 0.19375E+01\n"
       " END_CONTROL\n"
       "$" + std::string(79, '*') + "\n"
-      "KINEMATIC_CONDITIONS\n"
-      "  PRESCRIBED_VELOCITIES\n"
-      "  DELETE\n"
-      "    VEL_SET = vel\n"
-      "    VEL_SET = cst\n"
-      "    VEL_SET = old\n"
-      "  END_DELETE\n"
-      "  VEL_SET = vel, FACTOR =     0.10000E+01\n"
-      "  CURVE_DATA, LTYPE=3, NUMPTS=4\n" +
-      veldran::format_list(0.0, 0.0) + veldran::format_list(1.0, 50.0) + veldran::format_list(1.0, 40.0) +
-      veldran::format_list(2.25, 80.0) + node +
-      "  END_VELOCITY_SET\n"
-      "  VEL_SET = cst, FACTOR =     0.20000E+01\n"
-      "  CURVE_DATA, LTYPE=1, CONST=    0.50000E+01\n" + node +
-      "  END_VELOCITY_SET\n"
-      "  VEL_SET = old, FACTOR =     0.10000E+01\n"
-      "  CURVE_DATA, LTYPE=3, NUMPTS=2\n" +
-      veldran::format_list(0.0, 0.0) + veldran::format_list(0.5, 7.0) + node +
-      "  END_VELOCITY_SET\n"
-      "  END_PRESCRIBED_VELOCITIES\n"
-      "END_KINEMATIC_CONDITIONS\n"
+      "CURVE_DEFINITION\n"
+      "   GENERAL:   NLCUR=   7\n"
+      "   DEFINITION: VEL  LTYPE=3  STYPE : VELOC  NUMPTS =    4\n"
+      "       TIME =     0.00000E+00  VALUE =     0.00000E+00\n"
+      "       TIME =     0.10000E+01  VALUE =     0.50000E+02\n"
+      "       TIME =     0.10000E+01  VALUE =     0.40000E+02\n"
+      "       TIME =     0.22500E+01  VALUE =     0.80000E+02\n"
+      "   DEFINITION: FRC  LTYPE=3  STYPE :  FORCE NUMPTS =    3\n"
+      "       TIME =     0.00000E+00  VALUE =     0.00000E+00\n"
+      "       TIME =     0.10000E+01  VALUE =     0.50000E+02\n"
+      "       TIME =     0.22500E+01  VALUE =     0.10000E+03\n"
+      "    DEFINITION: CST   LTYPE=1  CONST=     0.40000E+01\n"
+      "   DEFINITION: OLD  LTYPE=3  STYPE : VELOC  NUMPTS =    2\n"
+      "       TIME =     0.00000E+00  VALUE =     0.00000E+00\n"
+      "       TIME =     0.50000E+00  VALUE =     0.70000E+01\n"
+      "   DEFINITION: OUTP  LTYPE=3  STYPE :  STRES NUMPTS =    4\n"
+      "       TIME =     0.00000E+00  VALUE =     0.10000E+02\n"
+      "       TIME =     0.10000E+01  VALUE =     0.10000E+02\n"
+      "       TIME =     0.10000E+01  VALUE =     0.80000E+01\n"
+      "       TIME =     0.35000E+01  VALUE =     0.80000E+01\n"
+      "    DEFINITION: PRESS1   LTYPE=1  CONST=     0.20000E+01  END=     0.35000E+01\n"
+      "   DEFINITION: 'low key'  LTYPE=3  STYPE : VELOC  NUMPTS =    4\n"
+      "       TIME =     0.00000E+00  VALUE =     0.00000E+00\n"
+      "       TIME =     0.10000E+01  VALUE =     0.50000E+02\n"
+      "       TIME =     0.10000E+01  VALUE =     0.40000E+02\n"
+      "       TIME =     0.22500E+01  VALUE =     0.80000E+02\n"
+      " END_CURVE_DEFINITION\n"
       " END_STRATEGY\n"
       " END_DATA\n";
   EXPECT_EQ(d.file(), expected);
@@ -270,6 +276,52 @@ TEST(NewStrategyFile, WrittenAfterAYesWithTheStretchedStrategy) {
             "  Do you want to modify velocities in a new strategy Y/N\n"
             "  How much do you want to decrement velocity? (20%)\n"
             "  How much do you want to decrement velocity? (20%)\n");
+}
+
+TEST(NewStrategyFile, CurvesReadBackInPlace) {
+  // The curve block of the file, read into the model that wrote it: every curve keeps its
+  // place and use and takes the values written.
+  Dialogue d;
+  std::istringstream in("y\n20\n");
+  MODCUR(d.m.t, 1.0, 2.0, 1, in);
+  d.m.t.c_input.units.close(47);
+  const std::string file = d.file();
+  const std::size_t at = file.find("CURVE_DEFINITION");
+  ASSERT_NE(at, std::string::npos);
+  Tarsk& t = d.m.t;
+  const std::vector<CURVE_REC> before = t.curv.curves;
+  open_input_text(t.c_input, file.substr(at) + "END_STRATEGY\n");
+  ASSERT_EQ(stop_message([&] { read_curve_definitions(t); }), "");
+  LISTEN(t.c_input, "TEST");
+  EXPECT_TRUE(EXISTS(t.c_input, "ENDSTR")) << "the block ends at its end word";
+  const struct {
+    const char* name;
+    std::vector<double> params;
+  } cases[] = {
+      {"VEL", {3, -1, 0, 2.25, 1, 0, 0, 1, 50, 1, 40, 2.25, 80}},
+      {"FRC", {3, 1, 0, 2.25, 1, 0, 0, 1, 50, 2.25, 100}},
+      {"CST", {1, -1, 0, 1e9, 4}},
+      {"OLD", {3, -1, 0, 0.5, 1, 0, 0, 0.5, 7}},
+      {"OUTP", {3, 0, 0, 3.5, 1, 0, 10, 1, 10, 1, 8, 3.5, 8}},
+      {"PRESS1", {1, 1, 0.5, 3.5, 2}},
+      {"low key", {3, -1, 0, 2.25, 1, 0, 0, 1, 50, 1, 40, 2.25, 80}},
+  };
+  ASSERT_EQ(t.curv.curves.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const CURVE_REC& r = t.curv.curves[i];
+    EXPECT_EQ(r.name, cases[i].name);
+    EXPECT_EQ(r.params, cases[i].params);
+    EXPECT_EQ(r.count, static_cast<int>(r.params.size()));
+  }
+
+  // A block that names a curve the model does not have stops.
+  open_input_text(t.c_input, "CURVE_DEFINITION\n    DEFINITION: NONE   LTYPE=1  CONST= 1.0\nEND_CURVE_DEFINITION\n");
+  EXPECT_EQ(stop_message([&] { read_curve_definitions(t); }), "CURDEF: curve NONE is not defined");
+  // Any other command is left for the next reader.
+  open_input_text(t.c_input, "END_STRATEGY\n");
+  ASSERT_EQ(stop_message([&] { read_curve_definitions(t); }), "");
+  EXPECT_TRUE(t.c_input.KEEP_COMMAND);
 }
 
 TEST(NewStrategyFile, OutputLinesEndTheCommandOnTheirLastLine) {

@@ -353,12 +353,14 @@ TEST(SheltMass, CriticalIncrement) {
   ASSERT_EQ(r.read_shelt("TRI"), "");
   const double s = std::sqrt(7800.0 / 1e4);
   double dt = 1e9;
+  // The wave crosses the 3-4-5 triangle in its smallest height, 2 x 6 / 5 (nu is 0 here), not
+  // along its shortest side.
   EXPECT_EQ(CODEL7(r.set(), r.t.mat, dt, r.t.npo.COORCU, 1.0), -1);
-  EXPECT_DOUBLE_EQ(dt, 3.0 * s);
+  EXPECT_DOUBLE_EQ(dt, 2.4 * s);
   r.set().NGAUS = 3;
   dt = 1e9;
   EXPECT_EQ(CODEL7(r.set(), r.t.mat, dt, r.t.npo.COORCU, 1.0), -1);
-  EXPECT_DOUBLE_EQ(dt, 3.0 * s / 2.5);
+  EXPECT_DOUBLE_EQ(dt, 2.4 * s / 2.5);
   // A collapsed side is reported, not taken as a zero increment.
   r.set().NGAUS = 1;
   for (int i = 1; i <= 3; ++i) r.t.npo.COORCU(i, 2) = r.t.npo.COORCU(i, 1);

@@ -159,7 +159,13 @@ TEST(StartStartup, Refusals) {
       {{"LST", "RES", "model.dat"}, "ERROR: \"RES\" and \"LST\" can't be defined simultaneously.\n"},
       {{"model.dat", "FRS=0"}, " ERROR: the step-line interval must be a positive integer (FRS=0)\n"},
       {{"model.dat", "MEM=-3"}, " ERROR: the MEMory option must be a positive integer (MEM=-3)\n"},
-      {{"model.dat", "FRQ=4x"}, "\n\n  AN ERROR HAS BEEN DETECTED:\n"},
+      // A value that is no integer is named as such (the log is not open yet).
+      {{"model.dat", "FRQ=4x"}, " ERROR: the value of FRQ= is not a number: \"4x\" (FRQ= takes an integer)\n"},
+      {{"model.dat", "frq=abc"}, " ERROR: the value of FRQ= is not a number: \"abc\" (FRQ= takes an integer)\n"},
+      {{"model.dat", "MEM=1.5"}, " ERROR: the value of MEM= is not a number: \"1.5\" (MEM= takes an integer)\n"},
+      {{"model.dat", "FRS=99999999999"},
+       " ERROR: the value of FRS= is not a number: \"99999999999\" (FRS= takes an integer)\n"},
+      {{"model.dat", "FRQ=-"}, " ERROR: the value of FRQ= is not a number: \"-\" (FRQ= takes an integer)\n"},
       {{"a.dat", "b.dat", "c.dat", "d.dat", "e.dat", "f.dat", "g.dat", "h.dat", "i.dat", "j.dat"},
        usage_head},
   };
@@ -170,6 +176,35 @@ TEST(StartStartup, Refusals) {
     EXPECT_EQ(s.console.str().substr(0, cs.console_start.size()), cs.console_start)
         << s.console.str();
     EXPECT_FALSE(fs::exists("VELDRAN.dat"));
+  }
+}
+
+// An argument of the KEY=value form that names no argument of the program goes on with a
+// warning naming it, so that a misspelt key never passes unnoticed; known keys give none.
+TEST(StartStartup, UnknownArgumentsWarn) {
+  const std::string warning = " WARNING: unknown argument \"";
+  struct Case {
+    std::vector<std::string> args;
+    std::string warned;  // the argument named, "" when none is
+  };
+  const Case cases[] = {
+      {{"model.dat", "BOGUS=1"}, "BOGUS=1"},
+      {{"NEW", "INP=model.dat", "FRQUENCY=5"}, "FRQUENCY=5"},
+      {{"NEW", "INP=model.dat", "OUT=job", "FRQ=-5", "FRS=10", "MEM=4", "CHK"}, ""},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.args.back());
+    Folder f;
+    Start s(cs.args);
+    EXPECT_EQ(s.message, "");
+    const std::string con = s.console.str();
+    if (cs.warned.empty()) {
+      EXPECT_EQ(con.find(warning), std::string::npos) << con;
+    } else {
+      EXPECT_NE(con.find(warning + cs.warned + "\" is ignored (tarsk --help lists the arguments)\n"),
+                std::string::npos)
+          << con;
+    }
   }
 }
 

@@ -202,6 +202,8 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
   for (auto& s : k.S)
     for (double& v : s) v = 0.0;
   k.Sa[0] = k.Sa[1] = k.Sa[2] = 0.0;
+  // Fold sums of the mirrored sides: the bending stabilisation's only.
+  double Sm[3] = {0.0, 0.0, 0.0};
   double xc[3] = {0.0, 0.0, 0.0};
   for (int c = 0; c < 2; ++c)
     for (int d = 0; d < 3; ++d) {
@@ -271,6 +273,19 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
         g2s[d] = xs[d];
       }
       add_pair(k.S, g2m, g2s, l, ci, si);
+      // The fold with the mirror image, half of it the element's: the curvature above already
+      // holds it (in the contour part); the bending stabilisation needs it as a fold, as the
+      // whole model with the mirrored element would have it.
+      double nm[3];
+      cross3(g2m, xs, nm);
+      const double lnm = len3(nm);
+      if (lnm > 0.0) scale3(nm, 1.0 / lnm);
+      const double half = 0.5 * ATAN4(-dot3(nm, xm), dot3(xm, g2m), 0.0, 0.0);
+      const double f = 2.0 * half * k.lam;
+      k.sterm[i] = 2.0 * half / k.r[i];
+      Sm[0] += l * ci * ci * f;
+      Sm[1] += l * si * si * f;
+      Sm[2] += l * 2.0 * ci * si * f;
     } else {
       add_pair(k.S, xm, xs, l, ci, si);
     }
@@ -303,6 +318,8 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
   if (gs != nullptr)
     for (int i = 0; i < 4; ++i)
       for (int c = 0; c < 3; ++c) gs[3 * i + c] = g[i][c];
+  // The fold curvature of the stabilisation: that of the sides with neighbours and of the mirrored ones.
+  const double F[3] = {E[6] - Sm[0] / area, E[7] - Sm[1] / area, E[8] - 0.5 * Sm[2] / area};
   if (eb != nullptr)
     for (int i = 0; i < 4; ++i) {
       const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
@@ -310,7 +327,7 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
       const double ci = sn1 / l, si = sn2 / l;
       // The fold curvature across the side, the normal component of the tensor E(7:9) (twist
       // E(9) counted twice as for any tensor), as the side matrix of BFLE25 differentiates it.
-      eb[i] = -k.sterm[i] - (ci * ci * E[6] + si * si * E[7] + 2.0 * ci * si * E[8]);
+      eb[i] = -k.sterm[i] - (ci * ci * F[0] + si * si * F[1] + 2.0 * ci * si * F[2]);
     }
 }
 
@@ -345,6 +362,8 @@ void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[1
   // Fold part and fold-angle matrices, per patch node.
   double bf[12][3][3] = {};
   double ba[4][12][3] = {};
+  // The fold terms of the mirrored sides, on the own nodes: the stabilisation's only.
+  double bm[4][3][3] = {};
   for (int i = 0; i < 4; ++i) {
     const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
     const double l = std::hypot(sn1, sn2);
@@ -356,6 +375,18 @@ void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[1
       kc[a][0] += l * ci * d1;
       kc[a][1] += l * si * d2;
       kc[a][2] += l * (si * d1 + ci * d2);
+    }
+    if (mirror) {
+      // Half the fold with the mirror image: the own half and the image of the other.
+      const double fk[3] = {l * ci * ci, l * si * si, l * 2.0 * ci * si};
+      const double* no = k.ns[i];
+      for (int a = 0; a < 4; ++a) {
+        const double jo = -e.csv(a, 0, i);
+        for (int d = 0; d < 3; ++d) {
+          for (int c = 0; c < 3; ++c) bm[a][d][c] -= no[d] * fk[c] * jo / area;
+          ba[i][a][d] += no[d] * jo;
+        }
+      }
     }
     // A branching side's fold terms reach the other members' nodes: BBRA25.
     if (sd.flag[i] != 1) continue;
@@ -386,11 +417,14 @@ void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[1
     const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
     const double l = std::hypot(sn1, sn2);
     const double ci = sn1 / l, si = sn2 / l;
-    const bool on = sd.flag[i] == 1;
+    const bool on = sd.flag[i] == 1 || (sd.flag[i] == 0 && sd.sym[i]);
     for (int p = 0; p < 12; ++p)
-      for (int d = 0; d < 3; ++d)
-        bs[i][p][d] = on ? -ba[i][p][d] / k.r[i] - (ci * ci * bf[p][d][0] + si * si * bf[p][d][1] + ci * si * bf[p][d][2])
-                         : 0.0;
+      for (int d = 0; d < 3; ++d) {
+        double f[3] = {bf[p][d][0], bf[p][d][1], bf[p][d][2]};
+        if (p < 4)
+          for (int c = 0; c < 3; ++c) f[c] += bm[p][d][c];
+        bs[i][p][d] = on ? -ba[i][p][d] / k.r[i] - (ci * ci * f[0] + si * si * f[1] + ci * si * f[2]) : 0.0;
+      }
   }
 }
 

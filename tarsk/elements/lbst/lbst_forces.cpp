@@ -117,7 +117,7 @@ void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double m
   if (!shell3) sec.RPROP(upper ? 3 : 2) = v;
 }
 
-void GENTBS(const bool* clamped, const int* nodes, bool bottom_on, bool top_on, double* bottom, double* top,
+void GENTBS(const bool* clamped, const int* nodes, bool top_on, bool bottom_on, double* top, double* bottom,
             int* count, const double* t3, double h, const double* dirs, int ldn) {
   double v[3] = {t3[0], t3[1], t3[2]};
   double s[2][3];

@@ -59,8 +59,9 @@ void lbst_resultants(const LbstSectionWork& w, const double* s, double* n, doubl
 void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double minr, std::istream& in,
                            std::ostream& out, int& istop);
 
-// Adds the element's offsets of the bottom and the top shell faces to the nodal arrays.
-void GENTBS(const bool* clamped, const int* nodes, bool bottom_on, bool top_on, double* bottom, double* top,
+// Adds the element's offsets of the top and the bottom shell faces to the nodal arrays (the
+// top face lies along the element's normal), in the order of the control data's face flags.
+void GENTBS(const bool* clamped, const int* nodes, bool top_on, bool bottom_on, double* top, double* bottom,
             int* count, const double* t3, double h, const double* dirs, int ldn);
 
 // A side tied to sliding edges (node codes CJ, CK; ends XJ, XK): the moment across it, MNN_L

@@ -142,7 +142,10 @@ void INPD14(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
   }
   // Cards of other lengths would write past the six node places.
   if (nnode != 3 && nnode != 6) RUNEND(c, "INPD14: NNODE must be 3 or 6");
+  const int before = set.NELEM;
   ELMD14(t, set, iwrit, nnode);
+  // Elements appended to a set whose start values exist get theirs at the next "GAUSSC".
+  if (set.NELEM != before) set.start_done = false;
   set.init_pending = 0;
   if (found < 0) {
     RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);

@@ -261,6 +261,19 @@ void lbst_load_section(C_INPUT& c, MAT_DBA& mdb, int isec, double time, LbstSect
       }
     }
   }
+  // An element without internal variables stays on elastic resultants while its strain size is
+  // below MINSTR. The size bounds the sum of the strain magnitudes at every layer point, so a
+  // Mises or Hill layer that yields at a smaller strain lowers the bound to its own: no point
+  // past its yield stress skips the return. A turned layer's strains sum to at most three times
+  // the unturned ones.
+  for (const LbstLayer& L : w.layers) {
+    if (L.type != 1 || !L.can_change) continue;
+    const MAT_RECORD& m = *L.mat;
+    static constexpr double kNoCoefficients[12] = {};
+    const double* yc = m.PROPP.size() >= 27 ? m.PROPP.data() + 15 : kNoCoefficients;
+    const double limit = stre14_elastic_limit(m.PROPE.data() + 6, L.hard, yc, L.curve, L.numpts, m.MTYPE(3));
+    w.minstr = std::min(w.minstr, L.turn ? limit / 3.0 : limit);
+  }
   // A user material keeps the rows the element input gives it; a mixture's point reads 4 values
   // per component even when the section keeps none.
   if (!w.shell3 && sec.MAT != nullptr && sec.MAT->MATYPE == 30) w.nvar = lbst_table_rows(sec);

@@ -64,8 +64,10 @@ void GAUS14(Tarsk& t, ELE14_SET& set) {
       lbst_patch(t, e, coord, true, x, sides);
       const double angle = (e.angle + set.angle) * 0.017453292519943295;
       AXEP14(t.c_input, x, e, sides, angle, set.irregular);
+      // Elements appended to a set keep the others' thickness; a new element starts at 1.
+      const double ratio = e.thick_ratio > 0.0 ? e.thick_ratio : 1.0;
       STRA14(x, e, sides, set.irregular, g, strain);
-      e.thick_ratio = 1.0;
+      e.thick_ratio = ratio;
       for (int k = 0; k < 3; ++k) e.curv0[static_cast<std::size_t>(k)] = strain[3 + k];
     }
     if (set.init_pending == 1) STST14(t, set, e);

@@ -70,14 +70,29 @@ int CODEL7(const ELE07_SET& set, const MAT_DBA& db, double& dtmin, const FArray<
   for (const ELE07_ELM& e : set.elems) {
     if (e.ISEC != isec_prev) {
       isec_prev = e.ISEC;
-      const ShelqSection q = shelq_section(db.section_at(e.ISEC));
-      s = std::sqrt(mscale * q.dens / q.young);
+      const SECT_RECORD& sec = db.section_at(e.ISEC);
+      const ShelqSection q = shelq_section(sec);
+      // The membrane's plane-stress wave speed, sqrt(E / (rho (1 - nu^2))).
+      const double nu = sec.MAT != nullptr && sec.MAT->PROPE.size() >= 2 ? sec.MAT->PROPE(2) : 0.0;
+      const double plane = 1.0 - nu * nu;
+      s = std::sqrt(mscale * q.dens * (plane > 0.0 && plane <= 1.0 ? plane : 1.0) / q.young);
     }
+    // The wave crosses the triangle in its smallest height, twice its area over its longest side
+    // (the shortest side overstates it by up to 1/sin of the smallest angle: 41 % on a right
+    // triangle, which then runs unstable at the default scale factor).
     double l2[3];
     polygon_side_lengths(e.LNODS.data(), 3, coord, l2);
-    double dt = s * std::sqrt(*std::min_element(l2, l2 + 3));
+    double u[3], w[3];
+    for (int i = 0; i < 3; ++i) {
+      u[i] = coord(i + 1, e.LNODS[1]) - coord(i + 1, e.LNODS[0]);
+      w[i] = coord(i + 1, e.LNODS[2]) - coord(i + 1, e.LNODS[0]);
+    }
+    const double c0 = u[1] * w[2] - u[2] * w[1], c1 = u[2] * w[0] - u[0] * w[2], c2 = u[0] * w[1] - u[1] * w[0];
+    const double lmax = std::sqrt(*std::max_element(l2, l2 + 3));
+    const double height = lmax > 0.0 ? std::sqrt(c0 * c0 + c1 * c1 + c2 * c2) / lmax : 0.0;
+    double dt = s * height;
     if (set.NGAUS != 1) dt /= 2.5;
-    // A collapsed side would make the increment zero and the run endless.
+    // A collapsed element would make the increment zero and the run endless.
     if (!(dt > 0.0) && bad < 0) bad = k;
     dtmin = std::min(dtmin, dt);
     ++k;

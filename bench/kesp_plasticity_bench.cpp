@@ -1,0 +1,143 @@
+// One integration point of a Mises material (hardening by points) per call: explicit
+// corrections (model code 1) in an elastic step, a plastic step without the tangent (NALGO 1)
+// and a plastic step that forms the tangent (NALGO 2); the backward-Euler return (code 8) with
+// the continuum (NMATX 1) and the algorithmic tangent (NMATX 2); the Hinton-Owen
+// sub-increments (code 2). The allocations of the timed calls are counted; there must be none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <sstream>
+
+#include "constitutive/explicit_return.hpp"
+#include "constitutive/hinton_owen.hpp"
+#include "constitutive/implicit_return.hpp"
+#include "shell/kesp.hpp"
+
+namespace {
+std::atomic<long long> g_plastic_allocations{0};
+}
+
+// Every allocation of the program is counted; the timed calls must make none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  g_plastic_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// A run context with one isotropic Mises material, E = 2e5, nu = 0.3, hardening by the points
+// (0, 250), (1, 2250), and the layer record of one point.
+struct MisesPoint {
+  std::unique_ptr<kesp::Kesp> k;
+  std::ostringstream console;
+  double d[36] = {}, identity[36] = {}, rotation[9] = {};
+  double record[50] = {};
+
+  int code = 1;
+
+  explicit MisesPoint(int nalgo, int law = 1, int nmatx = 1) : code(law) {
+    k = std::make_unique<kesp::Kesp>(std::filesystem::temp_directory_path());
+    k->screen = &console;
+    kesp::ENTEROS& e = k->ent;
+    kesp::MATRICES& m = k->mat;
+    e.NTYPE = 6;
+    e.NSTR1 = e.NSTRE = 6;
+    e.NMATS = e.KPROP = 1;
+    e.IB2_1 = 14;
+    e.IB2_M = 50;
+    e.TOLER = 1.0e-6;
+    e.NALGO = nalgo;
+    m.PROPS.allocate({1, 100}, 0.0);
+    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
+    m.NCRIT(1) = m.NCRIP(1) = 2;
+    m.NTINT(1) = law;
+    m.NFLUG(1) = 2;
+    m.NMATX(1) = nmatx;
+    m.NHARD(1) = 3;
+    m.VAREL.allocate({5}, 0.0);
+    m.NOUTP.allocate({4}, 0);
+    m.PROPS(1, 1) = 2.0e5;
+    m.PROPS(1, 2) = 0.3;
+    m.PROPS(1, 7) = 250.0;
+    m.PROPS(1, 8) = 5;
+    m.PROPS(1, 9) = 2;
+    m.XEPS.allocate({1, 2}, 0.0);
+    m.YSIG.allocate({1, 2}, 0.0);
+    m.XEPS(1, 2) = 1.0;
+    m.YSIG(1, 1) = 250.0;
+    m.YSIG(1, 2) = 2250.0;
+    m.VB2_V3D.assign(50, 0.0);
+    record[3] = 250.0;
+    record[8] = 1.0;
+    record[10] = 1.0;
+    const double lambda = 2.0e5 * 0.3 / (1.3 * 0.4), mu = 2.0e5 / 2.6;
+    for (int i : {0, 1, 3}) {
+      for (int j : {0, 1, 3}) d[i + j * 6] = lambda;
+      d[i + i * 6] = lambda + 2 * mu;
+    }
+    for (int i : {2, 4, 5}) d[i + i * 6] = mu;
+    for (int i = 0; i < 6; ++i) identity[i * 7] = 1.0;
+    for (int i = 0; i < 3; ++i) rotation[i * 4] = 1.0;
+  }
+
+  // One call of the law from the converged record at the trial stress.
+  void integrate(const double* trial) {
+    double* vb2 = k->mat.VB2_V3D.data();
+    for (int w = 0; w < 50; ++w) vb2[w] = record[w];
+    double sgtot[6], stresc[6], strap[6] = {}, strat[6] = {}, deepp[6];
+    for (int i = 0; i < 6; ++i) sgtot[i] = stresc[i] = trial[i];
+    if (code == 1) {
+      kesp::ecuaa_v3d_(*k, trial, stresc, strat, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp,
+                       identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    } else if (code == 2) {
+      double f0 = 0.0;
+      const double presg[6] = {};
+      kesp::ecuab_v3d_(*k, trial, stresc, strat, strap, presg, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, f0, deepp,
+                       identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    } else {
+      kesp::ecuad_v3d_(*k, trial, stresc, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
+                       identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
+    }
+    benchmark::DoNotOptimize(sgtot);
+    benchmark::DoNotOptimize(vb2);
+  }
+};
+
+void run_point(benchmark::State& state, int nalgo, const double* trial, int law = 1, int nmatx = 1) {
+  MisesPoint p(nalgo, law, nmatx);
+  p.integrate(trial);  // warm up
+  const long long before = g_plastic_allocations.load();
+  for (auto _ : state) p.integrate(trial);
+  state.counters["allocations"] = static_cast<double>(g_plastic_allocations.load() - before);
+  state.counters["plastic"] = p.k->mat.VB2_V3D[8] == 0.0 ? 1.0 : 0.0;
+}
+
+const double kElasticTrial[6] = {120.0, 30.0, 15.0, -20.0, 10.0, 5.0};
+const double kPlasticTrial[6] = {420.0, 30.0, 65.0, -60.0, 40.0, 25.0};
+
+void BM_MisesPointElastic(benchmark::State& state) { run_point(state, 2, kElasticTrial); }
+void BM_MisesPointPlastic(benchmark::State& state) { run_point(state, 1, kPlasticTrial); }
+void BM_MisesPointPlasticTangent(benchmark::State& state) { run_point(state, 2, kPlasticTrial); }
+
+void BM_MisesPointBackwardEulerContinuum(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 1); }
+void BM_MisesPointBackwardEulerAlgorithmic(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 2); }
+void BM_MisesPointHintonOwen(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 2, 1); }
+
+BENCHMARK(BM_MisesPointElastic);
+BENCHMARK(BM_MisesPointPlastic);
+BENCHMARK(BM_MisesPointPlasticTangent);
+BENCHMARK(BM_MisesPointBackwardEulerContinuum);
+BENCHMARK(BM_MisesPointBackwardEulerAlgorithmic);
+BENCHMARK(BM_MisesPointHintonOwen);
+
+}  // namespace
