@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -92,9 +94,16 @@ bool get_line(std::istream& in, std::string& line) {
   throw veldran::FatalStop(message);
 }
 
+// The system's reason for the last failed file operation.
+std::string cause() { return std::strerror(errno != 0 ? errno : EIO); }
+
 void open_input(Locaxes& run, std::ifstream& in, const std::string& name) {
+  std::error_code ec;
+  // A folder opens for reading here and then reads as empty.
+  if (std::filesystem::is_directory(name, ec)) stop(run, "ERROR: Cannot open file " + name + ": " + std::strerror(EISDIR));
+  errno = 0;
   in.open(name, std::ios::in);
-  if (!in) stop(run, "ERROR: Cannot open file " + name);
+  if (!in) stop(run, "ERROR: Cannot open file " + name + ": " + cause());
 }
 
 // Fixed-point with six decimals in the "C" locale; a value that rounds to zero prints as zero.
@@ -264,9 +273,10 @@ int run_locaxes(const std::vector<std::string>& args, std::ostream& out) {
     SurfaceDescription surface;
     llegeix_mdf(run, surface.A, surface.a, stem, surface.kind, surface.alpha, surface.R);
 
+    errno = 0;
     std::ofstream edr(temp_name, std::ios::out | std::ios::trunc);
     temp_made = true;
-    if (!edr) stop(run, "ERROR: Cannot create file " + edr_name);
+    if (!edr) stop(run, "ERROR: Cannot create file " + edr_name + ": " + cause());
     for (const element& e : elements) {
       sis s;
       vec3 m{};
@@ -282,14 +292,16 @@ int run_locaxes(const std::vector<std::string>& args, std::ostream& out) {
         edr << edr_line(e, angles, m, s);
       }
     }
+    errno = 0;
     edr.close();
     if (run.fail) {
       std::remove(temp_name.c_str());
       return 1;
     }
-    if (!edr) stop(run, "ERROR: Cannot write file " + edr_name);
+    if (!edr) stop(run, "ERROR: Cannot write file " + edr_name + ": " + cause());
+    errno = 0;
     if (std::rename(temp_name.c_str(), edr_name.c_str()) != 0) {
-      stop(run, "ERROR: Cannot create file " + edr_name);
+      stop(run, "ERROR: Cannot create file " + edr_name + ": " + cause());
     }
     temp_made = false;
     out << "NORMAL END OF EXECUTION\n";

@@ -1,6 +1,10 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <system_error>
 #include <unistd.h>
 
 #include "kernel.hpp"
@@ -38,9 +42,13 @@ bool GETARGS(const std::vector<std::string>& args, std::string& NAME, std::ostre
 void read_input(Quillon& q, InputFile& file, const std::string& name) {
   file.name = name;
   file.lines.clear();
-  std::ifstream in(name, std::ios::in | std::ios::binary);
-  if (!in) {
-    const std::string message = "ERROR: Cannot open file " + name;
+  std::error_code ec;
+  // A folder opens for reading here and then reads as empty.
+  errno = std::filesystem::is_directory(name, ec) ? EISDIR : 0;
+  std::ifstream in;
+  if (errno == 0) in.open(name, std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
+    const std::string message = "ERROR: Cannot open file " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
     q.out << message << '\n';
     throw veldran::FatalStop(message);
   }
@@ -66,6 +74,7 @@ void OPENFILES(Quillon& q, const std::string& NAME) {
 void write_edr(Quillon& q, const std::string& name) {
   const std::string temp = name + "." + std::to_string(::getpid()) + ".tmp";
   bool ok = false;
+  errno = 0;
   {
     std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);
     if (out) {
@@ -75,8 +84,9 @@ void write_edr(Quillon& q, const std::string& name) {
     }
   }
   if (ok && std::rename(temp.c_str(), name.c_str()) == 0) return;
+  const int error = errno != 0 ? errno : EIO;
   std::remove(temp.c_str());
-  const std::string message = "ERROR: Cannot write file " + name;
+  const std::string message = "ERROR: Cannot write file " + name + ": " + std::strerror(error);
   q.out << message << '\n';
   throw veldran::FatalStop(message);
 }

@@ -2,9 +2,12 @@
 #include "veldran/record_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <system_error>
 
 #include "veldran/little_endian.hpp"
 
@@ -169,10 +172,15 @@ void RecordReader::open(const std::filesystem::path& path) {
   buffer_.reset(new char[kStreamBuffer]);
   own_ = std::make_unique<std::ifstream>();
   own_->rdbuf()->pubsetbuf(buffer_.get(), kStreamBuffer);
-  own_->open(path, std::ios::binary | std::ios::in);
+  std::error_code ec;
+  // A folder opens for reading on some systems and then reads as an empty file.
+  const bool folder = std::filesystem::is_directory(path, ec);
+  errno = 0;
+  if (!folder) own_->open(path, std::ios::binary | std::ios::in);
   if (!own_->is_open()) {
     own_.reset();
-    throw RecordError("cannot open file '" + name_ + "' for reading");
+    const int cause = folder ? EISDIR : (errno != 0 ? errno : ENOENT);
+    throw RecordError("cannot open file '" + name_ + "' for reading: " + std::strerror(cause));
   }
   in_ = own_.get();
   record_ = 0;

@@ -62,7 +62,6 @@ class UnitStream : public std::iostream {
   void close() {
     if (buf_.close() == nullptr) setstate(std::ios::failbit);
   }
-  TrackedFileBuf* tracked() { return &buf_; }
   int write_error() const { return buf_.error; }
   int open_error() const { return open_error_; }
 
@@ -118,10 +117,16 @@ Unit::Unit(int number, fs::path path, FileForm form, OpenMode mode, bool tempora
   if (mode == OpenMode::replace) {
     file_->open(path_, io | std::ios::trunc);
   } else {
+    int create_error = 0;
     if (!exists) {
+      errno = 0;
       std::ofstream create(path_, std::ios::binary | std::ios::out);
+      if (!create) create_error = errno;
     }
     file_->open(path_, io);
+    if (!file_->is_open() && create_error != 0) {
+      throw UnitError("cannot open " + unit_label(number_, path_) + ": " + cause_text(create_error));
+    }
     if (!file_->is_open() && mode == OpenMode::must_exist) {
       file_->clear();
       file_->open(path_, std::ios::binary | std::ios::in);  // read-only file

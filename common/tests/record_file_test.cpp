@@ -229,6 +229,14 @@ TEST_F(RecordFileTest, ReadingPastTheRecordIsAShortRecord) {
 
 TEST_F(RecordFileTest, OpenAndWriteFailuresAreReported) {
   EXPECT_THROW(RecordReader(file("missing.rec")), RecordError);
+  // A folder would open and read as an empty file: refused, naming the cause.
+  fs::create_directory(file("folder.rec"));
+  try {
+    RecordReader r(file("folder.rec"));
+    ADD_FAILURE() << "a folder opened as a record file";
+  } catch (const RecordError& e) {
+    EXPECT_NE(std::string(e.what()).find("folder.rec' for reading: Is a directory"), std::string::npos) << e.what();
+  }
   EXPECT_THROW(RecordWriter(dir_ / "no-such-folder" / "x.rec"), RecordError);
   if (fs::exists("/dev/full")) {
     RecordWriter w("/dev/full");

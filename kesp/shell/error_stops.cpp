@@ -85,36 +85,34 @@ void summar_(Kesp& k) {
     veldran::write_edit(k.units.at(unit).out(),
                         "/, /, 25X, 30('='), /, 33X, 'STOP CARD FOUND', /, 25X, 30('='), /, /");
   }
-  // The side unit 31 of the table is the log: the table is written once.
-  {
-    veldran::write_edit(
-        k.units.at(8).out(),
-        "/, 10X, 'SUMMARY OF COMPUTING TIMES :', /, 10X, 26('='), /, /,"
-        " 15X, 'TOTAL CPU TIME             :', F10.2, /,"
-        " 15X, 'COMPUTING MATRICES         :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'INITIAL COMPUTATIONS       :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'STIFFNESS MATRIX           :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'ASSEMBLY PROCESS           :', F10.2, ' (', F6.2, ' % )', /,"
-        " 15X, 'SOLVING EQUATIONS          :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'COMPUTING DECOMPOSITION    :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'SOLVING LOWER MATRIX       :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'SOLVING UPPER MATRIX       :', F10.2, ' (', F6.2, ' % )', /,"
-        " 15X, 'UPDATING DISPLACEMENTS     :', F10.2, ' (', F6.2, ' % )', /,"
-        " 15X, 'EVALUATING RESIDUAL FORCES :', F10.2, ' (', F6.2, ' % )', /,"
-        " 15X, 'CHECKING CONVERGENCE       :', F10.2, ' (', F6.2, ' % )', /,"
-        " 15X, 'I/O   OPERATIONS           :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'INPUT OPERATIONS           :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'OUTPUT TO EXTERNAL FILES   :', F10.2, ' (', F6.2, ' % )', /,"
-        " 20X, 'I/O RESTART FILE           :', F10.2, ' (', F6.2, ' % )', /,"
-        " 15X, 'RENUMBERING OPERATIONS     :', F10.2, ' (', F6.2, ' % )', /,"
-        " 15X, 'OTHER OPERATIONS           :', F10.2, ' (', F6.2, ' % )', /, /",
-        e.TOCPU, mat, pct(mat, e.TOCPU), e.CPUST, pct(e.CPUST, mat), e.CPUSF, pct(e.CPUSF, mat),
-        e.CPUAS, pct(e.CPUAS, mat), e.CPUSO, pct(e.CPUSO, e.TOCPU), e.CPUDE, pct(e.CPUDE, e.CPUSO),
-        e.CPUSL, pct(e.CPUSL, e.CPUSO), e.CPUSU, pct(e.CPUSU, e.CPUSO), e.CPUUP,
-        pct(e.CPUUP, e.TOCPU), e.CPURE, pct(e.CPURE, e.TOCPU), e.CPUCO, pct(e.CPUCO, e.TOCPU), io,
-        pct(io, e.TOCPU), e.CPUDA, pct(e.CPUDA, io), e.CPUOU, pct(e.CPUOU, io), e.CPURS,
-        pct(e.CPURS, io), e.CPURN, pct(e.CPURN, e.TOCPU), other, pct(other, e.TOCPU));
-  }
+  // The table goes to the log, once: the side unit of the summary is the log.
+  veldran::write_edit(
+      k.units.at(8).out(),
+      "/, 10X, 'SUMMARY OF COMPUTING TIMES :', /, 10X, 26('='), /, /,"
+      " 15X, 'TOTAL CPU TIME             :', F10.2, /,"
+      " 15X, 'COMPUTING MATRICES         :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'INITIAL COMPUTATIONS       :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'STIFFNESS MATRIX           :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'ASSEMBLY PROCESS           :', F10.2, ' (', F6.2, ' % )', /,"
+      " 15X, 'SOLVING EQUATIONS          :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'COMPUTING DECOMPOSITION    :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'SOLVING LOWER MATRIX       :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'SOLVING UPPER MATRIX       :', F10.2, ' (', F6.2, ' % )', /,"
+      " 15X, 'UPDATING DISPLACEMENTS     :', F10.2, ' (', F6.2, ' % )', /,"
+      " 15X, 'EVALUATING RESIDUAL FORCES :', F10.2, ' (', F6.2, ' % )', /,"
+      " 15X, 'CHECKING CONVERGENCE       :', F10.2, ' (', F6.2, ' % )', /,"
+      " 15X, 'I/O   OPERATIONS           :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'INPUT OPERATIONS           :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'OUTPUT TO EXTERNAL FILES   :', F10.2, ' (', F6.2, ' % )', /,"
+      " 20X, 'I/O RESTART FILE           :', F10.2, ' (', F6.2, ' % )', /,"
+      " 15X, 'RENUMBERING OPERATIONS     :', F10.2, ' (', F6.2, ' % )', /,"
+      " 15X, 'OTHER OPERATIONS           :', F10.2, ' (', F6.2, ' % )', /, /",
+      e.TOCPU, mat, pct(mat, e.TOCPU), e.CPUST, pct(e.CPUST, mat), e.CPUSF, pct(e.CPUSF, mat),
+      e.CPUAS, pct(e.CPUAS, mat), e.CPUSO, pct(e.CPUSO, e.TOCPU), e.CPUDE, pct(e.CPUDE, e.CPUSO),
+      e.CPUSL, pct(e.CPUSL, e.CPUSO), e.CPUSU, pct(e.CPUSU, e.CPUSO), e.CPUUP,
+      pct(e.CPUUP, e.TOCPU), e.CPURE, pct(e.CPURE, e.TOCPU), e.CPUCO, pct(e.CPUCO, e.TOCPU), io,
+      pct(io, e.TOCPU), e.CPUDA, pct(e.CPUDA, io), e.CPUOU, pct(e.CPUOU, io), e.CPURS,
+      pct(e.CPURS, io), e.CPURN, pct(e.CPURN, e.TOCPU), other, pct(other, e.TOCPU));
   for (int unit : {2, 8}) {
     veldran::write_list(k.units.at(unit).out(), "KESP: * * * END OF ANALYSIS * * *");
   }
@@ -127,7 +125,6 @@ void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing) {
   for (int unit : {1, 2, 8, 16}) k.units.close(unit);
   throw veldran::FatalStop(std::string(line));
 }
-
 
 void stop_on_file_error(Kesp& k, std::string_view cause) {
   const std::string line = " ERROR : " + std::string(cause);

@@ -1,5 +1,7 @@
 // End-to-end runs of the built locaxes program in a fresh folder.
 #include <cmath>
+#include <iostream>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 #include <vector>
@@ -105,9 +107,9 @@ TEST_F(LocaxesRun, FailuresStopWithStatusOneAndNoFile) {
       {"node with a malformed coordinate",
        kHeader + "Coordinates\n1 0 0 0\n2 1 O 0\nend coordinates\nElements\n", kCylinder, "m",
        "ERROR: Cannot read the coordinates of node 2 in file m.tms\n"},
-      {"no mesh file", "", kCylinder, "m", "ERROR: Cannot open file m.tms\n"},
+      {"no mesh file", "", kCylinder, "m", "ERROR: Cannot open file m.tms: No such file or directory\n"},
       {"no description file", one_hex_mesh(1, 0, 0.5), "", "m",
-       "ERROR: Cannot open file m.mdf\n"},
+       "ERROR: Cannot open file m.mdf: No such file or directory\n"},
       {"no node block", "nothing here\n", kCylinder, "m",
        "ERROR: No Coordinates line in file m.tms\n"},
       {"no element block", kHeader + "Coordinates\n1 0 0 0\nend coordinates\n", kCylinder, "m",
@@ -251,6 +253,52 @@ TEST_F(LocaxesRun, SphereShellAxes) {
     ++lines;
   }
   EXPECT_EQ(lines, nt * np);
+}
+
+
+// Bad files: status 1, a line naming the file and the cause or the value, and
+// no file left behind, not even a partial one.
+TEST_F(LocaxesRun, FileErrorsNameTheFileAndLeaveNothing) {
+  enum class Setup { plain, read_only, full };
+  struct Case {
+    const char* name;
+    Setup setup;
+    std::string tms, mdf;  // "" = no file
+    bool tms_folder;
+    std::string line;
+  };
+  const std::string mesh = one_hex_mesh(1, 0, 0.5);
+  const std::vector<Case> cases = {
+      {"missing mesh", Setup::plain, "", kCylinder, false, "ERROR: Cannot open file m.tms: No such file or directory"},
+      {"mesh is a folder", Setup::plain, "", kCylinder, true, "ERROR: Cannot open file m.tms: Is a directory"},
+      {"read-only folder", Setup::read_only, mesh, kCylinder, false,
+       "ERROR: Cannot create file m.edr: Read-only file system"},
+      {"full disk", Setup::full, mesh, kCylinder, false, "m.edr: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    if (!c.tms.empty()) write("m.tms", c.tms);
+    if (c.tms_folder) std::filesystem::create_directory(dir_ / "m.tms");
+    if (!c.mdf.empty()) write("m.mdf", c.mdf);
+    const std::size_t before = file_count();
+    ProgramRun r;
+    if (c.setup == Setup::plain) {
+      r = run(kExe, "m");
+    } else {
+      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, kExe, "m");
+      if (r.status == -2) {
+        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+        continue;
+      }
+      EXPECT_EQ(r.files.size(), before);
+    }
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;
+    EXPECT_EQ(r.console.find("NORMAL END"), std::string::npos) << r.console;
+    EXPECT_EQ(file_count(), before);
+  }
 }
 
 }  // namespace

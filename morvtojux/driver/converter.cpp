@@ -41,9 +41,10 @@ int NUMBER(Morvtojux& m, std::string_view text) {
       if (i == 0) stop_run(m, "ERROR: Empty number string.");
       break;
     }
-    if (c < '0' || c > '9') stop_run(m, "ERROR:String cannot be converted into an integer");
+    const std::string shown(veldran::trim_right(text));
+    if (c < '0' || c > '9') stop_run(m, "ERROR:String cannot be converted into an integer: " + shown);
     value = 10 * value + (c - '0');
-    if (value > INT32_MAX) stop_run(m, "ERROR:String cannot be converted into an integer");
+    if (value > INT32_MAX) stop_run(m, "ERROR:String cannot be converted into an integer: " + shown);
   }
   if (text.empty()) stop_run(m, "ERROR: Empty number string.");
   return static_cast<int>(value);

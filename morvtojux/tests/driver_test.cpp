@@ -155,9 +155,9 @@ const NamingCase naming_cases[] = {
      " job_s2_rm1 opened to be post-processed\n"},
     {"NameWithUnderscoreSIsAStage", {"my_sheet", "my_sheet_rm1"}, "my_sheet 1", "M\nN\n", 0,
      " my_sheet_rm1 opened to be post-processed"},
-    {"FrequencyArgumentNotANumber", {"job_s1"}, "job 1x", "", 1, " ERROR:String cannot be converted into an integer\n"},
+    {"FrequencyArgumentNotANumber", {"job_s1"}, "job 1x", "", 1, " ERROR:String cannot be converted into an integer: 1x\n"},
     {"FrequencyArgumentTooLong", {"job_s1"}, "job 12345678901", "", 1,
-     " ERROR:String cannot be converted into an integer\n"},
+     " ERROR:String cannot be converted into an integer: 12345678901\n"},
     {"FrequencyArgumentEmpty", {"job_s1"}, "job ''", "", 1, " ERROR: Empty number string.\n"},
     {"TypedFrequencyNotANumber", {"job_s1"}, "job", "1x\n", 1, "the frequency must be a whole number: 1x"},
     {"TypedNameAndFrequency", {"job_s1"}, "", "job\n\n-2\nM\n1\n", 0, "  Processing results for"},
@@ -197,7 +197,7 @@ TEST(ConverterText, NumberChAndInttoch) {
   Converter c;
   EXPECT_EQ(morvtojux::NUMBER(c.m, "15 "), 15);
   EXPECT_EQ(morvtojux::NUMBER(c.m, "2147483647 "), 2147483647);
-  expect_stop(c, [&] { morvtojux::NUMBER(c.m, "2147483648 "); }, "ERROR:String cannot be converted into an integer");
+  expect_stop(c, [&] { morvtojux::NUMBER(c.m, "2147483648 "); }, "ERROR:String cannot be converted into an integer: 2147483648\n");
   expect_stop(c, [&] { morvtojux::NUMBER(c.m, " 5"); }, "ERROR: Empty number string.");
   EXPECT_EQ(morvtojux::CH(7), "007");
   EXPECT_EQ(morvtojux::CH(1234), "1234");

@@ -1,6 +1,9 @@
 // End-to-end runs of the built quillon program in a fresh folder.
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <iostream>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -133,8 +136,8 @@ TEST_F(QuillonRun, FailuresStopWithStatusOne) {
   } cases[] = {
       {"no argument", kStripTms, kStripMdf, "", usage},
       {"two arguments", kStripTms, kStripMdf, "m m", usage},
-      {"no mesh", "", kStripMdf, "m", "ERROR: Cannot open file m.tms\n"},
-      {"no description", kStripTms, "", "m", "ERROR: Cannot open file m.mdf\n"},
+      {"no mesh", "", kStripMdf, "m", "ERROR: Cannot open file m.tms: No such file or directory\n"},
+      {"no description", kStripTms, "", "m", "ERROR: Cannot open file m.mdf: No such file or directory\n"},
       {"wrong header", "MESH dimension 3\n" + kStripTms, kStripMdf, "m",
        "\n\n>>>> Error in the file format: please check your mesh file and try again\n Bye !\n\n\n"},
       {"unknown seed label", kStripTms, "1\nt\n7 1 0 0 0\nend\n", "m",
@@ -280,6 +283,50 @@ TEST_F(QuillonRun, FibresAcrossAFold) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(l.d[k], want[k], 1e-9) << c.name << " " << label;
       EXPECT_EQ(l.angle, 0.0);
     }
+  }
+}
+
+
+// Bad files: status 1, a line naming the file and the cause, and no file left behind.
+TEST_F(QuillonRun, FileErrorsNameTheFileAndLeaveNothing) {
+  enum class Setup { plain, read_only, full };
+  struct Case {
+    const char* name;
+    Setup setup;
+    bool mesh_folder;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"mesh is a folder", Setup::plain, true, "ERROR: Cannot open file m.tms: Is a directory"},
+      {"read-only folder", Setup::read_only, false, "ERROR: Cannot write file m.edr: Read-only file system"},
+      {"full disk", Setup::full, false, "ERROR: Cannot write file m.edr: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    if (c.mesh_folder) {
+      std::filesystem::create_directory(dir_ / "m.tms");
+    } else {
+      write("m.tms", kStripTms);
+    }
+    write("m.mdf", kStripMdf);
+    const std::size_t before = file_count();
+    ProgramRun r;
+    if (c.setup == Setup::plain) {
+      r = run(kExe, "m");
+    } else {
+      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, kExe, "m");
+      if (r.status == -2) {
+        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+        continue;
+      }
+      EXPECT_EQ(r.files.size(), before);
+    }
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;
+    EXPECT_EQ(r.console.find("successfully"), std::string::npos) << r.console;
+    EXPECT_EQ(file_count(), before);
   }
 }
 

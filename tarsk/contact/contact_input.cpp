@@ -49,6 +49,7 @@ void surface_side(C_INPUT& c, std::string_view key, std::string& name, int& code
     code = 1;
     face = "CENTER";
   }
+  if (code != 1) c.TAKEN[static_cast<std::size_t>(wslot)] = true;  // the face word is read here
   face.resize(6, ' ');
 }
 

@@ -294,6 +294,7 @@ int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
     code = "NSTRA0";
   }
   if (run.ISTOP == -1) MODCUR(t, t.ctrl.TTIME, t.ctrl.ENDTM, t.ctrl.ISTRA, std::cin);
+  check_units_written(c);  // a full disk shows here, before the run says it ended
   if (run.ISTOP == 0) {
     console_and_log(c, {"", std::string(23, ' ') + "*** NORMAL END OF EXECUTION ***", ""});
   } else {

@@ -35,10 +35,17 @@ struct C_INPUT {
   std::array<std::string, MAX_SLOTS + 1> WORDS{};    // upper-cased, no '_', "" when blank
   std::array<double, MAX_SLOTS + 1> PARAM{};         // 0.0 when blank; -k for LABELS[k]
   std::array<std::string, MAX_LABELS + 1> LABELS{};  // as written, cut to 30, trailing blanks off
+  // Each slot's token as written: its number's, or its word's when it has no number.
+  std::array<std::string, MAX_SLOTS + 1> TYPED{};
   int NWORD = 0;
   int NPARA = 0;
   int NITEM = 0;
   int NLABEL = 0;  // labels of the current command (LABELS[1..NLABEL] are valid)
+  // Words of the command that a reader took (by keyword, or as a keyword's value), and
+  // whether any reader looked for a keyword in it: words of a looked-up command that no one
+  // took draw a warning when the next command is read.
+  mutable std::array<bool, MAX_SLOTS + 1> TAKEN{};
+  mutable bool LOOKED_UP = false;
   bool ECHO_ON = false;
   bool KEEP_COMMAND = false;
 
@@ -47,6 +54,15 @@ struct C_INPUT {
   bool input_open = false;
   std::vector<std::string> input_records;
   std::size_t input_pos = 0;
+  // Where each record of the working copy comes from (data file or include file, and its
+  // line), when the copy was made by GENFIL; empty otherwise.
+  struct RecordOrigin {
+    int file = 0;  // index into origin_files
+    int line = 0;  // from 1
+  };
+  std::vector<std::string> origin_files;
+  std::vector<RecordOrigin> input_origins;
+  std::size_t command_record = 0;  // record (from 1) that ended the command in hand; 0: none
 
   // ---- units of the run -----------------------------------------------------------------
   // Every file of the run is opened on this table by OPENFI (file_manager.hpp).

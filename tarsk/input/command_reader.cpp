@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
 
 namespace tarsk {
@@ -30,12 +32,54 @@ bool no_echo(std::string_view name) { return rtrim(name) == "NOECHO"; }
 
 void clear_slots(C_INPUT& c) {
   for (auto& w : c.WORDS) w.clear();
+  for (auto& w : c.TYPED) w.clear();
   c.PARAM.fill(0.0);
   for (auto& l : c.LABELS) l.clear();
   c.NWORD = c.NPARA = c.NITEM = c.NLABEL = 0;
+  c.TAKEN.fill(false);
+  c.LOOKED_UP = false;
+}
+
+// Words of the command in hand that no reader took, although readers looked for keywords in
+// it: a misspelled keyword would otherwise leave its value at the default without a word.
+void warn_unread_words(C_INPUT& c) {
+  if (!c.LOOKED_UP) return;
+  const int nitem = std::clamp(c.NITEM, 0, C_INPUT::MAX_SLOTS);
+  auto has_number = [&c](int s) { return read_real_token(c.TYPED[s]).has_value(); };
+  // The first word names the command, and readers often recognise it by a plain compare: it
+  // counts as read unless it is a keyword with a number, and so does a word after it that
+  // could be its value.
+  if (nitem >= 1 && !c.TAKEN[1] && !has_number(1)) {
+    c.TAKEN[1] = true;
+    if (nitem >= 2 && !has_number(2)) c.TAKEN[2] = true;
+  }
+  for (int s = 1; s <= nitem; ++s) {
+    if (c.WORDS[s].empty() || c.TAKEN[s]) continue;
+    std::string line = " WARNING: the word " + c.WORDS[s] + " was not read";
+    const std::string where = record_position(c, c.command_record);
+    if (!where.empty()) line += " (" + where + ")";
+    line += "; check its spelling";
+    if (c.console != nullptr) *c.console << line << '\n';
+    put_line(c, c.log, line);
+  }
 }
 
 }  // namespace
+
+std::string record_position(const C_INPUT& c, std::size_t record) {
+  if (record == 0) return "";
+  if (c.input_origins.size() == c.input_records.size() && record <= c.input_origins.size()) {
+    const C_INPUT::RecordOrigin& o = c.input_origins[record - 1];
+    if (o.file >= 0 && static_cast<std::size_t>(o.file) < c.origin_files.size()) {
+      return c.origin_files[static_cast<std::size_t>(o.file)] + ", line " + std::to_string(o.line);
+    }
+  }
+  return "record " + std::to_string(record);
+}
+
+std::string last_record_position(const C_INPUT& c) {
+  return c.input_open ? record_position(c, c.input_pos) : std::string();
+}
 
 void UPCASE(std::string& word) {
   for (char& ch : word)
@@ -107,20 +151,24 @@ void LISTEN(C_INPUT& c, std::string_view name) {
     c.KEEP_COMMAND = false;
     return;
   }
+  warn_unread_words(c);
   clear_slots(c);
 
   // A record of numbers only is a command without words.
   {
     std::array<double, 40> nums{};
+    std::vector<std::string> typed;
     int nread = 0;
     bool probe = true;
-    RDFRRE(c, name, nums, nread, &probe);
+    RDFRRE(c, name, nums, nread, &probe, &typed);
     if (probe) {
       if (nread > C_INPUT::MAX_SLOTS)
         RUNEND(c, "LISTEN: MORE THAN 60 NUMBERS IN ONE COMMAND");
       for (int k = 1; k <= std::min(nread, 40); ++k) c.PARAM[k] = nums[k - 1];
+      for (int k = 1; k <= std::min<int>(static_cast<int>(typed.size()), 40); ++k) c.TYPED[k] = typed[k - 1];
       c.NPARA = c.NITEM = nread;
       c.NWORD = 0;
+      c.command_record = c.input_pos;
       return;
     }
     c.PARAM.fill(0.0);
@@ -188,12 +236,14 @@ void LISTEN(C_INPUT& c, std::string_view name) {
         if (w.size() > static_cast<std::size_t>(C_INPUT::WORD_LENGTH)) w.resize(C_INPUT::WORD_LENGTH);
         UPCASE(w);
         c.WORDS[slot] = std::move(w);
+        c.TYPED[slot].assign(tok);
         ++c.NWORD;
         last_word = slot;
       } else {
         const int slot = std::max(last_num + 1, last_word);
         if (slot > C_INPUT::MAX_SLOTS) RUNEND(c, "LISTEN: TOO MANY PARAM IN COMMAND");
         c.PARAM[slot] = *value;
+        c.TYPED[slot].assign(tok);
         ++c.NPARA;
         last_num = slot;
       }
@@ -213,6 +263,7 @@ void LISTEN(C_INPUT& c, std::string_view name) {
         c.NWORD = 1;
         c.NITEM = 1;
         if (c.ECHO_ON && echo_allowed) put_line(c, c.listing, " " + caller + " <-- " + title);
+        c.command_record = c.input_pos;
         return;
       }
       if (p < L) {
@@ -237,6 +288,7 @@ void LISTEN(C_INPUT& c, std::string_view name) {
                " " + caller + " <-- " + card.substr(first, last - first) + (continued ? " \\" : ""));
     if ((c.NWORD != 0 || c.NPARA != 0) && !continued) {
       c.NITEM = std::max(last_word, last_num);
+      c.command_record = c.input_pos;
       return;
     }
   }

@@ -17,6 +17,12 @@ void LISTEN(C_INPUT& c, std::string_view name);
 // Upper-cases the letters a..z in place.
 void UPCASE(std::string& word);
 
+// Where a record of the working copy comes from: "model.dat, line 12" (an include file's
+// name for its records), "record 12" when the copy was not made from files; "" for 0.
+std::string record_position(const C_INPUT& c, std::size_t record);
+// The record last read.
+std::string last_record_position(const C_INPUT& c);
+
 // Reads the optional TITLE command of a strategy (see the strategy types in the driver);
 // TITLE is changed in place.
 void RDTITLE(C_INPUT& c, std::string_view strtyp, int nstra, std::string& title);

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "input/command_reader.hpp"
 #include "input/number_text.hpp"
 #include "veldran/fatal_stop.hpp"
 
@@ -42,6 +43,17 @@ void close_quietly(C_INPUT& c, int unit) {
   }
 }
 
+// "cannot write unit 55 ('run.deb'): No space left on device" for the first unit of the
+// table whose writes failed; "" when none did.
+std::string failed_unit_text(C_INPUT& c) {
+  try {
+    c.units.check_writes();
+  } catch (const veldran::UnitError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 }  // namespace
 
 void put_line(C_INPUT& c, std::ostream* unit, std::string_view line) {
@@ -61,6 +73,14 @@ void delete_work_copy(C_INPUT& c) {
 }
 
 void RUNEND(C_INPUT& c, std::string_view message) {
+  // The console says why the run stops and which record was being read; the log holds the
+  // whole block.
+  if (c.console != nullptr) {
+    *c.console << kBanner << '\n' << ' ' << rtrim_copy(message) << '\n';
+    const std::string where = last_record_position(c);
+    if (!where.empty()) *c.console << " LAST RECORD READ: " << where << ": " << rtrim_copy(c.CARD) << '\n';
+    c.console->flush();
+  }
   // Before the log is open (early start-up) the block goes to the console, so that the
   // message is not lost.
   std::ostream& out = c.log != nullptr ? *c.log : *c.console;
@@ -85,20 +105,24 @@ void RUNEND(C_INPUT& c, std::string_view message) {
     line("     " + rtrim_copy(c.WORDS[k]) + " = " + fmt_e(c.PARAM[k], 20, 10));
   if (ok) out.flush();
   if (!ok || !out) RUNEN2(c, "");
-  *c.console << kBanner << '\n';
   delete_work_copy(c);
   *c.console << "* * * See detailes in *.deb file * * *" << std::endl;
   throw veldran::FatalStop(rtrim_copy(message));
 }
 
 void RUNEN2(C_INPUT& c, std::string_view message) {
-  const std::string msg = rtrim_copy(message);
+  std::string msg = rtrim_copy(message);
+  // Without a message of the caller, the first unit whose writes failed names the file and
+  // the cause.
+  if (msg.empty()) msg = failed_unit_text(c);
   const char* const block[] = {"", "", "  AN ERROR HAS BEEN DETECTED:",
                                "  FAILED WRITTING, THE DISK IS POSSIBLY FULL.", "",
                                "  PLEASE, CHECK AND FREE DISK SPACE BEFORE CONTINUING.", ""};
-  if (!msg.empty()) {
+  // The console always says why the run stops: the log may be the file that failed.
+  if (c.console != nullptr) {
     for (const char* l : block) *c.console << l << '\n';
-    *c.console << msg << std::endl;
+    if (!msg.empty()) *c.console << msg << '\n';
+    c.console->flush();
   }
   delete_work_copy(c);
   for (std::ostream* unit : {c.report, c.log}) {
@@ -110,6 +134,19 @@ void RUNEN2(C_INPUT& c, std::string_view message) {
   }
   close_quietly(c, C_INPUT::LOG_UNIT);
   throw veldran::FatalStop(msg.empty() ? std::string("write failed") : msg);
+}
+
+void check_units_written(C_INPUT& c) {
+  try {
+    c.units.flush_all();
+  } catch (const veldran::UnitError& e) {
+    RUNEN2(c, e.what());
+  }
+  for (std::ostream* s : {c.listing, c.log, c.report}) {
+    if (s == nullptr) continue;
+    s->flush();
+    if (!*s) RUNEN2(c, "");
+  }
 }
 
 void RUNEN3(C_INPUT& c, std::string_view message) {

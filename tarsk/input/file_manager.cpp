@@ -1,6 +1,8 @@
 #include "input/file_manager.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -32,9 +34,12 @@ veldran::Unit& open_unit(C_INPUT& c, int unit, const std::string& path, FileForm
     if (unit == C_INPUT::LOG_UNIT) c.log = nullptr;
     if (unit == C_INPUT::REPORT_UNIT) c.report = nullptr;
     return c.units.open(unit, temporary ? fs::path() : fs::path(path), form, mode, temporary);
-  } catch (const veldran::UnitError&) {
+  } catch (const veldran::UnitError& e) {
     std::string msg = "OPENFI: CANNOT OPEN FILE ";
     msg.append(path);
+    const std::string what = e.what();
+    const std::size_t cause = what.rfind("): ");
+    if (cause != std::string::npos) msg.append(": ").append(what.substr(cause + 3));
     RUNEND(c, msg);
   }
 }
@@ -67,8 +72,9 @@ void startup(C_INPUT& c) {
       RUNEND(c, msg);
     }
     GENFIL(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.DATA_FILE_NAME)), copy, c.FILE_PREFIX);
+    errno = 0;
     copy.close();
-    if (!copy) RUNEN2(c, "");
+    if (!copy) RUNEN2(c, "OPENFI: CANNOT WRITE THE WORKING COPY " + c.WORK_COPY_NAME + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
   if (!open_input_file(c, work)) {
     std::string msg = "OPENFI: CANNOT OPEN THE WORKING COPY ";
@@ -211,8 +217,8 @@ void close_unit(C_INPUT& c, int unit, bool remove) {
   if (!c.units.is_open(unit)) return;
   try {
     c.units.close(unit, remove ? veldran::CloseAction::remove : veldran::CloseAction::as_opened);
-  } catch (const veldran::UnitError&) {
-    RUNEN2(c, "");
+  } catch (const veldran::UnitError& e) {
+    RUNEN2(c, e.what());
   }
 }
 

@@ -1,5 +1,7 @@
 #include "input/include_files.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <system_error>
@@ -41,11 +43,16 @@ bool get_record(std::istream& in, std::string& line) {
   return true;
 }
 
-// Expands the open file `in`; `open_files` holds the files being expanded, outermost first.
+// Expands the open file `in` (named `shown` in messages); `open_files` holds the files being
+// expanded, outermost first. Every record written gets its origin, file and line.
 void RANDWR(C_INPUT& c, std::istream& in, std::ostream& out, std::string_view prefix,
-            std::vector<fs::path>& open_files) {
+            std::vector<fs::path>& open_files, const std::string& shown) {
+  const int file = static_cast<int>(c.origin_files.size());
+  c.origin_files.push_back(shown);
+  int line = 0;
   std::string record;
   while (get_record(in, record)) {
+    ++line;
     if (record.empty() || record[0] != '@') check_record_end(c, record, "RANDWR");
     if (record.size() > 89) record.resize(89);
     if (!record.empty() && record[0] == '@') {
@@ -70,7 +77,7 @@ void RANDWR(C_INPUT& c, std::istream& in, std::ostream& out, std::string_view pr
         stop_unopened(c, "RANDWR: CANNOT OPEN INCLUDE FILE: " + name);
       }
       open_files.push_back(id);
-      RANDWR(c, inc, out, prefix, open_files);
+      RANDWR(c, inc, out, prefix, open_files, name);
       open_files.pop_back();
       continue;
     }
@@ -78,8 +85,12 @@ void RANDWR(C_INPUT& c, std::istream& in, std::ostream& out, std::string_view pr
     const std::string_view rv(record);
     const char first = rv.empty() ? ' ' : rv[0];
     const std::string_view rest = rv.size() > 1 ? rtrim(rv.substr(1)) : std::string_view();
+    errno = 0;
     out << first << (rest.empty() ? std::string_view(" ") : rest) << '\n';
-    if (!out) RUNEN2(c, "");
+    if (!out) {
+      RUNEN2(c, "RANDWR: CANNOT WRITE THE WORKING COPY " + c.WORK_COPY_NAME + ": " + std::strerror(errno != 0 ? errno : EIO));
+    }
+    c.input_origins.push_back({file, line});
   }
   if (in.bad()) {
     RUNEND(c, "RANDWR: ERROR DETECTED WHEN READING");
@@ -107,9 +118,15 @@ void GENFIL(C_INPUT& c, const fs::path& data_file, std::ostream& work_copy, std:
   std::ifstream in(data_file, std::ios::binary);
   if (!in || fs::is_directory(data_file)) stop_unopened(c, "GENFIL: CANNOT OPEN DATA FILE: " + data_file.lexically_normal().string());
   std::vector<fs::path> open_files{identity(data_file)};
-  RANDWR(c, in, work_copy, prefix, open_files);
+  c.origin_files.clear();
+  c.input_origins.clear();
+  const std::string shown = rtrim_copy(c.DATA_FILE_NAME);
+  RANDWR(c, in, work_copy, prefix, open_files, shown.empty() ? data_file.filename().string() : shown);
+  errno = 0;
   work_copy.flush();
-  if (!work_copy) RUNEN2(c, "");
+  if (!work_copy) {
+    RUNEN2(c, "GENFIL: CANNOT WRITE THE WORKING COPY " + c.WORK_COPY_NAME + ": " + std::strerror(errno != 0 ? errno : EIO));
+  }
 }
 
 std::vector<fs::path> input_files_of(const fs::path& data_file, std::string_view prefix) {

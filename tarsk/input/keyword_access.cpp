@@ -86,20 +86,47 @@ void surplus_warning(C_INPUT& c, std::string_view what) {
   put_line(c, c.listing, " " + rtrim_copy(c.CARD));
 }
 
-void not_a_number(C_INPUT& c, std::string_view name, std::string_view message) {
+void not_a_number(C_INPUT& c, std::string_view name, std::string_view message, std::string_view tok) {
   put_line(c, c.listing, " " + rtrim_copy(name));
   put_line(c, c.listing, " " + rtrim_copy(c.CARD));
-  RUNEND(c, message);
+  std::string m(message);
+  m.append(": ").append(tok);
+  RUNEND(c, m);
+}
+
+// A numeric keyword whose value was written but does not read as a number ("POISS = 0.3x"
+// makes "0.3x" a word after the keyword): the run stops rather than take the default.
+void refuse_malformed_value(C_INPUT& c, std::string_view who, std::string_view key, int s) {
+  if (c.PARAM[s] != 0.0 || s >= std::min(c.NITEM, C_INPUT::MAX_SLOTS)) return;
+  const std::string& tok = c.TYPED[s + 1];
+  if (!malformed_number(tok)) return;
+  std::string m(who);
+  m.append(": THE VALUE OF ").append(rtrim(key)).append(" IS NOT A NUMBER: ").append(tok);
+  RUNEND(c, m);
 }
 
 }  // namespace
 
+bool malformed_number(std::string_view tok) {
+  if (tok.empty() || read_real_token(tok)) return false;
+  std::size_t p = 0;
+  if (tok[p] == '+' || tok[p] == '-') ++p;
+  if (p < tok.size() && tok[p] == '.') ++p;
+  return p < tok.size() && tok[p] >= '0' && tok[p] <= '9';
+}
+
 int find_key(const C_INPUT& c, std::string_view key) {
+  c.LOOKED_UP = true;
   const std::string k = key6(key);
   const int nitem = std::clamp(c.NITEM, 0, C_INPUT::MAX_SLOTS);
   for (int s = 1; s <= nitem; ++s) {
     const std::string& w = c.WORDS[s];
-    if (w.size() >= k.size() && w.compare(0, k.size(), k) == 0) return s;
+    if (w.size() >= k.size() && w.compare(0, k.size(), k) == 0) {
+      // The keyword, and a word right after a keyword without a number: its value.
+      c.TAKEN[s] = true;
+      if (c.PARAM[s] == 0.0 && s < nitem && !c.WORDS[s + 1].empty()) c.TAKEN[s + 1] = true;
+      return s;
+    }
   }
   return 0;
 }
@@ -120,6 +147,7 @@ bool EXISTS(const C_INPUT& c, std::string_view key, int* pos, double* value) {
 int GETINT(C_INPUT& c, std::string_view key, int deflt, std::string_view text) {
   int result = deflt;
   if (const int s = find_key(c, key); s > 0) {
+    refuse_malformed_value(c, "GETINT", key, s);
     const auto v = truncate_to_int(c.PARAM[s]);
     if (!v) RUNEND(c, "GETINT: VALUE OUT OF THE INTEGER RANGE");
     result = *v;
@@ -135,6 +163,7 @@ int GETINT(C_INPUT& c, std::string_view key, int deflt, std::string_view text) {
 double GETREA(C_INPUT& c, std::string_view key, double deflt, std::string_view text) {
   double result = std::fabs(deflt) <= 1e-19 ? 0.0 : deflt;
   if (const int s = find_key(c, key); s > 0) {
+    refuse_malformed_value(c, "GETREA", key, s);
     result = c.PARAM[s];
   } else if (compulsory(text)) {
     missing_lines(c, rtrim(key), text);
@@ -243,7 +272,7 @@ void RDFRIN(C_INPUT& c, std::string_view name, std::span<int> iarray, int& nread
       ++nread;
       if (nread <= nmax) {
         const auto v = read_int_token(tok);
-        if (!v) not_a_number(c, name, "RDFRIN: AN INTEGER WAS EXPECTED");
+        if (!v) not_a_number(c, name, "RDFRIN: AN INTEGER WAS EXPECTED", tok);
         iarray[nread - 1] = *v;
       }
       return true;
@@ -252,11 +281,13 @@ void RDFRIN(C_INPUT& c, std::string_view name, std::span<int> iarray, int& nread
   }
 }
 
-void RDFRRE(C_INPUT& c, std::string_view name, std::span<double> array, int& nread, bool* probe) {
+void RDFRRE(C_INPUT& c, std::string_view name, std::span<double> array, int& nread, bool* probe,
+            std::vector<std::string>* typed) {
   const int nmax = static_cast<int>(array.size());
   const bool probing = probe != nullptr && *probe;
   const std::size_t start = c.input_pos;
   std::fill(array.begin(), array.end(), 0.0);
+  if (typed != nullptr) typed->clear();
   nread = 0;
   std::string record, body;
   bool continued = true;
@@ -277,9 +308,10 @@ void RDFRRE(C_INPUT& c, std::string_view name, std::span<double> array, int& nre
             refused = true;
             return false;
           }
-          not_a_number(c, name, "RDFRRE: A REAL NUMBER WAS EXPECTED");
+          not_a_number(c, name, "RDFRRE: A REAL NUMBER WAS EXPECTED", tok);
         }
         array[nread - 1] = *v;
+        if (typed != nullptr) typed->emplace_back(tok);
       }
       return true;
     });

@@ -47,7 +47,12 @@ void RDFRIN(C_INPUT& c, std::string_view name, std::span<int> iarray, int& nread
 // on the first token that is not a number it sets *probe = false and steps the file back over
 // every record it read.
 void RDFRRE(C_INPUT& c, std::string_view name, std::span<double> array, int& nread,
-            bool* probe = nullptr);
+            bool* probe = nullptr, std::vector<std::string>* typed = nullptr);
+// TYPED: when given, receives the tokens read, as written.
+
+// Whether a token begins as a number does (a digit, or a sign or point before one) though it
+// is not one: "0.3x", "1,5e", "2..5".
+bool malformed_number(std::string_view tok);
 
 // Reads the GAUSS_POINTS request card and its NREQS integers into NGREQ.
 void RDREQS(C_INPUT& c, int ngaus, int nreqs, std::vector<int>& ngreq, int iwrit);

@@ -2,6 +2,7 @@
 #include "model/initial_conditions.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,13 @@ std::vector<int> line_nodes(Tarsk& t, bool& set_line) {
     }
     return nodes;
   }
-  const int label = truncate_to_int(c.PARAM[1]).value_or(0);
-  const int n = CHNODE(t, label);
+  // A node label is a positive integer: anything else stops the run naming it as written,
+  // rather than the line being dropped (or 22.9 taken as node 22).
+  const std::optional<int> label = truncate_to_int(c.PARAM[1]);
+  if (!label || *label < 1 || static_cast<double>(*label) != c.PARAM[1]) {
+    RUNEND(c, "INTIME: INVALID NODE LABEL: " + (c.TYPED[1].empty() ? fmt_g(c.PARAM[1], 14, 5) : c.TYPED[1]));
+  }
+  const int n = CHNODE(t, *label);
   if (n > 0) nodes.push_back(n);
   return nodes;
 }

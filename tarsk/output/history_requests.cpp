@@ -131,7 +131,10 @@ void HISTOR(Tarsk& t) {
         const int n = static_cast<int>(std::min<long long>(nread, mem));
         std::vector<int> nodes;
         for (int i = 0; i < n; ++i) {
-          const int node = CHNODE(t, work[static_cast<std::size_t>(i)]);
+          const int label = work[static_cast<std::size_t>(i)];
+          // A label below 1 names no node: the request would silently be lost.
+          if (label < 1) RUNEND(c, "HISTOR: INVALID NODE LABEL: " + std::to_string(label));
+          const int node = CHNODE(t, label);
           if (node > 0) nodes.push_back(node);
         }
         k.count = static_cast<int>(nodes.size());

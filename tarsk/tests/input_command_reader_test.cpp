@@ -191,8 +191,11 @@ TEST(Listen, FailuresStopWithTheirMessage) {
     ReaderFixture f(k.data);
     EXPECT_EQ(stop_message([&] { LISTEN(f.c, "CALLER"); }), k.message);
     EXPECT_NE(f.log.str().find("\n " + k.message + "\n"), std::string::npos) << f.log.str();
-    EXPECT_EQ(f.console.str(),
-              "* * * AN ERROR HAS BEEN DETECTED * * *\n* * * See detailes in *.deb file * * *\n");
+    // The console names the stop and the record being read, when one was.
+    const std::string console = f.console.str();
+    EXPECT_EQ(console.find("* * * AN ERROR HAS BEEN DETECTED * * *\n " + k.message + "\n"), 0u) << console;
+    EXPECT_EQ(console.find(" LAST RECORD READ: record ") != std::string::npos, !k.data.empty()) << console;
+    EXPECT_EQ(console.substr(console.size() - 39), "* * * See detailes in *.deb file * * *\n");
   }
 }
 

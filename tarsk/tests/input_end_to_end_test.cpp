@@ -24,7 +24,8 @@ TEST(EndToEnd, DataFileEndingInAContinuationStopsTheRun) {
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 1);
   const std::string console = d.read("console.txt");
-  EXPECT_NE(console.find("* * * AN ERROR HAS BEEN DETECTED * * *\n* * * See detailes in *.deb file * * *\n"),
+  EXPECT_NE(console.find("* * * AN ERROR HAS BEEN DETECTED * * *\n LISTEN: END OF FILE DETECTED\n"
+                         " LAST RECORD READ: run.dat, line 1: CONTROL_DATA /\n* * * See detailes in *.deb file * * *\n"),
             std::string::npos)
       << console;
   const std::string log = d.read("run.deb");

@@ -58,8 +58,10 @@ TEST(FatalStops, RunendWritesTheErrorBlockAndDeletesTheWorkingCopy) {
     EXPECT_EQ(f.log.str(), "\n\n" + kStars + "\n\n" + std::string(25, ' ') +
                                "AN ERROR HAS BEEN DETECTED:\n\n LISTEN: END OF FILE DETECTED\n"
                                "     LAST CARD READ : \n" + std::string(k.data) + "\n\n" + kStars + "\n" + k.slots);
-    EXPECT_EQ(f.console.str(),
-              "* * * AN ERROR HAS BEEN DETECTED * * *\n* * * See detailes in *.deb file * * *\n");
+    // The console names the stop and the record being read (the copy's record: no files).
+    EXPECT_EQ(f.console.str(), "* * * AN ERROR HAS BEEN DETECTED * * *\n LISTEN: END OF FILE DETECTED\n"
+                               " LAST RECORD READ: record 1: " + std::string(k.data) +
+                                   "\n* * * See detailes in *.deb file * * *\n");
     EXPECT_FALSE(f.work_copy_exists());
     EXPECT_FALSE(f.c.input_open);
   }
@@ -82,9 +84,26 @@ TEST(FatalStops, FailedLogWriteEndsAsDiskFull) {
   StopFixture f;
   f.log.setstate(std::ios::badbit);
   EXPECT_EQ(stop_message([&] { RUNEND(f.c, "X: BAD"); }), "write failed");
-  EXPECT_EQ(f.console.str(), "");  // RUNEN2 with an empty message is silent on the console
+  // The log is lost: the console says why the run stopped, and what it was stopping for.
+  EXPECT_NE(f.console.str().find(" X: BAD\n"), std::string::npos) << f.console.str();
+  EXPECT_NE(f.console.str().find("  FAILED WRITTING, THE DISK IS POSSIBLY FULL."), std::string::npos);
+  EXPECT_EQ(f.console.str().find("See detailes"), std::string::npos);
   EXPECT_NE(f.report.str().find("  FAILED WRITTING, THE DISK IS POSSIBLY FULL."), std::string::npos);
   EXPECT_FALSE(f.work_copy_exists());
+}
+
+// A unit of the run that cannot be written is named, with the cause, when the caller has
+// no message of its own.
+TEST(FatalStops, Runen2NamesTheUnitThatFailed) {
+  StopFixture f;
+  fs::create_symlink("/dev/full", f.dir / "run.rsn");
+  f.c.units.open(C_INPUT::LISTING_UNIT, f.dir / "run.rsn", veldran::FileForm::text, veldran::OpenMode::append)
+          .out()
+      << std::string(100000, 'x');
+  EXPECT_EQ(stop_message([&] { RUNEN2(f.c, ""); }),
+            "cannot write unit 3 ('" + (f.dir / "run.rsn").string() + "'): No space left on device");
+  EXPECT_NE(f.console.str().find("  FAILED WRITTING, THE DISK IS POSSIBLY FULL.\n"), std::string::npos);
+  EXPECT_NE(f.console.str().find("run.rsn'): No space left on device\n"), std::string::npos);
 }
 
 TEST(FatalStops, Runen2Lines) {
@@ -95,7 +114,8 @@ TEST(FatalStops, Runen2Lines) {
     const char* message;
     std::string console;
   };
-  const Case cases[] = {{"", ""}, {"   ", ""}, {"WRTPOS: f17  ", block + "WRTPOS: f17\n"}};
+  // The console always gets the block: the log may be the file that failed.
+  const Case cases[] = {{"", block}, {"   ", block}, {"WRTPOS: f17  ", block + "WRTPOS: f17\n"}};
   for (const Case& k : cases) {
     StopFixture f;
     stop_message([&] { RUNEN2(f.c, k.message); });

@@ -136,7 +136,8 @@ TEST(FileManager, ReservedUnitAndMissingFiles) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(stop_message([&] { OPENFI(g.c, 73, "missing.exp"); }), "OPENFI: CANNOT OPEN IMPORT FILE missing.exp");
   RunFixture h;
-  EXPECT_EQ(stop_message([&] { OPENFI(h.c, 7); }), "OPENFI: CANNOT OPEN FILE " + h.d.prefix() + "accel.x");
+  EXPECT_EQ(stop_message([&] { OPENFI(h.c, 7); }),
+            "OPENFI: CANNOT OPEN FILE " + h.d.prefix() + "accel.x: the file does not exist");
 }
 
 TEST(FileManager, Defnam) {

@@ -229,9 +229,9 @@ TEST(FreeLists, FailuresStop) {
     std::string message, listing;
   };
   const std::vector<Case> cases = {
-      {"1.5 2.5 ! x", true, "RDFRRE: A REAL NUMBER WAS EXPECTED", " TEST\n 1.5 2.5 ! x\n"},
-      {"1 2.5", false, "RDFRIN: AN INTEGER WAS EXPECTED", " TEST\n 1 2.5\n"},
-      {"1 99999999999", false, "RDFRIN: AN INTEGER WAS EXPECTED", " TEST\n 1 99999999999\n"},
+      {"1.5 2.5 ! x", true, "RDFRRE: A REAL NUMBER WAS EXPECTED: !", " TEST\n 1.5 2.5 ! x\n"},
+      {"1 2.5", false, "RDFRIN: AN INTEGER WAS EXPECTED: 2.5", " TEST\n 1 2.5\n"},
+      {"1 99999999999", false, "RDFRIN: AN INTEGER WAS EXPECTED: 99999999999", " TEST\n 1 99999999999\n"},
       {"1 2 /", false, "RDFRIN: END OF FILE DETECTED", ""},
       {"", true, "RDFRRE: END OF FILE DETECTED", ""},
   };
