@@ -11,21 +11,10 @@
 
 namespace braidle_file_error_tests {
 
-class BraidleFileErrors : public FolderTest {
- protected:
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) n.push_back(f.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-  void clear() const {
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(f.path());
-  }
-};
+class BraidleFileErrors : public FolderTest {};
 
 TEST_F(BraidleFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
-  enum class Setup { plain, read_only, full };
+  using Setup = FolderSetup;
   struct Case {
     const char* name;
     Setup setup;
@@ -52,16 +41,10 @@ TEST_F(BraidleFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
     write("tec.hsy", "title = \"Plot\"\nVARIABLES = \"Time\", \"D\"\n0 1\n");
     std::filesystem::create_directory(dir_ / "dir.hsy");
     const std::vector<std::string> before = names();
-    ProgramRun r;
-    if (c.setup == Setup::plain) {
-      r = run(BRAIDLE_EXE, c.args);
-      r.files = names();
-    } else {
-      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, BRAIDLE_EXE, c.args);
-      if (r.status == -2) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
-        continue;
-      }
+    const ProgramRun r = run_set(c.setup, BRAIDLE_EXE, c.args);
+    if (r.status == -2) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+      continue;
     }
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;

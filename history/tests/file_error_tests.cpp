@@ -16,15 +16,6 @@ namespace hf = history_fixture;
 
 class HistoryFileErrors : public FolderTest {
  protected:
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) n.push_back(f.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-  void clear() const {
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(f.path());
-  }
   // A run with displacements of nodes 10 and 15, and a stress set.
   void good_run() const {
     hf::write_nodal((dir_ / "job.p11").string(), 'T', {10, 15}, 3,
@@ -34,7 +25,7 @@ class HistoryFileErrors : public FolderTest {
 };
 
 TEST_F(HistoryFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
-  enum class Setup { plain, read_only, full };
+  using Setup = FolderSetup;
   enum class Files { none, good, folder_input, cut_stress_head };
   struct Case {
     const char* name;
@@ -69,17 +60,10 @@ TEST_F(HistoryFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
       hf::append_bytes((dir_ / "job.p21").string(), std::string("\x10\x00\x00\x00\x01\x00\x00\x00", 8));
     }
     const std::vector<std::string> before = names();
-    ProgramRun r;
-    if (c.setup == Setup::plain) {
-      r = run(HISTORY_EXE, c.args + " < /dev/null");
-      r.files = names();
-    } else {
-      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, HISTORY_EXE,
-                 c.args + " < /dev/null");
-      if (r.status == -2) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
-        continue;
-      }
+    const ProgramRun r = run_set(c.setup, HISTORY_EXE, c.args + " < /dev/null");
+    if (r.status == -2) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+      continue;
     }
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;

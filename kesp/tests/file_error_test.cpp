@@ -13,19 +13,7 @@
 
 namespace kesp::test::file_error_test {
 
-std::string bridge_text() {
-  std::ifstream in(std::string(KESP_TEST_DATA) + "/bridge.dts", std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+std::string bridge_text() { return file_text(std::string(KESP_TEST_DATA) + "/bridge.dts"); }
 
 // The files a run of p.dts may leave: its own, named in the file table, and the curves.
 bool owned_by_the_run(const std::string& name) {
@@ -36,18 +24,7 @@ bool owned_by_the_run(const std::string& name) {
   return false;
 }
 
-class KespFileErrors : public FolderTest {
- protected:
-  void clear() const {
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(f.path());
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) n.push_back(f.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-};
+class KespFileErrors : public FolderTest {};
 
 // The last non-empty line of the console.
 std::string last_line(const std::string& console) {
@@ -58,7 +35,7 @@ std::string last_line(const std::string& console) {
 }
 
 TEST_F(KespFileErrors, EveryCaseStopsWithOneLineNamingTheFileOrValue) {
-  enum class Setup { plain, read_only, full };
+  using Setup = FolderSetup;
   struct Case {
     const char* name;
     Setup setup;
@@ -98,16 +75,10 @@ TEST_F(KespFileErrors, EveryCaseStopsWithOneLineNamingTheFileOrValue) {
     for (const std::string& d : c.dirs) std::filesystem::create_directory(dir_ / d);
     for (const std::string& f : c.to_full) std::filesystem::create_symlink("/dev/full", dir_ / f);
     const std::vector<std::string> before = names();
-    ProgramRun r;
-    if (c.setup == Setup::plain) {
-      r = run(KESP_EXE, "p.dts");
-      r.files = names();
-    } else {
-      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, KESP_EXE, "p.dts");
-      if (r.status == -2) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
-        continue;
-      }
+    const ProgramRun r = run_set(c.setup, KESP_EXE, "p.dts");
+    if (r.status == -2) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+      continue;
     }
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(last_line(r.console).find(c.line), std::string::npos) << r.console;

@@ -132,8 +132,7 @@ TEST_F(LocaxesRun, FailuresStopWithStatusOneAndNoFile) {
       {"no argument", "", "", "", "Usage: locaxes stem   (reads stem.tms and stem.mdf, writes stem.edr)\n"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    clear();
     std::size_t inputs = 0;
     if (!c.tms.empty()) write("m.tms", c.tms), ++inputs;
     if (!c.mdf.empty()) write("m.mdf", c.mdf), ++inputs;
@@ -259,7 +258,7 @@ TEST_F(LocaxesRun, SphereShellAxes) {
 // Bad files: status 1, a line naming the file and the cause or the value, and
 // no file left behind, not even a partial one.
 TEST_F(LocaxesRun, FileErrorsNameTheFileAndLeaveNothing) {
-  enum class Setup { plain, read_only, full };
+  using Setup = FolderSetup;
   struct Case {
     const char* name;
     Setup setup;
@@ -277,23 +276,17 @@ TEST_F(LocaxesRun, FileErrorsNameTheFileAndLeaveNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    clear();
     if (!c.tms.empty()) write("m.tms", c.tms);
     if (c.tms_folder) std::filesystem::create_directory(dir_ / "m.tms");
     if (!c.mdf.empty()) write("m.mdf", c.mdf);
     const std::size_t before = file_count();
-    ProgramRun r;
-    if (c.setup == Setup::plain) {
-      r = run(kExe, "m");
-    } else {
-      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, kExe, "m");
-      if (r.status == -2) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
-        continue;
-      }
-      EXPECT_EQ(r.files.size(), before);
+    const ProgramRun r = run_set(c.setup, kExe, "m");
+    if (r.status == -2) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+      continue;
     }
+    EXPECT_EQ(r.files.size(), before);
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;
     EXPECT_EQ(r.console.find("NORMAL END"), std::string::npos) << r.console;

@@ -35,16 +35,10 @@ class ConverterFileErrors : public FolderTest {
     }
     RecordWriter((dir_ / "job_s1.f16").string());
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) n.push_back(f.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
 };
 
 TEST_F(ConverterFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
-  enum class Setup { plain, read_only, full };
+  using Setup = FolderSetup;
   enum class Files { none, stage, f16_folder };
   struct Case {
     const char* name;
@@ -61,24 +55,17 @@ TEST_F(ConverterFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(f.path());
+    clear();
     if (c.files != Files::none) stage();
     if (c.files == Files::f16_folder) {
       std::filesystem::remove(dir_ / "job_s1.f16");
       std::filesystem::create_directory(dir_ / "job_s1.f16");
     }
     const std::vector<std::string> before = names();
-    ProgramRun r;
-    if (c.setup == Setup::plain) {
-      r = run(MORVTOJUX_EXE, c.args + " < /dev/null");
-      r.files = names();
-    } else {
-      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, MORVTOJUX_EXE,
-                 c.args + " < /dev/null");
-      if (r.status == -2) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
-        continue;
-      }
+    const ProgramRun r = run_set(c.setup, MORVTOJUX_EXE, c.args + " < /dev/null");
+    if (r.status == -2) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+      continue;
     }
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;

@@ -108,8 +108,7 @@ TEST_F(QuillonRun, ArgumentNamesTheFiles) {
       {long_stem + ".tms", long_stem},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    clear();
     write(c.stem + ".tms", kStripTms);
     write(c.stem + ".mdf", kStripMdf);
     const ProgramRun r = run(kExe, c.arg);
@@ -148,8 +147,7 @@ TEST_F(QuillonRun, FailuresStopWithStatusOne) {
        " *** SOME ELEMENTS WITHOUT DIRECTION ************ \n"},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    clear();
     std::size_t files = 0;
     if (!c.tms.empty()) write("m.tms", c.tms), ++files;
     if (!c.mdf.empty()) write("m.mdf", c.mdf), ++files;
@@ -289,7 +287,7 @@ TEST_F(QuillonRun, FibresAcrossAFold) {
 
 // Bad files: status 1, a line naming the file and the cause, and no file left behind.
 TEST_F(QuillonRun, FileErrorsNameTheFileAndLeaveNothing) {
-  enum class Setup { plain, read_only, full };
+  using Setup = FolderSetup;
   struct Case {
     const char* name;
     Setup setup;
@@ -303,8 +301,7 @@ TEST_F(QuillonRun, FileErrorsNameTheFileAndLeaveNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    clear();
     if (c.mesh_folder) {
       std::filesystem::create_directory(dir_ / "m.tms");
     } else {
@@ -312,17 +309,12 @@ TEST_F(QuillonRun, FileErrorsNameTheFileAndLeaveNothing) {
     }
     write("m.mdf", kStripMdf);
     const std::size_t before = file_count();
-    ProgramRun r;
-    if (c.setup == Setup::plain) {
-      r = run(kExe, "m");
-    } else {
-      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, kExe, "m");
-      if (r.status == -2) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
-        continue;
-      }
-      EXPECT_EQ(r.files.size(), before);
+    const ProgramRun r = run_set(c.setup, kExe, "m");
+    if (r.status == -2) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+      continue;
     }
+    EXPECT_EQ(r.files.size(), before);
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;
     EXPECT_EQ(r.console.find("successfully"), std::string::npos) << r.console;

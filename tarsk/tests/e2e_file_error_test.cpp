@@ -15,38 +15,15 @@
 namespace tarsk::e2e_file_error_test {
 namespace {
 
-std::string bar_text() {
-  std::ifstream in(std::string(TARSK_TEST_DATA) + "/e2e/one_bar.dat", std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string bar_text() { return file_text(std::string(TARSK_TEST_DATA) + "/e2e/one_bar.dat"); }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-class TarskFileErrors : public FolderTest {
- protected:
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) n.push_back(f.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-  void clear() const {
-    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(f.path());
-  }
-};
+class TarskFileErrors : public FolderTest {};
 
 TEST_F(TarskFileErrors, EveryCaseStopsNamingTheFileOrValue) {
 #ifndef TARSK_EXE
   GTEST_SKIP() << "the tarsk program is not built";
 #else
-  enum class Setup { plain, read_only, full };
+  using Setup = FolderSetup;
   struct Case {
     const char* name;
     Setup setup;
@@ -84,17 +61,10 @@ TEST_F(TarskFileErrors, EveryCaseStopsNamingTheFileOrValue) {
     if (!c.data.empty()) write("bar.dat", c.data);
     if (c.folder) std::filesystem::create_directory(dir_ / "bar.dat");
     const std::vector<std::string> before = names();
-    ProgramRun r;
-    const std::string args = "NEW INP=bar.dat OUT=bar < /dev/null";
-    if (c.setup == Setup::plain) {
-      r = run(TARSK_EXE, args);
-      r.files = names();
-    } else {
-      r = run_in(c.setup == Setup::read_only ? FolderState::read_only : FolderState::full, TARSK_EXE, args);
-      if (r.status == -2) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
-        continue;
-      }
+    const ProgramRun r = run_set(c.setup, TARSK_EXE, "NEW INP=bar.dat OUT=bar < /dev/null");
+    if (r.status == -2) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no private mount namespace on this machine\n";
+      continue;
     }
     EXPECT_EQ(r.status, 1) << r.console;
     for (const std::string& l : c.lines) EXPECT_NE(r.console.find(l), std::string::npos) << l << "\n" << r.console;

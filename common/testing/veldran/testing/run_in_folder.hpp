@@ -1,5 +1,6 @@
 #pragma once
 // Runs a built program in a fresh temporary folder and collects its console output.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,25 @@ struct ProgramRun {
 // Folders no test can make for real: one the program may not write into, one whose disk is
 // full (a small file system filled to its last block, its files the folder's).
 enum class FolderState { read_only, full };
+
+// How a case gives the folder to the program: as it is, or in one of the states above.
+enum class FolderSetup { plain, read_only, full };
+
+// The whole text of a file anywhere, such as a data file the tests start from.
+inline std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// text with the first from made to; the test fails when text holds no from.
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
 
 class FolderTest : public ::testing::Test {
  protected:
@@ -46,6 +66,17 @@ class FolderTest : public ::testing::Test {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // The names of the folder's files, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> n;
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) n.push_back(f.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  }
+  // Empties the folder, for the next case.
+  void clear() const {
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(f.path());
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   std::size_t file_count() const {
@@ -106,6 +137,17 @@ class FolderTest : public ::testing::Test {
     std::filesystem::remove(out);
     std::filesystem::remove(list);
     return r;
+  }
+
+  // Runs exe with the folder given as setup says: plain as run() does, its files listed after
+  // the run, else as run_in() does (status -2: the caller should skip).
+  ProgramRun run_set(FolderSetup setup, const std::string& exe, const std::string& args) const {
+    if (setup == FolderSetup::plain) {
+      ProgramRun r = run(exe, args);
+      r.files = names();
+      return r;
+    }
+    return run_in(setup == FolderSetup::read_only ? FolderState::read_only : FolderState::full, exe, args);
   }
 
   std::filesystem::path dir_;
