@@ -291,14 +291,7 @@ void inpuv2d_(Kesp& k) {
   if (beam_class) e.NFASE = e.NELEM;
   otabr01_v2d_(k);
   aloka_v2d_(k);
-  if (echo) {
-    veldran::write_edit(k.units.at(2).out(),
-                        "25X, 30('='), /, 36X, 'MESH DATA', /, 25X, 30('='), /, /, /, 6X, "
-                        "'ELEMENTS DEFINITION :', /, 6X, '-------------------', /, /");
-    veldran::write_edit(k.units.at(2).out(),
-                        "/, /, 1X, 'ELEMENT ', 1X, 'MATNO ', 3X, 'FRACL ', 2X, 'NTYPE,', 1X, 'NFASE', "
-                        "1X, 'NNODE', 1X, 'NGAUS', 1X, 'NINTE,', 4X, 'NODE NUMBERS'");
-  }
+  if (echo) write_mesh_data_heading(k);
   for (int n = 1; n <= e.NPOIN; ++n) m.LPNTN(n) = m.LPNINV(n) = n;
   read_element_records(k, kPlaneFamily, echo);
   if (beam_class) count_phases_of_elements(k);
