@@ -8,21 +8,12 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "shell/kesp.hpp"
+#include "solid3d/solid_access.hpp"
 #include "solvers/element_access.hpp"
 
 namespace kesp {
 
 namespace {
-
-int beam_elements(Kesp& k) { return k.ent.NELEM; }
-
-int beam_nodes(Kesp& k, int* node) {
-  const int n = k.ent.NNODE;
-  for (int a = 1; a <= n; ++a) node[a - 1] = k.mat.LNODS(a);
-  return n;
-}
-
-void beam_set_node(Kesp& k, int slot, int node) { k.mat.LNODS(slot) = node; }
 
 // The node store's record of working node p; a node number outside the store stops the run.
 void beam_node_record(Kesp& k, int p, int& count, int& last) {
@@ -55,11 +46,11 @@ void beam_form(Kesp& k, int el) {
 void bind_beam_access(Kesp& k) {
   ElementAccess& a = k.access;
   a.family = "VIGAS 3D";
-  a.elements = beam_elements;
+  a.elements = store_elements;
   a.unpack = base5o_b3d_;
   a.pack = base5i_b3d_;
-  a.nodes = beam_nodes;
-  a.set_node = beam_set_node;
+  a.nodes = store_nodes;
+  a.set_node = store_set_node;
   a.dofs = beam_dofs;
   a.form = beam_form;
   a.node_record = beam_node_record;

@@ -25,18 +25,6 @@
 
 namespace kesp {
 
-namespace {
-
-// Adds the seconds since t0 to the run's computing time, the input time and the given timer.
-void charge_time_v2d(Kesp& k, double t0, double& timer) {
-  const double dt = k.clock.read() - t0;
-  k.ent.TOCPU += dt;
-  k.ent.CPUID += dt;
-  timer += dt;
-}
-
-}  // namespace
-
 void setcon_v2d_(Kesp& k) {
   NodeLists lists;
   const int spread = build_node_lists(k, lists, true);
@@ -95,7 +83,7 @@ void ver2d_(Kesp& k) {
   if (e.ISOLVER != 1) {
     const double t1 = k.clock.read();
     renumn_v2d_(k);
-    charge_time_v2d(k, t1, e.CPURN);
+    charge_time(k, t1, e.CPURN);
   }
   e.TFACT = 0.0;
   if (e.NCARG >= e.NIND3) {

@@ -202,13 +202,7 @@ void echo_material_v2d(Kesp& k, int n) {
   write_caption_line(k, "FLOW TYPE", "A10", material_code_name(kFlowNames, 1, m.NFLUG(n), 8));
   write_caption_line(k, "INTERNAL VARIABLE", "A13", material_code_name(kHardeningNames, 1, m.NHARD(n), 14));
   write_caption_line(k, "CONSTITUTIVE MATRIX", "A12", material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
-  write_caption_line(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
-  write_caption_line(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
-  write_caption_line(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
-  write_caption_line(k, "DENSITY", "F14.6", p(4));
-  write_caption_line(k, "DILATANCY ANGLE", "F14.6", p(5));
-  write_caption_line(k, "INTERNAL FRICTION", "F14.6", p(6));
-  write_caption_line(k, "YIELD STRESS (COMPRESION)", "F14.6", p(7));
+  write_strength_properties(k, n);
 
   const std::string straight = veldran::pad_text("STRAIGHT", 12);
   veldran::write_edit(out, "/, /, 6X, 'HARDENING TENSION', /, 6X, '-----------------', /");
@@ -225,14 +219,10 @@ void echo_material_v2d(Kesp& k, int n) {
   write_caption_line(k, "INTERNAL DILATANCE", "A8", material_code_name(kFlowNames, 1, p(22), 8));
   if (m.NCRIP(n) == 5) {
     veldran::write_edit(out, "/, /, 6X, 'DATA FOR LUBLINER-OLLER YIELD CRITERIA', /, 6X, 38('-'), /");
-    write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(23));
-    write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(24));
-    write_caption_line(k, "DELTA PARAMETER", "F14.6", p(25));
+    write_lubliner_parameters(k, n, 23);
     veldran::write_edit(out, "6X, 'DATA FOR LUBLINER-OLLER POTENTIAL CRITERIA', /, 6X, 42('-'), /");
     write_caption_line(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(26));
-    write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(27));
-    write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(28));
-    write_caption_line(k, "DELTA PARAMETER", "F14.6", p(29));
+    write_lubliner_parameters(k, n, 27);
     out << '\n';
   }
   if (m.NTINT(n) == 4 || m.NTINT(n) == 5) {
@@ -291,14 +281,7 @@ void inpuv2d_(Kesp& k) {
   if (beam_class) e.NFASE = e.NELEM;
   otabr01_v2d_(k);
   aloka_v2d_(k);
-  if (echo) {
-    veldran::write_edit(k.units.at(2).out(),
-                        "25X, 30('='), /, 36X, 'MESH DATA', /, 25X, 30('='), /, /, /, 6X, "
-                        "'ELEMENTS DEFINITION :', /, 6X, '-------------------', /, /");
-    veldran::write_edit(k.units.at(2).out(),
-                        "/, /, 1X, 'ELEMENT ', 1X, 'MATNO ', 3X, 'FRACL ', 2X, 'NTYPE,', 1X, 'NFASE', "
-                        "1X, 'NNODE', 1X, 'NGAUS', 1X, 'NINTE,', 4X, 'NODE NUMBERS'");
-  }
+  if (echo) write_mesh_data_heading(k);
   for (int n = 1; n <= e.NPOIN; ++n) m.LPNTN(n) = m.LPNINV(n) = n;
   read_element_records(k, kPlaneFamily, echo);
   if (beam_class) count_phases_of_elements(k);

@@ -48,54 +48,8 @@ void otabr01_v2d_(Kesp& k) {
 }
 
 void aloka_v2d_(Kesp& k) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const std::int64_t np = e.NPOIN, ne = e.NELEM, nc = e.NMATC, ns = e.NMATS, mv = e.MEVAB;
-  const std::int64_t mn = e.MNODE, layers = composite_layer_extent(e);
-  allocate_or_stop(k, m.LPNTN, "LPNTN", {np}, 0);
-  allocate_or_stop(k, m.LPNINV, "LPNINV", {np}, 0);
-  allocate_or_stop(k, m.MATNO, "MATNO", {2}, 0);
-  allocate_or_stop(k, m.VAREL, "VAREL", {5}, 0.0);
-  allocate_or_stop(k, m.LNODS, "LNODS", {mn}, 0);
-  allocate_or_stop(k, m.POSGP, "POSGP", {4}, 0.0);
-  allocate_or_stop(k, m.WEIGP, "WEIGP", {4}, 0.0);
-  allocate_or_stop(k, m.COORD, "COORD", {np + 1, 2}, 0.0);
-  allocate_or_stop(k, m.ESTIF, "ESTIF", {mv, mv}, 0.0);
-  allocate_or_stop(k, m.NUMCO, "NUMCO", {np}, 0.0);
-  allocate_or_stop(k, m.LCONE, "LCONE", {np, e.MXCON}, 0.0);
-  allocate_or_stop(k, m.ELCOD, "ELCOD", {2, mn}, 0.0);
-  allocate_or_stop(k, m.SHAPEN, "SHAPEN", {mn}, 0.0);
-  allocate_or_stop(k, m.DERIV, "DERIV", {2, mn}, 0.0);
-  allocate_or_stop(k, m.CARTD, "CARTD", {2, mn}, 0.0);
-  allocate_or_stop(k, m.DENSV, "DENSV", {nc}, 0.0);
-  allocate_or_stop(k, m.ACTIV, "ACTIV", {e.NFASE}, 0);
-  allocate_or_stop(k, m.FELEM, "FELEM", {ne}, 0);
-  allocate_or_stop(k, m.TLOAD, "TLOAD", {mv}, 0.0);
-  allocate_or_stop(k, m.TLOADM, "TLOADM", {mv}, 0.0);
-  allocate_or_stop(k, m.ELOAD, "ELOAD", {mv, 3}, 0.0);
-  allocate_or_stop(k, m.ELOADM, "ELOADM", {mv, 3}, 0.0);
-  allocate_or_stop(k, m.RLOAD, "RLOAD", {mv, 3}, 0.0);
-  allocate_or_stop(k, m.RLOADM, "RLOADM", {mv, 3}, 0.0);
-  allocate_or_stop(k, m.EDAMP, "EDAMP", {mv, mv}, 0.0);
-  allocate_or_stop(k, m.EMASA, "EMASA", {mv, mv}, 0.0);
-  allocate_or_stop(k, m.EDISP, "EDISP", {mv, 3}, 0.0);
-  allocate_or_stop(k, m.NCRIP, "NCRIP", {ns}, 0);
-  allocate_or_stop(k, m.NCRIT, "NCRIT", {ns}, 0);
-  allocate_or_stop(k, m.NTINT, "NTINT", {ns}, 0);
-  allocate_or_stop(k, m.NFLUG, "NFLUG", {ns}, 0);
-  allocate_or_stop(k, m.NHARD, "NHARD", {ns}, 0);
-  allocate_or_stop(k, m.NMATX, "NMATX", {ns}, 0);
-  allocate_or_stop(k, m.PROPS, "PROPS", {ns, 100}, 0.0);
-  allocate_or_stop(k, m.NUCOM, "NUCOM", {nc}, 0);
-  m.TYCOM.assign(static_cast<std::size_t>(nc + 1), std::string(2, ' '));
-  allocate_or_stop(k, m.NULAY, "NULAY", {nc}, 0);
-  allocate_or_stop(k, m.LCPRO, "LCPRO", {nc, layers, ns}, 0);
-  allocate_or_stop(k, m.LOCMA, "LOCMA", {nc, layers, ns}, 0);
-  allocate_or_stop(k, m.PVLAY, "PVLAY", {nc, layers}, 0.0);
-  allocate_or_stop(k, m.PARTV, "PARTV", {nc, layers, ns}, 0.0);
-  allocate_or_stop(k, m.FIBUCK, "FIBUCK", {nc, layers, 6}, 0.0);
-  allocate_or_stop(k, m.PRESC, "PRESC", {e.MDOFN}, 0.0);
-  allocate_or_stop(k, m.NOUTP, "NOUTP", {4}, 0);
+  // Two coordinates, four Gauss points a direction, with the fibre buckling table.
+  allocate_mesh_and_material_arrays(k, MeshArrayShape{2, 4, true, true});
 }
 
 void aloka2_v2d_(Kesp& k) {

@@ -58,6 +58,25 @@ void write_hardening_details(Kesp& k, int n, int kc, int a, int b, int s, int f,
   write_caption_line(k, "FRACTURE ENERGY", "E18.3", m.PROPS(n, e));
 }
 
+void write_strength_properties(Kesp& k, int n) {
+  const MATRICES& m = k.mat;
+  auto p = [&m, n](int s) { return m.PROPS(n, s); };
+  write_caption_line(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
+  write_caption_line(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
+  write_caption_line(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
+  write_caption_line(k, "DENSITY", "F14.6", p(4));
+  write_caption_line(k, "DILATANCY ANGLE", "F14.6", p(5));
+  write_caption_line(k, "INTERNAL FRICTION", "F14.6", p(6));
+  write_caption_line(k, "YIELD STRESS (COMPRESION)", "F14.6", p(7));
+}
+
+void write_lubliner_parameters(Kesp& k, int n, int first) {
+  const MATRICES& m = k.mat;
+  write_caption_line(k, "ALPHA T PARAMETER", "F14.6", m.PROPS(n, first));
+  write_caption_line(k, "GAMMA T PARAMETER", "F14.6", m.PROPS(n, first + 1));
+  write_caption_line(k, "DELTA PARAMETER", "F14.6", m.PROPS(n, first + 2));
+}
+
 // The beam family's tables where they differ.
 inline constexpr const char* kBeamYieldNames[] = {"TRESCA",         "VON MISES",        "MOHR-COULOMB",
                                                   "DRUCKER-PRAGER", "LUBLINER-OLLER",   "DAMAGE P. STRESS",
@@ -89,13 +108,7 @@ void echo_material(Kesp& k, int n, bool beam) {
   write_caption_line(k, "CONSTITUTIVE MATRIX", "A12",
                      beam ? material_code_name(kBeamMatrixNames, 1, m.NMATX(n), 12)
                           : material_code_name(kMatrixNames, 1, m.NMATX(n), 12));
-  write_caption_line(k, "YOUNG MODULUS FOR OTHOTROPY", "E14.6", p(1), "(ExxO)");
-  write_caption_line(k, "POISSON COEFICIENT FOR ORTHOTROPY", "F14.6", p(2), "(NUxyO)");
-  write_caption_line(k, "THICKNESS PLAIN STRESS", "F14.6", p(3));
-  write_caption_line(k, "DENSITY", "F14.6", p(4));
-  write_caption_line(k, "DILATANCY ANGLE", "F14.6", p(5));
-  write_caption_line(k, "INTERNAL FRICTION", "F14.6", p(6));
-  write_caption_line(k, "YIELD STRESS (COMPRESION)", "F14.6", p(7));
+  write_strength_properties(k, n);
 
   const std::string straight = veldran::pad_text("STRAIGHT", 12);
   write_material_heading(k, "HARDENING TENSION", 17, true);
@@ -113,14 +126,10 @@ void echo_material(Kesp& k, int n, bool beam) {
 
   if ((beam ? m.NCRIT(n) : m.NCRIP(n)) == 5) {
     write_material_heading(k, "DATA FOR LUBLINER-OLLER YIELD CRITERIA", 38, true);
-    write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(23));
-    write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(24));
-    write_caption_line(k, "DELTA PARAMETER", "F14.6", p(25));
+    write_lubliner_parameters(k, n, 23);
     write_material_heading(k, "DATA FOR LUBLINER-OLLER POTENTIAL CRITERIA", 42, false);
     write_caption_line(k, "RELATION BETWEEN TENSION-COMPRESION", "F14.6", p(26));
-    write_caption_line(k, "ALPHA T PARAMETER", "F14.6", p(27));
-    write_caption_line(k, "GAMMA T PARAMETER", "F14.6", p(28));
-    write_caption_line(k, "DELTA PARAMETER", "F14.6", p(29));
+    write_lubliner_parameters(k, n, 27);
     k.units.at(2).out() << '\n';
   }
   if (m.NTINT(n) == 4 || m.NTINT(n) == 5) {

@@ -64,5 +64,10 @@ inline constexpr const char* kCurveNames[] = {"EXPONENTIAL", "EXP. W/MAX.", "POL
 
 // The detail lines of one hardening curve of material n: code slot kc, then slots a, b, s, f, e.
 void write_hardening_details(Kesp& k, int n, int kc, int a, int b, int s, int f, int e);
+// The elastic and strength lines of material n: slots 1 to 7.
+void write_strength_properties(Kesp& k, int n);
+// The alpha T, gamma T and delta lines of a Lubliner-Oller criterion of material n: slots
+// first to first + 2.
+void write_lubliner_parameters(Kesp& k, int n, int first);
 
 }  // namespace kesp

@@ -294,20 +294,22 @@ void read_coordinates(Kesp& k, bool echo, int width) {
 }
 
 
+void write_mesh_data_heading(Kesp& k) {
+  veldran::write_edit(k.units.at(2).out(),
+                      "25X, 30('='), /, 36X, 'MESH DATA', /, 25X, 30('='), /, /, /, 6X, "
+                      "'ELEMENTS DEFINITION :', /, 6X, '-------------------', /, /");
+  veldran::write_edit(k.units.at(2).out(),
+                      "/, /, 1X, 'ELEMENT ', 1X, 'MATNO ', 3X, 'FRACL ', 2X, 'NTYPE,', 1X, 'NFASE', "
+                      "1X, 'NNODE', 1X, 'NGAUS', 1X, 'NINTE,', 4X, 'NODE NUMBERS'");
+}
+
 void inpuv3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const bool echo = !is_restart_run(k);
   otabr01_v3d_(k);
   aloka_v3d_(k);
-  if (echo) {
-    veldran::write_edit(k.units.at(2).out(),
-                        "25X, 30('='), /, 36X, 'MESH DATA', /, 25X, 30('='), /, /, /, 6X, "
-                        "'ELEMENTS DEFINITION :', /, 6X, '-------------------', /, /");
-    veldran::write_edit(k.units.at(2).out(),
-                        "/, /, 1X, 'ELEMENT ', 1X, 'MATNO ', 3X, 'FRACL ', 2X, 'NTYPE,', 1X, 'NFASE', "
-                        "1X, 'NNODE', 1X, 'NGAUS', 1X, 'NINTE,', 4X, 'NODE NUMBERS'");
-  }
+  if (echo) write_mesh_data_heading(k);
   for (int n = 1; n <= e.NPOIN; ++n) m.LPNTN(n) = m.LPNINV(n) = n;
   read_element_records(k, kSolidFamily, echo);
   count_node_dofs(k, kSolidFamily);

@@ -57,6 +57,9 @@ void read_coordinates(Kesp& k, bool echo, int width);
 // numbers) stay in the element store.
 void check2_frontal_pass(Kesp& k, const ModelFamily& family, int counts[21], bool keep_marks);
 
+// The echo's head of the mesh data and of the element table.
+void write_mesh_data_heading(Kesp& k);
+
 // Reads the 3D body of the problem file that follows the head.
 void inpuv3d_(Kesp& k);
 // Mesh check of the 3D model.

@@ -14,6 +14,36 @@
 
 namespace kesp {
 
+int store_elements(Kesp& k) { return k.ent.NELEM; }
+
+int store_nodes(Kesp& k, int* node) {
+  const int n = k.ent.NNODE;
+  for (int a = 1; a <= n; ++a) node[a - 1] = k.mat.LNODS(a);
+  return n;
+}
+
+void store_set_node(Kesp& k, int slot, int node) { k.mat.LNODS(slot) = node; }
+
+void store_node_record(Kesp& k, int p, int& count, int& last) {
+  ENTEROS& e = k.ent;
+  e.NGLIBL = count = static_cast<int>(k.mat.VBAS6(1, p));
+  e.NGLIBA = last = static_cast<int>(k.mat.VBAS6(e.IB6_1 + 1, p));
+}
+
+int store_dofs(Kesp& k, int* dof) {
+  ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  const int ndofn = e.NDOFN;
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const int p = std::abs(m.LNODS(n));
+    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
+    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
+    const int first = e.NGLIBA - e.NGLIBL;
+    for (int d = 1; d <= ndofn; ++d) dof[(n - 1) * ndofn + d - 1] = first + d;
+  }
+  return e.NNODE * ndofn;
+}
+
 namespace {
 
 // Multiplies every entry of the leading n x n block of a by 1.0e-29 times its largest entry
@@ -27,38 +57,6 @@ void fade_matrix(FArray<double, 2>& a, int n) {
   for (int j = 1; j <= n; ++j) {
     for (int i = 1; i <= n; ++i) a(i, j) *= f;
   }
-}
-
-int solid_elements(Kesp& k) { return k.ent.NELEM; }
-
-int solid_nodes(Kesp& k, int* node) {
-  const int n = k.ent.NNODE;
-  for (int a = 1; a <= n; ++a) node[a - 1] = k.mat.LNODS(a);
-  return n;
-}
-
-void solid_set_node(Kesp& k, int slot, int node) { k.mat.LNODS(slot) = node; }
-
-// The node store's record of p; NGLIBL and NGLIBA are left as p's, as every reader of the
-// store leaves them.
-void solid_node_record(Kesp& k, int p, int& count, int& last) {
-  ENTEROS& e = k.ent;
-  e.NGLIBL = count = static_cast<int>(k.mat.VBAS6(1, p));
-  e.NGLIBA = last = static_cast<int>(k.mat.VBAS6(e.IB6_1 + 1, p));
-}
-
-int solid_dofs(Kesp& k, int* dof) {
-  ENTEROS& e = k.ent;
-  const MATRICES& m = k.mat;
-  const int ndofn = e.NDOFN;
-  for (int n = 1; n <= e.NNODE; ++n) {
-    const int p = std::abs(m.LNODS(n));
-    e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
-    e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
-    const int first = e.NGLIBA - e.NGLIBL;
-    for (int d = 1; d <= ndofn; ++d) dof[(n - 1) * ndofn + d - 1] = first + d;
-  }
-  return e.NNODE * ndofn;
 }
 
 void solid_stop(Kesp& k, std::string_view cpara, std::string_view mensa, double a, double b) {
@@ -83,14 +81,14 @@ void form_element_matrices_v3d(Kesp& k, int el) {
 void bind_solid_access_v3d(Kesp& k) {
   ElementAccess& a = k.access;
   a.family = "SOLIDO 3D";
-  a.elements = solid_elements;
+  a.elements = store_elements;
   a.unpack = base5o_v3d_;
   a.pack = base5i_v3d_;
-  a.nodes = solid_nodes;
-  a.set_node = solid_set_node;
-  a.dofs = solid_dofs;
+  a.nodes = store_nodes;
+  a.set_node = store_set_node;
+  a.dofs = store_dofs;
   a.form = form_element_matrices_v3d;
-  a.node_record = solid_node_record;
+  a.node_record = store_node_record;
   a.stop = solid_stop;
 }
 

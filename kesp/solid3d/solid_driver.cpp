@@ -200,15 +200,14 @@ int stiffness_policy_v3d(Kesp& k) {
   throw veldran::FatalStop("VARIABLE KRESL IS NOT WELL DEFINED.");
 }
 
-namespace {
-
-// Adds the seconds since t0 to the run's computing time and to the given timer.
 void charge_time(Kesp& k, double t0, double& timer) {
   const double dt = k.clock.read() - t0;
   k.ent.TOCPU += dt;
   k.ent.CPUID += dt;
   timer += dt;
 }
+
+namespace {
 
 // One increment: the iterations until convergence, then the converged-increment work.
 // Returns false when the increment card ended the load case.

@@ -5,6 +5,9 @@ namespace kesp {
 
 struct Kesp;
 
+// Adds the seconds since t0 to the run's computing time, the input time and the given timer.
+void charge_time(Kesp& k, double t0, double& timer);
+
 // Copies the hand-over blocks into the global scalars and sets the run's start values.
 void copy_hand_over_blocks(Kesp& k);
 

@@ -69,26 +69,27 @@ void otabr01_v3d_(Kesp& k) {
 
 int composite_layer_extent(const ENTEROS& e) { return e.MAXLAY > 1 ? e.MAXLAY : 1; }
 
-void aloka_v3d_(Kesp& k) {
+void allocate_mesh_and_material_arrays(Kesp& k, const MeshArrayShape& shape) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const std::int64_t np = e.NPOIN, ne = e.NELEM, nc = e.NMATC, ns = e.NMATS, mv = e.MEVAB;
   const std::int64_t mn = e.MNODE, layers = composite_layer_extent(e);
+  const std::int64_t nd = shape.ndime, ng = shape.gauss_points;
   allocate_or_stop(k, m.LPNTN, "LPNTN", {np}, 0);
   allocate_or_stop(k, m.LPNINV, "LPNINV", {np}, 0);
-  allocate_or_stop(k, m.MATNO, "MATNO", {3}, 0);
+  allocate_or_stop(k, m.MATNO, "MATNO", {nd}, 0);
   allocate_or_stop(k, m.VAREL, "VAREL", {5}, 0.0);
   allocate_or_stop(k, m.LNODS, "LNODS", {mn}, 0);
-  allocate_or_stop(k, m.POSGP, "POSGP", {3}, 0.0);
-  allocate_or_stop(k, m.WEIGP, "WEIGP", {3}, 0.0);
-  allocate_or_stop(k, m.COORD, "COORD", {np + 1, 3}, 0.0);
+  allocate_or_stop(k, m.POSGP, "POSGP", {ng}, 0.0);
+  allocate_or_stop(k, m.WEIGP, "WEIGP", {ng}, 0.0);
+  allocate_or_stop(k, m.COORD, "COORD", {np + 1, nd}, 0.0);
   allocate_or_stop(k, m.ESTIF, "ESTIF", {mv, mv}, 0.0);
   allocate_or_stop(k, m.NUMCO, "NUMCO", {np}, 0.0);
   allocate_or_stop(k, m.LCONE, "LCONE", {np, e.MXCON}, 0.0);
-  allocate_or_stop(k, m.ELCOD, "ELCOD", {3, mn}, 0.0);
+  allocate_or_stop(k, m.ELCOD, "ELCOD", {nd, mn}, 0.0);
   allocate_or_stop(k, m.SHAPEN, "SHAPEN", {mn}, 0.0);
-  allocate_or_stop(k, m.DERIV, "DERIV", {3, mn}, 0.0);
-  allocate_or_stop(k, m.CARTD, "CARTD", {3, mn}, 0.0);
+  allocate_or_stop(k, m.DERIV, "DERIV", {nd, mn}, 0.0);
+  allocate_or_stop(k, m.CARTD, "CARTD", {nd, mn}, 0.0);
   allocate_or_stop(k, m.DENSV, "DENSV", {nc}, 0.0);
   allocate_or_stop(k, m.ACTIV, "ACTIV", {e.NFASE}, 0);
   allocate_or_stop(k, m.FELEM, "FELEM", {ne}, 0);
@@ -101,8 +102,11 @@ void aloka_v3d_(Kesp& k) {
   allocate_or_stop(k, m.EDAMP, "EDAMP", {mv, mv}, 0.0);
   allocate_or_stop(k, m.EMASA, "EMASA", {mv, mv}, 0.0);
   allocate_or_stop(k, m.EDISP, "EDISP", {mv, 3}, 0.0);
-  for (FArray<int, 1>* a : {&m.NCRIP, &m.NCRIT, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) {
-    allocate_or_stop(k, *a, "NCRIT", {ns}, 0);
+  FArray<int, 1>* const per_material[6] = {&m.NCRIP, &m.NCRIT, &m.NTINT,
+                                           &m.NFLUG, &m.NHARD, &m.NMATX};
+  const char* const names[6] = {"NCRIP", "NCRIT", "NTINT", "NFLUG", "NHARD", "NMATX"};
+  for (int i = 0; i < 6; ++i) {
+    allocate_or_stop(k, *per_material[i], shape.own_criteria_names ? names[i] : "NCRIT", {ns}, 0);
   }
   allocate_or_stop(k, m.PROPS, "PROPS", {ns, 100}, 0.0);
   allocate_or_stop(k, m.NUCOM, "NUCOM", {nc}, 0);
@@ -112,8 +116,15 @@ void aloka_v3d_(Kesp& k) {
   allocate_or_stop(k, m.LOCMA, "LOCMA", {nc, layers, ns}, 0);
   allocate_or_stop(k, m.PVLAY, "PVLAY", {nc, layers}, 0.0);
   allocate_or_stop(k, m.PARTV, "PARTV", {nc, layers, ns}, 0.0);
+  if (shape.fibre_buckling) allocate_or_stop(k, m.FIBUCK, "FIBUCK", {nc, layers, 6}, 0.0);
   allocate_or_stop(k, m.PRESC, "PRESC", {e.MDOFN}, 0.0);
   allocate_or_stop(k, m.NOUTP, "NOUTP", {4}, 0);
+}
+
+void aloka_v3d_(Kesp& k) {
+  // Three coordinates, three Gauss points a direction; the stop message names every
+  // per-material criterion array NCRIT.
+  allocate_mesh_and_material_arrays(k, MeshArrayShape{3, 3, false, false});
 }
 
 void aloka2_v3d_(Kesp& k) {

@@ -52,6 +52,15 @@ int composite_layer_extent(const ENTEROS& e);
 
 // Sizes and offsets of the element and node stores; allocates both.
 void otabr01_v3d_(Kesp& k);
+// What the mesh, element and material arrays of a family differ in.
+struct MeshArrayShape {
+  int ndime;                // coordinates a node
+  int gauss_points;         // Gauss points a direction
+  bool fibre_buckling;      // also the per-layer fibre buckling table FIBUCK
+  bool own_criteria_names;  // stop messages name each per-material array, not all NCRIT
+};
+// Mesh, element, material and composite arrays of the given shape.
+void allocate_mesh_and_material_arrays(Kesp& k, const MeshArrayShape& shape);
 // Mesh, element, material and composite arrays.
 void aloka_v3d_(Kesp& k);
 // Equation-sized arrays (needs NTOTV); sets MWORK.
