@@ -1,6 +1,7 @@
 #pragma once
-// What the families' set readers do alike: the name a set is listed by and the "RESTAR"
-// reading of one set's block into the family's list.
+// What the families' set readers and restart writers do alike: the name a set is listed by,
+// the "RESTAR" reading of one set's block into the family's list, the first records of a
+// set's restart block.
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -29,6 +30,15 @@ void restart_set(C_INPUT& c, Db& db, const std::string& name, int& nelem, const 
   set.SNAME = listed_set_name(name);
   nelem = set.NELEM;
   db.sets.push_back(std::move(set));
+}
+
+// The first records of a set's restart block: the set marker, the family's keyword (six
+// characters) with the set's name, the element count.
+template <class Set>
+void dump_set_head(veldran::RecordWriter& out, const char* keyword, const Set& set) {
+  out.begin().put_text("ELSET ", 6).end();
+  out.begin().put_text(keyword, 6).put_text(set.SNAME, 30).end();
+  out.begin().put_int(set.NELEM).end();
 }
 
 }  // namespace tarsk
