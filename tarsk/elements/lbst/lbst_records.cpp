@@ -199,21 +199,9 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
 
 
 void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  shell_triangle_nodes(set.elems, labels, npoin, list);
+  set_node_labels(set, labels, npoin, list, 3);
 }
 
-void SECD14(const ELE14_SET& set, std::vector<int>& list) {
-  std::size_t count = 0;
-  int last = -1;
-  for (const ELE14_ELM& e : set.elems) {
-    if (e.isec == last) continue;
-    last = e.isec;
-    if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), e.isec) !=
-        list.begin() + static_cast<std::ptrdiff_t>(count))
-      continue;
-    if (count == list.size()) list.push_back(-1);
-    list[count++] = e.isec;
-  }
-}
+void SECD14(const ELE14_SET& set, std::vector<int>& list) { set_sections(set, list); }
 
 }  // namespace tarsk

@@ -70,7 +70,7 @@ void OUTD13(C_INPUT& c, ELE13_SET& set, const MAT_DBA& mdb, bool history_due, bo
 }
 
 void NODS13(const ELE13_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  shell_triangle_nodes(set.elems, labels, npoin, list);
+  set_node_labels(set, labels, npoin, list, 3);
 }
 
 void DUMP13(C_INPUT& c, const ELE13_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w) {

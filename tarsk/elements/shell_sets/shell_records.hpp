@@ -1,7 +1,7 @@
 #pragma once
 // Set-wide work that the rotation-free shell families (LBST, NBST, BSQ) share: lumped masses
-// and the node list of a set, over any element record with isec, lnods (own nodes first) and
-// area, and the records of a set's restart block (DUMP14/REST14, DUMP13/REST13,
+// over any element record with isec, lnods (own nodes first) and area, the stable increment of
+// the triangles, and the records of a set's restart block (DUMP14/REST14, DUMP13/REST13,
 // DUMP25/REST25) that are alike: element tables, results, history requests.
 #include <algorithm>
 #include <cmath>
@@ -39,20 +39,6 @@ void shell_triangle_mass(const std::vector<Elem>& elems, const MAT_DBA& mdb, FAr
       for (int d = 1; d <= 3; ++d) mass(d, e.lnods[static_cast<std::size_t>(k)]) += m / 3.0;
     total += m;
   }
-}
-
-// The labels of the elements' own nodes, each once, in ascending internal number.
-template <class Elem>
-void shell_triangle_nodes(const std::vector<Elem>& elems, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  std::vector<char> used(npoin + 1, 0);
-  for (const Elem& e : elems)
-    for (int k = 0; k < 3; ++k) {
-      const int n = e.lnods[static_cast<std::size_t>(k)];
-      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
-    }
-  list.clear();
-  for (std::size_t n = 1; n < used.size(); ++n)
-    if (used[n] != 0) list.push_back(labels[n - 1]);
 }
 
 // "INCDLT" for a set of triangles: lowers DTMIN to the set's stable increment, from the rates
