@@ -142,9 +142,6 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
   const MAT_DBA& mdb = t.mat;
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST25", what); };
-  set.elems.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   set.branches.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
   for (int b = 1; b <= set.nbranch; ++b) {
@@ -165,8 +162,7 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
       if (br.lnod(j) == 0 || br.lnod(j) > npoin || br.lnod(j) < -npoin) bad("node number out of range");
     set.branches.push_back(std::move(br));
   }
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE25_ELM e;
+  shell_rest_elements(c, r, "REST25", set, [&](ELE25_ELM& e, int j) {
     next_restart_record(c, r, "REST25", 4 * 20, "bad element record");
     e.NUMEL = r.get_int();
     e.isec = r.get_int();
@@ -205,10 +201,8 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
     r.get_reals(e.metric);
     r.get_reals(e.curv);
     r.get_reals(restart_results_in(set, j));
-    read_restart_table(c, r, "REST25", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST25", set);
+    return std::pair{nvar, ncol};
+  });
   rest_tie_starts(c, r, "REST25", 32 * set.elems.size(), set.proj_start);
 }
 

@@ -159,12 +159,8 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST14", what); };
   lbst_lane_drop(set);
-  set.elems.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE14_ELM e;
+  shell_rest_elements(c, r, "REST14", set, [&](ELE14_ELM& e, int j) {
     next_restart_record(c, r, "REST14", 4 * 16, "bad element record");
     e.NUMEL = r.get_int();
     e.isec = r.get_int();
@@ -190,10 +186,8 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
     r.get_reals(e.curv0);
     r.get_reals(e.metric);
     r.get_reals(restart_results_in(set, j));
-    read_restart_table(c, r, "REST14", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST14", set);
+    return std::pair{nvar, ncol};
+  });
   rest_tie_starts(c, r, "REST14", 24 * set.elems.size(), set.proj_start);
 }
 

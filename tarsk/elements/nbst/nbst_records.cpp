@@ -104,10 +104,7 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
   const MAT_DBA& mdb = t.mat;
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST13", what); };
-  set.elems.clear();
   set.branches.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
   for (int b = 1; b <= set.nbranch; ++b) {
     next_restart_record(c, r, "REST13", 4, "bad branching-side record");
@@ -134,8 +131,7 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
     br.bnod.assign(3 * (mm + 2), 0.0);
     set.branches.push_back(std::move(br));
   }
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE13_ELM e;
+  shell_rest_elements(c, r, "REST13", set, [&](ELE13_ELM& e, int j) {
     next_restart_record(c, r, "REST13", 4 * 13, "bad element record");
     e.NUMEL = r.get_int();
     e.isec = r.get_int();
@@ -176,10 +172,8 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
       }
       if (e.branch[static_cast<std::size_t>(i)] < 0) bad("branching side not found");
     }
-    read_restart_table(c, r, "REST13", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST13", set);
+    return std::pair{nvar, ncol};
+  });
   if (set.shear == -1) {
     next_restart_record(c, r, "REST13", 4, "bad node-weight record");
     const int n = r.get_int();

@@ -147,6 +147,24 @@ void shell_dump_set(C_INPUT& c, const Set& set, const MAT_DBA& mdb, veldran::Rec
   }
 }
 
+// The elements of a set's restart block, after what precedes them: the set's elements, tables
+// and results are replaced; element(e, j) reads element j (1-based) up to its table and
+// returns the table's shape (rows, columns); then the history requests.
+template <class Set, class Element>
+void shell_rest_elements(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, Set& set, Element&& element) {
+  using Elem = typename decltype(set.elems)::value_type;
+  set.elems.clear();
+  set.gauss_pool.clear();
+  set.elem_res.clear();
+  for (int j = 1; j <= set.NELEM; ++j) {
+    Elem e;
+    const auto [nvar, ncol] = element(e, j);
+    read_restart_table(c, r, routine, set, e, nvar, ncol);
+    set.elems.push_back(e);
+  }
+  read_restart_requests(c, r, routine, set);
+}
+
 // The ten result values of element J (1-based) of the set; reading, the set's results grow to
 // hold them.
 template <class Set>
