@@ -181,7 +181,9 @@ int read_edge_nodes(Kesp& k, int element, const EdgeLayout& l, int* nodes, bool 
   for (int n = 1; n <= e.NNODE && first == 0; ++n) {
     if (absolute(m.LNODS(n)) == q) first = n;
   }
-  if (first == 0) stop_face_node(k, nodes[0], element);
+  if (first == 0) {
+    stop_load_record(k, "EDGE NODE " + std::to_string(nodes[0]) + " IS NOT A NODE OF ELEMENT " + std::to_string(element));
+  }
   for (int a = 0; a < l.nodeg; ++a) {
     const int knode = first + a;
     const int slot = knode > l.ncode ? knode - l.ncode : knode;
