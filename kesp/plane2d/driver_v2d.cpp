@@ -201,7 +201,10 @@ void run_plane2d(Kesp& k) {
     charge_time(k, t1, e.CPURN);
   }
   e.TFACT = 0.0;
-  if (e.NCARG >= e.NIND3) refuse_unbuilt_options_v3d(k);
+  if (e.NCARG >= e.NIND3) {
+    refuse_unbuilt_options_v3d(k);
+    check_gmres_record_v3d(k);
+  }
   for (e.ICARG = e.NIND3; e.ICARG <= e.NCARG; ++e.ICARG) {
     e.FACTO = 0.0;
     loadps_v2d_(k);
