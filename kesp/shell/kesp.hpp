@@ -8,10 +8,10 @@
 #include <string>
 
 #include "beam3d/compb3d.hpp"
-#include "plane2d/plane_calls.hpp"
 #include "shell/enteros.hpp"
 #include "shell/matrices.hpp"
 #include "solvers/element_access.hpp"
+#include "plane2d/plane_calls.hpp"
 #include "veldran/free_format_reader.hpp"
 #include "veldran/unit_table.hpp"
 
