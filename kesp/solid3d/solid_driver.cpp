@@ -112,11 +112,14 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
                "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + " SIN LEY", n, code);
     }
     check_rate_law_data_v3d(k, n);
-    // The equivalent plastic strain mode needs a curve it can evaluate.
+    // The equivalent plastic strain mode needs a curve it can evaluate (the laws that harden
+    // by NHARD: plasticity other than code 3).
     const int hardening = m.NHARD(n);
     const bool dissipation = hardening == 1 || hardening == 2 || (hardening == 4 && code != 2);
-    if (built && code != 3 && !dissipation) check_hardening_curve_v3d(k, n);
-    if (built && code != 3 && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
+    const bool hardens = built && (code == 1 || code == 2 || (code >= 8 && code <= 10) || code == 12 ||
+                                   code == 13 || code == 14);
+    if (hardens && !dissipation) check_hardening_curve_v3d(k, n);
+    if (hardens && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }
   for (int ic = 1; ic <= e.NMATC; ++ic) {
     if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {
