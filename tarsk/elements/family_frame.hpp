@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,16 @@ class FamilyRun {
   void stop() const;
   // Adds a set's mass to the total-mass accumulator when given.
   void add_mass(double mass) const;
+  // "LUMASS": MASS(text, total) lumps a set's masses, writing its lines to TEXT and its mass to
+  // TOTAL (from zero); the lines go to the listing and the mass to the accumulator.
+  template <class Mass>
+  void lumped_mass(Mass&& mass) const {
+    std::ostringstream text;
+    double total = 0.0;
+    mass(text, total);
+    listing(text.str());
+    add_mass(total);
+  }
   // "OUTDYN": a history record is due, the results are due.
   bool history_due() const { return a.hist_now; }
   bool results_due() const { return a.found != nullptr && *a.found; }
@@ -190,6 +201,48 @@ struct FamilyOf {
     return Work(r, set);
   }
 };
+
+// Defines the entry ENTRY of the family with code CODE, set list LIST (a member of Tarsk) and
+// work WORK for one set: what ELEMNT calls with the task, the set name and the slots.
+#define TARSK_FAMILY_ENTRY(ENTRY, CODE, LIST, WORK)                                                \
+  void ENTRY(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) { \
+    family_entry<FamilyOf<CODE, &Tarsk::LIST, WORK>>(t, task, name, a);                          \
+  }
+
+// The tasks that only call a routine of a family of plain set records (TRUSS, BEAM, SPOT,
+// RIGID): its mesh block and stress-history heads ("WRTPOS"), its restart records ("DUMPIN"),
+// its stable increment ("INCDLT": the position of the first bad element, -1 when none; null
+// when the family does not answer it), and "DELETE", which they all answer.
+template <class Set>
+struct SetRoutines {
+  void (*mesh)(C_INPUT&, Set&, veldran::RecordWriter&, const HistoryOpener&);
+  void (*dump)(C_INPUT&, const Set&, veldran::RecordWriter&);
+  int (*increment)(FamilyRun&, const Set&, double& dt) = nullptr;
+};
+
+// The answers of SetRoutines for one set; false for any other task.
+template <class Set>
+bool set_routine_work(FamilyRun& r, Set& set, const SetRoutines<Set>& f) {
+  switch (r.task) {
+    case FamilyTask::wrtpos:
+      f.mesh(r.c, set, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::dumpin:
+      f.dump(r.c, set, r.restart_file());
+      return true;
+    case FamilyTask::incdlt:
+      if constexpr (requires { set.elems.front().NUMEL; }) {
+        if (f.increment == nullptr) return false;
+        if (r.a.dt) r.check_increment(set, f.increment(r, set, *r.a.dt));
+        return true;
+      }
+      return false;
+    case FamilyTask::delete_set:
+      return true;
+    default:
+      return false;
+  }
+}
 
 template <class Family>
 void family_entry(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {

@@ -9,9 +9,12 @@
 
 namespace tarsk {
 
-namespace {
+constexpr SetRoutines<ELE08_SET> kBeamRoutines{
+    MASEL8, DUMPI8, [](FamilyRun& r, const ELE08_SET& set, double& dt) {
+      return DELTC8(set, r.t.mat, dt, r.t.npo.COORCU.data(), r.t.ctrl.MSCALE);
+    }};
 
-bool beam_work(FamilyRun& r, ELE08_SET& set) {
+static bool beam_work(FamilyRun& r, ELE08_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, iwrit = t.outp.IWRIT;
@@ -37,9 +40,6 @@ bool beam_work(FamilyRun& r, ELE08_SET& set) {
         for (int k = 0; k < set.NNODE; ++k)
           if (e.LNODS[static_cast<std::size_t>(k)] < 1) RUNEND(c, "UPDLO8: a node of a beam element was deleted");
       return true;
-    case FamilyTask::dumpin:
-      DUMPI8(c, set, r.restart_file());
-      return true;
     case FamilyTask::gaussc: {
       SHAPE9(set.WEIGP.data(), set.POSGP.data(), set.SHAPE.data(), set.DERIV.data(), set.NNODE, set.NGAUS);
       put_line(c, c.listing, "  Initial strains in beams (if exist) ");
@@ -51,35 +51,20 @@ bool beam_work(FamilyRun& r, ELE08_SET& set) {
       if (ierr != 0) r.stop();
       return true;
     }
-    case FamilyTask::lumass: {
-      std::ostringstream os;
-      double total = 0.0;
-      LUMAS8(ndime, set, t.mat, t.npo.MASNOD.data(), ndofn, iwrit, total, os);
-      r.listing(os.str());
-      r.add_mass(total);
+    case FamilyTask::lumass:
+      r.lumped_mass([&](std::ostream& os, double& total) {
+        LUMAS8(ndime, set, t.mat, t.npo.MASNOD.data(), ndofn, iwrit, total, os);
+      });
       return true;
-    }
     case FamilyTask::outdyn:
       OUTDY8(c, set, r.history_due(), r.results_due(), iwrit, r.a.time, r.results_file(),
              r.history_file(set.NREQS, set.HUNIT));
       return true;
-    case FamilyTask::wrtpos:
-      MASEL8(c, set, r.mesh_file(), r.history_opener());
-      return true;
-    case FamilyTask::incdlt:
-      if (r.a.dt) r.check_increment(set, DELTC8(set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE));
-      return true;
-    case FamilyTask::delete_set:
-      return true;
     default:
-      return false;
+      return set_routine_work(r, set, kBeamRoutines);
   }
 }
 
-}  // namespace
-
-void ELEMT8(Tarsk& t, std::string_view task, const std::string& name, const Elemt8Args& a) {
-  family_entry<FamilyOf<8, &Tarsk::ele08, beam_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEMT8, 8, ele08, beam_work)
 
 }  // namespace tarsk

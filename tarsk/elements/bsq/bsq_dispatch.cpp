@@ -27,7 +27,9 @@ void UPDL25(ELE25_SET& set, const std::vector<int>& old_labels, const std::funct
 
 constexpr ShellRoutines<ELE25_SET> kBsqRoutines{ACVD25, UPDL25, RESV25, MASE25, OUTD25, LUMA25, DELT25, DUMP25};
 
-bool bsq_work(FamilyRun& r, ELE25_SET& set) {
+}  // namespace
+
+static bool bsq_work(FamilyRun& r, ELE25_SET& set) {
   Tarsk& t = r.t;
   switch (r.task) {
     case FamilyTask::gaussc:
@@ -44,10 +46,6 @@ bool bsq_work(FamilyRun& r, ELE25_SET& set) {
   }
 }
 
-}  // namespace
-
-void ELEM25(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<25, &Tarsk::ele25, bsq_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEM25, 25, ele25, bsq_work)
 
 }  // namespace tarsk

@@ -37,7 +37,9 @@ namespace {
 
 constexpr ShellRoutines<ELE14_SET> kLbstRoutines{ACVD14, UPDL14, RESV14, MASE14, OUTD14, LUMA14, DELT14, DUMP14};
 
-bool lbst_work(FamilyRun& r, ELE14_SET& set) {
+}  // namespace
+
+static bool lbst_work(FamilyRun& r, ELE14_SET& set) {
   Tarsk& t = r.t;
   // The other tasks read the elements' state from the records and the pool.
   if (r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt) lbst_lane_sync(set);
@@ -65,10 +67,6 @@ bool lbst_work(FamilyRun& r, ELE14_SET& set) {
   }
 }
 
-}  // namespace
-
-void ELEM14(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<14, &Tarsk::ele14, lbst_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEM14, 14, ele14, lbst_work)
 
 }  // namespace tarsk

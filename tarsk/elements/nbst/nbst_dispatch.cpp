@@ -33,7 +33,9 @@ void BOUN13(const ELE13_SET& set, SURFACE_REC& surface) {
   SURF03(surface, conn, 3, set.NELEM);
 }
 
-bool nbst_work(FamilyRun& r, ELE13_SET& set) {
+}  // namespace
+
+static bool nbst_work(FamilyRun& r, ELE13_SET& set) {
   Tarsk& t = r.t;
   switch (r.task) {
     case FamilyTask::gaussc:
@@ -58,10 +60,6 @@ bool nbst_work(FamilyRun& r, ELE13_SET& set) {
   }
 }
 
-}  // namespace
-
-void ELEM13(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<13, &Tarsk::ele13, nbst_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEM13, 13, ele13, nbst_work)
 
 }  // namespace tarsk

@@ -12,9 +12,7 @@
 
 namespace tarsk {
 
-namespace {
-
-bool prism_work(FamilyRun& r, ELE16_SET& set) {
+static bool prism_work(FamilyRun& r, ELE16_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   const int ndofn = t.ctrl.NDOFN;
@@ -85,10 +83,6 @@ bool prism_work(FamilyRun& r, ELE16_SET& set) {
   }
 }
 
-}  // namespace
-
-void ELEM16(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<16, &Tarsk::ele16, prism_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEM16, 16, ele16, prism_work)
 
 }  // namespace tarsk

@@ -10,7 +10,14 @@ namespace tarsk {
 
 namespace {
 
-bool rigid_work(FamilyRun& r, ELE10_SET& set) {
+// Rigid sets have no stress history and no stable increment of their own.
+constexpr SetRoutines<ELE10_SET> kRigidRoutines{
+    [](C_INPUT& c, ELE10_SET& set, veldran::RecordWriter& f17, const HistoryOpener&) { MASE10(c, set, f17); },
+    DUMP10};
+
+}  // namespace
+
+static bool rigid_work(FamilyRun& r, ELE10_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   NPO_DB& npo = t.npo;
@@ -61,23 +68,11 @@ bool rigid_work(FamilyRun& r, ELE10_SET& set) {
     case FamilyTask::resvpl:
       rigid_gyroscopic_moments(set, ndime, ndofn, neulr, npo);
       return true;
-    case FamilyTask::dumpin:
-      DUMP10(c, set, r.restart_file());
-      return true;
-    case FamilyTask::wrtpos:
-      MASE10(c, set, r.mesh_file());
-      return true;
-    case FamilyTask::delete_set:
-      return true;
     default:
-      return false;
+      return set_routine_work(r, set, kRigidRoutines);
   }
 }
 
-}  // namespace
-
-void ELEM10(Tarsk& t, std::string_view task, const std::string& name, const Elem10Args& a) {
-  family_entry<FamilyOf<10, &Tarsk::ele10, rigid_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEM10, 10, ele10, rigid_work)
 
 }  // namespace tarsk

@@ -16,7 +16,9 @@ constexpr RotationRoutines<ELE06_SET> kShelqRoutines{
        std::ostream& os) { GAUSS6(set, coord, euler, ierr, os); },
     LUMAS6, OUTDY6, MASEL6, CODEL6, DUMP06};
 
-bool shelq_work(FamilyRun& r, ELE06_SET& set) {
+}  // namespace
+
+static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   Tarsk& t = r.t;
   NPO_DB& npo = t.npo;
   switch (r.task) {
@@ -57,10 +59,6 @@ bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   }
 }
 
-}  // namespace
-
-void ELEMT6(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<6, &Tarsk::ele06, shelq_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEMT6, 6, ele06, shelq_work)
 
 }  // namespace tarsk

@@ -13,7 +13,9 @@ namespace {
 
 constexpr RotationRoutines<ELE07_SET> kSheltRoutines{GAUSS7, LUMAS7, OUTDY7, MASEL7, CODEL7, DUMP07};
 
-bool shelt_work(FamilyRun& r, ELE07_SET& set) {
+}  // namespace
+
+static bool shelt_work(FamilyRun& r, ELE07_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   NPO_DB& npo = t.npo;
@@ -51,10 +53,6 @@ bool shelt_work(FamilyRun& r, ELE07_SET& set) {
   }
 }
 
-}  // namespace
-
-void ELEMT7(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<7, &Tarsk::ele07, shelt_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEMT7, 7, ele07, shelt_work)
 
 }  // namespace tarsk

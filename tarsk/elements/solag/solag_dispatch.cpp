@@ -11,9 +11,7 @@
 
 namespace tarsk {
 
-namespace {
-
-bool solag_work(FamilyRun& r, ELE18_SET& set) {
+static bool solag_work(FamilyRun& r, ELE18_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   const int ndofn = t.ctrl.NDOFN;
@@ -96,10 +94,6 @@ bool solag_work(FamilyRun& r, ELE18_SET& set) {
   }
 }
 
-}  // namespace
-
-void ELEM18(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<18, &Tarsk::ele18, solag_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEM18, 18, ele18, solag_work)
 
 }  // namespace tarsk

@@ -10,9 +10,14 @@
 
 namespace tarsk {
 
-namespace {
+// A weld's stable increment comes from the masses of its nodes.
+static int spot_increment(FamilyRun& r, const ELE01_SET& set, double& dt) {
+  return DELTC1(set, r.t.mat, dt, r.t.npo.MASNOD.data(), r.t.ctrl.NDOFN);
+}
 
-bool spot_work(FamilyRun& r, ELE01_SET& set) {
+constexpr SetRoutines<ELE01_SET> kSpotRoutines{MASEL1, DUMPI1, spot_increment};
+
+static bool spot_work(FamilyRun& r, ELE01_SET& set) {
   Tarsk& t = r.t;
   NPO_DB& npo = t.npo;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, neulr = t.ctrl.NEULR, iwrit = t.outp.IWRIT;
@@ -33,9 +38,6 @@ bool spot_work(FamilyRun& r, ELE01_SET& set) {
           if (e.LNODS[static_cast<std::size_t>(i)] < 1) RUNEND(r.c, "UPDLO1: a node of a spot weld was deleted");
       }
       return true;
-    case FamilyTask::dumpin:
-      DUMPI1(r.c, set, r.restart_file());
-      return true;
     case FamilyTask::gaussc: {
       const bool angles = neulr > 0 && npo.EULANG.extent(1) >= 2 * ndime - 3 && npo.EULANG.extent(2) >= t.ctrl.NPOIN;
       // Welds placed by their point take the NBST triangles under it, on the reference
@@ -52,11 +54,9 @@ bool spot_work(FamilyRun& r, ELE01_SET& set) {
     }
     case FamilyTask::lumass:
       if (set.NNODE == 2) {
-        std::ostringstream os;
-        double total = 0.0;
-        LUMAS1(ndime, ndofn, set, t.mat, npo.MASNOD.data(), iwrit, total, os);
-        r.listing(os.str());
-        r.add_mass(total);
+        r.lumped_mass([&](std::ostream& os, double& total) {
+          LUMAS1(ndime, ndofn, set, t.mat, npo.MASNOD.data(), iwrit, total, os);
+        });
       }
       return true;
     case FamilyTask::outdyn:
@@ -76,23 +76,11 @@ bool spot_work(FamilyRun& r, ELE01_SET& set) {
       }
       return true;
     }
-    case FamilyTask::wrtpos:
-      MASEL1(r.c, set, r.mesh_file(), r.history_opener());
-      return true;
-    case FamilyTask::incdlt:
-      if (r.a.dt) r.check_increment(set, DELTC1(set, t.mat, *r.a.dt, npo.MASNOD.data(), ndofn));
-      return true;
-    case FamilyTask::delete_set:
-      return true;
     default:
-      return false;
+      return set_routine_work(r, set, kSpotRoutines);
   }
 }
 
-}  // namespace
-
-void ELEMT1(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<FamilyOf<1, &Tarsk::ele01, spot_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEMT1, 1, ele01, spot_work)
 
 }  // namespace tarsk

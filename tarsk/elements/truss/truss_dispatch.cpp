@@ -8,9 +8,12 @@
 
 namespace tarsk {
 
-namespace {
+constexpr SetRoutines<ELE02_SET> kTrussRoutines{
+    MASEL2, DUMPI2, [](FamilyRun& r, const ELE02_SET& set, double& dt) {
+      return DELTC2(r.t.ctrl.NDIME, set, r.t.mat, dt, r.t.npo.COORCU.data(), r.t.ctrl.MSCALE);
+    }};
 
-bool truss_work(FamilyRun& r, ELE02_SET& set) {
+static bool truss_work(FamilyRun& r, ELE02_SET& set) {
   Tarsk& t = r.t;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, iwrit = t.outp.IWRIT;
   switch (r.task) {
@@ -24,9 +27,6 @@ bool truss_work(FamilyRun& r, ELE02_SET& set) {
         for (const int n : e.LNODS)
           if (n < 1) RUNEND(r.c, "UPDLO2: a node of a truss element was deleted");
       return true;
-    case FamilyTask::dumpin:
-      DUMPI2(r.c, set, r.restart_file());
-      return true;
     case FamilyTask::gaussc: {
       std::ostringstream os;
       int ierr = 0;
@@ -35,17 +35,14 @@ bool truss_work(FamilyRun& r, ELE02_SET& set) {
       if (ierr != 0) r.stop();
       return true;
     }
-    case FamilyTask::lumass: {
-      std::ostringstream os;
-      double total = 0.0;
-      LUMAS2(ndime, set, t.mat, t.npo.MASNOD.data(), ndofn, iwrit, total, os);
-      r.listing(os.str());
-      r.add_mass(total);
-      return true;
-    }
     case FamilyTask::outdyn:
       OUTDY2(r.c, set, r.history_due(), r.results_due(), iwrit, r.a.time, r.results_file(),
              r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::lumass:
+      r.lumped_mass([&](std::ostream& os, double& total) {
+        LUMAS2(ndime, set, t.mat, t.npo.MASNOD.data(), ndofn, iwrit, total, os);
+      });
       return true;
     case FamilyTask::resvpl: {
       int istop = 0;
@@ -54,23 +51,11 @@ bool truss_work(FamilyRun& r, ELE02_SET& set) {
       if (istop != 0) r.stop();
       return true;
     }
-    case FamilyTask::wrtpos:
-      MASEL2(r.c, set, r.mesh_file(), r.history_opener());
-      return true;
-    case FamilyTask::incdlt:
-      if (r.a.dt) r.check_increment(set, DELTC2(ndime, set, t.mat, *r.a.dt, t.npo.COORCU.data(), t.ctrl.MSCALE));
-      return true;
-    case FamilyTask::delete_set:
-      return true;
     default:
-      return false;
+      return set_routine_work(r, set, kTrussRoutines);
   }
 }
 
-}  // namespace
-
-void ELEMT2(Tarsk& t, std::string_view task, const std::string& name, const Elemt2Args& a) {
-  family_entry<FamilyOf<2, &Tarsk::ele02, truss_work>>(t, task, name, a);
-}
+TARSK_FAMILY_ENTRY(ELEMT2, 2, ele02, truss_work)
 
 }  // namespace tarsk
