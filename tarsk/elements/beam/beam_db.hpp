@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/set_record.hpp"
+
 namespace tarsk {
 
 struct ELE08_ELM {
@@ -26,14 +28,10 @@ struct ELE08_ELM {
   std::array<double, 3> STRCH{};   // axial stretch ratio per point
 };
 
-struct ELE08_SET {
-  std::string SNAME;
-  int NELEM = 0;
+struct ELE08_SET : SetRecord {
   int NNODE = 2;
   int NGAUS = 1;
   int AXESCO = 0;  // local-axes code, non-negative once the local systems are computed
-  int NREQS = 0;
-  int HUNIT = 0;
   std::vector<int> REQPT;  // 10 * label + point
   std::array<double, 3> POSGP{};
   std::array<double, 9> SHAPE{};  // (NNODE, NGAUS)

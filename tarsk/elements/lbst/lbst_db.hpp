@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/set_record.hpp"
 #include "materials/plane_stress_plasticity.hpp"
 #include "materials/user_shell.hpp"
 
@@ -72,11 +73,7 @@ struct LbstLaneBlocks {
   bool dirty = false;  // the owned elements' state is newer here than in the records and the pool
 };
 
-struct ELE14_SET {
-  std::string SNAME;
-  int NELEM = 0;
-  int NREQS = 0;
-  int HUNIT = 0;
+struct ELE14_SET : SetRecord {
   bool large = true;         // logarithmic strains unless "SMALL"
   bool patch_done = false;
   bool start_done = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elements/lbst/lbst_db.hpp"
+#include "elements/set_record.hpp"
 
 namespace tarsk {
 
@@ -48,11 +49,7 @@ struct ELE13_ELM {
   int gauss = -1;                      // offset of its table (nvar, nlayr) in the set's pool; -1 while elastic
 };
 
-struct ELE13_SET {
-  std::string SNAME;
-  int NELEM = 0;
-  int NREQS = 0;
-  int HUNIT = 0;
+struct ELE13_SET : SetRecord {
   int nbranch = 0;
   bool large = true;          // logarithmic strains unless "SMALL"
   bool patch_done = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/set_record.hpp"
 #include "elements/solag/solag_db.hpp"
 
 namespace tarsk {
@@ -28,13 +29,9 @@ struct ELE16_ELM {
   bool VARON = false;  // the element's internal variables are held in the set's VARIN pool
 };
 
-struct ELE16_SET {
+struct ELE16_SET : SetRecord {
   static constexpr int kNodes = kPrismNodes;
   static constexpr int kMaxGauss = kPrismGauss;
-  std::string SNAME;
-  int NELEM = 0;
-  int NREQS = 0;
-  int HUNIT = 0;
   int NGAUS = kPrismGauss;
   bool SMALL = false;
   int ISPARE = 0;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/set_record.hpp"
+
 namespace tarsk {
 
 struct ELE07_ELM {
@@ -35,15 +37,11 @@ struct SheltLayout {
 };
 SheltLayout shelt_layout(int ngaus, int nnode, int stype);
 
-struct ELE07_SET {
-  std::string SNAME;
-  int NELEM = 0;
+struct ELE07_SET : SetRecord {
   int NNODE = 6;
   int STYPE = 0;
-  int NREQS = 0;
   int NGAUS = 3;
   int NSHEAR = 8;
-  int HUNIT = 0;
   bool NEIGHB = false;  // QUAD neighbour search done
   bool SETUP = false;   // integration-point set-up done
   int RESERV = 0;       // carried through the restart file

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/set_record.hpp"
 #include "elements/solag/solag_point.hpp"
 
 namespace tarsk {
@@ -37,15 +38,11 @@ struct alignas(64) ELE18_ELM {
   bool VARON = false;  // the element's internal variables are held in the set's VARIN pool
 };
 
-struct ELE18_SET {
+struct ELE18_SET : SetRecord {
   static constexpr int kNodes = kSolagNodes;
   static constexpr int kMaxGauss = kSolagMaxGauss;
   static constexpr std::size_t kCarts = kSolagCarts;
   static constexpr std::size_t kJacin = kSolagJacin;
-  std::string SNAME;
-  int NELEM = 0;
-  int NREQS = 0;
-  int HUNIT = 0;
   int NGAUS = 8;
   bool SKIPG = false;
   bool SMALL = false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/set_record.hpp"
+
 namespace tarsk {
 
 struct MAT_DBA;
@@ -29,12 +31,8 @@ struct ELE01_ELM {
   std::array<double, kSpotMaxState> STATE{};
 };
 
-struct ELE01_SET {
-  std::string SNAME;
+struct ELE01_SET : SetRecord {
   int NNODE = 2;
-  int NELEM = 0;
-  int NREQS = 0;
-  int HUNIT = 0;
   // Welds [0, NSETUP) have their reference data; "GAUSSC" sets up the rest, so a second
   // data-file block sets up only the welds it adds.
   int NSETUP = 0;

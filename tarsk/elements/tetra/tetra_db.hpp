@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "elements/set_record.hpp"
 #include "elements/solag/solag_db.hpp"
 
 namespace tarsk {
@@ -29,13 +30,9 @@ struct ELE04_ELM {
   bool VARON = false;  // the element's internal variables are held in the set's VARIN pool
 };
 
-struct ELE04_SET {
+struct ELE04_SET : SetRecord {
   static constexpr int kNodes = kTetraNodes;
   static constexpr int kMaxGauss = 1;
-  std::string SNAME;
-  int NELEM = 0;
-  int NREQS = 0;
-  int HUNIT = 0;
   int NGAUS = 1;           // one point per element (requests are element labels)
   bool SMALL = false;
   bool NODAVG = true;      // node-averaged; false with STANDA

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/set_record.hpp"
+
 namespace tarsk {
 
 struct C_INPUT;
@@ -23,11 +25,7 @@ struct ELE02_ELM {
   std::array<double, 8> STATE{}; // L0, s0, stress, N, eps_p, back stress, eq. plastic strain, -
 };
 
-struct ELE02_SET {
-  std::string SNAME;
-  int NELEM = 0;
-  int NREQS = 0;
-  int HUNIT = 0;
+struct ELE02_SET : SetRecord {
   std::vector<int> REQPT;         // labels of the requested elements
   std::vector<ELE02_ELM> elems;   // element list, input order
 };
