@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,75 @@ TEST(FamilyOfEntry, WalksTheRunsListAndDeletesWithItsCode) {
   ASSERT_EQ(t.ele02.sets.size(), 1u);
   EXPECT_EQ(t.ele02.sets[0].SNAME, "TIES");
   EXPECT_EQ(counts[1], 1);
+}
+
+// The answers of a family of plain set records from its table of routines: "INCDLT" only with
+// an increment routine and element labels (a bad element stops the run naming it), "DELETE"
+// always, nothing else but "WRTPOS" and "DUMPIN".
+struct PlainElm {
+  int NUMEL = 0;
+};
+struct PlainSet {
+  std::string SNAME = "WELDS";
+  std::vector<PlainElm> elems{{11}, {12}};
+};
+struct ElementlessSet {
+  std::string SNAME = "BODY";
+};
+void no_mesh(C_INPUT&, PlainSet&, veldran::RecordWriter&, const HistoryOpener&) {}
+void no_dump(C_INPUT&, const PlainSet&, veldran::RecordWriter&) {}
+void no_mesh_body(C_INPUT&, ElementlessSet&, veldran::RecordWriter&, const HistoryOpener&) {}
+void no_dump_body(C_INPUT&, const ElementlessSet&, veldran::RecordWriter&) {}
+int bad_element = -1;
+int plain_increment(FamilyRun&, const PlainSet&, double& dt) {
+  dt = 0.5;
+  return bad_element;
+}
+
+TEST(SetRoutineWork, AnswersFromTheFamilysTable) {
+  struct Case {
+    const char* task;
+    bool with_increment;
+    int bad;
+    bool answered;
+    double dt;          // the increment after the call
+    const char* stop;   // message of the stop, "" when none
+  };
+  const Case cases[] = {
+      {"INCDLT", true, -1, true, 0.5, ""},
+      {"INCDLT", true, 1, true, 0.5, "INCDLT: THE TIME INCREMENT OF ELEMENT 12 OF SET WELDS IS NOT POSITIVE "
+                                     "(ZERO DENSITY OR A DEGENERATE ELEMENT)"},
+      {"INCDLT", false, -1, false, 1.0, ""},
+      {"DELETE", true, -1, true, 1.0, ""},
+      {"GAUSSC", true, -1, false, 1.0, ""},
+      {"LUMASS", true, -1, false, 1.0, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.task) + (k.with_increment ? " with increment" : " without"));
+    Tarsk t;
+    std::ostringstream console;
+    t.c_input.console = &console;
+    double dt = 1.0;
+    const FamilyTaskArgs a{.dt = &dt};
+    FamilyRun r(t, decode_family_task(k.task), a);
+    PlainSet set;
+    const SetRoutines<PlainSet> table{no_mesh, no_dump, k.with_increment ? plain_increment : nullptr};
+    bad_element = k.bad;
+    bool answered = false;
+    EXPECT_EQ(test::stop_message([&] { answered = set_routine_work(r, set, table); }), k.stop);
+    if (*k.stop == '\0') {
+      EXPECT_EQ(answered, k.answered);
+    }
+    EXPECT_EQ(dt, k.dt);
+  }
+  // A set without element labels (a rigid body) gives no increment of its own.
+  Tarsk t;
+  double dt = 1.0;
+  const FamilyTaskArgs a{.dt = &dt};
+  FamilyRun r(t, FamilyTask::incdlt, a);
+  ElementlessSet body;
+  EXPECT_FALSE(set_routine_work(r, body, SetRoutines<ElementlessSet>{no_mesh_body, no_dump_body}));
+  EXPECT_EQ(dt, 1.0);
 }
 
 // The "RESTAR" branch every family's reader shares: the set joins the list under its listed
