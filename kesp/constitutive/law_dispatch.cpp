@@ -6,6 +6,7 @@
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
 #include "constitutive/simple_damage.hpp"
+#include "constitutive/tension_compression_damage.hpp"
 #include "constitutive/viscoelastic.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
@@ -144,6 +145,8 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
     visdam_v3d_(k, sigma, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, p.stratc, p.stranc, p.n1, p.n2);
   } else if (law == 15) {
     ecuaj_v3d_(k, p.deepp);
+  } else if (law == 19) {
+    dmdm_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, p.stratc, p.volume);
   }
   // 10.
   *p.first = vb2[0];

@@ -106,7 +106,7 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
   const MATRICES& m = k.mat;
   for (int n = 1; n <= e.NMATS; ++n) {
     const int code = m.NTINT(n);
-    const bool built = (code >= 1 && code <= 4) || (code >= 6 && code <= 11) || code == 14 || code == 15;
+    const bool built = (code >= 1 && code <= 4) || (code >= 6 && code <= 11) || code == 14 || code == 15 || code == 19;
     if (((code >= 1 && code <= 15) || code == 19) && !built) {
       stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + " SIN LEY", n, code);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,8 +14,10 @@
 #include "constitutive/law_dispatch.hpp"
 #include "constitutive/simple_damage.hpp"
 #include "constitutive/small_matrix.hpp"
+#include "constitutive/tension_compression_damage.hpp"
 #include "constitutive/viscoelastic.hpp"
 #include "kesp_fixture.hpp"
+#include "solid3d/kernels.hpp"
 
 namespace kesp::test::damage_test {
 
@@ -391,6 +394,124 @@ TEST_F(DamagePoint, UserLawSlotStops) {
   const std::vector<std::string> report = lines_from("fort.2", "AN ERROR HAS BEEN DETECTED");
   ASSERT_GE(report.size(), 4u);
   EXPECT_EQ(veldran::trim(report[3]), "0.7000E+01     0.5000E+01");
+}
+
+// ---------------------------------------------------------------------------------------
+// Tension-compression damage.
+
+TEST(Jacobi, EigenpairsOfSymmetricMatrices) {
+  // A v = lambda v for random symmetric matrices, orthonormal directions; a diagonal matrix
+  // gives its diagonal and the identity at once.
+  std::mt19937 random(19);
+  std::uniform_real_distribution<double> value(-100.0, 100.0);
+  for (int trial = 0; trial < 50; ++trial) {
+    double m[6];
+    for (double& x : m) x = value(random);
+    if (trial % 10 == 0) m[2] = m[4] = 0.0;  // one axis already principal
+    double l[3], v[9];
+    jacobi_(m, 3, l, v);
+    const double a[3][3] = {{m[0], m[2], m[4]}, {m[2], m[1], m[5]}, {m[4], m[5], m[3]}};
+    for (int q = 0; q < 3; ++q) {
+      for (int i = 0; i < 3; ++i) {
+        double av = 0.0;
+        for (int j = 0; j < 3; ++j) av += a[i][j] * v[j + 3 * q];
+        EXPECT_NEAR(av, l[q] * v[i + 3 * q], 1e-12 * 300.0) << trial;
+      }
+      for (int r = 0; r < 3; ++r) {
+        double dot = 0.0;
+        for (int i = 0; i < 3; ++i) dot += v[i + 3 * q] * v[i + 3 * r];
+        EXPECT_NEAR(dot, q == r ? 1.0 : 0.0, 1e-12);
+      }
+    }
+  }
+  const double diagonal[6] = {3.0, -1.0, 0.0, 7.0, 0.0, 0.0};
+  double l[3], v[9];
+  jacobi_(diagonal, 3, l, v);
+  EXPECT_EQ(l[0], 3.0);
+  EXPECT_EQ(l[1], -1.0);
+  EXPECT_EQ(l[2], 7.0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(v[i], i % 4 == 0 ? 1.0 : 0.0);
+}
+
+class TensionCompression : public DamagePoint {
+ protected:
+  static constexpr double kTensile = 3.0, kCompressive = 30.0, kCrushing = 10.0;
+  void setup() {
+    point(19, 2);
+    k_->mat.PROPS(1, 10) = kTensile;
+    k_->mat.PROPS(1, 30) = kCompressive;
+    k_->mat.PROPS(1, 19) = kCrushing;
+    double* vb2 = record();
+    vb2[7] = kTensile / std::sqrt(kYoung);
+    vb2[13] = std::sqrt((1.0 / 3.0) * kCompressive * 0.21421351468937933 * 1.7320508075688772);
+  }
+  // The law at the stress sigma (the strain D^-1 sigma for its dissipation).
+  std::string at(const double* stress, double* out) {
+    double sigma[6], strain[6], a[36], inverse[36], aux[36];
+    for (int i = 0; i < 6; ++i) sigma[i] = stress[i];
+    for (int i = 0; i < 36; ++i) a[i] = d_[i];
+    invert3d_(*k_, 6, a, inverse, aux);
+    matvec6(inverse, stress, strain, 6);
+    double* vb2 = record();
+    return stop_of([&] { dmdm_v3d_(*k_, sigma, vb2, vb2[8], d_, out, strain, 0.125); });
+  }
+};
+
+TEST_F(TensionCompression, EachSideDamagesOnItsOwn) {
+  const double r0c = std::sqrt(std::sqrt(3.0) * 0.2142135623730952 * kCompressive / 3.0);
+  double out[6];
+  // Uniaxial compression -fc: the compressive equivalent stress is its initial threshold.
+  setup();
+  const double compression[6] = {0, -kCompressive, 0, 0, 0, 0};
+  ASSERT_EQ(at(compression, out), "");
+  EXPECT_NEAR(record()[13], r0c, 1e-12 * r0c);
+  EXPECT_NEAR(record()[12], 0.0, 1e-9);
+  EXPECT_EQ(record()[5], 0.0);
+  EXPECT_NEAR(out[1], -kCompressive, 1e-7);
+
+  // Pure tension past ft (rotated off the axes): only the tensile damage grows, by the
+  // exponential law of the energy norm.
+  setup();
+  const double s = 2 * kTensile, c = std::cos(0.3), sn = std::sin(0.3);
+  const double tension[6] = {s * c * c, s * sn * sn, s * c * sn, 0, 0, 0};
+  ASSERT_EQ(at(tension, out), "");
+  const double r0t = kTensile / std::sqrt(kYoung), tau = s / std::sqrt(kYoung);
+  const double g = kEnergy / 100.0, at_ = 1.0 / (g * kYoung / (kTensile * kTensile) - 0.5);
+  const double dt = 1.0 - r0t / tau * std::exp(at_ * (1.0 - tau / r0t));
+  EXPECT_NEAR(record()[7], tau, 1e-12 * tau);
+  EXPECT_NEAR(record()[5], dt, 1e-12);
+  EXPECT_EQ(record()[12], 0.0);
+  EXPECT_EQ(record()[8], 0.0);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], (1 - dt) * tension[i], 1e-12 * s);
+
+  // A point below both thresholds keeps its damage and scales each part by its own.
+  setup();
+  record()[5] = 0.5;
+  record()[12] = 0.25;
+  record()[7] = record()[13] = 1e6;
+  const double mixed[6] = {2.0, -6.0, 0.0, 1.0, 0.0, 0.0};
+  const double disid = k_->ent.DISID;
+  ASSERT_EQ(at(mixed, out), "");
+  EXPECT_EQ(record()[8], 1.0);
+  EXPECT_EQ(k_->ent.DISID, disid);
+  const double expected[6] = {0.5 * 2.0, 0.75 * -6.0, 0.0, 0.5 * 1.0, 0.0, 0.0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
+}
+
+TEST_F(TensionCompression, ElementLongerThanEitherSideAllowsStops) {
+  // 2 E Gc / fc^2 (compressive energy, column 19) and 2 E Gf / ft^2 (tensile, column 54).
+  const double limit_c = 2 * kYoung * kCrushing / (kCompressive * kCompressive);
+  const double limit_t = 2 * kYoung * kEnergy / (kTensile * kTensile);
+  for (const double length : {0.99 * std::fmin(limit_c, limit_t), 1.01 * limit_c, 1.01 * limit_t}) {
+    SCOPED_TRACE(length);
+    setup();
+    k_->mat.VAREL(1) = length;
+    const double tension[6] = {2 * kTensile, 0, 0, 0, 0, 0};
+    double out[6];
+    EXPECT_EQ(at(tension, out), length < std::fmin(limit_c, limit_t)
+                                    ? ""
+                                    : ">>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE");
+  }
 }
 
 // ---------------------------------------------------------------------------------------
