@@ -1,7 +1,9 @@
 // Material-law dispatch at a Gauss point of a 3D solid.
 #include "constitutive/law_dispatch.hpp"
 
+#include "constitutive/damage_plasticity.hpp"
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/generalised_damage.hpp"
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
@@ -136,6 +138,13 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   } else if (law == 4) {
     degraa_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.volume, p.asmti, p.aemx, p.f, p.n1,
                 p.n2);
+  } else if (law == 5) {
+    degrab_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent, p.aemx, p.asmti, p.stratc, p.n1, p.n2,
+                p.f);
+  } else if (law == 12 || law == 13) {
+    auto combined = law == 12 ? ecuag_v3d_ : ecuah_v3d_;
+    combined(k, sigma, p.stresc, p.strapc, presg, p.dmatx, sgtot, p.volume, p.deepp, p.aemx, p.asmt, p.rmatx,
+             p.aemxi, p.asmti, p.stratc, p.stranc, p.f, p.n1, p.n2);
   } else if (law == 6) {
     viscoe_v3d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);
   } else if (law == 7) {
