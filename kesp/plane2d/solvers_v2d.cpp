@@ -38,6 +38,8 @@ void kglob_v2d_(Kesp& k, int selector) { kglob_v3d_(k, selector); }
 
 void ensamb_v2d_(Kesp& k, int ielem, int selector, int kind) { ensamb_v3d_(k, ielem, selector, kind); }
 
+void ax_v2d_(Kesp& k, const double* x, int n, double* y, const double* b, int mode) { ax_(k, x, n, y, b, mode); }
+
 void arcle_v2d_(Kesp& k) { arcle_v3d_(k); }
 
 }  // namespace kesp

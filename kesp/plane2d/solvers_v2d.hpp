@@ -21,6 +21,8 @@ void solv_ldl_v2d_(Kesp& k, int selector);
 // The global assembly of the band solvers and of one element.
 void kglob_v2d_(Kesp& k, int selector);
 void ensamb_v2d_(Kesp& k, int ielem, int selector, int kind);
+// The element-by-element product of the GMRES solver: y = b - D^-1 K x (mode 1) or D^-1 K x.
+void ax_v2d_(Kesp& k, const double* x, int n, double* y, const double* b, int mode);
 // The arc-length control after the iteration's solve.
 void arcle_v2d_(Kesp& k);
 
