@@ -15,10 +15,15 @@
 namespace kesp {
 
 void form_element_matrices_v2d(Kesp& k, int el) {
-  // The mass moves the point count, which the stiffness counts on from where it stood.
-  const auto kgaus = k.ent.KGAUS;
-  masmat_v2d_(k, el);
-  k.ent.KGAUS = kgaus;
+  // The mass moves the point count, which the stiffness counts on from where it stood. An
+  // element without matrices (a beam, a bar, the thermal kind) gets no mass, so that its stop
+  // is the stiffness's.
+  const int type = static_cast<int>(k.mat.VBAS5(k.ent.IB5[8] + 2, el));
+  if ((type >= 3 && type <= 5) || type >= 30) {
+    const auto kgaus = k.ent.KGAUS;
+    masmat_v2d_(k, el);
+    k.ent.KGAUS = kgaus;
+  }
   rigi_v2d_(k, el, 1);
   k.ent.IELEM = el;
   fade_inactive_element(k, el);

@@ -6,9 +6,9 @@ namespace kesp {
 
 struct Kesp;
 
-// Unpacks element el and forms its mass (every element, as the global assembly of the 2D
-// family does), then its matrices by rigi_v2d_(el, 1); an element of an inactive phase keeps
-// negligible ones.
+// Unpacks element el and forms its mass (every element with matrices, as the global assembly of
+// the 2D family does), then its matrices by rigi_v2d_(el, 1); an element of an inactive phase
+// keeps negligible ones.
 void form_element_matrices_v2d(Kesp& k, int el);
 
 // The solvers (selector 1: the iteration's loads into ASDIS; 2: the reference loads into
