@@ -373,6 +373,20 @@ TEST_F(PlaneStiffness, ElementsWithoutMatricesStop) {
   }
 }
 
+// Through the solvers' element access too: a two-node bar gets no mass (whose Jacobian would
+// stop first) and ends at the stiffness.
+TEST_F(PlaneStiffness, BarStopsAtItsStiffnessThroughTheSolvers) {
+  PlaneModel model;
+  model.sizes = "2 1 1 1 1 1 1 0 5 0 0 0";
+  model.elements = "1 1 0 1.0 2 1 2 1 1  1 2\n";
+  model.coordinates = "1 0 0\n2 1 0\n";
+  Kesp& k = plane_loaded(model);
+  k.mat.ACTIV.fill(1);
+  console_.str("");
+  EXPECT_EQ(stop_of([&] { k.access.form(k, 1); }), "UNKNOWN ELEMENT, SUBROUTINE : RIGI");
+  EXPECT_EQ(console_.str(), " UNKNOWN ELEMENT, SUBROUTINE : RIGI\n");
+}
+
 // A distorted patch of four 4-node elements around node 5, its eight boundary nodes held at the
 // linear field u = a + B x: every solver gives node 5 the field's value.
 class PlanePatch : public PlaneStiffness {
