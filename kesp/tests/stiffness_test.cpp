@@ -86,8 +86,8 @@ class Stiffness : public KespRun {
     return v;
   }
   void set_point_stress(int igx, int igy, int igz, const std::vector<double>& s) {
-    double* rec = k_->mat.BAS1_V3D.record(k_->mat.POS_12(1, igx, igy, igz, 1, 2));
-    for (std::size_t i = 0; i < s.size(); ++i) rec[i] = s[i];
+    const std::int64_t row = k_->mat.POS_12(1, igx, igy, igz, 1, 2);
+    for (std::size_t i = 0; i < s.size(); ++i) k_->mat.BAS1_V3D.set_word(row, static_cast<int>(i) + 1, s[i]);
   }
 };
 
