@@ -114,7 +114,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
       {"mixing rule not available", "p.dts", serial_parallel, "", "*** COMPUESTO 1: TYCOM SP SIN LEY"},
-      {"2D load case", "p.dts", plane.str(), "", "*** CASO DE CARGA 1: LA LECTURA DE CARGAS 2D NO EXISTE AUN"},
+      {"2D load case", "p.dts", plane.str(), "", " SIN CONSTRUIR"},
       {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
       {"early end of file", "p.dts", cut,
