@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
+#include "composite/serial_parallel_elastic.hpp"
+#include "constitutive/elastic_matrix.hpp"
 #include "kesp_fixture.hpp"
+#include "solid3d/initial_computations.hpp"
 
 namespace kesp::test::serial_parallel_test {
 
@@ -201,6 +206,90 @@ TEST_F(Composition, GeneralTensorsFollowTheDirectRule) {
     // Equal components.
     ccomp_sp_(*k_, km, m.data(), kf, m.data(), n, c.data());
     for (std::size_t i = 0; i < c.size(); ++i) EXPECT_NEAR(c[i], m[i], 1e-12 * 5) << trial;
+  }
+}
+
+class LayerMatrix : public KespRun {
+ protected:
+  // One unit cube of a one-layer composite of a stiff (1) and a soft (2) isotropic material,
+  // read as a classic composite of the two, then taken as serial-parallel: 1 the matrix, 2 the
+  // fibre, fractions pm and pf.
+  Kesp& composite(double pm, double pf, double fibre_angle) {
+    auto material = [](int n, const std::string& e, double density) {
+      char r4[200];
+      std::snprintf(r4, sizeof r4,
+                    "%s 0.3 0.0 %.17g 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 1000.0 1.0 50.0 1.0 0 0 0 "
+                    "0 0 0 0 0 0",
+                    e.c_str(), density);
+      std::string text = steel_material(n, "2 2 0 1 1 1", r4);
+      const std::string ortho = "0 0 0 0.3 210000.0 0.3 0.3 210000.0 0.3 0.3 80769.0 0 0";
+      text.replace(text.find(ortho), ortho.size(),
+                   "0 0 0 0.3 " + e + " 0.3 0.3 " + e + " 0.3 0.3 " + std::to_string(std::stod(e) / 2.6) + " 0 0");
+      return text;
+    };
+    Model m;
+    m.sizes = "8 1 1 1 2 1 1 0 5 0 0 0 0";
+    m.elements = "1 1 0 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n";
+    m.coordinates = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 0 0 1\n6 1 0 1\n7 1 1 1\n8 0 1 1\n";
+    char composites[80];
+    std::snprintf(composites, sizeof composites, "1 CL 2\n1 %.17g 2 %.17g\n", pm, pf);
+    m.composites = composites;
+    m.materials = material(1, "210000.0", 7.8e-9) + material(2, "70000.0", 2.7e-9);
+    EXPECT_EQ(run_model(m.text()), "");
+    Kesp& k = *k_;
+    k.mat.PROPS(2, 44) = fibre_angle;
+    k.mat.TYCOM[1] = "SP";
+    k.ent.LPROP = 1;
+    return k;
+  }
+  // The elastic matrix of material n in global axes.
+  std::vector<double> elastic(int n) {
+    std::vector<double> c(36), ci(36), r(9);
+    k_->ent.KPROP = n;
+    modps_v3d_(*k_, c.data(), ci.data(), r.data());
+    return c;
+  }
+};
+
+TEST_F(LayerMatrix, SameMaterialTwiceIsThatMaterial) {
+  Kesp& k = composite(0.5, 0.5, 0.0);
+  k.mat.LCPRO(1, 1, 2) = 1;
+  double dmatc[36] = {}, dvisc[36] = {}, dmatci[36], density = 0.0;
+  modco_sp3d_(k, dmatc, dvisc, dmatci, density);
+  const std::vector<double> c = elastic(1);
+  for (int i = 0; i < 36; ++i) {
+    EXPECT_NEAR(dmatc[i], c[static_cast<std::size_t>(i)], 1e-10 * 210000.0) << i;
+    EXPECT_EQ(dvisc[i], 0.0);
+  }
+  EXPECT_NEAR(density, 7.8e-9, 1e-22);
+  // The inverse is the inverse of the sum.
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      double s = 0.0;
+      for (int l = 0; l < 6; ++l) s += dmatc[i + l * 6] * dmatci[l + j * 6];
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12);
+    }
+  }
+}
+
+TEST_F(LayerMatrix, LayerAxesAreTheFibres) {
+  // Fibres along x: the x modulus is near the parallel mean, the y one near the serial mean;
+  // fibres turned 90 degrees about z give the same matrix turned a quarter about z. The
+  // composite's set-up stores it.
+  double along[36] = {}, across[36] = {}, v[36] = {}, inv[36], d1 = 0.0, d2 = 0.0;
+  composite(0.4, 0.6, 0.0);
+  modco_sp3d_(*k_, along, v, inv, d1);
+  EXPECT_GT(along[0], 1.2 * along[7]);
+  EXPECT_NEAR(d1, 0.4 * 7.8e-9 + 0.6 * 2.7e-9, 1e-22);
+  Kesp& k = composite(0.4, 0.6, 90.0);
+  modco_sp3d_(k, across, v, inv, d2);
+  const std::vector<double> r = about_axis_three(3.141592653589793 / 2);
+  rotm_sp_(along, r.data(), 6, 2);
+  for (int i = 0; i < 36; ++i) EXPECT_NEAR(across[i], along[i], 1e-9 * 210000.0) << i;
+  calcin_v3d_(k);
+  const double* rec = k.mat.BAS4_V3D.record(k.mat.POS_4(1, 1));
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(rec[k.ent.IB4[4] + 6 * i + j], across[i + j * 6]);
   }
 }
 
