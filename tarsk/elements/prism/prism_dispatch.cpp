@@ -12,6 +12,8 @@
 
 namespace tarsk {
 
+constexpr SolidRoutines<ELE16_SET> kPrismRoutines{LUMA16, SLUM16, DELT16, "DELT16", DUMP16, MASE16, OUTD16, SURF16};
+
 static bool prism_work(FamilyRun& r, ELE16_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
@@ -31,19 +33,6 @@ static bool prism_work(FamilyRun& r, ELE16_SET& set) {
       if (ierr != 0) r.stop();
       return true;
     }
-    case FamilyTask::lumass:
-      r.add_mass(LUMA16(set, t.mat, t.npo.COORIN.data(), t.npo.MASNOD.data(), ndofn, *c.console));
-      return true;
-    case FamilyTask::slumas:
-      SLUM16(set, t.mat, t.npo.COORCU.data(), t.ctrl.DTSCAL, solid_scaling(t, set), t.stat.FMASS.data(),
-             t.stat.FMASS.extent(1), *c.console);
-      return true;
-    case FamilyTask::incdlt:
-      if (r.a.dt) {
-        const int bad = DELT16(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, solid_scaling(t, set), *r.a.dt);
-        solid_increment_stop(c, set, bad, "DELT16");
-      }
-      return true;
     case FamilyTask::resvpl: {
       Solag18Pass pass;
       std::ostream& log = c.log != nullptr ? *c.log : *c.console;
@@ -52,34 +41,15 @@ static bool prism_work(FamilyRun& r, ELE16_SET& set) {
       solid_pass_end(r, set, pass, log, "RESV16");
       return true;
     }
-    case FamilyTask::dumpin:
-      DUMP16(c, set, r.restart_file());
-      return true;
-    case FamilyTask::wrtpos:
-      MASE16(c, set, t.mat, r.mesh_file(), r.history_opener());
-      return true;
-    case FamilyTask::outdyn:
-      OUTD16(c, set, t.mat, r.history_due(), r.results_due(), t.outp.IWRIT, r.a.time, r.results_file(),
-             r.history_file(set.NREQS, set.HUNIT));
-      return true;
-    case FamilyTask::surfac:
-    case FamilyTask::bounda:
-      SURF16(set, t.surf.CURRENT_SURFACE);
-      return true;
     case FamilyTask::nodset:
       if (r.a.nodes) set_node_labels(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
-      return true;
-    case FamilyTask::search:
-      return true;
-    case FamilyTask::slnods:
-      solid_connectivity<kPrismNodes>(r, set);
       return true;
     case FamilyTask::secdat:
       RUNEND(c, "SECDAT: PRISM set " + set.SNAME + " gives no section list in this version");
     case FamilyTask::export_set:
       RUNEND(c, "EXPORT: PRISM set " + set.SNAME + " cannot be exported");
     default:
-      return false;
+      return solid_routine_work<kPrismNodes>(r, set, kPrismRoutines);
   }
 }
 

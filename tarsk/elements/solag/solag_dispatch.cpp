@@ -11,6 +11,8 @@
 
 namespace tarsk {
 
+constexpr SolidRoutines<ELE18_SET> kSolagRoutines{LUMA18, SLUM18, DELT18, "DELT18", DUMP18, MASE18, OUTD18, SURF18};
+
 static bool solag_work(FamilyRun& r, ELE18_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
@@ -37,19 +39,6 @@ static bool solag_work(FamilyRun& r, ELE18_SET& set) {
       if (ierr != 0) r.stop();
       return true;
     }
-    case FamilyTask::lumass:
-      r.add_mass(LUMA18(set, t.mat, t.npo.COORIN.data(), t.npo.MASNOD.data(), ndofn, *c.console));
-      return true;
-    case FamilyTask::slumas:
-      SLUM18(set, t.mat, t.npo.COORCU.data(), t.ctrl.DTSCAL, solid_scaling(t, set), t.stat.FMASS.data(),
-             t.stat.FMASS.extent(1), *c.console);
-      return true;
-    case FamilyTask::incdlt:
-      if (r.a.dt) {
-        const int bad = DELT18(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, solid_scaling(t, set), *r.a.dt);
-        solid_increment_stop(c, set, bad, "DELT18");
-      }
-      return true;
     case FamilyTask::resvpl: {
       Solag18Pass pass;
       std::ostream& log = c.log != nullptr ? *c.log : *c.console;
@@ -58,27 +47,8 @@ static bool solag_work(FamilyRun& r, ELE18_SET& set) {
       solid_pass_end(r, set, pass, log, "RESV18");
       return true;
     }
-    case FamilyTask::dumpin:
-      DUMP18(c, set, r.restart_file());
-      return true;
-    case FamilyTask::wrtpos:
-      MASE18(c, set, t.mat, r.mesh_file(), r.history_opener());
-      return true;
-    case FamilyTask::outdyn:
-      OUTD18(c, set, t.mat, r.history_due(), r.results_due(), t.outp.IWRIT, r.a.time,
-             r.results_file(), r.history_file(set.NREQS, set.HUNIT));
-      return true;
-    case FamilyTask::surfac:
-    case FamilyTask::bounda:
-      SURF18(set, t.surf.CURRENT_SURFACE);
-      return true;
     case FamilyTask::nodset:
       if (r.a.nodes) NODS18(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
-      return true;
-    case FamilyTask::search:
-      return true;
-    case FamilyTask::slnods:
-      solid_connectivity<kSolagNodes>(r, set);
       return true;
     case FamilyTask::secdat:
       if (r.a.sections && !SECD18(set, *r.a.sections))
@@ -90,7 +60,7 @@ static bool solag_work(FamilyRun& r, ELE18_SET& set) {
                r.a.exp->ascii ? nullptr : r.a.exp->bin);
       return true;
     default:
-      return false;
+      return solid_routine_work<kSolagNodes>(r, set, kSolagRoutines);
   }
 }
 

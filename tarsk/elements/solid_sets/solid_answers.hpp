@@ -68,4 +68,67 @@ void solid_connectivity(FamilyRun& r, const Set& set) {
       (*r.a.conn)(n, e) = set.elems[static_cast<std::size_t>(e - 1)].LNODS[static_cast<std::size_t>(n - 1)];
 }
 
+// The tasks that only call a routine of a solid family (SOLAG, PRISM): lumped masses
+// ("LUMASS"), fictitious masses ("SLUMAS"), the stable increment ("INCDLT", stopping the run
+// with the routine's name INCREMENT_NAME), restart records ("DUMPIN"), mesh block
+// ("WRTPOS"), results and history ("OUTDYN"), boundary faces ("SURFAC", "BOUNDA").
+template <class Set>
+struct SolidRoutines {
+  double (*mass)(const Set&, const MAT_DBA&, const double* coord0, double* emass, int ldm, std::ostream& console);
+  void (*scaled_mass)(const Set&, const MAT_DBA&, const double* coord, double dtscal, const Solag18Scaling&,
+                      double* smass, int ldm, std::ostream& console);
+  int (*increment)(const Set&, const MAT_DBA&, const double* coord, double mscale, const Solag18Scaling&,
+                   double& dtmin);
+  const char* increment_name;
+  void (*dump)(C_INPUT&, const Set&, veldran::RecordWriter&);
+  void (*mesh)(C_INPUT&, Set&, const MAT_DBA&, veldran::RecordWriter&, const HistoryOpener&);
+  void (*results)(C_INPUT&, const Set&, const MAT_DBA&, bool histnow, bool resnow, int iwrit, double time,
+                  veldran::RecordWriter& f16, veldran::RecordWriter* hist);
+  void (*surface)(const Set&, SURFACE_REC&);
+};
+
+// The answers of SolidRoutines for one set of NODES-node elements, with "SEARCH" (nothing to
+// do) and "SLNODS"; false for any other task.
+template <int Nodes, class Set>
+bool solid_routine_work(FamilyRun& r, Set& set, const SolidRoutines<Set>& f) {
+  Tarsk& t = r.t;
+  C_INPUT& c = r.c;
+  switch (r.task) {
+    case FamilyTask::lumass:
+      r.add_mass(f.mass(set, t.mat, t.npo.COORIN.data(), t.npo.MASNOD.data(), t.ctrl.NDOFN, *c.console));
+      return true;
+    case FamilyTask::slumas:
+      f.scaled_mass(set, t.mat, t.npo.COORCU.data(), t.ctrl.DTSCAL, solid_scaling(t, set), t.stat.FMASS.data(),
+                    t.stat.FMASS.extent(1), *c.console);
+      return true;
+    case FamilyTask::incdlt:
+      if (r.a.dt) {
+        const int bad = f.increment(set, t.mat, t.npo.COORCU.data(), t.ctrl.MSCALE, solid_scaling(t, set), *r.a.dt);
+        solid_increment_stop(c, set, bad, f.increment_name);
+      }
+      return true;
+    case FamilyTask::dumpin:
+      f.dump(c, set, r.restart_file());
+      return true;
+    case FamilyTask::wrtpos:
+      f.mesh(c, set, t.mat, r.mesh_file(), r.history_opener());
+      return true;
+    case FamilyTask::outdyn:
+      f.results(c, set, t.mat, r.history_due(), r.results_due(), t.outp.IWRIT, r.a.time, r.results_file(),
+                r.history_file(set.NREQS, set.HUNIT));
+      return true;
+    case FamilyTask::surfac:
+    case FamilyTask::bounda:
+      f.surface(set, t.surf.CURRENT_SURFACE);
+      return true;
+    case FamilyTask::search:
+      return true;
+    case FamilyTask::slnods:
+      solid_connectivity<Nodes>(r, set);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace tarsk
