@@ -34,10 +34,18 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec) {
     // Constant or linear hardening only: yield c0 + c1 e.
     const double* h = sec.s;
     if (h[2] != 0.0) return ls;
+    // Associated flow only: the potential (from entry 16) equals the yield function (entry 22).
+    for (int i = 0; i < 6; ++i) {
+      if (h[5 + i] != h[11 + i]) return ls;
+      ls.a[i] = h[11 + i];
+    }
     ls.plastic = true;
     ls.c0 = h[0];
     ls.c1 = h[1];
-    for (int i = 0; i < 6; ++i) ls.b[i] = h[5 + i], ls.a[i] = h[11 + i];
+    const double* d = sec.d;
+    const double det = d[0] * d[2] - d[1] * d[1];
+    ls.di[0] = d[2] / det, ls.di[1] = -d[1] / det, ls.di[2] = d[0] / det;
+    ls.di[3] = 1.0 / d[3], ls.di[4] = 1.0 / d[4];
   }
   ls.ok = true;
   return ls;

@@ -4,7 +4,7 @@
 // vector register. The lanes use fused multiply-adds and fewer divisions than the element pass,
 // so the two agree to round-off; every width gives the same bits as the others. Covered:
 // elastic sections of one isotropic layer, and layered sections of an elastic material or of a
-// quadratic yield function with constant or linear hardening; everything else (one-layer
+// quadratic yield function with associated flow and constant or linear hardening; everything else (one-layer
 // resultant plasticity, other hardening laws, the shell faces, passes that may not store the
 // plastic state) goes through the element pass, as does a group in which a point fails.
 #include <cstddef>
@@ -27,7 +27,8 @@ struct ShelqLaneSection {
   double z[5] = {}, w[5] = {};  // layer positions on [-1/2, 1/2] and weights
   double d[7] = {};             // the real properties from entry 5
   double c0 = 0.0, c1 = 0.0;    // hardening: yield c0 + c1 e
-  double b[6] = {}, a[6] = {};  // potential and yield coefficients
+  double a[6] = {};             // yield coefficients (the potential's alike)
+  double di[5] = {};            // the compliance of the layer law: D11, D12, D22 entries, 1/D33, 1/Ds
 };
 ShelqLaneSection shelq_lane_section(const ShelqSection& sec);
 
