@@ -4,6 +4,7 @@
 #include <string>
 
 #include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_dynamic_forces.hpp"
 #include "beam3d/beam_model_input.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/beam_stiffness.hpp"
@@ -28,6 +29,8 @@ BeamCalls bound_beam_calls() {
   c.geotime_ = geotime_;
   c.calcin_b3d_ = calcin_b3d_;
   c.rigib3d_ = rigib3d_;
+  c.eqfor0_b3d_ = eqfor0_b3d_;
+  c.eqfor0l_b3d_ = eqfor0l_b3d_;
   c.solve_b3d = solve_b3d;
   c.arcle_b3d = arcle_v3d_;
   return c;

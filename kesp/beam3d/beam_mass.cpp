@@ -63,6 +63,14 @@ void skew3(const double* v, double* s) {
 
 }  // namespace
 
+NewmarkPredictor newmark_predictor_b3d(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  // The step is tested before the coefficients divide by it.
+  if (e.DTIME == 0.0) stop_b3d(k, " >>>> REVISAR INCREMENTO DE TIEMPO DTIME=0.0 ", "", 0.0, 0.0);
+  const double beta = e.VNEWB, gamma = e.VNEWG, dt = e.DTIME;
+  return {1 / (beta * dt), 1 / (2 * beta) - 1, 1 - gamma / beta, dt * (1 - gamma / (2 * beta))};
+}
+
 void masmatb3d_(Kesp& k, int ielem) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -112,10 +120,9 @@ void masmatlb3d_(Kesp& k, int ielem) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const COMPB3D& c = k.compb3d;
-  // The step is tested before the coefficients divide by it.
-  if (e.DTIME == 0.0) stop_b3d(k, " >>>> REVISAR INCREMENTO DE TIEMPO DTIME=0.0 ", "", 0.0, 0.0);
+  const NewmarkPredictor pr = newmark_predictor_b3d(k);
+  const double a1 = pr.a1, a2 = pr.a2, a3 = pr.a3, a4 = pr.a4;
   const double beta = e.VNEWB, gamma = e.VNEWG, dt = e.DTIME;
-  const double a1 = 1 / (beta * dt), a2 = 1 / (2 * beta) - 1, a3 = 1 - gamma / beta, a4 = dt * (1 - gamma / (2 * beta));
   const double cm = 1 / (beta * dt * dt), cg = gamma / (beta * dt);
   e.IELEM = ielem;
   base5o_b3d_(k, ielem);

@@ -95,6 +95,7 @@ struct BeamElementWork {
   std::vector<double> BMATX;  // (6, MEVAB): strain-displacement matrix of the point
   std::vector<double> DBMAT;  // (6, MEVAB): section stiffness times BMATX
   std::vector<double> XCURR;  // (3, MNODE): current node positions (large displacements)
+  std::vector<double> FDYN;   // (MEVAB): inertia forces of the element (large displacements)
   double STRSG[6] = {};       // section forces of the point
   double AUX1[36] = {};       // section stiffness
   double AUX2[36] = {};       // mean material matrix
