@@ -112,13 +112,11 @@ struct MisesPoint {
       kesp::ecuab_v3d_(*k, trial, stresc, strat, strap, presg, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, f0, deepp,
                        identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
     } else if (code == 3) {
-      // A point at equilibrium: the start stress is the trial stress and the step adds no strain,
-      // so the call runs one measure, then the flow and the tangent at the converged state.
-      const double stranc[6] = {};
+      // A yielding point: one correction pass, the check of the next, the tangent.
       double sigma[6];
       for (int i = 0; i < 6; ++i) sigma[i] = trial[i];
-      kesp::ecuac_v3d_(*k, sigma, stresc, strat, strap, trial, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, strat,
-                       stranc, identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+      kesp::ecuac_v3d_(*k, sigma, stresc, strat, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, strat,
+                       nullptr, identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
     } else {
       kesp::ecuad_v3d_(*k, trial, stresc, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
                        identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
@@ -147,7 +145,7 @@ void BM_MisesPointPlasticTangent(benchmark::State& state) { run_point(state, 2, 
 void BM_MisesPointBackwardEulerContinuum(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 1); }
 void BM_MisesPointBackwardEulerAlgorithmic(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 2); }
 void BM_MisesPointHintonOwen(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 2, 1); }
-void BM_MisesPointLublinerAtEquilibrium(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 3, 1); }
+void BM_MisesPointLubliner(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 3, 1); }
 
 BENCHMARK(BM_MisesPointElastic);
 BENCHMARK(BM_MisesPointPlastic);
@@ -155,6 +153,6 @@ BENCHMARK(BM_MisesPointPlasticTangent);
 BENCHMARK(BM_MisesPointBackwardEulerContinuum);
 BENCHMARK(BM_MisesPointBackwardEulerAlgorithmic);
 BENCHMARK(BM_MisesPointHintonOwen);
-BENCHMARK(BM_MisesPointLublinerAtEquilibrium);
+BENCHMARK(BM_MisesPointLubliner);
 
 }  // namespace

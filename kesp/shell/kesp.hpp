@@ -8,6 +8,7 @@
 #include <string>
 
 #include "beam3d/compb3d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 #include "shell/enteros.hpp"
 #include "shell/matrices.hpp"
 #include "solvers/element_access.hpp"
@@ -53,6 +54,7 @@ struct Kesp {
   ENTEROS ent;                   // global scalars
   MATRICES mat;                  // global arrays
   SolidElementWork solid;        // work arrays of the 3D solid element routines
+  PlaneElementWork plane;        // work arrays of the 2D element routines
   COMPB3D compb3d;               // stores of the 3D beam family
   ElementAccess access;          // the element family's calls of the solvers, bound once per run
   HandOverBlocks datos;          // control data handed from the shell to the class driver

@@ -11,13 +11,7 @@ namespace tarsk {
 
 namespace {
 
-struct ShelqFamily {
-  static constexpr int kTypeCode = 6;
-  static ELE06_DB& db(Tarsk& t) { return t.ele06; }
-  static bool work(FamilyRun& r, ELE06_SET& set);
-};
-
-bool ShelqFamily::work(FamilyRun& r, ELE06_SET& set) {
+bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   NPO_DB& npo = t.npo;
@@ -98,7 +92,7 @@ bool ShelqFamily::work(FamilyRun& r, ELE06_SET& set) {
 }  // namespace
 
 void ELEMT6(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<ShelqFamily>(t, task, name, a);
+  family_entry<FamilyOf<6, &Tarsk::ele06, shelq_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

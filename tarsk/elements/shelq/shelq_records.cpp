@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "elements/family_sets.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/fatal_stops.hpp"
@@ -71,9 +72,7 @@ void OUTDY6(Tarsk& t, const ELE06_SET& set, bool histnow, bool resnow, int iwrit
 void DUMP06(Tarsk& t, const ELE06_SET& set, veldran::RecordWriter& out) {
   C_INPUT& c = t.c_input;
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("SHELQ ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
+    dump_set_head(out, "SHELQ ", set);
     out.begin()
         .put_int(set.NELEM)
         .put_int(set.NREQS)

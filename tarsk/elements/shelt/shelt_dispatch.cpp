@@ -11,13 +11,7 @@ namespace tarsk {
 
 namespace {
 
-struct SheltFamily {
-  static constexpr int kTypeCode = 7;
-  static ELE07_DB& db(Tarsk& t) { return t.ele07; }
-  static bool work(FamilyRun& r, ELE07_SET& set);
-};
-
-bool SheltFamily::work(FamilyRun& r, ELE07_SET& set) {
+bool shelt_work(FamilyRun& r, ELE07_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   NPO_DB& npo = t.npo;
@@ -96,7 +90,7 @@ bool SheltFamily::work(FamilyRun& r, ELE07_SET& set) {
 }  // namespace
 
 void ELEMT7(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) {
-  family_entry<SheltFamily>(t, task, name, a);
+  family_entry<FamilyOf<7, &Tarsk::ele07, shelt_work>>(t, task, name, a);
 }
 
 }  // namespace tarsk

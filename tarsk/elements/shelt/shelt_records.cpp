@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
@@ -87,9 +88,7 @@ void DUMP07(Tarsk& t, const ELE07_SET& set, veldran::RecordWriter& out) {
   C_INPUT& c = t.c_input;
   const SheltLayout& L = set.L;
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("SHELT ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
+    dump_set_head(out, "SHELT ", set);
     out.begin()
         .put_int(set.NELEM)
         .put_int(set.NREQS)
@@ -146,31 +145,11 @@ void SURF07(const ELE07_SET& set, SURFACE_REC& s) {
   s.NSEG = set.NGAUS == 1 ? set.NELEM : 4 * set.NELEM;
 }
 
-bool SECD07(const ELE07_SET& set, std::span<int> list) {
-  std::size_t count = 0;
-  int last = -1;
-  for (const ELE07_ELM& e : set.elems) {
-    if (e.ISEC == last) continue;
-    last = e.ISEC;
-    if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), e.ISEC) !=
-        list.begin() + static_cast<std::ptrdiff_t>(count))
-      continue;
-    if (count == list.size()) return false;
-    list[count++] = e.ISEC;
-  }
-  return true;
-}
+bool SECD07(const ELE07_SET& set, std::span<int> list) { return set_sections(set, list); }
 
+// The corner and mid-side (rotation) nodes; the neighbours' nodes of a QUAD set are left out.
 void NODS07(const ELE07_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  std::vector<char> used(npoin + 1, 0);
-  for (const ELE07_ELM& e : set.elems)
-    for (int a = 0; a < 6; ++a) {
-      const int n = e.LNODS[static_cast<std::size_t>(a)];
-      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
-    }
-  list.clear();
-  for (std::size_t n = 1; n < used.size(); ++n)
-    if (used[n] != 0) list.push_back(labels[n - 1]);
+  set_node_labels(set, labels, npoin, list, 6);
 }
 
 }  // namespace tarsk

@@ -1,7 +1,7 @@
 #pragma once
 // What the solid families' set readers (INPD18, INPD16, INPD04) and restart writers (DUMP18,
 // DUMP16, DUMP04) do alike: a set block of the data file, the stress-history requests of a
-// new set, the first records of a set's restart block.
+// new set, the set header of a restart block.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -54,15 +54,6 @@ void solid_input_block(Db& db, const std::string& name, int& nelem, int& nsets, 
   nelem = set.NELEM;
   db.sets.push_back(std::move(set));
   ++nsets;
-}
-
-// The first records of a set's restart block: the set marker, the family's keyword (six
-// characters) with the set's name, the element count.
-template <class Set>
-void solid_dump_head(veldran::RecordWriter& out, const char* keyword, const Set& set) {
-  out.begin().put_text("ELSET ", 6).end();
-  out.begin().put_text(keyword, 6).put_text(set.SNAME, 30).end();
-  out.begin().put_int(set.NELEM).end();
 }
 
 // The set header the wedges and tetrahedra share, left open for the family's own items:
