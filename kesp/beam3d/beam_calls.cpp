@@ -8,6 +8,7 @@
 #include "beam3d/beam_increment.hpp"
 #include "beam3d/beam_load_case.hpp"
 #include "beam3d/beam_model_input.hpp"
+#include "beam3d/beam_post_files.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/cross_sections.hpp"
@@ -27,6 +28,7 @@ BeamCalls bound_beam_calls() {
   c.geojour_ = geojour_;
   c.geodist_ = geodist_;
   c.locvert_ = locvert_;
+  c.geopost_ = geopost_;
   c.density_ = density_;
   c.geotime_ = geotime_;
   c.loadpsb3d_ = loadpsb3d_;

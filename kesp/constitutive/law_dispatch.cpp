@@ -5,6 +5,8 @@
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
+#include "constitutive/simple_damage.hpp"
+#include "constitutive/viscoelastic.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/error_stops.hpp"
@@ -33,6 +35,11 @@ std::int64_t component_layer_row_v3d(Kesp& k, int igx, int igy, int igz, int mat
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
   return m.POS_12(e.IELEM, igx, igy, igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, copy);
+}
+
+void ecuaj_v3d_(Kesp& k, double* deepp) {
+  for (int i = 0; i < k.ent.NSTR1; ++i) deepp[i] = 0.0;
+  stop_v3d(k, "  >>>>  >>>>  DETENIDO EN -ECUAJ- ", "", k.ent.IELEM, static_cast<double>(k.ent.KGAUS));
 }
 
 void modulp_v3d_(Kesp& k, LawPoint& p) {
@@ -126,8 +133,18 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   } else if (law == 14) {
     ecuai_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
                p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.dmanx, p.strapm, p.f, p.n1, p.n2, p.stranc);
-  } else if (law == 7 && e.IDINA != 1) {
-    stop_v3d(k, " >>> ERROR !!- Este modelo no anda en prob.estaticos", "", 0.0, 0.0);
+  } else if (law == 4) {
+    degraa_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.volume, p.asmti, p.aemx, p.f, p.n1,
+                p.n2);
+  } else if (law == 6) {
+    viscoe_v3d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);
+  } else if (law == 7) {
+    if (e.IDINA != 1) stop_v3d(k, " >>> ERROR !!- Este modelo no anda en prob.estaticos", "", 0.0, 0.0);
+    viscok_v3d_(k, p.dmatx, p.stratc, p.vstratc, p.vstranc, sgtot, p.volume);
+  } else if (law == 11) {
+    visdam_v3d_(k, sigma, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, p.stratc, p.stranc, p.n1, p.n2);
+  } else if (law == 15) {
+    ecuaj_v3d_(k, p.deepp);
   }
   // 10.
   *p.first = vb2[0];

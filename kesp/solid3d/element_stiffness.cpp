@@ -77,10 +77,10 @@ void bmatril3d_(Kesp& k, double* bmatx) {
   release_columns_v3d(k, bmatx);
 }
 
-void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod) {
+void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod, const double* fgrad) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const double* f = k.solid.FGRAD;
+  const double* f = fgrad;
   const double radius = gpcod[2 * (e.KGASP - 1)];
   for (int n = 1; n <= e.NNODE; ++n) {
     const double a1 = m.CARTD(1, n), a2 = m.CARTD(2, n);

@@ -351,7 +351,7 @@ TEST_F(BeamProgram, StopsAtTheFirstRoutineNotAvailable) {
       EXPECT_NE(console_.str().find(std::string("--> MESSAGE :") + message), std::string::npos) << message;
     }
     k_.reset();
-    EXPECT_NE(read("t.mec.sal").find("*** geopost_ SIN CONSTRUIR"), std::string::npos);
+    EXPECT_NE(read("t.mec.sal").find("*** termecb3d_ SIN CONSTRUIR"), std::string::npos);
   }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
   EXPECT_EQ(r.status, 1);

@@ -301,3 +301,23 @@ TEST_F(BeamFixities, TemperaturesAndConvectionSides) {
 }
 
 }  // namespace kesp::test::beam_load_case_test
+
+namespace kesp::test::beam_load_case_test {
+
+// A whole run: gravity in the first load case meets the sections' masses of the set-up.
+class BeamLoadCaseRun : public BeamStores {};
+
+TEST_F(BeamLoadCaseRun, GravityOfTheFirstLoadCase) {
+  BeamModel model;
+  model.load_cases = "1\nCASO\n1 1 0 1 0 0 0\n0 0 0 9.81\nFIN\n1 0\n1 111111 0 0 0 0 0 0\n0\n0\n";
+  // The iterations are not built yet: the run stops at the start of the first increment.
+  EXPECT_EQ(run_beam(model), "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
+  // Steel 7.8e-9 over 0.1 x 0.2: rho A g L / 2 = 7.6518e-10 at each z dof of each element.
+  const std::vector<std::string> l = lines_from("t.mec.sal", "NUMERO TOTAL DE CARGAS POR ELEMENTO");
+  ASSERT_GE(l.size(), 7u);
+  EXPECT_EQ(l[3], "    1       0.0000E+00  0.0000E+00 -0.7652E-09  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00");
+  EXPECT_EQ(l[4], "           -0.7652E-09  0.0000E+00  0.0000E+00  0.0000E+00");
+  EXPECT_EQ(l[5], "    2       0.0000E+00  0.0000E+00 -0.7652E-09  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00");
+}
+
+}  // namespace kesp::test::beam_load_case_test

@@ -21,13 +21,14 @@ struct PlaneModel {
   std::string type = "MEC2D";
   // NPOIN NELEM NMATC MAXLAY NMATS NFASE NINCM IRFLAG ISOLVER KRENU ISMOO ICOUP
   std::string sizes = "4 1 1 1 1 1 1 0 5 0 0 0";
+  std::string gmres;  // NKRYLO NITER GMTOL IPRINT, when ISOLVER is 3
   std::string elements = "1 1 0 1.0 4 1 4 2 1  1 2 3 4\n";
   std::string composites = "1 CL 1\n1 1.0\n";
   std::string coordinates = "1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
   std::string materials = plane_steel(1);
   std::string text() const {
-    return type + "\n1 0 1 1 0\n'CASO NUEVO'\n'PLACA'\n" + sizes + "\n" + elements + composites + coordinates +
-           materials + "END_MATERIALS\nCURV,    0\n0\n";
+    return type + "\n1 0 1 1 0\n'CASO NUEVO'\n'PLACA'\n" + sizes + "\n" + (gmres.empty() ? "" : gmres + "\n") +
+           elements + composites + coordinates + materials + "END_MATERIALS\nCURV,    0\n0\n";
   }
 };
 

@@ -17,6 +17,7 @@
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "kesp_fixture.hpp"
+#include "output/principal.hpp"
 #include "solid3d/kernels.hpp"
 #include "veldran/fixed_text.hpp"
 

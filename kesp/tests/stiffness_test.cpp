@@ -264,7 +264,7 @@ TEST_F(Stiffness, PlaneLargeStrainMatrix) {
   for (int type : {3, 5}) {
     k.ent.NTYPE = type;
     std::vector<double> b(4 * 8, -1.0);
-    bmatril_(k, b.data(), 4, gpcod);
+    bmatril_(k, b.data(), 4, gpcod, k.solid.FGRAD);
     for (int n = 0; n < 4; ++n) {
       const double a1 = cartd[n][0], a2 = cartd[n][1];
       const double* c1 = &b[static_cast<std::size_t>(8 * n)];

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "elements/family_frame.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -33,6 +34,32 @@ void restart_set(C_INPUT& c, Db& db, const std::string& name, int& nelem, const 
   set.SNAME = listed_set_name(name);
   nelem = set.NELEM;
   db.sets.push_back(std::move(set));
+}
+
+// A set block of the data file. A set of the same name takes the block's elements
+// (elements(set)); a new one reads its option command (options(set)), its elements and its
+// requests (requests(set)), and joins the list under its listed name, counted in nsets, with
+// no stress-history unit yet. nelem returns the set's element count.
+template <class Db, class Options, class Elements, class Requests>
+void set_input_block(Db& db, const std::string& name, int& nelem, int& nsets, Options&& options, Elements&& elements,
+                     Requests&& requests) {
+  using Set = typename std::decay_t<decltype(db.sets)>::value_type;
+  const int found = find_set(db, name);
+  if (found >= 0) {
+    Set& set = db.sets[static_cast<std::size_t>(found)];
+    elements(set);
+    nelem = set.NELEM;
+    return;
+  }
+  Set set;
+  options(set);
+  elements(set);
+  requests(set);
+  set.SNAME = listed_set_name(name);
+  set.HUNIT = 0;
+  nelem = set.NELEM;
+  db.sets.push_back(std::move(set));
+  ++nsets;
 }
 
 // The first records of a set's restart block: the set marker, the family's keyword (six

@@ -113,8 +113,7 @@ void DUMP25(C_INPUT& c, const ELE25_SET& set, const MAT_DBA& mdb, veldran::Recor
           o.begin().put_ints(b.lnods).put_reals(b.wa).put_reals(b.bmat).put_reals(b.bmat4).end();
         }
       },
-      [&](veldran::RecordWriter& o, const ELE25_ELM& e, int j, int nvar, int ncol) {
-        o.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside).put_int(nvar).put_int(ncol).end();
+      [&](veldran::RecordWriter& o, const ELE25_ELM& e, int j) {
         o.begin().put_reals(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd).put_reals(e.cd_side);
         o.put_reals(e.side_normal).put_reals(e.angle0).put_reals(e.side_factor).put_reals(e.side_angle);
         o.put_reals(e.curv0).put_reals(e.metric).put_reals(e.curv).put_reals(restart_results(set, j)).end();
@@ -142,9 +141,6 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
   const MAT_DBA& mdb = t.mat;
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST25", what); };
-  set.elems.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   set.branches.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
   for (int b = 1; b <= set.nbranch; ++b) {
@@ -165,14 +161,8 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
       if (br.lnod(j) == 0 || br.lnod(j) > npoin || br.lnod(j) < -npoin) bad("node number out of range");
     set.branches.push_back(std::move(br));
   }
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE25_ELM e;
-    next_restart_record(c, r, "REST25", 4 * 20, "bad element record");
-    e.NUMEL = r.get_int();
-    e.isec = r.get_int();
-    r.get_ints(e.lnods);
-    r.get_ints(e.lside);
-    const int nvar = r.get_int(), ncol = r.get_int();
+  shell_rest_elements(c, r, "REST25", set, [&](ELE25_ELM& e, int j) {
+    const auto [nvar, ncol] = get_element_head(c, r, "REST25", e);
     const SECT_RECORD& s = restart_shell_section(c, r, mdb, e.isec, "REST25");
     for (int k = 0; k < 12; ++k) {
       const int n = e.lnods[static_cast<std::size_t>(k)];
@@ -205,10 +195,8 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
     r.get_reals(e.metric);
     r.get_reals(e.curv);
     r.get_reals(restart_results_in(set, j));
-    read_restart_table(c, r, "REST25", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST25", set);
+    return std::pair{nvar, ncol};
+  });
   rest_tie_starts(c, r, "REST25", 32 * set.elems.size(), set.proj_start);
 }
 

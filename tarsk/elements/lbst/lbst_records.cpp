@@ -144,9 +144,7 @@ int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double
 void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w) {
   shell_dump_set(
       c, set, mdb, w, "LBST  ", [&](veldran::RecordWriter& o) { shell_put_header(o, set).put_logical(set.irregular).end(); },
-      [&](veldran::RecordWriter& o, const ELE14_ELM& e, int j, int nvar, int ncol) {
-        o.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside).put_ints(e.sidecode);
-        o.put_int(nvar).put_int(ncol).end();
+      [&](veldran::RecordWriter& o, const ELE14_ELM& e, int j) {
         o.begin().put_real(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd1).put_reals(e.cd2);
         o.put_reals(e.side_ratio).put_reals(e.curv0).put_reals(e.metric).put_reals(restart_results(set, j)).end();
       },
@@ -159,19 +157,9 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST14", what); };
   lbst_lane_drop(set);
-  set.elems.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE14_ELM e;
-    next_restart_record(c, r, "REST14", 4 * 16, "bad element record");
-    e.NUMEL = r.get_int();
-    e.isec = r.get_int();
-    r.get_ints(e.lnods);
-    r.get_ints(e.lside);
-    r.get_ints(e.sidecode);
-    const int nvar = r.get_int(), ncol = r.get_int();
+  shell_rest_elements(c, r, "REST14", set, [&](ELE14_ELM& e, int j) {
+    const auto [nvar, ncol] = get_element_head(c, r, "REST14", e);
     const SECT_RECORD& s = restart_shell_section(c, r, mdb, e.isec, "REST14");
     for (int k = 0; k < 6; ++k) {
       const int n = e.lnods[static_cast<std::size_t>(k)];
@@ -190,10 +178,8 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
     r.get_reals(e.curv0);
     r.get_reals(e.metric);
     r.get_reals(restart_results_in(set, j));
-    read_restart_table(c, r, "REST14", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST14", set);
+    return std::pair{nvar, ncol};
+  });
   rest_tie_starts(c, r, "REST14", 24 * set.elems.size(), set.proj_start);
 }
 

@@ -83,8 +83,7 @@ void DUMP13(C_INPUT& c, const ELE13_SET& set, const MAT_DBA& mdb, veldran::Recor
           o.begin().put_ints(br.lnods).put_reals(br.wa).put_reals(br.bmat).put_reals(br.bvec).end();
         }
       },
-      [&](veldran::RecordWriter& o, const ELE13_ELM& e, int j, int nvar, int ncol) {
-        o.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside).put_int(nvar).put_int(ncol).end();
+      [&](veldran::RecordWriter& o, const ELE13_ELM& e, int j) {
         o.begin().put_real(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd).put_reals(e.cd_side);
         o.put_reals(e.cd_patch).put_reals(e.angle0).put_reals(e.side_weight).put_reals(e.side_factor).put_reals(e.strain0);
         o.put_reals(restart_results(set, j));
@@ -104,10 +103,7 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
   const MAT_DBA& mdb = t.mat;
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST13", what); };
-  set.elems.clear();
   set.branches.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
   for (int b = 1; b <= set.nbranch; ++b) {
     next_restart_record(c, r, "REST13", 4, "bad branching-side record");
@@ -134,14 +130,8 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
     br.bnod.assign(3 * (mm + 2), 0.0);
     set.branches.push_back(std::move(br));
   }
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE13_ELM e;
-    next_restart_record(c, r, "REST13", 4 * 13, "bad element record");
-    e.NUMEL = r.get_int();
-    e.isec = r.get_int();
-    r.get_ints(e.lnods);
-    r.get_ints(e.lside);
-    const int nvar = r.get_int(), ncol = r.get_int();
+  shell_rest_elements(c, r, "REST13", set, [&](ELE13_ELM& e, int j) {
+    const auto [nvar, ncol] = get_element_head(c, r, "REST13", e);
     const SECT_RECORD& s = restart_shell_section(c, r, mdb, e.isec, "REST13");
     for (int k = 0; k < 6; ++k) {
       const int n = e.lnods[static_cast<std::size_t>(k)];
@@ -176,10 +166,8 @@ void REST13(Tarsk& t, ELE13_SET& set, veldran::RecordReader& r) {
       }
       if (e.branch[static_cast<std::size_t>(i)] < 0) bad("branching side not found");
     }
-    read_restart_table(c, r, "REST13", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST13", set);
+    return std::pair{nvar, ncol};
+  });
   if (set.shear == -1) {
     next_restart_record(c, r, "REST13", 4, "bad node-weight record");
     const int n = r.get_int();

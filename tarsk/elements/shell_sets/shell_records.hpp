@@ -122,9 +122,33 @@ void write_restart_table(veldran::RecordWriter& w, const Set& set, const Elem& e
       .end();
 }
 
+// The first record of an element in a restart block: label, section, nodes, neighbours (and
+// the side codes of a family with them), the shape of its table.
+template <class Elem>
+void put_element_head(veldran::RecordWriter& w, const Elem& e, int nvar, int ncol) {
+  w.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside);
+  if constexpr (requires { e.sidecode; }) w.put_ints(e.sidecode);
+  w.put_int(nvar).put_int(ncol).end();
+}
+// Reads it back, returning the table's shape (rows, columns); a record of another size stops
+// the run naming ROUTINE.
+template <class Elem>
+std::pair<int, int> get_element_head(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, Elem& e) {
+  std::size_t items = 4 + e.lnods.size() + e.lside.size();
+  if constexpr (requires { e.sidecode; }) items += e.sidecode.size();
+  next_restart_record(c, r, routine, 4 * items, "bad element record");
+  e.NUMEL = r.get_int();
+  e.isec = r.get_int();
+  r.get_ints(e.lnods);
+  r.get_ints(e.lside);
+  if constexpr (requires { e.sidecode; }) r.get_ints(e.sidecode);
+  const int nvar = r.get_int();
+  return {nvar, r.get_int()};
+}
+
 // A set's restart block: its head records, header(w) (the set header and what precedes the
-// elements), for every element its table shape and element(w, e, j, nvar, ncol) (its records,
-// j 1-based), its table, then the history requests, tail(w) and the start points of its tied
+// elements), for every element its first record, element(w, e, j) (its other records, j
+// 1-based) and its table, then the history requests, tail(w) and the start points of its tied
 // sides. A failed write stops the run.
 template <class Set, class Header, class Element, class Tail>
 void shell_dump_set(C_INPUT& c, const Set& set, const MAT_DBA& mdb, veldran::RecordWriter& w, const char* keyword,
@@ -136,7 +160,8 @@ void shell_dump_set(C_INPUT& c, const Set& set, const MAT_DBA& mdb, veldran::Rec
     for (const auto& e : set.elems) {
       ++j;
       const auto [nvar, ncol] = restart_table_shape(mdb, e);
-      element(w, e, j, nvar, ncol);
+      put_element_head(w, e, nvar, ncol);
+      element(w, e, j);
       write_restart_table(w, set, e, nvar, ncol);
     }
     write_restart_requests(w, set);
@@ -145,6 +170,24 @@ void shell_dump_set(C_INPUT& c, const Set& set, const MAT_DBA& mdb, veldran::Rec
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }
+}
+
+// The elements of a set's restart block, after what precedes them: the set's elements, tables
+// and results are replaced; element(e, j) reads element j (1-based) up to its table and
+// returns the table's shape (rows, columns); then the history requests.
+template <class Set, class Element>
+void shell_rest_elements(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, Set& set, Element&& element) {
+  using Elem = typename decltype(set.elems)::value_type;
+  set.elems.clear();
+  set.gauss_pool.clear();
+  set.elem_res.clear();
+  for (int j = 1; j <= set.NELEM; ++j) {
+    Elem e;
+    const auto [nvar, ncol] = element(e, j);
+    read_restart_table(c, r, routine, set, e, nvar, ncol);
+    set.elems.push_back(e);
+  }
+  read_restart_requests(c, r, routine, set);
 }
 
 // The ten result values of element J (1-based) of the set; reading, the set's results grow to
