@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "beam3d/beam_curves.hpp"
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_dynamic_forces.hpp"
 #include "beam3d/beam_increment.hpp"
 #include "beam3d/beam_load_case.hpp"
 #include "beam3d/beam_model_input.hpp"
+#include "beam3d/beam_output.hpp"
 #include "beam3d/beam_post_files.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/beam_stiffness.hpp"
@@ -39,6 +41,9 @@ BeamCalls bound_beam_calls() {
   c.eqfor0_b3d_ = eqfor0_b3d_;
   c.eqfor0l_b3d_ = eqfor0l_b3d_;
   c.solve_b3d = solve_b3d;
+  c.output_b3d_ = output_b3d_;
+  c.pospro_b3d_ = pospro_b3d_;
+  c.outcu_b3d_ = outcu_b3d_;
   c.arcle_b3d = arcle_v3d_;
   return c;
 }

@@ -49,6 +49,8 @@ struct BeamCalls {
   void (*damage_b3d_)(Kesp&) = nullptr;
   void (*output_b3d_)(Kesp&, int code) = nullptr;
   void (*pospro_b3d_)(Kesp&, int code, const std::string& title) = nullptr;
+  // The points of the curve files after a listing.
+  void (*outcu_b3d_)(Kesp&) = nullptr;
 
   // The element matrices of element IELEM (code 1: stiffness, and mass and damping in a
   // dynamic load case) into ESTIF, EMASA, EDAMP: the solvers' element-matrix slot.

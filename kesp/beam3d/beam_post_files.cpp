@@ -162,6 +162,9 @@ void section_requests(Kesp& k) {
     if (r.point < 1 || r.point > e.NGAUX) {
       stop_request(k, kk, "PUNTO DE GAUSS FUERA DE 1.." + std::to_string(e.NGAUX), r.point, e.NGAUX);
     }
+    if (r.material < 0 || r.material > e.NMATS) {
+      stop_request(k, kk, "MATERIAL FUERA DE 0.." + std::to_string(e.NMATS), r.material, e.NMATS);
+    }
   }
   // The file names, each pair once.
   std::string base(veldran::trim_right(m.CAP[1]));

@@ -110,13 +110,10 @@ std::string curve_file_name(const Kesp& k, int curve) {
   return name;
 }
 
-namespace {
-
-// One point of every curve file: for curve i the header (at the first point) and the point
-// when written(i) holds, evaluating both keywords with evaluate; the global curve's line when
-// global holds.
 void write_curve_points(Kesp& k, bool (*written)(const Kesp&, int curve), bool (*global)(const Kesp&),
-                        void (*evaluate)(Kesp&, double&, double&, double&, int, int)) {
+                        void (*evaluate)(Kesp&, double&, double&, double&, int, int),
+                        bool (*data)(const Kesp&, int curve)) {
+  if (data == nullptr) data = written;
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   std::string text;
@@ -141,11 +138,13 @@ void write_curve_points(Kesp& k, bool (*written)(const Kesp&, int curve), bool (
       evaluate(k, value, x, y, i, 2);
       value = 0.0;
       evaluate(k, value, x, y, i, 3);
-      if (written(k, i)) text += veldran::format_edit("2E20.8", x, y);
+      if (data(k, i)) text += veldran::format_edit("2E20.8", x, y);
     }
     append_to_file(k, i, curve_file_name(k, i), text);
   }
 }
+
+namespace {
 
 bool names_temperature(const Kesp& k, int curve) {
   return is_temperature(k.mat.CURVA(curve, 2)) || is_temperature(k.mat.CURVA(curve, 3));

@@ -10,6 +10,12 @@ struct Kesp;
 // The file name of curve i (NCURV + 1: the global curve): the short base name, a dot and
 // two letters, the second running from A to Y.
 std::string curve_file_name(const Kesp& k, int curve);
+// One point of every curve file: for curve i the header (at the first point) when written(i)
+// holds and the point when data(i) holds (written(i) when data is null), evaluating both
+// keywords with evaluate; the global curve's line when global holds.
+void write_curve_points(Kesp& k, bool (*written)(const Kesp&, int curve), bool (*global)(const Kesp&),
+                        void (*evaluate)(Kesp&, double&, double&, double&, int, int),
+                        bool (*data)(const Kesp&, int curve) = nullptr);
 // Adds the point of this output step to every curve file.
 void outcu_v3d_(Kesp& k);
 // The quantity of keyword iaxis (2 or 3) of curve icurv, stored in x or y by its first letter.

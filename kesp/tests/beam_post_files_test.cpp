@@ -126,8 +126,9 @@ TEST_F(BeamPostFiles, RefusedRequestsMakeNoFiles) {
                         Case{"element beyond the mesh", "T\n     1\n1\n8 1 1\n" + codes, "ELEMENTO FUERA DE 1..7"},
                         Case{"Gauss point beyond the element's", "T\n     2\n1\n7 2 1\n" + codes + "2\n5 2 1\n" + codes,
                              "PUNTO DE GAUSS FUERA DE 1..1"},
+                        Case{"material beyond the model", "T\n     1\n1\n7 2 2\n" + codes, "MATERIAL FUERA DE 0..1"},
                         Case{"two requests naming the same files",
-                             "T\n     2\n1\n7 2 12\n" + codes + "2\n7 2 13\n" + codes, "t_E7_G2_M*.post.msh/.res YA PEDIDOS"}}) {
+                             "T\n     2\n1\n7 2 1\n" + codes + "2\n7 2 1\n" + codes, "t_E7_G2_M1.post.msh/.res YA PEDIDOS"}}) {
     SCOPED_TRACE(c.name);
     clear();
     EXPECT_EQ(run_beam(with_requests(c.requests)), "STOP:   >>>> ERROR EN LAS PETICIONES DE POST PROCESO DE SECCIONES");
