@@ -7,6 +7,7 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_dynamic_forces.hpp"
 #include "beam3d/beam_increment.hpp"
+#include "beam3d/beam_increment_end.hpp"
 #include "beam3d/beam_load_case.hpp"
 #include "beam3d/beam_model_input.hpp"
 #include "beam3d/beam_output.hpp"
@@ -37,6 +38,10 @@ BeamCalls bound_beam_calls() {
   c.inpu3_b3d_ = inpu3_b3d_;
   c.calcin_b3d_ = calcin_b3d_;
   c.increm_b3d_ = increm_b3d_;
+  c.termecb3d_ = termecb3d_;
+  c.finish_b3d_ = finish_b3d_;
+  c.menerg_b3d_ = menerg_b3d_;
+  c.damage_b3d_ = damage_b3d_;
   c.rigib3d_ = rigib3d_;
   c.eqfor0_b3d_ = eqfor0_b3d_;
   c.eqfor0l_b3d_ = eqfor0l_b3d_;

@@ -310,8 +310,8 @@ class BeamLoadCaseRun : public BeamStores {};
 TEST_F(BeamLoadCaseRun, GravityOfTheFirstLoadCase) {
   BeamModel model;
   model.load_cases = "1\nCASO\n1 1 0 1 0 0 0\n0 0 0 9.81\nFIN\n1 0\n1 111111 0 0 0 0 0 0\n0\n0\n";
-  // The iterations are not built yet: the run stops at the start of the first increment.
-  EXPECT_EQ(run_beam(model), "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
+  // No increment card: the load case, and the run, end where it was due.
+  EXPECT_EQ(run_beam(model), "");
   // Steel 7.8e-9 over 0.1 x 0.2: rho A g L / 2 = 7.6518e-10 at each z dof of each element.
   const std::vector<std::string> l = lines_from("t.mec.sal", "NUMERO TOTAL DE CARGAS POR ELEMENTO");
   ASSERT_GE(l.size(), 7u);

@@ -11,7 +11,8 @@
 namespace kesp::test::beam_model_test {
 
 // A model read to its end stops at the first routine after the section geometry.
-const char* const kReadToTheEnd = "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **";
+// The model read to its end: its load case has no increment card, so the run ends there.
+const char* const kReadToTheEnd = "";
 
 // A labelled line of the material echo: the label dotted to 41 characters, then the value field.
 std::string caption(std::string label, const std::string& field) {
