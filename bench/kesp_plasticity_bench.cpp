@@ -16,6 +16,7 @@
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
+#include "constitutive/simple_damage.hpp"
 #include "shell/kesp.hpp"
 
 namespace {
@@ -84,6 +85,16 @@ struct MisesPoint {
       m.PROPS(1, 34) = 1.0;
       record[4] = 2000.0;
     }
+    if (law == 4) {
+      // Exponential softening from 200 on the Mises equivalent stress, an element of length 10.
+      m.PROPS(1, 30) = 200.0;
+      m.PROPS(1, 31) = 1.0;
+      m.PROPS(1, 51) = 2.0;
+      m.PROPS(1, 54) = 10.0;
+      m.VAREL(1) = 10.0;
+      e.DFGRAD = 1.0;
+      record[7] = 200.0;
+    }
     record[3] = 250.0;
     record[8] = 1.0;
     record[10] = 1.0;
@@ -112,13 +123,24 @@ struct MisesPoint {
       kesp::ecuab_v3d_(*k, trial, stresc, strat, strap, presg, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, f0, deepp,
                        identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
     } else if (code == 3) {
-      // A point at equilibrium: the start stress is the trial stress and the step adds no strain,
-      // so the call runs one measure, then the flow and the tangent at the converged state.
-      const double stranc[6] = {};
+      // A yielding point: one correction pass, the check of the next, the tangent.
       double sigma[6];
       for (int i = 0; i < 6; ++i) sigma[i] = trial[i];
-      kesp::ecuac_v3d_(*k, sigma, stresc, strat, strap, trial, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, strat,
-                       stranc, identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+      kesp::ecuac_v3d_(*k, sigma, stresc, strat, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, strat,
+                       nullptr, identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    } else if (code == 4) {
+      double dmatx[36], strain[6], sigma[6];
+      for (int i = 0; i < 36; ++i) dmatx[i] = d[i];
+      // The strain of the trial stress (D^-1 trial, isotropic: E = 2e5, nu = 0.3).
+      const double mean = (trial[0] + trial[1] + trial[3]) * (1.0 - 2.0 * 0.3) / 2.0e5 / 3.0;
+      for (int i = 0; i < 6; ++i) {
+        const bool shear = i == 2 || i == 4 || i == 5;
+        strain[i] = shear ? trial[i] * 2.6 / 2.0e5
+                          : (trial[i] - (trial[0] + trial[1] + trial[3]) / 3.0) * 1.3 / 2.0e5 + mean;
+        sigma[i] = trial[i];
+      }
+      kesp::degraa_v3d_(*k, sigma, vb2, vb2[8], dmatx, sgtot, vb2 + 14, strain, 0.125, identity, identity, rotation,
+                        0.0, 0.0);
     } else {
       kesp::ecuad_v3d_(*k, trial, stresc, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
                        identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
@@ -147,7 +169,8 @@ void BM_MisesPointPlasticTangent(benchmark::State& state) { run_point(state, 2, 
 void BM_MisesPointBackwardEulerContinuum(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 1); }
 void BM_MisesPointBackwardEulerAlgorithmic(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 8, 2); }
 void BM_MisesPointHintonOwen(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 2, 1); }
-void BM_MisesPointLublinerAtEquilibrium(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 3, 1); }
+void BM_MisesPointLubliner(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 3, 1); }
+void BM_MisesPointSimpleDamage(benchmark::State& state) { run_point(state, 2, kPlasticTrial, 4, 1); }
 
 BENCHMARK(BM_MisesPointElastic);
 BENCHMARK(BM_MisesPointPlastic);
@@ -155,6 +178,7 @@ BENCHMARK(BM_MisesPointPlasticTangent);
 BENCHMARK(BM_MisesPointBackwardEulerContinuum);
 BENCHMARK(BM_MisesPointBackwardEulerAlgorithmic);
 BENCHMARK(BM_MisesPointHintonOwen);
-BENCHMARK(BM_MisesPointLublinerAtEquilibrium);
+BENCHMARK(BM_MisesPointLubliner);
+BENCHMARK(BM_MisesPointSimpleDamage);
 
 }  // namespace

@@ -1,8 +1,8 @@
-// One re-forming solve of each equation solver on a hexahedron cantilever: element
-// stiffnesses, assembly (or the front, or the element-by-element products), factorisation,
-// substitutions and scatter. The frontal solver needs a front of at most 300 dofs and GMRES
-// re-forms every element at every product, so both run on smaller sections. The large model
-// runs only when KESP_BENCH_LARGE is set.
+// One re-forming solve of each equation solver on a hexahedron cantilever, and of the 2D band
+// LDLt solver on a plate of 8-node quadrilaterals: element stiffnesses, assembly (or the front,
+// or the element-by-element products), factorisation, substitutions and scatter. The frontal
+// solver needs a front of at most 300 dofs and GMRES re-forms every element at every product, so
+// both run on smaller sections. The large model runs only when KESP_BENCH_LARGE is set.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,8 +13,13 @@
 #include <string>
 
 #include "kesp_cantilever.hpp"
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/initial_matrices_v2d.hpp"
+#include "plane2d/solvers_v2d.hpp"
 #include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
+#include "solid3d/bandwidth.hpp"
+#include "solid3d/solid_driver.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
@@ -115,6 +120,80 @@ const int large_registered = [] {
   }
   return 0;
 }();
+
+// A plate of nx x ny 8-node plane-strain quadrilaterals, nodes numbered across the width (nx
+// elements), one edge clamped: its problem file, read and set up for one re-forming solve by
+// the 2D band LDLt solver.
+std::string plate_2d_problem(int nx, int ny) {
+  const int full = 2 * nx + 1, half = nx + 1;
+  auto node = [&](int i, int j) { return (j / 2) * (full + half) + (j % 2 == 1 ? full + i / 2 : i) + 1; };
+  const int npoin = (ny + 1) * full + ny * half, nelem = nx * ny;
+  std::ostringstream s;
+  s << "MEC2D\n1 0 1 1 0\n'BENCH'\n'PLACA'\n" << npoin << ' ' << nelem << " 1 1 1 1 1 0 5 0 0 0\n";
+  const int corner[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+  int e = 0;
+  for (int ey = 0; ey < ny; ++ey) {
+    for (int ex = 0; ex < nx; ++ex) {
+      s << ++e << " 1 0 1.0 4 1 8 3 1 ";
+      for (const auto& c : corner) s << ' ' << node(2 * ex + c[0], 2 * ey + c[1]);
+      s << '\n';
+    }
+  }
+  s << "1 CL 1\n1 1.0\n";
+  for (int j = 0; j <= 2 * ny; ++j) {
+    for (int i = 0; i <= 2 * nx; ++i) {
+      if (i % 2 == 1 && j % 2 == 1) continue;
+      s << node(i, j) << ' ' << 0.5 * i << ' ' << 0.5 * j << '\n';
+    }
+  }
+  s << "'STEEL'\n1\n2 2 0 1 1 1\n"
+       "210000.0 0.3 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 1000.0 1.0 50.0 1.0 "
+       "0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0\n0.3 210000.0 0.3 0.3 210000.0 0.3 0.3 0 0 1 1 1 1 0 0\n"
+       "0 0 0 0 0 0 0 0 0 0\n0\n0\n0\nEND_MATERIALS\nCURV,    0\n0\n";
+  return s.str();
+}
+
+// state.range(0) x state.range(1) elements: one re-forming solv_ldl_v2d_ (element matrices,
+// assembly, factorisation, substitutions) with the edge y = 0 clamped and a load at the far edge.
+void solve_plate_2d(benchmark::State& state) {
+  const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kesp_bench_2d_" + std::to_string(nx) + "_" + std::to_string(ny));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "p.dts") << plate_2d_problem(nx, ny);
+  std::ostringstream console;
+  std::istringstream keyboard;
+  auto k = std::make_unique<kesp::Kesp>(dir);
+  k->screen = &console;
+  k->keyboard = &keyboard;
+  kesp::PMATRIX(*k, {"p.dts"});
+  kesp::ENTEROS& e = k->ent;
+  kesp::MATRICES& m = k->mat;
+  k->units.open(2, dir / "p.mec.sal", veldran::FileForm::text, veldran::OpenMode::append);
+  e.ICARG = e.IINCS = e.IITER = e.INDRIG = e.KRESL = 1;
+  kesp::calcin_v2d_(*k);
+  m.IFFIX.fill(0);
+  for (int i = 1; i <= 2 * nx + 1; ++i) {
+    const int last = static_cast<int>(m.VBAS6(e.IB6_1 + 1, m.LPNTN(i)));
+    m.IFFIX(last - 1, 1) = m.IFFIX(last, 1) = 1;
+  }
+  kesp::number_equations_v3d(*k);
+  kesp::calc_nbav3d_(*k);
+  kesp::base5o_v2d_(*k, nx * ny);
+  m.ELOAD(10, 1) = 1000.0;  // along y at slot 5, the far corner
+  kesp::base5i_v2d_(*k, nx * ny);
+  for (auto _ : state) {
+    kesp::solv_ldl_v2d_(*k, 1);
+    benchmark::DoNotOptimize(m.ASDIS.data());
+  }
+  state.counters["equations"] = e.I_DOF;
+  state.counters["NTBANDA"] = e.NTBANDA;
+  k.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+BENCHMARK(solve_plate_2d)->Args({50, 200})->Args({10, 40})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

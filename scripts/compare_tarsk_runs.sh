@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every tarsk data file of the tests (and the solid cube in each solid family) with two
 # tarsk programs and compares all they write, byte for byte: listings, results, history files
-# and restart dumps. For checking that a change of code leaves every output as it was.
+# and restart dumps; a run that leaves a dump is also resumed from it ("RES") by each program
+# and compared again. For checking that a change of code leaves every output as it was.
 # Usage: compare_tarsk_runs.sh OLD_TARSK NEW_TARSK   (exit 0 when all outputs are the same)
 set -uo pipefail
 old=$(readlink -f "$1"); new=$(readlink -f "$2")
@@ -39,7 +40,7 @@ for f in $(cd "$data" && find . -name '*.dat' | sort); do
 done
 cp "$here/examples/tarsk/bar.dat" "$work/in/example_bar.dat"
 
-same=0; differ=0; stopped=0
+same=0; differ=0; stopped=0; resumed=0; res_differ=0; res_stopped=0
 for f in "$work"/in/*.dat; do
   # An output base name must not hold "_s": the runs are named with "-".
   name=$(basename "$f" .dat | tr _ -)
@@ -54,6 +55,21 @@ for f in "$work"/in/*.dat; do
   else
     differ=$((differ + 1)); echo "DIFFERS: $name"; diff -rq "$work/old/$name" "$work/new/$name" | head -5
   fi
+  # A run that left a restart dump is resumed from it by each program from its own files: the
+  # restart readers of every family read back what their writers wrote.
+  dump=$(head -n 1 "$work/new/$name/$name.rsf" 2>/dev/null | tr -d ' \r')
+  [ -n "$dump" ] && [ -f "$work/new/$name/$dump" ] || continue
+  for side in old new; do
+    d=$work/$side-res/$name; mkdir -p "$d"; cp "$work/$side/$name"/* "$d/"; rm -f "$d/stdout.txt" "$d/stderr.txt"
+    prog=$old; [ $side = new ] && prog=$new
+    (cd "$d" && LD_PRELOAD="$work/still.so" timeout 300 "$prog" RES INP="$name.dat" OUT="$name" RSF="$dump" > stdout.txt 2> stderr.txt; echo "exit $?" >> stdout.txt)
+  done
+  resumed=$((resumed + 1))
+  grep -q "^exit 0$" "$work/new-res/$name/stdout.txt" || { res_stopped=$((res_stopped + 1)); [ -n "${VERBOSE:-}" ] && echo "resumed run stops: $name"; }
+  if ! diff -r "$work/old-res/$name" "$work/new-res/$name" > /dev/null; then
+    res_differ=$((res_differ + 1)); echo "DIFFERS (resumed): $name"; diff -rq "$work/old-res/$name" "$work/new-res/$name" | head -5
+  fi
 done
 echo "runs: $((same + differ)) ($stopped of them stop with an error, alike on both sides), identical: $same, different: $differ"
-[ "$differ" -eq 0 ]
+echo "resumed from their last dump: $resumed ($res_stopped of them stop), identical: $((resumed - res_differ)), different: $res_differ"
+[ "$differ" -eq 0 ] && [ "$res_differ" -eq 0 ]

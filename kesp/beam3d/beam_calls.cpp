@@ -5,7 +5,10 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_dynamic_forces.hpp"
+#include "beam3d/beam_increment.hpp"
+#include "beam3d/beam_load_case.hpp"
 #include "beam3d/beam_model_input.hpp"
+#include "beam3d/beam_post_files.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/cross_sections.hpp"
@@ -25,9 +28,13 @@ BeamCalls bound_beam_calls() {
   c.geojour_ = geojour_;
   c.geodist_ = geodist_;
   c.locvert_ = locvert_;
+  c.geopost_ = geopost_;
   c.density_ = density_;
   c.geotime_ = geotime_;
+  c.loadpsb3d_ = loadpsb3d_;
+  c.inpu3_b3d_ = inpu3_b3d_;
   c.calcin_b3d_ = calcin_b3d_;
+  c.increm_b3d_ = increm_b3d_;
   c.rigib3d_ = rigib3d_;
   c.eqfor0_b3d_ = eqfor0_b3d_;
   c.eqfor0l_b3d_ = eqfor0l_b3d_;

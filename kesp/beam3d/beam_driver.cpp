@@ -191,7 +191,12 @@ void run_beam3d(Kesp& k) {
     charge_time_b3d(k, t0, &e.CPURN);
   }
   if (first_pass) read_free(k, "the number of load cases (NCARG)", e.NCARG);
-  e.NPASO = 1;
+  // The section law before the first load case, whose gravity needs the sections' masses;
+  // a dynamic load case forms it again (reading ".din" sets NPASO back to 1).
+  double t0 = k.clock.read();
+  call_b3d(k, c.calcin_b3d_, "calcin_b3d_");
+  charge_time_b3d(k, t0, &e.CPUST);
+  e.NPASO = 2;
   e.TFACT = 0.0;
   for (e.ICARG = e.NIND3; e.ICARG <= e.NCARG; ++e.ICARG) {
     e.FACTO = 0.0;
@@ -199,7 +204,7 @@ void run_beam3d(Kesp& k) {
     call_b3d(k, c.inpu3_b3d_, "inpu3_b3d_");
     if (e.NPASO == 1) {
       e.NPASO = 2;
-      const double t0 = k.clock.read();
+      t0 = k.clock.read();
       call_b3d(k, c.calcin_b3d_, "calcin_b3d_");
       charge_time_b3d(k, t0, &e.CPUST);
     }

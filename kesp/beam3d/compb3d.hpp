@@ -139,6 +139,9 @@ struct COMPB3D {
   FArray<int, 1> ISVERT;
   FArray<int, 2> VARINT, VARTEN;
   FArray<int, 1> SECELE, SECGAU, SECMAT;
+  // The units of the mesh and results files of each section post request (request k at
+  // index k - 1), numbered apart from every other unit of the run.
+  std::vector<int> SECMSH, SECRES;
   FArray<int, 1> LIBEL;
 };
 

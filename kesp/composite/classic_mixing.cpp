@@ -82,8 +82,7 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
     pfb_c_v3d_(k, c.dmatx, p.fgrad, 2);
   }
   double* vb1 = m.VB1_V3D.data();
-  const double* rec1 = m.BAS1_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, slot, 1));
-  for (int i = 0; i < e.IB1_M; ++i) vb1[i] = rec1[i];
+  m.BAS1_V3D.load(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, slot, 1), vb1);
   for (int i = 0; i < e.NSTR1; ++i) {
     c.strsgc[i] = vb1[i];
     c.strapc[i] = vb1[e.IB1[2] + i];
@@ -111,9 +110,10 @@ void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& 
   provec_v3d_(c.asmti, c.strsgc, 1, n);
   for (double* v : {c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc}) provec_v3d_(c.aemxi, v, 1, n);
   const double w = m.PARTV(e.LPROP, e.KLAY, e.IUCOM);
-  double* composite = m.BAS2_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2));
+  double* composite = sums.layer;
   const int material = m.LCPRO(e.LPROP, e.KLAY, e.IUCOM);
-  const double* own = m.BAS2_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, 2));
+  double* own = sums.own;
+  m.BAS2_V3D.load(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, 2), own);
   for (int word = 0; word < e.IB2_M; ++word) {
     if (word == 8) {
       sums.elastic_flag = own[8] * sums.elastic_flag;
@@ -146,17 +146,19 @@ void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& 
   vb1[50] = e.IFATIG;
   vb1[51] = e.BCOFAT;
   vb1[52] = e.RFATI;
-  double* rec1 = m.BAS1_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1, 2));
-  for (int i = 0; i < e.IB1_M; ++i) rec1[i] = vb1[i];
+  m.BAS1_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1, 2), vb1);
 }
 
 void moduco_v3d_(Kesp& k, MixingPoint& p) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  double* composite = m.BAS2_V3D.record(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2));
+  // The composite's layer record is summed in a work copy and stored once complete.
+  double* composite = m.VB2S_V3D.data();
   double* vb2 = m.VB2_V3D.data();
   for (int w = 0; w < e.IB2_M; ++w) composite[w] = vb2[w] = 0.0;
   MixingSums sums;
+  sums.layer = composite;
+  sums.own = composite + e.IB2_M;
   double inelastic = 0.0;
   MixingComponent c;
   for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {
@@ -171,6 +173,7 @@ void moduco_v3d_(Kesp& k, MixingPoint& p) {
     // inelastic laws; an elastic component never asks for it.
     recomp_v3d_(k, p, c, sums);
   }
+  m.BAS2_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2), composite);
   for (int i = 0; i < e.NSTR1; ++i) {
     p.strsg[i] = sums.smstr[i];
     double s = 0.0;

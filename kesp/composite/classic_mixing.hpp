@@ -40,13 +40,15 @@ struct MixingSums {
   double smstr[6] = {}, smstp[6] = {};
   double first = 0.0, second = 0.0;
   double elastic_flag = 1.0;
+  double* layer = nullptr;  // the composite's layer record, summed (IB2_M words)
+  double* own = nullptr;    // room for the component's current layer record (IB2_M words)
 };
 
 // Loads component KPROP's material record and converged point state, and its elastic stress
 // of the point's strain (through the current configuration for large strains).
 void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c);
 // Maps the component's results back from the isotropic space, adds them by fraction to the
-// composite's sums and layer record and stores the component's current point state.
+// composite's sums and layer record (held in the sums) and stores the component's current point state.
 void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& sums);
 // Classic mixing at the point; LPROP, KLAY and KUCOM set by the caller.
 void moduco_v3d_(Kesp& k, MixingPoint& p);

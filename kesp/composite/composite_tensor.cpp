@@ -15,9 +15,8 @@ void cglobso_v3d_(Kesp& k, double* aux1, double* aux3, int igx, int igy, int igz
       aux3[i + j * 6] = rec[e.IB4[13] + 6 * i + j];
     }
   }
-  const double* layer = m.BAS2_V3D.record(m.POS_12(e.IELEM, igx, igy, igz, 1, 2));
   double* vb2 = m.VB2_V3D.data();
-  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = layer[w];
+  m.BAS2_V3D.load(m.POS_12(e.IELEM, igx, igy, igz, 1, 2), vb2);
   const bool later = e.ICARG >= 2 || e.IINCS >= 2 || e.IITER >= 2;
   if (later && (vb2[8] == 0.0 || e.LARGE != 0) && e.KRESL < 2 && e.NTYPE < 20) {
     for (int i = 0; i < e.NSTRE; ++i) {

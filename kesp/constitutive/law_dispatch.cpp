@@ -5,6 +5,8 @@
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
+#include "constitutive/simple_damage.hpp"
+#include "constitutive/viscoelastic.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/error_stops.hpp"
@@ -28,11 +30,16 @@ bool large_strain_mapping_v3d(const ENTEROS& e) {
   return e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= 6;
 }
 
-// The component's layer record row for slot copy (1 converged, 2 current).
-double* component_layer_record_v3d(Kesp& k, int igx, int igy, int igz, int material, int copy) {
+// The row of the component's layer record for slot copy (1 converged, 2 current).
+std::int64_t component_layer_row_v3d(Kesp& k, int igx, int igy, int igz, int material, int copy) {
   const ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  return m.BAS2_V3D.record(m.POS_12(e.IELEM, igx, igy, igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, copy));
+  const MATRICES& m = k.mat;
+  return m.POS_12(e.IELEM, igx, igy, igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, copy);
+}
+
+void ecuaj_v3d_(Kesp& k, double* deepp) {
+  for (int i = 0; i < k.ent.NSTR1; ++i) deepp[i] = 0.0;
+  stop_v3d(k, "  >>>>  >>>>  DETENIDO EN -ECUAJ- ", "", k.ent.IELEM, static_cast<double>(k.ent.KGAUS));
 }
 
 void modulp_v3d_(Kesp& k, LawPoint& p) {
@@ -65,18 +72,19 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   const int law = m.NTINT(e.KPROP);
   const int potential = m.NCRIP(e.KPROP);
   double* vb2 = m.VB2_V3D.data();
-  const double* saved = component_layer_record_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 1);
-  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = saved[w];
+  const std::int64_t saved = component_layer_row_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 1);
+  m.BAS2_V3D.load(saved, vb2);
   // 5. A fibre limited by the other components of its layer.
   if (potential == 6 && law == 14) {
     double v = 1.0e20;
     for (int q = 1; q <= e.KUCOM; ++q) {
-      const double* r = component_layer_record_v3d(k, p.igx, p.igy, p.igz, m.LCPRO(e.LPROP, e.KLAY, q), 1);
-      const bool damaged = (r[5] > 0.0 && r[5] != 0.949999988079071) || r[0] != 0.0;
-      const bool loading = r[3] / (1.0 - r[5]) >= r[7] || r[0] != 0.0;
-      if (damaged && loading && r[3] < v) v = r[3];
+      const std::int64_t row = component_layer_row_v3d(k, p.igx, p.igy, p.igz, m.LCPRO(e.LPROP, e.KLAY, q), 1);
+      const auto r = [&m, row](int w) { return m.BAS2_V3D.word(row, w + 1); };
+      const bool damaged = (r(5) > 0.0 && r(5) != 0.949999988079071) || r(0) != 0.0;
+      const bool loading = r(3) / (1.0 - r(5)) >= r(7) || r(0) != 0.0;
+      if (damaged && loading && r(3) < v) v = r(3);
     }
-    for (int w = 0; w < e.IB2_M; ++w) vb2[w] = saved[w];
+    m.BAS2_V3D.load(saved, vb2);
     const double limit = v / vb2[3];
     if (limit < vb2[10]) vb2[10] = limit;
   }
@@ -125,8 +133,18 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   } else if (law == 14) {
     ecuai_v3d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent,
                p.deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.dmanx, p.strapm, p.f, p.n1, p.n2, p.stranc);
-  } else if (law == 7 && e.IDINA != 1) {
-    stop_v3d(k, " >>> ERROR !!- Este modelo no anda en prob.estaticos", "", 0.0, 0.0);
+  } else if (law == 4) {
+    degraa_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.volume, p.asmti, p.aemx, p.f, p.n1,
+                p.n2);
+  } else if (law == 6) {
+    viscoe_v3d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);
+  } else if (law == 7) {
+    if (e.IDINA != 1) stop_v3d(k, " >>> ERROR !!- Este modelo no anda en prob.estaticos", "", 0.0, 0.0);
+    viscok_v3d_(k, p.dmatx, p.stratc, p.vstratc, p.vstranc, sgtot, p.volume);
+  } else if (law == 11) {
+    visdam_v3d_(k, sigma, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, p.stratc, p.stranc, p.n1, p.n2);
+  } else if (law == 15) {
+    ecuaj_v3d_(k, p.deepp);
   }
   // 10.
   *p.first = vb2[0];
@@ -153,8 +171,7 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   // 14 to 16.
   store_tangent();
   for (int i = 0; i < nstr1; ++i) p.strsgc[i] = sgtot[i];
-  double* current = component_layer_record_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 2);
-  for (int w = 0; w < e.IB2_M; ++w) current[w] = vb2[w];
+  m.BAS2_V3D.store(component_layer_row_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 2), vb2);
   // 17.
   if (vb2[8] == 0.0) *p.inelastic = 1.0;
 }

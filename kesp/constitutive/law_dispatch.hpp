@@ -38,12 +38,17 @@ struct LawPoint {
   int igx, igy, igz;  // Gauss indices of the point
 };
 
+// The slot of a user's law (model code 15): holds none, so the first point of such a material
+// stops the run naming the element and the point counter.
+[[noreturn]] void ecuaj_v3d_(Kesp& k, double* deepp);
+
 // Forms the trial stress, maps into the isotropic space (and the current configuration for
 // large strains), runs the law of NTINT(KPROP) on the component's converged layer record and
 // stores the updated record as the current one. Elastic (code 0) and codes without a law
 // keep the trial stress; codes 1, 9 and 14 run the laws of explicit corrections, 8 and 10 the backward-Euler
-// return, 2 the Hinton-Owen sub-increments, 3 the Lubliner scheme; the other
-// laws are refused at input until they exist.
+// return, 2 the Hinton-Owen sub-increments, 3 the Lubliner scheme, 4 the simple damage, 6 and 7
+// the viscoelastic laws, 11 the visco-damage, 15 the user's slot (a stop); the other laws are
+// refused at input until they exist.
 void modulp_v3d_(Kesp& k, LawPoint& p);
 
 }  // namespace kesp

@@ -1,4 +1,5 @@
-// Lubliner scheme: correction passes with isotropic and kinematic hardening.
+// Lubliner scheme: a return to the yield surface by correction passes, with linear isotropic
+// and kinematic hardening.
 #include "constitutive/lubliner.hpp"
 
 #include <cmath>
@@ -19,15 +20,17 @@ namespace {
 
 constexpr int kLublinerPasses = 300;
 constexpr double kTwoThirds = 2.0 / 3.0;
+// The residual is taken as met within this fraction of the stress even when the solver's
+// tolerance asks for less than round-off allows.
+constexpr double kRoundOff = 1e-12;
 
 // The flow vectors of the scheme at the deviator inv: vectf from the criterion (normalised for
-// this model code), vectg its copy carried into the mapped space with the unscaled norm.
+// this model code to unit equivalent length), vectg its copy carried into the mapped space
+// with the unscaled norm; sum: the squared norm of the unscaled gradient.
 void lubliner_flow(Kesp& k, const StressInvariants& inv, const double* state, const double* aemx, const double* asmt,
-                   const double* rmatx, double* vectf, double* vectg) {
+                   const double* rmatx, double* vectf, double* vectg, double& sum) {
   const MATRICES& m = k.mat;
   const int mat = k.ent.KPROP, n = k.ent.NSTR1;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += vectf[i] * vectf[i];
   plyiel_v3d_(k, vectf, state[1], m.NCRIT(mat), m.PROPS(mat, 20), m.PROPS(mat, 23), m.PROPS(mat, 24),
               m.PROPS(mat, 25), inv, sum);
   for (int i = 0; i < 6; ++i) vectg[i] = vectf[i];
@@ -50,9 +53,9 @@ void lubliner_flow(Kesp& k, const StressInvariants& inv, const double* state, co
 
 }  // namespace
 
-void ecuac_v3d_(Kesp& k, double* sigma, const double* /*stresc*/, const double* stratc, double* strapc,
-                const double* presg, double* state, double& flag, const double* d, double* sgtot, double volume,
-                double* tangent, double* deepp, const double* strat, const double* stranc, const double* aemx,
+void ecuac_v3d_(Kesp& k, double* sigma, const double* /*stresc*/, const double* /*stratc*/, double* strapc,
+                const double* /*presg*/, double* state, double& flag, const double* d, double* sgtot, double volume,
+                double* tangent, double* deepp, const double* strat, const double* /*stranc*/, const double* aemx,
                 const double* asmt, const double* rmatx, const double* aemxi, const double* asmti, const double* f,
                 double n1, double n2) {
   ENTEROS& e = k.ent;
@@ -61,19 +64,19 @@ void ecuac_v3d_(Kesp& k, double* sigma, const double* /*stresc*/, const double* 
   const int n1s = e.NSTR1, ns = e.NSTRE;
   const bool solid = e.NTYPE == 6;
   auto col = [&m, mat](int c) { return m.PROPS(mat, c); };
-  const double g = 0.5 * col(1) / (1.0 + col(2));
-  const double g2 = 2.0 * g, g3 = 3.0 * g;
-  const double y0 = col(7), hk = col(32), eta = col(34);
-  const double sy0 = state[3];
-  const double pm = (presg[0] + presg[1] + presg[3]) / 3.0;
-  const double pdev[4] = {presg[0] - pm, presg[1] - pm, presg[2], presg[3] - pm};
-  const double umatx[6] = {1.0, 1.0, 0.5, 1.0, 1.0, 1.0};
-  for (int i = 0; i < n1s; ++i) deepp[i] = 0.0;
-  double dplas[36] = {}, w[6] = {};
-  for (int i = 0; i < ns; ++i) w[i] = stratc[i];
-  double dfdsy = 0.0, yield = 0.0, reduced = 0.0;
+  const double hk = col(32), eta = col(34);
+  // The threshold, equivalent plastic strain and plastic strain at entry; the hardening
+  // modulus (word 5) is the slope of the threshold against the equivalent plastic strain.
+  const double sy0 = state[3], kappa0 = state[0], h = state[4];
+  double strap0[6] = {};
+  for (int i = 0; i < n1s; ++i) strap0[i] = strapc[i];
+  // Engineering shears hold twice the tensor component: a back stress of 2/3 Hk times the
+  // plastic strain tensor takes half of them, and so does the tensor norm of a strain.
+  double half[6];
+  for (int i = 0; i < 6; ++i) half[i] = (i == 2 || i == 4 || i == 5) ? 0.5 : 1.0;
+  double dplas[36] = {};
+  double yield = 0.0, reduced = 0.0, excess = 0.0, tolerance = 0.0;
   double vectf[6] = {}, vectg[6] = {};
-  bool flow_formed = false;
   StressInvariants inv;
   int passes = 0;
 
@@ -90,75 +93,78 @@ void ecuac_v3d_(Kesp& k, double* sigma, const double* /*stresc*/, const double* 
       inv.devia[4] = sigma[4];
       inv.devia[5] = sigma[5];
     }
-    for (int i = 0; i < 4; ++i) inv.devia[i] -= 0.6666666865348816 * hk * strapc[i];
+    for (int i = 0; i < n1s; ++i) inv.devia[i] -= kTwoThirds * hk * half[i] * strapc[i];
     deviator_invariants_v3d(k, inv);
     if (m.NCRIT(mat) == 5) inv.sigma_max = largest_principal_v3d(inv);
-    if (equivalent_stress_v3d(m.NCRIT(mat), state[1], col(20), col(23), col(24), inv, yield)) dfdsy = -1.0;
+    equivalent_stress_v3d(m.NCRIT(mat), state[1], col(20), col(23), col(24), inv, yield);
     e.FREDUC = 1.0;
     if (e.PERIOD != 0.0) strfat_v3d_(k, state[3], yield, col(7), inv.smean);
     if (static_cast<int>(col(66)) != 0 && e.ICOUP == 2) mattemp1_v3d_(k, n2, n1, 7);
     reduced = yield / e.FREDUC;
 
-    const double sy = state[3], h = state[4];
-    const double htot = hk + h;
-    const double x = (reduced - sy) / htot;
-    const double r = x / ((eta * htot / g3 + x) * reduced);
-    const double em = (stranc[0] + stranc[1] + stranc[3]) / 3.0;
-    double delte[6] = {stranc[0] - em, stranc[1] - em, stranc[2], stranc[3] - em, 0.0, 0.0};
-    double q = 0.0;
-    for (int i = 0; i < n1s; ++i) q += inv.devia[i] * delte[i];
-    // With no strain deviator (q = 0) the residual has no plastic term, even where r or x
-    // would divide by zero (a stress-free point).
-    const double rq = q == 0.0 ? 0.0 : r * q;
-    const double rho = sy - sy0 - rq;
-    const double omega_coefficient = rq == 0.0 ? 0.0 : g3 * rq / x;
-    double omega[6] = {};
-    const double mean = (sigma[0] + sigma[1] + sigma[3]) / 3.0;
-    omega[0] = sigma[0] - mean - pdev[0] + omega_coefficient * inv.devia[0];
-    omega[1] = sigma[1] - mean - pdev[1] + omega_coefficient * inv.devia[1];
-    omega[3] = sigma[3] - mean - pdev[3] + omega_coefficient * inv.devia[3];
-    omega[2] = sigma[2] - presg[2] + omega_coefficient * inv.devia[2];
-    for (int i = 0; i < n1s; ++i) omega[i] -= g2 * umatx[i] * delte[i];
-    double measure = g * rho * rho;
-    for (int i = 0; i < n1s; ++i) measure += omega[i] * umatx[i] * omega[i];
-    if (measure <= 9.999999747378752e-05) break;
+    // Hardening residual: the equivalent stress against the threshold hardened by the
+    // equivalent plastic strain of this call. Before any flow a stress inside the surface
+    // leaves nothing to correct.
+    const double flowed = state[0] - kappa0;
+    const double threshold = sy0 + h * flowed;
+    excess = reduced - threshold;
+    tolerance = std::fmax(kYieldTolerance * e.TOLER, kRoundOff) * std::fmax(std::fabs(threshold), std::fabs(reduced));
+    const double residual = flowed <= 0.0 && excess < 0.0 ? 0.0 : excess;
+    const double measure = std::fabs(residual);
+    if (measure <= tolerance) break;
     if (!std::isfinite(measure) || ++passes >= kLublinerPasses) {
-      stop_plastic_return_v3d(k, 0, reduced, sy, "  >>>>  >>>>  DETENIDO EN -ECUAC- ", e.KGASP);
+      stop_plastic_return_v3d(k, 0, reduced, threshold, "  >>>>  >>>>  DETENIDO EN -ECUAC- ", e.KGASP);
     }
 
-    lubliner_flow(k, inv, state, aemx, asmt, rmatx, vectf, vectg);
-    flow_formed = true;
-    double projection = 0.0;
-    for (int i = 0; i < ns; ++i) projection += inv.devia[i] * w[i];
-    const double dl = std::fmax(0.0, x) * 9.0 / (4.0 * eta * htot * reduced * reduced) * std::fmax(0.0, projection);
+    // One correction along the flow at the current stress: the multiplier that brings the
+    // linearised residual to zero (elastic, kinematic and isotropic parts), divided by eta.
+    // A pass never takes back more equivalent plastic strain than the call has made.
     double sum = 0.0;
+    lubliner_flow(k, inv, state, aemx, asmt, rmatx, vectf, vectg, sum);
+    double gradient[6] = {};
+    const double scale = std::sqrt(0.6666666865348816 * sum) / (e.PERIOD != 0.0 ? 1.0 : e.FREDUC);
+    for (int i = 0; i < n1s; ++i) gradient[i] = vectf[i] * scale;
+    double dg[6];
+    matvec6(d, vectg, dg, ns);
+    double elastic = 0.0, kinematic = 0.0, length = 0.0;
+    for (int i = 0; i < ns; ++i) elastic += gradient[i] * dg[i];
     for (int i = 0; i < n1s; ++i) {
-      deepp[i] = dl * inv.devia[i];
-      strapc[i] += deepp[i];
-      sum += strapc[i] * strapc[i];
+      kinematic += kTwoThirds * gradient[i] * half[i] * vectg[i];
+      length += half[i] * vectg[i] * vectg[i];
     }
-    state[0] = std::sqrt(kTwoThirds * sum);
-    state[3] = h * state[0] + y0;
-    double gf = 0.0;
-    for (int i = 0; i < n1s; ++i) gf += vectg[i] * vectf[i];
-    state[4] = -dfdsy * h * std::sqrt(kTwoThirds * gf);
-    double ds[6];
-    matvec6(d, deepp, ds, ns);
-    for (int i = 0; i < ns; ++i) {
-      sigma[i] -= ds[i];
-      w[i] -= ds[i];
-    }
+    length = std::sqrt(kTwoThirds * length);
+    double dl = residual / (eta * (elastic + hk * kinematic + h * length));
+    if (flowed + dl * length < 0.0) dl = -flowed / length;
+    for (int i = 0; i < n1s; ++i) strapc[i] += dl * vectg[i];
+    state[0] += dl * length;
+    state[3] = sy0 + h * (state[0] - kappa0);
+    for (int i = 0; i < ns; ++i) sigma[i] -= dl * dg[i];
   }
 
   state[11] = state[3] * e.FREDUC;
-  for (int i = 0; i < n1s; ++i) sgtot[i] = sigma[i];
-  if (e.NALGO > 1) {
-    // A first pass that converged formed no flow: take it at the converged state.
-    if (!flow_formed) lubliner_flow(k, inv, state, aemx, asmt, rmatx, vectf, vectg);
+  for (int i = 0; i < n1s; ++i) {
+    sgtot[i] = sigma[i];
+    deepp[i] = strapc[i] - strap0[i];
+  }
+  // A step that made no plastic strain and ends inside the surface keeps the elastic
+  // tangent the dispatch stored; otherwise the elasto-plastic tangent at the final stress.
+  const bool inside = state[0] == kappa0 && excess < -tolerance;
+  if (e.NALGO > 1 && !inside) {
+    double sum = 0.0;
+    lubliner_flow(k, inv, state, aemx, asmt, rmatx, vectf, vectg, sum);
     double dvect[6];
     matvec6(d, vectf, dvect, ns);
     if (e.NTYPE == 3) dvect[3] = 0.0;
-    double den = state[4] / m.VB2_V3D[10];
+    // vectf is the gradient scaled to unit equivalent length: the hardening terms of the
+    // plastic denominator take the same scale.
+    const double scale = std::sqrt(0.6666666865348816 * sum) / (e.PERIOD != 0.0 ? 1.0 : e.FREDUC);
+    double kinematic = 0.0, length = 0.0;
+    for (int i = 0; i < n1s; ++i) {
+      kinematic += kTwoThirds * vectf[i] * half[i] * vectg[i];
+      length += half[i] * vectg[i] * vectg[i];
+    }
+    length = std::sqrt(kTwoThirds * length);
+    double den = (hk * kinematic + h * length / scale) / m.VB2_V3D[10];
     for (int i = 0; i < ns; ++i) den += vectg[i] * dvect[i];
     plrigi_v3d_(k, 1.0 / den, vectg, vectf, dvect, d, tangent, state, dplas, aemx, asmt, aemxi, asmti, strat, strapc,
                 f);

@@ -1,20 +1,24 @@
 #pragma once
-// The Lubliner scheme (model code 3): linear isotropic and kinematic hardening, the plastic
-// multiplier scaled by the parameter eta (PROPS column 34), correction passes until a
-// measure of the stress, strain and hardening residuals falls below 1e-4.
+// The Lubliner scheme (model code 3): linear isotropic hardening (word 5 of the layer record,
+// the slope of the threshold against the equivalent plastic strain) and linear kinematic
+// hardening (a back stress of 2/3 PROPS column 32 times the plastic strain). Correction passes
+// along the flow at the current stress bring the equivalent stress onto the hardened threshold;
+// each pass takes the multiplier of the linearised residual divided by eta (PROPS column 34):
+// 1 returns a Von Mises point in one pass, above 1 relaxes the passes, 1/2 and below do not
+// converge.
 
 namespace kesp {
 
 struct Kesp;
 
-// sigma: the trial stress, corrected pass by pass; stresc: not read; stratc: total strain
-// (the vector the multiplier projects on is its copy); strapc: plastic strain; presg: stress
-// at the start of the step; state: layer record from word 1; flag: its word 9 (0 on return);
+// sigma: the trial stress, corrected pass by pass; stresc, stratc, presg, stranc: not read;
+// strapc: plastic strain; state: layer record from word 1; flag: its word 9 (0 on return);
 // d: elastic matrix; sgtot: the converged stress; volume: of the point; tangent: the stored
-// tangent (NALGO above 1); deepp: plastic strain of the last pass; strat: total strain for the
-// tangent; stranc: strain of the iteration; aemx, asmt, rmatx, aemxi, asmti: mapping
-// tensors; f: deformation gradient; n1, n2: natural coordinates. At most 300 passes: a measure
-// that is not a number or that does not converge stops the run.
+// tangent (NALGO above 1; a step that ends inside the surface without flow keeps the one
+// stored); deepp: the plastic strain of the call; strat: total strain for the tangent; aemx,
+// asmt, rmatx, aemxi, asmti: mapping tensors; f: deformation gradient; n1, n2: natural
+// coordinates. At most 300 passes: a residual that is not a number or that does not converge
+// stops the run.
 void ecuac_v3d_(Kesp& k, double* sigma, const double* stresc, const double* stratc, double* strapc,
                 const double* presg, double* state, double& flag, const double* d, double* sgtot, double volume,
                 double* tangent, double* deepp, const double* strat, const double* stranc, const double* aemx,

@@ -25,8 +25,7 @@ void voigt_pair_matrix(int n, const double* a, const double* b, bool transpose_s
   }
 }
 
-void p_fb_2_v3d_(const Kesp& k, double* v, const double* a, const double* b) {
-  const int n = k.ent.NSTR1;
+void map_tensor_vector(int n, double* v, const double* a, const double* b) {
   double m[36];
   voigt_pair_matrix(n, a, b, false, m);
   double t[6] = {};
@@ -36,6 +35,10 @@ void p_fb_2_v3d_(const Kesp& k, double* v, const double* a, const double* b) {
     t[p] = s;
   }
   for (int p = 0; p < n; ++p) v[p] = t[p];
+}
+
+void p_fb_2_v3d_(const Kesp& k, double* v, const double* a, const double* b) {
+  map_tensor_vector(k.ent.NSTR1, v, a, b);
 }
 
 void transpose3(const double* a, double* t) {
@@ -81,9 +84,8 @@ void pfb_str_v3d_(Kesp& k, double* v, const double* f, int kind) {
   if (strain) scale_shears(2.0);
 }
 
-void p_fb_4_v3d_(const Kesp& k, double* c, const double* f1, const double* f2, const double* f3,
-                 const double* f4) {
-  const int n = k.ent.NSTR1;
+void map_constitutive_matrix(int n, int ld, double* c, const double* f1, const double* f2, const double* f3,
+                             const double* f4) {
   double a1[36], a2[36], t[36];
   voigt_pair_matrix(n, f1, f2, true, a1);
   voigt_pair_matrix(n, f3, f4, true, a2);
@@ -92,15 +94,20 @@ void p_fb_4_v3d_(const Kesp& k, double* c, const double* f1, const double* f2, c
       double s = 0.0;
       for (int q = 0; q < n; ++q) {
         double inner = 0.0;
-        for (int u = 0; u < n; ++u) inner += c[q + u * 6] * a2[r + u * 6];
+        for (int u = 0; u < n; ++u) inner += c[q + u * ld] * a2[r + u * 6];
         s += a1[p + q * 6] * inner;
       }
       t[p + r * 6] = s;
     }
   }
   for (int p = 0; p < n; ++p) {
-    for (int r = 0; r < n; ++r) c[p + r * 6] = t[p + r * 6];
+    for (int r = 0; r < n; ++r) c[p + r * ld] = t[p + r * 6];
   }
+}
+
+void p_fb_4_v3d_(const Kesp& k, double* c, const double* f1, const double* f2, const double* f3,
+                 const double* f4) {
+  map_constitutive_matrix(k.ent.NSTR1, 6, c, f1, f2, f3, f4);
 }
 
 void pfb_c_v3d_(Kesp& k, double* c, const double* f, int kind) {

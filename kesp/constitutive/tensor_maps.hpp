@@ -6,6 +6,11 @@ namespace kesp {
 
 struct Kesp;
 
+// The kernels of the maps below over the first n components (n at most 6): v := A v B, and
+// the fourth-order map of the n x n leading block of c, whose columns are ld apart.
+void map_tensor_vector(int n, double* v, const double* a, const double* b);
+void map_constitutive_matrix(int n, int ld, double* c, const double* f1, const double* f2, const double* f3,
+                             const double* f4);
 // v := A v B for the symmetric tensor v of NSTR1 components.
 void p_fb_2_v3d_(const Kesp& k, double* v, const double* a, const double* b);
 // Stress or strain v by the deformation gradient f: kind 1 F v F^T, 2 F^-1 v F^-T (stresses),

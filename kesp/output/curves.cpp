@@ -313,10 +313,10 @@ void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int ia
     const int slot = kd[4] == 0 ? 1 : 1 + m.LOCMA(m.MATNO(1), kd[5], kd[4]);
     const std::int64_t row = m.POS_12(kd[1], ix, iy, iz, slot, 1);
     const bool convert = e.LARGE != 0 && e.NLAG == 2;
-    const double* rec = m.BAS1_V3D.record(row);
+    const auto rec = [&m, row](int w) { return m.BAS1_V3D.word(row, w + 1); };
     double s[6] = {};
     if (code == "STRES" || code == "ANGLE") {
-      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec[c];
+      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec(c);
       if (convert) cauchy_v3d_(k, s, ix, iy, iz);
     }
     if (code == "STRES") {
@@ -326,13 +326,13 @@ void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int ia
       prinsi_v3d_(k, s, r);
       value = r[3] * 180.0 * 0.3183098861837907;
     } else if (code == "STRAI") {
-      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec[e.IB1[1] + c];
+      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec(e.IB1[1] + c);
       if (convert) almans_v3d_(k, s, ix, iy, iz);
       value = s[kd[3] - 1];
     } else if (code == "STRAP") {
-      value = rec[e.IB1[2] + kd[3] - 1];
+      value = rec(e.IB1[2] + kd[3] - 1);
     } else {
-      value = m.BAS2_V3D.record(row)[kd[3] - 1];
+      value = m.BAS2_V3D.word(row, kd[3]);
     }
   }
   store();

@@ -130,8 +130,7 @@ void list_point_block(Kesp& k, std::ostream& out, PointBlock block, int copy) {
             const int records = l == 0 ? 1 : m.NUCOM(e.LPROP);
             for (int j = 1; j <= records; ++j) {
               e.IUCOM = l == 0 ? 0 : m.LOCMA(e.LPROP, l, m.LCPRO(e.LPROP, l, j));
-              const double* rec = m.BAS1_V3D.record(m.POS_12(el, gx, gy, gz, e.IUCOM + 1, copy));
-              std::copy(rec, rec + e.IB1_M, m.VB1_V3D.begin());
+              m.BAS1_V3D.load(m.POS_12(el, gx, gy, gz, e.IUCOM + 1, copy), m.VB1_V3D.data());
               const double* vb1 = m.VB1_V3D.data();
               double v[10] = {};
               double last = 0.0;

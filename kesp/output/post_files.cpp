@@ -163,11 +163,11 @@ void write_point_blocks(Kesp& k, std::ostream& out, Block block, int variable, i
             const std::int64_t row = centre ? m.POS_12(el, 1, 1, 1, slot + 1, state)
                                             : m.POS_12(el, kHexaPointX[q], kHexaPointY[q], kHexaPointZ[q], slot + 1, state);
             if (block == Block::variable) {
-              v[0] = m.BAS2_V3D.record(row)[variable - 1];
+              v[0] = m.BAS2_V3D.word(row, variable);
             } else {
-              const double* r = m.BAS1_V3D.record(row) + (block == Block::strains ? e.IB1[1] : 0);
+              const int first = block == Block::strains ? e.IB1[1] : 0;
               const int order[6] = {0, 1, 3, 2, 4, 5};
-              for (int c = 0; c < 6; ++c) v[c] = r[order[c]];
+              for (int c = 0; c < 6; ++c) v[c] = m.BAS1_V3D.word(row, first + order[c] + 1);
             }
           }
           const std::span<const double> values(v, block == Block::variable ? 1 : 6);

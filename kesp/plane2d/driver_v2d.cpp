@@ -6,8 +6,12 @@
 #include <string>
 
 #include "plane2d/element_store_v2d.hpp"
+#include "plane2d/fixities_v2d.hpp"
+#include "plane2d/increment_v2d.hpp"
+#include "plane2d/load_case_v2d.hpp"
 #include "plane2d/model_input_v2d.hpp"
 #include "plane2d/plane_access.hpp"
+#include "plane2d/plane_calls.hpp"
 #include "plane2d/post_mesh_v2d.hpp"
 #include "plane2d/renumbering_v2d.hpp"
 #include "plane2d/state_v2d.hpp"
@@ -51,7 +55,118 @@ void renumn_v2d_(Kesp& k) {
 
 void termec_v2d_(Kesp& k, int mode) { termecv3d_(k, mode); }
 
+namespace {
+
+// One increment: the constitutive start-up of the load case, the equations and bandwidths of
+// its first increment, the card, the iterations until convergence and the converged-increment
+// work. Returns false when the problem file ended where the increment card was due.
+bool run_increment_v2d(Kesp& k, int& save_counter) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const PlaneCalls& c = k.plane_calls;
+  double t0 = k.clock.read();
+  if (e.NPASO == 1) {
+    call_v2d(k, c.calcin_v2d_, "calcin_v2d_");
+    ++e.NPASO;
+  }
+  charge_time(k, t0, e.CPUST);
+  termec_v2d_(k, 1);
+  if (e.ISOLVER != 1 && e.IINCS == 1) {
+    t0 = k.clock.read();
+    number_equations_v3d(k);
+    calc_nba_v2d_(k);
+    charge_time(k, t0, e.CPUID);
+  }
+  if (increm_v2d_(k)) return false;
+  e.RATIO = e.REMAX = 9.999e+98;
+  if (e.MITER < 1) stop_v2d(k, "  >>>> MITER MENOR QUE 1: NINGUNA ITERACION", "", e.MITER, 1.0);
+  for (e.IITER = 1;; ++e.IITER) {
+    e.KRESL = stiffness_policy_v3d(k);
+    if (e.IITER > 1) {
+      for (int i = 1; i <= e.NTOTV; ++i) m.FIXED(i) = 0.0;
+    }
+    if (e.KRESL == 1 && e.IRFLAG == 1) {
+      e.KGAUS = 0;
+      e.KGSUM = 0;
+      t0 = k.clock.read();
+      for (int el = 1; el <= e.NELEM; ++el) {
+        call_v2d(k, c.rigi_v2d_, "rigi_v2d_", el, 1);
+        base5i_v2d_(k, el);
+      }
+      charge_time(k, t0, e.CPUSF);
+      if (e.IDINA == 1) {
+        e.COEFM = 1.0 / (e.VNEWB * e.DTIME * e.DTIME);
+        e.COEFC = e.VNEWG * e.COEFM * e.DTIME;
+      }
+    }
+    if (e.IDINA == 1 && e.IITER == 1) call_v2d(k, c.eqfor0_v2d_, "eqfor0_v2d_");
+    switch (e.ISOLVER) {
+      case 1: call_v2d(k, c.front_v2d_, "front_v2d_", 1); break;
+      case 2: call_v2d(k, c.solv_lu_v2d_, "solv_lu_v2d_", 1); break;
+      case 3: call_v2d(k, c.gmres_v2d_, "gmres_v2d_", 1); break;
+      case 4: call_v2d(k, c.solv_cho_v2d_, "solv_cho_v2d_", 1); break;
+      case 5: call_v2d(k, c.solv_ldl_v2d_, "solv_ldl_v2d_", 1); break;
+      default: break;
+    }
+    if (e.KARCL != 0) call_v2d(k, c.arcle_v2d_, "arcle_v2d_");
+    t0 = k.clock.read();
+    call_v2d(k, c.updat_v2d_, "updat_v2d_", 1);
+    charge_time(k, t0, e.CPUUP);
+    t0 = k.clock.read();
+    call_v2d(k, c.residu_v2d_, "residu_v2d_");
+    charge_time(k, t0, e.CPURE);
+    if (e.IDINA == 1) call_v2d(k, c.eqfor1_v2d_, "eqfor1_v2d_");
+    t0 = k.clock.read();
+    call_v2d(k, c.conver_v2d_, "conver_v2d_");
+    charge_time(k, t0, e.CPUCO);
+    if (e.KINDP == 2) call_v2d(k, c.finish_v2d_, "finish_v2d_");
+    if (m.NOUTP(1) > 0) {
+      t0 = k.clock.read();
+      call_v2d(k, c.output_v2d_, "output_v2d_", 2);
+      charge_time(k, t0, e.CPUOU);
+    }
+    e.NUNIT = 2;
+    e.NUNLOG = 8;
+    e.TIME2 = k.clock.read();
+    write_progress_line(k);
+    if (e.NCHEK == 0) break;
+    // The convergence test stops the run when iteration MITER ends unconverged; this bound
+    // holds should it not.
+    if (e.IITER >= e.MITER) {
+      stop_v2d(k, " >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA ", "", e.RATIO, e.REMAX);
+    }
+  }
+  if (e.KINDP == 1) call_v2d(k, c.finish_v2d_, "finish_v2d_");
+  call_v2d(k, c.menerg_v2d_, "menerg_v2d_");
+  call_v2d(k, c.damage_v2d_, "damage_v2d_");
+  if (m.NOUTP(1) == 0) {
+    t0 = k.clock.read();
+    call_v2d(k, c.output_v2d_, "output_v2d_", 1);
+    charge_time(k, t0, e.CPUOU);
+  }
+  if (e.IPOST > 0) {
+    t0 = k.clock.read();
+    call_v2d(k, c.pospro_v2d_, "pospro_v2d_", 1);
+    charge_time(k, t0, e.CPUOU);
+  }
+  termec_v2d_(k, 2);
+  // The restart point: the first converged increment of the load case and its last.
+  if (c.save_start_v2d_ != nullptr && (save_counter == 1 || e.IINCS == e.NIND4)) {
+    c.save_start_v2d_(k, save_counter);
+  }
+  ++save_counter;
+  ++e.IINCS;
+  return true;
+}
+
+}  // namespace
+
 void ver2d_(Kesp& k) {
+  k.plane_calls = bound_plane_calls();
+  run_plane2d(k);
+}
+
+void run_plane2d(Kesp& k) {
   ENTEROS& e = k.ent;
   copy_hand_over_blocks(k);
   e.IEFLAG = 0;
@@ -87,9 +202,25 @@ void ver2d_(Kesp& k) {
   }
   e.TFACT = 0.0;
   if (e.NCARG >= e.NIND3) {
-    stop_v2d(k, "** CARGAS 2D NO DISPONIBLES TODAVIA **",
-             "*** CASO DE CARGA " + std::to_string(e.NIND3) + ": LA LECTURA DE CARGAS 2D NO EXISTE AUN", e.NIND3,
-             e.NCARG);
+    refuse_unbuilt_options_v3d(k);
+    check_gmres_record_v3d(k);
+  }
+  for (e.ICARG = e.NIND3; e.ICARG <= e.NCARG; ++e.ICARG) {
+    e.FACTO = 0.0;
+    loadps_v2d_(k);
+    inpu3_v2d_(k);
+    e.NPASO = 1;
+    e.ICOUP = 1;
+    int save_counter = 1;
+    // NINCM caps the increments of every load case; the end of the problem file at an
+    // increment card ends the load case.
+    const int last = e.NIND4;
+    for (e.IINCS = e.NIND1; e.IINCS <= last;) {
+      if (e.IINCS > e.NINCM) {
+        stop_v2d(k, "  >>>> NUMERO DE INCREMENTOS MAYOR QUE NINCM", "", e.IINCS, e.NINCM);
+      }
+      if (!run_increment_v2d(k, save_counter)) break;
+    }
   }
 }
 

@@ -5,10 +5,12 @@ namespace kesp {
 
 struct Kesp;
 
-// Runs a 2D problem: reads the model and the number of load cases, writes the post-processor
-// mesh, sets the start state and renumbers the nodes, then the load cases (whose input is not
-// available yet: a load case stops the run).
+// Runs a 2D problem with the family's calls bound: reads the model and the number of load
+// cases, writes the post-processor mesh, sets the start state and renumbers the nodes, then
+// every load case, its increments and their Newton iterations.
 void ver2d_(Kesp& k);
+// The same with the calls already in k.plane_calls.
+void run_plane2d(Kesp& k);
 
 // Renumbers the nodes for the band solvers by KRENU (1 the search of every start node, with the
 // table in the listing; 2 the level structure; else the input order) and numbers the node store.

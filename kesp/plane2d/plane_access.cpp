@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "plane2d/element_store_v2d.hpp"
+#include "plane2d/solvers_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/solid_access.hpp"
@@ -28,6 +29,7 @@ void bind_plane_access_v2d(Kesp& k) {
   a.nodes = store_nodes;
   a.set_node = store_set_node;
   a.dofs = store_dofs;
+  a.form = form_element_matrices_v2d;
   a.node_record = store_node_record;
   a.stop = plane_stop;
 }

@@ -5,8 +5,8 @@ namespace kesp {
 
 struct Kesp;
 
-// Binds k.access to the 2D element store (the element matrices are bound with the 2D element
-// routines); called once per run before the renumbering.
+// Binds k.access to the 2D element store, node store and element matrices; called once per
+// run before the renumbering.
 void bind_plane_access_v2d(Kesp& k);
 
 }  // namespace kesp

@@ -69,6 +69,7 @@ void aloka2_v2d_(Kesp& k) {
   allocate_or_stop(k, m.STFOR, "STFOR", {nt}, 0.0);
   allocate_or_stop(k, m.TOFOR, "TOFOR", {nt}, 0.0);
   allocate_or_stop(k, m.ELOADG, "ELOADG", {nt}, 0.0);
+  allocate_or_stop(k, m.DLAST, "DLAST", {nt}, 0.0);
   allocate_or_stop(k, m.NPM, "NPM", {500, 2}, 0.0);
   e.MWORK = 2 * nt + 7;
   allocate_or_stop(k, m.IFFIXT, "IFFIXT", {nt, 2}, 0);

@@ -83,6 +83,7 @@ struct ENTEROS {
   // The load case: its title, phases, increments and the kinds of load it carries.
   std::string TITLE;  // 72 characters: the closing title of the last load case read
   int FASES = 0, NINCS = 0, IPLOD = 0, IGRAV = 0, IEDGE = 0, KLODPT = 0, NEDGE = 0, NCODE = 0;
+  int IPLODT = 0, IGRAVT = 0, IEDGET = 0;  // 2D: thermal point loads, generation, edge fluxes follow
   double PERIOD = 0.0;  // period of a cyclic load (0: none)
 
   // Dynamic data of a dynamic load case.

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "beam3d/compb3d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 #include "shell/enteros.hpp"
 #include "shell/matrices.hpp"
 #include "solvers/element_access.hpp"
+#include "plane2d/plane_calls.hpp"
 #include "veldran/free_format_reader.hpp"
 #include "veldran/unit_table.hpp"
 
@@ -53,7 +55,9 @@ struct Kesp {
   ENTEROS ent;                   // global scalars
   MATRICES mat;                  // global arrays
   SolidElementWork solid;        // work arrays of the 3D solid element routines
+  PlaneElementWork plane;        // work arrays of the 2D element routines
   COMPB3D compb3d;               // stores of the 3D beam family
+  PlaneCalls plane_calls;        // the 2D driver's callees, bound once per run
   ElementAccess access;          // the element family's calls of the solvers, bound once per run
   HandOverBlocks datos;          // control data handed from the shell to the class driver
   RunClock clock;                // the run's clock

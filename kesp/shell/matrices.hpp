@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/farray.hpp"
+#include "shell/point_records.hpp"
 
 namespace kesp {
 
@@ -113,7 +114,10 @@ struct MATRICES {
 
   // Point-state and material records, their work copies and index tables.
   std::vector<double> VB1_V3D, VB2_V3D, VB4_V3D;
-  RecordTable BAS1_V3D, BAS2_V3D, BAS4_V3D;
+  std::vector<double> VB2S_V3D;  // (IB2_M, 2): a composite's layer record as its components add
+                                 // into it, and the component's own
+  PointRecords BAS1_V3D, BAS2_V3D;
+  RecordTable BAS4_V3D;
   FArray<int, 6> POS_12;  // (NELEM, 2, 2, 2, entries + 1, 2); 2D (NELEM, 4, 4, 1, MAXNL + 1, 2)
   FArray<int, 2> POS_4;   // (NMATC, entries + 1)
 

@@ -12,9 +12,22 @@
 
 namespace kesp {
 
+namespace {
+// The 3D report goes to the listing unless a thermal mesh keeps its unit.
+void solid_report_unit(ENTEROS& e) {
+  if (e.NTYPE < 20) e.NUNIT = 2;
+}
+}  // namespace
+
 void calc_nbav3d_(Kesp& k) { measure_bandwidths(k, 6); }
 
 void measure_bandwidths(Kesp& k, int width) {
+  const BandReport report{width, "(CON RESTRICCIONES):       ", 1, solid_report_unit};
+  measure_bandwidths(k, report);
+}
+
+void measure_bandwidths(Kesp& k, const BandReport& report) {
+  const int width = report.width;
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   e.NBANDA = e.NTBANDA = e.NBANDASRENU = 0;
@@ -52,7 +65,7 @@ void measure_bandwidths(Kesp& k, int width) {
       }
     }
   }
-  if (e.NTYPE < 20) e.NUNIT = 2;
+  report.unit(e);
   std::ostream& out = k.units.at(e.NUNIT).out();
   const std::string iw = "I" + std::to_string(width);
   veldran::write_edit(out, "/, /, 10X, 'SOLVER INFORMATION :', /, 10X, '=================='");
@@ -62,11 +75,11 @@ void measure_bandwidths(Kesp& k, int width) {
     veldran::write_edit(out, "/, 10X, 'ANCHO DE BANDA CON RENUMERACION: ', " + iw + ", '  ELEMENTO: ', " + iw, e.NBANDA,
                         at_nbanda);
     veldran::write_edit(out,
-                        "/, 10X, 'ANCHO DE BANDA CON RENUMERACION (CON RESTRICCIONES):       ', " + iw +
+                        "/, 10X, 'ANCHO DE BANDA CON RENUMERACION " + std::string(report.restrained) + "', " + iw +
                             ", '  ELEMENTO: ', " + iw,
                         e.NTBANDA, at_ntbanda);
   }
-  if (e.ISOLVER == 2 && e.MBANDA < 2 * e.NTBANDA) {
+  if (e.ISOLVER == 2 && static_cast<long long>(report.lu_limit) * e.MBANDA < 2LL * e.NTBANDA) {
     stop_element_family(k, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER ASIMETRICO", "", 2.0 * e.NTBANDA, e.MBANDA);
   }
   if (e.ISOLVER >= 4 && e.NTBANDA > e.MBANDA) {

@@ -138,10 +138,8 @@ void finish_v3d_(Kesp& k) {
         for (int l = 1; l <= 2; ++l) {
           for (int p = 1; p <= positions; ++p) {
             const int working = m.POS_12(el, i, j, l, p, 2), saved = m.POS_12(el, i, j, l, p, 1);
-            const double* w1 = m.BAS1_V3D.record(working);
-            std::copy(w1, w1 + e.IB1_M, m.BAS1_V3D.record(saved));
-            const double* w2 = m.BAS2_V3D.record(working);
-            std::copy(w2, w2 + e.IB2_M, m.BAS2_V3D.record(saved));
+            m.BAS1_V3D.copy(working, saved);
+            m.BAS2_V3D.copy(working, saved);
           }
         }
       }

@@ -69,6 +69,10 @@ void read_dynamic_data_v3d(Kesp& k) {
         (static_cast<long long>(e.NTIME) + e.IFRPO) / e.IFRPO * static_cast<long long>(e.IFRPO);
     check_history_rows(k, "NTIME + IFRPO", last_marker, 0);
   }
+  // The Newmark scheme divides by beta (COEFM = 1 / (beta DTIME^2)).
+  if (e.IINTE == 1 && !(e.VNEWB > 0.0)) {
+    stop_v3d(k, kDynamicStop, "*** DIAG. DE DATOS DINAMICOS, BETA DE NEWMARK NO POSITIVO", e.VNEWB, 0.0);
+  }
   e.VNCICL += e.VNCIC0;
   for (int i = 1; i <= e.NTIME; ++i) {
     m.FACTDM(i) = m.FACTDT(i) = 0.0;
@@ -112,6 +116,12 @@ void aceler_v3d_(Kesp& k, UnitRecords& din) {
     m.TC(j) = points[static_cast<std::size_t>(3 * (j - 1))];
     m.ACC(j, 1) = points[static_cast<std::size_t>(3 * (j - 1) + 1)] * factor;
     m.ACC(j, 2) = points[static_cast<std::size_t>(3 * (j - 1) + 2)] * factor;
+  }
+  // Interpolation and the increments of the record need times that increase.
+  for (int j = 2; j <= npt; ++j) {
+    if (!(m.TC(j) > m.TC(j - 1))) {
+      stop_v3d(k, kDynamicStop, "*** DIAG. DE ACELER, TIEMPOS DEL ACELEROGRAMA QUE NO CRECEN", m.TC(j), m.TC(j - 1));
+    }
   }
   int rows = npt;
   if (iflag == 1) {

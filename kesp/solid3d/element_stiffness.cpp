@@ -77,10 +77,10 @@ void bmatril3d_(Kesp& k, double* bmatx) {
   release_columns_v3d(k, bmatx);
 }
 
-void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod) {
+void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod, const double* fgrad) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const double* f = k.solid.FGRAD;
+  const double* f = fgrad;
   const double radius = gpcod[2 * (e.KGASP - 1)];
   for (int n = 1; n <= e.NNODE; ++n) {
     const double a1 = m.CARTD(1, n), a2 = m.CARTD(2, n);
@@ -421,8 +421,7 @@ void rigiv3d_(Kesp& k, int ielem, int kflag) {
         solid_point_position(k, igx, igy, igz, px, py, pz);
         ++e.KGASP;
         ++e.KGAUS;
-        const double* rec = m.BAS1_V3D.record(m.POS_12(ielem, igx, igy, igz, 1, 2));
-        for (int i = 0; i < e.IB1_M; ++i) m.VB1_V3D[static_cast<std::size_t>(i)] = rec[i];
+        m.BAS1_V3D.load(m.POS_12(ielem, igx, igy, igz, 1, 2), m.VB1_V3D.data());
         for (int i = 0; i < e.NSTR1; ++i) w.STRSG[i] = m.VB1_V3D[static_cast<std::size_t>(i)];
         if (e.NTYPE == 6) {
           sfr3d_(k, py, px, pz);

@@ -17,8 +17,8 @@ void bmatsol_v3d_(Kesp& k, double* bmatx);
 void bmatril3d_(Kesp& k, double* bmatx);
 // Large-strain strain-displacement matrix of the 2D elements (types 3, 4, 5): four strain rows
 // (xx, yy, xy, hoop) in a matrix of leading dimension rows, two columns per node; gpcod holds
-// two coordinates per point, the radius first. Writes only its entries.
-void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod);
+// two coordinates per point, the radius first; fgrad the 3 x 3 gradient. Writes only its entries.
+void bmatril_(Kesp& k, double* bmatx, int rows, const double* gpcod, const double* fgrad);
 // ESTIF(., j) += dvolu B^T DB(., j) for the NEVAB (at most 81) columns of a 3D solid, lanes over
 // the rows of ESTIF: four-lane operands when wide and the processor has AVX2, two-lane ones
 // otherwise. Every sum runs over the six strains in order from zero, so both give the same bits.

@@ -11,6 +11,7 @@
 #include "solid3d/element_store.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/thermal_restraints.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -40,12 +41,17 @@ void decode_fixity_code(Kesp& k, int internal, int code, const Mark& mark) {
   }
 }
 
-void inpu3_v3d_(Kesp& k) {
+int read_fixity_records(Kesp& k, const FixityDialect& dialect) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
+  const ElementAccess& access = k.access;
   int nvfix = 0, nvint = 0;
   read_free(k, "NVFIX NVINT (the fixity counts of a load case)", nvfix, nvint);
   check_record_count(k, "NVINT", nvint, "NVFIX NVINT (the fixity counts of a load case)");
+  if (dialect.refuse_negative_counts && (nvint < 0 || (nvfix < 0 && !dialect.count_checked(k)))) {
+    stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA INPU2 ", "*** DIAG. DE INPU2, NUMERO DE REGISTROS NEGATIVO",
+                        nvfix, nvint);
+  }
   // The previous load case's records and reactions.
   std::vector<int> kept_nodes;
   std::vector<double> kept_m, kept_t;
@@ -60,12 +66,15 @@ void inpu3_v3d_(Kesp& k) {
     }
   }
   if (nvfix > e.NPOIN * mdofn) {
-    write_mensa(k, "*** DIAG. DE INPU2, NUMERO DE RESTRICCIONES > NPOIN*MDOFN");
-    e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA INPU2 ");
-    runend_v3d_(k, 0.0, static_cast<double>(e.NPOIN) * mdofn);
+    stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA INPU2 ",
+                        "*** DIAG. DE INPU2, NUMERO DE RESTRICCIONES > NPOIN*MDOFN", 0.0,
+                        static_cast<double>(e.NPOIN) * mdofn);
   }
   e.NVFIX = nvfix;
   e.NVINT = nvint;
+  // A negative count (refused by the record check) allocates nothing.
+  if (nvfix < 0) nvfix = 0;
+  if (nvint < 0) nvint = 0;
   const std::int64_t nt = e.NTOTV;
   std::vector<int> previous_flags(static_cast<std::size_t>(nt), 0);
   if (m.IFFIXM.allocated()) {
@@ -80,12 +89,13 @@ void inpu3_v3d_(Kesp& k) {
   allocate_or_stop(k, m.TREACT, "TREACT", {nvfix, mdofn}, 0.0);
   for (int g = 1; g <= nt; ++g) m.IFFIXM(g, 2) = previous_flags[static_cast<std::size_t>(g - 1)];
 
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+  const int nelem = access.elements(k);
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
     for (int n = 1; n <= e.NNODE; ++n) {
       if (m.LNODS(n) < 0) m.LNODS(n) = -m.LNODS(n);
     }
-    base5i_v3d_(k, el);
+    access.pack(k, el);
   }
   veldran::write_edit(k.units.at(2).out(),
                       "/, /, 10X, 'ECHO OF FIXITY DATA FOLLOWS :', /, 10X, '===========================', "
@@ -98,7 +108,7 @@ void inpu3_v3d_(Kesp& k) {
                                              veldran::detail::make_read_target(values)};
     read_free_targets(k, "a fixity record (node, code, prescribed values)", targets, 3);
     m.NOFIXM(i) = node;
-    veldran::write_edit(k.units.at(2).out(), "1X, I6, 5X, I6, 5X, 5F10.6", node, code, values);
+    veldran::write_edit(k.units.at(2).out(), std::string(dialect.record_echo) + ", 5X, 5F10.6", node, code, values);
     const int internal = fixity_internal_node(k, node);
     if (internal == 0) continue;
     e.NGLIBL = static_cast<int>(m.VBAS6(1, internal));
@@ -122,8 +132,8 @@ void inpu3_v3d_(Kesp& k) {
   if (e.ICARG <= 1) {
     for (int g = 1; g <= nt; ++g) m.IFFIXM(g, 2) = m.IFFIXM(g, 1);
   }
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
     if (e.ICARG <= 1) {
       for (int i = 1; i <= e.NEVAB; ++i) m.RLOAD(i, 2) = m.RLOAD(i, 1);
     } else {
@@ -145,28 +155,43 @@ void inpu3_v3d_(Kesp& k) {
         }
       }
     }
-    base5i_v3d_(k, el);
+    access.pack(k, el);
   }
+  int unknown_freed = 0;
   if (nvint != 0) {
     veldran::write_edit(k.units.at(2).out(), "/, /, ' NODE', 6X, 'COD. FREE '");
     for (int i = 1; i <= nvint; ++i) {
       int node = 0, code = 0;
       read_free(k, "a released-dof record (node, code)", node, code);
       m.NOINT(i) = node;
-      veldran::write_edit(k.units.at(2).out(), "1X, I6, 5X, I6", node, code);
+      veldran::write_edit(k.units.at(2).out(), dialect.record_echo, node, code);
       const int internal = fixity_internal_node(k, node);
-      if (internal == 0) continue;
+      if (internal == 0) {
+        ++unknown_freed;
+        continue;
+      }
       decode_fixity_code(k, internal, code, [&m](int g) { m.IFLIB(g) = 1; });
     }
   }
+  return unknown_freed;
+}
+
+namespace {
+bool solid_count_checked(const Kesp& k) { return k.ent.NTYPE < 10; }
+}  // namespace
+
+void inpu3_v3d_(Kesp& k) {
+  const FixityDialect solid{"1X, I6, 5X, I6", solid_count_checked, false};
+  read_fixity_records(k, solid);
   check3_v3d_(k);
   inpu2t_v3d_(k);
 }
 
 void check_restraint_records(Kesp& k, const char* routine, int count, bool count_checked,
-                             const FArray<int, 1>& nodes, int (*internal_node)(const Kesp&, int)) {
+                             const FArray<int, 1>& nodes, int (*internal_node)(const Kesp&, int), int unknown_more) {
   ENTEROS& e = k.ent;
   int counts[26] = {};
+  counts[23] = unknown_more;
   if (count_checked && (count < 1 || count > e.NPOIN)) counts[21] = 1;
   // Pairs of records on one internal node: n records on a node make n (n - 1) / 2 pairs.
   std::vector<int> seen(static_cast<std::size_t>(e.NPOIN) + 1, 0);
@@ -190,8 +215,7 @@ void check_restraint_records(Kesp& k, const char* routine, int count, bool count
   }
   if (!any) return;
   write_post_error_records(k);
-  e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA " + routine_name);
-  runend_v3d_(k, 0.0, 0.0);
+  stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA " + routine_name, "", 0.0, 0.0);
 }
 
 void check3_v3d_(Kesp& k) {

@@ -223,7 +223,14 @@ void invert3d_(Kesp& k, int n, double* a, double* ainv, double* aux) {
     B(3, 3) = (A(1, 1) * A(2, 2) - A(2, 1) * A(1, 2)) / d;
     return;
   }
-  const double tiny = 1.0000000031710769e-30;
+  double pivot = 0.0;
+  if (!gauss_jordan_inverse(n, a, ainv, aux, pivot)) stop_inversion(k, pivot, kInversionPivotLimit);
+}
+
+bool gauss_jordan_inverse(int n, double* a, double* ainv, double* aux, double& pivot) {
+  auto A = [a, n](int i, int j) -> double& { return a[(i - 1) + (j - 1) * n]; };
+  auto B = [ainv, n](int i, int j) -> double& { return ainv[(i - 1) + (j - 1) * n]; };
+  const double tiny = kInversionPivotLimit;
   const double replacement = 1.0000000036274937e-15;
   for (int i = 0; i < n * n; ++i) aux[i] = a[i];
   for (int i = 1; i <= n; ++i) {
@@ -234,7 +241,8 @@ void invert3d_(Kesp& k, int n, double* a, double* ainv, double* aux) {
     const double p = A(kk, kk);
     if (std::abs(p) < tiny) {
       for (int i = 0; i < n * n; ++i) a[i] = aux[i];
-      stop_inversion(k, p, tiny);
+      pivot = p;
+      return false;
     }
     const double r = 1.0 / p;
     for (int j = 1; j <= n; ++j) {
@@ -251,6 +259,7 @@ void invert3d_(Kesp& k, int n, double* a, double* ainv, double* aux) {
     }
   }
   for (int i = 0; i < n * n; ++i) a[i] = aux[i];
+  return true;
 }
 
 }  // namespace kesp

@@ -23,5 +23,11 @@ void determ3d_(const double* a, int n, double& det);
 // for orders other than 2 and 3). A vanishing pivot, or a zero determinant of order 2 or 3,
 // stops the run.
 void invert3d_(Kesp& k, int n, double* a, double* ainv, double* aux);
+// The smallest pivot magnitude of the elimination (single-precision 1e-30).
+inline constexpr double kInversionPivotLimit = 1.0000000031710769e-30;
+// Gauss-Jordan elimination without row exchanges: diagonal entries of a below the pivot limit
+// in magnitude are taken as 1e-15, ainv is the inverse; aux is n x n work space and a is the
+// same on return. A pivot below the limit returns false with it in pivot, ainv undefined.
+bool gauss_jordan_inverse(int n, double* a, double* ainv, double* aux, double& pivot);
 
 }  // namespace kesp

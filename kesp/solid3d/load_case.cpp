@@ -15,6 +15,7 @@
 #include "solid3d/dynamic_data.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/kernels.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
@@ -26,11 +27,14 @@ namespace {
 const char* const kAnswer[2] = {"NO ", "YES"};
 const char* const kCaseType[2] = {"STATIC    ", "DYNAMIC   "};
 
+int absolute(int v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
 std::string case_text(const Kesp& k, const std::string& what) {
   return what + " of load case " + std::to_string(k.ent.ICARG);
 }
 
-// A count followed by that many phase numbers, each checked against 0..NFASE.
 std::vector<int> read_phase_list(Kesp& k, const std::string& expected) {
   int count = 0;
   std::vector<int> phases;
@@ -47,22 +51,20 @@ std::vector<int> read_phase_list(Kesp& k, const std::string& expected) {
   return phases;
 }
 
-int absolute(int v) { return v < 0 ? -v : v; }
-
-// Point loads: node and load pairs until node NPOIN. Each load goes to the first element, in
-// element order, that holds the node, at the node's first position in that element.
-void read_point_loads(Kesp& k) {
+void read_point_loads(Kesp& k, const PointLoadDialect& dialect) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
+  const ElementAccess& access = k.access;
   std::ostream& out = k.units.at(2).out();
   veldran::write_edit(out, "/, 30('-'), 1X, 'NODAL LOADS', 1X, 30('-'), /");
-  veldran::write_edit(out,
-                      "/, /, 10X, 'ECHO OF NODAL POINT LOADS :', /, 10X, 25('='), /, /, 10X, 'NODE', 10X, "
-                      "'X-DIR', 10X, 'Y-DIR', 10X, 'Z-DIR', /");
+  if (dialect.heading != nullptr) veldran::write_edit(out, dialect.heading);
+  // The first element, in element order, that holds each working node, and the node's first
+  // position in it.
   const std::size_t np = static_cast<std::size_t>(e.NPOIN);
   std::vector<int> first_element(np + 1, 0), first_slot(np + 1, 0);
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
+  const int nelem = access.elements(k);
+  for (int el = 1; el <= nelem; ++el) {
+    access.unpack(k, el);
     for (int n = 1; n <= e.NNODE; ++n) {
       const std::size_t p = static_cast<std::size_t>(absolute(m.LNODS(n)));
       if (p >= 1 && p <= np && first_element[p] == 0) {
@@ -79,21 +81,43 @@ void read_point_loads(Kesp& k) {
     check_load_value(k, "POINT-LOAD NODE", e.KLODPT, 1, e.NPOIN);
     const int q = m.LPNTN(e.KLODPT);
     const std::size_t p = static_cast<std::size_t>(absolute(q));
-    if (p < 1 || p > np || first_element[p] == 0) {
+    const bool held = p >= 1 && p <= np && first_element[p] != 0;
+    if (!held && (dialect.refuse_any_orphan || p < 1 || p > np)) {
       stop_load_record(k, "POINT-LOAD NODE " + std::to_string(e.KLODPT) + " BELONGS TO NO ELEMENT");
     }
     e.NGLIBL = static_cast<int>(m.VBAS6(1, p));
     e.NGLIBA = static_cast<int>(m.VBAS6(e.IB6_1 + 1, p));
     values.assign(static_cast<std::size_t>(e.NGLIBL), 0.0);
     read_free(k, load_item, values);
-    veldran::write_edit(out, "8X, I5, 3(4X, E12.6)", q, values);
-    const int el = first_element[p];
-    base5o_v3d_(k, el);
-    const int base = (first_slot[p] - 1) * e.NDOFN;
-    for (int d = 1; d <= e.NDOFN && d <= e.NGLIBL; ++d) m.RLOAD(base + d, 1) += values[static_cast<std::size_t>(d - 1)];
-    base5i_v3d_(k, el);
+    veldran::write_edit(out, dialect.line, q, values);
+    if (!held) {
+      for (double v : values) {
+        if (v != 0.0) {
+          stop_load_record(k, "POINT-LOAD NODE " + std::to_string(e.KLODPT) + " BELONGS TO NO ELEMENT");
+        }
+      }
+    } else {
+      const int el = first_element[p];
+      access.unpack(k, el);
+      const int base = (first_slot[p] - 1) * e.NDOFN;
+      for (int d = 1; d <= e.NDOFN && d <= e.NGLIBL; ++d) {
+        m.RLOAD(base + d, 1) += values[static_cast<std::size_t>(d - 1)];
+      }
+      access.pack(k, el);
+    }
     if (e.KLODPT == e.NPOIN) break;
   }
+}
+
+namespace {
+
+// Point loads as the 3D model echoes them.
+void read_point_loads(Kesp& k) {
+  const PointLoadDialect solid{
+      "/, /, 10X, 'ECHO OF NODAL POINT LOADS :', /, 10X, 25('='), /, /, 10X, 'NODE', 10X, "
+      "'X-DIR', 10X, 'Y-DIR', 10X, 'Z-DIR', /",
+      "8X, I5, 3(4X, E12.6)", true};
+  read_point_loads(k, solid);
 }
 
 // Self-weight of the elements of the phases listed, integrated over each element's points.

@@ -3,6 +3,7 @@
 // one load vector per element (column 1 of RLOAD), and the dynamic data of a dynamic case.
 
 #include <string>
+#include <vector>
 
 namespace kesp {
 
@@ -18,6 +19,24 @@ void check_load_value(Kesp& k, const char* item, int value, int low, int high);
 int face_node_slot(const Kesp& k, int node);
 // Stops: a face node that the element does not hold.
 [[noreturn]] void stop_face_node(Kesp& k, int node, int element);
+
+// "what of load case ICARG", the item named by a read error.
+std::string case_text(const Kesp& k, const std::string& what);
+// A count followed by that many phase numbers, each checked against 0..NFASE.
+std::vector<int> read_phase_list(Kesp& k, const std::string& expected);
+
+// How a family echoes its point loads: a heading after "NODAL LOADS" (or none), the edit list
+// of one node's line (working number and values), and whether a node of no element is
+// refused whatever its load (else only a non-zero load on it).
+struct PointLoadDialect {
+  const char* heading;
+  const char* line;
+  bool refuse_any_orphan;
+};
+// Point loads through the bound element access: node and load pairs until node NPOIN. Each
+// load goes to the first element, in element order, that holds the node, at the node's first
+// position in that element.
+void read_point_loads(Kesp& k, const PointLoadDialect& dialect);
 
 // Reads the load records of the load case ICARG, echoes them and every element's load vector.
 void loadps3d_(Kesp& k);

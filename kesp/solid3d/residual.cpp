@@ -173,9 +173,8 @@ void residu_v3d_(Kesp& k) {
           solid_point_position(k, igx, igy, igz, px, py, pz);
           ++e.KGAUS;
           ++e.KGASP;
-          const double* saved = m.BAS1_V3D.record(m.POS_12(el, igx, igy, igz, 1, 1));
           double* vb1 = m.VB1_V3D.data();
-          std::copy(saved, saved + e.IB1_M, vb1);
+          m.BAS1_V3D.load(m.POS_12(el, igx, igy, igz, 1, 1), vb1);
           for (int i = 0; i < 6; ++i) {
             s.strsg[i] = vb1[i];
             s.strat[i] = vb1[ib1[1] + i];
@@ -202,8 +201,7 @@ void residu_v3d_(Kesp& k) {
           }
           vb1[ib1[4] - 1] = s.w19;
           vb1[ib1[5] - 1] = s.w20;
-          double* working = m.BAS1_V3D.record(m.POS_12(el, igx, igy, igz, 1, 2));
-          std::copy(vb1, vb1 + e.IB1_M, working);
+          m.BAS1_V3D.store(m.POS_12(el, igx, igy, igz, 1, 2), vb1);
         }
       }
     }

@@ -65,16 +65,19 @@ void solid_stop(Kesp& k, std::string_view cpara, std::string_view mensa, double 
 
 }  // namespace
 
-void form_element_matrices_v3d(Kesp& k, int el) {
-  ENTEROS& e = k.ent;
+void fade_inactive_element(Kesp& k, int el) {
   MATRICES& m = k.mat;
+  if (m.ACTIV(m.FELEM(el)) == 1) return;
+  const int n = k.ent.NEVAB;
+  fade_matrix(m.ESTIF, n);
+  fade_matrix(m.EDAMP, n);
+  fade_matrix(m.EMASA, n);
+}
+
+void form_element_matrices_v3d(Kesp& k, int el) {
   rigiv3d_(k, el, 1);
-  e.IELEM = el;
-  if (m.ACTIV(m.FELEM(el)) != 1) {
-    fade_matrix(m.ESTIF, e.NEVAB);
-    fade_matrix(m.EDAMP, e.NEVAB);
-    fade_matrix(m.EMASA, e.NEVAB);
-  }
+  k.ent.IELEM = el;
+  fade_inactive_element(k, el);
 }
 
 

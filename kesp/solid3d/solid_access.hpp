@@ -19,6 +19,10 @@ void store_node_record(Kesp& k, int p, int& count, int& last);
 // The global dof of every dof of the current element; returns NNODE * NDOFN.
 int store_dofs(Kesp& k, int* dof);
 
+// An element el of an inactive phase keeps negligible matrices: ESTIF, EDAMP and EMASA each
+// times 1e-29 times its own largest entry.
+void fade_inactive_element(Kesp& k, int el);
+
 // Unpacks element el and forms its matrices (an element of an inactive phase keeps
 // negligible ones).
 void form_element_matrices_v3d(Kesp& k, int el);

@@ -86,21 +86,40 @@ void copy_hand_over_blocks(Kesp& k) {
   e.CB = d.DATOS4[21];
 }
 
+// The viscous and visco-damage laws divide by their time constant and threshold (the modulus
+// is checked with the elastic data): data they cannot use are refused, naming the material.
+void check_rate_law_data_v3d(Kesp& k, int n) {
+  const MATRICES& m = k.mat;
+  const int code = m.NTINT(n);
+  auto refuse = [&k, n, code](const char* what) {
+    stop_v3d(k, "** DATOS DE MATERIAL NO VALIDOS **",
+             "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + ", " + what, n, code);
+  };
+  const double tau = m.PROPS(n, 50);
+  if ((code == 6 || code == 11) && !(tau > 0.0)) refuse("TIEMPO DE RELAJACION NO POSITIVO");
+  if (code == 7 && !(tau >= 0.0)) refuse("TIEMPO DE RELAJACION NEGATIVO");
+  if (code == 11 && !(m.PROPS(n, 30) > 0.0)) refuse("UMBRAL DE DANO NO POSITIVO");
+}
+
 void refuse_unbuilt_laws_v3d(Kesp& k) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
   for (int n = 1; n <= e.NMATS; ++n) {
     const int code = m.NTINT(n);
-    const bool built = (code >= 1 && code <= 3) || (code >= 8 && code <= 10) || code == 14;
+    const bool built = (code >= 1 && code <= 4) || (code >= 6 && code <= 11) || code == 14 || code == 15;
     if (((code >= 1 && code <= 15) || code == 19) && !built) {
       stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + " SIN LEY", n, code);
     }
-    // The equivalent plastic strain mode needs a curve it can evaluate.
+    check_rate_law_data_v3d(k, n);
+    // The equivalent plastic strain mode needs a curve it can evaluate (the laws that harden
+    // by NHARD: plasticity other than code 3).
     const int hardening = m.NHARD(n);
     const bool dissipation = hardening == 1 || hardening == 2 || (hardening == 4 && code != 2);
-    if (built && code != 3 && !dissipation) check_hardening_curve_v3d(k, n);
-    if (built && code != 3 && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
+    const bool hardens = built && (code == 1 || code == 2 || (code >= 8 && code <= 10) || code == 12 ||
+                                   code == 13 || code == 14);
+    if (hardens && !dissipation) check_hardening_curve_v3d(k, n);
+    if (hardens && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }
   for (int ic = 1; ic <= e.NMATC; ++ic) {
     if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {

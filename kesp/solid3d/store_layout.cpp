@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -25,6 +26,18 @@ void allocate_records_or_stop(Kesp& k, RecordTable& table, const char* name, std
   } catch (const std::length_error&) {
     stop_allocation(k, name, static_cast<double>(records) * words);
   }
+}
+
+void allocate_point_records_or_stop(Kesp& k, PointRecords& table, const char* name, std::int64_t records,
+                                    int words, int kinds, const double* start) {
+  try {
+    table.allocate(records, words, kinds, start);
+  } catch (const std::bad_alloc&) {
+    stop_allocation(k, name, static_cast<double>(records) * words);
+  } catch (const std::length_error&) {
+    stop_allocation(k, name, static_cast<double>(records) * words);
+  }
+  table.on_out_of_memory([&k, name](double need) { stop_allocation(k, name, need); });
 }
 
 void otabr01_v3d_(Kesp& k) {
@@ -236,11 +249,34 @@ void otabr02_v3d_(Kesp& k) {
   m.VB1_V3D.assign(static_cast<std::size_t>(e.IB1_M), 0.0);
   m.VB2_V3D.assign(static_cast<std::size_t>(e.IB2_M), 0.0);
   m.VB4_V3D.assign(static_cast<std::size_t>(e.IB4_M), 0.0);
-  allocate_records_or_stop(k, m.BAS1_V3D, "BAS1_V3D", e.NREC, e.IB1_M);
-  allocate_records_or_stop(k, m.BAS2_V3D, "BAS2_V3D", e.NREC, e.IB2_M);
+  m.VB2S_V3D.assign(static_cast<std::size_t>(2 * e.IB2_M), 0.0);
+  // Every point record starts zero, word 9 of the layer records (elastic so far) one. A
+  // record's kind is its material entry: the records of one entry share what they agree on.
+  const int kinds = static_cast<int>(e.NREC4);
+  const std::vector<double> zeros(static_cast<std::size_t>(e.IB1_M), 0.0);
+  std::vector<double> layer_start(static_cast<std::size_t>(e.IB2_M), 0.0);
+  layer_start[8] = 1.0;
+  allocate_point_records_or_stop(k, m.BAS1_V3D, "BAS1_V3D", e.NREC, e.IB1_M, kinds, zeros.data());
+  allocate_point_records_or_stop(k, m.BAS2_V3D, "BAS2_V3D", e.NREC, e.IB2_M, kinds, layer_start.data());
+  for (int el = 1; el <= e.NELEM; ++el) {
+    const int ic = static_cast<int>(m.VBAS5(e.IB5[4] + 1, el));
+    const int entries = ic >= 1 && ic <= e.NMATC ? std::max(m.NULAY(ic) * m.NUCOM(ic), 0) + 1 : 0;
+    for (int i = 1; i <= 2; ++i) {
+      for (int j = 1; j <= 2; ++j) {
+        for (int kk = 1; kk <= 2; ++kk) {
+          for (int en = 1; en <= entries; ++en) {
+            for (int s = 1; s <= 2; ++s) {
+              const int row = m.POS_12(el, i, j, kk, en, s);
+              m.BAS1_V3D.set_kind(row, m.POS_4(ic, en) - 1);
+              m.BAS2_V3D.set_kind(row, m.POS_4(ic, en) - 1);
+            }
+          }
+        }
+      }
+    }
+  }
   allocate_records_or_stop(k, m.BAS4_V3D, "BAS4_V3D", e.NREC4, e.IB4_M);
   allocate_or_stop(k, m.IIFLAG, "IIFLAG", {14}, 0);
-  for (std::int64_t r = 1; r <= e.NREC; ++r) m.BAS2_V3D(r, 9) = 1.0;
 }
 
 void allocauno_v3d_(Kesp& k) {
@@ -301,8 +337,7 @@ void zero_v3d_(Kesp& k) {
               vb2[16 - 1] = p(30);
               const int entry = m.LOCMA(e.LPROP, l, e.KPROP) + 1;
               for (int s = 1; s <= 2; ++s) {
-                double* rec = m.BAS2_V3D.record(m.POS_12(el, i, j, kk, entry, s));
-                for (int w = 0; w < e.IB2_M; ++w) rec[w] = vb2[w];
+                m.BAS2_V3D.store(m.POS_12(el, i, j, kk, entry, s), vb2);
               }
             }
           }

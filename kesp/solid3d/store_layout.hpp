@@ -11,6 +11,7 @@ namespace kesp {
 struct Kesp;
 struct ENTEROS;
 class RecordTable;
+class PointRecords;
 
 // Stops the run: the array could not be allocated with the given number of words.
 [[noreturn]] void stop_allocation(Kesp& k, const char* name, double words);
@@ -47,6 +48,10 @@ void grow_or_stop(Kesp& k, Vector& v, std::size_t n, const char* name) {
 // Allocates a table of records the same way, stopping the run when the memory cannot be had.
 void allocate_records_or_stop(Kesp& k, RecordTable& table, const char* name, std::int64_t records,
                               int words);
+// Allocates a table of point records the same way (`kinds` kinds, every record `start`); a later
+// layout of the table that cannot be had stops the run the same way.
+void allocate_point_records_or_stop(Kesp& k, PointRecords& table, const char* name, std::int64_t records,
+                                    int words, int kinds, const double* start);
 // Layers held by the composite table: at least one, for the single layer of a classic composite.
 int composite_layer_extent(const ENTEROS& e);
 

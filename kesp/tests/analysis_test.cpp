@@ -54,8 +54,8 @@ class Analysis : public KespRun {
   }
   double displacement(int node, int d) const { return k_->mat.TDISP(dof(node, d), 1); }
   // Saved stress (or, with word 7, total strain) of point (i, j, l) of an element.
-  const double* point_record(int element, int i, int j, int l) const {
-    return k_->mat.BAS1_V3D.record(k_->mat.POS_12(element, i, j, l, 1, 1));
+  std::vector<double> point_record(int element, int i, int j, int l) const {
+    return k_->mat.BAS1_V3D.full(k_->mat.POS_12(element, i, j, l, 1, 1));
   }
 };
 
@@ -88,7 +88,7 @@ TEST_F(Analysis, PatchTest) {
       for (int i = 1; i <= 2; ++i) {
         for (int j = 1; j <= 2; ++j) {
           for (int l = 1; l <= 2; ++l) {
-            const double* r = point_record(el, i, j, l);
+            const std::vector<double> r = point_record(el, i, j, l);
             for (int s = 0; s < 6; ++s) {
               EXPECT_NEAR(r[s], stress[s], 1e-10 * 600.0) << el << " " << i << j << l << " component " << s;
             }
@@ -136,8 +136,8 @@ TEST_F(Analysis, LargeDisplacementsOfAStretchedCube) {
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 2; ++j) {
       for (int l = 1; l <= 2; ++l) {
-        const double* r = point_record(1, i, j, l);
-        const double* strain = r + k_->ent.IB1[1];
+        const std::vector<double> r = point_record(1, i, j, l);
+        const double* strain = r.data() + k_->ent.IB1[1];
         EXPECT_NEAR(strain[0], e1, 1e-9);
         EXPECT_NEAR(strain[1], -kNu * e1, 1e-9);
         EXPECT_NEAR(strain[3], -kNu * e1, 1e-9);

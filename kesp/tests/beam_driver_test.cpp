@@ -154,7 +154,7 @@ TEST_F(BeamDriver, SetUpRunsThePipelineInOrder) {
   const std::vector<std::string> expect = {
       "secciv3d_", "geotime_ 1", "inpub3d_",   "geotime_ 2", "geocgme_", "geotime_ 3", "geojour_",
       "geotime_ 4", "geodist_",  "geotime_ 5", "geotime_ 6", "locvert_ 1", "geotime_ 7", "geopost_",
-      "geotime_ 8", "density_",  "geotime_ 9"};
+      "geotime_ 8", "density_",  "geotime_ 9", "calcin_b3d_"};
   EXPECT_EQ(calls_made, expect);
   EXPECT_EQ(k_->ent.MDOFN, 6);
   EXPECT_EQ(k_->ent.MNODE, 3);
@@ -182,7 +182,9 @@ TEST_F(BeamDriver, CallOrderOfAnIteration) {
     script.dynamic = {0, c.dynamic};
     script.nalgo = 2;
     ASSERT_EQ(drive("1 " + std::to_string(c.large) + " 0", 5, 4, "1\n"), "");
-    std::vector<std::string> expect = {"loadpsb3d_", "inpu3_b3d_", "calcin_b3d_", "termecb3d_ 1", "increm_b3d_"};
+    std::vector<std::string> expect = {"loadpsb3d_", "inpu3_b3d_"};
+    if (c.dynamic == 1) expect.push_back("calcin_b3d_");
+    for (const char* s : {"termecb3d_ 1", "increm_b3d_"}) expect.push_back(s);
     expect.insert(expect.end(), c.iteration.begin(), c.iteration.end());
     for (const char* s : {"solve_b3d 1 KRESL 1", "updat_b3d_ 1", "residu_b3d_"}) expect.push_back(s);
     expect.insert(expect.end(), c.dynamic_terms.begin(), c.dynamic_terms.end());
@@ -254,21 +256,27 @@ TEST_F(BeamDriver, ListingsByOutputCode) {
   }
 }
 
-TEST_F(BeamDriver, SectionLawInTheFirstAndInEveryDynamicLoadCase) {
+TEST_F(BeamDriver, SectionLawAtSetUpAndInEveryDynamicLoadCase) {
+  // At set-up, before the gravity of the first load case needs the sections' masses.
   struct Case {
     std::vector<int> dynamic;
     std::vector<std::string> expect;
   };
   const std::vector<Case> cases = {
-      {{0, 0, 0}, {"loadpsb3d_", "calcin_b3d_", "loadpsb3d_"}},
-      {{0, 0, 1}, {"loadpsb3d_", "calcin_b3d_", "loadpsb3d_", "calcin_b3d_"}},
+      {{0, 0, 0}, {"calcin_b3d_", "loadpsb3d_", "loadpsb3d_"}},
+      {{0, 1, 0}, {"calcin_b3d_", "loadpsb3d_", "calcin_b3d_", "loadpsb3d_"}},
+      {{0, 0, 1}, {"calcin_b3d_", "loadpsb3d_", "loadpsb3d_", "calcin_b3d_"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dynamic[2]);
     SetUp();
     script.dynamic = c.dynamic;
     ASSERT_EQ(drive("1 0 0", 5, 4, "2\n"), "");
-    EXPECT_EQ(from_load_cases({"loadpsb3d_", "calcin_b3d_"}), c.expect);
+    std::vector<std::string> made;
+    for (const std::string& s : calls_made) {
+      if (s == "loadpsb3d_" || s == "calcin_b3d_") made.push_back(s);
+    }
+    EXPECT_EQ(made, c.expect);
     TearDown();
   }
 }
@@ -343,7 +351,7 @@ TEST_F(BeamProgram, StopsAtTheFirstRoutineNotAvailable) {
       EXPECT_NE(console_.str().find(std::string("--> MESSAGE :") + message), std::string::npos) << message;
     }
     k_.reset();
-    EXPECT_NE(read("t.mec.sal").find("*** geopost_ SIN CONSTRUIR"), std::string::npos);
+    EXPECT_NE(read("t.mec.sal").find("*** termecb3d_ SIN CONSTRUIR"), std::string::npos);
   }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
   EXPECT_EQ(r.status, 1);

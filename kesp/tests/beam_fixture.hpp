@@ -37,7 +37,8 @@ struct BeamModel {
   std::string materials = beam_material(1);
   std::string after_materials = "END_MATERIALS\n";
   std::string curves = "CURV,    0\n";
-  std::string load_cases = "1\n";
+  // One static load case that holds node 1.
+  std::string load_cases = "1\nCASO\n1 1 0 0 0 0 0\nFIN\n1 0\n1 111111 0 0 0 0 0 0\n0\n0\n";
   std::string sections = "SECCIONES\n1 1 4 0 0\n1 1 4\n1 -0.05 -0.1\n2 0.05 -0.1\n3 0.05 0.1\n4 -0.05 0.1\n1 1 2 3 4 1\n";
 
   std::string text() const {

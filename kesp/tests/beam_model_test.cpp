@@ -134,7 +134,9 @@ TEST_F(BeamModelInput, FrontalMeshCheckKeepsTheLastAppearanceMarks) {
   m.sizes = "4 3 1 1 5 0 1 0 0";
   m.elements = "1 1 0 0.0 1 2 2 1  1 2\n2 1 0 0.0 1 2 2 1  2 3\n3 1 0 0.0 1 2 2 1  3 4\n";
   m.coordinates = "1 0 0 0\n2 1 0 0\n3 2 0 0\n4 3 0 0\n";
-  ASSERT_EQ(run_beam(m), kReadToTheEnd);
+  // No load case: the fixity reader of a load case clears the marks for the solvers to set.
+  m.load_cases = "0\n";
+  ASSERT_EQ(run_beam(m), "");
   EXPECT_EQ(stored_nodes(1), (std::vector<int>{-1, 2, 0}));
   EXPECT_EQ(stored_nodes(2), (std::vector<int>{-2, 3, 0}));
   EXPECT_EQ(stored_nodes(3), (std::vector<int>{-3, -4, 0}));
@@ -211,7 +213,8 @@ TEST_F(BeamModelInput, ForceAxisCountsTheElementsDofs) {
   for (int n = 1; n <= 8; ++n) m.coordinates += std::to_string(n) + " " + std::to_string(n) + " 0 0\n";
   m.curves = "CURV,    2\nFUERZA NUDO 8\n  FORCE     4    2    8    0    0\n  IINCS     0    0    0    0    0\n"
              "FUERZA NUDO 7\n  IINCS\n  FORCE     4    3    7\n";
-  ASSERT_EQ(run_beam(m), kReadToTheEnd);
+  m.load_cases = "0\n";
+  ASSERT_EQ(run_beam(m), "");
   EXPECT_EQ(stored_nodes(4), (std::vector<int>{7, -8, 0}));
   const FArray<int, 2>& d = k_->mat.KDATS;
   EXPECT_EQ((std::vector<int>{d(1, 1), d(1, 2), d(1, 3)}), (std::vector<int>{4, 8, 8}));

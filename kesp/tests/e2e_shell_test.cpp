@@ -97,7 +97,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   std::string lower = e2e_bridge_text();
   lower.replace(0, 5, "mec3d");
   std::string damage = e2e_bridge_text();
-  damage.replace(damage.find("2 2 0 1 1 1"), 11, "2 2 4 1 1 1");
+  damage.replace(damage.find("2 2 0 1 1 1"), 11, "2 2 13 1 1 1");
   std::string no_law = e2e_bridge_text();
   no_law.replace(no_law.find("2 2 0 1 1 1"), 11, "2 2 17 1 1 1");
   std::string cut = e2e_bridge_text();
@@ -106,8 +106,8 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"two arguments", "x.dts y.dts", "", " ERROR : WRONG ARGUMENT FOUNDED!!\n", ""},
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
-      {"law not available", "p.dts", damage, "", "*** MATERIAL 1: NTINT 4 SIN LEY"},
-      {"2D load case", "p.dts", plane.str(), "", "*** CASO DE CARGA 1: LA LECTURA DE CARGAS 2D NO EXISTE AUN"},
+      {"law not available", "p.dts", damage, "", "*** MATERIAL 1: NTINT 13 SIN LEY"},
+      {"2D load case", "p.dts", plane.str(), "", " SIN CONSTRUIR"},
       {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
       {"early end of file", "p.dts", cut,

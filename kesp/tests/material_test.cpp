@@ -48,8 +48,8 @@ TEST_F(Materials, ConversionsOnInput) {
       material_group(2, "2 4 0 1 2 1", slots_record({{1, "3000"}, {2, "0.3"}, {5, "30"}, {11, "10"}})) +
       material_group(3, "2 6 0 1 2 1", slots_record({{1, "3000"}, {2, "0.3"}})) +
       material_group(4, "7 2 4 1 2 1", slots_record({{1, "400"}}));
-  // Material 4's law is not available yet: the model is read, then refused.
-  ASSERT_EQ(run_materials(materials, 4), "STOP: ** LEY DE MATERIAL NO DISPONIBLE TODAVIA **");
+  // The model is read and the run, without load cases, ends.
+  ASSERT_EQ(run_materials(materials, 4), "");
   EXPECT_NEAR(slot(1, 20), 3.5 / 1.5, 1e-12);
   EXPECT_DOUBLE_EQ(slot(1, 6), 30.0 * deg);
   EXPECT_EQ(slot(1, 3), 0.5);  // a 3D element keeps the thickness slot
@@ -122,8 +122,9 @@ TEST_F(Materials, EchoOfCodesAndCurves) {
       // Straight curves of a strain-hardening material show their slope twice; a curve of
       // code 1 shows its exponent.
       material_group(2, "5 5 6 2 2 2", slots_record({{1, "1000"}, {8, "4"}, {11, "3"}, {12, "1"}, {14, "1"}, {15, "2.5"}, {22, "7"}}));
-  // The laws of both are not available yet: the model is read and echoed, then refused.
-  ASSERT_EQ(run_materials(materials, 2), "STOP: ** LEY DE MATERIAL NO DISPONIBLE TODAVIA **");
+  // Material 2's viscoelastic law has no relaxation time: the model is read and echoed, then
+  // refused.
+  ASSERT_EQ(run_materials(materials, 2), "STOP: ** DATOS DE MATERIAL NO VALIDOS **");
   const std::vector<std::string> one = lines_from("t.mec.sal", "MATERIAL NUMBER:    1");
   const std::vector<std::string> expected_one = {
       "                    MATERIAL NUMBER:    1",
@@ -211,11 +212,11 @@ TEST_F(Materials, RefusedUntilTheirLawsExist) {
     std::string name, materials, composites, cpara, mensa, values;
     std::string sizes = "12 2 1 1 1 1 1 0 5 0 0 0 0";
   };
-  const std::string codes_4 = "2 2 4 1 1 1";
+  const std::string codes_13 = "2 2 13 1 1 1";
   const std::string r4 = slots_record({{1, "1000"}});
   const std::vector<Case> cases = {
-      {"simple damage", material_group(1, codes_4, r4), "1 CL 1\n1 1.0\n",
-       "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **", "*** MATERIAL 1: NTINT 4 SIN LEY", "0.1000E+01     0.4000E+01"},
+      {"damage with plasticity", material_group(1, codes_13, r4), "1 CL 1\n1 1.0\n",
+       "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **", "*** MATERIAL 1: NTINT 13 SIN LEY", "0.1000E+01     0.1300E+02"},
       {"serial-parallel composite", material_group(1, "2 2 0 1 1 1", r4) + material_group(2, "2 2 0 1 1 1", r4),
        "1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n", "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
        "*** COMPUESTO 1: TYCOM SP SIN LEY", "0.1000E+01     0.0000E+00", "12 2 1 1 2 1 1 0 5 0 0 0 0"},

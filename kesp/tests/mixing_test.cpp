@@ -75,8 +75,8 @@ class Mixing : public KespRun {
     }
     return s;
   }
-  const double* layer_record(int slot, int copy) const {
-    return k_->mat.BAS2_V3D.record(k_->mat.POS_12(1, 1, 2, 1, slot, copy));
+  std::vector<double> layer_record(int slot, int copy) const {
+    return k_->mat.BAS2_V3D.full(k_->mat.POS_12(1, 1, 2, 1, slot, copy));
   }
 };
 
@@ -89,8 +89,8 @@ TEST_F(Mixing, OneComponentGivesTheLawsStressAndRecord) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(strap[i], 0.0, 1e-12);
   EXPECT_EQ(w19, 0.0);
   EXPECT_EQ(w20, 0.0);
-  const double* composite = layer_record(1, 2);
-  const double* component = layer_record(2, 2);
+  const std::vector<double> composite = layer_record(1, 2);
+  const std::vector<double> component = layer_record(2, 2);
   for (int w = 0; w < 50; ++w) EXPECT_EQ(composite[w], component[w]) << w;
   EXPECT_EQ(component[8], 1.0);
   // The stored tangent is the isotropic-space elastic matrix.
@@ -98,13 +98,13 @@ TEST_F(Mixing, OneComponentGivesTheLawsStressAndRecord) {
   EXPECT_DOUBLE_EQ(component[14], mat[0]);   // (1, 1)
   EXPECT_DOUBLE_EQ(component[15], mat[1]);   // (1, 2)
   // The component's current point record holds the stress and strain.
-  const double* gauss = k.mat.BAS1_V3D.record(k.mat.POS_12(1, 1, 2, 1, 2, 2));
+  const std::vector<double> gauss = k.mat.BAS1_V3D.full(k.mat.POS_12(1, 1, 2, 1, 2, 2));
   for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR(gauss[i], strsg[i], 1e-9);
     EXPECT_NEAR(gauss[6 + i], strat[static_cast<std::size_t>(i)], 1e-15);
   }
   // The converged rows are untouched.
-  EXPECT_EQ(k.mat.BAS1_V3D.record(k.mat.POS_12(1, 1, 2, 1, 2, 1))[0], 0.0);
+  EXPECT_EQ(k.mat.BAS1_V3D.word(k.mat.POS_12(1, 1, 2, 1, 2, 1), 1), 0.0);
 }
 
 TEST_F(Mixing, TwoComponentsAddTheirStressesByFraction) {
@@ -130,8 +130,8 @@ TEST_F(Mixing, CodesWithoutALawAndTheShearOnlySwitch) {
     Kesp& k = point("1 CL 1\n1 1.0\n", 1);
     k.mat.NTINT(1) = c.ntint;
     k.mat.NCRIP(1) = c.ncrip;
-    k.mat.BAS2_V3D.record(k.mat.POS_12(1, 1, 2, 1, 2, 1))[8] = c.saved_flag;
-    k.mat.BAS2_V3D.record(k.mat.POS_12(1, 1, 2, 1, 2, 1))[12] = 7.0;  // a word the law keeps
+    k.mat.BAS2_V3D.set_word(k.mat.POS_12(1, 1, 2, 1, 2, 1), 9, c.saved_flag);
+    k.mat.BAS2_V3D.set_word(k.mat.POS_12(1, 1, 2, 1, 2, 1), 13, 7.0);  // a word the law keeps
     MixingPoint p = args();
     moduco_v3d_(k, p);
     const std::vector<double> expected = elastic_stress(2);

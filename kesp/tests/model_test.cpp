@@ -256,11 +256,11 @@ TEST_F(Model3d, PointRecordsAndTheirStartValues) {
         for (int q = 1; q <= 2; ++q) {
           SCOPED_TRACE(std::to_string(el) + ":" + std::to_string(i) + std::to_string(j) + std::to_string(q));
           const bool in_rule = el == 1 || (i == 1 && j == 1 && q == 1);
-          const double* composite = mt.BAS2_V3D.record(mt.POS_12(el, i, j, q, 1, 1));
+          const std::vector<double> composite = mt.BAS2_V3D.full(mt.POS_12(el, i, j, q, 1, 1));
           for (int w = 1; w <= 50; ++w) EXPECT_EQ(composite[w - 1], w == 9 ? 1.0 : 0.0) << w;
-          const double* saved = mt.BAS2_V3D.record(mt.POS_12(el, i, j, q, 2, 1));
-          const double* working = mt.BAS2_V3D.record(mt.POS_12(el, i, j, q, 2, 2));
-          EXPECT_EQ(std::vector<double>(saved, saved + 50), std::vector<double>(working, working + 50));
+          const std::vector<double> saved = mt.BAS2_V3D.full(mt.POS_12(el, i, j, q, 2, 1));
+          const std::vector<double> working = mt.BAS2_V3D.full(mt.POS_12(el, i, j, q, 2, 2));
+          EXPECT_EQ(saved, working);
           EXPECT_EQ(saved[8], 1.0);
           EXPECT_EQ(saved[9], 0.0);
           EXPECT_EQ(saved[10], in_rule ? 1.0 : 0.0);

@@ -295,7 +295,7 @@ TEST_F(Output, ShearBlockResultBlocks) {
   Kesp& k = *k_;
   for (int x = 1; x <= 2; ++x) {
     for (int y = 1; y <= 2; ++y) {
-      for (int z = 1; z <= 2; ++z) k.mat.BAS1_V3D.record(k.mat.POS_12(1, x, y, z, 1, 1))[0] = 100 * x + 10 * y + z;
+      for (int z = 1; z <= 2; ++z) k.mat.BAS1_V3D.set_word(k.mat.POS_12(1, x, y, z, 1, 1), 1, 100 * x + 10 * y + z);
     }
   }
   k.units.at(4).truncate(0);

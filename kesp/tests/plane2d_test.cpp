@@ -43,7 +43,12 @@ struct Plane {
   }
 };
 
-inline constexpr const char* kNoLoads = "*** CASO DE CARGA 1: LA LECTURA DE CARGAS 2D NO EXISTE AUN";
+// The stop of a 2D load case at the first routine of the family not built yet.
+inline constexpr const char* kNotBuilt = " SIN CONSTRUIR";
+// One static load case: a point load on node 5, nodes 1 and 4 held, one increment card.
+inline constexpr const char* kOneLoadCase =
+    "1\nTRACCION\n1 1\n0 1 1 0 0 0 0 0 0 0\n5\n50.0 0.0\nSIN CARGAS TERMICAS\n2 0\n1 11 0.0 0.0\n4 10 0.0 0.0\n0\n0\n"
+    "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 
 class Plane2d : public KespRun {
  protected:
@@ -670,10 +675,10 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
   Plane bad;
   bad.elements = "1 1 0 1.0 30 1 4 2 1  1 2 3 4\n";
   Plane loaded;
-  loaded.load_cases = "1\n";
+  loaded.load_cases = kOneLoadCase;
   const std::vector<Case> cases = {
       {"no load case", Plane(), "MESH DATA", 0},
-      {"a load case", loaded, kNoLoads, 1},
+      {"a load case", loaded, kNotBuilt, 1},
       {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 1},
   };
   for (const Case& c : cases) {

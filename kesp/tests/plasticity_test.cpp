@@ -17,6 +17,7 @@
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "kesp_fixture.hpp"
+#include "output/principal.hpp"
 #include "solid3d/kernels.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -1096,6 +1097,64 @@ TEST_F(PlasticPoint, SecondKitPrincipalValues) {
   EXPECT_EQ(stop_of([&] { prinsi_b3d_(k, s, second); }), "NTYPE > 3 , REVISAR POR QUE ESTO NO EXISTE");
 }
 
+TEST_F(PlasticRun, LublinerLoadingAndReversalOfAHexahedron) {
+  // The pulled cube with code 3: on loading the axial stress follows
+  // sY + E Ht / (E + Ht) (eps - sY / E), Ht = H + Hk, whatever the split of Ht; on the way
+  // back it yields again once the stress has left the surface centred on the back stress, at
+  // Hk k - (sY + H k): the same loading curve, three reversals. The reference is the
+  // uniaxial return of one bar.
+  const struct {
+    double h, hk;
+  } cases[] = {{3000.0, 0.0}, {2000.0, 1000.0}, {0.0, 3000.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "H " << c.h << " Hk " << c.hk);
+    Model m = Block().model("1 0 1 1 0", 17);
+    std::string material = plastic_material(
+        "2 2 3 2 3 1", "200000.0 0.3 0 0 0 0 250.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    char slots[80];
+    std::snprintf(slots, sizeof slots, "\n%g %g 1 0.3 ", c.hk, c.h);
+    const std::size_t at = material.find("\n0 0 0 0.3 ");
+    ASSERT_NE(at, std::string::npos);
+    material.replace(at, 11, slots);
+    m.materials = material;
+    m.curves = "CURV,    1\nAXIAL\nX-STRAI\n1 1 2 0 0\nY-STRES\n1 1 2 0 0\n";
+    m.load_cases = "1\n" + load_case(16, "", pulled_cube_fixities(0.005),
+                                     increment_card(10, 0.1, 60, 2, 1e-7) + increment_card(6, -0.2, 60, 2, 1e-7));
+    std::filesystem::remove(dir_ / "t.AA");
+    ASSERT_EQ(run_model(m.text()), "");
+    const auto axial = curve_rows(read("t.AA"));
+    ASSERT_EQ(axial.size(), 17u);
+    double plastic = 0.0, kappa = 0.0, peak = 0.0, reverse_yield = 0.0;
+    bool reversed = false;
+    for (int i = 1; i <= 16; ++i) {
+      SCOPED_TRACE(i);
+      const double strain = i <= 10 ? 0.0005 * i : 0.005 - 0.001 * (i - 10);
+      double stress = kE * (strain - plastic);
+      const double excess = std::fabs(stress - c.hk * plastic) - (kYield + c.h * kappa);
+      if (excess > 0.0) {
+        const double dk = excess / (kE + c.h + c.hk), sign = stress - c.hk * plastic > 0.0 ? 1.0 : -1.0;
+        if (i > 10 && !reversed) {
+          reversed = true;
+          reverse_yield = c.hk * plastic - (kYield + c.h * kappa);
+        }
+        plastic += sign * dk;
+        kappa += dk;
+        stress -= sign * kE * dk;
+      }
+      if (i == 10) {
+        peak = stress;
+        EXPECT_NEAR(stress, kYield + kE * 3000.0 / (kE + 3000.0) * (strain - kYield / kE), 1e-9 * stress);
+      }
+      EXPECT_NEAR(axial[i].first, strain, 1e-6 * std::fabs(strain) + 1e-12);
+      EXPECT_NEAR(axial[i].second, stress, 1e-6 * std::fabs(stress));
+    }
+    ASSERT_TRUE(reversed);
+    // The loop is one curve on loading; the reversal yields where the back stress puts it.
+    const double k1 = 0.005 - peak / kE;
+    EXPECT_NEAR(reverse_yield, c.hk * k1 - (kYield + c.h * k1), 1e-9 * kYield);
+  }
+}
+
 TEST_F(PlasticRun, HintonOwenWithWorkHardeningOnAHexahedron) {
   // Code 2 with NHARD 1 takes the principal stresses of the solid.
   Model m = Block().model("1 0 1 1 0", 2);
@@ -1219,9 +1278,10 @@ TEST_F(Lubliner, WithoutKinematicHardeningItIsIsotropic) {
 }
 
 TEST_F(Lubliner, PassesAreBounded) {
-  // A loading step whose passes do not bring the measure under the tolerance ends after 300
-  // passes instead of running on.
-  setup(5000.0, 1.0);
+  // A loading step whose passes do not bring the residual under the tolerance ends after 300
+  // passes instead of running on: with eta = 1/2 each pass overshoots by the whole correction
+  // and the next one takes it back.
+  setup(5000.0, 0.5);
   const double presg[6] = {200, 0, 0, 0, 0, 0};
   const double stranc[6] = {1e-3, -0.3e-3, 0, -0.3e-3, 0, 0}, stratc[6] = {2e-3, -0.6e-3, 0, -0.6e-3, 0, 0};
   EXPECT_EQ(call(presg, stranc, stratc), ">>>>  >>>>  DETENIDO EN -ECUAC-");
@@ -1237,6 +1297,142 @@ TEST_F(Lubliner, YieldingPointWithoutEtaStops) {
   const std::vector<std::string> report = lines_from("fort.2", "AN ERROR HAS BEEN DETECTED");
   ASSERT_GE(report.size(), 4u);
   EXPECT_EQ(veldran::trim(report[3]), "0.7000E+01     0.3000E+01");
+}
+
+namespace {
+
+// Tensor helpers on Voigt vectors (x, y, xy, z, xz, yz; engineering shear strains).
+constexpr int kShear[6] = {0, 0, 1, 0, 1, 1};
+
+// The equivalent stress sqrt(3/2 s:s) of the deviator of the stress less the back stress
+// 2/3 hk ep (ep a strain, its shears engineering).
+double relative_equivalent(const double* sigma, const double* ep, double hk, double* xi) {
+  const double mean = (sigma[0] + sigma[1] + sigma[3]) / 3.0;
+  double ss = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    const double dev = sigma[i] - (kShear[i] ? 0.0 : mean);
+    const double back = 2.0 / 3.0 * hk * (kShear[i] ? ep[i] / 2.0 : ep[i]);
+    xi[i] = dev - back;
+    ss += (kShear[i] ? 2.0 : 1.0) * xi[i] * xi[i];
+  }
+  return std::sqrt(1.5 * ss);
+}
+
+}  // namespace
+
+TEST_F(Lubliner, YieldingStepReturnsOntoTheHardenedSurface) {
+  // Von Mises with linear hardening: from a point carrying plastic strain, a trial stress
+  // outside the surface returns radially by dk = (F - sY) / (3G + H + Hk), whatever eta
+  // (it only sets how many passes it takes), with shear stresses as well as normal ones.
+  const double trials[][6] = {
+      {300, 0, 0, -100, 0, 0}, {0, 0, 200, 0, 0, 0}, {50, 20, 120, -30, 80, -60}, {-250, 90, -40, 60, 0, 110}};
+  const double start[6] = {2e-3, -1e-3, 1.5e-3, -1e-3, -0.8e-3, 0.6e-3};
+  const double g = kE / (2 * (1 + kNu));
+  for (const double hk : {0.0, 1000.0}) {
+    for (const double eta : {1.0, 3.0, 0.75}) {
+      for (const auto& trial : trials) {
+        SCOPED_TRACE(testing::Message() << "hk " << hk << " eta " << eta << " trial " << trial[0] << " " << trial[2]);
+        setup(hk, eta);
+        double* vb2 = k_->mat.VB2_V3D.data();
+        vb2[0] = 0.01;
+        for (int i = 0; i < 6; ++i) strap_[i] = start[i];
+        double xi[6];
+        // Scaled so that the trial lies 40 % outside the threshold.
+        const double f0 = relative_equivalent(trial, start, hk, xi);
+        double scaled[6];
+        const double mean = (trial[0] + trial[1] + trial[3]) / 3.0;
+        for (int i = 0; i < 6; ++i) {
+          const double back = 2.0 / 3.0 * hk * (kShear[i] ? start[i] / 2.0 : start[i]);
+          scaled[i] = (kShear[i] ? 0.0 : mean) + back + xi[i] * 1.4 * kYield / f0;
+        }
+        const double f = relative_equivalent(scaled, start, hk, xi);
+        ASSERT_NEAR(f, 1.4 * kYield, 1e-9 * kYield);
+        const double dk = (f - kYield) / (3 * g + kSlope + hk);
+        double sigma[6];
+        for (int i = 0; i < 6; ++i) sigma[i] = sigma_[i] = scaled[i];
+        const double disid = k_->ent.DISID;
+        ASSERT_EQ(stop_of([&] {
+                    ecuac_v3d_(*k_, sigma_, nullptr, nullptr, strap_, nullptr, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14,
+                               deepp_, strat_, nullptr, identity_, identity_, rotation_, identity_, identity_,
+                               rotation_, 0.0, 0.0);
+                  }),
+                  "");
+        double plastic = 0.0;
+        for (int i = 0; i < 6; ++i) {
+          // The tensor plastic strain 3/2 dk xi / F; shears stored doubled.
+          const double dep = 1.5 * dk * xi[i] / f * (kShear[i] ? 2.0 : 1.0);
+          EXPECT_NEAR(deepp_[i], dep, 1e-9 * dk);
+          EXPECT_NEAR(strap_[i], start[i] + dep, 1e-9 * dk);
+          EXPECT_NEAR(sgtot_[i], sigma[i] - 2 * g * (kShear[i] ? dep / 2.0 : dep), 1e-9 * kYield);
+          plastic += sgtot_[i] * deepp_[i];
+        }
+        EXPECT_NEAR(vb2[0], 0.01 + dk, 1e-12);
+        EXPECT_NEAR(vb2[3], kYield + kSlope * dk, 1e-9 * kYield);
+        EXPECT_EQ(vb2[4], kSlope);
+        EXPECT_EQ(vb2[8], 0.0);
+        EXPECT_NEAR(relative_equivalent(sgtot_, strap_, hk, xi), vb2[3], 1e-9 * kYield);
+        EXPECT_NEAR(k_->ent.DISID - disid, plastic * 0.125, 1e-9 * std::fabs(plastic));
+      }
+    }
+  }
+}
+
+TEST_F(Lubliner, TangentIsTheDerivativeOfTheReturnedStress) {
+  // The stored tangent of a yielding Von Mises point with both hardenings equals the central
+  // difference of the returned stress with respect to the strain (a radial return's exact
+  // derivative is the continuum tangent along the flow, so the probe strain is taken along
+  // it); a step that ends inside the surface without flow keeps the tangent stored before.
+  setup(1000.0, 1.0);
+  const double trial[6] = {420.0, 30.0, 0.0, -60.0, 0.0, 0.0};
+  double* vb2 = k_->mat.VB2_V3D.data();
+  // The stress returned from the trial moved by the stress offset.
+  auto returned = [&](const double* offset, double* out) {
+    vb2[0] = 0.0;
+    vb2[3] = kYield;
+    vb2[4] = kSlope;
+    for (int i = 0; i < 6; ++i) {
+      strap_[i] = 0.0;
+      sigma_[i] = trial[i] + offset[i];
+    }
+    ASSERT_EQ(stop_of([&] {
+                ecuac_v3d_(*k_, sigma_, nullptr, nullptr, strap_, nullptr, vb2, vb2[8], d_, sgtot_, 0.125, vb2 + 14,
+                           deepp_, strat_, nullptr, identity_, identity_, rotation_, identity_, identity_, rotation_,
+                           0.0, 0.0);
+              }),
+              "");
+    for (int i = 0; i < 6; ++i) out[i] = sgtot_[i];
+  };
+  const double zero[6] = {};
+  double base[6];
+  returned(zero, base);
+  double tangent[36];
+  stored_tangent(tangent);
+  const double mean = (base[0] + base[1] + base[3]) / 3.0;
+  const double norm = std::sqrt(std::pow(base[0] - mean, 2) + std::pow(base[1] - mean, 2) + std::pow(base[3] - mean, 2));
+  const double step = 1e-7;
+  const double strain[6] = {step * (base[0] - mean) / norm, step * (base[1] - mean) / norm, 0.0,
+                            step * (base[3] - mean) / norm, 0.0, 0.0};
+  double up[6], down[6], plus[6], minus[6];
+  matvec6(d_, strain, up, 6);
+  for (int i = 0; i < 6; ++i) down[i] = -up[i];
+  returned(up, plus);
+  returned(down, minus);
+  double elastic = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    double predicted = 0.0;
+    for (int j = 0; j < 6; ++j) predicted += tangent[i + j * 6] * strain[j];
+    EXPECT_NEAR((plus[i] - minus[i]) / 2.0, predicted, 1e-6 * kE * step) << i;
+    elastic = std::fmax(elastic, std::fabs(up[i]));
+  }
+  // The plastic tangent is much softer than the elastic one along the flow.
+  EXPECT_LT(std::fabs((plus[0] - minus[0]) / 2.0), 0.1 * elastic);
+
+  for (int i = 0; i < 36; ++i) vb2[14 + i] = -1.0;
+  const double inside[6] = {-320.0, -30.0, 0.0, 60.0, 0.0, 0.0};
+  returned(inside, base);
+  EXPECT_EQ(base[0], 100.0);
+  EXPECT_EQ(vb2[14], -1.0);
+  EXPECT_EQ(vb2[14 + 35], -1.0);
 }
 
 }  // namespace kesp::test::plasticity_test

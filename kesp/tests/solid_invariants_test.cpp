@@ -222,8 +222,8 @@ class SolidInvariants : public KespRun {
   }
   // The saved stress of point (i, j, l) of an element (the single point of a
   // tetrahedron is 1 1 1).
-  const double* stress(int element, int i, int j, int l) const {
-    return k_->mat.BAS1_V3D.record(k_->mat.POS_12(element, i, j, l, 1, 1));
+  std::vector<double> stress(int element, int i, int j, int l) const {
+    return k_->mat.BAS1_V3D.full(k_->mat.POS_12(element, i, j, l, 1, 1));
   }
   // Runs the mesh with one load case; "" when the run ends normally.
   std::string run_case(const Mesh& mesh, const LoadCase& c, const std::string& switches = "1 0 1 1 0", int isolver = 5,
@@ -280,7 +280,7 @@ TEST_F(SolidInvariants, RigidMotionsStrainNothing) {
       for (int i = 1; i <= points; ++i) {
         for (int j = 1; j <= points; ++j) {
           for (int l = 1; l <= points; ++l) {
-            const double* r = stress(el, i, j, l);
+            const std::vector<double> r = stress(el, i, j, l);
             for (int q = 0; q < 6; ++q) EXPECT_NEAR(r[q], s[static_cast<std::size_t>(q)], 1e-7 * kE) << el << " " << q;
           }
         }
@@ -314,9 +314,9 @@ TEST_F(SolidInvariants, LawOfTheCurrentConfigurationIsObjective) {
       std::vector<double> v;
       for (int el = 1; el <= 8; ++el) {
         for (int p = 0; p < 8; ++p) {
-          const double* r = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
-          v.insert(v.end(), r, r + 6);
-          v.insert(v.end(), r + k_->ent.IB1[1], r + k_->ent.IB1[1] + 6);
+          const std::vector<double> r = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
+          v.insert(v.end(), r.begin(), r.begin() + 6);
+          v.insert(v.end(), r.begin() + k_->ent.IB1[1], r.begin() + k_->ent.IB1[1] + 6);
         }
       }
       return v;
@@ -415,7 +415,7 @@ TEST_F(SolidInvariants, TurnedModelGivesTurnedResults) {
     for (int i = 1; i <= k_->ent.NVFIX; ++i) r.push_back(reaction(i));
     for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) {
       for (int p = 0; p < points; ++p) {
-        const double* v = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
+        const std::vector<double> v = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
         s.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
       }
     }
@@ -445,7 +445,7 @@ TEST_F(SolidInvariants, TurnedModelGivesTurnedResults) {
       for (int p = 0; p < points; ++p) {
         const Mat3 t = product(product(q, tensor(s[at++].data())), transposed(q));
         const std::array<double, 6> want = vector6(t);
-        const double* v = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
+        const std::vector<double> v = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
         for (int x = 0; x < 6; ++x)
           EXPECT_NEAR(v[x], want[static_cast<std::size_t>(x)], 1e-8 * smax) << el << " " << p << " " << x;
       }
@@ -500,7 +500,7 @@ TEST_F(SolidInvariants, MaterialAxesTurnWithTheModel) {
     std::vector<Point3> u;
     for (int n = 1; n <= mesh.npoin(); ++n) u.push_back(displacement(n));
     std::vector<Mat3> s;
-    for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) s.push_back(tensor(stress(el, 1, 2, 1)));
+    for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) s.push_back(tensor(stress(el, 1, 2, 1).data()));
     double umax = 0.0, smax = 0.0;
     for (const Point3& p : u) umax = std::max({umax, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
     for (const Mat3& t : s) {
@@ -522,7 +522,7 @@ TEST_F(SolidInvariants, MaterialAxesTurnWithTheModel) {
       EXPECT_NEAR(got.z, want.z, 1e-9 * umax) << n;
     }
     for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) {
-      const Mat3 got = product(product(r, tensor(stress(el, 1, 2, 1))), back);
+      const Mat3 got = product(product(r, tensor(stress(el, 1, 2, 1).data())), back);
       const Mat3& want = s[static_cast<std::size_t>(el - 1)];
       for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(got[i][j], want[i][j], 1e-9 * smax) << el << " " << i << j;
@@ -572,7 +572,7 @@ TEST_F(SolidInvariants, NumberingChangesNothing) {
       for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) {
         double sum[6] = {};
         for (int p = 0; p < points; ++p) {
-          const double* x = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
+          const std::vector<double> x = stress(el, 1 + p / 4, 1 + p / 2 % 2, 1 + p % 2);
           for (int q = 0; q < 6; ++q) sum[q] += x[q] / points;
         }
         v.insert(v.end(), sum, sum + 6);
@@ -666,7 +666,7 @@ TEST_F(SolidInvariants, TetrahedraPassThePatchTest) {
   const std::array<double, 6> s = hooke(
       {grad[0][0], grad[1][1], grad[0][1] + grad[1][0], grad[2][2], grad[0][2] + grad[2][0], grad[1][2] + grad[2][1]});
   for (int el = 1; el <= static_cast<int>(mesh.elements.size()); ++el) {
-    const double* v = stress(el, 1, 1, 1);
+    const std::vector<double> v = stress(el, 1, 1, 1);
     for (int q = 0; q < 6; ++q) EXPECT_NEAR(v[q], s[static_cast<std::size_t>(q)], 1e-9 * kE) << el << " " << q;
   }
 }
@@ -1029,7 +1029,7 @@ TEST_F(SolidInvariants, ResultFilesAgreeWithTheState) {
       std::vector<double> v = numbers(res[at]);
       if (q == 0) v.erase(v.begin());
       ASSERT_EQ(v.size(), 6u);
-      const double* r = stress(el, grid[q][0], grid[q][1], grid[q][2]);
+      const std::vector<double> r = stress(el, grid[q][0], grid[q][1], grid[q][2]);
       const double want[6] = {r[0], r[1], r[3], r[2], r[4], r[5]};
       for (int c = 0; c < 6; ++c) EXPECT_NEAR(v[static_cast<std::size_t>(c)], want[c], 1e-9 * std::abs(want[c]) + 1e-9);
     }

@@ -86,8 +86,8 @@ class Stiffness : public KespRun {
     return v;
   }
   void set_point_stress(int igx, int igy, int igz, const std::vector<double>& s) {
-    double* rec = k_->mat.BAS1_V3D.record(k_->mat.POS_12(1, igx, igy, igz, 1, 2));
-    for (std::size_t i = 0; i < s.size(); ++i) rec[i] = s[i];
+    const std::int64_t row = k_->mat.POS_12(1, igx, igy, igz, 1, 2);
+    for (std::size_t i = 0; i < s.size(); ++i) k_->mat.BAS1_V3D.set_word(row, static_cast<int>(i) + 1, s[i]);
   }
 };
 
@@ -264,7 +264,7 @@ TEST_F(Stiffness, PlaneLargeStrainMatrix) {
   for (int type : {3, 5}) {
     k.ent.NTYPE = type;
     std::vector<double> b(4 * 8, -1.0);
-    bmatril_(k, b.data(), 4, gpcod);
+    bmatril_(k, b.data(), 4, gpcod, k.solid.FGRAD);
     for (int n = 0; n < 4; ++n) {
       const double a1 = cartd[n][0], a2 = cartd[n][1];
       const double* c1 = &b[static_cast<std::size_t>(8 * n)];

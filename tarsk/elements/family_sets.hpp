@@ -1,10 +1,15 @@
 #pragma once
-// What the families' set readers do alike: the name a set is listed by and the "RESTAR"
-// reading of one set's block into the family's list.
+// What the families' set readers, restart writers and set answers do alike: the name a set
+// is listed by, the "RESTAR" reading of one set's block into the family's list, the first
+// records of a set's restart block, the node and section lists of a set ("NODSET", "SECDAT").
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "elements/family_frame.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -29,6 +34,96 @@ void restart_set(C_INPUT& c, Db& db, const std::string& name, int& nelem, const 
   set.SNAME = listed_set_name(name);
   nelem = set.NELEM;
   db.sets.push_back(std::move(set));
+}
+
+// A set block of the data file. A set of the same name takes the block's elements
+// (elements(set)); a new one reads its option command (options(set)), its elements and its
+// requests (requests(set)), and joins the list under its listed name, counted in nsets, with
+// no stress-history unit yet. nelem returns the set's element count.
+template <class Db, class Options, class Elements, class Requests>
+void set_input_block(Db& db, const std::string& name, int& nelem, int& nsets, Options&& options, Elements&& elements,
+                     Requests&& requests) {
+  using Set = typename std::decay_t<decltype(db.sets)>::value_type;
+  const int found = find_set(db, name);
+  if (found >= 0) {
+    Set& set = db.sets[static_cast<std::size_t>(found)];
+    elements(set);
+    nelem = set.NELEM;
+    return;
+  }
+  Set set;
+  options(set);
+  elements(set);
+  requests(set);
+  set.SNAME = listed_set_name(name);
+  set.HUNIT = 0;
+  nelem = set.NELEM;
+  db.sets.push_back(std::move(set));
+  ++nsets;
+}
+
+// The first records of a set's restart block: the set marker, the family's keyword (six
+// characters) with the set's name, the element count.
+template <class Set>
+void dump_set_head(veldran::RecordWriter& out, const char* keyword, const Set& set) {
+  out.begin().put_text("ELSET ", 6).end();
+  out.begin().put_text(keyword, 6).put_text(set.SNAME, 30).end();
+  out.begin().put_int(set.NELEM).end();
+}
+
+// The node list of an element: LNODS or lnods.
+template <class Elem>
+const auto& element_nodes(const Elem& e) {
+  if constexpr (requires { e.LNODS; }) return e.LNODS;
+  else return e.lnods;
+}
+
+// "NODSET": the labels (LABELS by internal number) of the nodes the set's elements use (the
+// first NODES of each element's list, all by default), each once, in ascending internal number.
+inline constexpr std::size_t kAllNodes = static_cast<std::size_t>(-1);
+template <class Set>
+void set_node_labels(const Set& set, const int* labels, std::size_t npoin, std::vector<int>& list,
+                     std::size_t nodes = kAllNodes) {
+  std::vector<char> used(npoin + 1, 0);
+  for (const auto& e : set.elems) {
+    const auto& ln = element_nodes(e);
+    const std::size_t m = std::min(nodes, static_cast<std::size_t>(ln.size()));
+    for (std::size_t k = 0; k < m; ++k) {
+      const int n = ln[k];
+      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
+    }
+  }
+  list.clear();
+  list.reserve(static_cast<std::size_t>(std::count(used.begin(), used.end(), 1)));
+  for (std::size_t n = 1; n < used.size(); ++n)
+    if (used[n] != 0) list.push_back(labels[n - 1]);
+}
+
+// "SECDAT": the distinct section positions of the set's elements in the order of first use,
+// from the start of LIST; the rest of LIST is left as it is. A list that can grow (a vector)
+// grows when full; a fixed one (a span) ends the walk, returning false.
+template <class Set, class List>
+bool set_sections(const Set& set, List& list) {
+  auto isec_of = [](const auto& e) {
+    if constexpr (requires { e.ISEC; }) return e.ISEC;
+    else return e.isec;
+  };
+  std::size_t count = 0;
+  int last = -1;
+  for (const auto& e : set.elems) {
+    const int isec = isec_of(e);
+    if (isec == last) continue;
+    last = isec;
+    if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), isec) !=
+        list.begin() + static_cast<std::ptrdiff_t>(count))
+      continue;
+    if (count == list.size()) {
+      if constexpr (requires { list.push_back(-1); }) list.push_back(-1);
+      else return false;
+    }
+    list[count++] = isec;
+  }
+  return true;
 }
 
 }  // namespace tarsk

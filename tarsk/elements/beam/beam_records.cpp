@@ -3,6 +3,7 @@
 #include <string>
 
 #include "elements/beam/beam_io.hpp"
+#include "elements/family_sets.hpp"
 #include "input/fatal_stops.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
@@ -81,9 +82,7 @@ void DUMPI8(C_INPUT& c, const ELE08_SET& set, veldran::RecordWriter& out) {
   const std::size_t ng = static_cast<std::size_t>(set.NGAUS), nt = static_cast<std::size_t>(set.NNODE) * ng;
   const std::size_t nsys = static_cast<std::size_t>(beam_systems(set.AXESCO));
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("BEAM  ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
+    dump_set_head(out, "BEAM  ", set);
     out.begin().put_int(set.NNODE).put_int(set.NGAUS).put_int(set.AXESCO).put_int(set.NREQS).put_int(set.HUNIT).end();
     out.begin()
         .put_reals(std::span<const double>(set.POSGP.data(), ng))

@@ -2,13 +2,13 @@
 // sides, and the reference geometry of every element ("GAUSSC").
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
+#include <utility>
 
 #include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/bsq/bsq_kinematics.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_sets/shell_sides.hpp"
 #include "input/fatal_stops.hpp"
 
 namespace tarsk {
@@ -27,44 +27,19 @@ void bsq_clear_patch(ELE25_SET& set) {
 void NGHB25(ELE25_SET& set) {
   if (set.patch_done) return;
   bsq_clear_patch(set);
-  // Sides in the order they are first met, with the codes 10 p + k of the elements on them
-  // (negative when the element runs along the side from the higher node to the lower).
-  const int nelem = static_cast<int>(set.elems.size());
-  std::unordered_map<std::uint64_t, int> index;
-  index.reserve(static_cast<std::size_t>(2 * nelem + 4));
-  std::vector<int> side_of, code_of, count;
-  side_of.reserve(static_cast<std::size_t>(4 * nelem));
-  code_of.reserve(static_cast<std::size_t>(4 * nelem));
-  for (int p = 1; p <= nelem; ++p) {
-    const ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
-    for (int k = 1; k <= 4; ++k) {
-      const int n1 = e.lnods[static_cast<std::size_t>(k - 1)], n2 = e.lnods[static_cast<std::size_t>(k % 4)];
-      const int a = std::min(n1, n2), b = std::max(n1, n2);
-      const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
-      const auto [it, added] = index.try_emplace(key, static_cast<int>(count.size()));
-      if (added) count.push_back(0);
-      ++count[static_cast<std::size_t>(it->second)];
-      side_of.push_back(it->second);
-      code_of.push_back(n1 < n2 ? 10 * p + k : -(10 * p + k));
-    }
-  }
-  const std::size_t nsides = count.size();
-  std::vector<int> first(nsides + 1, 0);
-  for (std::size_t s = 0; s < nsides; ++s) first[s + 1] = first[s] + count[s];
-  std::vector<int> codes(code_of.size());
-  {
-    std::vector<int> fill(first.begin(), first.end() - 1);
-    for (std::size_t i = 0; i < code_of.size(); ++i) codes[static_cast<std::size_t>(fill[static_cast<std::size_t>(side_of[i])]++)] = code_of[i];
-  }
+  // Side k runs from own node k to node k + 1 (cyclic).
+  const ShellSides sides = shell_sides(set.elems, 4, [](const ELE25_ELM& e, int k) {
+    return std::pair{e.lnods[static_cast<std::size_t>(k - 1)], e.lnods[static_cast<std::size_t>(k % 4)]};
+  });
   auto element = [&](int code) -> ELE25_ELM& { return set.elems[static_cast<std::size_t>(std::abs(code) / 10 - 1)]; };
   auto far = [&](int code, int j) {
     const ELE25_ELM& e = element(code);
     const int s = std::abs(code) % 10 - 1;
     return e.lnods[static_cast<std::size_t>((s + 2 + j) % 4)];
   };
-  for (std::size_t s = 0; s < nsides; ++s) {
-    const int m = count[s];
-    const int* c = codes.data() + first[s];
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    const int m = sides.members(s);
+    const int* c = sides.of(s);
     if (m == 2) {
       ELE25_ELM& ea = element(c[0]);
       ELE25_ELM& eb = element(c[1]);

@@ -9,7 +9,7 @@
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
-#include "elements/lbst/shell_triangle_sets.hpp"
+#include "elements/shell_sets/shell_records.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -104,48 +104,21 @@ int DELT25(const ELE25_SET& set, const MAT_DBA& mdb, double mscale, const double
 namespace tarsk {
 
 void DUMP25(C_INPUT& c, const ELE25_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w) {
-  try {
-    w.begin().put_text("ELSET ", 6).end();
-    w.begin().put_text("BSQ   ", 6).put_text(set.SNAME, 30).end();
-    w.begin().put_int(set.NELEM).end();
-    w.begin()
-        .put_int(set.NELEM)
-        .put_int(set.NREQS)
-        .put_int(set.HUNIT)
-        .put_int(set.nbranch)
-        .put_logical(set.large)
-        .put_logical(set.patch_done)
-        .put_logical(set.start_done)
-        .put_int(set.init_pending)
-        .put_real(set.angle)
-        .put_real(set.stab_mem)
-        .put_real(set.stab_bend)
-        .end();
-    for (const ELE25_BRANCH& b : set.branches) {
-      w.begin().put_int(b.nmemb).end();
-      w.begin().put_ints(b.lnods).put_reals(b.wa).put_reals(b.bmat).put_reals(b.bmat4).end();
-    }
-    int j = 0;
-    for (const ELE25_ELM& e : set.elems) {
-      ++j;
-      const int nvar = e.gauss >= 0 ? e.nvar : 0;
-      const int ncol = nvar > 0 ? lbst_table_columns(mdb.section_at(e.isec)) : 0;
-      w.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside).put_int(nvar).put_int(ncol).end();
-      w.begin().put_reals(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd).put_reals(e.cd_side);
-      w.put_reals(e.side_normal).put_reals(e.angle0).put_reals(e.side_factor).put_reals(e.side_angle);
-      w.put_reals(e.curv0).put_reals(e.metric).put_reals(e.curv);
-      w.put_reals(std::span<const double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10)).end();
-      if (nvar >= 1)
-        w.begin()
-            .put_reals(std::span<const double>(set.gauss_pool.data() + e.gauss,
-                                               static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol)))
-            .end();
-    }
-    if (set.NREQS >= 1) w.begin().put_ints(set.REQPT).end();
-    dump_tie_starts(w, set.proj_start);
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, "");
-  }
+  shell_dump_set(
+      c, set, mdb, w, "BSQ   ",
+      [&](veldran::RecordWriter& o) {
+        shell_put_header(o, set).put_real(set.stab_mem).put_real(set.stab_bend).end();
+        for (const ELE25_BRANCH& b : set.branches) {
+          o.begin().put_int(b.nmemb).end();
+          o.begin().put_ints(b.lnods).put_reals(b.wa).put_reals(b.bmat).put_reals(b.bmat4).end();
+        }
+      },
+      [&](veldran::RecordWriter& o, const ELE25_ELM& e, int j) {
+        o.begin().put_reals(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd).put_reals(e.cd_side);
+        o.put_reals(e.side_normal).put_reals(e.angle0).put_reals(e.side_factor).put_reals(e.side_angle);
+        o.put_reals(e.curv0).put_reals(e.metric).put_reals(e.curv).put_reals(restart_results(set, j)).end();
+      },
+      [](veldran::RecordWriter&) {});
 }
 
 namespace {
@@ -168,9 +141,6 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
   const MAT_DBA& mdb = t.mat;
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST25", what); };
-  set.elems.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   set.branches.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
   for (int b = 1; b <= set.nbranch; ++b) {
@@ -191,17 +161,9 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
       if (br.lnod(j) == 0 || br.lnod(j) > npoin || br.lnod(j) < -npoin) bad("node number out of range");
     set.branches.push_back(std::move(br));
   }
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE25_ELM e;
-    next_restart_record(c, r, "REST25", 4 * 20, "bad element record");
-    e.NUMEL = r.get_int();
-    e.isec = r.get_int();
-    r.get_ints(e.lnods);
-    r.get_ints(e.lside);
-    const int nvar = r.get_int(), ncol = r.get_int();
-    if (e.isec < 1 || e.isec > mdb.NSECS) bad("section position out of range");
-    const SECT_RECORD& s = mdb.section_at(e.isec);
-    if (s.SECTYP != SECTYP_SHELL2 && s.SECTYP != SECTYP_SHELL3) bad("section is not a SHELL2 or SHELL3 section");
+  shell_rest_elements(c, r, "REST25", set, [&](ELE25_ELM& e, int j) {
+    const auto [nvar, ncol] = get_element_head(c, r, "REST25", e);
+    const SECT_RECORD& s = restart_shell_section(c, r, mdb, e.isec, "REST25");
     for (int k = 0; k < 12; ++k) {
       const int n = e.lnods[static_cast<std::size_t>(k)];
       if (n < (k < 4 ? 1 : -2 * set.NELEM) || n > npoin) bad("node number out of range");
@@ -218,7 +180,7 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
       if (!is_member(set.branches[static_cast<std::size_t>(-l - 1)], e, i)) bad("branching side does not match its record");
       e.branch[static_cast<std::size_t>(i)] = -l - 1;
     }
-    if (nvar != 0 && (nvar != lbst_table_rows(s) || ncol != lbst_table_columns(s))) bad("internal variables do not fit the section");
+    check_restart_table(c, r, s, nvar, ncol, "REST25");
     next_restart_record(c, r, "REST25", 8 * (5 + 2 + 72 + 64 + 8 + 12 + 9 + 10), "bad element record");
     r.get_reals(e.area);
     e.thick_ratio = r.get_real();
@@ -232,12 +194,9 @@ void REST25(Tarsk& t, ELE25_SET& set, veldran::RecordReader& r) {
     r.get_reals(e.curv0);
     r.get_reals(e.metric);
     r.get_reals(e.curv);
-    set.elem_res.resize(10 * static_cast<std::size_t>(j));
-    r.get_reals(std::span<double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10));
-    read_restart_table(c, r, "REST25", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST25", set);
+    r.get_reals(restart_results_in(set, j));
+    return std::pair{nvar, ncol};
+  });
   rest_tie_starts(c, r, "REST25", 32 * set.elems.size(), set.proj_start);
 }
 

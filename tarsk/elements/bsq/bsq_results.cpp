@@ -6,7 +6,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
-#include "elements/lbst/shell_outdyn.hpp"
+#include "elements/shell_sets/shell_outdyn.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -14,16 +14,9 @@
 namespace tarsk {
 
 void MASE25(C_INPUT& c, ELE25_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& f17, const HistoryOpener& open_history) {
-  try {
-    const SECT_RECORD* s = set.elems.empty() ? nullptr : &mdb.section_at(set.elems.front().isec);
-    shell_mesh_head(f17, 25, set.NELEM, set.SNAME, 4, s);
-    for (const ELE25_ELM& e : set.elems)
-      f17.begin().put_int(e.isec).put_ints(std::span<const int>(e.lnods.data(), 4)).end();
-    for (const ELE25_ELM& e : set.elems) f17.begin().put_real(set.angle + e.angle).end();
-    if (set.NREQS >= 1) shell_history_head(open_history(set.HUNIT), 25, set.SNAME, set.REQPT);
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, " error while writing to the disk");
-  }
+  shell_mesh_block(c, set, mdb, f17, open_history, 25, 25, 4, 3, [](veldran::RecordWriter& w, const ELE25_ELM& e) {
+    w.put_ints(std::span<const int>(e.lnods.data(), 4));
+  });
 }
 
 void OUTD25(C_INPUT& c, ELE25_SET& set, const MAT_DBA& mdb, bool history_due, bool results_due, int iwrit,

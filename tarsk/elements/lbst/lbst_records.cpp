@@ -9,7 +9,7 @@
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
-#include "elements/lbst/shell_triangle_sets.hpp"
+#include "elements/shell_sets/shell_records.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -136,70 +136,19 @@ void shell_triangle_rates(const ShellRateSection& r, const double* const* x, con
 }
 
 int DELT14(const ELE14_SET& set, const MAT_DBA& mdb, double mscale, const double* coord, double& dtmin) {
-  if (set.elems.empty()) return -1;
-  double lam[3] = {0.0, 0.0, 0.0}, dfac = 1.0;
-  int isec = -1;
-  ShellRateSection r;
-  int p = 0;
-  for (const ELE14_ELM& e : set.elems) {
-    if (e.isec != isec) {
-      isec = e.isec;
-      shell_rate_section(mdb.section_at(isec), mscale, true, r);
-    }
-    const double* x[3];
-    for (int k = 0; k < 3; ++k) x[k] = coord + 3 * static_cast<std::ptrdiff_t>(e.lnods[static_cast<std::size_t>(k)] - 1);
-    double el[3] = {0.0, 0.0, 0.0}, ed = 1.0;
-    shell_triangle_rates(r, x, e.cd1.data(), e.cd2.data(), lbst_thick_ratio(set, static_cast<std::size_t>(p)), el, ed);
-    // A degenerate element has no estimate: it stops the run rather than stepping with zero.
-    if (!std::isfinite(el[0]) || !std::isfinite(el[1]) || !std::isfinite(el[2]) || !std::isfinite(ed)) return p;
-    for (int k = 0; k < 3; ++k) lam[k] = std::max(lam[k], el[k]);
-    if (r.iso) dfac = std::max(dfac, ed);
-    ++p;
-  }
-  const double l = std::max(lam[0], std::max(lam[1], lam[2]));
-  double dt = std::sqrt(2.0 / l);
-  if (dfac > 1.0) dt /= dfac;
-  dtmin = std::min(dtmin, dt);
-  return -1;
+  return shell_triangle_increment(set, mdb, mscale, coord, dtmin, [&set](int p, const ELE14_ELM& e) {
+    return ShellTriangleShape{e.cd1.data(), e.cd2.data(), lbst_thick_ratio(set, static_cast<std::size_t>(p))};
+  });
 }
 
 void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& w) {
-  try {
-    w.begin().put_text("ELSET ", 6).end();
-    w.begin().put_text("LBST  ", 6).put_text(set.SNAME, 30).end();
-    w.begin().put_int(set.NELEM).end();
-    w.begin()
-        .put_int(set.NELEM)
-        .put_int(set.NREQS)
-        .put_int(set.HUNIT)
-        .put_logical(set.large)
-        .put_logical(set.patch_done)
-        .put_logical(set.start_done)
-        .put_int(set.init_pending)
-        .put_real(set.angle)
-        .put_logical(set.irregular)
-        .end();
-    int j = 0;
-    for (const ELE14_ELM& e : set.elems) {
-      ++j;
-      const int nvar = e.gauss >= 0 ? e.nvar : 0;
-      const int ncol = nvar > 0 ? lbst_table_columns(mdb.section_at(e.isec)) : 0;
-      w.begin().put_int(e.NUMEL).put_int(e.isec).put_ints(e.lnods).put_ints(e.lside).put_ints(e.sidecode);
-      w.put_int(nvar).put_int(ncol).end();
-      w.begin().put_real(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd1).put_reals(e.cd2);
-      w.put_reals(e.side_ratio).put_reals(e.curv0).put_reals(e.metric);
-      w.put_reals(std::span<const double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10)).end();
-      if (nvar >= 1)
-        w.begin()
-            .put_reals(std::span<const double>(set.gauss_pool.data() + e.gauss,
-                                               static_cast<std::size_t>(nvar) * static_cast<std::size_t>(ncol)))
-            .end();
-    }
-    if (set.NREQS >= 1) w.begin().put_ints(set.REQPT).end();
-    dump_tie_starts(w, set.proj_start);
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, "");
-  }
+  shell_dump_set(
+      c, set, mdb, w, "LBST  ", [&](veldran::RecordWriter& o) { shell_put_header(o, set).put_logical(set.irregular).end(); },
+      [&](veldran::RecordWriter& o, const ELE14_ELM& e, int j) {
+        o.begin().put_real(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd1).put_reals(e.cd2);
+        o.put_reals(e.side_ratio).put_reals(e.curv0).put_reals(e.metric).put_reals(restart_results(set, j)).end();
+      },
+      [](veldran::RecordWriter&) {});
 }
 
 void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
@@ -208,29 +157,17 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
   const int npoin = t.ctrl.NPOIN;
   auto bad = [&](const char* what) { bad_restart_record(c, r, "REST14", what); };
   lbst_lane_drop(set);
-  set.elems.clear();
-  set.gauss_pool.clear();
-  set.elem_res.clear();
   // Nothing is sized by the counts of the file before the records that hold them are read.
-  for (int j = 1; j <= set.NELEM; ++j) {
-    ELE14_ELM e;
-    next_restart_record(c, r, "REST14", 4 * 16, "bad element record");
-    e.NUMEL = r.get_int();
-    e.isec = r.get_int();
-    r.get_ints(e.lnods);
-    r.get_ints(e.lside);
-    r.get_ints(e.sidecode);
-    const int nvar = r.get_int(), ncol = r.get_int();
-    if (e.isec < 1 || e.isec > mdb.NSECS) bad("section position out of range");
-    const SECT_RECORD& s = mdb.section_at(e.isec);
-    if (s.SECTYP != SECTYP_SHELL2 && s.SECTYP != SECTYP_SHELL3) bad("section is not a SHELL2 or SHELL3 section");
+  shell_rest_elements(c, r, "REST14", set, [&](ELE14_ELM& e, int j) {
+    const auto [nvar, ncol] = get_element_head(c, r, "REST14", e);
+    const SECT_RECORD& s = restart_shell_section(c, r, mdb, e.isec, "REST14");
     for (int k = 0; k < 6; ++k) {
       const int n = e.lnods[static_cast<std::size_t>(k)];
       if (n < (k < 3 ? 1 : 0) || n > npoin) bad("node number out of range");
     }
     for (int l : e.lside)
       if (l < 0 || l > set.NELEM) bad("neighbour position out of range");
-    if (nvar != 0 && (nvar != lbst_table_rows(s) || ncol != lbst_table_columns(s))) bad("internal variables do not fit the section");
+    check_restart_table(c, r, s, nvar, ncol, "REST14");
     next_restart_record(c, r, "REST14", 8 * (3 + 12 + 12 + 9 + 10), "bad element record");
     e.area = r.get_real();
     e.thick_ratio = r.get_real();
@@ -240,32 +177,17 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
     r.get_reals(e.side_ratio);
     r.get_reals(e.curv0);
     r.get_reals(e.metric);
-    set.elem_res.resize(10 * static_cast<std::size_t>(j));
-    r.get_reals(std::span<double>(set.elem_res.data() + 10 * static_cast<std::size_t>(j - 1), 10));
-    read_restart_table(c, r, "REST14", set, e, nvar, ncol);
-    set.elems.push_back(e);
-  }
-  read_restart_requests(c, r, "REST14", set);
+    r.get_reals(restart_results_in(set, j));
+    return std::pair{nvar, ncol};
+  });
   rest_tie_starts(c, r, "REST14", 24 * set.elems.size(), set.proj_start);
 }
 
 
 void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  shell_triangle_nodes(set.elems, labels, npoin, list);
+  set_node_labels(set, labels, npoin, list, 3);
 }
 
-void SECD14(const ELE14_SET& set, std::vector<int>& list) {
-  std::size_t count = 0;
-  int last = -1;
-  for (const ELE14_ELM& e : set.elems) {
-    if (e.isec == last) continue;
-    last = e.isec;
-    if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), e.isec) !=
-        list.begin() + static_cast<std::ptrdiff_t>(count))
-      continue;
-    if (count == list.size()) list.push_back(-1);
-    list[count++] = e.isec;
-  }
-}
+void SECD14(const ELE14_SET& set, std::vector<int>& list) { set_sections(set, list); }
 
 }  // namespace tarsk

@@ -8,7 +8,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
-#include "elements/lbst/shell_outdyn.hpp"
+#include "elements/shell_sets/shell_outdyn.hpp"
 #include "elements/lbst/shell_strains.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
@@ -162,15 +162,8 @@ void shell_history_values(C_INPUT& c, const double* metric, const double* res, b
 }
 
 void MASE14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, veldran::RecordWriter& f17, const HistoryOpener& open_history) {
-  try {
-    const SECT_RECORD* s = set.elems.empty() ? nullptr : &mdb.section_at(set.elems.front().isec);
-    shell_mesh_head(f17, 14, set.NELEM, set.SNAME, 3, s);
-    for (const ELE14_ELM& e : set.elems) f17.begin().put_int(e.isec).put_ints(e.lnods).end();
-    for (const ELE14_ELM& e : set.elems) f17.begin().put_real(set.angle + e.angle).end();
-    if (set.NREQS >= 1) shell_history_head(open_history(set.HUNIT), 14, set.SNAME, set.REQPT);
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, " error while writing to the disk");
-  }
+  shell_mesh_block(c, set, mdb, f17, open_history, 14, 14, 3, 3,
+                   [](veldran::RecordWriter& w, const ELE14_ELM& e) { w.put_ints(e.lnods); });
 }
 
 void OUTD14(C_INPUT& c, ELE14_SET& set, const MAT_DBA& mdb, bool history_due, bool results_due, int iwrit,

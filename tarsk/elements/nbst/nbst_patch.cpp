@@ -1,10 +1,10 @@
 // TOAR13: the side table of an NBST set (neighbours, far nodes and branching sides).
-#include <cstdint>
 #include <cstdlib>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "elements/nbst/nbst_io.hpp"
+#include "elements/shell_sets/shell_sides.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
@@ -25,44 +25,16 @@ void nbst_clear_patch(ELE13_SET& set) {
 void TOAR13(C_INPUT& c, ELE13_SET& set) {
   if (set.patch_done) return;
   nbst_clear_patch(set);
-  // Sides in the order they are first met, with the codes 10 p + k of the elements on them
-  // (negative when the element runs along the side from the higher node to the lower). Side k
-  // joins the two nodes other than k, from node k + 1 to node k + 2 (cyclic).
-  const int nelem = static_cast<int>(set.elems.size());
-  std::unordered_map<std::uint64_t, int> index;
-  index.reserve(static_cast<std::size_t>(2 * nelem + 4));
-  std::vector<int> side_of, code_of, count;
-  side_of.reserve(static_cast<std::size_t>(3 * nelem));
-  code_of.reserve(static_cast<std::size_t>(3 * nelem));
-  for (int p = 1; p <= nelem; ++p) {
-    const ELE13_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
-    for (int k = 1; k <= 3; ++k) {
-      const int n1 = e.lnods[static_cast<std::size_t>(k % 3)], n2 = e.lnods[static_cast<std::size_t>((k + 1) % 3)];
-      const int a = std::min(n1, n2), b = std::max(n1, n2);
-      const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
-      const auto [it, added] = index.try_emplace(key, static_cast<int>(count.size()));
-      if (added) count.push_back(0);
-      ++count[static_cast<std::size_t>(it->second)];
-      side_of.push_back(it->second);
-      code_of.push_back(n1 < n2 ? 10 * p + k : -(10 * p + k));
-    }
-  }
-  // The codes of every side together, in the order met.
-  const std::size_t nsides = count.size();
-  std::vector<int> first(nsides + 1, 0);
-  for (std::size_t s = 0; s < nsides; ++s) first[s + 1] = first[s] + count[s];
-  std::vector<int> codes(code_of.size());
-  {
-    std::vector<int> fill(first.begin(), first.end() - 1);
-    for (std::size_t i = 0; i < code_of.size(); ++i)
-      codes[static_cast<std::size_t>(fill[static_cast<std::size_t>(side_of[i])]++)] = code_of[i];
-  }
+  // Side k joins the two nodes other than k, from node k + 1 to node k + 2 (cyclic).
+  const ShellSides sides = shell_sides(set.elems, 3, [](const ELE13_ELM& e, int k) {
+    return std::pair{e.lnods[static_cast<std::size_t>(k % 3)], e.lnods[static_cast<std::size_t>((k + 1) % 3)]};
+  });
   auto element = [&](int code) -> ELE13_ELM& { return set.elems[static_cast<std::size_t>(std::abs(code) / 10 - 1)]; };
   auto side = [](int code) { return std::abs(code) % 10; };
   auto far = [&](int code) { return element(code).lnods[static_cast<std::size_t>(side(code) - 1)]; };
-  for (std::size_t s = 0; s < nsides; ++s) {
-    const int m = count[s];
-    const int* cs = codes.data() + first[s];
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    const int m = sides.members(s);
+    const int* cs = sides.of(s);
     if (m == 2) {
       ELE13_ELM& ea = element(cs[0]);
       ELE13_ELM& eb = element(cs[1]);

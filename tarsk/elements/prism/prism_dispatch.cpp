@@ -69,7 +69,7 @@ bool prism_work(FamilyRun& r, ELE16_SET& set) {
       SURF16(set, t.surf.CURRENT_SURFACE);
       return true;
     case FamilyTask::nodset:
-      if (r.a.nodes) solid_node_labels(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
+      if (r.a.nodes) set_node_labels(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
       return true;
     case FamilyTask::search:
       return true;

@@ -76,7 +76,7 @@ void REST16(Tarsk& t, ELE16_SET& set, veldran::RecordReader& r) {
 
 void DUMP16(C_INPUT& c, const ELE16_SET& set, veldran::RecordWriter& out) {
   try {
-    solid_dump_head(out, "PRISM ", set);
+    dump_set_head(out, "PRISM ", set);
     solid_dump_header(out, set).put_int(set.NGAUS).put_int(set.LOCAL).end();
     solid_dump_elements(set, out, false);
   } catch (const veldran::RecordError&) {

@@ -1,6 +1,7 @@
 // Mesh block, surface segments and restart records of rigid-body sets.
 #include <span>
 
+#include "elements/family_sets.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "model/surfaces.hpp"
@@ -24,9 +25,7 @@ void MASE10(C_INPUT& c, const ELE10_SET& set, veldran::RecordWriter& f17) {
 
 void DUMP10(C_INPUT& c, const ELE10_SET& set, veldran::RecordWriter& out) {
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("RIGID ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
+    dump_set_head(out, "RIGID ", set);
     out.begin()
         .put_int(set.NNODE)
         .put_int(set.RBNODE)

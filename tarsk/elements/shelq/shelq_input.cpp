@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
-#include "elements/shell_kernels/shell_sets.hpp"
+#include "elements/shell_kernels/rotation_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -34,90 +34,40 @@ void add_plastic_block(ELE06_SET& set, ELE06_ELM& e, const ShelqSection& sec) {
 }  // namespace
 
 void ELMDA6(Tarsk& t, ELE06_SET& set, int iwrit) {
-  C_INPUT& c = t.c_input;
-  if (iwrit == 1)
-    put_listing(c, veldran::format_edit("/, /, '      Element     Secc     ', '    Node Numbers             angle  '"));
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  ShelqSection sec;
-  for (;;) {
-    LISTEN(c, "ELMDA6");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 6) RUNEND(c, "ELMDA6: label, section and four nodes expected");
-    ELE06_ELM e;
-    e.NUMEL = shell_card_int(c, 1, "ELMDA6");
-    const int secno = shell_card_int(c, 2, "ELMDA6");
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      sec = shell4_card_section(c, t.mat, secno, isec, "SHELQ");
-    }
-    e.ISEC = isec;
-    int labels[4];
-    for (int i = 0; i < 4; ++i) labels[i] = shell_card_int(c, 3 + i, "ELMDA6");
-    e.ANGLE = c.NPARA >= 7 ? c.PARAM[7] : 0.0;
-    if (iwrit == 1)
-      put_listing(c, veldran::format_edit("I13, I8, 4I7, F14.4", e.NUMEL, secno, labels[0], labels[1], labels[2],
-                                          labels[3], e.ANGLE));
-    for (int i = 0; i < 4; ++i) {
-      const int n = CHNODE(t, labels[i]);
-      if (n < 1)
-        RUNEND(c, "ELMDA6: NODE " + std::to_string(labels[i]) + " OF ELEMENT " + std::to_string(e.NUMEL) +
-                      " DOES NOT EXIST");
-      e.LNODS[static_cast<std::size_t>(i)] = n;
-    }
-    add_plastic_block(set, e, sec);
-    set.elems.push_back(e);
-    ++set.NELEM;
-  }
+  static constexpr RotationCards kCards{"ELMDA6", "SHELQ", 4, "ELMDA6: label, section and four nodes expected",
+                                        "/, /, '      Element     Secc     ', '    Node Numbers             angle  '"};
+  rotation_read_elements(
+      t, set, iwrit, kCards, [](const ShelqSection&) {},
+      [](int label, int secno, const int* l, double angle) {
+        return veldran::format_edit("I13, I8, 4I7, F14.4", label, secno, l[0], l[1], l[2], l[3], angle);
+      },
+      [&set](ELE06_ELM& e, const int* nodes, const ShelqSection& sec, double angle) {
+        e.ANGLE = angle;
+        for (int i = 0; i < 4; ++i) e.LNODS[static_cast<std::size_t>(i)] = nodes[i];
+        add_plastic_block(set, e, sec);
+      });
 }
 
 void INPDA6(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,
             veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE06_DB& db = t.ele06;
-  const std::string sname = rtrim_copy(name.substr(0, std::min<std::size_t>(30, name.size())));
   if (task == "INPUT ") {
-    if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 5 || t.ctrl.NEULR != 9)
-      RUNEND(c, "SHELQ: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
-    const int found = find_set(db, name);
-    if (found >= 0) {
-      ELE06_SET& set = db.sets[static_cast<std::size_t>(found)];
-      ELMDA6(t, set, iwrit);
-      nelem = set.NELEM;
-      return;
-    }
-    ELE06_SET set;
-    LISTEN(c, "INPDA6");
-    set.NREQS = GETINT(c, "NREQS", 0, "!GAUSS PT FOR STRESS TIME HISTORY .");
-    if (set.NREQS < 0) RUNEND(c, "INPDA6: NREQS must not be negative");
-    const bool euler = EXISTS(c, "EULER");
-    if (euler) put_listing(c, veldran::format_edit("/, 5X, ' Automatic Evaluation of Local ', 'Nodal Systems Selected', /, /"));
-    set.ANGLE = GETREA(c, "ANGLE", 0.0, " Default angle between X1 and Ort_1");
-    set.LOCAL = read_local_axis(c);
-    ELMDA6(t, set, iwrit);
-    if (euler) {
-      std::vector<int> lnods;
-      lnods.reserve(4 * set.elems.size());
-      for (const ELE06_ELM& e : set.elems) lnods.insert(lnods.end(), e.LNODS.begin(), e.LNODS.end());
-      NODNOR(set.NELEM, 4, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
-    }
-    RDREQS(c, 4, set.NREQS, set.REQPT, iwrit);
-    if (!find_request_elements(set, 4)) RUNEND(c, "INPDA6: a requested point names no element of the set");
-    set.SNAME = sname;
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
-    ++nsets;
+    rotation_shell_need(t, "SHELQ");
+    rotation_input_block(
+        t, db, name, "INPDA6", iwrit, nelem, nsets, [](ELE06_SET&) {}, [](ELE06_SET&) {},
+        [&](ELE06_SET& set) { ELMDA6(t, set, iwrit); },
+        [&](ELE06_SET& set) {
+          std::vector<int> lnods;
+          lnods.reserve(4 * set.elems.size());
+          for (const ELE06_ELM& e : set.elems) lnods.insert(lnods.end(), e.LNODS.begin(), e.LNODS.end());
+          NODNOR(set.NELEM, 4, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
+        },
+        [](const ELE06_SET&) { return 4; });
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {
-    // The dump's control data must still give the shells their rotations.
-    if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 5 || t.ctrl.NEULR != 9)
-      RUNEND(c, "SHELQ: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
-    veldran::RecordReader& r = *restart;
-    ELE06_SET set;
-    set.SNAME = sname;
-    try {
+    rotation_restart_block(t, db, name, *restart, "SHELQ", "REST06", [&](ELE06_SET& set, veldran::RecordReader& r) {
       next_restart_record(c, r, "REST06", 4 * 5 + 8, "bad set record");
       set.NELEM = r.get_int();
       set.NREQS = r.get_int();
@@ -127,10 +77,7 @@ void INPDA6(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
       set.ANGLE = r.get_real();
       if (set.NELEM != nelem || set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "REST06", "bad set record");
       REST06(t, set, r);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("REST06: ") + e.what());
-    }
-    db.sets.push_back(std::move(set));
+    });
     return;
   }
   RUNEND(c, "INPD06: NON-EXISTENT TASK .        ");
@@ -181,13 +128,7 @@ void REST06(Tarsk& t, ELE06_SET& set, veldran::RecordReader& r) {
     }
     set.elems.push_back(e);
   }
-  set.NSETUP = set.SETUP ? set.NELEM : 0;
-  if (set.NREQS > 0) {
-    next_restart_record(c, r, "REST06", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
-    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
-    r.get_ints(set.REQPT);
-    if (!find_request_elements(set, 4)) bad_restart_record(c, r, "REST06", "requested point not in the set");
-  }
+  rotation_restart_requests(c, r, set, 4, "REST06");
 }
 
 }  // namespace tarsk

@@ -8,7 +8,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
-#include "elements/shell_kernels/shell_sets.hpp"
+#include "elements/shell_kernels/rotation_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -112,46 +112,23 @@ void AP1TM7(double* tm, double s, double t) {
 
 void ELMDA7(Tarsk& t, ELE07_SET& set, int iwrit) {
   C_INPUT& c = t.c_input;
-  if (iwrit == 1)
-    put_listing(c, veldran::format_edit("/, /, '   Element  Secc            Node ', 'Numbers                  angle  '"));
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  ShelqSection sec;
-  for (;;) {
-    LISTEN(c, "ELMDA7");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 8) RUNEND(c, "ELMDA7: label, section and six nodes expected");
-    ELE07_ELM e;
-    e.NUMEL = shell_card_int(c, 1, "ELMDA7");
-    const int secno = shell_card_int(c, 2, "ELMDA7");
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      sec = shell4_card_section(c, t.mat, secno, isec, "SHELT");
-      if (sec.form == 0 && set.STYPE != 0) RUNEND(c, "ELMDA7: Invalid mat.-Shell type com");
-    }
-    e.ISEC = isec;
-    int labels[6];
-    for (int i = 0; i < 6; ++i) labels[i] = shell_card_int(c, 3 + i, "ELMDA7");
-    const double angle = c.NPARA >= 9 ? c.PARAM[9] : 0.0;
-    if (iwrit == 1)
-      put_listing(c, veldran::format_edit("I10, I5, 6I6, F14.4", e.NUMEL, secno, labels[0], labels[1], labels[2],
-                                          labels[3], labels[4], labels[5], angle));
-    int nodes[6];
-    for (int i = 0; i < 6; ++i) {
-      nodes[i] = CHNODE(t, labels[i]);
-      if (nodes[i] < 1)
-        RUNEND(c, "ELMDA7: NODE " + std::to_string(labels[i]) + " OF ELEMENT " + std::to_string(e.NUMEL) +
-                      " DOES NOT EXIST");
-    }
-    // One-point elements keep the rotation node of the side opposite vertex k as node 3 + k.
-    static constexpr int kOnePoint[6] = {0, 1, 2, 4, 5, 3};
-    for (int i = 0; i < 6; ++i) e.LNODS[static_cast<std::size_t>(i)] = nodes[set.NGAUS == 1 ? kOnePoint[i] : i];
-    shelt_add_blocks(set, e, sec);
-    set.RPOOL[static_cast<std::size_t>(e.ROFF + set.L.angle)] = angle;
-    set.elems.push_back(e);
-    ++set.NELEM;
-  }
+  static constexpr RotationCards kCards{"ELMDA7", "SHELT", 6, "ELMDA7: label, section and six nodes expected",
+                                        "/, /, '   Element  Secc            Node ', 'Numbers                  angle  '"};
+  rotation_read_elements(
+      t, set, iwrit, kCards,
+      [&](const ShelqSection& sec) {
+        if (sec.form == 0 && set.STYPE != 0) RUNEND(c, "ELMDA7: Invalid mat.-Shell type com");
+      },
+      [](int label, int secno, const int* l, double angle) {
+        return veldran::format_edit("I10, I5, 6I6, F14.4", label, secno, l[0], l[1], l[2], l[3], l[4], l[5], angle);
+      },
+      [&set](ELE07_ELM& e, const int* nodes, const ShelqSection& sec, double angle) {
+        // One-point elements keep the rotation node of the side opposite vertex k as node 3 + k.
+        static constexpr int kOnePoint[6] = {0, 1, 2, 4, 5, 3};
+        for (int i = 0; i < 6; ++i) e.LNODS[static_cast<std::size_t>(i)] = nodes[set.NGAUS == 1 ? kOnePoint[i] : i];
+        shelt_add_blocks(set, e, sec);
+        set.RPOOL[static_cast<std::size_t>(e.ROFF + set.L.angle)] = angle;
+      });
 }
 
 void NODXY7(Tarsk& t, const ELE07_SET& set) {
@@ -219,69 +196,46 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
             veldran::RecordReader* restart) {
   C_INPUT& c = t.c_input;
   ELE07_DB& db = t.ele07;
-  const std::string sname = rtrim_copy(name.substr(0, std::min<std::size_t>(30, name.size())));
   if (task == "INPUT ") {
-    if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 5 || t.ctrl.NEULR != 9)
-      RUNEND(c, "SHELT: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
-    const int found = find_set(db, name);
-    if (found >= 0) {
-      ELE07_SET& set = db.sets[static_cast<std::size_t>(found)];
-      ELMDA7(t, set, iwrit);
-      NODXY7(t, set);
-      nelem = set.NELEM;
-      return;
-    }
-    ELE07_SET set;
-    LISTEN(c, "INPDA7");
-    set.NREQS = GETINT(c, "NREQS", 0, "!GAUSS PT FOR STRESS TIME HISTORY .");
-    if (set.NREQS < 0) RUNEND(c, "INPDA7: NREQS must not be negative");
-    set.NGAUS = GETINT(c, "NGAUS", 3, " Number of integration points .....");
-    set.STYPE = GETINT(c, "STYPE", 0, " Formulation type for this set ....");
-    if (set.NGAUS != 1 && set.NGAUS != 3) RUNEND(c, "INPDA7: NGAUS must be 1 or 3");
-    if (set.STYPE < 0) RUNEND(c, "INPDA7: STYPE must not be negative");
-    set.NNODE = 6;
-    if (set.NGAUS == 3) {
-      // The six-node element has membrane formulations 0 to 3 only.
-      if (set.STYPE > 3) RUNEND(c, "INPDA7: STYPE of a six-node set (NGAUS 3) must be 0 to 3");
-      set.STABQ = 0.0;
-    } else {
-      set.STYPE = std::min(set.STYPE, 1);
-      if (EXISTS(c, "QUAD")) {
-        set.NNODE = 9;
-        put_listing(c, veldran::format_edit("/, 5X, ' Quadratic approach for membrane ', 'behavior Selected', /, /"));
-      }
-      set.STABQ = GETREA(c, "STABQ", 1.0, " Stabilization factor for shear    ");
-    }
-    const bool euler = EXISTS(c, "EULER");
-    if (euler) put_listing(c, veldran::format_edit("/, 5X, ' Automatic Evaluation of Local ', 'Nodal Systems Selected', /, /"));
-    set.ANGLE = GETREA(c, "ANGLE", 0.0, " Default angle between X1 and Ort_1");
-    set.LOCAL = read_local_axis(c);
-    shelt_set_tables(set);
-    ELMDA7(t, set, iwrit);
-    NODXY7(t, set);
-    if (euler) {
-      std::vector<int> lnods;
-      lnods.reserve(6 * set.elems.size());
-      for (const ELE07_ELM& e : set.elems) lnods.insert(lnods.end(), e.LNODS.begin(), e.LNODS.begin() + 6);
-      if (set.NGAUS == 1) NODN03(set.NELEM, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
-      else NODNOR(set.NELEM, 6, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
-    }
-    RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
-    if (!find_request_elements(set, set.NGAUS)) RUNEND(c, "INPDA7: a requested point names no element of the set");
-    set.SNAME = sname;
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
-    ++nsets;
+    rotation_shell_need(t, "SHELT");
+    rotation_input_block(
+        t, db, name, "INPDA7", iwrit, nelem, nsets,
+        [&](ELE07_SET& set) {
+          set.NGAUS = GETINT(c, "NGAUS", 3, " Number of integration points .....");
+          set.STYPE = GETINT(c, "STYPE", 0, " Formulation type for this set ....");
+          if (set.NGAUS != 1 && set.NGAUS != 3) RUNEND(c, "INPDA7: NGAUS must be 1 or 3");
+          if (set.STYPE < 0) RUNEND(c, "INPDA7: STYPE must not be negative");
+          set.NNODE = 6;
+          if (set.NGAUS == 3) {
+            // The six-node element has membrane formulations 0 to 3 only.
+            if (set.STYPE > 3) RUNEND(c, "INPDA7: STYPE of a six-node set (NGAUS 3) must be 0 to 3");
+            set.STABQ = 0.0;
+          } else {
+            set.STYPE = std::min(set.STYPE, 1);
+            if (EXISTS(c, "QUAD")) {
+              set.NNODE = 9;
+              put_listing(c, veldran::format_edit("/, 5X, ' Quadratic approach for membrane ', 'behavior Selected', /, /"));
+            }
+            set.STABQ = GETREA(c, "STABQ", 1.0, " Stabilization factor for shear    ");
+          }
+        },
+        shelt_set_tables,
+        [&](ELE07_SET& set) {
+          ELMDA7(t, set, iwrit);
+          NODXY7(t, set);
+        },
+        [&](ELE07_SET& set) {
+          std::vector<int> lnods;
+          lnods.reserve(6 * set.elems.size());
+          for (const ELE07_ELM& e : set.elems) lnods.insert(lnods.end(), e.LNODS.begin(), e.LNODS.begin() + 6);
+          if (set.NGAUS == 1) NODN03(set.NELEM, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
+          else NODNOR(set.NELEM, 6, lnods, t.npo.COORIN, t.npo.EULANG, t.npo.NODSYS);
+        },
+        [](const ELE07_SET& set) { return set.NGAUS; });
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {
-    // The dump's control data must still give the shells their rotations.
-    if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 5 || t.ctrl.NEULR != 9)
-      RUNEND(c, "SHELT: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
-    veldran::RecordReader& r = *restart;
-    ELE07_SET set;
-    set.SNAME = sname;
-    try {
+    rotation_restart_block(t, db, name, *restart, "SHELT", "REST07", [&](ELE07_SET& set, veldran::RecordReader& r) {
       next_restart_record(c, r, "REST07", 52, "bad set record");
       set.NELEM = r.get_int();
       set.NREQS = r.get_int();
@@ -307,10 +261,7 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
         r.get_reals(set.SHAPE);
       }
       REST07(t, set, r);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("REST07: ") + e.what());
-    }
-    db.sets.push_back(std::move(set));
+    });
     return;
   }
   if (task == "IMPORT") {
@@ -369,13 +320,7 @@ void REST07(Tarsk& t, ELE07_SET& set, veldran::RecordReader& r) {
     }
     set.elems.push_back(e);
   }
-  set.NSETUP = set.SETUP ? set.NELEM : 0;
-  if (set.NREQS > 0) {
-    next_restart_record(c, r, "REST07", 4 * static_cast<std::size_t>(set.NREQS), "requested list size does not match");
-    set.REQPT.resize(static_cast<std::size_t>(set.NREQS));
-    r.get_ints(set.REQPT);
-    if (!find_request_elements(set, set.NGAUS)) bad_restart_record(c, r, "REST07", "requested point not in the set");
-  }
+  rotation_restart_requests(c, r, set, set.NGAUS, "REST07");
 }
 
 }  // namespace tarsk

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "driver/tarsk.hpp"
+#include "elements/family_sets.hpp"
+#include "elements/shell_kernels/rotation_records.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
@@ -34,96 +36,54 @@ void shelt_point_values(const ELE07_SET& set, const ELE07_ELM& e, bool layered, 
 }
 
 void MASEL7(C_INPUT& c, ELE07_SET& set, veldran::RecordWriter& f17, const HistoryOpener& open_history) {
-  const std::size_t p = set.NGAUS == 1 ? 3 : 6;
-  try {
-    f17.begin().put_int(7).put_int(set.NELEM).put_text(set.SNAME, 30).end();
-    f17.begin().put_int(static_cast<int>(p)).put_int(set.NGAUS).put_int(11).end();
-    for (const ELE07_ELM& e : set.elems)
-      f17.begin().put_int(e.ISEC).put_ints(std::span<const int>(e.LNODS.data(), p)).end();
-    for (const ELE07_ELM& e : set.elems) f17.begin().put_real(set.ANGLE + set.real(e)[set.L.angle]).end();
-    if (set.NREQS > 0) {
-      rotation_shell_history_head(open_history(set.HUNIT), 7, set.SNAME, set.REQPT);
-    }
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, "");
-  }
+  rotation_mesh_block(c, set, f17, open_history, 7, set.NGAUS == 1 ? 3 : 6, set.NGAUS,
+                      [&set](const ELE07_ELM& e) { return set.real(e)[set.L.angle]; });
 }
 
 void OUTDY7(Tarsk& t, const ELE07_SET& set, bool histnow, bool resnow, int iwrit, double time,
             veldran::RecordWriter& f16, veldran::RecordWriter* hist) {
-  C_INPUT& c = t.c_input;
-  auto layered = [&](const ELE07_ELM& e) { return e.PLOFF >= 0 && shelq_section(t.mat.section_at(e.ISEC)).form == 0; };
-  const int ng = set.NGAUS;
-  double v[11];
-  try {
-    if (histnow && set.NREQS > 0 && hist != nullptr) {
-      hist->begin().put_real(time).end();
-      for (std::size_t k = 0; k < set.REQPT.size(); ++k) {
-        const ELE07_ELM& e = set.elems[static_cast<std::size_t>(set.REQPOS[k])];
-        shelt_point_values(set, e, layered(e), (set.REQPT[k] - 1) % ng, true, v);
-        hist->begin().put_reals(v).end();
-      }
-    }
-    if (resnow) {
-      if (iwrit == 1) put_listing(c, veldran::format_edit("5X, 'STRESSES FOR SHELL ELEMENTS', /"));
-      for (const ELE07_ELM& e : set.elems) {
-        const bool lay = layered(e);
-        for (int g = 0; g < ng; ++g) {
-          shelt_point_values(set, e, lay, g, false, v);
-          f16.begin().put_reals(v).end();
-        }
-        if (iwrit == 1)
-          put_listing(c, shell_results_table(e.NUMEL, ng, [&](int g, double* w) {
-                        shelt_point_values(set, e, lay, g, false, w);
-                      }));
-      }
-    }
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, "");
-  }
+  rotation_outdyn(t.c_input, set, set.NGAUS, histnow, resnow, iwrit, time, f16, hist,
+                  [&](const ELE07_ELM& e, int g, bool history, double* v) {
+                    const bool layered = e.PLOFF >= 0 && shelq_section(t.mat.section_at(e.ISEC)).form == 0;
+                    shelt_point_values(set, e, layered, g, history, v);
+                  });
 }
 
 void DUMP07(Tarsk& t, const ELE07_SET& set, veldran::RecordWriter& out) {
-  C_INPUT& c = t.c_input;
   const SheltLayout& L = set.L;
-  try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("SHELT ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
-    out.begin()
-        .put_int(set.NELEM)
-        .put_int(set.NREQS)
-        .put_int(set.HUNIT)
-        .put_int(set.STYPE)
-        .put_int(set.NGAUS)
-        .put_logical(set.NEIGHB)
-        .put_logical(set.SETUP)
-        .put_int(set.RESERV)
-        .put_real(set.ANGLE)
-        .put_real(set.STABQ)
-        .put_int(set.NNODE)
-        .end();
-    out.begin().put_reals(set.SHEAR).end();
-    if (set.NGAUS == 3) out.begin().put_reals(set.POSGP).put_reals(set.WEIGP).put_reals(set.SHAPE).end();
-    for (const ELE07_ELM& e : set.elems) {
-      out.begin().put_int(e.NUMEL).put_int(e.ISEC).put_ints(std::span<const int>(e.LNODS.data(), static_cast<std::size_t>(set.NNODE))).end();
-      const double* re = set.real(e);
-      out.begin().put_reals(std::span<const double>(re, static_cast<std::size_t>(L.e2))).end();
-      if (L.ustype >= 0) out.begin().put_reals(std::span<const double>(re + L.ustype, 9)).end();
-      if (L.patch >= 0) out.begin().put_reals(std::span<const double>(re + L.patch, 24)).end();
-      if (e.PLOFF >= 0) {
+  rotation_dump_set(
+      t.c_input, set, out, "SHELT ",
+      [&](veldran::RecordWriter& w) {
+        w.begin()
+            .put_int(set.NELEM)
+            .put_int(set.NREQS)
+            .put_int(set.HUNIT)
+            .put_int(set.STYPE)
+            .put_int(set.NGAUS)
+            .put_logical(set.NEIGHB)
+            .put_logical(set.SETUP)
+            .put_int(set.RESERV)
+            .put_real(set.ANGLE)
+            .put_real(set.STABQ)
+            .put_int(set.NNODE)
+            .end();
+        w.begin().put_reals(set.SHEAR).end();
+        if (set.NGAUS == 3) w.begin().put_reals(set.POSGP).put_reals(set.WEIGP).put_reals(set.SHAPE).end();
+      },
+      [&](veldran::RecordWriter& w, const ELE07_ELM& e) {
+        w.begin().put_int(e.NUMEL).put_int(e.ISEC).put_ints(std::span<const int>(e.LNODS.data(), static_cast<std::size_t>(set.NNODE))).end();
+        const double* re = set.real(e);
+        w.begin().put_reals(std::span<const double>(re, static_cast<std::size_t>(L.e2))).end();
+        if (L.ustype >= 0) w.begin().put_reals(std::span<const double>(re + L.ustype, 9)).end();
+        if (L.patch >= 0) w.begin().put_reals(std::span<const double>(re + L.patch, 24)).end();
+        if (e.PLOFF < 0) return;
         const ShelqSection sec = shelq_section(t.mat.section_at(e.ISEC));
         const std::size_t nps = static_cast<std::size_t>(5 * set.NGAUS + shelt_strain_size(sec, set.NGAUS));
         const std::size_t nlv = static_cast<std::size_t>(shelt_layer_size(sec, set.NGAUS));
         const double* blk = set.POOL.data() + e.PLOFF;
-        out.begin().put_reals(std::span<const double>(blk, nps)).end();
-        if (nlv > 0) out.begin().put_reals(std::span<const double>(blk + nps, nlv)).end();
-      }
-    }
-    if (set.NREQS > 0) out.begin().put_ints(set.REQPT).end();
-  } catch (const veldran::RecordError&) {
-    RUNEN2(c, "");
-  }
+        w.begin().put_reals(std::span<const double>(blk, nps)).end();
+        if (nlv > 0) w.begin().put_reals(std::span<const double>(blk + nps, nlv)).end();
+      });
 }
 
 void SURF07(const ELE07_SET& set, SURFACE_REC& s) {
@@ -146,31 +106,11 @@ void SURF07(const ELE07_SET& set, SURFACE_REC& s) {
   s.NSEG = set.NGAUS == 1 ? set.NELEM : 4 * set.NELEM;
 }
 
-bool SECD07(const ELE07_SET& set, std::span<int> list) {
-  std::size_t count = 0;
-  int last = -1;
-  for (const ELE07_ELM& e : set.elems) {
-    if (e.ISEC == last) continue;
-    last = e.ISEC;
-    if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), e.ISEC) !=
-        list.begin() + static_cast<std::ptrdiff_t>(count))
-      continue;
-    if (count == list.size()) return false;
-    list[count++] = e.ISEC;
-  }
-  return true;
-}
+bool SECD07(const ELE07_SET& set, std::span<int> list) { return set_sections(set, list); }
 
+// The corner and mid-side (rotation) nodes; the neighbours' nodes of a QUAD set are left out.
 void NODS07(const ELE07_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  std::vector<char> used(npoin + 1, 0);
-  for (const ELE07_ELM& e : set.elems)
-    for (int a = 0; a < 6; ++a) {
-      const int n = e.LNODS[static_cast<std::size_t>(a)];
-      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
-    }
-  list.clear();
-  for (std::size_t n = 1; n < used.size(); ++n)
-    if (used[n] != 0) list.push_back(labels[n - 1]);
+  set_node_labels(set, labels, npoin, list, 6);
 }
 
 }  // namespace tarsk

@@ -17,7 +17,7 @@ void solag_varin_stride(ELE18_SET& set, int stride) { solid_varin_stride(set, st
 void DUMP18(C_INPUT& c, const ELE18_SET& set, veldran::RecordWriter& out) {
   const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
   try {
-    solid_dump_head(out, "SOLAG ", set);
+    dump_set_head(out, "SOLAG ", set);
     out.begin()
         .put_int(set.NELEM)
         .put_int(set.NREQS)

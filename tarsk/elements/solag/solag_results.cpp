@@ -121,7 +121,7 @@ constexpr int kHexFace[6][4] = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4,
 void SURF18(const ELE18_SET& set, SURFACE_REC& surface) { solid_faces(set, kHexFace, surface); }
 
 void NODS18(const ELE18_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  solid_node_labels(set, labels, npoin, list);
+  set_node_labels(set, labels, npoin, list);
 }
 
 }  // namespace tarsk

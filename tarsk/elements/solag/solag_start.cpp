@@ -307,6 +307,6 @@ int UPDL18(ELE18_SET& set, const std::vector<int>& oldlab, const std::function<i
   return solid_renumber(set, oldlab, chnode);
 }
 
-bool SECD18(const ELE18_SET& set, std::span<int> list) { return solid_sections(set, list); }
+bool SECD18(const ELE18_SET& set, std::span<int> list) { return set_sections(set, list); }
 
 }  // namespace tarsk

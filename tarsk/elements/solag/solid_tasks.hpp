@@ -1,7 +1,7 @@
 #pragma once
 // Bookkeeping of the solid families that depends only on their connectivity: dof release,
-// renumbering, the section list, the node list, the boundary faces and the edges of the
-// critical time increment. A set type gives kNodes and elements with NUMEL, ISEC and LNODS.
+// renumbering, the boundary faces and the edges of the critical time increment (the node and
+// section lists are in family_sets.hpp). A set type gives kNodes and elements with NUMEL, ISEC and LNODS.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "elements/family_sets.hpp"
 #include "model/surfaces.hpp"
 
 namespace tarsk {
@@ -37,38 +38,6 @@ int solid_renumber(Set& set, const std::vector<int>& oldlab, const std::function
       if (node < 1 && lost == 0) lost = e.NUMEL;
     }
   return lost;
-}
-
-// Distinct section positions of the set in order of first use, written into LIST from its
-// first entry on; returns false when LIST is too short for them.
-template <class Set>
-bool solid_sections(const Set& set, std::span<int> list) {
-  std::size_t count = 0;
-  int last = -1;
-  for (const auto& e : set.elems) {
-    if (e.ISEC == last) continue;
-    last = e.ISEC;
-    bool known = false;
-    for (std::size_t i = 0; i < count && !known; ++i) known = list[i] == e.ISEC;
-    if (known) continue;
-    if (count == list.size()) return false;
-    list[count++] = e.ISEC;
-  }
-  return true;
-}
-
-// The labels (LABELS by internal number) of the nodes the set uses, in ascending internal
-// number, each once.
-template <class Set>
-void solid_node_labels(const Set& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  std::vector<char> used(npoin + 1, 0);
-  for (const auto& e : set.elems)
-    for (int n : e.LNODS)
-      if (n >= 1 && static_cast<std::size_t>(n) <= npoin) used[static_cast<std::size_t>(n)] = 1;
-  list.clear();
-  list.reserve(static_cast<std::size_t>(std::count(used.begin(), used.end(), 1)));
-  for (std::size_t n = 1; n < used.size(); ++n)
-    if (used[n] != 0) list.push_back(labels[n - 1]);
 }
 
 // Replaces the segments of SURFACE by the set's boundary faces (FACES: the element's faces as

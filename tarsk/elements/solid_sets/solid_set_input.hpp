@@ -1,7 +1,7 @@
 #pragma once
 // What the solid families' set readers (INPD18, INPD16, INPD04) and restart writers (DUMP18,
 // DUMP16, DUMP04) do alike: a set block of the data file, the stress-history requests of a
-// new set, the first records of a set's restart block.
+// new set, the set header of a restart block.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -29,40 +29,17 @@ void solid_read_requests(C_INPUT& c, Set& set, int ngaus, int iwrit, const char*
   solid_check_requests(c, set.REQPT, labels, ngaus, routine);
 }
 
-// A set block of the data file. A set of the same name takes the block's elements
-// (elements(set)); a new one reads its option line (options(set)), its elements and its
-// requests (requests(set)) and joins the list, counted in nsets. nelem returns the set's
-// element count.
+// A set block of the data file (set_input_block): a set of the same name takes the block's
+// elements (elements(set)); a new one reads its option line (options(set)), its elements and
+// its requests (requests(set)).
 template <class Db, class Options, class Elements, class Requests>
 void solid_input_block(Db& db, const std::string& name, int& nelem, int& nsets, Options&& options, Elements&& elements,
                        Requests&& requests) {
   using Set = typename std::decay_t<decltype(db.sets)>::value_type;
-  const int found = find_set(db, name);
-  if (found >= 0) {
-    Set& set = db.sets[static_cast<std::size_t>(found)];
-    elements(set);
-    nelem = set.NELEM;
-    return;
-  }
-  Set set;
-  options(set);
-  elements(set);
-  set.ISPARE = 0;
-  requests(set);
-  set.SNAME = listed_set_name(name);
-  set.HUNIT = 0;
-  nelem = set.NELEM;
-  db.sets.push_back(std::move(set));
-  ++nsets;
-}
-
-// The first records of a set's restart block: the set marker, the family's keyword (six
-// characters) with the set's name, the element count.
-template <class Set>
-void solid_dump_head(veldran::RecordWriter& out, const char* keyword, const Set& set) {
-  out.begin().put_text("ELSET ", 6).end();
-  out.begin().put_text(keyword, 6).put_text(set.SNAME, 30).end();
-  out.begin().put_int(set.NELEM).end();
+  set_input_block(db, name, nelem, nsets, options, elements, [&](Set& set) {
+    set.ISPARE = 0;
+    requests(set);
+  });
 }
 
 // The set header the wedges and tetrahedra share, left open for the family's own items:

@@ -157,33 +157,27 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   C_INPUT& c = t.c_input;
   ELE01_DB& db = t.ele01;
   if (task.substr(0, 5) == "INPUT") {
-    const int found = SRCH_ELE01(db, name);
-    if (found >= 0) {
-      ELE01_SET& set = db.sets[static_cast<std::size_t>(found)];
-      ELMDA1(t, set, iwrit);
-      nelem = set.NELEM;
-      return;
-    }
-    ELE01_SET set;
-    LISTEN(c, "INPDA1");
-    set.NNODE = GETINT(c, "NNODE", 2, " Number of nodes defining spot ....");
-    set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " Gauss pt for stress time history.."));
-    if (set.NNODE != 2 && set.NNODE != 6) RUNEND(c, "SPOT must have 2 or 6 nodes");
-    // Six-node welds join shell sheets, whose geometry is three-dimensional.
-    if (set.NNODE == 6 && t.ctrl.NDIME != 3) RUNEND(c, "INPDA1: six-node spot welds need NDIME = 3");
-    if (set.NNODE == 6 && EXISTS(c, "LOWERS")) {
-      set.LOWER_SET = GET_NAME(c, {.key = "LOWERS", .text = "!-Master Element Set:", .stype = "ESET"});
-      if (!EXISTS(c, "UPPERS")) RUNEND(c, "Both surfaces (Lower and Upper must be given ");
-      set.UPPER_SET = GET_NAME(c, {.key = "UPPERS", .text = "!-Master Element Set:", .stype = "ESET"});
-    }
-    ELMDA1(t, set, iwrit);
-    RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);
-    // Labels of nine-value welds become ordinals at set-up; such sets are checked then.
-    if (set.NNODE == 2) check_requests(c, set);
-    set.SNAME = rtrim_blanks(name.substr(0, 30));
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
-    ++nsets;
+    set_input_block(
+        db, name, nelem, nsets,
+        [&](ELE01_SET& set) {
+          LISTEN(c, "INPDA1");
+          set.NNODE = GETINT(c, "NNODE", 2, " Number of nodes defining spot ....");
+          set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " Gauss pt for stress time history.."));
+          if (set.NNODE != 2 && set.NNODE != 6) RUNEND(c, "SPOT must have 2 or 6 nodes");
+          // Six-node welds join shell sheets, whose geometry is three-dimensional.
+          if (set.NNODE == 6 && t.ctrl.NDIME != 3) RUNEND(c, "INPDA1: six-node spot welds need NDIME = 3");
+          if (set.NNODE == 6 && EXISTS(c, "LOWERS")) {
+            set.LOWER_SET = GET_NAME(c, {.key = "LOWERS", .text = "!-Master Element Set:", .stype = "ESET"});
+            if (!EXISTS(c, "UPPERS")) RUNEND(c, "Both surfaces (Lower and Upper must be given ");
+            set.UPPER_SET = GET_NAME(c, {.key = "UPPERS", .text = "!-Master Element Set:", .stype = "ESET"});
+          }
+        },
+        [&](ELE01_SET& set) { ELMDA1(t, set, iwrit); },
+        [&](ELE01_SET& set) {
+          RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);
+          // Labels of nine-value welds become ordinals at set-up; such sets are checked then.
+          if (set.NNODE == 2) check_requests(c, set);
+        });
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "elements/family_sets.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
@@ -100,9 +101,7 @@ void OUTDY1(C_INPUT& c, const ELE01_SET& set, int ndime, bool histnow, bool resn
 void DUMPI1(C_INPUT& c, const ELE01_SET& set, veldran::RecordWriter& out) {
   const std::size_t nn = static_cast<std::size_t>(set.NNODE);
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("SPOT  ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
+    dump_set_head(out, "SPOT  ", set);
     const int nstate = set.elems.empty() ? 0 : set.elems.front().NSTATE;
     out.begin().put_int(set.NNODE).put_int(set.NELEM).put_int(set.NREQS).put_int(set.HUNIT).put_int(nstate).end();
     for (const ELE01_ELM& e : set.elems) {

@@ -141,7 +141,7 @@ void REST04(Tarsk& t, ELE04_SET& set, veldran::RecordReader& r) {
 
 void DUMP04(C_INPUT& c, const ELE04_DB& db, const ELE04_SET& set, veldran::RecordWriter& out) {
   try {
-    solid_dump_head(out, "TETRA ", set);
+    dump_set_head(out, "TETRA ", set);
     solid_dump_header(out, set).put_logical(set.NODAVG).end();
     solid_dump_elements(set, out, true);
     if (first_averaged(db, &set)) write_node_state(db, out);

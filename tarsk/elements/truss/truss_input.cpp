@@ -131,24 +131,17 @@ void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
   C_INPUT& c = t.c_input;
   ELE02_DB& db = t.ele02;
   if (task == "INPUT ") {
-    const int found = SRCH_ELE02(db, name);
-    if (found >= 0) {
-      ELE02_SET& set = db.sets[static_cast<std::size_t>(found)];
-      ELMDA2(t, set, iwrit);
-      nelem = set.NELEM;
-      return;
-    }
-    ELE02_SET set;
-    LISTEN(c, "INPDA2");
-    set.NREQS = std::max(0, GETINT(c, "NREQS", 0, "!Gauss pt for stress time history.."));
-    ELMDA2(t, set, iwrit);
-    RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);
-    check_requests(c, set);
-    set.SNAME = rtrim_blanks(name.substr(0, 30));
-    set.HUNIT = 0;
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
-    ++nsets;
+    set_input_block(
+        db, name, nelem, nsets,
+        [&](ELE02_SET& set) {
+          LISTEN(c, "INPDA2");
+          set.NREQS = std::max(0, GETINT(c, "NREQS", 0, "!Gauss pt for stress time history.."));
+        },
+        [&](ELE02_SET& set) { ELMDA2(t, set, iwrit); },
+        [&](ELE02_SET& set) {
+          RDREQS(c, 1, set.NREQS, set.REQPT, iwrit);
+          check_requests(c, set);
+        });
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {

@@ -1,6 +1,7 @@
 #include <span>
 #include <string>
 
+#include "elements/family_sets.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
@@ -71,9 +72,7 @@ void OUTDY2(C_INPUT& c, const ELE02_SET& set, bool histnow, bool resnow, int iwr
 
 void DUMPI2(C_INPUT& c, const ELE02_SET& set, veldran::RecordWriter& out) {
   try {
-    out.begin().put_text("ELSET ", 6).end();
-    out.begin().put_text("TRUSS ", 6).put_text(set.SNAME, 30).end();
-    out.begin().put_int(set.NELEM).end();
+    dump_set_head(out, "TRUSS ", set);
     out.begin().put_int(set.NELEM).put_int(set.NREQS).put_int(set.HUNIT).end();
     for (const ELE02_ELM& e : set.elems) {
       out.begin().put_int(e.LNODS[0]).put_int(e.LNODS[1]).put_int(e.NUMEL).put_int(e.ISEC).end();

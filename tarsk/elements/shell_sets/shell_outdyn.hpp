@@ -1,6 +1,8 @@
 #pragma once
-// The results task of the rotation-free shell families: the stress-history step of a set and
-// the results record of every element, echoed to the listing, over any family's set.
+// The results tasks of the rotation-free shell families, over any family's set: the set's
+// block of the mesh file with the heads of its stress-history file ("WRTPOS"), the
+// stress-history step of a set and the results record of every element, echoed to the
+// listing ("OUTDYN").
 #include <algorithm>
 #include <span>
 #include <string_view>
@@ -22,6 +24,27 @@ template <class Elem>
 const double* shell_metric(const Elem& e) {
   if constexpr (requires { e.metric; }) return e.metric.data();
   else return e.strain0.data();
+}
+
+// "WRTPOS" for one set: its block of the mesh file under type CODE (NNODE nodes an element,
+// put by nodes(f17, element); LAST the local-axis code) and, when it has requests, the two
+// head records of its stress-history file under type HCODE.
+template <class Set, class Nodes>
+void shell_mesh_block(C_INPUT& c, Set& set, const MAT_DBA& mdb, veldran::RecordWriter& f17,
+                      const HistoryOpener& open_history, int code, int hcode, int nnode, int last, Nodes&& nodes) {
+  try {
+    const SECT_RECORD* s = set.elems.empty() ? nullptr : &mdb.section_at(set.elems.front().isec);
+    shell_mesh_head(f17, code, set.NELEM, set.SNAME, nnode, s, last);
+    for (const auto& e : set.elems) {
+      f17.begin().put_int(e.isec);
+      nodes(f17, e);
+      f17.end();
+    }
+    for (const auto& e : set.elems) f17.begin().put_real(set.angle + e.angle).end();
+    if (set.NREQS >= 1) shell_history_head(open_history(set.HUNIT), hcode, set.SNAME, set.REQPT);
+  } catch (const veldran::RecordError&) {
+    RUNEN2(c, " error while writing to the disk");
+  }
 }
 
 // "OUTDYN" for one set: the history step (HIST, when due and the set has requests; labels no

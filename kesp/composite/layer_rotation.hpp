@@ -1,0 +1,15 @@
+#pragma once
+// Rotation of constitutive matrices between global axes and the axes of a layer (or of a
+// material), for vectors of 6 (3D: 11, 22, 12, 33, 13, 23) or 4 (2D: 11, 22, 12, 33)
+// components. R (3 x 3, column-major) holds the layer axes as columns: global = R layer.
+
+namespace kesp {
+
+// The matrix t (n x n, column-major) that takes a stress vector to the components of
+// Q sigma Q^T; zero for n other than 4 and 6.
+void new_rotm_(const double* q, double* t, int n);
+// d := T d T^T with T = new_rotm_(R^T) for idir 1 (global to layer axes) and new_rotm_(R)
+// for any other idir (layer to global axes); d is n x n, column-major.
+void rotm_sp_(double* d, const double* r, int n, int idir);
+
+}  // namespace kesp
