@@ -34,6 +34,9 @@ for kind in "STABIL = 0.25" STANDA; do
   awk -v repl="  ELM_TYPE: TETRA, ELSNAM = CUBE\n  $kind\n    1 1 1 2 3 7\n    2 1 1 3 4 7\n    3 1 1 4 8 7\n    4 1 1 8 5 7\n    5 1 1 5 6 7\n    6 1 1 6 2 7" \
     -v set="$set_line" 'skip>0{skip--;next} $0==set{print repl; skip=2; next} {print}' "$cube" > "$work/in/$name.dat"
 done
+# Two LBST triangles given with six nodes (the neighbours' opposite nodes on the cards).
+sed 's/  NNODE 3/  NNODE 6/; s/^    1 1 1 2 3$/    1 1 1 2 3 4 0 0 15.0/; s/^    2 1 2 3 4$/    2 1 2 3 4 0 1 0/' \
+  "$data/lbst/two_triangles.dat" > "$work/in/lbst_six_nodes.dat"
 for f in $(cd "$data" && find . -name '*.dat' | sort); do
   grep -q '@' "$data/$f" && continue
   cp "$data/$f" "$work/in/$(echo "${f#./}" | tr / _)"

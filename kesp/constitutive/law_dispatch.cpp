@@ -1,11 +1,14 @@
 // Material-law dispatch at a Gauss point of a 3D solid.
 #include "constitutive/law_dispatch.hpp"
 
+#include "constitutive/damage_plasticity.hpp"
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/generalised_damage.hpp"
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
 #include "constitutive/simple_damage.hpp"
+#include "constitutive/tension_compression_damage.hpp"
 #include "constitutive/viscoelastic.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
@@ -136,6 +139,13 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
   } else if (law == 4) {
     degraa_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.volume, p.asmti, p.aemx, p.f, p.n1,
                 p.n2);
+  } else if (law == 5) {
+    degrab_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, p.volume, tangent, p.aemx, p.asmti, p.stratc, p.n1, p.n2,
+                p.f);
+  } else if (law == 12 || law == 13) {
+    auto combined = law == 12 ? ecuag_v3d_ : ecuah_v3d_;
+    combined(k, sigma, p.stresc, p.strapc, presg, p.dmatx, sgtot, p.volume, p.deepp, p.aemx, p.asmt, p.rmatx,
+             p.aemxi, p.asmti, p.stratc, p.stranc, p.f, p.n1, p.n2);
   } else if (law == 6) {
     viscoe_v3d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);
   } else if (law == 7) {
@@ -145,6 +155,8 @@ void modulp_v3d_(Kesp& k, LawPoint& p) {
     visdam_v3d_(k, sigma, presg, vb2, vb2[8], p.dmatx, sgtot, p.volume, p.stratc, p.stranc, p.n1, p.n2);
   } else if (law == 15) {
     ecuaj_v3d_(k, p.deepp);
+  } else if (law == 19) {
+    dmdm_v3d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, p.stratc, p.volume);
   }
   // 10.
   *p.first = vb2[0];

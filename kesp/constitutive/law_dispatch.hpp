@@ -46,9 +46,9 @@ struct LawPoint {
 // large strains), runs the law of NTINT(KPROP) on the component's converged layer record and
 // stores the updated record as the current one. Elastic (code 0) and codes without a law
 // keep the trial stress; codes 1, 9 and 14 run the laws of explicit corrections, 8 and 10 the backward-Euler
-// return, 2 the Hinton-Owen sub-increments, 3 the Lubliner scheme, 4 the simple damage, 6 and 7
-// the viscoelastic laws, 11 the visco-damage, 15 the user's slot (a stop); the other laws are
-// refused at input until they exist.
+// return, 2 the Hinton-Owen sub-increments, 3 the Lubliner scheme, 4 the simple and 5 the
+// generalised damage, 6 and 7 the viscoelastic laws, 11 the visco-damage, 12 and 13 damage with
+// the backward-Euler return, 15 the user's slot (a stop), 19 the tension-compression damage.
 void modulp_v3d_(Kesp& k, LawPoint& p);
 
 }  // namespace kesp

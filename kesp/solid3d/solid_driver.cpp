@@ -106,18 +106,13 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
   const MATRICES& m = k.mat;
   for (int n = 1; n <= e.NMATS; ++n) {
     const int code = m.NTINT(n);
-    const bool built = (code >= 1 && code <= 4) || (code >= 6 && code <= 11) || code == 14 || code == 15;
-    if (((code >= 1 && code <= 15) || code == 19) && !built) {
-      stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
-               "*** MATERIAL " + std::to_string(n) + ": NTINT " + std::to_string(code) + " SIN LEY", n, code);
-    }
     check_rate_law_data_v3d(k, n);
     // The equivalent plastic strain mode needs a curve it can evaluate (the laws that harden
     // by NHARD: plasticity other than code 3).
     const int hardening = m.NHARD(n);
     const bool dissipation = hardening == 1 || hardening == 2 || (hardening == 4 && code != 2);
-    const bool hardens = built && (code == 1 || code == 2 || (code >= 8 && code <= 10) || code == 12 ||
-                                   code == 13 || code == 14);
+    const bool hardens = code == 1 || code == 2 || (code >= 8 && code <= 10) || code == 12 || code == 13 ||
+                         code == 14;
     if (hardens && !dissipation) check_hardening_curve_v3d(k, n);
     if (hardens && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }

@@ -4,17 +4,23 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis_fixture.hpp"
+#include "constitutive/damage_plasticity.hpp"
+#include "constitutive/generalised_damage.hpp"
+#include "constitutive/implicit_return.hpp"
 #include "constitutive/law_dispatch.hpp"
 #include "constitutive/simple_damage.hpp"
 #include "constitutive/small_matrix.hpp"
+#include "constitutive/tension_compression_damage.hpp"
 #include "constitutive/viscoelastic.hpp"
 #include "kesp_fixture.hpp"
+#include "solid3d/kernels.hpp"
 
 namespace kesp::test::damage_test {
 
@@ -391,6 +397,351 @@ TEST_F(DamagePoint, UserLawSlotStops) {
   const std::vector<std::string> report = lines_from("fort.2", "AN ERROR HAS BEEN DETECTED");
   ASSERT_GE(report.size(), 4u);
   EXPECT_EQ(veldran::trim(report[3]), "0.7000E+01     0.5000E+01");
+}
+
+// ---------------------------------------------------------------------------------------
+// Tension-compression damage.
+
+TEST(Jacobi, EigenpairsOfSymmetricMatrices) {
+  // A v = lambda v for random symmetric matrices, orthonormal directions; a diagonal matrix
+  // gives its diagonal and the identity at once.
+  std::mt19937 random(19);
+  std::uniform_real_distribution<double> value(-100.0, 100.0);
+  for (int trial = 0; trial < 50; ++trial) {
+    double m[6];
+    for (double& x : m) x = value(random);
+    if (trial % 10 == 0) m[2] = m[4] = 0.0;  // one axis already principal
+    double l[3], v[9];
+    jacobi_(m, 3, l, v);
+    const double a[3][3] = {{m[0], m[2], m[4]}, {m[2], m[1], m[5]}, {m[4], m[5], m[3]}};
+    for (int q = 0; q < 3; ++q) {
+      for (int i = 0; i < 3; ++i) {
+        double av = 0.0;
+        for (int j = 0; j < 3; ++j) av += a[i][j] * v[j + 3 * q];
+        EXPECT_NEAR(av, l[q] * v[i + 3 * q], 1e-12 * 300.0) << trial;
+      }
+      for (int r = 0; r < 3; ++r) {
+        double dot = 0.0;
+        for (int i = 0; i < 3; ++i) dot += v[i + 3 * q] * v[i + 3 * r];
+        EXPECT_NEAR(dot, q == r ? 1.0 : 0.0, 1e-12);
+      }
+    }
+  }
+  const double diagonal[6] = {3.0, -1.0, 0.0, 7.0, 0.0, 0.0};
+  double l[3], v[9];
+  jacobi_(diagonal, 3, l, v);
+  EXPECT_EQ(l[0], 3.0);
+  EXPECT_EQ(l[1], -1.0);
+  EXPECT_EQ(l[2], 7.0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(v[i], i % 4 == 0 ? 1.0 : 0.0);
+}
+
+class TensionCompression : public DamagePoint {
+ protected:
+  static constexpr double kTensile = 3.0, kCompressive = 30.0, kCrushing = 10.0;
+  void setup() {
+    point(19, 2);
+    k_->mat.PROPS(1, 10) = kTensile;
+    k_->mat.PROPS(1, 30) = kCompressive;
+    k_->mat.PROPS(1, 19) = kCrushing;
+    double* vb2 = record();
+    vb2[7] = kTensile / std::sqrt(kYoung);
+    vb2[13] = std::sqrt((1.0 / 3.0) * kCompressive * 0.21421351468937933 * 1.7320508075688772);
+  }
+  // The law at the stress sigma (the strain D^-1 sigma for its dissipation).
+  std::string at(const double* stress, double* out) {
+    double sigma[6], strain[6], a[36], inverse[36], aux[36];
+    for (int i = 0; i < 6; ++i) sigma[i] = stress[i];
+    for (int i = 0; i < 36; ++i) a[i] = d_[i];
+    invert3d_(*k_, 6, a, inverse, aux);
+    matvec6(inverse, stress, strain, 6);
+    double* vb2 = record();
+    return stop_of([&] { dmdm_v3d_(*k_, sigma, vb2, vb2[8], d_, out, strain, 0.125); });
+  }
+};
+
+TEST_F(TensionCompression, EachSideDamagesOnItsOwn) {
+  const double r0c = std::sqrt(std::sqrt(3.0) * 0.2142135623730952 * kCompressive / 3.0);
+  double out[6];
+  // Uniaxial compression -fc: the compressive equivalent stress is its initial threshold.
+  setup();
+  const double compression[6] = {0, -kCompressive, 0, 0, 0, 0};
+  ASSERT_EQ(at(compression, out), "");
+  EXPECT_NEAR(record()[13], r0c, 1e-12 * r0c);
+  EXPECT_NEAR(record()[12], 0.0, 1e-9);
+  EXPECT_EQ(record()[5], 0.0);
+  EXPECT_NEAR(out[1], -kCompressive, 1e-7);
+
+  // Pure tension past ft (rotated off the axes): only the tensile damage grows, by the
+  // exponential law of the energy norm.
+  setup();
+  const double s = 2 * kTensile, c = std::cos(0.3), sn = std::sin(0.3);
+  const double tension[6] = {s * c * c, s * sn * sn, s * c * sn, 0, 0, 0};
+  ASSERT_EQ(at(tension, out), "");
+  const double r0t = kTensile / std::sqrt(kYoung), tau = s / std::sqrt(kYoung);
+  const double g = kEnergy / 100.0, at_ = 1.0 / (g * kYoung / (kTensile * kTensile) - 0.5);
+  const double dt = 1.0 - r0t / tau * std::exp(at_ * (1.0 - tau / r0t));
+  EXPECT_NEAR(record()[7], tau, 1e-12 * tau);
+  EXPECT_NEAR(record()[5], dt, 1e-12);
+  EXPECT_EQ(record()[12], 0.0);
+  EXPECT_EQ(record()[8], 0.0);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], (1 - dt) * tension[i], 1e-12 * s);
+
+  // A point below both thresholds keeps its damage and scales each part by its own.
+  setup();
+  record()[5] = 0.5;
+  record()[12] = 0.25;
+  record()[7] = record()[13] = 1e6;
+  const double mixed[6] = {2.0, -6.0, 0.0, 1.0, 0.0, 0.0};
+  const double disid = k_->ent.DISID;
+  ASSERT_EQ(at(mixed, out), "");
+  EXPECT_EQ(record()[8], 1.0);
+  EXPECT_EQ(k_->ent.DISID, disid);
+  const double expected[6] = {0.5 * 2.0, 0.75 * -6.0, 0.0, 0.5 * 1.0, 0.0, 0.0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
+}
+
+TEST_F(TensionCompression, ElementLongerThanEitherSideAllowsStops) {
+  // 2 E Gc / fc^2 (compressive energy, column 19) and 2 E Gf / ft^2 (tensile, column 54).
+  const double limit_c = 2 * kYoung * kCrushing / (kCompressive * kCompressive);
+  const double limit_t = 2 * kYoung * kEnergy / (kTensile * kTensile);
+  for (const double length : {0.99 * std::fmin(limit_c, limit_t), 1.01 * limit_c, 1.01 * limit_t}) {
+    SCOPED_TRACE(length);
+    setup();
+    k_->mat.VAREL(1) = length;
+    const double tension[6] = {2 * kTensile, 0, 0, 0, 0, 0};
+    double out[6];
+    EXPECT_EQ(at(tension, out), length < std::fmin(limit_c, limit_t)
+                                    ? ""
+                                    : ">>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Generalised damage.
+
+class GeneralisedDamage : public DamagePoint {
+ protected:
+  static constexpr double kStrength = 20.0, kRatio = 10.0;
+  // Mises surface, threshold curves of exponent 1 and slope b (switch 1) on both sides.
+  void setup(double b = 5.0) {
+    point(5, 2);
+    MATRICES& m = k_->mat;
+    m.PROPS(1, 7) = kStrength;
+    m.PROPS(1, 20) = kRatio;
+    for (int c : {8, 14}) m.PROPS(1, c) = 1;
+    for (int c : {10, 16}) m.PROPS(1, c) = 1.0;
+    for (int c : {11, 17}) m.PROPS(1, c) = b;
+    for (int c : {12, 18}) m.PROPS(1, c) = 1;
+    m.PROPS(1, 13) = kEnergy;
+    m.PROPS(1, 19) = 10.0;
+    m.PROPS(1, 2) = 0.0;
+    elastic_matrix(kYoung, 0.0, d_);
+    record()[3] = kStrength;
+  }
+  std::string at(double axial) {
+    const double eps[6] = {axial / kYoung, 0, 0, 0, 0, 0};
+    double sigma[6], dcopy[36];
+    matvec6(d_, eps, sigma, 6);
+    for (int i = 0; i < 36; ++i) dcopy[i] = d_[i];
+    double* vb2 = record();
+    return stop_of([&] {
+      degrab_v3d_(*k_, sigma, vb2, vb2[8], dcopy, sgtot_, 0.125, vb2 + 14, identity_, identity_, eps, 0.0, 0.0,
+                  unit_);
+    });
+  }
+};
+
+TEST_F(GeneralisedDamage, TensionFollowsTheTensionCurveOnly) {
+  // Uniaxial tension past the threshold: r = B kappa + s0 / R of the tension curve whatever
+  // the compression curve says, d = 1 - r / F, and the stress (1 - d) sigma0.
+  double kappa = 0.0, r = 0.0, d = 0.0;
+  for (const double bc : {5.0, -7.0}) {
+    SCOPED_TRACE(bc);
+    setup();
+    k_->mat.PROPS(1, 17) = bc;
+    ASSERT_EQ(at(30.0), "");
+    const double* vb2 = record();
+    EXPECT_NEAR(vb2[3], 5.0 * vb2[9] + kStrength / kRatio, 1e-9);
+    EXPECT_NEAR(vb2[5], 1 - vb2[3] / 30.0, 1e-12);
+    EXPECT_EQ(vb2[7], 30.0);
+    EXPECT_EQ(vb2[8], 0.0);
+    EXPECT_NEAR(sgtot_[0], (1 - vb2[5]) * 30.0, 1e-12);
+    if (bc != 5.0) {
+      EXPECT_EQ(vb2[9], kappa);
+      EXPECT_EQ(vb2[3], r);
+      EXPECT_EQ(vb2[5], d);
+    }
+    kappa = vb2[9];
+    r = vb2[3];
+    d = vb2[5];
+  }
+  EXPECT_GT(kappa, 0.0);
+  // Below the threshold nothing moves.
+  setup();
+  ASSERT_EQ(at(15.0), "");
+  EXPECT_EQ(record()[5], 0.0);
+  EXPECT_EQ(record()[3], kStrength);
+  EXPECT_EQ(record()[8], 1.0);
+}
+
+TEST_F(GeneralisedDamage, ThresholdCurves) {
+  // B' kappa^Q + s0; with the switch 0, B' = -s0: the curve reaches 0 at kappa = 1.
+  point(5, 2);
+  struct Case {
+    double kappa, s0, q, b;
+    int zeroed;
+    double value, coefficient;
+  } cases[] = {{1.0, 20.0, 2.0, 99.0, 0, 0.0, -20.0},
+               {0.25, 20.0, 2.0, 99.0, 0, 20.0 - 20.0 / 16, -20.0},
+               {0.5, 20.0, 1.0, 8.0, 1, 24.0, 8.0}};
+  for (const Case& c : cases) {
+    double value = -1, coefficient = -1;
+    daeqf1_v3d_(*k_, c.kappa, coefficient, value, c.s0, c.q, c.zeroed, c.b);
+    EXPECT_NEAR(value, c.value, 1e-12);
+    EXPECT_EQ(coefficient, c.coefficient);
+  }
+  double value = 0, coefficient = 0;
+  EXPECT_EQ(stop_of([&] { daeqf1_v3d_(*k_, 0.5, coefficient, value, 20.0, 0.0, 1, 1.0); }),
+            ">>>> DETENIDO EN LA RUTINA PLEQS1_EP");
+}
+
+TEST_F(GeneralisedDamage, DamageThatWouldDecreaseIsNotTaken) {
+  // A point with more damage than the new threshold gives keeps its d, but stores the new
+  // kappa, threshold and equivalent stress.
+  setup();
+  double* vb2 = record();
+  vb2[5] = 0.97;
+  vb2[9] = 0.2;
+  ASSERT_EQ(at(30.0), "");
+  EXPECT_EQ(vb2[5], 0.97);
+  EXPECT_EQ(vb2[7], 30.0);
+  EXPECT_NE(vb2[9], 0.2);
+  EXPECT_NE(vb2[3], kStrength);
+  EXPECT_NEAR(sgtot_[0], 0.03 * 30.0, 1e-12);
+}
+
+TEST_F(GeneralisedDamage, ThresholdThatDoesNotSettleStops) {
+  // A steep curve makes the threshold swing between the ends of kappa at every pass.
+  setup(30.0);
+  EXPECT_EQ(at(30.0), ">>>>  >>>>  DETENIDO EN -DEGRAB-");
+}
+
+TEST_F(GeneralisedDamage, CriteriaOfPrincipalStressesOrEnergyStop) {
+  for (int code : {6, 7}) {
+    setup();
+    k_->mat.NCRIT(1) = code;
+    EXPECT_EQ(at(30.0), ">>>> CRITERIO DE DANO SIN FUNCION EQUIVALENTE");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Damage with plasticity.
+
+class DamagePlasticity : public DamagePoint {
+ protected:
+  // Von Mises plasticity hardening by the points (0, 250), (1, 2250) of the equivalent plastic
+  // strain, with the damage data of the law.
+  void setup(int ntint) {
+    point(ntint, 2);
+    MATRICES& m = k_->mat;
+    m.NHARD(1) = 3;
+    m.NFLUG(1) = 2;
+    m.NMATX(1) = 1;
+    m.PROPS(1, 7) = 250.0;
+    m.PROPS(1, 8) = 5;
+    m.PROPS(1, 9) = 2;
+    m.XEPS.allocate({1, 2}, 0.0);
+    m.YSIG.allocate({1, 2}, 0.0);
+    m.XEPS(1, 2) = 1.0;
+    m.YSIG(1, 1) = 250.0;
+    m.YSIG(1, 2) = 2250.0;
+    record()[3] = 250.0;
+  }
+  // Law code of the point at the trial stress; stress, plastic strain and tangent out.
+  std::string run(int code, const double* trial, double* stress, double* plastic, double* tangent) {
+    double sigma[6], deepp[6], stresc[6] = {}, strat[6] = {};
+    for (int i = 0; i < 6; ++i) {
+      sigma[i] = stress[i] = trial[i];  // the law call hands the trial stress as the result
+      plastic[i] = 0.0;
+    }
+    double* vb2 = record();
+    const std::string stop = stop_of([&] {
+      if (code == 8) {
+        ecuad_v3d_(*k_, sigma, stresc, plastic, nullptr, vb2, vb2[8], d_, stress, 0.125, vb2 + 14, deepp, identity_,
+                   identity_, unit_, identity_, identity_, strat, nullptr, unit_, 0.0, 0.0);
+      } else {
+        auto law = code == 12 ? ecuag_v3d_ : ecuah_v3d_;
+        law(*k_, sigma, stresc, plastic, nullptr, d_, stress, 0.125, deepp, identity_, identity_, unit_, identity_,
+            identity_, strat, nullptr, unit_, 0.0, 0.0);
+      }
+    });
+    stored_tangent(tangent);
+    return stop;
+  }
+};
+
+TEST_F(DamagePlasticity, WithoutDamageTheReturnOfCodeEight) {
+  // Code 12 with a damage threshold out of reach, at a yielding and at an elastic trial stress:
+  // the stress, plastic strain and tangent of the backward-Euler return alone.
+  for (const double scale : {1.0, 0.4}) {
+    SCOPED_TRACE(scale);
+    const double trial[6] = {420.0 * scale, 30.0 * scale, 65.0 * scale, -60.0 * scale, 40.0 * scale, 25.0 * scale};
+    double s8[6], p8[6], t8[36], s12[6], p12[6], t12[36];
+    setup(8);
+    ASSERT_EQ(run(8, trial, s8, p8, t8), "");
+    const double threshold8 = record()[3], flag8 = record()[8];
+    setup(12);
+    record()[7] = 1e30;
+    ASSERT_EQ(run(12, trial, s12, p12, t12), "");
+    EXPECT_EQ(record()[5], 0.0);
+    EXPECT_EQ(record()[3], threshold8);
+    EXPECT_EQ(record()[8], flag8);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(s12[i], s8[i]) << i;
+      EXPECT_EQ(p12[i], p8[i]) << i;
+    }
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(t12[i], t8[i]) << i;
+  }
+}
+
+TEST_F(DamagePlasticity, DamagedReturnOfCodeThirteen) {
+  // Code 13 below its threshold returns the trial stress undamaged; above it, the return of
+  // the damaged trial stress with the damaged elastic matrix.
+  const double low[6] = {100.0, 30.0, 10.0, -20.0, 0, 0};
+  double s13[6], p13[6], t13[36];
+  setup(13);
+  ASSERT_EQ(run(13, low, s13, p13, t13), "");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(s13[i], low[i]);
+  EXPECT_EQ(record()[5], 0.0);
+
+  const double high[6] = {420.0, 30.0, 65.0, -60.0, 40.0, 25.0};
+  setup(13);
+  MATRICES& m = k_->mat;
+  m.PROPS(1, 20) = 10.0;
+  for (int c : {8, 14}) m.PROPS(1, c) = 1;
+  for (int c : {10, 16}) m.PROPS(1, c) = 1.0;
+  m.PROPS(1, 12) = m.PROPS(1, 18) = 1;
+  m.PROPS(1, 13) = m.PROPS(1, 19) = 1000.0;
+  ASSERT_EQ(run(13, high, s13, p13, t13), "");
+  const double d = record()[5];
+  ASSERT_GT(d, 0.0);
+  // The same return by hand: code 8 from the record the damage law left.
+  std::vector<double> after(record(), record() + 50);
+  double damaged[6], dd[36], s8[6], p8[6] = {}, deepp[6], stresc[6] = {}, strat[6] = {};
+  for (int i = 0; i < 6; ++i) damaged[i] = s8[i] = (1 - d) * high[i];
+  for (int i = 0; i < 36; ++i) dd[i] = (1 - d) * d_[i];
+  setup(13);
+  double* vb2 = record();
+  for (int w = 0; w < 14; ++w) vb2[w] = after[static_cast<std::size_t>(w)];
+  // The plastic state as the damage law leaves it: no plastic strain yet, threshold r.
+  vb2[0] = 0.0;
+  ecuad_v3d_(*k_, damaged, stresc, p8, nullptr, vb2, vb2[8], dd, s8, 0.125, vb2 + 14, deepp, identity_, identity_,
+             unit_, identity_, identity_, strat, nullptr, unit_, 0.0, 0.0);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(s13[i], s8[i], 1e-9 * 420.0) << i;
+    EXPECT_NEAR(p13[i], p8[i], 1e-15) << i;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -212,11 +212,8 @@ TEST_F(Materials, RefusedUntilTheirLawsExist) {
     std::string name, materials, composites, cpara, mensa, values;
     std::string sizes = "12 2 1 1 1 1 1 0 5 0 0 0 0";
   };
-  const std::string codes_13 = "2 2 13 1 1 1";
   const std::string r4 = slots_record({{1, "1000"}});
   const std::vector<Case> cases = {
-      {"damage with plasticity", material_group(1, codes_13, r4), "1 CL 1\n1 1.0\n",
-       "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **", "*** MATERIAL 1: NTINT 13 SIN LEY", "0.1000E+01     0.1300E+02"},
       {"serial-parallel composite", material_group(1, "2 2 0 1 1 1", r4) + material_group(2, "2 2 0 1 1 1", r4),
        "1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n", "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
        "*** COMPUESTO 1: TYCOM SP SIN LEY", "0.1000E+01     0.0000E+00", "12 2 1 1 2 1 1 0 5 0 0 0 0"},

@@ -1182,6 +1182,7 @@ class Lubliner : public PlasticPoint {
  protected:
   void setup(double hk, double eta) {
     point(2, 3, 3);
+    for (double& v : strap_) v = 0.0;
     k_->mat.PROPS(1, 32) = hk;
     k_->mat.PROPS(1, 34) = eta;
     k_->mat.VB2_V3D[4] = kSlope;

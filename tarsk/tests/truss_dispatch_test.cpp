@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -123,6 +124,25 @@ TEST(TrussDispatch, IncrementThatIsNotPositiveStopsNamingSetAndElement) {
     double dt = 1e30;
     EXPECT_EQ(test::stop_message([&] { ELEMT2(m.t, "INCDLT", "", {.dt = &dt}); }), k.message);
   }
+}
+
+TEST(TrussDispatch, RenumberingFollowsTheLabelsAndADeletedNodeStops) {
+  Model m;
+  Tarsk& t = m.t;
+  // The nodes labelled 2, 3, 4 before; a node labelled 1 comes first now: old node n is n + 1.
+  t.npo.OLDLAB.allocate(3);
+  for (int i = 1; i <= 3; ++i) t.npo.OLDLAB(i) = i + 1;
+  t.npo.LABEL.allocate(4);
+  for (int i = 1; i <= 4; ++i) t.npo.LABEL(i) = i;
+  Elemt2Args none;
+  EXPECT_EQ(test::stop_message([&] { ELEMT2(t, "UPDLON", "", none); }), "");
+  EXPECT_EQ(t.ele02.sets[0].elems[0].LNODS, (std::array<int, 2>{2, 3}));
+  EXPECT_EQ(t.ele02.sets[1].elems[0].LNODS, (std::array<int, 2>{3, 4}));
+  // The node labelled 4 deleted: the bar of set B would keep a node that no longer exists.
+  t.npo.OLDLAB = t.npo.LABEL;
+  t.npo.LABEL.allocate(3);
+  for (int i = 1; i <= 3; ++i) t.npo.LABEL(i) = i;
+  EXPECT_EQ(test::stop_message([&] { ELEMT2(t, "UPDLON", "", none); }), "UPDLO2: a node of a truss element was deleted");
 }
 
 }  // namespace

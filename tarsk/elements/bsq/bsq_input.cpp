@@ -8,12 +8,11 @@
 namespace tarsk {
 
 void ELMD25(Tarsk& t, ELE25_SET& set, int iwrit) {
-  static constexpr ShellCards kCards{"BSQ   ",
-                                     "ELMD25",
-                                     "ELNBSQ : Invalid Section Number used",
-                                     "EL_BSQ : Invalid sect. type for  BSQ ",
-                                     "EL_BSQ: Invalid mater type for BSQ ",
-                                     4, 4, 13, 8, 7, 30, true};
+  static constexpr ShellCards kCards{
+      "BSQ   ",
+      "ELMD25",
+      {"ELNBSQ : Invalid Section Number used", "EL_BSQ : Invalid sect. type for  BSQ ", "EL_BSQ: Invalid mater type for BSQ "},
+      4, 4, 13, 8, 7, 30, true};
   shell_read_elements(t, set, iwrit, kCards, [](const SECT_RECORD&, int) {}, [](ELE25_ELM&) {});
 }
 

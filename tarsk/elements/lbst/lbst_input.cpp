@@ -17,18 +17,8 @@ void ELMD14(Tarsk& t, ELE14_SET& set, int iwrit, int nnode) {
   lbst_lane_drop(set);
   // Six nodes (own nodes, then the neighbours' opposite ones) are listed narrower.
   const bool six = nnode != 3;
-  const ShellCards cards{"ELMD14",
-                         "ELMD14",
-                         "ELBSTL: Invalid Section Number used",
-                         "ELBSTL: Invalid sect. type for LBST ",
-                         "ELLBST: Invalid mater type for LBST ",
-                         nnode,
-                         3,
-                         six ? 8 : 13,
-                         six ? 4 : 8,
-                         six ? 6 : 7,
-                         14,
-                         false};
+  const ShellCards cards{"ELMD14", "ELMD14", kTriangleSectionStops, nnode, 3, six ? 8 : 13, six ? 4 : 8, six ? 6 : 7,
+                         14, false};
   shell_read_elements(t, set, iwrit, cards, [](const SECT_RECORD&, int) {}, [](ELE14_ELM&) {});
 }
 

@@ -10,12 +10,7 @@ namespace tarsk {
 
 void ELMD13(Tarsk& t, ELE13_SET& set, int iwrit) {
   C_INPUT& c = t.c_input;
-  static constexpr ShellCards kCards{"ELMD13",
-                                     "ELMD13",
-                                     "ELBSTL: Invalid Section Number used",
-                                     "ELBSTL: Invalid sect. type for LBST ",
-                                     "ELLBST: Invalid mater type for LBST ",
-                                     3, 3, 13, 8, 7, 14, true};
+  static constexpr ShellCards kCards{"ELMD13", "ELMD13", kTriangleSectionStops, 3, 3, 13, 8, 7, 14, true};
   shell_read_elements(
       t, set, iwrit, kCards,
       [&](const SECT_RECORD& s, int secno) {

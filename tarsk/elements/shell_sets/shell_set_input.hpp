@@ -23,13 +23,22 @@
 
 namespace tarsk {
 
+// The messages of an element card's section: a number not defined, a section that is not
+// "SHELL2" or "SHELL3", a material of type 4.
+struct ShellSectionStops {
+  const char* no_section;
+  const char* bad_type;
+  const char* bad_material;
+};
+// The triangles' (LBST, NBST) messages.
+inline constexpr ShellSectionStops kTriangleSectionStops{
+    "ELBSTL: Invalid Section Number used", "ELBSTL: Invalid sect. type for LBST ", "ELLBST: Invalid mater type for LBST "};
+
 // The element cards of one family: label, section number, NODES node labels, angle.
 struct ShellCards {
   const char* listen;        // routine named while a card is awaited
   const char* routine;       // routine named in the messages of a card
-  const char* no_section;    // message of a section number not defined
-  const char* bad_type;      // message of a section that is not "SHELL2" or "SHELL3"
-  const char* bad_material;  // message of a material of type 4
+  ShellSectionStops stops;   // messages of the card's section
   int nodes;                 // node labels on a card (at most 6)
   int own;                   // the element's own nodes; a zero label after them is no neighbour
   // Listing of a card: widths of the label, the section number, each node, the angle.
@@ -63,12 +72,12 @@ void shell_read_elements(Tarsk& t, Set& set, int iwrit, const ShellCards& k, OnS
     if (first || secno != secno_prev) {
       secno_prev = secno;
       SECT_RECORD* s = nullptr;
-      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, k.no_section);
-      if (s->SECTYP != SECTYP_SHELL2 && s->SECTYP != SECTYP_SHELL3) RUNEND(c, k.bad_type);
+      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, k.stops.no_section);
+      if (s->SECTYP != SECTYP_SHELL2 && s->SECTYP != SECTYP_SHELL3) RUNEND(c, k.stops.bad_type);
       nlayr = s->IPROP(1);
       nvar = 0;
       if (s->MATNO >= 0 && s->MAT != nullptr) {
-        if (s->MAT->MATYPE == 4) RUNEND(c, k.bad_material);
+        if (s->MAT->MATYPE == 4) RUNEND(c, k.stops.bad_material);
         if (s->MAT->MATYPE == 30) nvar = s->MAT->MTYPE(7) + 3;
       }
       on_section(*s, secno);

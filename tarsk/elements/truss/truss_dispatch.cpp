@@ -4,6 +4,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/truss/truss_io.hpp"
+#include "input/fatal_stops.hpp"
 
 namespace tarsk {
 
@@ -18,6 +19,10 @@ bool truss_work(FamilyRun& r, ELE02_SET& set) {
       return true;
     case FamilyTask::updlon:
       UPDLO2(set, r.old_labels(), r.new_number());
+      // A node deleted under an element would leave the element without it.
+      for (const ELE02_ELM& e : set.elems)
+        for (const int n : e.LNODS)
+          if (n < 1) RUNEND(r.c, "UPDLO2: a node of a truss element was deleted");
       return true;
     case FamilyTask::dumpin:
       DUMPI2(r.c, set, r.restart_file());
