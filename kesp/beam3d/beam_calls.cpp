@@ -45,6 +45,8 @@ BeamCalls bound_beam_calls() {
   c.rigib3d_ = rigib3d_;
   c.eqfor0_b3d_ = eqfor0_b3d_;
   c.eqfor0l_b3d_ = eqfor0l_b3d_;
+  c.eqfor1_b3d_ = eqfor1_b3d_;
+  c.eqfor1l_b3d_ = eqfor1l_b3d_;
   c.solve_b3d = solve_b3d;
   c.output_b3d_ = output_b3d_;
   c.pospro_b3d_ = pospro_b3d_;
