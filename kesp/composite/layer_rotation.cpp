@@ -49,4 +49,22 @@ void rotm_sp_(double* d, const double* r, int n, int idir) {
   }
 }
 
+void rotv_sp_(double* v, const double* r, int n, int idir, int kind) {
+  if (n <= 0 || n > 6) return;
+  // The strain of global-to-layer and the stress of layer-to-global take R, the others R^T.
+  const bool plain = (kind == 1) == (idir == 1);
+  double q[9];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) q[i + j * 3] = plain ? r[i + j * 3] : r[j + i * 3];
+  }
+  double t[36], w[6];
+  new_rotm_(q, t, n);
+  for (int i = 0; i < n; ++i) {
+    double s = 0.0;
+    for (int l = 0; l < n; ++l) s += (kind == 1 ? t[l + i * n] : t[i + l * n]) * v[l];
+    w[i] = s;
+  }
+  for (int i = 0; i < n; ++i) v[i] = w[i];
+}
+
 }  // namespace kesp

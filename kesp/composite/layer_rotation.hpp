@@ -11,5 +11,10 @@ void new_rotm_(const double* q, double* t, int n);
 // d := T d T^T with T = new_rotm_(R^T) for idir 1 (global to layer axes) and new_rotm_(R)
 // for any other idir (layer to global axes); d is n x n, column-major.
 void rotm_sp_(double* d, const double* r, int n, int idir);
+// v := M v for a strain (kind 1, engineering shears: M = new_rotm_(R)^T for idir 1,
+// new_rotm_(R^T)^T otherwise) or a stress vector (kind 2: M = new_rotm_(R^T) for idir 1,
+// new_rotm_(R) otherwise); idir 1 takes the vector from global to layer axes, any other
+// value back. The rotated matrix of rotm_sp_ maps the rotated strain onto the rotated stress.
+void rotv_sp_(double* v, const double* r, int n, int idir, int kind);
 
 }  // namespace kesp

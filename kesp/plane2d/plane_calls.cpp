@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include "plane2d/initial_matrices_v2d.hpp"
+#include "plane2d/mass_v2d.hpp"
+#include "plane2d/solvers_v2d.hpp"
+#include "plane2d/stiffness_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 
@@ -10,6 +14,15 @@ namespace kesp {
 
 PlaneCalls bound_plane_calls() {
   PlaneCalls c;
+  c.calcin_v2d_ = calcin_v2d_;
+  c.masmat_v2d_ = masmat_v2d_;
+  c.rigi_v2d_ = rigi_v2d_;
+  c.front_v2d_ = front_v2d_;
+  c.solv_lu_v2d_ = solv_lu_v2d_;
+  c.gmres_v2d_ = gmres_v2d_;
+  c.solv_cho_v2d_ = solv_cho_v2d_;
+  c.solv_ldl_v2d_ = solv_ldl_v2d_;
+  c.arcle_v2d_ = arcle_v2d_;
   return c;
 }
 

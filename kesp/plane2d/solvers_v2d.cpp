@@ -15,10 +15,15 @@
 namespace kesp {
 
 void form_element_matrices_v2d(Kesp& k, int el) {
-  // The mass moves the point count, which the stiffness counts on from where it stood.
-  const auto kgaus = k.ent.KGAUS;
-  masmat_v2d_(k, el);
-  k.ent.KGAUS = kgaus;
+  // The mass moves the point count, which the stiffness counts on from where it stood. An
+  // element without matrices (a beam, a bar, the thermal kind) gets no mass, so that its stop
+  // is the stiffness's.
+  const int type = static_cast<int>(k.mat.VBAS5(k.ent.IB5[8] + 2, el));
+  if ((type >= 3 && type <= 5) || type >= 30) {
+    const auto kgaus = k.ent.KGAUS;
+    masmat_v2d_(k, el);
+    k.ent.KGAUS = kgaus;
+  }
   rigi_v2d_(k, el, 1);
   k.ent.IELEM = el;
   fade_inactive_element(k, el);
@@ -37,6 +42,8 @@ void solv_ldl_v2d_(Kesp& k, int selector) { solv_ldl_v3d_(k, selector); }
 void kglob_v2d_(Kesp& k, int selector) { kglob_v3d_(k, selector); }
 
 void ensamb_v2d_(Kesp& k, int ielem, int selector, int kind) { ensamb_v3d_(k, ielem, selector, kind); }
+
+void ax_v2d_(Kesp& k, const double* x, int n, double* y, const double* b, int mode) { ax_(k, x, n, y, b, mode); }
 
 void arcle_v2d_(Kesp& k) { arcle_v3d_(k); }
 

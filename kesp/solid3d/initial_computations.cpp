@@ -1,6 +1,7 @@
 // Initial element computations: the composites' elastic and viscous matrices.
 #include "solid3d/initial_computations.hpp"
 
+#include "composite/serial_parallel_elastic.hpp"
 #include "constitutive/elastic_matrix.hpp"
 #include "constitutive/property_table.hpp"
 #include "shell/kesp.hpp"
@@ -15,8 +16,9 @@ void calcin_v3d_(Kesp& k) {
     double dmanx[36] = {}, dmanxi[36] = {}, cvisc[36] = {}, work[36];
     double dens = 0.0;
     const int ic = e.LPROP;
-    // Serial-parallel composites are refused at input until their rule exists.
-    if (m.TYCOM[static_cast<std::size_t>(ic)] != "SP") {
+    if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {
+      modco_sp3d_(k, dmanx, cvisc, dmanxi, dens);
+    } else {
       e.KLAY = m.NULAY(ic);
       e.KUCOM = m.NUCOM(ic);
       for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {

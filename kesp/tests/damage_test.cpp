@@ -585,6 +585,21 @@ TEST_F(GeneralisedDamage, TensionFollowsTheTensionCurveOnly) {
   EXPECT_EQ(record()[8], 1.0);
 }
 
+TEST_F(GeneralisedDamage, CurveTypeWithoutCurveKeepsItsInitialThreshold) {
+  // A tension curve of type 0 holds the tension side at s0 / R with no modulus, whatever the
+  // points before it left.
+  for (int call = 0; call < 2; ++call) {
+    SCOPED_TRACE(call);
+    setup();
+    k_->mat.PROPS(1, 8) = 0;
+    record()[9] = 0.3 * call;
+    ASSERT_EQ(at(30.0), "");
+    EXPECT_EQ(record()[3], kStrength / kRatio);
+    EXPECT_EQ(record()[4], 0.0);
+    EXPECT_NEAR(record()[5], 1 - kStrength / kRatio / 30.0, 1e-15);
+  }
+}
+
 TEST_F(GeneralisedDamage, ThresholdCurves) {
   // B' kappa^Q + s0; with the switch 0, B' = -s0: the curve reaches 0 at kappa = 1.
   point(5, 2);

@@ -373,6 +373,20 @@ TEST_F(PlaneStiffness, ElementsWithoutMatricesStop) {
   }
 }
 
+// Through the solvers' element access too: a two-node bar gets no mass (whose Jacobian would
+// stop first) and ends at the stiffness.
+TEST_F(PlaneStiffness, BarStopsAtItsStiffnessThroughTheSolvers) {
+  PlaneModel model;
+  model.sizes = "2 1 1 1 1 1 1 0 5 0 0 0";
+  model.elements = "1 1 0 1.0 2 1 2 1 1  1 2\n";
+  model.coordinates = "1 0 0\n2 1 0\n";
+  Kesp& k = plane_loaded(model);
+  k.mat.ACTIV.fill(1);
+  console_.str("");
+  EXPECT_EQ(stop_of([&] { k.access.form(k, 1); }), "UNKNOWN ELEMENT, SUBROUTINE : RIGI");
+  EXPECT_EQ(console_.str(), " UNKNOWN ELEMENT, SUBROUTINE : RIGI\n");
+}
+
 // A distorted patch of four 4-node elements around node 5, its eight boundary nodes held at the
 // linear field u = a + B x: every solver gives node 5 the field's value.
 class PlanePatch : public PlaneStiffness {
@@ -424,6 +438,51 @@ TEST_F(PlanePatch, EverySolverGivesTheLinearField) {
       EXPECT_NEAR(k.mat.ASDIS(g + 2), field(1, 0.8, 1.3), 1e-10);
     }
   }
+}
+
+// A run of the program on a plane-stress unit square in uniaxial tension (node 1 held, node 2
+// held in y, node 4 in x, 105 along x at nodes 2 and 3): every solver gives the exact strain
+// state of the first iteration, and the run goes on to the update, which is not built yet.
+TEST_F(PlaneStiffness, LoadCaseSolvedByEverySolver) {
+  const double u = 2 * 105.0 / kE, v = -kNu * u;
+  for (int isolver = 1; isolver <= 5; ++isolver) {
+    SCOPED_TRACE(isolver);
+    PlaneModel model;
+    model.sizes = "4 1 1 1 1 1 1 0 " + std::to_string(isolver) + " 0 0 0";
+    if (isolver == 3) model.gmres = "8 100 1e-14 0";
+    model.elements = "1 1 0 1.0 3 1 4 2 1  1 2 3 4\n";
+    model.load_cases =
+        "1\nTRACCION\n1 1\n0 1 1 0 0 0 0 0 0 0\n2\n105.0 0.0\n3\n105.0 0.0\n4\n0.0 0.0\nSIN CARGAS TERMICAS\n"
+        "3 0\n1 11 0.0 0.0\n2 1 0.0 0.0\n4 10 0.0 0.0\n0\n0\n"
+        "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    const std::string stop = run_model(model.text());
+    EXPECT_NE(stop.find("RUTINA 2D NO DISPONIBLE TODAVIA"), std::string::npos) << stop;
+    EXPECT_NE(read("t.mec.sal").find("*** updat_v2d_ SIN CONSTRUIR"), std::string::npos);
+    const MATRICES& m = k_->mat;
+    auto dof = [&](int node, int d) {
+      return static_cast<int>(m.VBAS6(k_->ent.IB6_1 + 1, m.LPNTN(node))) - 2 + d;
+    };
+    const double expected[4][2] = {{0, 0}, {u, 0}, {u, v}, {0, v}};
+    for (int n = 1; n <= 4; ++n) {
+      for (int d = 1; d <= 2; ++d) EXPECT_NEAR(m.ASDIS(dof(n, d)), expected[n - 1][d - 1], 1e-14) << n << " " << d;
+    }
+  }
+}
+
+// Beams, bars and the thermal kind have no matrices: a load case on them ends at the first
+// stiffness, with status 1.
+TEST_F(PlaneStiffness, BarStopsTheRunAtItsStiffness) {
+  PlaneModel model;
+  model.sizes = "2 1 1 1 1 1 1 0 5 0 0 0";
+  model.elements = "1 1 0 1.0 2 1 2 1 1  1 2\n";
+  model.coordinates = "1 0 0\n2 1 0\n";
+  model.load_cases =
+      "1\nTRACCION\n1 1\n0 1 1 0 0 0 0 0 0 0\n2\n1.0 0.0\nSIN CARGAS TERMICAS\n1 0\n1 11 0.0 0.0\n0\n0\n"
+      "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  write("p.dts", model.text());
+  const ProgramRun r = FolderTest::run(KESP_EXE, "p.dts");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find(" UNKNOWN ELEMENT, SUBROUTINE : RIGI\n"), std::string::npos) << r.console;
 }
 
 }  // namespace kesp::test::plane2d_stiffness_test

@@ -26,9 +26,10 @@ struct PlaneModel {
   std::string composites = "1 CL 1\n1 1.0\n";
   std::string coordinates = "1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
   std::string materials = plane_steel(1);
+  std::string load_cases = "0\n";  // the number of load cases and their records
   std::string text() const {
     return type + "\n1 0 1 1 0\n'CASO NUEVO'\n'PLACA'\n" + sizes + "\n" + (gmres.empty() ? "" : gmres + "\n") +
-           elements + composites + coordinates + materials + "END_MATERIALS\nCURV,    0\n0\n";
+           elements + composites + coordinates + materials + "END_MATERIALS\nCURV,    0\n" + load_cases;
   }
 };
 

@@ -1,0 +1,86 @@
+// Serial-parallel composition of the matrix and fibre tensors of a layer.
+#include "composite/serial_parallel_composition.hpp"
+
+#include "solid3d/kernels.hpp"
+
+namespace kesp {
+
+void ccomp_sp_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n, double* ccomp) {
+  const int s = n - 1;  // serial components 2..n, here 0..s-1
+  auto m = [cmat, n](int i, int j) { return cmat[i + j * n]; };
+  auto f = [cfib, n](int i, int j) { return cfib[i + j * n]; };
+  // Serial blocks (s x s, column-major) and the serial matrix A.
+  double mss[25], fss[25], a[25], ainv[25], aux[25];
+  for (int j = 0; j < s; ++j) {
+    for (int i = 0; i < s; ++i) {
+      mss[i + j * s] = m(i + 1, j + 1);
+      fss[i + j * s] = f(i + 1, j + 1);
+      a[i + j * s] = pfib * mss[i + j * s] + pmat * fss[i + j * s];
+    }
+  }
+  invert3d_(k, s, a, ainv, aux);
+  // Differences of the coupling blocks.
+  double dsp[5], dps[5], msp[5], fsp[5], mps[5], fps[5];
+  for (int i = 0; i < s; ++i) {
+    msp[i] = m(i + 1, 0);
+    fsp[i] = f(i + 1, 0);
+    mps[i] = m(0, i + 1);
+    fps[i] = f(0, i + 1);
+    dsp[i] = fsp[i] - msp[i];
+    dps[i] = mps[i] - fps[i];
+  }
+  auto times = [s](const double* x, const double* v, double* out) {  // out = X v
+    for (int i = 0; i < s; ++i) {
+      double t = 0.0;
+      for (int l = 0; l < s; ++l) t += x[i + l * s] * v[l];
+      out[i] = t;
+    }
+  };
+  auto row_times = [s](const double* v, const double* x, double* out) {  // out = v X
+    for (int j = 0; j < s; ++j) {
+      double t = 0.0;
+      for (int l = 0; l < s; ++l) t += v[l] * x[l + j * s];
+      out[j] = t;
+    }
+  };
+  auto product = [s](const double* x, const double* y, double* out) {  // out = X Y
+    for (int j = 0; j < s; ++j) {
+      for (int i = 0; i < s; ++i) {
+        double t = 0.0;
+        for (int l = 0; l < s; ++l) t += x[i + l * s] * y[l + j * s];
+        out[i + j * s] = t;
+      }
+    }
+  };
+  // Parallel entry.
+  double w[5];
+  times(ainv, dsp, w);
+  double coupling = 0.0;
+  for (int i = 0; i < s; ++i) coupling += dps[i] * w[i];
+  ccomp[0] = pmat * (m(0, 0) + pfib * coupling) + pfib * f(0, 0);
+  // First row.
+  double r1[5], r2[5], q1[5], q2[5];
+  row_times(mps, ainv, r1);
+  row_times(r1, fss, q1);
+  row_times(fps, ainv, r2);
+  row_times(r2, mss, q2);
+  for (int j = 0; j < s; ++j) ccomp[(j + 1) * n] = pmat * q1[j] + pfib * q2[j];
+  // First column.
+  double c1[5], c2[5], p1[5], p2[5];
+  times(ainv, msp, c1);
+  times(fss, c1, p1);
+  times(ainv, fsp, c2);
+  times(mss, c2, p2);
+  for (int i = 0; i < s; ++i) ccomp[i + 1] = pmat * p1[i] + pfib * p2[i];
+  // Serial block: the mean of the two equal products.
+  double af[25], am[25], maf[25], fam[25];
+  product(ainv, fss, af);
+  product(ainv, mss, am);
+  product(mss, af, maf);
+  product(fss, am, fam);
+  for (int j = 0; j < s; ++j) {
+    for (int i = 0; i < s; ++i) ccomp[(i + 1) + (j + 1) * n] = 0.5 * (maf[i + j * s] + fam[i + j * s]);
+  }
+}
+
+}  // namespace kesp
