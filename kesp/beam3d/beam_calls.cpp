@@ -14,6 +14,7 @@
 #include "beam3d/beam_post_files.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/beam_stiffness.hpp"
+#include "beam3d/beam_update.hpp"
 #include "beam3d/cross_sections.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_geometry.hpp"
@@ -45,6 +46,9 @@ BeamCalls bound_beam_calls() {
   c.rigib3d_ = rigib3d_;
   c.eqfor0_b3d_ = eqfor0_b3d_;
   c.eqfor0l_b3d_ = eqfor0l_b3d_;
+  c.eqfor1_b3d_ = eqfor1_b3d_;
+  c.eqfor1l_b3d_ = eqfor1l_b3d_;
+  c.updat_b3d_ = updat_b3d_;
   c.solve_b3d = solve_b3d;
   c.output_b3d_ = output_b3d_;
   c.pospro_b3d_ = pospro_b3d_;

@@ -8,8 +8,13 @@ struct Kesp;
 // aux1: the composite's elastic matrix, or the tangent stored in the point's layer record
 // once the analysis is past its first iteration and the point has left the elastic range (or
 // strains are large); aux3: the composite's viscous matrix. Both 6x6 column-major. Loads the
-// point's current layer record into VB2_V3D. Classic composites (the serial-parallel rule is
-// refused at input until it exists).
+// point's current layer record into VB2_V3D. A serial-parallel composite composes its elastic
+// matrix layer by layer (cglobso_0ri_v3d_ with angle).
 void cglobso_v3d_(Kesp& k, double* aux1, double* aux3, int igx, int igy, int igz, double angle);
+
+// The elastic tensor (6x6, column-major) of serial-parallel composite LPROP from its
+// components' elastic matrices, each layer turned further by angle (radians) about the first
+// axis of its rotation. Leaves KLAY past the last layer and KPROP at the last fibre.
+void cglobso_0ri_v3d_(Kesp& k, double* tensor, double angle);
 
 }  // namespace kesp

@@ -17,10 +17,12 @@ int convert_node_number(const FArray<int, 1>& table, int npoin, int v) {
 
 bool is_coupled_3d(const ENTEROS& e) { return e.coupled_3d; }
 
+int element_store_words_v3d(const ENTEROS& e) { return e.IB5[10]; }
+
 void base5o_v3d_(Kesp& k, int ielem) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const int words = e.MBAS5;
+  const int words = element_store_words_v3d(e);
   const double* col = &m.VBAS5(1, ielem);
   double* vb5 = m.VB5.data();
   for (int w = 0; w < words; ++w) vb5[w] = col[w];
@@ -90,7 +92,7 @@ void base5i_v3d_(Kesp& k, int ielem) {
   for (int i = 1; i <= 5; ++i) word(e.IB5[8] + i) = m.VAREL(i);
   word(e.IB5[9] + 1) = e.EFASE;
   double* col = &m.VBAS5(1, ielem);
-  for (int w = 0; w < e.MBAS5; ++w) col[w] = vb5[w];
+  for (int w = 0, words = element_store_words_v3d(e); w < words; ++w) col[w] = vb5[w];
 }
 
 void typev3d_(Kesp& k) {

@@ -13,6 +13,9 @@ namespace kesp {
 // 1..npoin are kept as they are (the mesh check reports them) and never index the table.
 int convert_node_number(const FArray<int, 1>& table, int npoin, int v);
 
+// Words of an element's column: those before the coupled problem's loads, which are never
+// written (the work copy VB5, MBAS5 words, keeps them zero).
+int element_store_words_v3d(const ENTEROS& e);
 // Unpacks element ielem into the current element (input node numbers become working ones).
 void base5o_v3d_(Kesp& k, int ielem);
 // Packs the current element into column ielem (working node numbers become input ones).

@@ -72,7 +72,9 @@ void otabr01_v3d_(Kesp& k) {
   e.IB6_2 = e.IB6_M = 2;
   // The frontal solver's buffers are allocated by that solver, sized by its need.
   allocate_or_stop(k, m.VB5, "VB5", {e.MBAS5}, 0.0);
-  allocate_or_stop(k, m.VBAS5, "VBAS5", {e.MBAS5, e.NELEM}, 0.0);
+  // The loads of a coupled problem (from word IB5_10 + 1 on) are never written: they stay zero
+  // in the work copy, and an element's store holds the words before them.
+  allocate_or_stop(k, m.VBAS5, "VBAS5", {element_store_words_v3d(e), e.NELEM}, 0.0);
   allocate_or_stop(k, m.VB6, "VB6", {2}, 0.0);
   allocate_or_stop(k, m.VBAS6, "VBAS6", {2, e.NPOIN}, 0.0);
   k.solid.ELDIS.assign(static_cast<std::size_t>(6 * e.MNODE), 0.0);

@@ -29,6 +29,37 @@ void build_dof_element_map_v3d(Kesp& k) {
   }
 }
 
+void rate_update_v3d(Kesp& k, int j, double du, bool book_predictor) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  if (e.IINTE != 1) {
+    if (e.IITER == 1) {
+      m.TDISP(j, 2) = du / e.DTIME;
+      m.DDISP(j, 2) = 0.0;
+    } else {
+      m.DDISP(j, 2) = du / e.DTIME;
+      m.TDISP(j, 2) += du / e.DTIME;
+    }
+    return;
+  }
+  if (e.IITER == 1) {
+    const double beta = e.VNEWB, gamma = e.VNEWG, dt = e.DTIME;
+    const double v0 = m.TDISP(j, 2), a0 = m.TDISP(j, 3);
+    const double a1 = e.COEFM * du - e.COEFM * dt * v0 - (1.0 / (2.0 * beta) - 1.0) * a0;
+    const double v1 = e.COEFC * du + (1.0 - gamma / beta) * v0 + (1.0 - gamma / (2.0 * beta)) * dt * a0;
+    m.TDISP(j, 3) = a1;
+    m.TDISP(j, 2) = v1;
+    if (!book_predictor) return;
+    m.DDISP(j, 2) = v1 - v0;
+    m.DDISP(j, 3) = a1 - a0;
+  } else {
+    m.DDISP(j, 3) = e.COEFM * du;
+    m.DDISP(j, 2) = e.COEFC * du;
+    m.TDISP(j, 3) += m.DDISP(j, 3);
+    m.TDISP(j, 2) += m.DDISP(j, 2);
+  }
+}
+
 void updat_v3d_(Kesp& k, int iflag) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -37,32 +68,7 @@ void updat_v3d_(Kesp& k, int iflag) {
       const double du = m.ASDIS(j);
       m.DDISP(j, 1) += du;
       m.TDISP(j, 1) += du;
-      if (e.IDINA != 1) continue;
-      if (e.IINTE != 1) {
-        if (e.IITER == 1) {
-          m.TDISP(j, 2) = du / e.DTIME;
-          m.DDISP(j, 2) = 0.0;
-        } else {
-          m.DDISP(j, 2) = du / e.DTIME;
-          m.TDISP(j, 2) += du / e.DTIME;
-        }
-        continue;
-      }
-      if (e.IITER == 1) {
-        const double beta = e.VNEWB, gamma = e.VNEWG, dt = e.DTIME;
-        const double v0 = m.TDISP(j, 2), a0 = m.TDISP(j, 3);
-        const double a1 = e.COEFM * du - e.COEFM * dt * v0 - (1.0 / (2.0 * beta) - 1.0) * a0;
-        const double v1 = e.COEFC * du + (1.0 - gamma / beta) * v0 + (1.0 - gamma / (2.0 * beta)) * dt * a0;
-        m.TDISP(j, 3) = a1;
-        m.TDISP(j, 2) = v1;
-        m.DDISP(j, 2) = v1 - v0;
-        m.DDISP(j, 3) = a1 - a0;
-      } else {
-        m.DDISP(j, 3) = e.COEFM * du;
-        m.DDISP(j, 2) = e.COEFC * du;
-        m.TDISP(j, 3) += m.DDISP(j, 3);
-        m.TDISP(j, 2) += m.DDISP(j, 2);
-      }
+      if (e.IDINA == 1) rate_update_v3d(k, j, du, true);
     }
     return;
   }

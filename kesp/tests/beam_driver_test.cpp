@@ -344,7 +344,7 @@ TEST_F(BeamProgram, StopsAtTheFirstRoutineNotAvailable) {
     SCOPED_TRACE(c.type);
     BeamModel m;
     m.type = c.type;
-    // One increment: the stiffness is solved, the update is not built yet.
+    // One increment: the stiffness is solved and the nodes updated, the residual is not built yet.
     m.load_cases += "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0\n";
     EXPECT_EQ(run_beam(m), "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
     EXPECT_EQ(k_->ent.MNODE, c.mnode);
@@ -353,7 +353,7 @@ TEST_F(BeamProgram, StopsAtTheFirstRoutineNotAvailable) {
       EXPECT_NE(console_.str().find(std::string("--> MESSAGE :") + message), std::string::npos) << message;
     }
     k_.reset();
-    EXPECT_NE(read("t.mec.sal").find("*** updat_b3d_ SIN CONSTRUIR"), std::string::npos);
+    EXPECT_NE(read("t.mec.sal").find("*** residu_b3d_ SIN CONSTRUIR"), std::string::npos);
   }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
   EXPECT_EQ(r.status, 1);

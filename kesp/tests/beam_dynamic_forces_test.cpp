@@ -296,4 +296,132 @@ TEST_F(BeamDynamicForces, Stops) {
   }
 }
 
+TEST_F(BeamDynamicForces, IterationSmallDisplacementsAgainstTheElementMatrices) {
+  struct Case {
+    std::string name;
+    int ntype, iinte, irflag;
+    double rayla, raylb;
+    bool inertia, damping;
+  };
+  for (const Case& c : {Case{"Rayleigh damping", 1, 1, 0, 0.3, 0.01, true, true},
+                        Case{"no Rayleigh terms: mass only", 1, 1, 0, 0.0, 0.0, true, false},
+                        Case{"type 30 as a beam", 30, 1, 0, 0.3, 0.01, true, true},
+                        Case{"another scheme: damping only", 1, 2, 0, 0.0, 0.0, false, true},
+                        Case{"no element mass: nothing", 1, 1, 1, 0.3, 0.01, false, false}}) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = chain(c.ntype);
+    ENTEROS& e = k.ent;
+    e.IINTE = c.iinte;
+    e.IRFLAG = c.irflag;
+    e.RAYLA = c.rayla;
+    e.RAYLB = c.raylb;
+    e.IITER = 2;
+    set_motion(k);
+    eqfor1_b3d_(k);
+    EXPECT_EQ(e.IELEM, 3);
+    for (int el = 1; el <= 2; ++el) {
+      e.IRFLAG = 0;
+      rigib3d_(k, el, 2);
+      const int d0 = 6 * (el - 1);
+      std::vector<double> want(12);
+      for (int i = 1; i <= 12; ++i) {
+        double w = 999.0;
+        for (int j = 1; j <= 12; ++j) {
+          if (c.inertia) w += k.mat.EMASA(i, j) * k.mat.TDISP(d0 + j, 3);
+          if (c.damping) w += k.mat.EDAMP(i, j) * k.mat.TDISP(d0 + j, 2);
+        }
+        want[static_cast<std::size_t>(i - 1)] = w;
+      }
+      const std::vector<double> got = rhs(k, el);
+      for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-10) << el << "," << i + 1;
+        EXPECT_EQ(k.mat.ELOAD(i + 1, 2), 0.5 * (i + 1) - el);
+      }
+      e.IRFLAG = c.irflag;
+    }
+  }
+}
+
+TEST_F(BeamDynamicForces, IterationTraceLines) {
+  Kesp& k = chain(1);
+  k.ent.IITER = 3;
+  eqfor1_b3d_(k);
+  k.ent.IITER = 4;
+  eqfor1_b3d_(k);
+  k.units.close(28);
+  k.units.close(32);
+  EXPECT_EQ(read("fort.28"), " IITER --->           3  SMALL\n IITER --->           4  SMALL\n");
+  const std::string element = read("fort.32");
+  EXPECT_EQ(element.rfind(" SMALL ELOAD(I,1) ELOAD(I,2) TLOAD IELEM           1\n"
+                          " SMALL ELOAD(I,1) ELOAD(I,2) TLOAD IELEM           2\n", 0), 0u);
+  EXPECT_EQ(element.size(), 4 * std::string(" SMALL ELOAD(I,1) ELOAD(I,2) TLOAD IELEM           1\n").size());
+}
+
+TEST_F(BeamDynamicForces, IterationFiniteRotationsAgainstThePointInertia) {
+  struct Case {
+    std::string name;
+    int ntype;
+    double w[3], acc[3], v[3], a[3];
+  };
+  // The current triad: a quarter turn about Z.
+  const double lam[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  const Case cases[] = {
+      {"at rest, moving uniformly", 1, {0, 0, 0}, {0, 0, 0}, {0.2, 0.1, -0.3}, {0, 0, 0}},
+      {"steady spin about a principal axis", 1, {0, 0.8, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"every term", 1, {0.3, -0.7, 0.5}, {1.1, 0.4, -0.9}, {0.2, 0.1, -0.3}, {-0.5, 0.6, 0.7}},
+      {"type 2: translations only", 2, {0.3, -0.7, 0.5}, {1.1, 0.4, -0.9}, {0.2, 0.1, -0.3}, {-0.5, 0.6, 0.7}},
+      {"type 30: translations, no length", 30, {0.3, -0.7, 0.5}, {1.1, 0.4, -0.9}, {0.2, 0.1, -0.3}, {-0.5, 0.6, 0.7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = chain(c.ntype, 1);
+    k.ent.IITER = 2;
+    for (int el = 1; el <= 2; ++el) {
+      set_point(k, el, c.w, c.acc, c.v, c.a);
+      for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) k.compb3d.LOCGLOB(el, 1, i, j, 2) = lam[i - 1][j - 1];
+      }
+    }
+    eqfor1l_b3d_(k);
+    const double length[2] = {2.0, 3.0};
+    for (int el = 1; el <= 2; ++el) {
+      // Point force: M a and Lambda (J alpha + w x J w), half to each node; velocities add nothing.
+      const double f = c.ntype == 30 ? 1.0 : length[el - 1];
+      const double jr = c.ntype == 1 ? length[el - 1] : 0.0;
+      const double j[3] = {jr * kDensity[3], jr * kDensity[4], jr * kDensity[5]};
+      const double jw[3] = {j[0] * c.w[0], j[1] * c.w[1], j[2] * c.w[2]};
+      const double local[3] = {j[0] * c.acc[0] + (c.w[1] * jw[2] - c.w[2] * jw[1]),
+                               j[1] * c.acc[1] + (c.w[2] * jw[0] - c.w[0] * jw[2]),
+                               j[2] * c.acc[2] + (c.w[0] * jw[1] - c.w[1] * jw[0])};
+      double point[6] = {f * (kDensity[0] * c.a[0] + 0.25 * c.a[1]), f * (0.25 * c.a[0] + kDensity[1] * c.a[1]),
+                         f * kDensity[2] * c.a[2]};
+      for (int i = 0; i < 3; ++i) point[3 + i] = lam[i][0] * local[0] + lam[i][1] * local[1] + lam[i][2] * local[2];
+      const std::vector<double> got = rhs(k, el);
+      for (int a = 0; a < 2; ++a) {
+        for (int p = 1; p <= 6; ++p) {
+          EXPECT_NEAR(got[static_cast<std::size_t>(6 * a + p - 1)], 999.0 + 0.5 * point[p - 1], 1e-10)
+              << el << "," << a << "," << p;
+          EXPECT_EQ(k.mat.ELOAD(6 * a + p, 2), 0.5 * (6 * a + p) - el);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BeamDynamicForces, IterationStops) {
+  {
+    Kesp& k = chain(1, 1);
+    k.ent.IINTE = 2;
+    EXPECT_EQ(stop_of([&] { eqfor1l_b3d_(k); }), "LARGE = 1 -----> USAR NEWMARK");
+    EXPECT_EQ(console_.str(), " LARGE = 1 -----> USAR NEWMARK\n");
+    // No element was touched.
+    EXPECT_EQ(rhs(k, 1)[0], 999.0);
+  }
+  {
+    Kesp& k = chain(1);
+    element(k, 2, {2, 7}, 1, 1);
+    EXPECT_EQ(stop_of([&] { eqfor1_b3d_(k); }), ">>>>ERROR DE LECTURA EN BASE DE DATOS -6O-");
+  }
+}
+
 }  // namespace kesp::test::beam_dynamic_forces_test

@@ -28,17 +28,6 @@ namespace {
 
 constexpr double kYoung = 30000.0, kPoisson = 0.2, kThreshold = 3.0, kEnergy = 0.1;
 
-// The isotropic elastic matrix (column-major 6x6, engineering shears).
-void elastic_matrix(double e, double nu, double* d) {
-  const double lambda = e * nu / ((1 + nu) * (1 - 2 * nu)), mu = e / (2 * (1 + nu));
-  for (int i = 0; i < 36; ++i) d[i] = 0.0;
-  for (int i : {0, 1, 3}) {
-    for (int j : {0, 1, 3}) d[i + j * 6] = lambda;
-    d[i + i * 6] = lambda + 2 * mu;
-  }
-  for (int i : {2, 4, 5}) d[i + i * 6] = mu;
-}
-
 }  // namespace
 
 // A run context with one simple material and the layer record of one point of a solid.
@@ -75,7 +64,7 @@ class DamagePoint : public KespRun {
     m.PROPS(1, 54) = kEnergy;
     m.VB2_V3D[7] = kThreshold;
     m.VB2_V3D[8] = 1.0;
-    elastic_matrix(kYoung, kPoisson, d_);
+    isotropic_matrix(kYoung, kPoisson, d_);
     for (int i = 0; i < 36; ++i) identity_[i] = (i % 7 == 0) ? 1.0 : 0.0;
     for (int i = 0; i < 9; ++i) unit_[i] = (i % 4 == 0) ? 1.0 : 0.0;
     return k;
@@ -242,7 +231,7 @@ TEST_F(DamagePoint, LinearSofteningAndItsLimits) {
     k_->mat.PROPS(1, 52) = -1000.0;
     const double eps[6] = {c.tau / kYoung, 0, 0, 0, 0, 0};
     k_->mat.PROPS(1, 2) = 0.0;
-    elastic_matrix(kYoung, 0.0, d_);
+    isotropic_matrix(kYoung, 0.0, d_);
     ASSERT_EQ(simple(eps), c.stop);
     if (*c.stop) continue;
     EXPECT_NEAR(record()[5], c.d, 1e-12);
@@ -349,7 +338,7 @@ TEST_F(DamagePoint, ViscoDamageWithoutGrowthIsTheRelaxationOfTheDamagedMaterial)
   k_->mat.PROPS(1, 13) = kEnergy;
   k_->mat.PROPS(1, 50) = 2.0;
   k_->mat.PROPS(1, 2) = 0.0;
-  elastic_matrix(kYoung, 0.0, d_);
+  isotropic_matrix(kYoung, 0.0, d_);
   vb2 = record();
   const double strain[6] = {2 * kThreshold / kYoung, 0, 0, 0, 0, 0}, none[6] = {};
   matvec6(d_, strain, sigma, 6);
@@ -536,7 +525,7 @@ class GeneralisedDamage : public DamagePoint {
     m.PROPS(1, 13) = kEnergy;
     m.PROPS(1, 19) = 10.0;
     m.PROPS(1, 2) = 0.0;
-    elastic_matrix(kYoung, 0.0, d_);
+    isotropic_matrix(kYoung, 0.0, d_);
     record()[3] = kStrength;
   }
   std::string at(double axial) {

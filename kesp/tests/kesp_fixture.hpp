@@ -17,6 +17,18 @@
 
 namespace kesp::test {
 
+// The isotropic elastic matrix of a solid point (column-major 6x6, engineering shears; the
+// components in the order xx, yy, xy, zz, xz, yz).
+inline void isotropic_matrix(double e, double nu, double* d) {
+  const double lambda = e * nu / ((1 + nu) * (1 - 2 * nu)), mu = e / (2 * (1 + nu));
+  for (int i = 0; i < 36; ++i) d[i] = 0.0;
+  for (int i : {0, 1, 3}) {
+    for (int j : {0, 1, 3}) d[i + j * 6] = lambda;
+    d[i + i * 6] = lambda + 2 * mu;
+  }
+  for (int i : {2, 4, 5}) d[i + i * 6] = mu;
+}
+
 // One simple material: an elastic isotropic steel, every record of the group.
 inline std::string steel_material(int number, const std::string& codes = "2 2 0 1 1 1",
                                   const std::string& r4 = "") {

@@ -31,7 +31,7 @@ class Model3d : public KespRun {
   std::vector<double> column(int element) const {
     const MATRICES& m = k_->mat;
     const double* c = &m.VBAS5(1, element);
-    return std::vector<double>(c, c + k_->ent.MBAS5);
+    return std::vector<double>(c, c + element_store_words_v3d(k_->ent));
   }
 };
 
@@ -55,7 +55,8 @@ TEST(StoreLayout, SizesAndOffsetsOfTheElementRecord) {
     EXPECT_EQ(k.ent.MBAS5, c.mbas5);
     EXPECT_EQ(std::vector<int>(k.ent.IB5 + 1, k.ent.IB5 + 14), c.ib5);
     EXPECT_EQ(k.ent.MBUFA, 3);
-    EXPECT_EQ(k.mat.VBAS5.size(), static_cast<std::size_t>(2 * c.mbas5));
+    // Each column holds the words up to IB5_10: the coupled problem's loads after it stay zero.
+    EXPECT_EQ(k.mat.VBAS5.size(), static_cast<std::size_t>(2 * c.ib5[9]));
     EXPECT_EQ(k.mat.VBAS6.size(), 6u);
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plane2d/convection_v2d.hpp"
+#include "plane2d/element_store_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
 #include "plane2d/solvers_v2d.hpp"

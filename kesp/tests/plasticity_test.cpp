@@ -64,17 +64,6 @@ std::vector<std::pair<double, double>> curve_rows(const std::string& text) {
   return rows;
 }
 
-// The isotropic elastic matrix (column-major 6x6, engineering shears).
-void isotropic_matrix(double e, double nu, double* d) {
-  const double lambda = e * nu / ((1 + nu) * (1 - 2 * nu)), mu = e / (2 * (1 + nu));
-  for (int i = 0; i < 36; ++i) d[i] = 0.0;
-  for (int i : {0, 1, 3}) {
-    for (int j : {0, 1, 3}) d[i + j * 6] = lambda;
-    d[i + i * 6] = lambda + 2 * mu;
-  }
-  for (int i : {2, 4, 5}) d[i + i * 6] = mu;
-}
-
 }  // namespace
 
 // A run context holding one simple material and the layer record of one point, for the laws

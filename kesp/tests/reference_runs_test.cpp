@@ -77,6 +77,15 @@ const ReferenceCase kCases[] = {
     {"ldlt_153nodes", 0},
     {"ldlt_renumbered_16nodes", 0},
     {"ldlt_renumbered_36nodes", 0},
+    // A cube pulled past yield and unloaded, one run per elasto-plastic law (its curves are
+    // checked against the uniaxial solution by the plasticity tests): the laws' point records.
+    {"plastic_code1_cube", 0},
+    {"plastic_code2_cube", 0},
+    {"plastic_code8_cube", 0},
+    {"plastic_code8_nmatx2_cube", 0},
+    {"plastic_code9_cube", 0},
+    {"plastic_code10_cube", 0},
+    {"plastic_code14_cube", 0},
 };
 
 std::string reference_text(const fs::path& p) {

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "composite/composite_tensor.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/serial_parallel_elastic.hpp"
@@ -290,6 +291,33 @@ TEST_F(LayerMatrix, LayerAxesAreTheFibres) {
   const double* rec = k.mat.BAS4_V3D.record(k.mat.POS_4(1, 1));
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) EXPECT_EQ(rec[k.ent.IB4[4] + 6 * i + j], across[i + j * 6]);
+  }
+}
+
+TEST_F(LayerMatrix, ElementTensorComposesTheLayers) {
+  // In the first iteration the element tensor of a serial-parallel point is the layer
+  // composition of the set-up, its viscous matrix the set-up's; an extra angle of a quarter
+  // turn gives the composition of fibres turned 90 degrees.
+  double turned[36] = {}, v[36] = {}, inv[36], density = 0.0;
+  composite(0.4, 0.6, 90.0);
+  modco_sp3d_(*k_, turned, v, inv, density);
+  Kesp& k = composite(0.4, 0.6, 0.0);
+  calcin_v3d_(k);
+  k.ent.IELEM = 1;
+  k.ent.ICARG = k.ent.IINCS = k.ent.IITER = 1;
+  k.ent.LPROP = 1;
+  const double* rec = k.mat.BAS4_V3D.record(k.mat.POS_4(1, 1));
+  for (const double angle : {0.0, 3.141592653589793 / 2}) {
+    SCOPED_TRACE(angle);
+    double aux1[36], aux3[36];
+    cglobso_v3d_(k, aux1, aux3, 1, 2, 1, angle);
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) {
+        const double expected = angle == 0.0 ? rec[k.ent.IB4[4] + 6 * i + j] : turned[i + j * 6];
+        EXPECT_NEAR(aux1[i + j * 6], expected, 1e-9 * 210000.0) << i << " " << j;
+        EXPECT_EQ(aux3[i + j * 6], rec[k.ent.IB4[13] + 6 * i + j]);
+      }
+    }
   }
 }
 
