@@ -11,9 +11,13 @@
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/fixities_v2d.hpp"
+#include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/increment_v2d.hpp"
 #include "plane2d/load_case_v2d.hpp"
+#include "plane2d/mass_v2d.hpp"
 #include "plane2d/plane_calls.hpp"
+#include "plane2d/solvers_v2d.hpp"
+#include "plane2d/stiffness_v2d.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::plane2d_load_test {
@@ -597,6 +601,58 @@ TEST_F(Driver2d, ADynamicCaseUnderAnAccelerogram) {
   EXPECT_EQ(got, dynamic_terms);
   k_.reset();
   EXPECT_NE(read("t.mec.sal").find("  TIPO DE ARC-LENGTH    =    0"), std::string::npos);
+}
+
+TEST_F(Driver2d, TheBandLuSolvesABandOf799Columns) {
+  // A strip of 198 quadrilaterals whose rows are numbered one after the other (199 nodes each),
+  // its left end held: free equations of one element lie 399 apart, NTBANDA 400. The first
+  // solve of the banded LU (799 columns) against the LDLt's (400).
+  std::string elements, coordinates;
+  for (int i = 1; i <= 199; ++i) {
+    coordinates += std::to_string(i) + " " + std::to_string(i - 1) + " 0\n";
+    if (i < 199) {
+      elements += std::to_string(i) + " 1 0 1.0 4 1 4 2 1  " + std::to_string(i) + " " + std::to_string(i + 1) + " " +
+                  std::to_string(200 + i) + " " + std::to_string(199 + i) + "\n";
+    }
+  }
+  for (int i = 1; i <= 199; ++i) coordinates += std::to_string(199 + i) + " " + std::to_string(i - 1) + " 1\n";
+  const std::string cases = "1\nPULL\n1 1\n0 1 1 0 0 0 0 0 0 0\n199\n1.0 0.0\n398\n1.0 0.0\nNO HEAT\n2 0\n"
+                            "1 11 0 0\n200 11 0 0\n0\n0\n" + card("1 1.0", 3, 2);
+  std::vector<double> solution[2];
+  for (int s = 0; s < 2; ++s) {
+    const int isolver = s == 0 ? 2 : 5;
+    std::string text = problem("398 198 1 1 1 1 1 0 " + std::to_string(isolver) + " 0 0 0", elements, coordinates);
+    text.replace(text.size() - 2, 2, cases);
+    write("t.dts", text);
+    Kesp& k = fresh();
+    const std::string stop = stop_of([&] {
+      k.ent.CPROB1 = "t.dts";
+      k.datos.DATOS1.fill(0);
+      inicia_(k);
+      k.datos.DATOS1[4] += 1;
+      inpu1_(k);
+      k.datos.DATOS3[25] = 8;
+      // The built routines up to the solve; the update is not bound: the run stops after it.
+      PlaneCalls& c = k.plane_calls;
+      c.calcin_v2d_ = calcin_v2d_;
+      c.masmat_v2d_ = masmat_v2d_;
+      c.rigi_v2d_ = rigi_v2d_;
+      c.solv_lu_v2d_ = solv_lu_v2d_;
+      c.solv_ldl_v2d_ = solv_ldl_v2d_;
+      run_plane2d(k);
+    });
+    EXPECT_NE(stop.find("RUTINA 2D NO DISPONIBLE TODAVIA"), std::string::npos) << stop;
+    EXPECT_EQ(k.ent.NTBANDA, 400);
+    for (int g = 1; g <= k.ent.NTOTV; ++g) solution[s].push_back(k.mat.ASDIS(g));
+  }
+  ASSERT_EQ(solution[0].size(), solution[1].size());
+  double largest = 0.0;
+  for (double v : solution[1]) largest = std::max(largest, std::abs(v));
+  // The end of the strip (node 199, its x dof 397) moves by F L (1 - nu^2) / (E h) in plane strain.
+  const double stretch = 2.0 * 198.0 * (1.0 - 0.09) / 210000.0;
+  EXPECT_NEAR(solution[1][396], stretch, 0.01 * stretch);
+  // The strip's bending makes the system stiff: the two factorisations agree to its round-off.
+  for (std::size_t i = 0; i < solution[0].size(); ++i) EXPECT_NEAR(solution[0][i], solution[1][i], 1e-7 * largest) << i;
 }
 
 TEST_F(Driver2d, RefusedCardsAndLimits) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/shelq/shelq_lanes.hpp"
+
 namespace tarsk {
 
 struct MAT_DBA;
@@ -44,10 +46,13 @@ struct ELE06_SET {
   std::vector<int> REQPOS;  // element position of each request
   std::vector<ELE06_ELM> elems;
   std::vector<double> POOL;  // plastic blocks of the plastic elements
+  ShelqLaneBlocks lanes;     // the elements' constant data as the lane pass reads them
 };
 
 struct ELE06_DB {
   std::vector<ELE06_SET> sets;  // set list, input order
+  int lane_width = -1;     // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
+  int lane_elements = 0;   // elements of the last force pass computed in lanes
 };
 
 // What an element needs of its section.

@@ -8,6 +8,7 @@
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
+#include "elements/shelq/shelq_lanes.hpp"
 #include "input/fatal_stops.hpp"
 #include "numerics/vector_matrix.hpp"
 #include "veldran/edit_format.hpp"
@@ -161,12 +162,9 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
   const ShelqStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
   int isec_prev = -1;
   ShelqSection sec;
+  ShelqLaneSection ls;
   double x[12], v[36], f[20];
-  for (ELE06_ELM& e : set.elems) {
-    if (e.ISEC != isec_prev) {
-      isec_prev = e.ISEC;
-      sec = shelq_section(t.mat.section_at(e.ISEC));
-    }
+  auto element = [&](ELE06_ELM& e) {
     for (int a = 0; a < 4; ++a) {
       const std::ptrdiff_t n = e.LNODS[static_cast<std::size_t>(a)] - 1;
       for (int i = 0; i < 3; ++i) x[3 * a + i] = coord[3 * n + i];
@@ -190,6 +188,54 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
         npo.NAVCNT(n) += 2;
       }
     }
+  };
+  auto load = [&](int isec) {
+    if (isec == isec_prev) return;
+    isec_prev = isec;
+    sec = shelq_section(t.mat.section_at(isec));
+    ls = shelq_lane_section(sec);
+  };
+  // Groups of WIDTH consecutive elements of one section the lanes cover go through the lanes;
+  // the rest, and a group in which a point fails, element by element. Nodal forces are added
+  // in the list order either way.
+  const int width = t.ele06.lane_width < 0 ? shelq_lane_width_best()
+                    : shelq_lane_width_supported(t.ele06.lane_width) ? t.ele06.lane_width
+                                                                      : 0;
+  const bool lanes = width > 0 && !top && !bottom;
+  if (lanes) shelq_lane_blocks(set.elems, set.NSETUP, set.lanes);
+  t.ele06.lane_elements = 0;
+  ShelqLaneGroup g;
+  const std::size_t nelem = set.elems.size();
+  std::size_t k = 0;
+  while (k < nelem) {
+    if (lanes && k % static_cast<std::size_t>(width) == 0 && k + static_cast<std::size_t>(width) <= nelem) {
+      const ShelqLaneBlock& b = set.lanes.blocks[k / kShelqLanes];
+      const int o = static_cast<int>(k % kShelqLanes);
+      const int isec = set.elems[k].ISEC;
+      load(isec);
+      bool take = ls.ok && (!ls.plastic || mode.store);
+      for (int i = 0; i < width && take; ++i) {
+        ELE06_ELM& e = set.elems[k + static_cast<std::size_t>(i)];
+        take = b.isec[o + i] == isec && (!ls.plastic || e.PLOFF >= 0);
+        for (int a = 0; a < 4; ++a) g.nodes[a][o + i] = e.LNODS[static_cast<std::size_t>(a)];
+        g.plas[o + i] = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
+        g.strsg[o + i] = e.STRSG.data();
+        g.thick[o + i] = e.THICK.data();
+      }
+      if (take && shelq_lane_group(width, ls, b, o, coord, nodsys, g)) {
+        for (int i = 0; i < width; ++i)
+          for (int a = 0; a < 4; ++a) {
+            double* r = forces + static_cast<std::ptrdiff_t>(g.nodes[a][o + i] - 1) * ndofn;
+            for (int j = 0; j < 5; ++j) r[j] += g.f[5 * a + j][o + i];
+          }
+        t.ele06.lane_elements += width;
+        k += static_cast<std::size_t>(width);
+        continue;
+      }
+    }
+    ELE06_ELM& e = set.elems[k++];
+    load(e.ISEC);
+    element(e);
   }
 }
 

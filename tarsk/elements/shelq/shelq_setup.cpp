@@ -156,6 +156,7 @@ void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& e
   }
   set.NSETUP = static_cast<int>(set.elems.size());
   set.SETUP = true;
+  set.lanes = ShelqLaneBlocks{};  // the lanes read the new constants
 }
 
 }  // namespace tarsk

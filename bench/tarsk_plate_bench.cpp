@@ -1,0 +1,198 @@
+// One explicit step of the same plate as SHELQ quadrilaterals, BSQ quadrilaterals and LBST
+// triangles (two per square): N x N squares of 5 mm, 1 mm of steel in five layers, elastic or
+// with linear hardening (yield 250 + 500 e_p), bent and stretched as the driven plate is
+// mid-run, the elastic one within the yield strain, the other past it and still stretching.
+// The central-difference update and the internal forces of the set, time per element and step
+// (ns_per_element), LBST the yardstick; the timed steps must allocate nothing. The lane passes
+// at every width and the element pass alone as well.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "driver/central_difference.hpp"
+#include "driver/lumped_mass.hpp"
+#include "driver/tarsk.hpp"
+#include "elements/bsq/bsq_io.hpp"
+#include "elements/lbst/lbst_forces.hpp"
+#include "elements/lbst/lbst_io.hpp"
+#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shelq/shelq_io.hpp"
+#include "input/command_reader.hpp"
+#include "kinematics/kinc_db.hpp"
+#include "materials/material_input.hpp"
+#include "shell_plate.hpp"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Every allocation of the program is counted.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace tarsk;
+
+enum Kind { kShelq, kBsq, kLbst };
+
+constexpr double kSize = 5.0;  // mm
+
+void family(Tarsk& t, std::string_view task, double&, double&, int&) {
+  FamilyTaskArgs a;
+  a.totmas = &t.cms.TOTMAS;
+  if (!t.ele06.sets.empty()) ELEMT6(t, task, "", a);
+  if (!t.ele25.sets.empty()) ELEM25(t, task, "", a);
+  if (!t.ele14.sets.empty()) ELEM14(t, task, "", a);
+}
+
+// The plate, stretched by STRETCH along x and bent to CURVATURE about y, stretching at RATE
+// (per second, of the x coordinate).
+void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
+  const double stretch = plastic ? 0.004 : 0.0005, curvature = 2e-4, rate = plastic ? 1.0 : 0.0;
+  const int m = n + 1, npoin = m * m;
+  const bool rotations = kind == kShelq;
+  start_shell_plate(t, npoin, rotations ? 5 : 3, sink);
+  NPO_DB& p = t.npo;
+  if (!rotations) {
+    t.esets.ROTATION_FREE = true;
+    p.COORPR.allocate(3, npoin);
+    p.VELNOD.allocate(3, npoin);
+    p.RFSFIX.allocate(npoin);
+    p.NODSYS.allocate(1, 1);
+  }
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      const int k = j * m + i + 1;
+      const double x = kSize * i, y = kSize * j, c = x - 0.5 * kSize * n;
+      p.LABEL(k) = k;
+      p.COORIN(1, k) = x;
+      p.COORIN(2, k) = y;
+      p.COORCU(1, k) = p.COORPR(1, k) = (1.0 + stretch) * x;
+      p.COORCU(2, k) = p.COORPR(2, k) = y;
+      p.COORCU(3, k) = p.COORPR(3, k) = 0.5 * curvature * c * c;
+      p.VELNOD(1, k) = rate * x;
+    }
+  std::string text = "MATERIAL\nDEFINITION MATNO 1 MATYPE 1";
+  text += plastic ? " ISOTROPIC MISES IHLINE\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\nUNIAX 250 HARDS 500\n"
+                  : " ISOTROPIC ELASTIC\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\n";
+  text += "END_MATERIAL\nSECTION\nDEFINITION SECNO 1 SECTYP ";
+  text += rotations ? "SHELL4" : "SHELL2";
+  text += "\nNUMAT 1 THICK 1.0 NLAYR 5\nEND_SECTION\nNREQS 0\n";
+  int label = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * m + i + 1, b = a + 1, c = a + m + 1, d = a + m;
+      auto card = [&](std::initializer_list<int> nodes) {
+        text += std::to_string(++label) + " 1";
+        for (int v : nodes) text += " " + std::to_string(v);
+        text += "\n";
+      };
+      if (kind != kLbst) {
+        card({a, b, c, d});
+      } else if ((i + j) % 2 == 0) {
+        card({a, b, c});
+        card({a, c, d});
+      } else {
+        card({a, b, d});
+        card({b, c, d});
+      }
+    }
+  text += "END_ELEMENTS\nEND_DATA\n";
+  open_input_text(t.c_input, text);
+  MAT_INP(t.c_input, t.mat, 3);
+  int nelem = 0, nsets = 0;
+  switch (kind) {
+    case kShelq:
+      INPDA6(t, "INPUT ", nelem, 0, "PLATE", nsets);
+      t.esets.NSET_TYPE[5] = 1;
+      break;
+    case kBsq:
+      INPD25(t, "INPUT ", 0, "PLATE", nelem, nsets);
+      t.esets.NSET_TYPE[24] = 1;
+      break;
+    case kLbst:
+      INPD14(t, "INPUT ", 0, "PLATE", nelem, nsets);
+      t.esets.NSET_TYPE[13] = 1;
+      break;
+  }
+  t.calls.elemnt = family;
+  EQNUMS(t, "NEW   ");
+  int ierr = 0;
+  switch (kind) {
+    case kShelq: GAUSS6(t.ele06.sets[0], p.COORIN, p.EULANG, ierr, sink); break;
+    case kBsq:
+      NGHB25(t.ele25.sets[0]);
+      GAUS25(t, t.ele25.sets[0]);
+      break;
+    case kLbst: GAUS14(t, t.ele14.sets[0]); break;
+  }
+  LUMASS(t);
+  t.ctrl.DTIME = t.ctrl.DTOLD = 2e-8;
+}
+
+// One explicit step: the nodal update and the set's internal forces.
+int step(Tarsk& t, Kind kind, bool& first) {
+  EXPLIT(t, first);
+  t.npo.RESNOD.fill(0.0);
+  int stop = 0;
+  switch (kind) {
+    case kShelq: RESVP6(t, t.ele06.sets[0], stop); break;
+    case kBsq: RESV25(t, t.ele25.sets[0], 0.0, stop); break;
+    case kLbst: RESV14(t, t.ele14.sets[0], 0.0, stop); break;
+  }
+  return stop;
+}
+
+void BM_PlateStep(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  const bool plastic = state.range(1) != 0;
+  const int n = static_cast<int>(state.range(2));
+  const int width = static_cast<int>(state.range(3));
+  Tarsk t;
+  std::ostringstream sink;
+  build_plate(t, kind, n, plastic, sink);
+  t.ele06.lane_width = t.ele14.lane_width = width;
+  bool first = true;
+  int stop = 0;
+  // Two steps before timing: tables, pools and lane blocks exist.
+  for (int k = 0; k < 2; ++k) stop |= step(t, kind, first);
+  const long long allocs = g_allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) {
+    stop |= step(t, kind, first);
+    benchmark::DoNotOptimize(t.npo.RESNOD.data());
+  }
+  const long long timed = g_allocations.load(std::memory_order_relaxed) - allocs;
+  if (stop != 0) state.SkipWithError(sink.str().substr(0, 300).c_str());
+  const double elements = (kind == kLbst ? 2.0 : 1.0) * n * n;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(elements));
+  state.counters["ns_per_element"] = benchmark::Counter(static_cast<double>(state.iterations()) * elements,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocations"] = static_cast<double>(timed);
+  // The share of the elements the last pass took in lanes.
+  const int lanes = kind == kShelq ? t.ele06.lane_elements : kind == kLbst ? t.ele14.lane_elements : 0;
+  state.counters["lane_share"] = lanes / elements;
+}
+// lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements.
+BENCHMARK(BM_PlateStep)
+    ->ArgsProduct({{kShelq, kBsq, kLbst}, {0, 1}, {100}, {-1}})
+    ->ArgsProduct({{kShelq, kLbst}, {0, 1}, {100}, {0, 2, 4}})
+    ->ArgNames({"kind", "plastic", "n", "lanes"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,268 @@
+// The SHELQ force pass in lanes against the element-by-element pass: a warped plate stretched,
+// bent, twisted and sheared over several passes (its nodal systems turned as well), whose
+// elements go through lanes of every width the processor runs, and through the element pass
+// where the lanes do not reach. The lanes use fused multiply-adds and fewer divisions, so they
+// agree with the element pass to round-off; every width must give the bits of the others.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements/shelq/shelq_io.hpp"
+#include "elements/shelq/shelq_lanes.hpp"
+#include "kinematics/kinematic_apply.hpp"
+#include "shelq_fixture.hpp"
+
+namespace tarsk::shelq_lanes_test {
+namespace {
+
+using test::ShellRun;
+
+constexpr int kNy = 5;  // rows of elements; 8 a row: full blocks of eight
+
+std::vector<std::array<double, 3>> plate_nodes(int nx) {
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j <= kNy; ++j)
+    for (int i = 0; i <= nx; ++i)
+      xyz.push_back({i + 0.2 * std::sin(1.3 * i + 2.1 * j), j + 0.15 * std::cos(0.7 * i * j + j),
+                     0.05 * std::sin(i + 0.5 * j)});
+  return xyz;
+}
+
+// The set: element k on section SECTION(k).
+std::string plate_set(int nx, const std::function<int(int)>& section) {
+  std::string text = "NREQS 0\n";
+  const int m = nx + 1;
+  for (int j = 0; j < kNy; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = j * m + i + 1, k = j * nx + i + 1;
+      text += std::to_string(k) + " " + std::to_string(section(k)) + " " + std::to_string(a) + " " +
+              std::to_string(a + 1) + " " + std::to_string(a + m + 1) + " " + std::to_string(a + m) + "\n";
+    }
+  return text + "END_ELEMENTS\n";
+}
+
+struct Plate : ShellRun {
+  int ierr = 0;
+  int nx;
+  Plate(const std::function<int(int)>& section, int width, int nx = 8)
+      : ShellRun(plate_nodes(nx), plate_set(nx, section)), nx(nx) {
+    EXPECT_EQ(read_set("PLATE"), "");
+    GAUSS6(set(), t.npo.COORIN, t.npo.EULANG, ierr, listing);
+    EXPECT_EQ(ierr, 0);
+    t.ele06.lane_width = width;
+  }
+  ELE06_SET& set() { return t.ele06.sets.front(); }
+  // Stretch growing along x (so that some elements flow and others do not), bending, shear, and
+  // the nodal systems turned about both in-plane axes.
+  void deform(double g) {
+    for (int n = 1; n <= t.ctrl.NPOIN; ++n) {
+      const double x = t.npo.COORIN(1, n), y = t.npo.COORIN(2, n);
+      t.npo.COORCU(1, n) = x + g * x * (0.2 + 0.1 * x) + 0.01 * y;
+      t.npo.COORCU(2, n) = y - 0.3 * g * y + 0.005 * x * y;
+      t.npo.COORCU(3, n) = t.npo.COORIN(3, n) + g * (0.3 * x * x - 0.2 * y * y + 0.1 * x * y);
+      for (int i = 0; i < 9; ++i) t.npo.NODSYS(i + 1, n) = i % 4 == 0 ? 1.0 : 0.0;
+      const double th[3] = {g * (0.4 * y - 0.1 * x), -g * (0.6 * x + 0.05 * y * y), 0.0};
+      ACTROT(t.npo.NODSYS.col(n), th);
+    }
+  }
+  int pass() {
+    t.npo.RESNOD.fill(0.0);
+    ierr = 0;
+    RESVP6(t, set(), ierr);
+    return ierr;
+  }
+};
+
+// Largest magnitude of V over the entries I with PICK(I).
+template <class Pick>
+double scale_of(const std::vector<double>& v, Pick pick) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (pick(i)) s = std::max(s, std::fabs(v[i]));
+  return s;
+}
+
+std::vector<double> forces(Plate& p) {
+  const double* r = p.t.npo.RESNOD.data();
+  return std::vector<double>(r, r + 5 * p.t.ctrl.NPOIN);
+}
+std::vector<double> resultants(Plate& p) {
+  std::vector<double> v;
+  for (const ELE06_ELM& e : p.set().elems) v.insert(v.end(), e.STRSG.begin(), e.STRSG.end());
+  return v;
+}
+std::vector<double> ratios(Plate& p) {
+  std::vector<double> v;
+  for (const ELE06_ELM& e : p.set().elems) v.insert(v.end(), e.THICK.begin(), e.THICK.end());
+  return v;
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+void expect_same_state(Plate& a, Plate& b) {
+  EXPECT_TRUE(same_bits(forces(a), forces(b)));
+  EXPECT_TRUE(same_bits(resultants(a), resultants(b)));
+  EXPECT_TRUE(same_bits(ratios(a), ratios(b)));
+  EXPECT_TRUE(same_bits(a.set().POOL, b.set().POOL));
+  EXPECT_EQ(a.t.stat.STATE_PENDING, b.t.stat.STATE_PENDING);
+}
+
+// Everything a pass leaves behind, the lanes against the element pass. Each quantity may differ
+// by 1e-11 of its scale: nodal forces and moments, membrane forces, moments and shears (the
+// moments at least the membrane scale times the thickness), the plastic state; thickness ratios
+// by 1e-13. The fused operations and merged reciprocals round differently, the layer strains
+// are logarithms of metrics near 1, and a layer that flows makes its stress a small difference
+// of total and plastic strain. A wrong term or branch moves results by far more.
+void expect_close_state(Plate& lanes, Plate& ref) {
+  constexpr double kTol = 1e-11;
+  const std::vector<double> fa = forces(lanes), fb = forces(ref);
+  for (int dof = 0; dof < 5; ++dof) {
+    const double sc = scale_of(fb, [&](std::size_t i) { return static_cast<int>(i % 5) == dof; });
+    for (std::size_t i = static_cast<std::size_t>(dof); i < fb.size(); i += 5)
+      ASSERT_NEAR(fa[i], fb[i], kTol * sc) << "node " << i / 5 + 1 << " dof " << dof + 1;
+  }
+  const std::vector<double> ra = resultants(lanes), rb = resultants(ref);
+  const double nscale = scale_of(rb, [](std::size_t i) { return i % 8 < 3; });
+  for (int kind = 0; kind < 3; ++kind) {
+    auto pick = [kind](std::size_t i) { return (i % 8 < 3 ? 0 : i % 8 < 6 ? 1 : 2) == kind; };
+    double sc = scale_of(rb, pick);
+    if (kind > 0) sc = std::max(sc, nscale * 0.1);
+    for (std::size_t i = 0; i < rb.size(); ++i)
+      if (pick(i)) {
+        ASSERT_NEAR(ra[i], rb[i], kTol * sc) << "element " << i / 32 + 1 << " value " << i % 32;
+      }
+  }
+  const std::vector<double> ta = ratios(lanes), tb = ratios(ref);
+  for (std::size_t i = 0; i < tb.size(); ++i) ASSERT_NEAR(ta[i], tb[i], 1e-13) << "element " << i / 8 + 1;
+  const std::vector<double>&pa = lanes.set().POOL, &pb = ref.set().POOL;
+  ASSERT_EQ(pa.size(), pb.size());
+  const double pscale = scale_of(pb, [](std::size_t) { return true; });
+  for (std::size_t i = 0; i < pb.size(); ++i) ASSERT_NEAR(pa[i], pb[i], kTol * pscale) << "pool value " << i;
+  EXPECT_EQ(lanes.t.stat.STATE_PENDING, ref.t.stat.STATE_PENDING);
+}
+
+std::vector<int> widths_run() {
+  std::vector<int> w;
+  for (const int width : {2, 4, 8})
+    if (shelq_lane_width_supported(width)) w.push_back(width);
+  return w;
+}
+
+TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
+  struct Case {
+    const char* what;
+    std::function<int(int)> section;  // by element label
+    std::vector<double> steps;        // deformation levels of the successive passes
+    enum { all, some, none } lanes = all;  // the groups the lanes take: all that fit, some, none
+    bool update = true;
+  };
+  const Case cases[] = {
+      {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
+      {"elastic three layers", [](int) { return 7; }, {0.002, 0.01, 0.006}},
+      {"flowing five layers, some elements only", [](int) { return 3; }, {0.004, 0.01, 0.02, 0.015}},
+      {"stretches beyond the log series", [](int) { return 3; }, {0.1, 0.2}},
+      {"sections alternating in runs of six", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; }, {0.01, 0.02}, Case::some},
+      {"one-layer plasticity: element pass", [](int) { return 8; }, {0.01, 0.02}, Case::none},
+      {"state frozen: element pass", [](int) { return 3; }, {0.01, 0.02}, Case::none, false},
+  };
+  const std::vector<int> widths = widths_run();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::unique_ptr<Plate>> plates;  // the element pass, then each width
+    plates.push_back(std::make_unique<Plate>(k.section, 0));
+    for (const int width : widths) plates.push_back(std::make_unique<Plate>(k.section, width));
+    for (auto& p : plates) p->t.stat.STATE_UPDATE = k.update;
+    for (const double g : k.steps) {
+      for (std::size_t w = 0; w < plates.size(); ++w) {
+        plates[w]->deform(g);
+        ASSERT_EQ(plates[w]->pass(), 0);
+        const int done = plates[w]->t.ele06.lane_elements;
+        if (w == 0 || k.lanes == Case::none) {
+          EXPECT_EQ(done, 0);
+        } else if (k.lanes == Case::all) {
+          EXPECT_EQ(done, 8 * kNy);
+        } else if (widths[w - 1] < 8) {
+          EXPECT_GT(done, 0);  // groups of eight all mix the two
+        }
+      }
+      for (std::size_t w = 1; w < plates.size(); ++w) {
+        SCOPED_TRACE(::testing::Message() << widths[w - 1] << " lanes");
+        expect_close_state(*plates[w], *plates[0]);
+        // Where the widths take the same elements, the same bits.
+        if (w > 1 && k.lanes != Case::some) expect_same_state(*plates[w], *plates[1]);
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+    // Plastic sections flowed where the case meant them to.
+    if (k.section(1) == 3 && k.update) {
+      double most = 0.0;
+      for (double v : plates[0]->set().POOL) most = std::max(most, v);
+      EXPECT_GT(most, 1e-3);
+    }
+  }
+}
+
+// A director turned into the tangent plane: its group goes through the element pass, which
+// reports the element, and the rest stays in lanes.
+TEST(ShelqLanes, GroupWithADirectorInTheTangentPlaneFallsBackToTheElementPass) {
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    Plate ref([](int) { return 3; }, 0), lanes([](int) { return 3; }, width);
+    for (Plate* p : {&ref, &lanes}) {
+      p->deform(0.01);
+      const int node = 2 * 9 + 4;
+      const double th[3] = {3.0, 0.0, 0.0};
+      ACTROT(p->t.npo.NODSYS.col(node), th);
+    }
+    EXPECT_EQ(ref.pass(), 1);
+    EXPECT_EQ(lanes.pass(), 1);
+    EXPECT_GT(lanes.t.ele06.lane_elements, 0);
+    EXPECT_LT(lanes.t.ele06.lane_elements, 8 * kNy);
+    EXPECT_EQ(lanes.log.str(), ref.log.str());
+    expect_close_state(lanes, ref);
+  }
+}
+
+// A set whose length is no multiple of the width: its tail goes through the element pass.
+TEST(ShelqLanes, TheTailOfASetGoesThroughTheElementPass) {
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    Plate ref([](int) { return 3; }, 0, 7), lanes([](int) { return 3; }, width, 7);
+    for (Plate* p : {&ref, &lanes}) {
+      p->deform(0.01);
+      ASSERT_EQ(p->pass(), 0);
+    }
+    EXPECT_EQ(lanes.t.ele06.lane_elements, 7 * kNy / width * width);
+    expect_close_state(lanes, ref);
+  }
+}
+
+// The lanes keep the elements' constant data between passes: a new set-up must reach them.
+TEST(ShelqLanes, LanesFollowANewSetUp) {
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    Plate ref([](int) { return 7; }, 0), lanes([](int) { return 7; }, width);
+    for (Plate* p : {&ref, &lanes}) {
+      p->deform(0.005);
+      ASSERT_EQ(p->pass(), 0);
+      for (int n = 1; n <= p->t.ctrl.NPOIN; ++n) p->t.npo.COORIN(3, n) += 0.02 * std::cos(0.9 * n);
+      p->set().NSETUP = 0;
+      GAUSS6(p->set(), p->t.npo.COORIN, p->t.npo.EULANG, p->ierr, p->listing);
+      p->deform(0.005);
+      ASSERT_EQ(p->pass(), 0);
+    }
+    EXPECT_GT(lanes.t.ele06.lane_elements, 0);
+    expect_close_state(lanes, ref);
+  }
+}
+
+}  // namespace
+}  // namespace tarsk::shelq_lanes_test
