@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "beam3d/beam_convergence.hpp"
 #include "beam3d/beam_curves.hpp"
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_dynamic_forces.hpp"
@@ -49,6 +50,7 @@ BeamCalls bound_beam_calls() {
   c.eqfor1_b3d_ = eqfor1_b3d_;
   c.eqfor1l_b3d_ = eqfor1l_b3d_;
   c.updat_b3d_ = updat_b3d_;
+  c.conver2_b3d_ = conver2_b3d_;
   c.solve_b3d = solve_b3d;
   c.output_b3d_ = output_b3d_;
   c.pospro_b3d_ = pospro_b3d_;

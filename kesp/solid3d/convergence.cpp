@@ -13,17 +13,13 @@
 
 namespace kesp {
 
-namespace {
-
-void write_iteration_block(Kesp& k, int unit, int iter, int nchek, double ratio, double remax) {
+void write_iteration_block_v3d(Kesp& k, int unit, int iter, int nchek, double ratio, double remax) {
   std::ostream& out = k.units.at(unit).out();
   veldran::write_edit(out, "' ---------'");
   veldran::write_edit(out, "'0', 1X, 'IITER.=', I3, 2X, 'COD. DE CONVERG.=', I4, 4X, 'RELAC. DE NORM. RESIDUAL=', E14.6",
                       iter, nchek, ratio);
   veldran::write_edit(out, "25X, 'RESIDUO MAXIMO  =', E14.6", remax);
 }
-
-}  // namespace
 
 void react_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
@@ -105,10 +101,10 @@ void conver_v3d_(Kesp& k) {
     step_unit = 32;
   }
   m.ITERATIONS.push_back({e.IITER, e.NCHEK, e.RATIO, e.REMAX});
-  if (m.NOUTP(4) == 1) write_iteration_block(k, e.NUNLOG, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+  if (m.NOUTP(4) == 1) write_iteration_block_v3d(k, e.NUNLOG, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
   if (e.NCHEK == 0) {
     m.ITERATIONS.clear();
-    write_iteration_block(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+    write_iteration_block_v3d(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
     veldran::write_edit(k.units.at(step_unit).out(), "2I5", e.IINCS, e.IITER);
     return;
   }
@@ -117,9 +113,9 @@ void conver_v3d_(Kesp& k) {
                       "' ---> NO HAY CONVERGENCIA <-- minima norma= ', E14.6, 2X, 'iteracion=', I5", e.VALRA,
                       e.NROIT);
   if (m.NOUTP(4) == 1) {
-    for (const IterationRecord& r : m.ITERATIONS) write_iteration_block(k, e.NUNIT, r.iter, r.nchek, r.ratio, r.remax);
+    for (const IterationRecord& r : m.ITERATIONS) write_iteration_block_v3d(k, e.NUNIT, r.iter, r.nchek, r.ratio, r.remax);
   } else {
-    write_iteration_block(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+    write_iteration_block_v3d(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
   }
   stop_v3d(k, " >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA ", "", 0.0, 0.0);
 }

@@ -13,5 +13,7 @@ void react_v3d_(Kesp& k);
 void conver_v3d_(Kesp& k);
 // Copies every working point record over its saved one; completes dissipation and mean damage.
 void finish_v3d_(Kesp& k);
+// The iteration block (separator, iteration, code and ratio, largest out-of-balance force) on unit.
+void write_iteration_block_v3d(Kesp& k, int unit, int iter, int nchek, double ratio, double remax);
 
 }  // namespace kesp

@@ -1,0 +1,118 @@
+// The convergence test of the beam family.
+#include "beam3d/beam_convergence.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "beam3d/beam_driver.hpp"
+#include "beam3d/beam_store.hpp"
+#include "beam3d/beam_update.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/convergence.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/list_directed.hpp"
+
+namespace kesp {
+
+namespace {
+
+// visit(element dof, global dof) over every dof of the current element; a node beyond the mesh
+// stops the run.
+template <class Visit>
+void element_dofs_b3d(Kesp& k, const Visit& visit) {
+  ENTEROS& e = k.ent;
+  for (int n = 1; n <= e.NNODE; ++n) {
+    const int p = std::abs(k.mat.LNODS(n));
+    if (p > e.NPOIN) stop_b3d(k, "  >>>>ERROR DE LECTURA EN BASE DE DATOS -6O-", "", p, e.NPOIN);
+  }
+  for_each_element_dof_b3d(k, visit);
+}
+
+}  // namespace
+
+void conver2_b3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int g = 1; g <= e.NTOTV; ++g) m.FIXED(g) = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_b3d_(k, el);
+    element_dofs_b3d(k, [&m](int kk, int g) {
+      if (m.IFFIX(g, 1) > 0) m.FIXED(g) += m.ELOAD(kk, 1) - m.TLOAD(kk);
+    });
+  }
+  updat_b3d_(k, 2);
+  e.NCHEK = 0;
+  e.REMAX = 0.0;
+  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_b3d_(k, el);
+    element_dofs_b3d(k, [&m](int kk, int g) {
+      m.STFOR(g) += m.ELOAD(kk, 1);
+      m.TOFOR(g) += m.TLOAD(kk);
+    });
+  }
+  double retot = 0.0, resid = 0.0;
+  for (int g = 1; g <= e.NTOTV; ++g) {
+    const double r = m.TOFOR(g) - m.STFOR(g);
+    retot += m.TOFOR(g) * m.TOFOR(g);
+    resid += r * r;
+    if (!(std::abs(r) <= e.REMAX)) e.REMAX = std::abs(r);  // a NaN residual shows
+  }
+  retot = std::sqrt(retot);
+  resid = std::sqrt(resid);
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_b3d_(k, el);
+    for (int i = 1; i <= e.NEVAB; ++i) m.ELOAD(i, 1) = m.TLOAD(i) - m.ELOAD(i, 1);
+    base5i_b3d_(k, el);
+  }
+  // The smallest applied force norm worth a ratio (1.0e-12 in single precision).
+  const double tiny = 9.999999960041972e-13;
+  std::ostream& listing = k.units.at(2).out();
+  if (retot > tiny || !std::isfinite(retot)) {
+    e.RATIO = std::isfinite(retot) ? 100.0 * resid / retot : std::numeric_limits<double>::quiet_NaN();
+  } else {
+    e.RATIO = tiny;
+    if ((e.IPROB == 1 && e.ICOUP == 1) || (e.IPROB == 2 && e.ICOUP == 2)) {
+      veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
+    }
+    veldran::write_edit(listing, "/, /, 5X, 34('* ')");
+  }
+  // A ratio that is not finite never converges.
+  const bool finite = std::isfinite(e.RATIO);
+  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
+  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
+  e.PVALU = e.RATIO;
+  if (e.RATIO < e.VALRA) {
+    e.VALRA = e.RATIO;
+    e.NROIT = e.IITER;
+  }
+  // Types 40 and above keep the units they had; their increment record goes to the log too.
+  if (e.NTYPE < 40) {
+    e.NUNIT = 2;
+    e.NUNLOG = e.LARGE == 1 ? 27 : 26;
+  }
+  m.ITERATIONS.push_back({e.IITER, e.NCHEK, e.RATIO, e.REMAX});
+  if (m.NOUTP(4) == 1) {
+    veldran::write_list(listing, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+    write_iteration_block_v3d(k, e.NUNLOG, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+  }
+  if (e.NCHEK == 0) {
+    m.ITERATIONS.clear();
+    write_iteration_block_v3d(k, e.NUNIT, e.IITER, 0, e.RATIO, e.REMAX);
+    veldran::write_edit(k.units.at(8).out(), "2I5", e.IINCS, e.IITER);
+    return;
+  }
+  if (e.IITER < e.MITER && finite) return;
+  veldran::write_edit(k.units.at(e.NUNIT).out(),
+                      "' ---> NO HAY CONVERGENCIA <-- minima norma= ', E14.6, 2X, 'iteracion=', I5", e.VALRA,
+                      e.NROIT);
+  if (m.NOUTP(4) == 1) {
+    for (const IterationRecord& r : m.ITERATIONS) write_iteration_block_v3d(k, e.NUNIT, r.iter, r.nchek, r.ratio, r.remax);
+  } else {
+    write_iteration_block_v3d(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+  }
+  stop_b3d(k, " >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA ", "", 0.0, 0.0);
+}
+
+}  // namespace kesp
