@@ -13,6 +13,7 @@
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
 #include "shell/kesp.hpp"
+#include "solid3d/energy.hpp"
 #include "solid3d/fixities.hpp"
 #include "veldran/edit_format.hpp"
 
@@ -148,21 +149,7 @@ void menerg_b3d_(Kesp& k) {
   }
   e.EDISI += (e.PDISI + pdis0) / 2 * e.DTIME;
   if (e.NTYPE >= 40) return;
-  std::ostream& out = k.units.at(2).out();
-  const std::string rule(72, '-');
-  veldran::write_edit(out, "A", rule);
-  const struct {
-    const char* label;
-    double value;
-  } lines[] = {{" Pot. deformativa           :", e.PDEFO},
-               {" Pot. cinetica              :", e.PCINE},
-               {" Pot. disipada              :", e.PDISI},
-               {" Pot. (def.)+(cin.)+(disip.):", e.PDEFO + e.PCINE + e.PDISI},
-               {" Pot. introducida           :", e.PINTR},
-               {" Energ. introducida         :", e.EINTR_},
-               {" Energ. disipada            :", e.EDISI}};
-  for (const auto& line : lines) veldran::write_edit(out, "A, 2X, E14.6", line.label, line.value);
-  veldran::write_edit(out, "A", rule);
+  write_power_block(k);
 }
 
 void damage_b3d_(Kesp& k) {

@@ -436,16 +436,7 @@ void loadps_v2d_(Kesp& k) {
   veldran::write_edit(out,
                       "/, /, 10X, 'ECHO OF THERMAL AND MECHANICAL LOADS DATA FOLLOWS :', /, 10X, "
                       "'=================================================', /, /");
-  veldran::write_edit(out, "30('-'), ' LOAD NUMBER:', 1X, I5, 1X, 30('-'), /, /", e.ICARG);
-  const std::string title = veldran::pad_text(read_fixed(k, case_text(k, "the title")), 72);
-  veldran::write_edit(out, "'0', A72, /", title);
-
-  const std::vector<int> active = read_phase_list(k, case_text(k, "the active phases"));
-  e.FASES = static_cast<int>(active.size());
-  m.ACTIV.fill(0);
-  for (int p : active) {
-    if (p != 0) m.ACTIV(p) = 1;
-  }
+  read_case_head(k, out);
   e.IDINA = 0;
   read_free(k, case_text(k, "KCARG NINCS IPLOD IGRAV IEDGE IDINA IINTE IPLODT IGRAVT IEDGET"), e.KCARG, e.NINCS,
             e.IPLOD, e.IGRAV, e.IEDGE, e.IDINA, e.IINTE, e.IPLODT, e.IGRAVT, e.IEDGET);

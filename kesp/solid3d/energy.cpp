@@ -13,6 +13,25 @@
 
 namespace kesp {
 
+void write_power_block(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  std::ostream& out = k.units.at(2).out();
+  const std::string rule(72, '-');
+  veldran::write_edit(out, "A", rule);
+  const struct {
+    const char* label;
+    double value;
+  } lines[] = {{" Pot. deformativa           :", e.PDEFO},
+               {" Pot. cinetica              :", e.PCINE},
+               {" Pot. disipada              :", e.PDISI},
+               {" Pot. (def.)+(cin.)+(disip.):", e.PDEFO + e.PCINE + e.PDISI},
+               {" Pot. introducida           :", e.PINTR},
+               {" Energ. introducida         :", e.EINTR_},
+               {" Energ. disipada            :", e.EDISI}};
+  for (const auto& line : lines) veldran::write_edit(out, "A, 2X, E14.6", line.label, line.value);
+  veldran::write_edit(out, "A", rule);
+}
+
 void menerg_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -72,21 +91,7 @@ void menerg_v3d_(Kesp& k) {
   }
   e.EDISI += (e.PDISI + pdis0) * 0.5 * e.DTIME;
   if (e.NTYPE >= 20) return;
-  std::ostream& out = k.units.at(2).out();
-  const std::string rule(72, '-');
-  veldran::write_edit(out, "A", rule);
-  const struct {
-    const char* label;
-    double value;
-  } lines[] = {{" Pot. deformativa           :", e.PDEFO},
-               {" Pot. cinetica              :", e.PCINE},
-               {" Pot. disipada              :", e.PDISI},
-               {" Pot. (def.)+(cin.)+(disip.):", e.PDEFO + e.PCINE + e.PDISI},
-               {" Pot. introducida           :", e.PINTR},
-               {" Energ. introducida         :", e.EINTR_},
-               {" Energ. disipada            :", e.EDISI}};
-  for (const auto& line : lines) veldran::write_edit(out, "A, 2X, E14.6", line.label, line.value);
-  veldran::write_edit(out, "A", rule);
+  write_power_block(k);
 }
 
 void damage_v3d_(Kesp& k) {

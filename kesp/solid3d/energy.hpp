@@ -5,6 +5,8 @@ namespace kesp {
 
 struct Kesp;
 
+// The power and energy block of the listing (unit 2), shared by the solid and beam families.
+void write_power_block(Kesp& k);
 // Deformation, kinetic, dissipated and input power at the end of the increment, the energies
 // integrated over the step, and their block in the listing.
 void menerg_v3d_(Kesp& k);

@@ -308,11 +308,9 @@ void face_nodal_forces(int nodes, const double* xyz, const double* traction, dou
   }
 }
 
-void loadps3d_(Kesp& k) {
+void read_case_head(Kesp& k, std::ostream& out) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  std::ostream& out = k.units.at(2).out();
-  veldran::write_edit(out, "/, /, 10X, '        ECHO OF THERMAL LOADS DATA FOLLOWS :', /, 10X, 49('='), /, /");
   veldran::write_edit(out, "30('-'), ' LOAD NUMBER:', 1X, I5, 1X, 30('-'), /, /", e.ICARG);
   const std::string title = veldran::pad_text(read_fixed(k, case_text(k, "the title")), 72);
   veldran::write_edit(out, "'0', A72, /", title);
@@ -323,6 +321,14 @@ void loadps3d_(Kesp& k) {
   for (int p : active) {
     if (p != 0) m.ACTIV(p) = 1;
   }
+}
+
+void loadps3d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  std::ostream& out = k.units.at(2).out();
+  veldran::write_edit(out, "/, /, 10X, '        ECHO OF THERMAL LOADS DATA FOLLOWS :', /, 10X, 49('='), /, /");
+  read_case_head(k, out);
   e.IDINA = 0;
   read_free(k, case_text(k, "KCARG NINCS IPLOD IGRAV IEDGE IDINA IINTE"), e.KCARG, e.NINCS, e.IPLOD, e.IGRAV,
             e.IEDGE, e.IDINA, e.IINTE);

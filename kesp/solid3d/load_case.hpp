@@ -2,6 +2,7 @@
 // Loads of a load case of the 3D model: point loads, self-weight and face loads turned into
 // one load vector per element (column 1 of RLOAD), and the dynamic data of a dynamic case.
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ int face_node_slot(const Kesp& k, int node);
 std::string case_text(const Kesp& k, const std::string& what);
 // A count followed by that many phase numbers, each checked against 0..NFASE.
 std::vector<int> read_phase_list(Kesp& k, const std::string& expected);
+// The head of a load case: its number line and title in the listing, its active phases read
+// into ACTIV and FASES.
+void read_case_head(Kesp& k, std::ostream& out);
 
 // How a family echoes its point loads: a heading after "NODAL LOADS" (or none), the edit list
 // of one node's line (working number and values), and whether a node of no element is
