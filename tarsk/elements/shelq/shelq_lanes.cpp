@@ -79,81 +79,15 @@ void shelq_lane_blocks(const std::vector<ELE06_ELM>& elems, int nsetup, ShelqLan
 // The kernel's small fixed loops are unrolled, so that their arrays stay in registers.
 #define SHELQ_UNROLL _Pragma("GCC unroll 20")
 
-// Lane i of X, Y, Z gets P[i][0], P[i][1], P[i][2]: pair loads (x y and y z) put side by side,
-// even lanes in one vector and odd ones in the other, then one in-lane unpack.
-typedef double Pair __attribute__((vector_size(16)));
-typedef double Quad __attribute__((vector_size(32)));
-inline Pair ld_pair(const double* p) {
-  Pair v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Every width needs the fused multiply-add; without it the element pass runs.
-#pragma GCC push_options
-#pragma GCC target("fma")
-namespace shelq_lanes2 {
-typedef double V __attribute__((vector_size(16)));
-constexpr int W = 2;
-inline void vgather3(const double* const* p, V& x, V& y, V& z) {
-  const V a = ld_pair(p[0]), b = ld_pair(p[1]);
-  x = __builtin_shufflevector(a, b, 0, 2);
-  y = __builtin_shufflevector(a, b, 1, 3);
-  z = __builtin_shufflevector(ld_pair(p[0] + 1), ld_pair(p[1] + 1), 1, 3);
-}
-inline V vsqrt(V x) { return _mm_sqrt_pd(x); }
-inline V vfma(V a, V b, V c) { return _mm_fmadd_pd(a, b, c); }
-template <class M>
-inline bool vany(M m) { return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) != 0; }
-#include "elements/shelq/shelq_lane_kernel.inc"
-}  // namespace shelq_lanes2
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-namespace shelq_lanes4 {
-typedef double V __attribute__((vector_size(32)));
-constexpr int W = 4;
-inline V ld_quad(const double* a, const double* b) { return __builtin_shufflevector(ld_pair(a), ld_pair(b), 0, 1, 2, 3); }
-inline void vgather3(const double* const* p, V& x, V& y, V& z) {
-  const V a = ld_quad(p[0], p[2]), b = ld_quad(p[1], p[3]);
-  x = __builtin_shufflevector(a, b, 0, 4, 2, 6);
-  y = __builtin_shufflevector(a, b, 1, 5, 3, 7);
-  z = __builtin_shufflevector(ld_quad(p[0] + 1, p[2] + 1), ld_quad(p[1] + 1, p[3] + 1), 1, 5, 3, 7);
-}
-inline V vsqrt(V x) { return _mm256_sqrt_pd(x); }
-inline V vfma(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
-template <class M>
-inline bool vany(M m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)) != 0; }
-#include "elements/shelq/shelq_lane_kernel.inc"
-}  // namespace shelq_lanes4
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-namespace shelq_lanes8 {
-typedef double V __attribute__((vector_size(64)));
-constexpr int W = 8;
-inline Quad ld_quad(const double* a, const double* b) { return __builtin_shufflevector(ld_pair(a), ld_pair(b), 0, 1, 2, 3); }
-inline V ld_oct(const double* a, const double* b, const double* c, const double* d) {
-  return __builtin_shufflevector(ld_quad(a, b), ld_quad(c, d), 0, 1, 2, 3, 4, 5, 6, 7);
-}
-inline void vgather3(const double* const* p, V& x, V& y, V& z) {
-  const V a = ld_oct(p[0], p[2], p[4], p[6]), b = ld_oct(p[1], p[3], p[5], p[7]);
-  x = __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
-  y = __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
-  z = __builtin_shufflevector(ld_oct(p[0] + 1, p[2] + 1, p[4] + 1, p[6] + 1), ld_oct(p[1] + 1, p[3] + 1, p[5] + 1, p[7] + 1),
-                              1, 9, 3, 11, 5, 13, 7, 15);
-}
-inline V vsqrt(V x) { return _mm512_mask_sqrt_pd(x, static_cast<__mmask8>(0xff), x); }
-inline V vfma(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
-template <class M>
-inline bool vany(M m) {
-  return _mm512_test_epi64_mask(reinterpret_cast<__m512i>(m), reinterpret_cast<__m512i>(m)) != 0;
-}
-#include "elements/shelq/shelq_lane_kernel.inc"
-}  // namespace shelq_lanes8
-#pragma GCC pop_options
+#define LANE_KERNEL "elements/shelq/shelq_lane_kernel.inc"
+#define LANE_NS2 shelq_lanes2
+#define LANE_NS4 shelq_lanes4
+#define LANE_NS8 shelq_lanes8
+#include "elements/shell_kernels/lane_widths.inc"
+#undef LANE_KERNEL
+#undef LANE_NS2
+#undef LANE_NS4
+#undef LANE_NS8
 #undef SHELQ_UNROLL
 
 bool shelq_lane_width_supported(int width) {
