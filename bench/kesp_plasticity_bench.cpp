@@ -18,22 +18,7 @@
 #include "constitutive/lubliner.hpp"
 #include "constitutive/simple_damage.hpp"
 #include "shell/kesp.hpp"
-
-namespace {
-std::atomic<long long> g_plastic_allocations{0};
-}
-
-// Every allocation of the program is counted; the timed calls must make none.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_plastic_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "allocation_count.hpp"
 
 namespace {
 
@@ -153,9 +138,9 @@ struct MisesPoint {
 void run_point(benchmark::State& state, int nalgo, const double* trial, int law = 1, int nmatx = 1) {
   MisesPoint p(nalgo, law, nmatx);
   p.integrate(trial);  // warm up
-  const long long before = g_plastic_allocations.load();
+  const long long before = g_allocations.load();
   for (auto _ : state) p.integrate(trial);
-  state.counters["allocations"] = static_cast<double>(g_plastic_allocations.load() - before);
+  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
   state.counters["plastic"] = p.k->mat.VB2_V3D[8] == 0.0 ? 1.0 : 0.0;
 }
 

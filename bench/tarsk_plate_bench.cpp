@@ -26,22 +26,7 @@
 #include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
 #include "shell_plate.hpp"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Every allocation of the program is counted.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "allocation_count.hpp"
 
 namespace {
 
