@@ -163,17 +163,7 @@ void damage_b3d_(Kesp& k) {
       m.TOFOR(g) += m.ELOAD(i, 3);
     });
   }
-  double s = 0.0, t = 0.0;
-  for (int g = 1; g <= e.NTOTV; ++g) {
-    s += m.STFOR(g) * m.STFOR(g);
-    t += m.TOFOR(g) * m.TOFOR(g);
-  }
-  // No force to measure the damage by: none.
-  e.DGFORC = t == 0.0 ? 0.0 : 1.0 - std::sqrt(s) / std::sqrt(t);
-  if (e.NTYPE > 39) return;
-  std::ostream& out = k.units.at(2).out();
-  veldran::write_edit(out, "'********  DANO GLOBAL -medida energetica--: ', E15.6", e.DAMAGM);
-  veldran::write_edit(out, "'********  DANO GLOBAL -medida en fuerza-- : ', E15.6", e.DGFORC);
+  force_damage_index(k, e.NTYPE <= 39);
 }
 
 void termecb3d_(Kesp& k, int mode) { termecv3d_(k, mode); }

@@ -105,6 +105,12 @@ void damage_v3d_(Kesp& k) {
       m.TOFOR(g) += m.ELOAD(kk, 3);
     });
   }
+  force_damage_index(k, e.NTYPE < 20);
+}
+
+void force_damage_index(Kesp& k, bool listed) {
+  ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
   double s = 0.0, t = 0.0;
   for (int g = 1; g <= e.NTOTV; ++g) {
     s += m.STFOR(g) * m.STFOR(g);
@@ -114,7 +120,7 @@ void damage_v3d_(Kesp& k) {
   t = std::sqrt(t);
   // No forces of the saved stresses (a stress-free start): no damage.
   e.DGFORC = t == 0.0 ? 0.0 : 1.0 - s / t;
-  if (e.NTYPE >= 20) return;
+  if (!listed) return;
   std::ostream& out = k.units.at(2).out();
   veldran::write_edit(out, "'********  DANO GLOBAL -medida energetica--: ', E15.6", e.DAMAGM);
   veldran::write_edit(out, "'********  DANO GLOBAL -medida en fuerza-- : ', E15.6", e.DGFORC);

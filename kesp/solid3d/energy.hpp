@@ -12,5 +12,8 @@ void write_power_block(Kesp& k);
 void menerg_v3d_(Kesp& k);
 // Global damage of the force measure (DGFORC) and the two damage lines.
 void damage_v3d_(Kesp& k);
+// DGFORC from the forces of the saved (STFOR) and undamaged (TOFOR) stresses, and when listed
+// the two damage lines; shared by the solid and beam families.
+void force_damage_index(Kesp& k, bool listed);
 
 }  // namespace kesp
