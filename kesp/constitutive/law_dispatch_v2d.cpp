@@ -65,7 +65,8 @@ void viscoe_v2d_(const Kesp& k, const double* d, const double* presg, const doub
                  const double* stranc, double* sgtot) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  const int n = e.NSTR1;
+  // Over the stress components of the element: plane stress keeps its zz stress zero.
+  const int n = e.NSTRE;
   const double tau = m.PROPS(e.KPROP, 50), dt = e.DTIME;
   const double ex = std::exp(-dt / tau);
   const double a = 0.5 * m.PROPS(e.KPROP, 49) * dt / (m.PROPS(e.KPROP, 1) * tau);
@@ -78,7 +79,7 @@ void viscoe_v2d_(const Kesp& k, const double* d, const double* presg, const doub
 void viscok_v2d_(Kesp& k, const double* d, const double* stratc, const double* vstratc, const double* vstranc,
                  double* sgtot, double dvolu) {
   ENTEROS& e = k.ent;
-  const int n = e.NSTR1;
+  const int n = e.NSTRE;
   const double eta = k.mat.PROPS(e.KPROP, 50);
   double total[4] = {}, start[4] = {};
   for (int j = 0; j < n; ++j) {

@@ -48,11 +48,13 @@ void elrigi_v2d_(Kesp& k, double* d0, double* d, const double* q, const double* 
 
 // Code 6, a viscoelastic solid with a parallel spring (E column 1, Ep column 49, relaxation time
 // tau column 50) integrated over the step: sgtot = e presg + D ((1 - c) eps - (1 + c) e eps_n),
-// e = exp(-DTIME / tau), c = Ep DTIME / (2 E tau), eps_n = stratc - stranc.
+// e = exp(-DTIME / tau), c = Ep DTIME / (2 E tau), eps_n = stratc - stranc; over the NSTRE
+// stress components (plane stress keeps a zero zz stress).
 void viscoe_v2d_(const Kesp& k, const double* d, const double* presg, const double* stratc,
                  const double* stranc, double* sgtot);
 // Code 7, a viscous stress proportional to the strain rate (eta column 50):
-// sgtot = D (eps + eta rate); adds the viscous dissipation of the step to DISID.
+// sgtot = D (eps + eta rate) over the NSTRE stress components; adds the viscous dissipation of
+// the step to DISID.
 void viscok_v2d_(Kesp& k, const double* d, const double* stratc, const double* vstratc, const double* vstranc,
                  double* sgtot, double dvolu);
 

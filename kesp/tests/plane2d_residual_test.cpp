@@ -341,12 +341,15 @@ class PlaneLaws : public PlaneResidual {
 
 TEST_F(PlaneLaws, ViscoelasticSolidOverTheStep) {
   const double ep = 50000.0, tau = 2.0;
-  const std::vector<double> eps = {0.002, -0.001, 0.0005, 0.0}, deps = {0.0005, 0.0002, 0.0, 0.0};
-  const std::vector<double> old = {100.0, -20.0, 5.0, 30.0}, none(4, 0.0);
-  const std::vector<double> d = elastic(4);
+  const std::vector<double> deps = {0.0005, 0.0002, 0.0, 0.0}, none(4, 0.0);
+  // Plane strain, and plane stress, whose zz stress stays zero (its zz strain does not).
+  for (int type : {4, 3})
   for (double dt : {0.0, 0.3}) {
-    SCOPED_TRACE(dt);
-    patch(4, material(1, "2 2 6 1 1 1", kE, ep, tau));
+    SCOPED_TRACE(std::to_string(type) + " " + std::to_string(dt));
+    const std::vector<double> eps = {0.002, -0.001, 0.0005, type == 3 ? -0.0003 : 0.0};
+    const std::vector<double> old = {100.0, -20.0, 5.0, type == 3 ? 0.0 : 30.0};
+    const std::vector<double> d = elastic(type);
+    patch(type, material(1, "2 2 6 1 1 1", kE, ep, tau));
     k_->ent.DTIME = dt;
     const std::vector<double> got = point(eps, deps, none, none, old);
     // Without time the law is elastic on the increment: old stress plus D times the increment.
