@@ -1,7 +1,8 @@
 // 2D runs end to end: a plane-stress square in uniaxial tension against its closed form, the
 // convergence test (ratio at the tolerance, rising ratios, the stop at the iteration limit with
-// its replay), the energy and damage blocks of a static increment, and a dynamic run against a
-// Newmark integration of the model's mass and stiffness.
+// its replay), the finishing pass, the powers of a dynamic state and the energy and damage blocks
+// of a static increment, and a dynamic run against a Newmark integration of the model's mass and
+// stiffness.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 
 #include "plane2d/convergence_v2d.hpp"
 #include "plane2d/driver_v2d.hpp"
+#include "plane2d/energy_v2d.hpp"
+#include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
 #include "plane2d/plane_access.hpp"
@@ -251,6 +254,105 @@ TEST_F(PlaneIteration, DynamicRunIsTheNewmarkSchemeOfItsMassAndStiffness) {
   }
   // The kinetic power of the last state is listed.
   EXPECT_NE(k.ent.PCINE, 0.0);
+}
+
+TEST_F(PlaneIteration, FinishingPassAcceptsEveryWorkingRecord) {
+  PlaneModel model;
+  model.elements = "1 1 0 1.0 3 1 4 2 1  1 2 3 4\n";
+  Kesp& k = plane_loaded(model);
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  // Every position of the 4 x 4 grid, the point's slot and its component's.
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = 1; j <= 4; ++j) {
+      for (int s = 1; s <= 2; ++s) {
+        m.BAS1_V2D.record(m.POS_12(1, i, j, 1, s, 2))[46] = 100 * i + 10 * j + s;
+        m.BAS2_V2D.record(m.POS_12(1, i, j, 1, s, 2))[32] = -(100 * i + 10 * j + s);
+      }
+    }
+  }
+  e.DISIP = 1.0;
+  e.DISID = 0.5;
+  e.DAMAG = 3.0;
+  e.TTVOL = 2.0;
+  finish_v2d_(k);
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = 1; j <= 4; ++j) {
+      for (int s = 1; s <= 2; ++s) {
+        EXPECT_EQ(m.BAS1_V2D.record(m.POS_12(1, i, j, 1, s, 1))[46], 100 * i + 10 * j + s);
+        EXPECT_EQ(m.BAS2_V2D.record(m.POS_12(1, i, j, 1, s, 1))[32], -(100 * i + 10 * j + s));
+      }
+    }
+  }
+  EXPECT_EQ(e.DISIP, 1.5);
+  EXPECT_EQ(e.DAMAGM, 1.5);
+}
+
+TEST_F(PlaneIteration, PowersOfADynamicStateTakeEachElementsOwnMatrices) {
+  struct Case {
+    const char* name;
+    std::string codes;  // of the one material
+    bool dissipates;
+  };
+  for (const Case& c : {Case{"elastic", "2 2 0 1 1 1", true}, Case{"viscous law", "2 2 7 1 1 1", false}}) {
+    SCOPED_TRACE(c.name);
+    PlaneModel model;
+    model.sizes = "6 2 1 1 1 1 1 0 5 0 0 0";
+    model.elements = "1 1 0 1.0 4 1 4 2 1  1 2 5 6\n2 1 0 1.0 4 1 4 2 1  2 3 4 5\n";
+    model.coordinates = "1 0 0\n2 1 0\n3 2.5 0\n4 2.5 1\n5 1 1\n6 0 1\n";
+    model.materials = steel("0.0", "1000.0");
+    model.materials.replace(model.materials.find("2 2 0 1 1 1"), 11, c.codes);
+    Kesp& k = plane_loaded(model);
+    ENTEROS& e = k.ent;
+    MATRICES& m = k.mat;
+    calcin_v2d_(k);
+    bind_plane_access_v2d(k);
+    m.ACTIV.fill(1);
+    e.IDINA = e.IINTE = 1;
+    e.DTIME = 0.1;
+    e.VNEWB = 0.25;
+    e.VNEWG = 0.5;
+    e.RAYLA = 0.3;
+    e.RAYLB = 0.002;
+    e.PINTR = 2.0;  // the previous increment's
+    e.PDISI = 0.0;
+    e.EINTR_ = e.EDISI = 0.0;
+    for (int g = 1; g <= e.NTOTV; ++g) {
+      m.TDISP(g, 2) = 0.1 * g - 0.5;
+      m.TDISP(g, 3) = 0.2 + 0.03 * g;
+    }
+    double pintr = 0.0, pdefo = 0.0, pcine = 0.0, pdisi = 0.0;
+    for (int el = 1; el <= 2; ++el) {
+      base5o_v2d_(k, el);
+      for (int i = 1; i <= 8; ++i) {
+        m.TLOAD(i) = i;
+        m.ELOAD(i, 2) = 0.5 * i * el;
+      }
+      base5i_v2d_(k, el);
+      // The element's own mass and damping (material and Rayleigh terms), formed alone.
+      rigi_v2d_(k, el, 2);
+      std::vector<int> g;
+      for_each_element_dof(k, [&g](int, int eq) { g.push_back(eq); });
+      for (std::size_t i = 0; i < 8; ++i) {
+        pintr += (i + 1) * m.TDISP(g[i], 2);
+        pdefo += 0.5 * (i + 1) * el * m.TDISP(g[i], 2);
+        for (std::size_t j = 0; j < 8; ++j) {
+          const int r = static_cast<int>(i) + 1, s = static_cast<int>(j) + 1;
+          pcine += m.EMASA(r, s) * m.TDISP(g[i], 3) * m.TDISP(g[j], 2);
+          pdisi += m.EDAMP(r, s) * m.TDISP(g[i], 2) * m.TDISP(g[j], 2);
+        }
+      }
+    }
+    menerg_v2d_(k);
+    EXPECT_NEAR(e.PINTR, pintr, 1e-12 * std::abs(pintr));
+    EXPECT_NEAR(e.PDEFO, pdefo, 1e-12 * std::abs(pdefo));
+    EXPECT_NEAR(e.PCINE, pcine, 1e-12 * std::abs(pcine));
+    EXPECT_NEAR(e.PDISI, c.dissipates ? pdisi : 0.0, 1e-12 * std::abs(pdisi));
+    EXPECT_NEAR(e.EINTR_, 0.5 * (2.0 + pintr) * 0.1, 1e-12 * std::abs(pintr));
+    EXPECT_NEAR(e.EDISI, 0.5 * e.PDISI * 0.1, 1e-15 + 1e-12 * std::abs(pdisi));
+    k.units.at(2).out().flush();
+    EXPECT_NE(read("t.mec.sal").find(" Pot. cinetica              :"), std::string::npos);
+  }
 }
 
 }  // namespace kesp::test::plane2d_iteration_test
