@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/listing.hpp"
+#include "output/post_blocks.hpp"
 #include "output/point_order.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/element_store.hpp"
@@ -55,12 +56,6 @@ void warn_no_post_files(Kesp& k, int other) {
   const std::string text = " *** WARNING: NO POST-PROCESSOR FILES (.post.msh, .post.res) ARE WRITTEN FOR THIS RUN: " +
                            why + "; they describe meshes of 4-node or of 8-node elements only";
   for (int unit : {2, 8}) veldran::write_edit(k.units.at(unit).out(), "/, A, /", text);
-}
-
-// Two digits of a block name: "**" when the number does not fit.
-std::string two_digits(int n) {
-  if (n < 0 || n > 99) return "**";
-  return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
 }
 
 // Which (material, layer) blocks exist and where each material sits in each composite.

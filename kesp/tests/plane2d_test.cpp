@@ -43,8 +43,6 @@ struct Plane {
   }
 };
 
-// The stop of a 2D load case at the first routine of the family not built yet.
-inline constexpr const char* kNotBuilt = " SIN CONSTRUIR";
 // One static load case: a point load on node 5, nodes 1 and 4 held, one increment card.
 inline constexpr const char* kOneLoadCase =
     "1\nTRACCION\n1 1\n0 1 1 0 0 0 0 0 0 0\n5\n50.0 0.0\nSIN CARGAS TERMICAS\n2 0\n1 11 0.0 0.0\n4 10 0.0 0.0\n0\n0\n"
@@ -678,13 +676,16 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
   bad.elements = "1 1 0 1.0 30 1 4 2 1  1 2 3 4\n";
   Plane loaded;
   loaded.load_cases = kOneLoadCase;
-  // Post-processor results (IPOST 1) are not written yet.
+  // Post-processor results of the displacements (IPOST 2).
   Plane posted = loaded;
-  posted.load_cases.replace(posted.load_cases.find(" 2 0 0.0 0 0 0 "), 15, " 2 0 0.0 0 0 1 ");
+  posted.load_cases.replace(posted.load_cases.find(" 2 0 0.0 0 0 0 "), 15, " 2 0 0.0 0 0 2 ");
+  Plane continued;
+  continued.title1 = "'START2'";
   const std::vector<Case> cases = {
       {"no load case", Plane(), "MESH DATA", 0},
       {"a load case", loaded, " CODE2   :", 0},
-      {"a load case with post-processor results", posted, kNotBuilt, 1},
+      {"a load case with post-processor results", posted, " CODE2   :", 0},
+      {"a continued run", continued, "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN", 1},
       {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 1},
   };
   for (const Case& c : cases) {
@@ -696,6 +697,8 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
     EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
     if (c.status == 0) {
       EXPECT_NE(read("p.post.msh").find("MESH TRIA3"), std::string::npos);
+      const bool displacements = read("p.post.res").find("\"DISPLACEMENTS\"") != std::string::npos;
+      EXPECT_EQ(displacements, std::string(c.name).find("post-processor") != std::string::npos);
       continue;
     }
     EXPECT_NE(read("p.mec.log").find("SUMMARY OF COMPUTING TIMES"), std::string::npos);
