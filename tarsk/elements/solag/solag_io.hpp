@@ -39,9 +39,6 @@ void OUTD18(C_INPUT& c, const ELE18_SET& set, const MAT_DBA& db, bool histnow, b
 // face, in element order and, within an element, in face order; a face two elements share is
 // none.
 void SURF18(const ELE18_SET& set, SURFACE_REC& surface);
-// The labels (LABELS by internal number) of the nodes the set uses, in ascending internal
-// number, each once.
-void NODS18(const ELE18_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list);
 
 // What an import says about the set it reads (the IMPORT block of the data file).
 struct Solag18Import {
