@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/bsq/bsq_lanes.hpp"
 #include "elements/lbst/lbst_db.hpp"
 
 namespace tarsk {
@@ -91,6 +92,7 @@ struct ELE25_SET {
   // Start points (xi, eta) of the four projections of every side tied to sliding edges: 8
   // values per element side, sized when first needed.
   std::vector<double> proj_start;
+  BsqLaneBlocks lanes;             // the elements' constant data as the lane pass reads them
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
 };
 
@@ -111,6 +113,8 @@ struct ELE25_DB {
   BsqBranchPatch branch_work;
   std::istream* console_in = nullptr;  // answers of the thickness dialog (standard input when null)
   LbstSectionWork work;                // section data of the internal-force pass
+  int lane_width = -1;    // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
+  int lane_elements = 0;  // elements of the last force pass computed in lanes
 };
 
 }  // namespace tarsk
