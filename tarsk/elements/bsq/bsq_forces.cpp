@@ -146,7 +146,6 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       }
     }
     for (int i = 0; i < n; ++i, ++p) {
-      const ELE25_ELM& e = e0[i];
       const int lane = o + i;
       double* r = set.res(p);
       const double mm[3] = {g.m[0][i], g.m[1][i], g.m[2][i]};
@@ -155,13 +154,13 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       for (int k = 0; k < 4; ++k) {
         const int nb = b.lside[k][lane];
         const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
-        const double cl = e.side_normal[static_cast<std::size_t>(2 * k)], sl = e.side_normal[static_cast<std::size_t>(2 * k + 1)];
+        const double cl = b.normal[k][0][lane], sl = b.normal[k][1][lane];
         q1 += cl * mi[0] + sl * mi[2];
         q2 += cl * mi[2] + sl * mi[1];
       }
       r[0] = g.n[0][i], r[1] = g.n[1][i], r[2] = g.n[2][i];
       r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
-      r[6] = 0.5 * q1 / e.area[0], r[7] = 0.5 * q2 / e.area[0];
+      r[6] = 0.5 * q1 / b.area[lane], r[7] = 0.5 * q2 / b.area[lane];
       r[8] = g.eq[0][i], r[9] = g.eq[1][i];
       for (int q = 0; q < 12; ++q) {
         const int node = b.nodes[q][lane];

@@ -52,6 +52,7 @@ void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
     b.angle0[s][i] = e.angle0[su];
     b.factor[s][i] = nb ? e.side_factor[su] : 0.0;
     b.lside[s][i] = e.lside[su];
+    b.normal[s][0][i] = sn1, b.normal[s][1][i] = sn2;
     // The contour curvature of the own nodes: every side's normal and tangential derivatives.
     for (int a = 0; a < 4; ++a) {
       const double dm = e.csv(a, 0, s), ds = e.csv(a, 1, s);
@@ -101,6 +102,13 @@ void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb) {
 
 bool bsq_lane_width_supported(int width) { return lbst_lane_width_supported(width); }
 int bsq_lane_width_best() { return lbst_lane_width_best(); }
+
+void bsq_lane_atan2(int width, const double* y, const double* x, double* out) {
+  for (int o = 0; o < kLaneMax; o += width)
+    width == 8 ? bsq_lanes8::atan2_rows(y, x, out, o)
+    : width == 4 ? bsq_lanes4::atan2_rows(y, x, out, o)
+                 : bsq_lanes2::atan2_rows(y, x, out, o);
+}
 
 bool bsq_lane_group(int width, const BsqLaneSection& s, const BsqLaneBlock& b, int o, const double* coord,
                     BsqLaneGroup& g) {

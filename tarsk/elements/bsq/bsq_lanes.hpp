@@ -33,7 +33,9 @@ struct alignas(64) BsqLaneBlock {
   double kc[4][3][kLaneMax];     // contour-curvature coefficients of the own nodes
   double angle0[4][kLaneMax];
   double factor[4][kLaneMax];    // share of the fold
+  // The transverse shears of the driver: neighbours and outward side normals times the lengths.
   int lside[4][kLaneMax];
+  double normal[4][2][kLaneMax];
 };
 
 // The blocks of a set and what they were built from.
@@ -75,6 +77,9 @@ struct alignas(64) BsqLaneGroup {
 // (0 without FMA: the element pass).
 bool bsq_lane_width_supported(int width);
 int bsq_lane_width_best();
+
+// atan2 of kLaneMax pairs (Y, X) into OUT as the lanes of WIDTH compute the fold angles.
+void bsq_lane_atan2(int width, const double* y, const double* x, double* out);
 
 // Runs lanes O .. O+WIDTH-1 of block B on the current coordinates COORD (3 per node). False when
 // a lane meets what only the element pass handles (a degenerate side point, an inverted layer
