@@ -90,8 +90,13 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       element(p++);
       continue;
     }
-    // The group's state from the records and the tables.
+    // The group's state from the records and the tables; the next group's records on their way.
     ELE25_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
+    for (int i = n; i < 2 * n && p + i <= nelem; ++i) {
+      const char* hot = reinterpret_cast<const char*>(&e0[i].nvar);
+      __builtin_prefetch(hot, 1);
+      __builtin_prefetch(hot + 64, 1);
+    }
     bool lanes = true;
     g.store = t.stat.STATE_UPDATE;
     for (int i = 0; i < n; ++i) {
