@@ -43,9 +43,11 @@ void deform(BsqModel& md, double g) {
 
 std::unique_ptr<BsqModel> plate(int isec, bool large, bool clamped, int width, bool update) {
   auto md = std::make_unique<BsqModel>(isec, plate_nodes(), grid_quads(kNx, kNy), large, false);
-  // The sides along y = 0 clamped: the first row's elements stay with the element pass.
+  // The sides along x = 0 clamped: the first element of every row (one block) stays with the
+  // element pass, the other seven go in groups of four and two, and a lone one paired with the
+  // lane before it.
   if (clamped)
-    for (int n = 1; n <= kNx + 1; ++n) md->t().npo.RFSFIX(n) = 1;
+    for (int j = 0; j <= kNy; ++j) md->t().npo.RFSFIX(j * (kNx + 1) + 1) = 1;
   GAUS25(md->t(), *md->set);
   md->t().ele25.lane_width = width;
   md->t().stat.STATE_UPDATE = update;
@@ -196,7 +198,7 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"flowing layers, small strains", 12, false, {0.004, 0.01, 0.02}},
       {"stretches beyond the short log series", 12, true, {0.03, 0.05}},
       {"state frozen", 12, true, {0.01, 0.02}, false},
-      {"clamped edge", 12, true, {0.004, 0.01}, true, true, 32},
+      {"clamped edge", 12, true, {0.004, 0.01}, true, true, 35},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -287,6 +289,12 @@ TEST(BsqLanes, LanesFollowChangesOfTheElementsBetweenPasses) {
              std::swap(t.npo.COORCU(d, n), t.npo.COORCU(d, npoin + 1 - n));
            }
          renumber(md, [&](int n) { return npoin + 1 - n; });
+       }},
+      {"the last element deleted with its corner node: a lone element at the end of the set",
+       [&](BsqModel& md) {
+         renumber(md, [&](int n) { return n == npoin ? 100000 : n; });
+         NGHB25(*md.set);
+         GAUS25(md.t(), *md.set);
        }},
       {"elements deleted with a node",
        [&](BsqModel& md) {

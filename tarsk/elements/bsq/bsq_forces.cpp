@@ -86,58 +86,74 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         ++run;
     int n = width;
     while (n > run || (n >= 2 && !supported[n])) n /= 2;
+    // Elements taken from P on, and the kernel's lanes before P's.
+    int take = n, sh = 0;
     if (n < 2) {
-      element(p++);
-      continue;
+      // A lone element runs in a pair with a neighbouring lane of its block (any element whose
+      // nodes all exist, or a lane past the end), whose results are dropped.
+      auto usable = [&](int l) {
+        for (int m = 0; m < 12; ++m)
+          if (b.nodes[m][l] < 0) return false;
+        return true;
+      };
+      if (run < 1 || !supported[2] || !((o + 1 < kLaneMax && usable(o + 1)) || (o > 0 && usable(o - 1)))) {
+        element(p++);
+        continue;
+      }
+      sh = o + 1 < kLaneMax && usable(o + 1) ? 0 : 1;
+      n = 2, take = 1;
     }
     // The group's state from the records and the tables; the next group's records on their way.
     ELE25_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
-    for (int i = n; i < 2 * n && p + i <= nelem; ++i) {
+    for (int i = take; i < 2 * take && p + i <= nelem; ++i) {
       const char* hot = reinterpret_cast<const char*>(&e0[i].nvar);
       __builtin_prefetch(hot, 1);
       __builtin_prefetch(hot + 64, 1);
     }
     bool lanes = true;
     g.store = t.stat.STATE_UPDATE;
-    for (int i = 0; i < n; ++i) {
-      const ELE25_ELM& e = e0[i];
-      const bool has = e.gauss >= 0;
-      if (has && (e.nvar != w.nvar || e.nvar < 4 || !(ls.plastic || ls.subtract))) lanes = false;
-      set_mask(g.table[i], has);
-      const double* tab = has ? set.gauss_pool.data() + e.gauss : nullptr;
+    for (int k = 0; k < n; ++k) {
+      const int i = k - sh;
+      const ELE25_ELM* e = i >= 0 && i < take ? &e0[i] : nullptr;
+      const bool has = e != nullptr && e->gauss >= 0;
+      if (has && (e->nvar != w.nvar || e->nvar < 4 || !(ls.plastic || ls.subtract))) lanes = false;
+      set_mask(g.table[k], has);
+      const double* tab = has && lanes ? set.gauss_pool.data() + e->gauss : nullptr;
       for (int l = 0; l < ls.nl; ++l)
-        for (int r = 0; r < 4; ++r) g.rows[4 * l + r][i] = tab != nullptr && lanes ? tab[l * e.nvar + r] : 0.0;
-      for (int k = 0; k < 4; ++k) g.angle[k][i] = e.side_angle[static_cast<std::size_t>(k)];
+        for (int r = 0; r < 4; ++r) g.rows[4 * l + r][k] = tab != nullptr ? tab[l * e->nvar + r] : 0.0;
+      for (int j = 0; j < 4; ++j) g.angle[j][k] = e != nullptr ? e->side_angle[static_cast<std::size_t>(j)] : 0.0;
     }
-    lanes = lanes && bsq_lane_group(n, bs, b, o, coord, g);
+    lanes = lanes && bsq_lane_group(n, bs, b, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
-    for (int i = 0; lanes && i < n; ++i) lanes = !(g.ratio[i] < minr || g.ratio[i] > maxr);
+    for (int i = 0; lanes && i < take; ++i) lanes = !(g.ratio[i + sh] < minr || g.ratio[i + sh] > maxr);
     if (!lanes) {
       // A lane needs the element pass (a degenerate point, an inverted layer point, a return that
       // does not converge, the thickness dialog): the whole group goes through it.
-      for (int i = 0; i < n; ++i) element(p++);
+      for (int i = 0; i < take; ++i) element(p++);
       continue;
     }
-    t.ele25.lane_elements += n;
+    t.ele25.lane_elements += take;
     bool changed = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < take; ++i) {
       ELE25_ELM& e = e0[i];
-      e.thick_ratio = g.ratio[i];
+      const int k = i + sh;
+      e.thick_ratio = g.ratio[k];
       for (int q = 0; q < 3; ++q) {
-        e.metric[static_cast<std::size_t>(q)] = g.metric[q][i];
-        e.curv[static_cast<std::size_t>(q)] = g.curv[q][i];
+        e.metric[static_cast<std::size_t>(q)] = g.metric[q][k];
+        e.curv[static_cast<std::size_t>(q)] = g.curv[q][k];
       }
-      for (int k = 0; k < 4; ++k)
-        if (b.nodes[2 * k + 4][o + i] > 0) e.side_angle[static_cast<std::size_t>(k)] = g.angle[k][i];
-      changed = changed || mask_set(g.changed[i]);
+      for (int j = 0; j < 4; ++j)
+        if (b.nodes[2 * j + 4][o + i] > 0) e.side_angle[static_cast<std::size_t>(j)] = g.angle[j][k];
+      changed = changed || mask_set(g.changed[k]);
     }
     if (changed && !w.vars.empty()) {
       if (!t.stat.STATE_UPDATE) {
         t.stat.STATE_PENDING = true;
       } else {
         // Tables are placed in the pool in list order, as the element pass places them.
-        for (int i = 0; i < n; ++i) {
-          if (!mask_set(g.changed[i])) continue;
+        for (int i = 0; i < take; ++i) {
+          const int k = i + sh;
+          if (!mask_set(g.changed[k])) continue;
           ELE25_ELM& e = e0[i];
           if (e.gauss < 0) {
             e.nvar = w.nvar;
@@ -146,31 +162,31 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
           }
           double* tab = set.gauss_pool.data() + e.gauss;
           for (int l = 0; l < ls.nl; ++l)
-            for (int r = 0; r < 4; ++r) tab[l * e.nvar + r] = g.state[l][r][i];
+            for (int r = 0; r < 4; ++r) tab[l * e.nvar + r] = g.state[l][r][k];
         }
       }
     }
-    for (int i = 0; i < n; ++i, ++p) {
-      const int lane = o + i;
+    for (int i = 0; i < take; ++i, ++p) {
+      const int lane = o + i, k = i + sh;
       double* r = set.res(p);
-      const double mm[3] = {g.m[0][i], g.m[1][i], g.m[2][i]};
+      const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
       // Transverse shear from the moments across the sides, as the table holds them now.
       double q1 = 0.0, q2 = 0.0;
-      for (int k = 0; k < 4; ++k) {
-        const int nb = b.lside[k][lane];
+      for (int j = 0; j < 4; ++j) {
+        const int nb = b.lside[j][lane];
         const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
-        const double cl = b.normal[k][0][lane], sl = b.normal[k][1][lane];
+        const double cl = b.normal[j][0][lane], sl = b.normal[j][1][lane];
         q1 += cl * mi[0] + sl * mi[2];
         q2 += cl * mi[2] + sl * mi[1];
       }
-      r[0] = g.n[0][i], r[1] = g.n[1][i], r[2] = g.n[2][i];
+      r[0] = g.n[0][k], r[1] = g.n[1][k], r[2] = g.n[2][k];
       r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
       r[6] = 0.5 * q1 / b.area[lane], r[7] = 0.5 * q2 / b.area[lane];
-      r[8] = g.eq[0][i], r[9] = g.eq[1][i];
+      r[8] = g.eq[0][k], r[9] = g.eq[1][k];
       for (int q = 0; q < 12; ++q) {
         const int node = b.nodes[q][lane];
         if (node < 1) continue;
-        for (int d = 0; d < 3; ++d) resnod(d + 1, node) += g.f[3 * q + d][i];
+        for (int d = 0; d < 3; ++d) resnod(d + 1, node) += g.f[3 * q + d][k];
       }
     }
   }
