@@ -116,12 +116,6 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
     if (hardens && !dissipation) check_hardening_curve_v3d(k, n);
     if (hardens && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }
-  for (int ic = 1; ic <= e.NMATC; ++ic) {
-    if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {
-      stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
-               "*** COMPUESTO " + std::to_string(ic) + ": TYCOM SP SIN LEY", ic, 0.0);
-    }
-  }
 }
 
 // Refuses the solver options whose routines are not available yet.
