@@ -103,8 +103,8 @@ TEST_F(Model3d, RestartRunReadsEverythingAndEchoesNothing) {
   Model m;
   m.title1 = "'START2'";
   m.load_cases = "1\n";
-  // The continuation of a run is refused once the model is read.
-  ASSERT_EQ(run_model(m.text()), "STOP: ** REINICIO NO DISPONIBLE TODAVIA **");
+  // The continuation of a run looks for its record once the model is read: there is none.
+  ASSERT_EQ(run_model(m.text()), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
   const std::string listing = read("t.mec.sal");
   EXPECT_EQ(listing.find("MESH DATA"), std::string::npos);
   EXPECT_EQ(listing.find("MATERIAL PROPERTIES"), std::string::npos);
