@@ -223,6 +223,30 @@ TEST_F(Restart, RecordOfTheSavedIncrement) {
   EXPECT_EQ(listing.substr(listing.size() - line.size()), line);
 }
 
+TEST_F(Restart, ResumesWithTheNextLoadCase) {
+  // A save after the last increment of the first load case: the run that read no further stops
+  // there; the continued run reads the second load case from the saved position on and ends as
+  // the uninterrupted run did.
+  Model m = Block().model("1 0 1 1 0", 3);
+  m.title1 = "'XXXXXX PRUEBA'";
+  m.materials = composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0);
+  m.curves = kCurves;
+  const std::string first = load_case(1, "", pulled_along_x(0.002), card(1.0, 1));
+  m.load_cases = "2\n" + first + load_case(2, "", pulled_along_x(0.004), card(0.5, 1) + card(0.5, 1));
+  const std::string whole = m.text();
+  ASSERT_EQ(run_text("t.dts", whole), "");
+  std::vector<std::string> kept;
+  for (const std::string& f : outputs("t")) kept.push_back(slurp(dir_ / f));
+  clear_folder();
+  const std::string cut = whole.substr(0, whole.find(first) + first.size());
+  EXPECT_NE(run_text("t.dts", cut), "");
+  std::string continued = whole;
+  continued.replace(continued.find("XXXXXX"), 6, "START2");
+  ASSERT_EQ(run_text("t.dts", continued), "");
+  const std::vector<std::string> names = outputs("t");
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir_ / names[i]), kept[i]) << names[i];
+}
+
 TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   // Each restore stops naming the record file (or the output file) and what is wrong; the
   // post-processor and curve files stay as they were and the listing and the log keep what
