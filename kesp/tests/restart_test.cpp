@@ -3,6 +3,7 @@
 // had not been interrupted; records that cannot be used are refused before anything is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -191,6 +192,20 @@ TEST_F(Restart, ResumesInsideALoadCase) {
     };
     EXPECT_EQ(without_clock(listing.substr(saved + line.size())), without_clock(whole_listing.substr(saved)));
   }
+}
+
+TEST_F(Restart, ReadErrorsAfterARestoreNameTheirRecord) {
+  // The continued run reads on from the saved position: an unreadable next card is named by its
+  // record number in the whole problem file.
+  EXPECT_NE(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 1, 5)).find("NINCM"), std::string::npos);
+  std::string text = yielding_cube("'START2 PRUEBA'", 3, 5);
+  const std::string third = card(1.0 / 3, 1);
+  const std::size_t second_card = text.find(third, text.find(third) + 1);
+  text.replace(second_card, 1, "x");
+  const std::string expected =
+      "RECORD " + std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(second_card), '\n') + 1) + ":";
+  const std::string stop = run_text("t.dts", text);
+  EXPECT_NE(stop.find(" ERROR READING 't.dts', " + expected), std::string::npos) << stop;
 }
 
 TEST_F(Restart, RecordOfTheSavedIncrement) {
