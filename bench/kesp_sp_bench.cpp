@@ -1,7 +1,8 @@
 // One integration point of a serial-parallel composite per call of its mixing manager: one layer
 // and four layers (fibres at 0, 45, 90 and -45 degrees), both materials elastic, and with a Mises
 // matrix strained past its yield (numerical tangents, NALGO 2). Every call starts from the same
-// converged state. The allocations of the timed calls are counted; there must be none.
+// converged state; a classic composite of the matrix alone for comparison. The allocations of the
+// timed calls are counted; there must be none.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -48,13 +49,15 @@ struct SerialParallelPoint {
   double fgrad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, aux1i[36] = {}, w19 = 0.0, w20 = 0.0;
   kesp::MixingPoint p;
 
+  // layers 0: a classic composite of the matrix material alone, for comparison.
   SerialParallelPoint(int layers, bool plastic) {
     dir = std::filesystem::temp_directory_path() /
           ("kesp_sp_bench_" + std::to_string(layers) + (plastic ? "_plastic" : "_elastic"));
     std::filesystem::create_directories(dir);
-    std::string text = "MEC3D\n1 0 1 1 0\n'SP'\n'BENCH'\n8 1 1 " + std::to_string(layers) + " " +
+    const int sizes = layers > 0 ? layers : 1;
+    std::string text = "MEC3D\n1 0 1 1 0\n'SP'\n'BENCH'\n8 1 1 " + std::to_string(sizes) + " " +
                        std::to_string(layers + 1) + " 1 1 0 5 0 0 0 0\n1 1 0 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n" +
-                       "1 SP " + std::to_string(layers) + "\n";
+                       (layers > 0 ? "1 SP " + std::to_string(layers) + "\n" : std::string("1 CL 1\n1 1.0\n"));
     const double angles[4] = {0.0, 45.0, 90.0, -45.0};
     for (int l = 1; l <= layers; ++l) {
       text += std::to_string(1.0 / layers) + " 1 0.4 " + std::to_string(l + 1) + " 0.6 0 0 0\n";
@@ -78,7 +81,11 @@ struct SerialParallelPoint {
     kesp::base5o_v3d_(r, 1);
     e.LPROP = 1;
     e.KLAY = 1;
-    e.KUCOM = 2;
+    e.KUCOM = r.mat.NUCOM(1);
+    const double* rec = r.mat.BAS4_V3D.record(r.mat.POS_4(1, 1));
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) aux1i[i + j * 6] = rec[e.IB4[8] + 6 * i + j];
+    }
     e.NALGO = 2;
     e.TOLER = 1.0e-7;
     e.ICARG = e.IINCS = e.IITER = 1;
@@ -107,10 +114,15 @@ struct SerialParallelPoint {
 
 void run_serial_parallel_point(benchmark::State& state, int layers, bool plastic) {
   SerialParallelPoint sp(layers, plastic);
-  int passes = kesp::sp_mnger_v3d_(*sp.k, sp.p, 0.0);  // the stores take their shape
+  auto point = [&sp, layers]() {
+    if (layers > 0) return kesp::sp_mnger_v3d_(*sp.k, sp.p, 0.0);
+    kesp::moduco_v3d_(*sp.k, sp.p);
+    return 1;
+  };
+  int passes = point();  // the stores take their shape
   const long long before = g_allocations.load();
   for (auto _ : state) {
-    passes = kesp::sp_mnger_v3d_(*sp.k, sp.p, 0.0);
+    passes = point();
     benchmark::DoNotOptimize(sp.strsg);
   }
   state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
@@ -118,6 +130,7 @@ void run_serial_parallel_point(benchmark::State& state, int layers, bool plastic
   state.counters["inelastic"] = sp.k->mat.BAS2_V3D.word(sp.k->mat.POS_12(1, 1, 1, 1, 1, 2), 9) == 0.0 ? 1.0 : 0.0;
 }
 
+void BM_ClassicMixingPointElastic(benchmark::State& state) { run_serial_parallel_point(state, 0, false); }
 void BM_SerialParallelPointOneLayerElastic(benchmark::State& state) { run_serial_parallel_point(state, 1, false); }
 void BM_SerialParallelPointOneLayerPlastic(benchmark::State& state) { run_serial_parallel_point(state, 1, true); }
 void BM_SerialParallelPointFourLayersElastic(benchmark::State& state) { run_serial_parallel_point(state, 4, false); }
@@ -125,6 +138,7 @@ void BM_SerialParallelPointFourLayersPlastic(benchmark::State& state) { run_seri
 
 }  // namespace
 
+BENCHMARK(BM_ClassicMixingPointElastic);
 BENCHMARK(BM_SerialParallelPointOneLayerElastic);
 BENCHMARK(BM_SerialParallelPointOneLayerPlastic);
 BENCHMARK(BM_SerialParallelPointFourLayersElastic);
