@@ -214,7 +214,7 @@ TEST_F(NumericalTangent, StepsOfTheDifferences) {
     EXPECT_NEAR(stored - c.strain[5], c.step, 1e-6 * std::fabs(c.step));
     for (int i = 0; i < 6; ++i) {
       for (int j = 0; j < 6; ++j) {
-        EXPECT_NEAR(d[at(i, j)], elastic[at(i, j)], 1e-4 * scale) << i << " " << j;
+        EXPECT_NEAR(d[at(i, j)], elastic[at(i, j)], 1e-6 * scale) << i << " " << j;
         EXPECT_EQ(layer[static_cast<std::size_t>(14 + 6 * i + j)], d[at(i, j)]);
       }
     }
@@ -289,7 +289,7 @@ TEST_F(NumericalTangent, ClassicCompositeComponentOfNmatx3) {
     const std::vector<double>& want = c.numerical ? expected : law;
     for (int i = 0; i < 6; ++i) {
       for (int j = 0; j < 6; ++j) {
-        EXPECT_NEAR(layer[static_cast<std::size_t>(14 + 6 * i + j)], want[at(i, j)], 1e-5 * scale) << i << " " << j;
+        EXPECT_NEAR(layer[static_cast<std::size_t>(14 + 6 * i + j)], want[at(i, j)], 1e-6 * scale) << i << " " << j;
       }
     }
     EXPECT_GT(std::fabs(expected[at(1, 1)] - law[at(1, 1)]), 0.1 * scale);
