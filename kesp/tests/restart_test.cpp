@@ -208,6 +208,22 @@ TEST_F(Restart, ReadErrorsAfterARestoreNameTheirRecord) {
   EXPECT_NE(stop.find(" ERROR READING 't.dts', " + expected), std::string::npos) << stop;
 }
 
+TEST_F(Restart, PositionsPastTheRecordsRangeSkipTheSave) {
+  // A listing already longer than 2147483647 bytes (a sparse file here) cannot be positioned by
+  // the record: no record is written, and the listing and the log say so.
+  std::ofstream(dir_ / "t.mec.sal").close();
+  fs::resize_file(dir_ / "t.mec.sal", std::uintmax_t(1) << 31);
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 3, 5)), "");
+  EXPECT_FALSE(fs::exists(dir_ / "t.rst"));
+  const std::string warning = " *** WARNING: RESTART RECORD NOT SAVED: A FILE IS LONGER THAN 2147483647 BYTES";
+  std::ifstream listing(dir_ / "t.mec.sal", std::ios::binary);
+  listing.seekg(std::streamoff(1) << 31);
+  const std::string tail(std::istreambuf_iterator<char>(listing), {});
+  EXPECT_NE(tail.find(warning), std::string::npos);
+  EXPECT_NE(slurp(dir_ / "t.mec.log").find(warning), std::string::npos);
+  fs::remove(dir_ / "t.mec.sal");
+}
+
 TEST_F(Restart, RecordOfTheSavedIncrement) {
   // Record 1 of a save with two curves: ten integers framed by 40; the positions are where the
   // problem file stood (at the second increment card) and the lengths the files had. A save
