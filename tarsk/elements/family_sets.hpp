@@ -2,12 +2,15 @@
 // What the families' set readers, restart writers and set answers do alike: the name a set
 // is listed by, the section of an element card, the "RESTAR" reading of one set's block into
 // the family's list, restart records of fixed fields, the first records of a set's restart
-// block, the node and section lists of a set ("NODSET", "SECDAT").
+// block, the history and result records of "OUTDYN", imported node labels, the node and
+// section lists of a set ("NODSET", "SECDAT").
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -144,6 +147,61 @@ template <class Elem>
 const auto& element_nodes(const Elem& e) {
   if constexpr (requires { e.LNODS; }) return e.LNODS;
   else return e.lnods;
+}
+
+// "OUTDYN" of a set with stress-history requests, when a history record is due (HISTNOW, the
+// set has requests and an open unit HIST): the time, then what PUT(request, *hist) writes for
+// each request in order.
+template <class Set, class Put>
+void put_history_block(veldran::RecordWriter* hist, bool histnow, const Set& set, double time, Put&& put) {
+  if (!histnow || set.NREQS <= 0 || hist == nullptr) return;
+  hist->begin().put_real(time).end();
+  for (int request : set.REQPT) put(request, *hist);
+}
+
+// put_history_block for requests that are element labels: PUT(element, *hist) for each
+// requested element (a label that names none, refused at input, is passed over).
+template <class Set, class Put>
+void put_element_history(veldran::RecordWriter* hist, bool histnow, const Set& set, double time, Put&& put) {
+  put_history_block(hist, histnow, set, time, [&](int label, veldran::RecordWriter& h) {
+    const int k = find_element(set, label);
+    if (k >= 0) put(set.elems[static_cast<std::size_t>(k)], h);
+  });
+}
+
+// "OUTDYN" when results are due, for the families with one result record per element: the
+// listing's HEADING and a blank line (IWRIT 1), then PUT(element, ordinal) for each element
+// in order, ordinals from 1.
+template <class Set, class Put>
+void put_element_results(C_INPUT& c, const Set& set, int iwrit, const char* heading, Put&& put) {
+  if (iwrit == 1) {
+    put_line(c, c.listing, heading);
+    put_line(c, c.listing, "");
+  }
+  int ordinal = 0;
+  for (const auto& e : set.elems) put(e, ++ordinal);
+}
+
+// An imported set's node labels renumbered as its import asks. POSITIONS maps each label of
+// the import's node list to its position, counted from FIRST (for FROM).
+inline std::unordered_map<int, int> import_positions(const std::vector<int>& nodes, int first) {
+  std::unordered_map<int, int> positions;
+  positions.reserve(nodes.size());
+  for (std::size_t p = 0; p < nodes.size(); ++p) positions.emplace(nodes[p], static_cast<int>(p) + first);
+  return positions;
+}
+// The label in this model of the exported node LABEL: LABEL + OFFSET with ADD, its position +
+// OFFSET with FROM (a label the list does not hold stays as it is), else LABEL; 0 when that
+// is no label.
+inline int imported_label(int label, bool add, bool from, int offset, const std::unordered_map<int, int>& positions) {
+  long long l = label;
+  if (add) {
+    l += offset;
+  } else if (from) {
+    const auto it = positions.find(label);
+    if (it != positions.end()) l = static_cast<long long>(it->second) + offset;
+  }
+  return l >= 1 && l <= std::numeric_limits<int>::max() ? static_cast<int>(l) : 0;
 }
 
 // "NODSET": the labels (LABELS by internal number) of the nodes the set's elements use (the
