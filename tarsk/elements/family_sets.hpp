@@ -1,6 +1,6 @@
 #pragma once
 // What the families' set readers, restart writers and set answers do alike: the name a set
-// is listed by, the section of an element card, the "RESTAR" reading of one set's block into
+// is listed by, the element cards and their sections, the "RESTAR" reading of one set's block into
 // the family's list, restart records of fixed fields, the first records of a set's restart
 // block, the history and result records of "OUTDYN", imported node labels, the node and
 // section lists of a set ("NODSET", "SECDAT").
@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "elements/family_frame.hpp"
+#include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
 
@@ -23,6 +25,18 @@ namespace tarsk {
 
 // A set's name as the set list keeps it: at most 30 characters, no trailing blanks.
 inline std::string listed_set_name(const std::string& name) { return rtrim_blanks(name.substr(0, 30)); }
+
+// The element cards of a set block, up to "ENDELE": CARD() reads each, a card of fewer than
+// MIN_VALUES values stopping the run with TOO_FEW; LISTEN names the reader.
+template <class Card>
+void read_element_cards(C_INPUT& c, const char* listen, int min_values, const char* too_few, Card&& card) {
+  for (;;) {
+    LISTEN(c, listen);
+    if (EXISTS(c, "ENDELE")) break;
+    if (c.NPARA < min_values) RUNEND(c, too_few);
+    card();
+  }
+}
 
 // The section numbers of a set's element cards. Cards in a row mostly name one section, so a
 // reader looks the section up (and checks it) only where a run of cards starts: at the first
