@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -65,41 +66,42 @@ inline const SECT_RECORD& card_section(C_INPUT& c, const MAT_DBA& mat, int secno
   return *s;
 }
 
-// Restart records of fixed fields, in the order given: int, bool (a logical), double, and
-// arrays of double. put_fields appends them to the record OUT has begun; get_fields steps to
+// Restart records of fields in the order given: int, bool (a logical), double, and arrays or
+// spans of double. put_fields appends them to the record OUT has begun; get_fields steps to
 // the next record, which must be of their size (else the run stops naming ROUTINE with WHAT),
 // and reads them back.
 template <class F>
-constexpr std::size_t field_bytes() {
+std::size_t field_bytes(const F& f) {
   if constexpr (std::is_same_v<F, int> || std::is_same_v<F, bool>) return 4;
   else if constexpr (std::is_same_v<F, double>) return 8;
   else {
-    static_assert(std::is_same_v<typename F::value_type, double>, "a restart field is int, bool, double or reals");
-    return 8 * std::tuple_size_v<F>;
+    static_assert(std::is_same_v<std::remove_cv_t<typename F::value_type>, double>,
+                  "a restart field is int, bool, double or reals");
+    return 8 * f.size();
   }
 }
 template <class... F>
 veldran::RecordWriter& put_fields(veldran::RecordWriter& out, const F&... fields) {
   auto put = [&out](const auto& f) {
     using T = std::decay_t<decltype(f)>;
-    static_assert(field_bytes<T>() > 0);
     if constexpr (std::is_same_v<T, int>) out.put_int(f);
     else if constexpr (std::is_same_v<T, bool>) out.put_logical(f);
     else if constexpr (std::is_same_v<T, double>) out.put_real(f);
-    else out.put_reals(f);
+    else out.put_reals(std::span<const double>(f.data(), f.size()));
   };
   (put(fields), ...);
   return out;
 }
+// FIELDS are lvalues, or spans into the values to be read.
 template <class... F>
-void get_fields(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, const char* what, F&... fields) {
-  next_restart_record(c, r, routine, (field_bytes<F>() + ...), what);
-  auto get = [&r](auto& f) {
+void get_fields(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, const char* what, F&&... fields) {
+  next_restart_record(c, r, routine, (field_bytes(std::as_const(fields)) + ...), what);
+  auto get = [&r](auto&& f) {
     using T = std::decay_t<decltype(f)>;
     if constexpr (std::is_same_v<T, int>) f = r.get_int();
     else if constexpr (std::is_same_v<T, bool>) f = r.get_logical();
     else if constexpr (std::is_same_v<T, double>) f = r.get_real();
-    else r.get_reals(f);
+    else r.get_reals(std::span<double>(f.data(), f.size()));
   };
   (get(fields), ...);
 }
