@@ -1,7 +1,7 @@
 // Stiffness formation of beam elements plus their assembly into the band of the Cholesky solver
-// (no factorisation): chains of two-node type-1 beams along X, one point each, in the
-// small- (LARGE 0) and large-displacement (LARGE 1) forms. Time per element should not grow
-// with the chain.
+// (no factorisation), and the internal-force pass of an iteration: chains of two-node type-1
+// beams along X, one point each, in the small- (LARGE 0) and large-displacement (LARGE 1)
+// forms. Time per element should not grow with the chain.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "beam3d/beam_access.hpp"
+#include "beam3d/beam_residual.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
@@ -113,6 +114,33 @@ void form_and_assemble(benchmark::State& state) {
 }
 
 BENCHMARK(form_and_assemble)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"elements", "large"})
+    ->Unit(benchmark::kMillisecond);
+
+// state.range(0): elements; state.range(1): LARGE. A bent chain with a rotation correction at
+// every node, so that the finite-rotation form turns every triad.
+void residual(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BeamChain chain(n, static_cast<int>(state.range(1)));
+  kesp::Kesp& k = *chain.k;
+  kesp::MATRICES& m = k.mat;
+  for (int i = 1; i <= k.ent.NPOIN; ++i) {
+    const double x = 0.5 * (i - 1);
+    m.TDISP(6 * i - 3, 1) = 1e-4 * x * x;
+    m.TDISP(6 * i - 1, 1) = -2e-4 * x;
+    m.ASDIS(6 * i - 1) = -1e-9 * x;
+  }
+  for (auto _ : state) {
+    kesp::residu_b3d_(k);
+    benchmark::DoNotOptimize(k.compb3d.BASE5.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_element"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(residual)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->ArgNames({"elements", "large"})
     ->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include "beam3d/beam_model_input.hpp"
 #include "beam3d/beam_output.hpp"
 #include "beam3d/beam_post_files.hpp"
+#include "beam3d/beam_residual.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_update.hpp"
@@ -50,6 +51,7 @@ BeamCalls bound_beam_calls() {
   c.eqfor1_b3d_ = eqfor1_b3d_;
   c.eqfor1l_b3d_ = eqfor1l_b3d_;
   c.updat_b3d_ = updat_b3d_;
+  c.residu_b3d_ = residu_b3d_;
   c.conver2_b3d_ = conver2_b3d_;
   c.solve_b3d = solve_b3d;
   c.output_b3d_ = output_b3d_;

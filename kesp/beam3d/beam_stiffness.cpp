@@ -9,6 +9,7 @@
 #include "beam3d/beam_calls.hpp"
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_mass.hpp"
+#include "beam3d/beam_residual.hpp"
 #include "beam3d/beam_store.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -138,29 +139,20 @@ void skew(const double v[3], double s[9]) {
 }  // namespace
 
 double line_shape_b3d(Kesp& k, int g) {
+  sfr1d_b3d_(k, k.mat.POSGP(g));
+  return line_jacobian_b3d(k);
+}
+
+double line_jacobian_b3d(Kesp& k) {
   MATRICES& m = k.mat;
-  const double xi = m.POSGP(g);
-  const int nshape = k.ent.NNODE == 2 ? 2 : 3;
-  if (nshape == 2) {
-    m.SHAPEN(1) = (1 - xi) / 2;
-    m.SHAPEN(2) = (1 + xi) / 2;
-    m.DERIV(1, 1) = -0.5;
-    m.DERIV(1, 2) = 0.5;
-  } else {
-    m.SHAPEN(1) = (xi * xi - xi) / 2;
-    m.SHAPEN(2) = 1 - xi * xi;
-    m.SHAPEN(3) = (xi + xi * xi) / 2;
-    m.DERIV(1, 1) = (2 * xi - 1) / 2;
-    m.DERIV(1, 2) = -2 * xi;
-    m.DERIV(1, 3) = (2 * xi + 1) / 2;
-  }
+  const int nnode = k.ent.NNODE;
   double tangent[3] = {0.0, 0.0, 0.0};
-  for (int i = 1; i <= nshape; ++i) {
+  for (int i = 1; i <= nnode; ++i) {
     for (int d = 0; d < 3; ++d) tangent[d] += m.DERIV(1, i) * m.ELCOD(d + 1, i);
   }
   const double djacb = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
   if (!(djacb > 0.0)) stop_jacob1d(k);
-  for (int i = 1; i <= nshape; ++i) m.CARTD(1, i) = m.DERIV(1, i) / djacb;
+  for (int i = 1; i <= nnode; ++i) m.CARTD(1, i) = m.DERIV(1, i) / djacb;
   return djacb;
 }
 

@@ -32,6 +32,8 @@ void eqstif_b3d_(Kesp& k);
 // Shape functions of the current element at point g (SHAPEN, DERIV, CARTD along the arc) from
 // ELCOD; returns the arc-length Jacobian. A Jacobian not above 0 stops the run (JACOB1D).
 double line_shape_b3d(Kesp& k, int g);
+// The same from the shape functions already in SHAPEN and DERIV.
+double line_jacobian_b3d(Kesp& k);
 // The stop of an element type without beam matrices ("BAD NTYPE").
 [[noreturn]] void stop_bad_ntype_b3d(Kesp& k);
 

@@ -80,6 +80,9 @@ void aloka_b3d_(Kesp& k) {
   c.work.DBMAT.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
   c.work.XCURR.assign(static_cast<std::size_t>(3 * e.MNODE), 0.0);
   c.work.FDYN.assign(static_cast<std::size_t>(e.MEVAB), 0.0);
+  c.work.ELDIS.assign(static_cast<std::size_t>(12 * e.MNODE), 0.0);
+  c.work.DISINC.assign(static_cast<std::size_t>(3 * e.MNODE), 0.0);
+  c.work.ROTINC.assign(static_cast<std::size_t>(3 * e.MNODE), 0.0);
   // The large-displacement routines run for both beam classes, so both get the
   // finite-rotation state (LARGE other than 0 and 1 is refused before the model is read).
   if (e.LARGE == 1) {

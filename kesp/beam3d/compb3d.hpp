@@ -96,6 +96,8 @@ struct BeamElementWork {
   std::vector<double> DBMAT;  // (6, MEVAB): section stiffness times BMATX
   std::vector<double> XCURR;  // (3, MNODE): current node positions (large displacements)
   std::vector<double> FDYN;   // (MEVAB): inertia forces of the element (large displacements)
+  std::vector<double> ELDIS;  // (6, MNODE, 2): nodal totals and rates of the element
+  std::vector<double> DISINC, ROTINC;  // (3, MNODE): the iteration's nodal corrections (large)
   double STRSG[6] = {};       // section forces of the point
   double AUX1[36] = {};       // section stiffness
   double AUX2[36] = {};       // mean material matrix

@@ -28,6 +28,16 @@ struct PlaneElementWork {
   double XJACM_MASS1[4] = {};
   // Convection faces: the face matrix of the call.
   double HFACE[18 * 18] = {};
+  // Residual forces: nodal values per node slot (slab 1 displacements or current positions,
+  // slab 2 velocities), the point's matrices and the inverse of the mixed elastic matrix.
+  double R_ELDIS[3 * 9 * 2] = {};
+  double R_BMATX[4 * 18] = {};
+  double R_GPCOD[2 * 36] = {};
+  double R_FGRAD[9] = {};
+  double R_XJACM[4] = {};
+  double R_AUX1I[16] = {};
+  // The load case whose dof-to-first-element map the reaction booking holds.
+  int dof_map_case = 0;
 };
 
 }  // namespace kesp

@@ -7,6 +7,7 @@
 #include "plane2d/mass_v2d.hpp"
 #include "plane2d/solvers_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
+#include "plane2d/update_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 
@@ -23,6 +24,9 @@ PlaneCalls bound_plane_calls() {
   c.solv_cho_v2d_ = solv_cho_v2d_;
   c.solv_ldl_v2d_ = solv_ldl_v2d_;
   c.arcle_v2d_ = arcle_v2d_;
+  c.eqfor0_v2d_ = eqfor0_v2d_;
+  c.updat_v2d_ = updat_v2d_;
+  c.eqfor1_v2d_ = eqfor1_v2d_;
   return c;
 }
 

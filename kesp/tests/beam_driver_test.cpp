@@ -335,7 +335,7 @@ TEST_F(BeamDriver, Stops) {
 
 class BeamProgram : public BeamStores {};
 
-TEST_F(BeamProgram, StopsAtTheFirstRoutineNotAvailable) {
+TEST_F(BeamProgram, RunsAnIncrementToItsEnd) {
   struct Case {
     std::string type;
     int mnode;
@@ -344,19 +344,19 @@ TEST_F(BeamProgram, StopsAtTheFirstRoutineNotAvailable) {
     SCOPED_TRACE(c.type);
     BeamModel m;
     m.type = c.type;
-    // One increment: the stiffness is solved and the nodes updated, the residual is not built yet.
+    // One increment of an unloaded chain: it converges at once and the run ends normally.
     m.load_cases += "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0\n";
-    EXPECT_EQ(run_beam(m), "STOP: ** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **");
+    EXPECT_EQ(run_beam(m), "");
     EXPECT_EQ(k_->ent.MNODE, c.mnode);
     EXPECT_EQ(k_->ent.MDOFN, 6);
     for (const char* message : {"GEOMETRICAL PROPERTIES OF SECTIONS", "INPUT MESH AND MATERIALS", "CALCULATING SHEAR CENTERS"}) {
       EXPECT_NE(console_.str().find(std::string("--> MESSAGE :") + message), std::string::npos) << message;
     }
     k_.reset();
-    EXPECT_NE(read("t.mec.sal").find("*** residu_b3d_ SIN CONSTRUIR"), std::string::npos);
+    EXPECT_NE(read("t.mec.sal").find("0 IITER.=  1  COD. DE CONVERG.=   0"), std::string::npos);
   }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0);
   // Without a cross-section file the first read of it stops the run, naming it.
   std::filesystem::remove(dir_ / "t.sec");
   EXPECT_EQ(run_model(BeamModel().text()),

@@ -155,5 +155,36 @@ TEST(SpotInput, RestartOfAMixedSetRoundTrips) {
   EXPECT_NE(msg.find("RESTA1"), std::string::npos) << msg;
 }
 
+// Renumbering moves the welds to the nodes' new numbers; a weld losing a node it uses stops the
+// run, a two-node weld's second node included (it must not become a ground weld).
+TEST(SpotInput, RenumberingFollowsTheLabelsAndADeletedNodeStops) {
+  struct Case {
+    const char* name;
+    std::vector<int> labels;  // the labels after the renumbering, in node (ascending) order
+    std::string stop;
+    int weld_a, weld_b, ground;  // new node numbers when the run goes on
+  } cases[] = {
+      {"a node labelled 5 put first", {5, 10, 20, 30}, "", 2, 3, 4},
+      {"the ground weld's node deleted", {10, 20}, "UPDLO1: a node of a spot weld was deleted", 0, 0, 0},
+      {"second node of a two-node weld deleted", {10, 30}, "UPDLO1: a node of a spot weld was deleted", 0, 0, 0},
+      {"first node of a two-node weld deleted", {20, 30}, "UPDLO1: a node of a spot weld was deleted", 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SpotRun r("NREQS 0\n1 1 10 20\n2 1 30\nEND_ELEMENTS\n");
+    ASSERT_EQ(r.read_set("W"), "");
+    Tarsk& t = r.t;
+    t.npo.OLDLAB = t.npo.LABEL;
+    t.npo.LABEL.allocate(static_cast<int>(k.labels.size()));
+    for (std::size_t i = 0; i < k.labels.size(); ++i) t.npo.LABEL(static_cast<int>(i) + 1) = k.labels[i];
+    EXPECT_EQ(stop_message([&] { ELEMT1(t, "UPDLON", "", FamilyTaskArgs{}); }), k.stop);
+    if (!k.stop.empty()) continue;
+    EXPECT_EQ(r.set().elems[0].LNODS[0], k.weld_a);
+    EXPECT_EQ(r.set().elems[0].LNODS[1], k.weld_b);
+    EXPECT_EQ(r.set().elems[1].LNODS[0], k.ground);
+    EXPECT_EQ(r.set().elems[1].LNODS[1], 0);
+  }
+}
+
 }  // namespace
 }  // namespace tarsk::spot_input_test

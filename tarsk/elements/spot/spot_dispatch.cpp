@@ -2,6 +2,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/tarsk.hpp"
 #include "elements/nbst/nbst_io.hpp"
@@ -27,17 +28,21 @@ static bool spot_work(FamilyRun& r, ELE01_SET& set) {
         ACVDF1(ndime, ndofn, set, npo.DOFCOD.data(), neulr > 0 ? &npo.ROTFLG : nullptr);
       }
       return true;
-    case FamilyTask::updlon:
-      UPDLO1(set, r.old_labels(), r.new_number());
+    case FamilyTask::updlon: {
       // A node deleted under a weld would leave the weld without it (a ground weld has no
-      // second node; a weld still waiting for its sheet search has only its point node).
-      for (std::size_t k = 0; k < set.elems.size(); ++k) {
-        const ELE01_ELM& e = set.elems[k];
-        const int nodes = set.NNODE == 2 ? (e.LNODS[1] != 0 ? 2 : 1) : (static_cast<int>(k) < set.NSETUP ? 6 : 1);
-        for (int i = 0; i < nodes; ++i)
-          if (e.LNODS[static_cast<std::size_t>(i)] < 1) RUNEND(r.c, "UPDLO1: a node of a spot weld was deleted");
-      }
+      // second node; a weld still waiting for its sheet search has only its point node). The
+      // nodes each weld uses are counted before the renumbering: a deleted second node reads
+      // 0 afterwards, as a ground weld's does.
+      std::vector<int> used(set.elems.size());
+      for (std::size_t k = 0; k < set.elems.size(); ++k)
+        used[k] = set.NNODE == 2 ? (set.elems[k].LNODS[1] != 0 ? 2 : 1) : (static_cast<int>(k) < set.NSETUP ? 6 : 1);
+      UPDLO1(set, r.old_labels(), r.new_number());
+      for (std::size_t k = 0; k < set.elems.size(); ++k)
+        for (int i = 0; i < used[k]; ++i)
+          if (set.elems[k].LNODS[static_cast<std::size_t>(i)] < 1)
+            RUNEND(r.c, "UPDLO1: a node of a spot weld was deleted");
       return true;
+    }
     case FamilyTask::gaussc: {
       const bool angles = neulr > 0 && npo.EULANG.extent(1) >= 2 * ndime - 3 && npo.EULANG.extent(2) >= t.ctrl.NPOIN;
       // Welds placed by their point take the NBST triangles under it, on the reference
