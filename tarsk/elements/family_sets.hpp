@@ -1,8 +1,10 @@
 #pragma once
 // What the families' set readers, restart writers and set answers do alike: the name a set
-// is listed by, the "RESTAR" reading of one set's block into the family's list, the first
-// records of a set's restart block, the node and section lists of a set ("NODSET", "SECDAT").
+// is listed by, the section of an element card, the "RESTAR" reading of one set's block into
+// the family's list, restart records of fixed fields, the first records of a set's restart
+// block, the node and section lists of a set ("NODSET", "SECDAT").
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -18,6 +20,72 @@ namespace tarsk {
 
 // A set's name as the set list keeps it: at most 30 characters, no trailing blanks.
 inline std::string listed_set_name(const std::string& name) { return rtrim_blanks(name.substr(0, 30)); }
+
+// The section numbers of a set's element cards. Cards in a row mostly name one section, so a
+// reader looks the section up (and checks it) only where a run of cards starts: at the first
+// card, and where a card names another section than the card before.
+struct CardSection {
+  int isec = 0;  // position of the current run's section, the elements' ISEC
+  bool starts(int secno) {
+    if (!first_ && secno == secno_) return false;
+    first_ = false;
+    secno_ = secno;
+    return true;
+  }
+
+ private:
+  bool first_ = true;
+  int secno_ = 0;
+};
+
+// The section numbered SECNO, of type TYPE, its position into ISEC; no such section stops the
+// run with MISSING, a section of another type with WRONG_TYPE.
+inline const SECT_RECORD& card_section(C_INPUT& c, const MAT_DBA& mat, int secno, int type, int& isec,
+                                       const char* missing, const char* wrong_type) {
+  SECT_RECORD* s = nullptr;
+  if (!SECT_SEARCH(mat, secno, s, &isec)) RUNEND(c, missing);
+  if (s->SECTYP != type) RUNEND(c, wrong_type);
+  return *s;
+}
+
+// Restart records of fixed fields, in the order given: int, bool (a logical), double, and
+// arrays of double. put_fields appends them to the record OUT has begun; get_fields steps to
+// the next record, which must be of their size (else the run stops naming ROUTINE with WHAT),
+// and reads them back.
+template <class F>
+constexpr std::size_t field_bytes() {
+  if constexpr (std::is_same_v<F, int> || std::is_same_v<F, bool>) return 4;
+  else if constexpr (std::is_same_v<F, double>) return 8;
+  else {
+    static_assert(std::is_same_v<typename F::value_type, double>, "a restart field is int, bool, double or reals");
+    return 8 * std::tuple_size_v<F>;
+  }
+}
+template <class... F>
+veldran::RecordWriter& put_fields(veldran::RecordWriter& out, const F&... fields) {
+  auto put = [&out](const auto& f) {
+    using T = std::decay_t<decltype(f)>;
+    static_assert(field_bytes<T>() > 0);
+    if constexpr (std::is_same_v<T, int>) out.put_int(f);
+    else if constexpr (std::is_same_v<T, bool>) out.put_logical(f);
+    else if constexpr (std::is_same_v<T, double>) out.put_real(f);
+    else out.put_reals(f);
+  };
+  (put(fields), ...);
+  return out;
+}
+template <class... F>
+void get_fields(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, const char* what, F&... fields) {
+  next_restart_record(c, r, routine, (field_bytes<F>() + ...), what);
+  auto get = [&r](auto& f) {
+    using T = std::decay_t<decltype(f)>;
+    if constexpr (std::is_same_v<T, int>) f = r.get_int();
+    else if constexpr (std::is_same_v<T, bool>) f = r.get_logical();
+    else if constexpr (std::is_same_v<T, double>) f = r.get_real();
+    else r.get_reals(f);
+  };
+  (get(fields), ...);
+}
 
 // "RESTAR": read(set) fills a new set from its block of the restart file; a record the
 // reader cannot read stops the run naming the routine. The set, named NAME, joins the list;

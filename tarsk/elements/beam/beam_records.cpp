@@ -83,7 +83,7 @@ void DUMPI8(C_INPUT& c, const ELE08_SET& set, veldran::RecordWriter& out) {
   const std::size_t nsys = static_cast<std::size_t>(beam_systems(set.AXESCO));
   try {
     dump_set_head(out, "BEAM  ", set);
-    out.begin().put_int(set.NNODE).put_int(set.NGAUS).put_int(set.AXESCO).put_int(set.NREQS).put_int(set.HUNIT).end();
+    put_fields(out.begin(), set.NNODE, set.NGAUS, set.AXESCO, set.NREQS, set.HUNIT).end();
     out.begin()
         .put_reals(std::span<const double>(set.POSGP.data(), ng))
         .put_reals(std::span<const double>(set.SHAPE.data(), nt))

@@ -209,7 +209,7 @@ void solag_import_set(Tarsk& t, const Solag18Import& ctx, veldran::RecordReader&
   r.get_reals(angle);
   const bool small = r.get_logical();
   if (n < 0 || (ngaus != 4 && ngaus != 8)) RUNEND(c, "INPD18: imported set " + name + ": bad element or point count");
-  const int found = SRCH_ELE18(t.ele18, name);
+  const int found = find_set(t.ele18, name);
   if (ctx.overwrite) {
     if (found < 0) RUNEND(c, "INPD18: imported set " + name + " does not exist and cannot be overwritten");
     ELE18_SET& set = t.ele18.sets[static_cast<std::size_t>(found)];

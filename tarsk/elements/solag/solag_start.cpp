@@ -303,10 +303,6 @@ void GAUS18(ELE18_SET& set, const double* coord0, int& ierr, std::ostream& conso
 
 void ACVD18(ELE18_SET& set, int* ifpre, int ldi) { solid_release_dofs(set, ifpre, ldi); }
 
-int UPDL18(ELE18_SET& set, const std::vector<int>& oldlab, const std::function<int(int)>& chnode) {
-  return solid_renumber(set, oldlab, chnode);
-}
-
 bool SECD18(const ELE18_SET& set, std::span<int> list) { return set_sections(set, list); }
 
 }  // namespace tarsk

@@ -103,7 +103,7 @@ void DUMPI1(C_INPUT& c, const ELE01_SET& set, veldran::RecordWriter& out) {
   try {
     dump_set_head(out, "SPOT  ", set);
     const int nstate = set.elems.empty() ? 0 : set.elems.front().NSTATE;
-    out.begin().put_int(set.NNODE).put_int(set.NELEM).put_int(set.NREQS).put_int(set.HUNIT).put_int(nstate).end();
+    put_fields(out.begin(), set.NNODE, set.NELEM, set.NREQS, set.HUNIT, nstate).end();
     for (const ELE01_ELM& e : set.elems) {
       out.begin().put_ints(std::span<const int>(e.LNODS.data(), nn)).put_int(e.NUMEL).put_int(e.ISEC)
           .put_logical(e.ROTATIONAL).end();

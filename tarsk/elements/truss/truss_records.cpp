@@ -73,7 +73,7 @@ void OUTDY2(C_INPUT& c, const ELE02_SET& set, bool histnow, bool resnow, int iwr
 void DUMPI2(C_INPUT& c, const ELE02_SET& set, veldran::RecordWriter& out) {
   try {
     dump_set_head(out, "TRUSS ", set);
-    out.begin().put_int(set.NELEM).put_int(set.NREQS).put_int(set.HUNIT).end();
+    put_fields(out.begin(), set.NELEM, set.NREQS, set.HUNIT).end();
     for (const ELE02_ELM& e : set.elems) {
       out.begin().put_int(e.LNODS[0]).put_int(e.LNODS[1]).put_int(e.NUMEL).put_int(e.ISEC).end();
       out.begin().put_reals(std::span<const double>(e.STATE.data(), static_cast<std::size_t>(e.NSTATE))).end();
