@@ -113,4 +113,19 @@ void rotv_sp_(double* v, const double* r, int n, int idir, int kind) {
   }
 }
 
+void layer_rotation_of(LayerRotation& lr) {
+  double q[9];
+  axes_of(lr.r, true, q);
+  stress_rotation<6>(q, lr.t[0]);
+  axes_of(lr.r, false, q);
+  stress_rotation<6>(q, lr.t[1]);
+}
+
+void rotm_sp_(double* d, const LayerRotation& lr, int idir) { rotate_matrix<6>(d, lr.t[idir == 1 ? 1 : 0]); }
+
+void rotv_sp_(double* v, const LayerRotation& lr, int idir, int kind) {
+  const bool plain = (kind == 1) == (idir == 1);
+  rotate_vector<6>(v, lr.t[plain ? 0 : 1], kind == 1);
+}
+
 }  // namespace kesp

@@ -5,20 +5,33 @@
 
 namespace kesp {
 
+void serial_block_sp(double pmat, const double* cmat, double pfib, const double* cfib, int n, double* a) {
+  const int s = n - 1;
+  for (int j = 0; j < s; ++j) {
+    for (int i = 0; i < s; ++i) a[i + j * s] = pfib * cmat[(i + 1) + (j + 1) * n] + pmat * cfib[(i + 1) + (j + 1) * n];
+  }
+}
+
 void ccomp_sp_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n, double* ccomp) {
+  double a[25], ainv[25], aux[25];
+  serial_block_sp(pmat, cmat, pfib, cfib, n, a);
+  invert3d_(k, n - 1, a, ainv, aux);
+  ccomp_sp_with_inverse(pmat, cmat, pfib, cfib, n, ainv, ccomp);
+}
+
+void ccomp_sp_with_inverse(double pmat, const double* cmat, double pfib, const double* cfib, int n,
+                           const double* ainv, double* ccomp) {
   const int s = n - 1;  // serial components 2..n, here 0..s-1
   auto m = [cmat, n](int i, int j) { return cmat[i + j * n]; };
   auto f = [cfib, n](int i, int j) { return cfib[i + j * n]; };
-  // Serial blocks (s x s, column-major) and the serial matrix A.
-  double mss[25], fss[25], a[25], ainv[25], aux[25];
+  // Serial blocks (s x s, column-major).
+  double mss[25], fss[25];
   for (int j = 0; j < s; ++j) {
     for (int i = 0; i < s; ++i) {
       mss[i + j * s] = m(i + 1, j + 1);
       fss[i + j * s] = f(i + 1, j + 1);
-      a[i + j * s] = pfib * mss[i + j * s] + pmat * fss[i + j * s];
     }
   }
-  invert3d_(k, s, a, ainv, aux);
   // Differences of the coupling blocks.
   double dsp[5], dps[5], msp[5], fsp[5], mps[5], fps[5];
   for (int i = 0; i < s; ++i) {
