@@ -23,19 +23,26 @@ void stress_rotation(const double* q, double* t) {
 }
 
 // d := T d T^T, order N; every sum runs over its index in increasing order.
+// The column sums unroll fully so that each column is summed in registers.
 template <int N>
 void rotate_matrix(double* d, const double* t) {
-  double w[N * N] = {};
+  double w[N * N];
   for (int j = 0; j < N; ++j) {
+    double col[N] = {};
+#pragma GCC unroll 6
     for (int l = 0; l < N; ++l) {
       const double tjl = t[j + l * N];
-      for (int i = 0; i < N; ++i) w[i + j * N] += d[i + l * N] * tjl;
+#pragma GCC unroll 6
+      for (int i = 0; i < N; ++i) col[i] += d[i + l * N] * tjl;
     }
+    for (int i = 0; i < N; ++i) w[i + j * N] = col[i];
   }
   for (int j = 0; j < N; ++j) {
     double col[N] = {};
+#pragma GCC unroll 6
     for (int l = 0; l < N; ++l) {
       const double wlj = w[l + j * N];
+#pragma GCC unroll 6
       for (int i = 0; i < N; ++i) col[i] += t[i + l * N] * wlj;
     }
     for (int i = 0; i < N; ++i) d[i + j * N] = col[i];
@@ -47,14 +54,18 @@ template <int N>
 void rotate_vector(double* v, const double* t, bool transposed) {
   double w[N] = {};
   if (transposed) {
+#pragma GCC unroll 6
     for (int i = 0; i < N; ++i) {
       double s = 0.0;
+#pragma GCC unroll 6
       for (int l = 0; l < N; ++l) s += t[l + i * N] * v[l];
       w[i] = s;
     }
   } else {
+#pragma GCC unroll 6
     for (int l = 0; l < N; ++l) {
       const double vl = v[l];
+#pragma GCC unroll 6
       for (int i = 0; i < N; ++i) w[i] += t[i + l * N] * vl;
     }
   }

@@ -19,9 +19,14 @@ void ccomp_sp_(Kesp& k, double pmat, const double* cmat, double pfib, const doub
   ccomp_sp_with_inverse(pmat, cmat, pfib, cfib, n, ainv, ccomp);
 }
 
-void ccomp_sp_with_inverse(double pmat, const double* cmat, double pfib, const double* cfib, int n,
-                           const double* ainv, double* ccomp) {
-  const int s = n - 1;  // serial components 2..n, here 0..s-1
+namespace {
+
+// The composition for a serial order known when compiled (S of 5 or 3: the loops unroll) or,
+// with S 0, of n - 1.
+template <int S>
+void compose_with_inverse(double pmat, const double* cmat, double pfib, const double* cfib, int n,
+                          const double* ainv, double* ccomp) {
+  const int s = S > 0 ? S : n - 1;  // serial components 2..n, here 0..s-1
   auto m = [cmat, n](int i, int j) { return cmat[i + j * n]; };
   auto f = [cfib, n](int i, int j) { return cfib[i + j * n]; };
   // Serial blocks (s x s, column-major).
@@ -93,6 +98,19 @@ void ccomp_sp_with_inverse(double pmat, const double* cmat, double pfib, const d
   product(fss, am, fam);
   for (int j = 0; j < s; ++j) {
     for (int i = 0; i < s; ++i) ccomp[(i + 1) + (j + 1) * n] = 0.5 * (maf[i + j * s] + fam[i + j * s]);
+  }
+}
+
+}  // namespace
+
+void ccomp_sp_with_inverse(double pmat, const double* cmat, double pfib, const double* cfib, int n,
+                           const double* ainv, double* ccomp) {
+  if (n == 6) {
+    compose_with_inverse<5>(pmat, cmat, pfib, cfib, 6, ainv, ccomp);
+  } else if (n == 4) {
+    compose_with_inverse<3>(pmat, cmat, pfib, cfib, 4, ainv, ccomp);
+  } else {
+    compose_with_inverse<0>(pmat, cmat, pfib, cfib, n, ainv, ccomp);
   }
 }
 
