@@ -21,9 +21,12 @@ constexpr RotationRoutines<ELE06_SET> kShelqRoutines{
 static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   Tarsk& t = r.t;
   NPO_DB& npo = t.npo;
-  // The other tasks read the elements' state from the elements and the pool; those that change
-  // the elements or their nodes drop the lane blocks.
-  if (r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt) shelq_lane_sync(set);
+  // The other tasks read the elements' state from the elements and the pool (results and
+  // histories only when some are due and the set has any); those that change the elements or
+  // their nodes drop the lane blocks.
+  const bool reads = r.task == FamilyTask::outdyn ? r.results_due() || set.NREQS > 0
+                                                  : r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt;
+  if (reads) shelq_lane_sync(set);
   if (r.task == FamilyTask::updlon || r.task == FamilyTask::new_strategy) shelq_lane_drop(set);
   switch (r.task) {
     case FamilyTask::resvpl: {

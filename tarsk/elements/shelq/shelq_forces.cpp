@@ -218,7 +218,22 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
     shelq_lane_from_element(set, k);
   };
   t.ele06.lane_elements = 0;
-  ShelqLaneGroup g;
+  // A group's nodal forces are added once the next group has run, or before the element pass
+  // adds any: read back right after the lanes stored them, they would wait for the stores.
+  ShelqLaneGroup groups[2];
+  int cur = 0;
+  const ShelqLaneBlock* pend_b = nullptr;
+  int pend_o = 0;
+  auto flush = [&]() {
+    if (pend_b == nullptr) return;
+    const ShelqLaneGroup& gp = groups[cur ^ 1];
+    for (int i = 0; i < width; ++i)
+      for (int a = 0; a < 4; ++a) {
+        double* r = forces + static_cast<std::ptrdiff_t>(pend_b->nodes[a][pend_o + i] - 1) * ndofn;
+        for (int j = 0; j < 5; ++j) r[j] += gp.f[5 * a + j][pend_o + i];
+      }
+    pend_b = nullptr;
+  };
   std::size_t k = 0;
   while (k < nelem) {
     if (!lb.valid) {
@@ -230,6 +245,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
     const ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
     const int o = static_cast<int>(k % kShelqLanes);
     if (b.isec[o] < 0) {
+      flush();
       ELE06_ELM& e = set.elems[k++];
       load(e.ISEC);
       element(e);
@@ -242,19 +258,19 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       for (int i = 1; i < width && take; ++i) take = b.isec[o + i] == isec;
       lb.dirty = true;
       const std::size_t nb = k / kShelqLanes + 1;
+      ShelqLaneGroup& g = groups[cur];
       g.next = o + width == kShelqLanes && nb < lb.blocks.size() ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v
                                                                  : nullptr;
       if (take && shelq_lane_group(width, ls, b, lb.state[static_cast<std::size_t>(b.state_at)].v, o, coord, nodsys, g)) {
-        for (int i = 0; i < width; ++i)
-          for (int a = 0; a < 4; ++a) {
-            double* r = forces + static_cast<std::ptrdiff_t>(b.nodes[a][o + i] - 1) * ndofn;
-            for (int j = 0; j < 5; ++j) r[j] += g.f[5 * a + j][o + i];
-          }
+        flush();
+        pend_b = &b, pend_o = o;
+        cur ^= 1;
         t.ele06.lane_elements += width;
         k += static_cast<std::size_t>(width);
         continue;
       }
       // The group element by element, those the rows do not hold as well.
+      flush();
       for (int i = 0; i < width; ++i, ++k) {
         if (b.isec[o + i] >= 0) {
           held_element(k);
@@ -266,8 +282,10 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       continue;
     }
     lb.dirty = true;
+    flush();
     held_element(k++);
   }
+  flush();
 }
 
 }  // namespace tarsk

@@ -19,9 +19,12 @@ static bool shelt_work(FamilyRun& r, ELE07_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   NPO_DB& npo = t.npo;
-  // The other tasks read the elements' state from the elements and the pools; those that change
-  // the elements or their nodes drop the lane blocks.
-  if (r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt) shelt_lane_sync(set);
+  // The other tasks read the elements' state from the elements and the pools (results and
+  // histories only when some are due and the set has any); those that change the elements or
+  // their nodes drop the lane blocks.
+  const bool reads = r.task == FamilyTask::outdyn ? r.results_due() || set.NREQS > 0
+                                                  : r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt;
+  if (reads) shelt_lane_sync(set);
   if (r.task == FamilyTask::updlon || r.task == FamilyTask::new_strategy) shelt_lane_drop(set);
   switch (r.task) {
     case FamilyTask::resvpl: {

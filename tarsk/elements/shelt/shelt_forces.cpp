@@ -246,7 +246,22 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
     shelt_lane_from_element(set, k);
   };
   t.ele07.lane_elements = 0;
-  SheltLaneGroup g;
+  // A group's nodal forces are added once the next group has run, or before the element pass
+  // adds any: read back right after the lanes stored them, they would wait for the stores.
+  SheltLaneGroup groups[2];
+  int cur = 0;
+  const SheltLaneBlock* pend_b = nullptr;
+  int pend_o = 0;
+  auto flush = [&]() {
+    if (pend_b == nullptr) return;
+    const SheltLaneGroup& gp = groups[cur ^ 1];
+    for (int i = 0; i < width; ++i)
+      for (int a = 0; a < 6; ++a) {
+        double* r = forces + static_cast<std::ptrdiff_t>(pend_b->nodes[a][pend_o + i] - 1) * ndofn;
+        for (int j = 0; j < 5; ++j) r[j] += gp.f[5 * a + j][pend_o + i];
+      }
+    pend_b = nullptr;
+  };
   std::size_t k = 0;
   while (k < nelem) {
     if (!lb.valid) {
@@ -256,6 +271,7 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
     const SheltLaneBlock& b = lb.blocks[k / kShelqLanes];
     const int o = static_cast<int>(k % kShelqLanes);
     if (b.isec[o] < 0) {
+      flush();
       element(set.elems[k++]);
       continue;
     }
@@ -266,20 +282,20 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
       bool take = !ls.plastic || mode.store;
       for (int i = 1; i < width && take; ++i) take = b.isec[o + i] == isec;
       const std::size_t nb = k / kShelqLanes + 1;
+      SheltLaneGroup& g = groups[cur];
       g.next = o + width == kShelqLanes && nb < lb.blocks.size() ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v
                                                                  : nullptr;
       if (take && shelt_lane_group(width, ls, lb.set, b, lb.state[static_cast<std::size_t>(b.state_at)].v, o, coord,
                                    nodsys, g)) {
-        for (int i = 0; i < width; ++i)
-          for (int a = 0; a < 6; ++a) {
-            double* r = forces + static_cast<std::ptrdiff_t>(b.nodes[a][o + i] - 1) * ndofn;
-            for (int j = 0; j < 5; ++j) r[j] += g.f[5 * a + j][o + i];
-          }
+        flush();
+        pend_b = &b, pend_o = o;
+        cur ^= 1;
         t.ele07.lane_elements += width;
         k += static_cast<std::size_t>(width);
         continue;
       }
       // The group element by element, those the rows do not hold as well.
+      flush();
       for (int i = 0; i < width; ++i, ++k) {
         if (b.isec[o + i] >= 0) {
           held_element(k);
@@ -289,8 +305,10 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
       }
       continue;
     }
+    flush();
     held_element(k++);
   }
+  flush();
 }
 
 }  // namespace tarsk
