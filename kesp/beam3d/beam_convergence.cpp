@@ -95,6 +95,7 @@ void conver2_b3d_(Kesp& k) {
   m.ITERATIONS.push_back({e.IITER, e.NCHEK, e.RATIO, e.REMAX});
   if (m.NOUTP(4) == 1) {
     veldran::write_list(listing, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+    if (e.NUNLOG == 26 || e.NUNLOG == 27) side_unit_b3d(k, e.NUNLOG);
     write_iteration_block_v3d(k, e.NUNLOG, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
   }
   if (e.NCHEK == 0) {

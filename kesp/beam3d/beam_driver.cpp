@@ -15,6 +15,7 @@
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
+#include "veldran/unit_table.hpp"
 
 namespace kesp {
 
@@ -22,6 +23,13 @@ void stop_b3d(Kesp& k, std::string_view cpara, std::string_view mensa, double a,
   k.ent.CPARA = message_text(cpara);
   if (!mensa.empty()) write_mensa(k, mensa);
   runend_b3d_(k, a, b);
+}
+
+veldran::Unit& side_unit_b3d(Kesp& k, int n) {
+  veldran::Unit* u = k.units.find(n);
+  if (u != nullptr && u->number() == n) return *u;
+  return k.units.open(n, k.folder / ("fort." + std::to_string(n)), veldran::FileForm::text,
+                      veldran::OpenMode::open_or_create);
 }
 
 void take_over_b3d(Kesp& k) {

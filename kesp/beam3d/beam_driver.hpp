@@ -2,9 +2,18 @@
 // The driver of the 3D beam problem classes ("VIGAS3D", "SUBPROG").
 #include <string_view>
 
+namespace veldran {
+class Unit;
+}
+
 namespace kesp {
 
 struct Kesp;
+
+// Side unit n of the beam family (26 and 27 iteration blocks, 28 and 32 trace lines) on its own
+// file "fort.N", connected when first used: the program shell sends units 26 and 32 of the
+// solids into the log and the listing, and that link is ended here.
+veldran::Unit& side_unit_b3d(Kesp& k, int n);
 
 // The calling sequence of a beam routine that stops: CPARA, the MENSA line when mensa is not
 // empty, then the beam error stop with the two values.

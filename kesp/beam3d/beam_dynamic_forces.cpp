@@ -12,6 +12,7 @@
 #include "shell/kesp.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
+#include "veldran/unit_table.hpp"
 
 namespace kesp {
 
@@ -182,11 +183,11 @@ void eqfor1_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   e.KGAUS = e.KGSUM = 0;
-  veldran::write_list(k.units.at(28).out(), "IITER --->", e.IITER, " SMALL");
+  veldran::write_list(side_unit_b3d(k, 28).out(), "IITER --->", e.IITER, " SMALL");
   const bool damping = e.RAYLA != 0.0 || e.RAYLB != 0.0;
   for (int el = 1; el <= e.NELEM; ++el) {
     e.IELEM = el;
-    veldran::write_list(k.units.at(32).out(), "SMALL ELOAD(I,1) ELOAD(I,2) TLOAD IELEM", el);
+    veldran::write_list(side_unit_b3d(k, 32).out(), "SMALL ELOAD(I,1) ELOAD(I,2) TLOAD IELEM", el);
     base5o_b3d_(k, el);
     const double t0 = k.clock.read();
     rigib3d_(k, el, 2);

@@ -1,6 +1,7 @@
 // The load case of the beam family.
 #include "beam3d/beam_load_case.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -91,8 +92,15 @@ void read_point_loads_b3d(Kesp& k) {
     read_free(k, case_item(k, "the values of a point load"), values);
     veldran::write_edit(out, "8X, I5, 6(4X, E12.6)", p, values);
     const int el = first_element[static_cast<std::size_t>(p)];
-    // A node of no element: its load has nowhere to go.
-    if (el == 0) base5i_b3d_(k, e.NELEM + 1);
+    // A node of no element: a load has nowhere to go. A zero load there carries nothing (the
+    // list must end at node NPOIN, which may be such a node).
+    if (el == 0) {
+      if (std::all_of(values.begin(), values.end(), [](double v) { return v == 0.0; })) {
+        if (e.KLODPT == e.NPOIN) break;
+        continue;
+      }
+      base5i_b3d_(k, e.NELEM + 1);
+    }
     base5o_b3d_(k, el);
     const int base = (first_slot[static_cast<std::size_t>(p)] - 1) * e.NDOFN;
     for (int d = 1; d <= e.NDOFN && d <= count; ++d) m.RLOAD(base + d, 1) += values[static_cast<std::size_t>(d - 1)];

@@ -39,6 +39,28 @@ void add_point_mass(Kesp& k, const double* d) {
   }
 }
 
+// D = Q D Q^T with Q = diag(L, L): the point mass of the section axes (L, by columns) in global
+// dofs. With L the identity the entries come out unchanged.
+void turn_point_mass(const double l[9], double d[36]) {
+  double t[36];
+  for (int q = 0; q < 6; ++q) {
+    for (int p = 0; p < 6; ++p) {
+      const int bp = p / 3 * 3, pp = p % 3;
+      double sum = 0.0;
+      for (int r = 0; r < 3; ++r) sum += l[pp + 3 * r] * d[(bp + r) + 6 * q];
+      t[p + 6 * q] = sum;
+    }
+  }
+  for (int q = 0; q < 6; ++q) {
+    for (int p = 0; p < 6; ++p) {
+      const int bq = q / 3 * 3, qq = q % 3;
+      double sum = 0.0;
+      for (int r = 0; r < 3; ++r) sum += t[p + 6 * (bq + r)] * l[qq + 3 * r];
+      d[p + 6 * q] = sum;
+    }
+  }
+}
+
 void clear_mass(Kesp& k) { std::fill(k.mat.EMASA.data(), k.mat.EMASA.data() + k.mat.EMASA.size(), 0.0); }
 
 // 3x3 column-major helpers.
@@ -96,6 +118,13 @@ void masmatb3d_(Kesp& k, int ielem) {
         if (e.IFMAS == 1 || p == q) d[(p - 1) + 6 * (q - 1)] = dvolu * c.MDENSY(s, p, q);
       }
     }
+    // The section's inertia is given in its axes: turned to the global dofs by the point's
+    // input axes, as the small-displacement strains are taken on them.
+    double l[9];
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i) l[i + 3 * j] = c.LOCGLOB(ielem, g, i + 1, j + 1, 1);
+    }
+    turn_point_mass(l, d);
     add_point_mass(k, d);
   }
 }

@@ -55,6 +55,37 @@ void renumn_v2d_(Kesp& k) {
 
 void termec_v2d_(Kesp& k, int mode) { termecv3d_(k, mode); }
 
+void refuse_unbuilt_laws_v2d(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  for (int n = 1; n <= e.NMATS; ++n) {
+    const int code = m.NTINT(n);
+    const std::string material = "*** MATERIAL " + std::to_string(n) + ": ";
+    if (code != 0 && code != 6 && code != 7) {
+      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
+               material + "NTINT " + std::to_string(code) + " SIN LEY", n, code);
+    }
+    if (m.NMATX(n) == 3) {
+      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **", material + "NMATX 3 SIN TANGENTE NUMERICA", n,
+               code);
+    }
+    // The viscoelastic laws divide by the time constant and the modulus.
+    auto refuse = [&](const char* what) {
+      stop_v2d(k, "** DATOS DE MATERIAL NO VALIDOS **", material + "NTINT " + std::to_string(code) + ", " + what, n,
+               code);
+    };
+    if (code == 6 && !(m.PROPS(n, 50) > 0.0)) refuse("TIEMPO DE RELAJACION NO POSITIVO");
+    if (code == 6 && !(m.PROPS(n, 1) > 0.0)) refuse("MODULO DE YOUNG NO POSITIVO");
+    if (code == 7 && !(m.PROPS(n, 50) >= 0.0)) refuse("VISCOSIDAD NEGATIVA");
+  }
+  for (int c = 1; c <= e.NMATC; ++c) {
+    if (m.TYCOM[static_cast<std::size_t>(c)] == "SP") {
+      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
+               "*** COMPUESTO " + std::to_string(c) + ": TYCOM SP SIN LEY", c, 0.0);
+    }
+  }
+}
+
 namespace {
 
 // One increment: the constitutive start-up of the load case, the equations and bandwidths of
@@ -181,6 +212,7 @@ void run_plane2d(Kesp& k) {
   makina_(k, 4);
   const double t0 = k.clock.read();
   inpuv2d_(k);
+  refuse_unbuilt_laws_v2d(k);
   const double dt = k.clock.read() - t0;
   e.TOCPU += dt;
   e.CPUID += dt;

@@ -20,6 +20,12 @@ void renumn_v2d_(Kesp& k);
 // listing; more than MXCON neighbours of a node stops the run.
 void setcon_v2d_(Kesp& k);
 
+// Refuses, after the model is read, the materials whose laws the 2D family does not run yet
+// (model codes other than 0, 6 and 7, the numerical tangent NMATX 3), the viscoelastic data those
+// laws cannot use (code 6 without a positive time constant or modulus, code 7 with a negative
+// viscosity) and serial-parallel composites: the stop names the material or composite.
+void refuse_unbuilt_laws_v2d(Kesp& k);
+
 // Copies the kept load, fixity and displacement sets into the working ones (mode 1) or the
 // working sets into the kept copies (any other mode).
 void termec_v2d_(Kesp& k, int mode);

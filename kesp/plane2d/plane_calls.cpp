@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "plane2d/convergence_v2d.hpp"
+#include "plane2d/energy_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
+#include "plane2d/residual_v2d.hpp"
 #include "plane2d/solvers_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
 #include "plane2d/update_v2d.hpp"
@@ -26,7 +29,12 @@ PlaneCalls bound_plane_calls() {
   c.arcle_v2d_ = arcle_v2d_;
   c.eqfor0_v2d_ = eqfor0_v2d_;
   c.updat_v2d_ = updat_v2d_;
+  c.residu_v2d_ = residu_v2d_;
   c.eqfor1_v2d_ = eqfor1_v2d_;
+  c.conver_v2d_ = conver_v2d_;
+  c.finish_v2d_ = finish_v2d_;
+  c.menerg_v2d_ = menerg_v2d_;
+  c.damage_v2d_ = damage_v2d_;
   return c;
 }
 

@@ -65,9 +65,11 @@ bool released(const Kesp& k, int equation) {
          iflib(equation) == 1;
 }
 
+}  // namespace
+
 // The small-displacement B of a plane or axisymmetric solid point; the columns of a dof released
 // by the fixities stay zero when the element has a release switch.
-void plane_bmatrix(Kesp& k, double* bmatx, double radius) {
+void plane_bmatrix_v2d(Kesp& k, double* bmatx, double radius) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   for (int a = 1; a <= e.NNODE; ++a) {
@@ -85,8 +87,6 @@ void plane_bmatrix(Kesp& k, double* bmatx, double radius) {
     }
   }
 }
-
-}  // namespace
 
 void cglob2d_(Kesp& k, double* d, double* v, double* kc, double* kt, double& th, int ielem, int igaux, int igauy) {
   ENTEROS& e = k.ent;
@@ -254,7 +254,7 @@ void rigi_v2d_(Kesp& k, int ielem, int mode) {
         if (first_pass) e.TVOLU += dvolu;
         if (th != 0.0) dvolu *= th;
         if (e.LARGE == 0) {
-          plane_bmatrix(k, w.BMATX, radius);
+          plane_bmatrix_v2d(k, w.BMATX, radius);
         } else {
           bmatril_(k, w.BMATX, 4, w.GPCOD, w.FGRAD);
         }

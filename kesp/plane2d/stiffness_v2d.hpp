@@ -20,6 +20,10 @@ void rigi_v2d_(Kesp& k, int ielem, int mode);
 void cglob2d_(Kesp& k, double* d, double* v, double* kc, double* kt, double& th, int ielem, int igaux, int igauy);
 // ESTIF += the point's B^T D B dvolu (conduction B^T K B for thermal elements, with the
 // conductivity tangent), and the geometric stiffness of its stresses under large displacements.
+// The small-displacement B (4 x 18, column-major) of a plane or axisymmetric solid point of the
+// current element at the given radius; a dof released by the fixities keeps a zero column when the
+// element has a release switch (second material word).
+void plane_bmatrix_v2d(Kesp& k, double* bmatx, double radius);
 void kmatri_v2d_(Kesp& k, const double* bmatx, const double* strsg, const double* gpcod, double dvolu,
                  const double* d, const double* kc, const double* kt, const double* tempn);
 

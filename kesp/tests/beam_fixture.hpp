@@ -90,6 +90,15 @@ class BeamStores : public KespRun {
     m.VAREL(4) = ngaus;
     m.VAREL(5) = 1;
     base5i_b3d_(k, n);
+    // Every point's axes, all three copies, start as the global axes (a run sets them at input).
+    FArray<double, 5>& axes = k.compb3d.LOCGLOB;
+    if (axes.allocated() && static_cast<std::size_t>(n) <= axes.extent(1)) {
+      for (int g = 1; g <= 2; ++g) {
+        for (int c = 1; c <= 3; ++c) {
+          for (int i = 1; i <= 3; ++i) axes(n, g, i, i, c) = 1.0;
+        }
+      }
+    }
   }
   // Six dofs at every node in input order, NTOTV and the equation arrays.
   static void six_dofs(Kesp& k) {

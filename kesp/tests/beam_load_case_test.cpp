@@ -93,6 +93,11 @@ TEST_F(BeamLoadCase, PointLoadStops) {
     const std::string stop = on_records(case_text("1 1 1 0 0 0 0", c.records), [&] { loadpsb3d_(k); });
     EXPECT_NE(stop.find(c.stop), std::string::npos) << stop;
   }
+  // A zero load at a node of no element carries nothing: at the last node it ends the list.
+  Kesp& k = chain(3, 1.0, 1, 1);
+  EXPECT_EQ(on_records(case_text("1 1 1 0 0 0 0", "2\n0 4 0 0 0 0\n5\n0 0 0 0 0 0\n"), [&] { loadpsb3d_(k); }), "");
+  base5o_b3d_(k, 1);
+  EXPECT_EQ(k.mat.RLOAD(8, 1), 4.0);
 }
 
 TEST_F(BeamLoadCase, Gravity) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "beam3d/beam_mass.hpp"
+#include "beam3d/finite_rotation.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
@@ -72,6 +73,37 @@ TEST_F(BeamMass, OnePointGivesAQuarterToEachPair) {
           EXPECT_NEAR(k.mat.EMASA(6 * a + p, 6 * b + q), p == q ? diag[p - 1] * l / 4 : 0.0, 1e-14);
         }
       }
+    }
+  }
+}
+
+// The section's inertia is given in its axes: an element whose axes are turned gets it turned,
+// rotary block L J L^T and coupling block L C L^T, translations unchanged.
+TEST_F(BeamMass, InertiaTurnedByThePointAxes) {
+  const double l = 2.0;
+  Kesp& k = one_element(l, 1, 1, true);
+  k.ent.IFMAS = 1;
+  const double theta[3] = {0.3, -0.5, 0.8};
+  double r[9];
+  tensrot_(theta, r);
+  for (int j = 1; j <= 3; ++j) {
+    for (int i = 1; i <= 3; ++i) k.compb3d.LOCGLOB(1, 1, i, j, 1) = r[(i - 1) + 3 * (j - 1)];
+  }
+  masmatb3d_(k, 1);
+  const COMPB3D& c = k.compb3d;
+  // Block (p0, q0) of the section matrix turned: L B L^T.
+  auto turned = [&](int p0, int q0, int i, int j) {
+    double s = 0.0;
+    for (int a = 1; a <= 3; ++a) {
+      for (int b = 1; b <= 3; ++b) s += r[(i - 1) + 3 * (a - 1)] * c.MDENSY(1, p0 + a, q0 + b) * r[(j - 1) + 3 * (b - 1)];
+    }
+    return s;
+  };
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_NEAR(k.mat.EMASA(3 + i, 3 + j), turned(3, 3, i, j) * l / 4, 1e-14) << i << "," << j;
+      EXPECT_NEAR(k.mat.EMASA(i, 3 + j), turned(0, 3, i, j) * l / 4, 1e-14) << i << "," << j;
+      EXPECT_NEAR(k.mat.EMASA(i, j), i == j ? kRhoA * l / 4 : 0.0, 1e-14) << i << "," << j;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
 #include "input_fixture.hpp"
+#include "veldran/record_file.hpp"
 
 namespace tarsk::family_frame_test {
 namespace {
@@ -242,6 +244,62 @@ TEST(RestartSet, AddsTheReadSetOrStopsNamingTheRoutine) {
     ASSERT_EQ(db.sets.size(), 2u) << k.name;
     EXPECT_EQ(db.sets[1].SNAME, k.listed);
     EXPECT_EQ(nelem, 7);
+  }
+}
+
+// A restart record of fixed fields reads back what was written, in order; a record of
+// another size, or none, stops the run naming the reading routine.
+TEST(RestartFields, ReadBackInOrderOrStopOnAnotherSize) {
+  std::ostringstream os;
+  veldran::RecordWriter w(os, "rst");
+  const std::array<double, 3> angles{0.5, -1.0, 2.25};
+  put_fields(w.begin(), 7, true, 2.5, angles, -3).end();
+  put_fields(w.begin(), 7, 8).end();
+  w.flush();
+  std::istringstream is(os.str());
+  veldran::RecordReader r(is, "rst");
+  test::ReaderFixture f;
+  int n = 0, m = 0;
+  bool flag = false;
+  double x = 0.0;
+  std::array<double, 3> back{};
+  ASSERT_EQ(test::stop_message([&] { get_fields(f.c, r, "RESTA9", "bad set header", n, flag, x, back, m); }), "");
+  EXPECT_EQ(n, 7);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(x, 2.5);
+  EXPECT_EQ(back, angles);
+  EXPECT_EQ(m, -3);
+  // The second record holds two ints: read as three, it has another size.
+  int k = 0;
+  EXPECT_EQ(test::stop_message([&] { get_fields(f.c, r, "RESTA9", "bad set header", n, m, k); }),
+            "RESTA9: bad set header in record 2 of rst");
+  EXPECT_EQ(test::stop_message([&] { get_fields(f.c, r, "RESTA9", "bad set header", n); }),
+            "RESTA9: end of file in record 2 of rst");
+}
+
+// The label an imported node takes in this model, as LBST and SOLAG imports renumber them:
+// a label that would leave the range of labels becomes 0 (no node), never a wrapped number.
+TEST(ImportedLabel, RenumberedAsTheImportAsks) {
+  const std::vector<int> list{30, 10, 20};
+  struct Case {
+    const char* name;
+    int label;
+    bool add, from;
+    int offset, first;
+    int expected;
+  };
+  const Case cases[] = {
+      {"as it is", 17, false, false, 5, 0, 17},
+      {"ADD", 17, true, false, 1000, 0, 1017},
+      {"ADD past the largest label", 2, true, false, 2147483647, 0, 0},
+      {"ADD to below 1", 5, true, false, -5, 0, 0},
+      {"FROM, positions from 0", 10, false, true, 500, 0, 501},
+      {"FROM, positions from 1", 10, false, true, 500, 1, 502},
+      {"FROM, a label not in the list", 40, false, true, 500, 0, 40},
+  };
+  for (const Case& k : cases) {
+    const auto positions = import_positions(list, k.first);
+    EXPECT_EQ(imported_label(k.label, k.add, k.from, k.offset, positions), k.expected) << k.name;
   }
 }
 

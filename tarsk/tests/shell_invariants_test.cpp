@@ -518,6 +518,7 @@ Forces shelq_forces(const Mesh& m, int isec, Membrane* mem = nullptr) {
   for (const bool second : {false, true})
     if (move_nodes(r, m, second)) RESVP6(r.t, set, ierr);
   EXPECT_EQ(ierr, 0);
+  shelq_lane_sync(set);
   for (const ELE06_ELM& e : set.elems)
     for (int g = 0; g < 4; ++g) add_membrane(mem, e.STRSG.data() + 8 * g);
   return nodal_forces(r);

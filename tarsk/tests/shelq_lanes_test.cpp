@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/tarsk.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/shelq/shelq_lanes.hpp"
 #include "kinematics/kinematic_apply.hpp"
@@ -58,6 +59,11 @@ struct Plate : ShellRun {
     t.ele06.lane_width = width;
   }
   ELE06_SET& set() { return t.ele06.sets.front(); }
+  // The set with the state the lanes hold given back to its elements.
+  ELE06_SET& records() {
+    shelq_lane_sync(set());
+    return set();
+  }
   // Stretch growing along x (so that some elements flow and others do not), bending, shear, and
   // the nodal systems turned about both in-plane axes.
   void deform(double g) {
@@ -94,12 +100,12 @@ std::vector<double> forces(Plate& p) {
 }
 std::vector<double> resultants(Plate& p) {
   std::vector<double> v;
-  for (const ELE06_ELM& e : p.set().elems) v.insert(v.end(), e.STRSG.begin(), e.STRSG.end());
+  for (const ELE06_ELM& e : p.records().elems) v.insert(v.end(), e.STRSG.begin(), e.STRSG.end());
   return v;
 }
 std::vector<double> ratios(Plate& p) {
   std::vector<double> v;
-  for (const ELE06_ELM& e : p.set().elems) v.insert(v.end(), e.THICK.begin(), e.THICK.end());
+  for (const ELE06_ELM& e : p.records().elems) v.insert(v.end(), e.THICK.begin(), e.THICK.end());
   return v;
 }
 
@@ -111,7 +117,7 @@ void expect_same_state(Plate& a, Plate& b) {
   EXPECT_TRUE(same_bits(forces(a), forces(b)));
   EXPECT_TRUE(same_bits(resultants(a), resultants(b)));
   EXPECT_TRUE(same_bits(ratios(a), ratios(b)));
-  EXPECT_TRUE(same_bits(a.set().POOL, b.set().POOL));
+  EXPECT_TRUE(same_bits(a.records().POOL, b.records().POOL));
   EXPECT_EQ(a.t.stat.STATE_PENDING, b.t.stat.STATE_PENDING);
 }
 
@@ -142,7 +148,7 @@ void expect_close_state(Plate& lanes, Plate& ref) {
   }
   const std::vector<double> ta = ratios(lanes), tb = ratios(ref);
   for (std::size_t i = 0; i < tb.size(); ++i) ASSERT_NEAR(ta[i], tb[i], 1e-13) << "element " << i / 8 + 1;
-  const std::vector<double>&pa = lanes.set().POOL, &pb = ref.set().POOL;
+  const std::vector<double>&pa = lanes.records().POOL, &pb = ref.records().POOL;
   ASSERT_EQ(pa.size(), pb.size());
   const double pscale = scale_of(pb, [](std::size_t) { return true; });
   for (std::size_t i = 0; i < pb.size(); ++i) ASSERT_NEAR(pa[i], pb[i], kTol * pscale) << "pool value " << i;
@@ -207,6 +213,65 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       for (double v : plates[0]->set().POOL) most = std::max(most, v);
       EXPECT_GT(most, 1e-3);
     }
+  }
+}
+
+// The lanes keep the state of their elements (resultants, thickness ratios, plastic state)
+// between passes and give it back before anything else reads it. A yielding plate whose passes
+// change width, fall back to the element pass, run with the state frozen, or are followed by
+// another task of the set, must go on as the element pass does: state lost or read stale on
+// the way moves the plastic strains by far more than round-off.
+TEST(ShelqLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTasks) {
+  const std::vector<int> widths = widths_run();
+  if (widths.empty()) GTEST_SKIP() << "no lanes on this processor";
+  const int wide = widths.back(), narrow = widths.front();
+  struct Pass {
+    double g;
+    int width;          // of the lanes plate
+    bool update = true;
+    const char* task = nullptr;  // a task of the set after the pass
+  };
+  const Pass passes[] = {{0.004, wide},          {0.01, narrow},           {0.014, 0},
+                         {0.018, wide},          {0.02, wide, false},      {0.022, narrow, true, "NEW   "},
+                         {0.026, wide, true, "SURFAC"}, {0.03, wide}};
+  Plate ref([](int k) { return k % 11 == 0 ? 8 : 3; }, 0), lanes([](int k) { return k % 11 == 0 ? 8 : 3; }, wide);
+  FamilyTaskArgs a;
+  int istop = 0;
+  bool found = false;
+  a.istop = &istop;
+  a.found = &found;
+  a.counts = &lanes.t.esets.NSET_TYPE;
+  lanes.t.esets.NSET_TYPE[5] = 1;
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
+    lanes.t.ele06.lane_width = p.width;
+    for (Plate* q : {&ref, &lanes}) {
+      q->t.stat.STATE_UPDATE = p.update;
+      q->deform(p.g);
+      ASSERT_EQ(q->pass(), 0);
+    }
+    if (p.width > 0 && p.update) {
+      EXPECT_GT(lanes.t.ele06.lane_elements, 0);
+    }
+    if (p.task != nullptr) {
+      ELEMT6(lanes.t, p.task, "PLATE", a);
+      // What the task found in the elements is the lanes' state, bit for bit.
+      std::vector<double> seen;
+      for (const ELE06_ELM& e : lanes.set().elems) {
+        seen.insert(seen.end(), e.STRSG.begin(), e.STRSG.end());
+        seen.insert(seen.end(), e.THICK.begin(), e.THICK.end());
+      }
+      seen.insert(seen.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
+      std::vector<double> held;
+      for (const ELE06_ELM& e : lanes.records().elems) {
+        held.insert(held.end(), e.STRSG.begin(), e.STRSG.end());
+        held.insert(held.end(), e.THICK.begin(), e.THICK.end());
+      }
+      held.insert(held.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
+      EXPECT_TRUE(same_bits(seen, held)) << p.task;
+    }
+    expect_close_state(lanes, ref);
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

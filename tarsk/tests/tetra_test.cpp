@@ -449,7 +449,12 @@ TEST(TetraRecords, RestartRoundTripWithNodeStates) {
   ASSERT_EQ(test::stop_message([&] { INPD04(r.t, "RESTAR", nelem, 0, "T", nsets, &rd); }), "");
   EXPECT_FALSE(rd.next_record());
   EXPECT_EQ(r.t.ele04.STABIL, 0.3);
+  // The driver's dump goes to the restart unit: a file of the test's own folder.
+  test::TempDir tmp;
+  r.t.c_input.units.open(50, tmp.dir / "dump", veldran::FileForm::record, veldran::OpenMode::replace);
   ASSERT_EQ(r.task04("DUMPIN"), "");  // rebuilds the tables before a dump
+  r.t.c_input.units.close_all();
+  EXPECT_EQ(tmp.read("dump"), first);
   EXPECT_EQ(dump_all(r), first);
   // The rebuilt tables carry the same node states and give the same forces.
   r.move([](const std::array<double, 3>& x) { return std::array<double, 3>{1.05 * x[0], x[1], x[2]}; });

@@ -7,10 +7,10 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
+#include "elements/family_sets.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
-#include "input/number_text.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "model/geometry_reader.hpp"
 #include "numerics/vector_matrix.hpp"
@@ -19,14 +19,9 @@
 
 namespace tarsk {
 
-int SRCH_ELE08(const ELE08_DB& db, std::string_view name) { return find_set(db, name); }
-
-void DEL_ELE08(ELE08_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
-
 int SRCH_ELE08E(const ELE08_SET& set, int label) { return find_element(set, label); }
 
 namespace {
-
 
 // An integer given on an element line.
 int line_int(C_INPUT& c, int slot) {
@@ -130,24 +125,16 @@ void ELMDA8(Tarsk& t, ELE08_SET& set, int iwrit) {
   const int nnode = set.NNODE, code = set.AXESCO;
   const int naux = code < 0 ? -code : 0;
   if (iwrit == 1) put_listing(c, veldran::format_edit("/, /, 5X, ' Element    Mat       Node Numbers '"));
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  for (;;) {
-    LISTEN(c, "ELMD08");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 2 + nnode + naux) RUNEND(c, "ELMDA8: label, section, nodes and auxiliary nodes expected");
+  CardSection sections;
+  const char* const too_few = "ELMDA8: label, section, nodes and auxiliary nodes expected";
+  read_element_cards(c, "ELMD08", 2 + nnode + naux, too_few, [&] {
     ELE08_ELM e;
     e.NUMEL = line_int(c, 1);
     const int secno = line_int(c, 2);
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      SECT_RECORD* s = nullptr;
-      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "BEAME:  Invalid Section Number used");
-      if (s->SECTYP != SECTYP_BEAM) RUNEND(c, "BEAME : Invalid sect. type for BEAME");
-      check_section(c, *s);
-    }
-    e.ISEC = isec;
+    if (sections.starts(secno))
+      check_section(c, card_section(c, t.mat, secno, SECTYP_BEAM, sections.isec, "BEAME:  Invalid Section Number used",
+                                    "BEAME : Invalid sect. type for BEAME"));
+    e.ISEC = sections.isec;
     std::vector<int> labels;
     for (int i = 0; i < nnode + naux; ++i) labels.push_back(line_int(c, 3 + i));
     for (int i = 0; i < naux; ++i)
@@ -160,7 +147,7 @@ void ELMDA8(Tarsk& t, ELE08_SET& set, int iwrit) {
     if (nnode == 3) NODXY8(t, e.LNODS);
     set.elems.push_back(e);
     ++set.NELEM;
-  }
+  });
 }
 
 void LOCLA8(Tarsk& t, ELE08_SET& set, int code, int iwrit) {
@@ -237,37 +224,34 @@ void INPDA8(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   if (task == "INPUT ") {
     if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 6 || t.ctrl.NEULR != 9)
       RUNEND(c, "BEAME: beams need NDIME=3, NDOFN=6 and nodal systems (NEULR)");
-    const int found = SRCH_ELE08(db, name);
-    if (found >= 0) {
-      ELE08_SET& set = db.sets[static_cast<std::size_t>(found)];
-      ELMDA8(t, set, iwrit);
-      LOCLA8(t, set, set.AXESCO, iwrit);
-      nelem = set.NELEM;
-      return;
-    }
-    ELE08_SET set;
-    LISTEN(c, "INPDA8");
-    set.NREQS = std::max(0, GETINT(c, "NREQS", 0, "!Gauss pt for stress time history.."));
-    set.NNODE = GETINT(c, "NNODE", 0, "!Number of nodes per element ......");
-    if (set.NNODE != 2 && set.NNODE != 3) RUNEND(c, "INPDA8: NNODE must be 2 or 3");
-    set.NGAUS = GETINT(c, "NGAUS", set.NNODE - 1, " Integration points in the set ....");
-    if (!valid_rule(set.NNODE, set.NGAUS))
-      RUNEND(c, "INPDA8: NGAUS must be 1 or 2 for two nodes, 2 or 3 for three nodes");
-    int code = GETINT(c, "AXESCO", 0, " Local axes code ..................");
-    if (code >= 2) code = set.NNODE;
-    if (code <= -2) code = -set.NNODE;
-    set.AXESCO = code;
-    set.NELEM = 0;
-    set.HUNIT = 0;
-    ELMDA8(t, set, iwrit);
-    RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
-    if (!requests_valid(set)) RUNEND(c, "INPDA8: requested point not in the set");
-    LOCLA8(t, set, code, iwrit);
-    set.AXESCO = std::abs(code);
-    set.SNAME = rtrim_copy(name.substr(0, std::min<std::size_t>(30, name.size())));
-    nelem = set.NELEM;
-    db.sets.push_back(std::move(set));
-    ++nsets;
+    // A new set's local systems are read after its requests: they may name any element of it.
+    bool new_set = false;
+    set_input_block(
+        db, name, nelem, nsets,
+        [&](ELE08_SET& set) {
+          new_set = true;
+          LISTEN(c, "INPDA8");
+          set.NREQS = std::max(0, GETINT(c, "NREQS", 0, "!Gauss pt for stress time history.."));
+          set.NNODE = GETINT(c, "NNODE", 0, "!Number of nodes per element ......");
+          if (set.NNODE != 2 && set.NNODE != 3) RUNEND(c, "INPDA8: NNODE must be 2 or 3");
+          set.NGAUS = GETINT(c, "NGAUS", set.NNODE - 1, " Integration points in the set ....");
+          if (!valid_rule(set.NNODE, set.NGAUS))
+            RUNEND(c, "INPDA8: NGAUS must be 1 or 2 for two nodes, 2 or 3 for three nodes");
+          int code = GETINT(c, "AXESCO", 0, " Local axes code ..................");
+          if (code >= 2) code = set.NNODE;
+          if (code <= -2) code = -set.NNODE;
+          set.AXESCO = code;
+        },
+        [&](ELE08_SET& set) {
+          ELMDA8(t, set, iwrit);
+          if (!new_set) LOCLA8(t, set, set.AXESCO, iwrit);
+        },
+        [&](ELE08_SET& set) {
+          RDREQS(c, set.NGAUS, set.NREQS, set.REQPT, iwrit);
+          if (!requests_valid(set)) RUNEND(c, "INPDA8: requested point not in the set");
+          LOCLA8(t, set, set.AXESCO, iwrit);
+          set.AXESCO = std::abs(set.AXESCO);
+        });
     return;
   }
   if (task == "RESTAR" && restart != nullptr) {
@@ -275,24 +259,14 @@ void INPDA8(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
     if (t.ctrl.NDIME != 3 || t.ctrl.NDOFN < 6 || t.ctrl.NEULR != 9)
       RUNEND(c, "BEAME: beams need NDIME=3, NDOFN=6 and nodal systems (NEULR)");
     veldran::RecordReader& r = *restart;
-    ELE08_SET set;
-    try {
-      next_restart_record(c, r, "RESTA8", 20, "bad set header");
-      set.NNODE = r.get_int();
-      set.NGAUS = r.get_int();
-      set.AXESCO = r.get_int();
-      set.NREQS = r.get_int();
-      set.HUNIT = r.get_int();
+    restart_set(c, db, name, nelem, "RESTA8", [&](ELE08_SET& set) {
+      get_fields(c, r, "RESTA8", "bad set header", set.NNODE, set.NGAUS, set.AXESCO, set.NREQS, set.HUNIT);
       if (!valid_rule(set.NNODE, set.NGAUS) || set.AXESCO < 0 || set.AXESCO > set.NNODE || set.NREQS < 0 ||
           nelem < 0)
         bad_restart_record(c, r, "RESTA8", "bad set header");
       set.NELEM = nelem;
       RESTA8(t, set, r);
-    } catch (const veldran::RecordError& e) {
-      RUNEND(c, std::string("RESTA8: ") + e.what());
-    }
-    set.SNAME = rtrim_copy(name.substr(0, std::min<std::size_t>(30, name.size())));
-    db.sets.push_back(std::move(set));
+    });
     return;
   }
   RUNEND(c, "INPDA8: NON-EXISTENT TASK .        ");

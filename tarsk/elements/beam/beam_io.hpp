@@ -16,9 +16,7 @@ namespace tarsk {
 
 struct MAT_DBA;
 
-// Set list operations (0-based indexes into ELE08_DB::sets / set.elems; -1 when absent).
-int SRCH_ELE08(const ELE08_DB& db, std::string_view name);
-void DEL_ELE08(ELE08_DB& db, int index);
+// The position (0-based) of the element labelled LABEL in the set, -1 when absent.
 int SRCH_ELE08E(const ELE08_SET& set, int label);
 
 // Reads one set: "INPUT " from the data file, "RESTAR" from the restart reader (after the

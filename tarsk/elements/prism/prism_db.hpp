@@ -17,17 +17,7 @@ namespace tarsk {
 inline constexpr int kPrismNodes = 6;
 inline constexpr int kPrismGauss = 2;
 
-struct ELE16_ELM {
-  int NUMEL = 0;                          // label
-  int ISEC = 0;                           // section position
-  std::array<int, kPrismNodes> LNODS{};   // internal node numbers
-  std::array<double, 3> EANGL{};          // element Euler angles, degrees
-  std::array<double, kPrismGauss> DVOLU{};  // volume weight of each point
-  // CARTD(6, 3, NGAUS): derivative of node n along local axis j at point k at n + 6 j + 18 k.
-  std::array<double, kPrismNodes * 3 * kPrismGauss> CARTD{};
-  std::array<double, 6 * kPrismGauss> STRES{};  // STRES(6, NGAUS): 11, 22, 33, 12, 13, 23
-  bool VARON = false;  // the element's internal variables are held in the set's VARIN pool
-};
+struct ELE16_ELM : SolidElement<kPrismNodes, kPrismGauss> {};
 
 struct ELE16_SET : SetRecord {
   static constexpr int kNodes = kPrismNodes;

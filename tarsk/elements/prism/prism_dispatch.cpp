@@ -12,19 +12,13 @@
 
 namespace tarsk {
 
-constexpr SolidRoutines<ELE16_SET> kPrismRoutines{LUMA16, SLUM16, DELT16, "DELT16", DUMP16, MASE16, OUTD16, SURF16};
+constexpr SolidRoutines<ELE16_SET> kPrismRoutines{LUMA16, SLUM16, DELT16, "DELT16", DUMP16, MASE16, OUTD16, SURF16,
+                                                   "UPDL16", "PRISM"};
 
 static bool prism_work(FamilyRun& r, ELE16_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
-  const int ndofn = t.ctrl.NDOFN;
   switch (r.task) {
-    case FamilyTask::new_strategy:
-      solid_release_dofs(set, t.npo.DOFCOD.data(), ndofn);
-      return true;
-    case FamilyTask::updlon:
-      solid_renumber_stop(r, set, "UPDL16", "PRISM");
-      return true;
     case FamilyTask::gaussc: {
       std::ostringstream listing;
       int ierr = 0;
@@ -33,16 +27,8 @@ static bool prism_work(FamilyRun& r, ELE16_SET& set) {
       if (ierr != 0) r.stop();
       return true;
     }
-    case FamilyTask::resvpl: {
-      Solag18Pass pass;
-      std::ostream& log = c.log != nullptr ? *c.log : *c.console;
-      solid_forces(set, t.mat, t.ele16.work, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, r.a.time,
-                   t.stat.STATE_UPDATE, pass, c, log);
-      solid_pass_end(r, set, pass, log, "RESV16");
-      return true;
-    }
-    case FamilyTask::nodset:
-      if (r.a.nodes) set_node_labels(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
+    case FamilyTask::resvpl:
+      solid_force_answer(r, set, t.ele16.work, solid_forces<ELE16_SET>, "RESV16");
       return true;
     case FamilyTask::secdat:
       RUNEND(c, "SECDAT: PRISM set " + set.SNAME + " gives no section list in this version");

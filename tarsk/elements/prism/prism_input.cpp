@@ -32,40 +32,19 @@ void prism_options(C_INPUT& c, ELE16_SET& set) {
   if (GETINT(c, "NGAUS", 2, " NUMBER OF GAUSS POINTS  ( 2  ONLY)") != 2) RUNEND(c, "PRISM: NGAUS must be 2             ");
   set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY.."));
   set.LOCAL = solid_local_option(c);
-  set.ANGLE[0] = GETREA(c, "ALPHA", 0.0, " First Euler Angle from X and Ortho");
-  set.ANGLE[1] = GETREA(c, "BETA", 0.0, " Second Euler Angle from X and Orth.");
-  set.ANGLE[2] = GETREA(c, "GAMMA", 0.0, " Third Euler Angle from X and Ortho");
-  set.BTSCAL = GETREA(c, "BTSCAL", 1.0, " Critical time increment scaler    ");
-  // The set's critical increment is multiplied by BTSCAL: it must stay positive.
-  if (!(set.BTSCAL > 0.0)) RUNEND(c, "PRISM: BTSCAL must be positive");
-  if (EXISTS(c, "SMALL")) {
-    set.SMALL = true;
-    put_line(c, c.listing, " Green strains will be used if possible");
-  }
+  solid_read_angles(c, set);
+  solid_read_scaler(c, set, "PRISM");
 }
 
-// The set header of the restart block; LOCAL follows the documented items.
+// The set header of the restart block; NGAUS and LOCAL follow the shared items.
 void prism_restart_set(Tarsk& t, ELE16_SET& set, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
-  // NELEM, NREQS, HUNIT, SKIPG, ISPARE, ANGLE(3), BTSCAL, SMALL, NGAUS, LOCAL.
-  next_restart_record(c, r, "INPD16", 4 * 5 + 8 * 4 + 4 * 3, "bad set header");
-  set.NELEM = r.get_int();
-  set.NREQS = r.get_int();
-  set.HUNIT = r.get_int();
-  const bool skipg = r.get_logical();
-  set.ISPARE = r.get_int();
-  r.get_reals(set.ANGLE);
-  set.BTSCAL = r.get_real();
-  set.SMALL = r.get_logical();
-  set.NGAUS = r.get_int();
-  set.LOCAL = r.get_int();
+  const bool all_set_up = solid_rest_header(c, r, "INPD16", set, set.NGAUS, set.LOCAL);
   if (set.NELEM < 0 || set.NREQS < 0 || set.NGAUS != kPrismGauss || set.LOCAL < 0 || set.LOCAL > 3 ||
       !(set.BTSCAL > 0.0))
     bad_restart_record(c, r, "INPD16", "set header out of range");
   REST16(t, set, r);
-  // Without SKIPG the elements of a later block were not set up yet: they follow the others.
-  set.SETUP = 0;
-  while (set.SETUP < set.elems.size() && (skipg || set.elems[set.SETUP].DVOLU[0] != 0.0)) ++set.SETUP;
+  solid_restart_setup(set, all_set_up);
 }
 
 }  // namespace

@@ -181,13 +181,7 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
   if (task == "RESTAR" && restart != nullptr) {
     veldran::RecordReader& r = *restart;
     restart_set(c, db, name, nelem, "REST10", [&](ELE10_SET& set) {
-      next_restart_record(c, r, "REST10", 28, "bad set header");
-      set.NNODE = r.get_int();
-      set.RBNODE = r.get_int();
-      set.MASTER = r.get_int();
-      set.NTYPE = r.get_int();
-      set.SECMAS = r.get_logical();
-      set.TMASS = r.get_real();
+      get_fields(c, r, "REST10", "bad set header", set.NNODE, set.RBNODE, set.MASTER, set.NTYPE, set.SECMAS, set.TMASS);
       const int npoin = static_cast<int>(t.npo.LABEL.size());
       if (nelem < 0 || set.NNODE < 0 || set.NNODE > 100000000 / std::max(nelem, 1))
         bad_restart_record(c, r, "REST10", "bad element or node count");

@@ -26,14 +26,7 @@ void MASE10(C_INPUT& c, const ELE10_SET& set, veldran::RecordWriter& f17) {
 void DUMP10(C_INPUT& c, const ELE10_SET& set, veldran::RecordWriter& out) {
   try {
     dump_set_head(out, "RIGID ", set);
-    out.begin()
-        .put_int(set.NNODE)
-        .put_int(set.RBNODE)
-        .put_int(set.MASTER)
-        .put_int(set.NTYPE)
-        .put_logical(set.SECMAS)
-        .put_real(set.TMASS)
-        .end();
+    put_fields(out.begin(), set.NNODE, set.RBNODE, set.MASTER, set.NTYPE, set.SECMAS, set.TMASS).end();
     for (int e = 1; e <= set.NELEM; ++e) {
       out.begin();
       for (int k = 1; k <= set.NNODE; ++k) out.put_int(set.node(k, e));

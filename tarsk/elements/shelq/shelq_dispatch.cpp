@@ -21,6 +21,10 @@ constexpr RotationRoutines<ELE06_SET> kShelqRoutines{
 static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   Tarsk& t = r.t;
   NPO_DB& npo = t.npo;
+  // The other tasks read the elements' state from the elements and the pool; those that change
+  // the elements or their nodes drop the lane blocks.
+  if (r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt) shelq_lane_sync(set);
+  if (r.task == FamilyTask::updlon || r.task == FamilyTask::new_strategy) shelq_lane_drop(set);
   switch (r.task) {
     case FamilyTask::resvpl: {
       int ierr = 0;

@@ -201,41 +201,72 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
   const int width = t.ele06.lane_width < 0 ? shelq_lane_width_best()
                     : shelq_lane_width_supported(t.ele06.lane_width) ? t.ele06.lane_width
                                                                       : 0;
-  const bool lanes = width > 0 && !top && !bottom;
-  if (lanes) shelq_lane_blocks(set.elems, set.NSETUP, set.lanes);
+  ShelqLaneBlocks& lb = set.lanes;
+  const std::size_t nelem = set.elems.size();
+  if (width == 0 || top || bottom) {
+    shelq_lane_drop(set);  // the element pass keeps the state in the elements
+  } else if (!lb.valid || lb.from != set.elems.data() || lb.nelem != nelem || lb.nsetup != set.NSETUP) {
+    if (lb.nelem == nelem) shelq_lane_sync(set);
+    shelq_lane_build(set, t.mat);
+  }
+  // An element whose state the rows hold goes through the element pass with it.
+  auto held_element = [&](std::size_t k) {
+    shelq_lane_to_element(set, k);
+    ELE06_ELM& e = set.elems[k];
+    load(e.ISEC);
+    element(e);
+    shelq_lane_from_element(set, k);
+  };
   t.ele06.lane_elements = 0;
   ShelqLaneGroup g;
-  const std::size_t nelem = set.elems.size();
   std::size_t k = 0;
   while (k < nelem) {
-    if (lanes && k % static_cast<std::size_t>(width) == 0 && k + static_cast<std::size_t>(width) <= nelem) {
-      const ShelqLaneBlock& b = set.lanes.blocks[k / kShelqLanes];
-      const int o = static_cast<int>(k % kShelqLanes);
-      const int isec = set.elems[k].ISEC;
+    if (!lb.valid) {
+      ELE06_ELM& e = set.elems[k++];
+      load(e.ISEC);
+      element(e);
+      continue;
+    }
+    const ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
+    const int o = static_cast<int>(k % kShelqLanes);
+    if (b.isec[o] < 0) {
+      ELE06_ELM& e = set.elems[k++];
+      load(e.ISEC);
+      element(e);
+      continue;
+    }
+    if (k % static_cast<std::size_t>(width) == 0 && k + static_cast<std::size_t>(width) <= nelem) {
+      const int isec = b.isec[o];
       load(isec);
-      bool take = ls.ok && (!ls.plastic || mode.store);
-      for (int i = 0; i < width && take; ++i) {
-        ELE06_ELM& e = set.elems[k + static_cast<std::size_t>(i)];
-        take = b.isec[o + i] == isec && (!ls.plastic || e.PLOFF >= 0);
-        for (int a = 0; a < 4; ++a) g.nodes[a][o + i] = e.LNODS[static_cast<std::size_t>(a)];
-        g.plas[o + i] = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
-        g.strsg[o + i] = e.STRSG.data();
-        g.thick[o + i] = e.THICK.data();
-      }
-      if (take && shelq_lane_group(width, ls, b, o, coord, nodsys, g)) {
+      bool take = !ls.plastic || mode.store;
+      for (int i = 1; i < width && take; ++i) take = b.isec[o + i] == isec;
+      lb.dirty = true;
+      const std::size_t nb = k / kShelqLanes + 1;
+      g.next = o + width == kShelqLanes && nb < lb.blocks.size() ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v
+                                                                 : nullptr;
+      if (take && shelq_lane_group(width, ls, b, lb.state[static_cast<std::size_t>(b.state_at)].v, o, coord, nodsys, g)) {
         for (int i = 0; i < width; ++i)
           for (int a = 0; a < 4; ++a) {
-            double* r = forces + static_cast<std::ptrdiff_t>(g.nodes[a][o + i] - 1) * ndofn;
+            double* r = forces + static_cast<std::ptrdiff_t>(b.nodes[a][o + i] - 1) * ndofn;
             for (int j = 0; j < 5; ++j) r[j] += g.f[5 * a + j][o + i];
           }
         t.ele06.lane_elements += width;
         k += static_cast<std::size_t>(width);
         continue;
       }
+      // The group element by element, those the rows do not hold as well.
+      for (int i = 0; i < width; ++i, ++k) {
+        if (b.isec[o + i] >= 0) {
+          held_element(k);
+        } else {
+          load(set.elems[k].ISEC);
+          element(set.elems[k]);
+        }
+      }
+      continue;
     }
-    ELE06_ELM& e = set.elems[k++];
-    load(e.ISEC);
-    element(e);
+    lb.dirty = true;
+    held_element(k++);
   }
 }
 

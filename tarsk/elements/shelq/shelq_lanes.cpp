@@ -1,16 +1,18 @@
-// The SHELQ lane pass: the section constants, the blocks of element data, and the kernel built
+// The SHELQ lane pass: the section constants, the blocks of element data and state, and the kernel built
 // for two, four and eight lanes (base instruction set, AVX2, AVX-512), the wider ones chosen when
 // the processor runs them.
 #include "elements/shelq/shelq_lanes.hpp"
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "elements/lbst/shell_strains.hpp"
 #include "elements/shelq/shelq_db.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
+#include "materials/mat_db.hpp"
 
 namespace tarsk {
 
@@ -51,17 +53,80 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec) {
   return ls;
 }
 
-void shelq_lane_blocks(const std::vector<ELE06_ELM>& elems, int nsetup, ShelqLaneBlocks& lb) {
-  if (lb.from == elems.data() && lb.nelem == elems.size() && lb.nsetup == nsetup) return;
+namespace {
+
+// Row R of lane I in the rows of a block.
+inline double& lane_row(double* rows, int r, std::size_t i) { return rows[r * kShelqLanes + i]; }
+
+// Element E's state between lane I of ROWS and its records (POOL its set's pool; NL the layers
+// of a plastic element, 0 for the others), either way.
+template <bool kToElement>
+void move_state(double* rows, std::size_t i, ELE06_ELM& e, double* pool, int nl) {
+  auto move = [&](double& rec, int r) {
+    if (kToElement)
+      rec = lane_row(rows, r, i);
+    else
+      lane_row(rows, r, i) = rec;
+  };
+  for (int r = 0; r < 32; ++r) move(e.STRSG[static_cast<std::size_t>(r)], kShelqResRow + r);
+  for (int p = 0; p < 4; ++p) move(e.THICK[static_cast<std::size_t>(2 * p + 1)], kShelqRatioRow + p);
+  if (nl == 0) return;
+  double* blk = pool + e.PLOFF;
+  for (int r = 0; r < 20; ++r) move(blk[r], kShelqVarRow + r);
+  for (int p = 0; p < 4; ++p)
+    for (int j = 0; j < nl; ++j) {
+      for (int r = 0; r < 6; ++r) move(blk[20 + 6 * (nl * p + j) + r], kShelqStrainRow + 6 * (5 * p + j) + r);
+      for (int r = 0; r < 5; ++r)
+        move(blk[20 + 24 * nl + 5 * (nl * p + j) + r], kShelqStressRow + 5 * (5 * p + j) + r);
+    }
+}
+
+// The layers of element K's plastic state in the rows (0: none).
+int lane_layers(const ELE06_SET& set, std::size_t k) {
+  const ShelqLaneBlock& b = set.lanes.blocks[k / kShelqLanes];
+  return b.plastic && set.elems[k].PLOFF >= 0 ? b.nlayr[k % kShelqLanes] : 0;
+}
+
+template <bool kToElement>
+void move_element(ELE06_SET& set, std::size_t k) {
+  ShelqLaneBlocks& lb = set.lanes;
+  const ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
+  const std::size_t i = k % kShelqLanes;
+  if (b.isec[i] < 0) return;
+  move_state<kToElement>(lb.state[static_cast<std::size_t>(b.state_at)].v, i, set.elems[k], set.POOL.data(),
+                         lane_layers(set, k));
+}
+
+}  // namespace
+
+void shelq_lane_to_element(ELE06_SET& set, std::size_t k) { move_element<true>(set, k); }
+void shelq_lane_from_element(ELE06_SET& set, std::size_t k) { move_element<false>(set, k); }
+
+void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
+  ShelqLaneBlocks& lb = set.lanes;
+  const std::vector<ELE06_ELM>& elems = set.elems;
   const std::size_t n = elems.size();
   lb.blocks.assign((n + kShelqLanes - 1) / kShelqLanes, ShelqLaneBlock{});
   for (ShelqLaneBlock& b : lb.blocks)
     for (int& s : b.isec) s = -1;
+  int isec_prev = -1;
+  ShelqSection sec;
+  ShelqLaneSection ls;
   for (std::size_t k = 0; k < n; ++k) {
     const ELE06_ELM& e = elems[k];
     ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
     const std::size_t i = k % kShelqLanes;
-    b.isec[i] = e.ISEC;
+    if (e.ISEC != isec_prev) {
+      isec_prev = e.ISEC;
+      sec = shelq_section(mat.section_at(e.ISEC));
+      ls = shelq_lane_section(sec);
+    }
+    // The rows hold the element when the lanes cover its section and its plastic block exists.
+    const bool held = ls.ok && (!ls.plastic || e.PLOFF >= 0);
+    b.isec[i] = held ? e.ISEC : -1;
+    b.nlayr[i] = held && e.PLOFF >= 0 ? sec.nlayr : 0;
+    b.plastic = b.plastic || b.nlayr[i] > 0;
+    for (std::size_t a = 0; a < 4; ++a) b.nodes[a][i] = e.LNODS[a];
     for (std::size_t r = 0; r < 32; ++r) b.cartd[r][i] = e.CARTD[r];
     for (std::size_t r = 0; r < 16; ++r) b.jacin[r][i] = e.JACIN[r];
     for (std::size_t r = 0; r < 24; ++r) b.stra0[r][i] = e.STRA0[r];
@@ -71,9 +136,31 @@ void shelq_lane_blocks(const std::vector<ELE06_ELM>& elems, int nsetup, ShelqLan
       b.cosn[r][i] = e.THICK[2 * r];
     }
   }
+  std::size_t size = 0;
+  for (ShelqLaneBlock& b : lb.blocks) {
+    b.state_at = static_cast<int>(size);
+    size += static_cast<std::size_t>(b.plastic ? kShelqRows : kShelqStateRows);
+  }
+  lb.state.assign(size, ShelqLaneRow{});
+  for (std::size_t k = 0; k < n; ++k) shelq_lane_from_element(set, k);
+  lb.valid = true;
+  lb.dirty = false;
   lb.from = elems.data();
   lb.nelem = n;
-  lb.nsetup = nsetup;
+  lb.nsetup = set.NSETUP;
+}
+
+void shelq_lane_sync(ELE06_SET& set) {
+  ShelqLaneBlocks& lb = set.lanes;
+  if (!lb.valid || !lb.dirty) return;
+  const std::size_t n = std::min(set.elems.size(), lb.nelem);
+  for (std::size_t k = 0; k < n; ++k) shelq_lane_to_element(set, k);
+  lb.dirty = false;
+}
+
+void shelq_lane_drop(ELE06_SET& set) {
+  shelq_lane_sync(set);
+  set.lanes = ShelqLaneBlocks{};
 }
 
 // The kernel's small fixed loops are unrolled, so that their arrays stay in registers.
@@ -101,12 +188,12 @@ int shelq_lane_width_best() {
   return shelq_lane_width_supported(8) ? 8 : shelq_lane_width_supported(4) ? 4 : shelq_lane_width_supported(2) ? 2 : 0;
 }
 
-bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock& b, int o, const double* coord,
-                      const double* nodsys, ShelqLaneGroup& g) {
+bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock& b, double* rows, int o,
+                      const double* coord, const double* nodsys, ShelqLaneGroup& g) {
   switch (width) {
-    case 8: return shelq_lanes8::run(s, b, o, coord, nodsys, g);
-    case 4: return shelq_lanes4::run(s, b, o, coord, nodsys, g);
-    default: return shelq_lanes2::run(s, b, o, coord, nodsys, g);
+    case 8: return shelq_lanes8::run(s, b, rows, o, coord, nodsys, g);
+    case 4: return shelq_lanes4::run(s, b, rows, o, coord, nodsys, g);
+    default: return shelq_lanes2::run(s, b, rows, o, coord, nodsys, g);
   }
 }
 

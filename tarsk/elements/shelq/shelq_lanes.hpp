@@ -14,6 +14,8 @@ namespace tarsk {
 
 struct ShelqSection;
 struct ELE06_ELM;
+struct ELE06_SET;
+struct MAT_DBA;
 
 inline constexpr int kShelqLanes = 8;
 
@@ -32,9 +34,14 @@ struct ShelqLaneSection {
 };
 ShelqLaneSection shelq_lane_section(const ShelqSection& sec);
 
-// The constant data of eight consecutive elements of a set, one row of eight per value.
+// The constant data of eight consecutive elements of a set, one row of eight per value, and
+// where their state rows start.
 struct alignas(64) ShelqLaneBlock {
-  int isec[kShelqLanes];  // the element's section; -1 past the end of the set
+  int isec[kShelqLanes];  // the element's section when the lanes hold its state; else -1
+  int nodes[4][kShelqLanes];  // internal node numbers
+  int nlayr[kShelqLanes];  // layers of the element's plastic state in the rows; 0 none
+  int state_at = 0;       // its first row in the state: kShelqStateRows rows, kShelqRows if plastic
+  bool plastic = false;   // some element of the block has plastic state in the rows
   double cartd[32][kShelqLanes];
   double jacin[16][kShelqLanes];
   double stra0[24][kShelqLanes];
@@ -43,25 +50,50 @@ struct alignas(64) ShelqLaneBlock {
   double cosn[4][kShelqLanes];  // cosine of the normal and the director at the points
 };
 
-// The blocks of a set, and what they were built from.
+// The state rows of a block (rows of kShelqLanes): the resultants (8, 4), the thickness ratios
+// (4), then for plastic elements the points' variables (5, 4), the layers' plastic strains and
+// equivalent plastic strain (6, 5, 4) and their stresses (5, 5, 4), room left for five layers
+// whatever the section has.
+inline constexpr int kShelqResRow = 0;
+inline constexpr int kShelqRatioRow = 32;
+inline constexpr int kShelqStateRows = 36;
+inline constexpr int kShelqVarRow = 36;
+inline constexpr int kShelqStrainRow = 56;
+inline constexpr int kShelqStressRow = 176;
+inline constexpr int kShelqRows = 276;
+
+// The lane blocks of a set and the state of the elements they hold: the resultants, thickness
+// ratios and plastic state of those elements live in the rows while the force passes run, and
+// go back to the elements (sync) before anything else reads them.
+struct alignas(64) ShelqLaneRow {
+  double v[kShelqLanes];
+};
 struct ShelqLaneBlocks {
   std::vector<ShelqLaneBlock> blocks;
+  std::vector<ShelqLaneRow> state;
+  bool valid = false;
+  bool dirty = false;  // the rows hold state the elements do not have yet
   const ELE06_ELM* from = nullptr;
   std::size_t nelem = 0;
   int nsetup = -1;
 };
 
-// The blocks of the elements ELEMS, the first NSETUP of them set up; rebuilt only when the
-// elements or their set-up changed since the last call.
-void shelq_lane_blocks(const std::vector<ELE06_ELM>& elems, int nsetup, ShelqLaneBlocks& lb);
+// The blocks of set SET from its elements and their state, every element whose section the
+// lanes cover in the rows (MAT the sections).
+void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat);
+// The state of the rows back to the elements, when it changed since the last time.
+void shelq_lane_sync(ELE06_SET& set);
+// The same, then the blocks dropped: the elements or their set-up are about to change.
+void shelq_lane_drop(ELE06_SET& set);
+// Element K's state between the rows and its records (the element pass on an element the rows hold).
+void shelq_lane_to_element(ELE06_SET& set, std::size_t k);
+void shelq_lane_from_element(ELE06_SET& set, std::size_t k);
 
-// What one group passes in and out, lane by lane.
+// What one group passes out, lane by lane, and the rows of the group that comes next when it
+// starts another block (null otherwise): read ahead while this one runs.
 struct alignas(64) ShelqLaneGroup {
-  int nodes[4][kShelqLanes];        // internal node numbers
-  double* plas[kShelqLanes];        // the elements' plastic blocks (plastic sections)
-  double* strsg[kShelqLanes];       // their resultants (8, 4), written
-  double* thick[kShelqLanes];       // their thickness data (2, 4), ratios written
-  double f[20][kShelqLanes];        // nodal forces and moments (5, 4)
+  double f[20][kShelqLanes];  // nodal forces and moments (5, 4)
+  const double* next = nullptr;
 };
 
 // The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
@@ -69,11 +101,11 @@ struct alignas(64) ShelqLaneGroup {
 bool shelq_lane_width_supported(int width);
 int shelq_lane_width_best();
 
-// Runs lanes O .. O+WIDTH-1 of block B on the current coordinates COORD (3 per node) and nodal
-// systems NODSYS (9 per node). False, with nothing written, when a lane meets what only the
+// Runs lanes O .. O+WIDTH-1 of block B, its state rows ROWS, on the current coordinates COORD
+// (3 per node) and nodal systems NODSYS (9 per node). False when a lane meets what only the
 // element pass handles (a director in the tangent plane, an inverted layer point, a return that
-// does not converge).
-bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock& b, int o, const double* coord,
-                      const double* nodsys, ShelqLaneGroup& g);
+// does not converge): the plastic strains are then as they were, the rest to be redone.
+bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock& b, double* rows, int o,
+                      const double* coord, const double* nodsys, ShelqLaneGroup& g);
 
 }  // namespace tarsk

@@ -129,6 +129,7 @@ void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int lo
 
 void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& euler, int& ierr,
             std::ostream& listing) {
+  shelq_lane_drop(set);  // the lanes read the new constants
   const bool angles = euler.extent(1) >= 3;
   for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
     ELE06_ELM& e = set.elems[k];
@@ -156,7 +157,6 @@ void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& e
   }
   set.NSETUP = static_cast<int>(set.elems.size());
   set.SETUP = true;
-  set.lanes = ShelqLaneBlocks{};  // the lanes read the new constants
 }
 
 }  // namespace tarsk

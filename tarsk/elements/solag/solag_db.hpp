@@ -25,18 +25,22 @@ inline constexpr int kSolagMaxGauss = 8;  // integration points, at most
 inline constexpr int kSolagCarts = 8 * 4;                    // CARTS(8, 4) of one element
 inline constexpr int kSolagJacin = 2 * 2 * kSolagMaxGauss;   // JACIN(2, 2, NGAUS) of one element
 
-struct alignas(64) ELE18_ELM {
-  int NUMEL = 0;                      // label
-  int ISEC = 0;                       // section position
-  std::array<int, kSolagNodes> LNODS{};  // internal node numbers
-  std::array<double, 3> EANGL{};      // element Euler angles, degrees
-  std::array<double, kSolagMaxGauss> DVOLU{};  // volume weight of each point
-  // CARTD(8, 3, NGAUS): derivative of node n's shape function along local axis j at point k
-  // is CARTD[n + 8 * j + 24 * k] (0-based).
-  std::array<double, kSolagNodes * 3 * kSolagMaxGauss> CARTD{};
-  std::array<double, 6 * kSolagMaxGauss> STRES{};  // STRES(6, NGAUS): 11, 22, 33, 12, 13, 23
+// The element record of the hexahedra and wedges: NODES nodes, room for GAUSS points.
+template <int Nodes, int Gauss>
+struct SolidElement {
+  int NUMEL = 0;                    // label
+  int ISEC = 0;                     // section position
+  std::array<int, Nodes> LNODS{};   // internal node numbers
+  std::array<double, 3> EANGL{};    // element Euler angles, degrees
+  std::array<double, Gauss> DVOLU{};  // volume weight of each point
+  // CARTD(NODES, 3, NGAUS): derivative of node n's shape function along local axis j at point
+  // k is CARTD[n + NODES * j + 3 * NODES * k] (0-based).
+  std::array<double, Nodes * 3 * Gauss> CARTD{};
+  std::array<double, 6 * Gauss> STRES{};  // STRES(6, NGAUS): 11, 22, 33, 12, 13, 23
   bool VARON = false;  // the element's internal variables are held in the set's VARIN pool
 };
+
+struct alignas(64) ELE18_ELM : SolidElement<kSolagNodes, kSolagMaxGauss> {};
 
 struct ELE18_SET : SetRecord {
   static constexpr int kNodes = kSolagNodes;
@@ -116,10 +120,6 @@ void GAUS18(ELE18_SET& set, const double* coord0, int& ierr, std::ostream& conso
 
 // Releases the three translations of every node whose first code is 1 (ifpre is (ldi, npoin)).
 void ACVD18(ELE18_SET& set, int* ifpre, int ldi);
-
-// Renumbers the nodes: n -> chnode(oldlab(n)); returns the label of the first element that
-// lost a node (0 when none).
-int UPDL18(ELE18_SET& set, const std::vector<int>& oldlab, const std::function<int(int)>& chnode);
 
 // Distinct section positions of the set in order of first use, written into LIST from its
 // first entry on; returns false when LIST is too short for them.

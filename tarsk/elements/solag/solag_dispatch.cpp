@@ -11,21 +11,13 @@
 
 namespace tarsk {
 
-constexpr SolidRoutines<ELE18_SET> kSolagRoutines{LUMA18, SLUM18, DELT18, "DELT18", DUMP18, MASE18, OUTD18, SURF18};
+constexpr SolidRoutines<ELE18_SET> kSolagRoutines{LUMA18, SLUM18, DELT18, "DELT18", DUMP18, MASE18, OUTD18, SURF18,
+                                                   "UPDL18", "SOLAG"};
 
 static bool solag_work(FamilyRun& r, ELE18_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
-  const int ndofn = t.ctrl.NDOFN;
   switch (r.task) {
-    case FamilyTask::new_strategy:
-      ACVD18(set, t.npo.DOFCOD.data(), ndofn);
-      return true;
-    case FamilyTask::updlon: {
-      const int lost = UPDL18(set, r.old_labels(), r.new_number());
-      if (lost != 0) RUNEND(c, "UPDL18: a node of SOLAG element " + std::to_string(lost) + " no longer exists");
-      return true;
-    }
     case FamilyTask::gaussc: {
       std::ostringstream listing, log;
       int ierr = 0;
@@ -39,16 +31,8 @@ static bool solag_work(FamilyRun& r, ELE18_SET& set) {
       if (ierr != 0) r.stop();
       return true;
     }
-    case FamilyTask::resvpl: {
-      Solag18Pass pass;
-      std::ostream& log = c.log != nullptr ? *c.log : *c.console;
-      RESV18(set, t.mat, t.ele18.work, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, r.a.time,
-             t.stat.STATE_UPDATE, pass, c, log);
-      solid_pass_end(r, set, pass, log, "RESV18");
-      return true;
-    }
-    case FamilyTask::nodset:
-      if (r.a.nodes) NODS18(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
+    case FamilyTask::resvpl:
+      solid_force_answer(r, set, t.ele18.work, RESV18, "RESV18");
       return true;
     case FamilyTask::secdat:
       if (r.a.sections && !SECD18(set, *r.a.sections))

@@ -1,4 +1,4 @@
-// INPD18 and ELMD18: SOLAG sets from the data file; the set and element list operations.
+// INPD18 and ELMD18: SOLAG sets from the data file.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,30 +18,6 @@
 #include "veldran/record_file.hpp"
 
 namespace tarsk {
-
-int SRCH_ELE18(const ELE18_DB& db, std::string_view name) { return find_set(db, name); }
-
-void DEL_ELE18(ELE18_DB& db, int index) { db.sets.erase(db.sets.begin() + index); }
-
-int SRCH_ELE18E(const ELE18_SET& set, int label) { return find_element(set, label); }
-
-void DEL_ELE18E(ELE18_SET& set, int index) {
-  const auto e = static_cast<std::size_t>(index);
-  set.elems.erase(set.elems.begin() + index);
-  if (set.SHELL) {
-    set.CARTS.erase(set.CARTS.begin() + static_cast<std::ptrdiff_t>(e * kSolagCarts),
-                    set.CARTS.begin() + static_cast<std::ptrdiff_t>((e + 1) * kSolagCarts));
-    set.JACIN.erase(set.JACIN.begin() + static_cast<std::ptrdiff_t>(e * kSolagJacin),
-                    set.JACIN.begin() + static_cast<std::ptrdiff_t>((e + 1) * kSolagJacin));
-  }
-  set.NELEM = static_cast<int>(set.elems.size());
-}
-
-ELE18_ELM CUT_ELE18E(ELE18_SET& set, int index) {
-  ELE18_ELM e = set.elems[static_cast<std::size_t>(index)];
-  DEL_ELE18E(set, index);
-  return e;
-}
 
 int solid_line_int(C_INPUT& c, int slot, const char* routine) {
   const double v = c.PARAM[static_cast<std::size_t>(slot)];
@@ -113,7 +89,6 @@ void ELMD18(Tarsk& t, ELE18_SET& set, int iwrit) {
                       [](int, int) {});
 }
 
-// Every requested point must name an element of the set.
 // The option line of a new set.
 void solag_options(C_INPUT& c, ELE18_SET& set) {
   LISTEN(c, "INPD18");
@@ -129,16 +104,8 @@ void solag_options(C_INPUT& c, ELE18_SET& set) {
     set.CHECK = EXISTS(c, "CHECK");
   }
   if (const int local = solid_local_option(c); local != 0) set.LOCAL = local;
-  set.ANGLE[0] = GETREA(c, "ALPHA", 0.0, " First Euler Angle from X and Ortho");
-  set.ANGLE[1] = GETREA(c, "BETA", 0.0, " Second Euler Angle from X and Orth.");
-  set.ANGLE[2] = GETREA(c, "GAMMA", 0.0, " Third Euler Angle from X and Ortho");
-  set.BTSCAL = GETREA(c, "BTSCAL", 1.0, " Critical time increment scaler    ");
-  // The set's critical increment is multiplied by BTSCAL: it must stay positive.
-  if (!(set.BTSCAL > 0.0)) RUNEND(c, "SOLAG: BTSCAL must be positive");
-  if (EXISTS(c, "SMALL")) {
-    set.SMALL = true;
-    put_line(c, c.listing, " Green strains will be used if possible");
-  }
+  solid_read_angles(c, set);
+  solid_read_scaler(c, set, "SOLAG");
 }
 
 void INPD18(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,

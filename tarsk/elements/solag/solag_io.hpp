@@ -1,5 +1,5 @@
 #pragma once
-// SOLAG sets: input from the data file, list operations and the family dispatcher.
+// SOLAG sets: input from the data file, records, import and export, and the family dispatcher.
 #include <array>
 #include <iosfwd>
 #include <string>
@@ -12,14 +12,6 @@
 namespace tarsk {
 
 struct SURFACE_REC;
-
-// Set list operations (positions are 0-based indexes into ELE18_DB::sets / set.elems; -1
-// when absent).
-int SRCH_ELE18(const ELE18_DB& db, std::string_view name);
-void DEL_ELE18(ELE18_DB& db, int index);
-int SRCH_ELE18E(const ELE18_SET& set, int label);
-void DEL_ELE18E(ELE18_SET& set, int index);
-ELE18_ELM CUT_ELE18E(ELE18_SET& set, int index);
 
 // Reads one set: task "INPUT " from the data file. A block naming an existing set appends
 // its elements without reading options. nelem returns the set's element count; nsets counts
@@ -47,9 +39,6 @@ void OUTD18(C_INPUT& c, const ELE18_SET& set, const MAT_DBA& db, bool histnow, b
 // face, in element order and, within an element, in face order; a face two elements share is
 // none.
 void SURF18(const ELE18_SET& set, SURFACE_REC& surface);
-// The labels (LABELS by internal number) of the nodes the set uses, in ascending internal
-// number, each once.
-void NODS18(const ELE18_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list);
 
 // What an import says about the set it reads (the IMPORT block of the data file).
 struct Solag18Import {

@@ -18,18 +18,8 @@ void DUMP18(C_INPUT& c, const ELE18_SET& set, veldran::RecordWriter& out) {
   const std::size_t ng = static_cast<std::size_t>(set.NGAUS);
   try {
     dump_set_head(out, "SOLAG ", set);
-    out.begin()
-        .put_int(set.NELEM)
-        .put_int(set.NREQS)
-        .put_int(set.HUNIT)
-        .put_logical(set.SKIPG)
-        .put_logical(set.SHELL)
-        .put_int(set.LOCAL)
-        .put_int(set.ISPARE)
-        .put_reals(set.ANGLE)
-        .put_real(set.BTSCAL)
-        .put_logical(set.SMALL)
-        .put_int(set.NGAUS)
+    put_fields(out.begin(), set.NELEM, set.NREQS, set.HUNIT, set.SKIPG, set.SHELL, set.LOCAL, set.ISPARE, set.ANGLE,
+               set.BTSCAL, set.SMALL, set.NGAUS)
         .end();
     out.begin().put_reals(std::span<const double>(set.POSGP.data(), 3 * ng)).end();
     solid_dump_elements(set, out, false);
@@ -44,19 +34,8 @@ void REST18(Tarsk& t, ELE18_SET& set, veldran::RecordReader& r) {
 
 void solag_restart_set(Tarsk& t, ELE18_SET& set, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
-  // NELEM, NREQS, HUNIT, SKIPG, SHELL, LOCAL, ISPARE, ANGLE(3), BTSCAL, SMALL, NGAUS.
-  next_restart_record(c, r, "INPD18", 4 * 7 + 8 * 4 + 4 + 4, "bad set header");
-  set.NELEM = r.get_int();
-  set.NREQS = r.get_int();
-  set.HUNIT = r.get_int();
-  set.SKIPG = r.get_logical();
-  set.SHELL = r.get_logical();
-  set.LOCAL = r.get_int();
-  set.ISPARE = r.get_int();
-  r.get_reals(set.ANGLE);
-  set.BTSCAL = r.get_real();
-  set.SMALL = r.get_logical();
-  set.NGAUS = r.get_int();
+  get_fields(c, r, "INPD18", "bad set header", set.NELEM, set.NREQS, set.HUNIT, set.SKIPG, set.SHELL, set.LOCAL,
+             set.ISPARE, set.ANGLE, set.BTSCAL, set.SMALL, set.NGAUS);
   set.CHECK = false;
   if (set.NELEM < 0 || set.NREQS < 0 || (set.NGAUS != 4 && set.NGAUS != 8) || set.LOCAL < 0 || set.LOCAL > 3 ||
       !(set.BTSCAL > 0.0))

@@ -1,6 +1,5 @@
 // MASE18, OUTD18: the mesh block of a SOLAG set in ".f17", its point records in ".f16", the
-// results listing and the stress-history file; SURF18 and NODS18: its boundary faces and the
-// labels of its nodes.
+// results listing and the stress-history file; SURF18: its boundary faces.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -119,9 +118,5 @@ constexpr int kHexFace[6][4] = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4,
 }  // namespace
 
 void SURF18(const ELE18_SET& set, SURFACE_REC& surface) { solid_faces(set, kHexFace, surface); }
-
-void NODS18(const ELE18_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list) {
-  set_node_labels(set, labels, npoin, list);
-}
 
 }  // namespace tarsk

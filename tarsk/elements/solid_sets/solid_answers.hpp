@@ -1,8 +1,8 @@
 #pragma once
 // What the solid families (SOLAG, PRISM, TETRA) answer alike for one set in their task
 // dispatchers: the selective mass scaling found by the set's name, the stop on a
-// non-positive time increment, the end of the force pass, the renumbering, the node table
-// of "SLNODS".
+// non-positive time increment, the force pass and its end, the renumbering, the node lists
+// of "NODSET" and "SLNODS".
 // Each family keeps its own routine names in the messages.
 #include <cstddef>
 #include <ostream>
@@ -10,6 +10,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/family_frame.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/solag/solag_forces.hpp"
 #include "elements/solag/solid_tasks.hpp"
 #include "input/fatal_stops.hpp"
@@ -68,6 +69,41 @@ void solid_connectivity(FamilyRun& r, const Set& set) {
       (*r.a.conn)(n, e) = set.elems[static_cast<std::size_t>(e - 1)].LNODS[static_cast<std::size_t>(n - 1)];
 }
 
+// "RESVPL": the set's internal forces by FORCES (the force pass of the solids, or the family's
+// routine around it) with the family's pass work, then solid_pass_end (ROUTINE and
+// MEASURE_STOP as there).
+template <class Set>
+void solid_force_answer(FamilyRun& r, Set& set, Solag18Work& work,
+                        void (*forces)(Set&, const MAT_DBA&, Solag18Work&, const double* coord, double* forces,
+                                       int ldf, double time, bool state_update, Solag18Pass&, C_INPUT&,
+                                       std::ostream& log),
+                        const char* routine, const char* measure_stop = nullptr) {
+  Tarsk& t = r.t;
+  C_INPUT& c = r.c;
+  Solag18Pass pass;
+  std::ostream& log = c.log != nullptr ? *c.log : *c.console;
+  forces(set, t.mat, work, t.npo.COORCU.data(), t.npo.RESNOD.data(), t.ctrl.NDOFN, r.a.time, t.stat.STATE_UPDATE, pass,
+         c, log);
+  solid_pass_end(r, set, pass, log, routine, measure_stop);
+}
+
+// What every solid family answers alike for one set: the release of its dofs ("NEW   ",
+// "NSTRA1", "NSTRA2") and its nodes in the new numbering ("UPDLON", a lost node stopping the
+// run naming RENUMBER_ROUTINE and KIND); false for any other task.
+template <class Set>
+bool solid_set_work(FamilyRun& r, Set& set, const char* renumber_routine, const char* kind) {
+  switch (r.task) {
+    case FamilyTask::new_strategy:
+      solid_release_dofs(set, r.t.npo.DOFCOD.data(), r.t.ctrl.NDOFN);
+      return true;
+    case FamilyTask::updlon:
+      solid_renumber_stop(r, set, renumber_routine, kind);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The tasks that only call a routine of a solid family (SOLAG, PRISM): lumped masses
 // ("LUMASS"), fictitious masses ("SLUMAS"), the stable increment ("INCDLT", stopping the run
 // with the routine's name INCREMENT_NAME), restart records ("DUMPIN"), mesh block
@@ -85,10 +121,13 @@ struct SolidRoutines {
   void (*results)(C_INPUT&, const Set&, const MAT_DBA&, bool histnow, bool resnow, int iwrit, double time,
                   veldran::RecordWriter& f16, veldran::RecordWriter* hist);
   void (*surface)(const Set&, SURFACE_REC&);
+  const char* renumber_name;  // the renumbering routine, named with KIND by its stop
+  const char* kind;
 };
 
-// The answers of SolidRoutines for one set of NODES-node elements, with "SEARCH" (nothing to
-// do) and "SLNODS"; false for any other task.
+// The answers of SolidRoutines for one set of NODES-node elements, with its node labels
+// ("NODSET"), "SEARCH" (nothing to do), its connectivity ("SLNODS") and the answers of
+// solid_set_work; false for any other task.
 template <int Nodes, class Set>
 bool solid_routine_work(FamilyRun& r, Set& set, const SolidRoutines<Set>& f) {
   Tarsk& t = r.t;
@@ -121,13 +160,16 @@ bool solid_routine_work(FamilyRun& r, Set& set, const SolidRoutines<Set>& f) {
     case FamilyTask::bounda:
       f.surface(set, t.surf.CURRENT_SURFACE);
       return true;
+    case FamilyTask::nodset:
+      if (r.a.nodes) set_node_labels(set, t.npo.LABEL.data(), t.npo.LABEL.size(), *r.a.nodes);
+      return true;
     case FamilyTask::search:
       return true;
     case FamilyTask::slnods:
       solid_connectivity<Nodes>(r, set);
       return true;
     default:
-      return false;
+      return solid_set_work(r, set, f.renumber_name, f.kind);
   }
 }
 

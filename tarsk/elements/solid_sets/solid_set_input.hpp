@@ -1,7 +1,8 @@
 #pragma once
 // What the solid families' set readers (INPD18, INPD16, INPD04) and restart writers (DUMP18,
-// DUMP16, DUMP04) do alike: a set block of the data file, the stress-history requests of a
-// new set, the set header of a restart block.
+// DUMP16, DUMP04) do alike: a set block of the data file, the angles and increment scaler of
+// a new set's option line, the stress-history requests of a new set, the set header of a
+// restart block.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -12,6 +13,7 @@
 #include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
 #include "elements/solag/solid_input.hpp"
+#include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
@@ -27,6 +29,27 @@ void solid_read_requests(C_INPUT& c, Set& set, int ngaus, int iwrit, const char*
   labels.reserve(set.elems.size());
   for (const auto& e : set.elems) labels.push_back(e.NUMEL);
   solid_check_requests(c, set.REQPT, labels, ngaus, routine);
+}
+
+// ALPHA, BETA, GAMMA of a new set's option line: the set's Euler angles; BETA's prompt as the
+// family words it.
+template <class Set>
+void solid_read_angles(C_INPUT& c, Set& set, const char* beta_prompt = " Second Euler Angle from X and Orth.") {
+  set.ANGLE[0] = GETREA(c, "ALPHA", 0.0, " First Euler Angle from X and Ortho");
+  set.ANGLE[1] = GETREA(c, "BETA", 0.0, beta_prompt);
+  set.ANGLE[2] = GETREA(c, "GAMMA", 0.0, " Third Euler Angle from X and Ortho");
+}
+
+// BTSCAL and SMALL of a new set's option line; the stop names the family (KIND).
+template <class Set>
+void solid_read_scaler(C_INPUT& c, Set& set, const char* kind) {
+  set.BTSCAL = GETREA(c, "BTSCAL", 1.0, " Critical time increment scaler    ");
+  // The set's critical increment is multiplied by BTSCAL: it must stay positive.
+  if (!(set.BTSCAL > 0.0)) RUNEND(c, std::string(kind) + ": BTSCAL must be positive");
+  if (EXISTS(c, "SMALL")) {
+    set.SMALL = true;
+    put_line(c, c.listing, " Green strains will be used if possible");
+  }
 }
 
 // A set block of the data file (set_input_block): a set of the same name takes the block's
@@ -46,15 +69,26 @@ void solid_input_block(Db& db, const std::string& name, int& nelem, int& nsets, 
 // NELEM, NREQS, HUNIT, all set up, ISPARE, ANGLE(3), BTSCAL, SMALL.
 template <class Set>
 veldran::RecordWriter& solid_dump_header(veldran::RecordWriter& out, const Set& set) {
-  return out.begin()
-      .put_int(set.NELEM)
-      .put_int(set.NREQS)
-      .put_int(set.HUNIT)
-      .put_logical(set.SETUP >= set.elems.size())
-      .put_int(set.ISPARE)
-      .put_reals(set.ANGLE)
-      .put_real(set.BTSCAL)
-      .put_logical(set.SMALL);
+  return put_fields(out.begin(), set.NELEM, set.NREQS, set.HUNIT, set.SETUP >= set.elems.size(), set.ISPARE,
+                    set.ANGLE, set.BTSCAL, set.SMALL);
+}
+
+// The set header of solid_dump_header with the family's own items OWN read back (ROUTINE
+// names the reader in the stops); returns whether all of the set's elements were set up.
+template <class Set, class... Own>
+bool solid_rest_header(C_INPUT& c, veldran::RecordReader& r, const char* routine, Set& set, Own&... own) {
+  bool all_set_up = false;
+  get_fields(c, r, routine, "bad set header", set.NELEM, set.NREQS, set.HUNIT, all_set_up, set.ISPARE, set.ANGLE,
+             set.BTSCAL, set.SMALL, own...);
+  return all_set_up;
+}
+
+// After the restart elements: the elements set up come first (all of them when ALL_SET_UP);
+// those of a later block that were not set up yet (no volume) follow them.
+template <class Set>
+void solid_restart_setup(Set& set, bool all_set_up) {
+  set.SETUP = 0;
+  while (set.SETUP < set.elems.size() && (all_set_up || set.elems[set.SETUP].DVOLU[0] != 0.0)) ++set.SETUP;
 }
 
 }  // namespace tarsk

@@ -122,25 +122,19 @@ void ELMDA1(Tarsk& t, ELE01_SET& set, int iwrit) {
     put_line(c, c.listing, "");
   }
   const int ndime = t.ctrl.NDIME;
-  int secno_prev = 0, isec = 0;
-  bool first = true, rotational = false;
-  for (;;) {
-    LISTEN(c, "ELMDA1");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 3) RUNEND(c, "ELMDA1: label, section and nodes expected");
+  CardSection sections;
+  bool rotational = false;
+  read_element_cards(c, "ELMDA1", 3, "ELMDA1: label, section and nodes expected", [&] {
     ELE01_ELM e;
     e.NUMEL = line_int(c, 1);
     const int secno = line_int(c, 2);
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      SECT_RECORD* s = nullptr;
-      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "ELMDA1: Invalid Section Number used");
-      if (s->SECTYP != SECTYP_SPOT) RUNEND(c, "ELMDA1: Invalid sect. type for SPOT ");
+    if (sections.starts(secno)) {
+      const SECT_RECORD& s = card_section(c, t.mat, secno, SECTYP_SPOT, sections.isec,
+                                          "ELMDA1: Invalid Section Number used", "ELMDA1: Invalid sect. type for SPOT ");
       rotational = set.NNODE == 2 && t.ctrl.NEULR > 0 &&
-                   (s->RPROP(2) > 0.0 || s->RPROP(4) > 0.0 || (s->NIPROP >= 2 && s->IPROP(2) > 0));
+                   (s.RPROP(2) > 0.0 || s.RPROP(4) > 0.0 || (s.NIPROP >= 2 && s.IPROP(2) > 0));
     }
-    e.ISEC = isec;
+    e.ISEC = sections.isec;
     e.ROTATIONAL = rotational;
     if (set.NNODE == 6)
       six_node_weld(t, set, e, secno, iwrit);
@@ -149,7 +143,7 @@ void ELMDA1(Tarsk& t, ELE01_SET& set, int iwrit) {
     e.NSTATE = spot_state_size(ndime, set.NNODE, e);
     set.elems.push_back(e);
     ++set.NELEM;
-  }
+  });
 }
 
 void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,
@@ -183,11 +177,8 @@ void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   if (task == "RESTAR" && restart != nullptr) {
     veldran::RecordReader& r = *restart;
     restart_set(c, db, name, nelem, "RESTA1", [&](ELE01_SET& set) {
-      next_restart_record(c, r, "RESTA1", 20, "bad set header");
-      set.NNODE = r.get_int();
-      set.NELEM = r.get_int();
-      set.NREQS = r.get_int();
-      set.HUNIT = r.get_int();
+      int first_state = 0;  // the first weld's state size; each weld's record gives its own
+      get_fields(c, r, "RESTA1", "bad set header", set.NNODE, set.NELEM, set.NREQS, set.HUNIT, first_state);
       if (set.NNODE != 2 && (set.NNODE != 6 || t.ctrl.NDIME != 3)) bad_restart_record(c, r, "RESTA1", "bad node count");
       if (set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "RESTA1", "negative count");
       RESTA1(t, set, r);

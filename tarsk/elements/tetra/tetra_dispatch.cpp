@@ -24,14 +24,7 @@ void tetra_nodes_ready(Tarsk& t) {
 bool tetra_work(FamilyRun& r, ELE04_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
-  const int ndofn = t.ctrl.NDOFN;
   switch (r.task) {
-    case FamilyTask::new_strategy:
-      solid_release_dofs(set, t.npo.DOFCOD.data(), ndofn);
-      return true;
-    case FamilyTask::updlon:
-      solid_renumber_stop(r, set, "UPDL04", "TETRA");
-      return true;
     case FamilyTask::gaussc: {
       const int bad = GAUS04(set, t.npo.COORIN.data());
       if (bad >= 0) {
@@ -45,7 +38,7 @@ bool tetra_work(FamilyRun& r, ELE04_SET& set) {
       return true;
     }
     case FamilyTask::lumass: {
-      const double mass = LUMA04(set, t.mat, t.npo.MASNOD.data(), ndofn);
+      const double mass = LUMA04(set, t.mat, t.npo.MASNOD.data(), t.ctrl.NDOFN);
       r.listing("\n\n  total mass for TETRA element :" + fixfmt::E(15, 7, mass) + "\n");
       r.add_mass(mass);
       return true;
@@ -56,20 +49,15 @@ bool tetra_work(FamilyRun& r, ELE04_SET& set) {
         solid_increment_stop(c, set, bad, "DELT04");
       }
       return true;
-    case FamilyTask::resvpl: {
+    case FamilyTask::resvpl:
       if (set.NODAVG) {
-        RESV04E(set, t.ele04, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn);
+        RESV04E(set, t.ele04, t.npo.COORCU.data(), t.npo.RESNOD.data(), t.ctrl.NDOFN);
         return true;
       }
-      Solag18Pass pass;
-      std::ostream& log = c.log != nullptr ? *c.log : *c.console;
       t.ele04.work.green_orthotropic = true;
-      solid_forces(set, t.mat, t.ele04.work, t.npo.COORCU.data(), t.npo.RESNOD.data(), ndofn, r.a.time,
-                   t.stat.STATE_UPDATE, pass, c, log);
       // The strain measure's stop keeps the text of the wedge's routine.
-      solid_pass_end(r, set, pass, log, "RESV04", "RESV16: negative eigenvalues of U^2");
+      solid_force_answer(r, set, t.ele04.work, solid_forces<ELE04_SET>, "RESV04", "RESV16: negative eigenvalues of U^2");
       return true;
-    }
     case FamilyTask::dumpin:
       DUMP04(c, t.ele04, set, r.restart_file());
       return true;
@@ -81,7 +69,7 @@ bool tetra_work(FamilyRun& r, ELE04_SET& set) {
              r.history_file(set.NREQS, set.HUNIT));
       return true;
     default:
-      return false;
+      return solid_set_work(r, set, "UPDL04", "TETRA");
   }
 }
 

@@ -71,25 +71,13 @@ void read_node_state(Tarsk& t, veldran::RecordReader& r) {
   db.nodes.built = false;
 }
 
-// The set header of the restart block.
+// The set header of the restart block; NODAVG follows the shared items.
 void tetra_restart_set(Tarsk& t, ELE04_SET& set, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
-  // NELEM, NREQS, HUNIT, STARTD, ISPARE, ANGLE(3), BTSCAL, SMALL, NODAVG.
-  next_restart_record(c, r, "INPD04", 4 * 5 + 8 * 4 + 4 * 2, "bad set header");
-  set.NELEM = r.get_int();
-  set.NREQS = r.get_int();
-  set.HUNIT = r.get_int();
-  const bool startd = r.get_logical();
-  set.ISPARE = r.get_int();
-  r.get_reals(set.ANGLE);
-  set.BTSCAL = r.get_real();
-  set.SMALL = r.get_logical();
-  set.NODAVG = r.get_logical();
+  const bool all_set_up = solid_rest_header(c, r, "INPD04", set, set.NODAVG);
   if (set.NELEM < 0 || set.NREQS < 0 || !(set.BTSCAL > 0.0)) bad_restart_record(c, r, "INPD04", "set header out of range");
   REST04(t, set, r);
-  // Without STARTD the elements of a later block were not set up yet: they follow the others.
-  set.SETUP = 0;
-  while (set.SETUP < set.elems.size() && (startd || set.elems[set.SETUP].DVOLU[0] != 0.0)) ++set.SETUP;
+  solid_restart_setup(set, all_set_up);
 }
 
 // The option line of a new set.
@@ -97,9 +85,7 @@ void tetra_options(C_INPUT& c, ELE04_DB& db, ELE04_SET& set) {
   LISTEN(c, "INPD04");
   if (GETINT(c, "NNODE", 4, " NUMBER OF ELEMENT NODES (4 ONLY)..") != 4) RUNEND(c, "TETRA: NNODE must be 4             ");
   set.NREQS = std::max(0, GETINT(c, "NREQS", 0, " Gauss pt for stress time history.."));
-  set.ANGLE[0] = GETREA(c, "ALPHA", 0.0, " First Euler Angle from X and Ortho");
-  set.ANGLE[1] = GETREA(c, "BETA", 0.0, " Second Euler Angle from X and Orth");
-  set.ANGLE[2] = GETREA(c, "GAMMA", 0.0, " Third Euler Angle from X and Ortho");
+  solid_read_angles(c, set, " Second Euler Angle from X and Orth");
   set.NODAVG = !EXISTS(c, "STANDA");
   if (set.NODAVG) {
     put_line(c, c.listing, "");
@@ -110,13 +96,7 @@ void tetra_options(C_INPUT& c, ELE04_DB& db, ELE04_SET& set) {
     put_line(c, c.listing, "");
     put_line(c, c.listing, "     STANDARD Approximation Strain) will be used");
   }
-  set.BTSCAL = GETREA(c, "BTSCAL", 1.0, " Critical time increment scaler    ");
-  // The set's critical increment is multiplied by BTSCAL: it must stay positive.
-  if (!(set.BTSCAL > 0.0)) RUNEND(c, "TETRA: BTSCAL must be positive");
-  if (EXISTS(c, "SMALL")) {
-    set.SMALL = true;
-    put_line(c, c.listing, " Green strains will be used if possible");
-  }
+  solid_read_scaler(c, set, "TETRA");
 }
 
 }  // namespace

@@ -87,30 +87,22 @@ void ELMDA2(Tarsk& t, ELE02_SET& set, int iwrit) {
     put_line(c, c.listing, "    element  mat        node numbers  Prestress");
     put_line(c, c.listing, "");
   }
-  int secno_prev = 0;
-  bool first = true;
-  int isec = 0;
+  CardSection sections;
   double area = 1.0;
   bool plastic = false;
-  for (;;) {
-    LISTEN(c, "ELMD02");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 4) RUNEND(c, "ELMDA2: label, section and two nodes expected");
+  read_element_cards(c, "ELMD02", 4, "ELMDA2: label, section and two nodes expected", [&] {
     ELE02_ELM e;
     e.NUMEL = line_int(c, 1);
     const int secno = line_int(c, 2);
     const int n1 = line_int(c, 3), n2 = line_int(c, 4);
     const double p = c.NPARA >= 5 ? c.PARAM[5] : 0.0;
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      SECT_RECORD* s = nullptr;
-      if (!SECT_SEARCH(t.mat, secno, s, &isec)) RUNEND(c, "ELMDA2: Invalid Section Number used");
-      if (s->SECTYP != SECTYP_TRUSS) RUNEND(c, "ELMDA2: Invalid sect. type for TRUSS");
-      area = s->RPROP(1);
-      plastic = truss_material_plastic(*s->MAT);
+    if (sections.starts(secno)) {
+      const SECT_RECORD& s = card_section(c, t.mat, secno, SECTYP_TRUSS, sections.isec,
+                                          "ELMDA2: Invalid Section Number used", "ELMDA2: Invalid sect. type for TRUSS");
+      area = s.RPROP(1);
+      plastic = truss_material_plastic(*s.MAT);
     }
-    e.ISEC = isec;
+    e.ISEC = sections.isec;
     if (iwrit == 1)
       put_line(c, c.listing,
                fixfmt::blanks(3) + fixfmt::I(8, e.NUMEL) + fixfmt::I(5, secno) + fixfmt::I(10, n1) +
@@ -122,7 +114,7 @@ void ELMDA2(Tarsk& t, ELE02_SET& set, int iwrit) {
     e.LNODS[1] = node_of_label(t, n2, "ELMDA2");
     set.elems.push_back(e);
     ++set.NELEM;
-  }
+  });
 }
 
 void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, const std::string& name,
@@ -147,11 +139,7 @@ void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
   if (task == "RESTAR" && restart != nullptr) {
     veldran::RecordReader& r = *restart;
     restart_set(c, db, name, nelem, "RESTA2", [&](ELE02_SET& set) {
-      next_restart_record(c, r, "RESTA2");
-      if (r.record_size() != 12) bad_restart_record(c, r, "RESTA2", "bad set header");
-      set.NELEM = r.get_int();
-      set.NREQS = r.get_int();
-      set.HUNIT = r.get_int();
+      get_fields(c, r, "RESTA2", "bad set header", set.NELEM, set.NREQS, set.HUNIT);
       if (set.NELEM < 0 || set.NREQS < 0) bad_restart_record(c, r, "RESTA2", "negative count");
       RESTA2(t, set, r, static_cast<int>(t.npo.LABEL.size()));
     });

@@ -1,0 +1,137 @@
+// Reactions, convergence test and acceptance of the state of the 2D family.
+#include "plane2d/convergence_v2d.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/update_v2d.hpp"
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/convergence.hpp"
+#include "solid3d/element_store.hpp"
+#include "veldran/edit_format.hpp"
+
+namespace kesp {
+
+void conver_v2d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int g = 1; g <= e.NTOTV; ++g) m.FIXED(g) = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v2d_(k, el);
+    for_each_element_dof(k, [&m](int p, int g) {
+      if (m.IFFIX(g, 1) > 0) m.FIXED(g) += m.ELOAD(p, 1) - m.TLOAD(p);
+    });
+  }
+  updat_v2d_(k, 2);
+  e.NCHEK = 0;
+  e.REMAX = 0.0;
+  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v2d_(k, el);
+    for_each_element_dof(k, [&m](int p, int g) {
+      m.STFOR(g) += m.ELOAD(p, 1);
+      m.TOFOR(g) += m.TLOAD(p);
+    });
+  }
+  double ftot = 0.0, fres = 0.0;
+  for (int j = 1; j <= e.NTOTV; ++j) {
+    const double r = m.TOFOR(j) - m.STFOR(j);
+    ftot += m.TOFOR(j) * m.TOFOR(j);
+    fres += r * r;
+    if (!(std::abs(r) <= e.REMAX)) e.REMAX = std::abs(r);  // a NaN residual shows
+  }
+  ftot = std::sqrt(ftot);
+  fres = std::sqrt(fres);
+  if (ftot <= e.TOLER) {
+    // Negligible forces: the last correction against the displacements decides.
+    fres = ftot = e.REMAX = 0.0;
+    for (int j = 1; j <= e.NTOTV; ++j) {
+      fres += m.ASDIS(j) * m.ASDIS(j);
+      ftot += m.TDISP(j, 1) * m.TDISP(j, 1);
+      e.REMAX = std::max(e.REMAX, std::abs(m.ASDIS(j)));
+    }
+    fres = std::sqrt(fres);
+    ftot = std::sqrt(ftot);
+  }
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v2d_(k, el);
+    for (int i = 1; i <= e.NEVAB; ++i) m.ELOAD(i, 1) = m.TLOAD(i) - m.ELOAD(i, 1);
+    base5i_v2d_(k, el);
+  }
+  const double tiny = 9.999999960041972e-13;
+  std::ostream& listing = k.units.at(2).out();
+  if (ftot > tiny || !std::isfinite(ftot)) {
+    // Total forces that overflowed (or became NaN) give a ratio that is not finite.
+    e.RATIO = std::isfinite(ftot) ? 100.0 * fres / ftot : std::numeric_limits<double>::quiet_NaN();
+  } else {
+    e.RATIO = tiny;
+    if (e.IPROB == 1 && e.ICOUP == 1) {
+      veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
+    }
+  }
+  veldran::write_edit(listing, "/, /, 5X, 34('* ')");
+  // A ratio that is not finite never converges.
+  const bool finite = std::isfinite(e.RATIO);
+  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
+  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
+  e.PVALU = e.RATIO;
+  if (e.RATIO < e.VALRA) {
+    e.VALRA = e.RATIO;
+    e.NROIT = e.IITER;
+  }
+  if (e.NTYPE < 5) {
+    e.NUNIT = 2;
+    e.NUNLOG = 8;
+  }
+  m.ITERATIONS.push_back({e.IITER, e.NCHEK, e.RATIO, e.REMAX});
+  if (m.NOUTP(4) == 1) write_iteration_block_v3d(k, e.NUNLOG, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+  if (e.NCHEK == 0) {
+    m.ITERATIONS.clear();
+    write_iteration_block_v3d(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+    veldran::write_edit(k.units.at(24).out(), "2I5", e.IINCS, e.IITER);
+    return;
+  }
+  if (e.IITER < e.MITER && finite) return;
+  veldran::write_edit(k.units.at(e.NUNIT).out(),
+                      "' ---> NO HAY CONVERGENCIA <-- minima norma= ', E14.6, 2X, 'iteracion=', I5", e.VALRA,
+                      e.NROIT);
+  if (m.NOUTP(4) == 1) {
+    for (const IterationRecord& r : m.ITERATIONS) {
+      write_iteration_block_v3d(k, e.NUNIT, r.iter, r.nchek, r.ratio, r.remax);
+    }
+  } else {
+    write_iteration_block_v3d(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
+  }
+  stop_v2d(k, " >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA ", "", 0.0, 0.0);
+}
+
+void finish_v2d_(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  e.KGAUS = 0;
+  e.KGSUM = 0;
+  const int w1 = e.IB1_M, w2 = e.IB2_M;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    base5o_v2d_(k, el);
+    const int lprop = m.MATNO(1);
+    const int slots = m.NUCOM(lprop) * m.NULAY(lprop) + 1;
+    for (int i = 1; i <= 4; ++i) {
+      for (int j = 1; j <= 4; ++j) {
+        for (int s = 1; s <= slots; ++s) {
+          const int saved = m.POS_12(el, i, j, 1, s, 1), working = m.POS_12(el, i, j, 1, s, 2);
+          const double* from1 = m.BAS1_V2D.record(working);
+          std::copy(from1, from1 + w1, m.BAS1_V2D.record(saved));
+          const double* from2 = m.BAS2_V2D.record(working);
+          std::copy(from2, from2 + w2, m.BAS2_V2D.record(saved));
+        }
+      }
+    }
+  }
+  e.DISIP += e.DISID;
+  if (e.TTVOL != 0.0) e.DAMAGM = e.DAMAG / e.TTVOL;
+}
+
+}  // namespace kesp
