@@ -16,6 +16,7 @@
 
 #include "bsq_fixture.hpp"
 #include "elements/bsq/bsq_lanes.hpp"
+#include "elements/shell_kernels/lane_group_span.hpp"
 
 namespace tarsk::test::bsq_lanes_test {
 namespace {
@@ -177,6 +178,32 @@ TEST(BsqLanes, Atan2OfTheLanesIsTheLibrarysToAnUlpOrTwo) {
   }
   for (std::size_t w = 1; w < by_width.size(); ++w)
     EXPECT_TRUE(same_bits(by_width[w].data(), by_width[0].data(), pts.size()));
+}
+
+// A run of elements of a block of eight lanes goes in the widest group it fills, or in one wider
+// group that takes neighbouring lanes (computed, results dropped) where those lanes may be run.
+TEST(BsqLanes, RunsOfElementsMapOntoGroupsOfLanes) {
+  struct Case {
+    int o, run, width;
+    int unusable;  // a lane whose nodes are missing (-1: none)
+    LaneGroupSpan want;
+  };
+  const Case cases[] = {
+      {0, 8, 8, -1, {8, 8, 0}},  {1, 7, 8, -1, {8, 7, 0}},  {0, 5, 8, -1, {8, 5, 0}}, {4, 4, 8, -1, {4, 4, 4}},
+      {5, 3, 8, -1, {4, 3, 4}},  {2, 3, 8, -1, {4, 3, 2}},  {7, 1, 8, -1, {2, 1, 6}}, {3, 1, 8, -1, {2, 1, 3}},
+      {3, 1, 8, 4, {2, 1, 2}},   {5, 3, 8, 4, {2, 2, 5}},   {1, 7, 4, -1, {4, 4, 1}}, {0, 0, 8, -1, {0, 0, 0}},
+      {0, 1, 8, 1, {0, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "run of " << k.run << " from lane " << k.o << ", width " << k.width);
+    const LaneGroupSpan s = lane_group_span(
+        k.o, k.run, k.width, kLaneMax, [&](int n) { return n <= k.width; }, [&](int l) { return l != k.unusable; });
+    EXPECT_EQ(s.n, k.want.n);
+    EXPECT_EQ(s.take, k.want.take);
+    if (s.n > 0) {
+      EXPECT_EQ(s.first, k.want.first);
+    }
+  }
 }
 
 TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {

@@ -11,6 +11,7 @@
 #include "elements/bsq/bsq_lanes.hpp"
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_lanes.hpp"
+#include "elements/shell_kernels/lane_group_span.hpp"
 
 namespace tarsk {
 
@@ -84,25 +85,18 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     if (ls.ok)
       while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec && !mirrored(b, o + run))
         ++run;
-    int n = width;
-    while (n > run || (n >= 2 && !supported[n])) n /= 2;
-    // Elements taken from P on, and the kernel's lanes before P's.
-    int take = n, sh = 0;
-    if (n < 2) {
-      // A lone element runs in a pair with a neighbouring lane of its block (any element whose
-      // nodes all exist, or a lane past the end), whose results are dropped.
-      auto usable = [&](int l) {
-        for (int m = 0; m < 12; ++m)
-          if (b.nodes[m][l] < 0) return false;
-        return true;
-      };
-      if (run < 1 || !supported[2] || !((o + 1 < kLaneMax && usable(o + 1)) || (o > 0 && usable(o - 1)))) {
-        element(p++);
-        continue;
-      }
-      sh = o + 1 < kLaneMax && usable(o + 1) ? 0 : 1;
-      n = 2, take = 1;
+    // The group: the run, or a wider group around it whose other lanes are dropped.
+    const LaneGroupSpan span =
+        lane_group_span(o, run, width, kLaneMax, [&](int k) { return supported[k]; }, [&](int l) {
+          for (int m = 0; m < 12; ++m)
+            if (b.nodes[m][l] < 0) return false;
+          return true;
+        });
+    if (span.n == 0) {
+      element(p++);
+      continue;
     }
+    const int n = span.n, take = span.take, sh = o - span.first;
     // The group's state from the records and the tables; the next group's records on their way.
     ELE25_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
     for (int i = take; i < 2 * take && p + i <= nelem; ++i) {

@@ -9,6 +9,7 @@
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/lbst/lbst_lanes.hpp"
+#include "elements/shell_kernels/lane_group_span.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/nbst/nbst_kinematics.hpp"
 #include "elements/nbst/nbst_lanes.hpp"
@@ -108,25 +109,18 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
     if (ls.ok)
       while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec && !fixed(b, o + run))
         ++run;
-    int n = width;
-    while (n > run || (n >= 2 && !supported[n])) n /= 2;
-    // Elements taken from P on, and the kernel's lanes before P's.
-    int take = n, sh = 0;
-    if (n < 2) {
-      // A lone element runs in a pair with a neighbouring lane of its block (any element whose
-      // nodes all exist, or a lane past the end), whose results are dropped.
-      auto usable = [&](int l) {
-        for (int m = 0; m < 6; ++m)
-          if (b.nodes[m][l] < 0) return false;
-        return true;
-      };
-      if (run < 1 || !supported[2] || !((o + 1 < kLaneMax && usable(o + 1)) || (o > 0 && usable(o - 1)))) {
-        element(p++);
-        continue;
-      }
-      sh = o + 1 < kLaneMax && usable(o + 1) ? 0 : 1;
-      n = 2, take = 1;
+    // The group: the run, or a wider group around it whose other lanes are dropped.
+    const LaneGroupSpan span =
+        lane_group_span(o, run, width, kLaneMax, [&](int k) { return supported[k]; }, [&](int l) {
+          for (int m = 0; m < 6; ++m)
+            if (b.nodes[m][l] < 0) return false;
+          return true;
+        });
+    if (span.n == 0) {
+      element(p++);
+      continue;
     }
+    const int n = span.n, take = span.take, sh = o - span.first;
     // The group's state from the records and the tables; the next group's records on their way.
     ELE13_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
     for (int i = take; i < 2 * take && p + i <= nelem; ++i) {
