@@ -1,4 +1,4 @@
-// Restart record of the 3D solid family: save and restore.
+// Restart record of the 3D solid and 2D families: save and restore.
 #include "output/restart.hpp"
 
 #include <algorithm>
@@ -256,17 +256,29 @@ std::vector<RestartItem> run_position_items(Kesp& k) {
   return v;
 }
 
-std::vector<RestartItem> element_store_items(Kesp& k) {
+RestartItem record_table(RecordTable& t) {
+  return {RestartItem::real64, t.records() > 0 ? t.record(1) : nullptr,
+          static_cast<std::uint64_t>(t.records()) * static_cast<std::uint64_t>(t.words())};
+}
+
+// The families that restart differ in their point, layer and material stores, in how they
+// stop, and in what a restore rebuilds.
+enum class Family { solid3d, plane2d };
+
+std::vector<RestartItem> element_store_items(Kesp& k, Family f) {
   MATRICES& m = k.mat;
-  return {point_store(m.BAS1_V3D),
-          point_store(m.BAS2_V3D),
-          {RestartItem::real64, m.BAS4_V3D.records() > 0 ? m.BAS4_V3D.record(1) : nullptr,
-           static_cast<std::uint64_t>(m.BAS4_V3D.records()) * static_cast<std::uint64_t>(m.BAS4_V3D.words())},
-          real_array(m.VBAS5),
-          real_array(m.VBAS6),
-          real_array(m.ESTIF),
-          real_array(m.EMASA),
-          real_array(m.EDAMP)};
+  std::vector<RestartItem> v;
+  if (f == Family::plane2d) {
+    v = {record_table(m.BAS1_V2D), record_table(m.BAS2_V2D), record_table(m.BAS4_V2D)};
+  } else {
+    v = {point_store(m.BAS1_V3D), point_store(m.BAS2_V3D), record_table(m.BAS4_V3D)};
+  }
+  for (const RestartItem& i : {real_array(m.VBAS5),
+                               real_array(m.VBAS6), real_array(m.ESTIF), real_array(m.EMASA),
+                               real_array(m.EDAMP)}) {
+    v.push_back(i);
+  }
+  return v;
 }
 
 std::vector<RestartItem> after_solver_items(Kesp& k) {
@@ -371,7 +383,7 @@ std::uint64_t unit_position(Kesp& k, int unit) {
   return u->position();
 }
 
-void save_v3d(Kesp& k, int /*count*/) {
+void save_state(Kesp& k, Family f) {
   ENTEROS& e = k.ent;
   constexpr std::uint64_t kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
   std::uint64_t at[5] = {unit_position(k, 1), unit_position(k, 2), unit_position(k, 4), unit_position(k, 8),
@@ -403,7 +415,7 @@ void save_v3d(Kesp& k, int /*count*/) {
   SolverStore solver;
   solver_store_for_save(k, solver);
   std::vector<RestartItem> second = run_position_items(k);
-  for (const RestartItem& i : element_store_items(k)) second.push_back(i);
+  for (const RestartItem& i : element_store_items(k, f)) second.push_back(i);
   for (const RestartItem& i : solver.items) second.push_back(i);
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
   const bool written = out && write_restart_record(out, s.items()) && write_restart_record(out, second) &&
@@ -417,7 +429,8 @@ void save_v3d(Kesp& k, int /*count*/) {
 }
 
 // Stops a restore: the record (or the output file) cannot be used; nothing has been touched.
-[[noreturn]] void refuse_restore(Kesp& k, const std::string& what) {
+[[noreturn]] void refuse_restore(Kesp& k, Family f, const std::string& what) {
+  if (f == Family::plane2d) stop_v2d(k, "** REGISTRO DE REINICIO NO UTILIZABLE **", what, 0.0, 0.0);
   stop_v3d(k, "** REGISTRO DE REINICIO NO UTILIZABLE **", what, 0.0, 0.0);
 }
 
@@ -425,7 +438,7 @@ std::string record_label(const Kesp& k, int record) {
   return "*** " + std::string(veldran::trim_right(k.mat.CAP[3])) + ", REGISTRO " + std::to_string(record) + ": ";
 }
 
-void allocate_load_case_arrays(Kesp& k) {
+void allocate_load_case_arrays(Kesp& k, Family f) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const std::int64_t nt = e.NTOTV, nvfix = std::max(e.NVFIX, 0), nvint = std::max(e.NVINT, 0);
@@ -434,7 +447,8 @@ void allocate_load_case_arrays(Kesp& k) {
   allocate_or_stop(k, m.FIXEMM, "FIXEMM", {nt}, 0.0);
   allocate_or_stop(k, m.NOINT, "NOINT", {nvint}, 0.0);
   allocate_or_stop(k, m.NOFIXM, "NOFIXM", {nvfix}, 0);
-  allocate_or_stop(k, m.NOFIXT, "NOFIXT", {std::max(e.NVFIXT, 0)}, 0);
+  // The 2D family reads only the count of prescribed temperatures, no list.
+  allocate_or_stop(k, m.NOFIXT, "NOFIXT", {f == Family::plane2d ? 0 : std::max(e.NVFIXT, 0)}, 0);
   allocate_or_stop(k, m.NOFIX, "NOFIX", {nvfix}, 0);
   allocate_or_stop(k, m.TREACM, "TREACM", {nvfix, e.MDOFN}, 0.0);
   allocate_or_stop(k, m.TREACT, "TREACT", {nvfix, e.MDOFN}, 0.0);
@@ -447,23 +461,23 @@ std::int64_t file_length(const fs::path& p) {
   return ec ? -1 : static_cast<std::int64_t>(n);
 }
 
-void restore_v3d(Kesp& k) {
+void restore_state(Kesp& k, Family f) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const fs::path path = record_path(k);
   std::ifstream in(path, std::ios::binary);
-  if (!in) refuse_restore(k, "*** " + std::string(veldran::trim_right(m.CAP[3])) + ": NO EXISTE");
+  if (!in) refuse_restore(k, f, "*** " + std::string(veldran::trim_right(m.CAP[3])) + ": NO EXISTE");
   RestartRecordReader reader(in);
   RestartSpan spans[4];
   for (int r = 0; r < 4; ++r) {
     std::string why;
     spans[r] = reader.scan(why);
-    if (!why.empty()) refuse_restore(k, record_label(k, r + 1) + why);
-    if (spans[r].length < 0) refuse_restore(k, record_label(k, r + 1) + "FALTA");
+    if (!why.empty()) refuse_restore(k, f, record_label(k, r + 1) + why);
+    if (spans[r].length < 0) refuse_restore(k, f, record_label(k, r + 1) + "FALTA");
   }
   auto expect_length = [&](int r, std::uint64_t bytes) {
     if (static_cast<std::uint64_t>(spans[r - 1].length) != bytes) {
-      refuse_restore(k, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +
+      refuse_restore(k, f, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +
                             std::to_string(bytes));
     }
   };
@@ -484,14 +498,14 @@ void restore_v3d(Kesp& k) {
     const std::int64_t now = u == nullptr ? -1 : file_length(u->path());
     if (o.length < 0 || now < o.length) {
       const std::string name = u == nullptr ? "UNIDAD " + std::to_string(o.unit) : u->path().filename().string();
-      refuse_restore(k, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(o.length) + ")");
+      refuse_restore(k, f, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(o.length) + ")");
     }
   }
   for (int i = 1; i <= e.NCURV + 1; ++i) {
     const std::string name = curve_file_name(k, i);
     const std::int32_t saved = s.curves[static_cast<std::size_t>(i - 1)];
     if (saved < 0 || std::max<std::int64_t>(file_length(k.folder / name), 0) < saved) {
-      refuse_restore(k, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(saved) + ")");
+      refuse_restore(k, f, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(saved) + ")");
     }
   }
   // Record 2: the run position, then the stores.
@@ -501,19 +515,19 @@ void restore_v3d(Kesp& k) {
   reader.read_items(position);
   if (e.NVFIX < 0 || e.NVFIX > e.NPOIN * e.MDOFN || e.NVINT < 0 || e.NVFIXT < 0 || e.NPASO < 1 || e.IINCS < 1 ||
       e.NINCS < 1 || e.ICARG < 1) {
-    refuse_restore(k, record_label(k, 2) + "CONTADORES NO VALIDOS");
+    refuse_restore(k, f, record_label(k, 2) + "CONTADORES NO VALIDOS");
   }
-  std::vector<RestartItem> stores = element_store_items(k);
+  std::vector<RestartItem> stores = element_store_items(k, f);
   SolverStore solver;
   std::uint64_t before_solver = bytes_of(position) + bytes_of(stores);
   const std::uint64_t head = k.ent.ISOLVER == 1 ? 80 : 8;
   if (static_cast<std::uint64_t>(spans[1].length) < before_solver + head) expect_length(2, before_solver + head);
-  if (!reader.read_items(stores)) refuse_restore(k, record_label(k, 2) + "CORTADO");
+  if (!reader.read_items(stores)) refuse_restore(k, f, record_label(k, 2) + "CORTADO");
   solver.counts.assign(head / 8, 0.0);
   reader.read_items({reals(solver.counts.data(), solver.counts.size())});
   std::uint64_t solver_bytes = head;
   for (double c : solver.counts) {
-    if (!(c >= 0.0) || c > 1e15) refuse_restore(k, record_label(k, 2) + "CONTADORES NO VALIDOS");
+    if (!(c >= 0.0) || c > 1e15) refuse_restore(k, f, record_label(k, 2) + "CONTADORES NO VALIDOS");
   }
   // The sizes of the solver's store (the last count of the frontal one is not a size).
   std::vector<std::size_t> sizes;
@@ -543,9 +557,9 @@ void restore_v3d(Kesp& k) {
   m.band_zero = false;
   // A dynamic load case reads no increment card after its first increment, and the record
   // holds none: it cannot be resumed inside.
-  if (e.IDINA != 0 && e.IINCS < e.NINCS) refuse_restore(k, record_label(k, 2) + "DENTRO DE UN CASO DINAMICO");
+  if (e.IDINA != 0 && e.IINCS < e.NINCS) refuse_restore(k, f, record_label(k, 2) + "DENTRO DE UN CASO DINAMICO");
   // Records 3 and 4, into the load-case arrays allocated with the counts just read.
-  allocate_load_case_arrays(k);
+  allocate_load_case_arrays(k, f);
   std::vector<RestartItem> third = load_history_items(k), fourth = displacement_items(k);
   expect_length(3, bytes_of(third));
   expect_length(4, bytes_of(fourth));
@@ -578,9 +592,11 @@ void restore_v3d(Kesp& k) {
   arc_complemt_v3d_(k, lengths, false);
   e.NPUNT1 = s.npunt1;
   e.NPUNT2 = s.npunt2;
-  build_dof_element_map_v3d(k);
-  int other = 0;
-  post_mesh_names_v3d(k, other);
+  if (f == Family::solid3d) {
+    build_dof_element_map_v3d(k);
+    int other = 0;
+    post_mesh_names_v3d(k, other);
+  }
 
   // The next increment, or the first of the next load case.
   if (e.IINCS >= e.NINCS) {
@@ -617,9 +633,17 @@ void arc_complemt_v3d_(Kesp& k, std::vector<std::int64_t>& lengths, bool save) {
 
 void save_start_v3d_(Kesp& k, int request) {
   if (request == 0) {
-    restore_v3d(k);
+    restore_state(k, Family::solid3d);
   } else {
-    save_v3d(k, request);
+    save_state(k, Family::solid3d);
+  }
+}
+
+void save_start_v2d_(Kesp& k, int request) {
+  if (request == 0) {
+    restore_state(k, Family::plane2d);
+  } else {
+    save_state(k, Family::plane2d);
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The restart record of a 3D solid run: the state after an increment and the lengths the
+// The restart record of a 3D solid or 2D run: the state after an increment and the lengths the
 // output files had then, so that a later run of the same problem whose first title begins
 // "START2" goes on from there with every output file continued as if never interrupted.
 #include <cstdint>
@@ -21,6 +21,9 @@ class PointRecords;
 // lengths, advances the run position to the next increment (or load case) and writes the
 // restart line.
 void save_start_v3d_(Kesp& k, int request);
+
+// The same for a 2D run: the record holds the 2D point, layer and material stores.
+void save_start_v2d_(Kesp& k, int request);
 
 // The curve files (NCURV + 1 of them): their lengths into lengths (save), or each cut back to
 // its entry of lengths (restore).

@@ -218,41 +218,50 @@ void run_plane2d(Kesp& k) {
   e.CPUID += dt;
   allocauno_v2d_(k);
   read_free(k, "the number of load cases (NCARG)", e.NCARG);
+  bind_plane_access_v2d(k);
   if (is_restart_run(k)) {
     const std::string type(veldran::trim_right(e.TYPEP));
     if (type == "VIGAS2D" || type == "ACOP2D") chkcon_v2d_(k);
-    stop_v2d(k, "** REINICIO NO DISPONIBLE TODAVIA **", "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN",
-             0.0, 0.0);
+    // A saved run goes on: its state, files and position come back from the restart record.
+    call_v2d(k, k.plane_calls.save_start_v2d_, "save_start_v2d_", 0);
+  } else {
+    geopost_v2d_(k);
+    zero_v2d_(k);
+    if (e.ISOLVER != 1) {
+      const double t1 = k.clock.read();
+      renumn_v2d_(k);
+      charge_time(k, t1, e.CPURN);
+    }
+    e.TFACT = 0.0;
   }
-  geopost_v2d_(k);
-  zero_v2d_(k);
-  bind_plane_access_v2d(k);
-  if (e.ISOLVER != 1) {
-    const double t1 = k.clock.read();
-    renumn_v2d_(k);
-    charge_time(k, t1, e.CPURN);
-  }
-  e.TFACT = 0.0;
   if (e.NCARG >= e.NIND3) {
     refuse_unbuilt_options_v3d(k);
     check_gmres_record_v3d(k);
   }
   for (e.ICARG = e.NIND3; e.ICARG <= e.NCARG; ++e.ICARG) {
-    e.FACTO = 0.0;
-    loadps_v2d_(k);
-    inpu3_v2d_(k);
-    e.NPASO = 1;
-    e.ICOUP = 1;
+    // A load case resumed inside has its loads and restraints from the restart record.
+    if (!is_restart_run(k) || e.NIND1 == 1) {
+      e.FACTO = 0.0;
+      loadps_v2d_(k);
+      inpu3_v2d_(k);
+      e.NPASO = 1;
+      e.ICOUP = 1;
+    }
     int save_counter = 1;
     // NINCM caps the increments of every load case; the end of the problem file at an
     // increment card ends the load case.
     const int last = e.NIND4;
+    bool ended = true;
     for (e.IINCS = e.NIND1; e.IINCS <= last;) {
       if (e.IINCS > e.NINCM) {
         stop_v2d(k, "  >>>> NUMERO DE INCREMENTOS MAYOR QUE NINCM", "", e.IINCS, e.NINCM);
       }
-      if (!run_increment_v2d(k, save_counter)) break;
+      if (!run_increment_v2d(k, save_counter)) {
+        ended = false;
+        break;
+      }
     }
+    if (ended && is_restart_run(k)) e.TITLE1.replace(0, 6, "START1");
   }
 }
 

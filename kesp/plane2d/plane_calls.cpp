@@ -5,6 +5,7 @@
 
 #include "output/listing_v2d.hpp"
 #include "output/post_files_v2d.hpp"
+#include "output/restart.hpp"
 #include "plane2d/convergence_v2d.hpp"
 #include "plane2d/energy_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
@@ -39,6 +40,7 @@ PlaneCalls bound_plane_calls() {
   c.damage_v2d_ = damage_v2d_;
   c.output_v2d_ = output_v2d_;
   c.pospro_v2d_ = pospro_v2d_;
+  c.save_start_v2d_ = save_start_v2d_;
   return c;
 }
 

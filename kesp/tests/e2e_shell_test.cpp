@@ -94,7 +94,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   std::ifstream plate(std::string(KESP_TEST_DATA) + "/plate2d.dts", std::ios::binary);
   std::ostringstream plane;
   plane << plate.rdbuf();
-  // A continued 2D run: the restart record is not read yet.
+  // A continued 2D run without a saved state: no restart record to read.
   std::string continued = plane.str();
   continued.replace(continued.find("'CASO NUEVO'"), 12, "'START2'");
   std::string lower = e2e_bridge_text();
@@ -117,7 +117,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
       {"layer without fibre", "p.dts", serial_parallel, "", "*** COMPUESTO 1, CAPA 1: FRACCION DE FIBRA NO POSITIVA"},
-      {"2D continued run", "p.dts", continued, "", "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN"},
+      {"2D continued run", "p.dts", continued, "", "*** p.rst: NO EXISTE"},
       {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
       {"early end of file", "p.dts", cut,

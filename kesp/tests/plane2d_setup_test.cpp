@@ -235,8 +235,8 @@ TEST_F(Setup2d, RenumberingOfChainsPartsAndCrowdedNodes) {
 }
 
 TEST_F(Setup2d, DriverEnds) {
-  // Without load cases the run ends normally, with a load case too; a continued run stops at
-  // the restart.
+  // Without load cases the run ends normally, with a load case too; a continued run without a
+  // saved state stops at the restore.
   EXPECT_EQ(run_model(quad_grid()), "");
   EXPECT_EQ(k_->ent.TFACT, 0.0);
   std::string loaded = quad_grid();
@@ -248,7 +248,7 @@ TEST_F(Setup2d, DriverEnds) {
   std::string continued = quad_grid();
   continued.replace(continued.find("'NUEVO'"), 7, "'START2'");
   const std::string restart = run_model(continued);
-  EXPECT_NE(restart.find("REINICIO NO DISPONIBLE TODAVIA"), std::string::npos) << restart;
+  EXPECT_NE(restart.find("REGISTRO DE REINICIO NO UTILIZABLE"), std::string::npos) << restart;
 }
 
 TEST_F(Setup2d, CauchyStressAndAlmansiStrainOfAStretchedElement) {

@@ -51,7 +51,7 @@ inline constexpr const char* kOneLoadCase =
 class Plane2d : public KespRun {
  protected:
   // Runs the model in an emptied folder; without load cases a run whose input passes ends
-  // normally, a continued one at the restart, which is not available yet.
+  // normally, a continued one at the restore, no state having been saved.
   std::string run_plane(const Plane& p) {
     k_.reset();
     for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
@@ -59,7 +59,7 @@ class Plane2d : public KespRun {
   }
   void expect_read(const Plane& p) {
     const std::string stop = run_plane(p);
-    EXPECT_TRUE(stop.empty() || stop.find("REINICIO NO DISPONIBLE TODAVIA") != std::string::npos) << stop;
+    EXPECT_TRUE(stop.empty() || stop.find("REGISTRO DE REINICIO NO UTILIZABLE") != std::string::npos) << stop;
   }
   std::string listing() const { return read("t.mec.sal"); }
   std::vector<double> column(int element) const {
@@ -685,7 +685,7 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
       {"no load case", Plane(), "MESH DATA", 0},
       {"a load case", loaded, " CODE2   :", 0},
       {"a load case with post-processor results", posted, " CODE2   :", 0},
-      {"a continued run", continued, "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN", 1},
+      {"a continued run without a saved state", continued, "*** p.rst: NO EXISTE", 1},
       {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 1},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,165 @@
+// The restart record of a 2D run: a plate stopped after its first increment goes on in a later
+// run whose first title begins "START2", its output files continued as if the run had not been
+// interrupted; a record that cannot be used is refused before any file is touched.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plane_fixture.hpp"
+
+namespace kesp::test::plane2d_restart_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::int32_t int_at(const std::string& bytes, std::size_t offset) {
+  std::int32_t v = 0;
+  std::memcpy(&v, bytes.data() + offset, 4);
+  return v;
+}
+
+// The plate of a quadrilateral and a triangle with its curve, pulled at node 5 in three
+// increments of a third each, listing displacements and reactions, posting every result block
+// (IPOST 7); title: TITLE1 as written (twelve characters keep the problem file's positions).
+std::string plate(const std::string& title, int nincm, int isolver) {
+  std::string t = slurp(fs::path(KESP_TEST_DATA) / "plate2d.dts");
+  t.replace(t.find("'CASO NUEVO'"), 12, title);
+  const std::string sizes = "5 2 1 1 1 1 1 0 1 0 0 0";
+  t.replace(t.find(sizes), sizes.size(),
+            "5 2 1 1 1 1 " + std::to_string(nincm) + " 0 " + std::to_string(isolver) + " 0 0 0");
+  const std::string head = "0 1 1 0 0 0 0 0 0 0";
+  t.replace(t.find(head), head.size(), "0 3 1 0 0 0 0 0 0 0");
+  const std::size_t card = t.find("1 1.0 0.0 0.001 10");
+  std::string cards;
+  for (int i = 0; i < 3; ++i) {
+    cards += "1 0.33333333333333331 0.0 0.001 10 0 2 0 0 2 0 0.0 0 0 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  }
+  t.replace(card, t.find('\n', card) + 1 - card, cards);
+  return t;
+}
+
+// The listing without its clock lines.
+std::string without_clock(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string l; std::getline(in, l);) {
+    if (l.find("TIEMPO") == std::string::npos && l.find("TIME") == std::string::npos) out += l + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+class PlaneRestart : public KespRun {
+ protected:
+  // The files a continued run must leave as the uninterrupted run wrote them.
+  const std::vector<std::string> results_ = {"t.post.res", "t.post.msh", "t.AA", "t.AB"};
+  void clear_folder() {
+    for (const auto& f : fs::directory_iterator(dir_)) fs::remove_all(f.path());
+  }
+  // Runs the problem text as t.dts, its files closed as at the program's end; the stop's message.
+  std::string run_text(const std::string& text) {
+    write("t.dts", text);
+    const std::string stop = run("t.dts");
+    k_->units.close_all();
+    return stop;
+  }
+};
+
+TEST_F(PlaneRestart, ResumesInsideALoadCase) {
+  // Run A (NINCM 1) saves increment 1 and stops at the second; run B, "START2" with room for
+  // three increments, computes increments 2 and 3: its post results and curves equal those of
+  // one uninterrupted run, its listing is A's up to the save, the restart line, then the
+  // uninterrupted run's from there (clock lines aside); the side copy of the displacement
+  // blocks holds B's blocks only.
+  for (const int isolver : {1, 5}) {
+    SCOPED_TRACE(isolver);
+    clear_folder();
+    ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, isolver)), "");
+    std::vector<std::string> whole;
+    for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+    const std::string whole_listing = slurp(dir_ / "t.mec.sal"), whole_side = slurp(dir_ / "fort.34");
+    ASSERT_NE(whole[0].find("DISPLACEMENTS"), std::string::npos);
+    clear_folder();
+    EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, isolver)).find("NUMERO DE INCREMENTOS MAYOR QUE NINCM"),
+              std::string::npos);
+    const std::string stopped = slurp(dir_ / "t.mec.sal"), side = slurp(dir_ / "fort.34");
+    const std::string record = slurp(dir_ / "t.rst");
+    ASSERT_GE(record.size(), 48u);
+    EXPECT_EQ(int_at(record, 0), 36);  // one curve: nine positions
+    const std::size_t saved = static_cast<std::size_t>(int_at(record, 8));
+    EXPECT_EQ(int_at(record, 12), static_cast<std::int32_t>(fs::file_size(dir_ / "t.post.res")));
+
+    ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, isolver)), "");
+    for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+    ASSERT_LT(side.size(), whole_side.size());
+    EXPECT_EQ(slurp(dir_ / "fort.34"), whole_side.substr(side.size()));
+    const std::string listing = slurp(dir_ / "t.mec.sal");
+    ASSERT_GT(listing.size(), saved);
+    EXPECT_EQ(listing.substr(0, saved), stopped.substr(0, saved));
+    const std::string line = std::string(80, '=') + "\n####---> RESTART   Nro.:    3\n";
+    EXPECT_EQ(listing.substr(saved, line.size()), line);
+    EXPECT_EQ(without_clock(listing.substr(saved + line.size())), without_clock(whole_listing.substr(saved)));
+  }
+}
+
+TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
+  // The restore stops naming the record file and what is wrong; the results, curve and mesh
+  // files stay as they were, the listing and the log keep what they held.
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    const char* what;
+  };
+  auto save_a = [&] { EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5)).find("NINCM"), std::string::npos); };
+  const std::vector<Case> cases = {
+      {"no record", [&] { save_a(); fs::remove(dir_ / "t.rst"); }, "*** t.rst: NO EXISTE"},
+      {"another model",
+       [&] {
+         // A square of four nodes, its one increment saved under the same problem name.
+         PlaneModel square;
+         square.load_cases =
+             "1\nTRACCION\n1 1\n0 1 0 0 1 0 0 0 0 0\n1\n1\n2 3\n-100.0 0.0 -100.0 0.0\nSIN CARGAS TERMICAS\n2 0\n"
+             "1 11 0.0 0.0\n4 10 0.0 0.0\n0\n0\n"
+             "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+         ASSERT_EQ(run_text(square.text()), "");
+         ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
+       },
+       "*** t.rst, REGISTRO 1: LONGITUD"},
+      {"results file cut",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.post.res", fs::file_size(dir_ / "t.post.res") - 10);
+       },
+       "*** t.post.res MAS CORTO QUE AL GUARDAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_folder();
+    c.prepare();
+    std::vector<std::string> before;
+    for (const std::string& f : results_) before.push_back(slurp(dir_ / f));
+    const std::string listing = slurp(dir_ / "t.mec.sal"), log = slurp(dir_ / "t.mec.log");
+    EXPECT_EQ(run_text(plate("'START2 NUEV'", 3, 5)), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
+    for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), before[i]) << results_[i];
+    const std::string after = slurp(dir_ / "t.mec.sal");
+    EXPECT_EQ(after.substr(0, listing.size()), listing);
+    EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
+    EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+  }
+}
+
+}  // namespace kesp::test::plane2d_restart_test
