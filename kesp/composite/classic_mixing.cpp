@@ -1,6 +1,8 @@
 // Classic mixing theory: decomposition, component laws and recomposition at a point.
 #include "composite/classic_mixing.hpp"
 
+#include <algorithm>
+
 #include "composite/numerical_tangent.hpp"
 #include "constitutive/law_dispatch.hpp"
 #include "constitutive/tensor_maps.hpp"
@@ -31,7 +33,7 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
   const int slot = m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1;
   double* vb4 = m.VB4_V3D.data();
   const double* rec4 = m.BAS4_V3D.record(m.POS_4(e.LPROP, slot));
-  for (int w = 0; w < e.IB4_M; ++w) vb4[w] = rec4[w];
+  std::copy_n(rec4, e.IB4_M > 0 ? e.IB4_M : 0, vb4);
   if (e.NTYPE == 6) {
     load_rows6_v3d(vb4, e.IB4[2], c.aemx);
     load_rows6_v3d(vb4, e.IB4[11], c.aemxi);

@@ -23,19 +23,26 @@ void stress_rotation(const double* q, double* t) {
 }
 
 // d := T d T^T, order N; every sum runs over its index in increasing order.
+// The column sums unroll fully so that each column is summed in registers.
 template <int N>
 void rotate_matrix(double* d, const double* t) {
-  double w[N * N] = {};
+  double w[N * N];
   for (int j = 0; j < N; ++j) {
+    double col[N] = {};
+#pragma GCC unroll 6
     for (int l = 0; l < N; ++l) {
       const double tjl = t[j + l * N];
-      for (int i = 0; i < N; ++i) w[i + j * N] += d[i + l * N] * tjl;
+#pragma GCC unroll 6
+      for (int i = 0; i < N; ++i) col[i] += d[i + l * N] * tjl;
     }
+    for (int i = 0; i < N; ++i) w[i + j * N] = col[i];
   }
   for (int j = 0; j < N; ++j) {
     double col[N] = {};
+#pragma GCC unroll 6
     for (int l = 0; l < N; ++l) {
       const double wlj = w[l + j * N];
+#pragma GCC unroll 6
       for (int i = 0; i < N; ++i) col[i] += t[i + l * N] * wlj;
     }
     for (int i = 0; i < N; ++i) d[i + j * N] = col[i];
@@ -47,14 +54,18 @@ template <int N>
 void rotate_vector(double* v, const double* t, bool transposed) {
   double w[N] = {};
   if (transposed) {
+#pragma GCC unroll 6
     for (int i = 0; i < N; ++i) {
       double s = 0.0;
+#pragma GCC unroll 6
       for (int l = 0; l < N; ++l) s += t[l + i * N] * v[l];
       w[i] = s;
     }
   } else {
+#pragma GCC unroll 6
     for (int l = 0; l < N; ++l) {
       const double vl = v[l];
+#pragma GCC unroll 6
       for (int i = 0; i < N; ++i) w[i] += t[i + l * N] * vl;
     }
   }
@@ -111,6 +122,21 @@ void rotv_sp_(double* v, const double* r, int n, int idir, int kind) {
   } else {
     for (int i = 0; i < n; ++i) v[i] = 0.0;
   }
+}
+
+void layer_rotation_of(LayerRotation& lr) {
+  double q[9];
+  axes_of(lr.r, true, q);
+  stress_rotation<6>(q, lr.t[0]);
+  axes_of(lr.r, false, q);
+  stress_rotation<6>(q, lr.t[1]);
+}
+
+void rotm_sp_(double* d, const LayerRotation& lr, int idir) { rotate_matrix<6>(d, lr.t[idir == 1 ? 1 : 0]); }
+
+void rotv_sp_(double* v, const LayerRotation& lr, int idir, int kind) {
+  const bool plain = (kind == 1) == (idir == 1);
+  rotate_vector<6>(v, lr.t[plain ? 0 : 1], kind == 1);
 }
 
 }  // namespace kesp

@@ -123,7 +123,8 @@ void numerical_tangent_of_component_v3d(Kesp& k, const MixingPoint& p, MixingCom
 }
 
 void ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
-                double* fstrat, const double* fstra0, double* fstrsg, const double* tcom, const MixingPoint& p) {
+                double* fstrat, const double* fstra0, double* fstrsg, const LayerRotation& rot, const MixingPoint& p,
+                const double* const elastic[2]) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   struct Component {
@@ -140,16 +141,19 @@ void ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, dou
     if (e.NALGO > 1 && vb2[8] == 0.0) {
       e.KPROP = material;
       tangent_with_records_sp3d(k, c.d, c.strain, c.reference, c.stress, q, p);
+      rotm_sp_(c.d, rot, 1);
+    } else if (elastic[q - 1] != nullptr) {
+      for (int i = 0; i < 36; ++i) c.d[i] = elastic[q - 1][i];
+      if (q == 2) e.KPROP = material;
     } else {
       const double* rec = m.BAS4_V3D.record(m.POS_4(e.LPROP, m.LOCMA(e.LPROP, e.KLAY, material) + 1));
       for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) c.d[i + j * 6] = rec[e.IB4[4] + 6 * i + j];
       }
       if (q == 2) e.KPROP = material;
+      rotm_sp_(c.d, rot, 1);
     }
   }
-  rotm_sp_(cmat, tcom, 6, 1);
-  rotm_sp_(cfib, tcom, 6, 1);
 }
 
 }  // namespace kesp

@@ -5,20 +5,38 @@
 
 namespace kesp {
 
+void serial_block_sp(double pmat, const double* cmat, double pfib, const double* cfib, int n, double* a) {
+  const int s = n - 1;
+  for (int j = 0; j < s; ++j) {
+    for (int i = 0; i < s; ++i) a[i + j * s] = pfib * cmat[(i + 1) + (j + 1) * n] + pmat * cfib[(i + 1) + (j + 1) * n];
+  }
+}
+
 void ccomp_sp_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n, double* ccomp) {
-  const int s = n - 1;  // serial components 2..n, here 0..s-1
+  double a[25], ainv[25], aux[25];
+  serial_block_sp(pmat, cmat, pfib, cfib, n, a);
+  invert3d_(k, n - 1, a, ainv, aux);
+  ccomp_sp_with_inverse(pmat, cmat, pfib, cfib, n, ainv, ccomp);
+}
+
+namespace {
+
+// The composition for a serial order known when compiled (S of 5 or 3: the loops unroll) or,
+// with S 0, of n - 1.
+template <int S>
+void compose_with_inverse(double pmat, const double* cmat, double pfib, const double* cfib, int n,
+                          const double* ainv, double* ccomp) {
+  const int s = S > 0 ? S : n - 1;  // serial components 2..n, here 0..s-1
   auto m = [cmat, n](int i, int j) { return cmat[i + j * n]; };
   auto f = [cfib, n](int i, int j) { return cfib[i + j * n]; };
-  // Serial blocks (s x s, column-major) and the serial matrix A.
-  double mss[25], fss[25], a[25], ainv[25], aux[25];
+  // Serial blocks (s x s, column-major).
+  double mss[25], fss[25];
   for (int j = 0; j < s; ++j) {
     for (int i = 0; i < s; ++i) {
       mss[i + j * s] = m(i + 1, j + 1);
       fss[i + j * s] = f(i + 1, j + 1);
-      a[i + j * s] = pfib * mss[i + j * s] + pmat * fss[i + j * s];
     }
   }
-  invert3d_(k, s, a, ainv, aux);
   // Differences of the coupling blocks.
   double dsp[5], dps[5], msp[5], fsp[5], mps[5], fps[5];
   for (int i = 0; i < s; ++i) {
@@ -80,6 +98,19 @@ void ccomp_sp_(Kesp& k, double pmat, const double* cmat, double pfib, const doub
   product(fss, am, fam);
   for (int j = 0; j < s; ++j) {
     for (int i = 0; i < s; ++i) ccomp[(i + 1) + (j + 1) * n] = 0.5 * (maf[i + j * s] + fam[i + j * s]);
+  }
+}
+
+}  // namespace
+
+void ccomp_sp_with_inverse(double pmat, const double* cmat, double pfib, const double* cfib, int n,
+                           const double* ainv, double* ccomp) {
+  if (n == 6) {
+    compose_with_inverse<5>(pmat, cmat, pfib, cfib, 6, ainv, ccomp);
+  } else if (n == 4) {
+    compose_with_inverse<3>(pmat, cmat, pfib, cfib, 4, ainv, ccomp);
+  } else {
+    compose_with_inverse<0>(pmat, cmat, pfib, cfib, n, ainv, ccomp);
   }
 }
 

@@ -11,5 +11,10 @@ struct Kesp;
 // the fibre cfib of weight pfib. No symmetry is assumed. The serial block
 // pfib cmat_SS + pmat cfib_SS is inverted as invert3d_ does (a vanishing pivot stops the run).
 void ccomp_sp_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n, double* ccomp);
+// The serial block a = pfib cmat_SS + pmat cfib_SS ((n-1) x (n-1), column-major) of ccomp_sp_.
+void serial_block_sp(double pmat, const double* cmat, double pfib, const double* cfib, int n, double* a);
+// ccomp_sp_ with the inverse of its serial block already at hand (as invert3d_ forms it).
+void ccomp_sp_with_inverse(double pmat, const double* cmat, double pfib, const double* cfib, int n,
+                           const double* ainv, double* ccomp);
 
 }  // namespace kesp

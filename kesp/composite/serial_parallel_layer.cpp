@@ -3,6 +3,7 @@
 #include "composite/serial_parallel_layer.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "composite/classic_mixing.hpp"
 #include "composite/layer_rotation.hpp"
@@ -51,8 +52,8 @@ void component_elastic_sp3d(const Kesp& k, int material, double* c) {
   }
 }
 
-void laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* fstra0, double* cmat, double* cfib,
-                  double* tcom, const double* stran, double* lstrat, const MixingPoint& p, double angle) {
+int laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* fstra0, double* cmat, double* cfib,
+                  LayerRotation& rot, const double* stran, double* lstrat, const MixingPoint& p, double angle) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int lprop = e.LPROP, klay = e.KLAY;
@@ -62,6 +63,7 @@ void laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* f
   double* vb1 = m.VB1_V3D.data();
   double* vb2 = m.VB2_V3D.data();
   const int n = e.NSTRE;
+  int elastic = 0;
   for (int q = 1; q <= 2; ++q) {
     const int material = m.LCPRO(lprop, klay, q);
     e.KPROP = material;
@@ -78,30 +80,35 @@ void laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* f
       }
     } else {
       component_elastic_sp3d(k, material, c);
+      elastic |= q;
     }
   }
-  layer_rotation_sp3d(k, e.KPROP, angle, tcom);
-  rotm_sp_(cmat, tcom, 6, 1);
-  rotm_sp_(cfib, tcom, 6, 1);
-  rotv_sp_(lstrat, tcom, 6, 1, 1);
+  layer_rotation_sp3d(k, e.KPROP, angle, rot.r);
+  layer_rotation_of(rot);
+  rotm_sp_(cmat, rot, 1);
+  rotm_sp_(cfib, rot, 1);
+  rotv_sp_(lstrat, rot, 1, 1);
+  return elastic;
 }
 
 void strapred_sp3d_(Kesp& k, const double* lstrat, double* mstra0, double* fstra0, double* mstrat, const double* cmat,
-                    const double* cfib, double pmat, double pfib, const double* tcom) {
-  rotv_sp_(mstra0, tcom, 6, 1, 1);
-  rotv_sp_(fstra0, tcom, 6, 1, 1);
+                    const double* cfib, double pmat, double pfib, const LayerRotation& rot, double* serial,
+                    double* serial_inverse) {
+  rotv_sp_(mstra0, rot, 1, 1);
+  rotv_sp_(fstra0, rot, 1, 1);
   double oldstrat[6], incstrat[6];
   oldstrat[0] = mstra0[0];
   for (int i = 1; i < 6; ++i) oldstrat[i] = mstra0[i] * pmat + fstra0[i] * pfib;
   for (int i = 0; i < 6; ++i) incstrat[i] = lstrat[i] - oldstrat[i];
   // The serial matrix strain increment solves
   // (pfib Cm_SS + pmat Cf_SS) d = pfib (Cf - Cm)_PS d_P + Cf_SS d_layer,S.
-  double vec1[5], vec2[5], vec3[5], a[25], ai[25], dmy[25];
-  for (int j = 0; j < 5; ++j) {
-    vec1[j] = (cfib[(j + 1) * 6] - cmat[(j + 1) * 6]) * pfib;
-    for (int i = 0; i < 5; ++i) a[i + j * 5] = cfib[(i + 1) + (j + 1) * 6] * pmat + cmat[(i + 1) + (j + 1) * 6] * pfib;
-  }
-  invert3d_(k, 5, a, ai, dmy);
+  double vec1[5], vec2[5], vec3[5], a[25], dmy[25];
+  for (int j = 0; j < 5; ++j) vec1[j] = (cfib[(j + 1) * 6] - cmat[(j + 1) * 6]) * pfib;
+  // The serial block is the one the layer's composition inverts: kept with its inverse.
+  serial_block_sp(pmat, cmat, pfib, cfib, 6, a);
+  for (int i = 0; i < 25; ++i) serial[i] = a[i];
+  invert3d_(k, 5, a, serial_inverse, dmy);
+  const double* ai = serial_inverse;
   for (int i = 0; i < 5; ++i) {
     double s = 0.0;
     for (int l = 0; l < 5; ++l) s += cfib[(i + 1) + (l + 1) * 6] * incstrat[l + 1];
@@ -114,19 +121,19 @@ void strapred_sp3d_(Kesp& k, const double* lstrat, double* mstra0, double* fstra
     for (int l = 0; l < 5; ++l) s += ai[i + l * 5] * vec3[l];
     mstrat[i + 1] = mstra0[i + 1] + s;
   }
-  rotv_sp_(mstra0, tcom, 6, 2, 1);
-  rotv_sp_(fstra0, tcom, 6, 2, 1);
+  rotv_sp_(mstra0, rot, 2, 1);
+  rotv_sp_(fstra0, rot, 2, 1);
 }
 
 int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg, const double* cfib,
-                 const double* fstrsg, double* mfstre, const double* tcom) {
+                 const double* fstrsg, double* mfstre, const LayerRotation& rot) {
   double mloc[6], floc[6];
   for (int i = 0; i < 6; ++i) {
     mloc[i] = mstrsg[i];
     floc[i] = fstrsg[i];
   }
-  rotv_sp_(mloc, tcom, 6, 1, 2);
-  rotv_sp_(floc, tcom, 6, 1, 2);
+  rotv_sp_(mloc, rot, 1, 2);
+  rotv_sp_(floc, rot, 1, 2);
   double reference = std::fmin(serial_norm_sp3d(mloc), serial_norm_sp3d(floc));
   if (reference == 0.0) {
     // Unstressed: the serial stresses the tangents give for the serial layer strain.
@@ -151,7 +158,8 @@ int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg,
 }
 
 void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n,
-                  const double* tcom, int igx, int igy, int igz) {
+                  const LayerRotation& rot, int igx, int igy, int igz, const double* serial,
+                  const double* serial_inverse) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int lprop = e.LPROP, klay = e.KLAY;
@@ -175,8 +183,19 @@ void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const d
     }
   }
   double l[36];
-  ccomp_sp_(k, pmat, cmat, pfib, cfib, n, l);
-  rotm_sp_(l, tcom, n, 2);
+  // Tangents unchanged since the strain prediction: their serial block is inverted already.
+  double a[25];
+  if (n == 6) serial_block_sp(pmat, cmat, pfib, cfib, n, a);
+  if (n == 6 && std::memcmp(a, serial, sizeof a) == 0) {
+    ccomp_sp_with_inverse(pmat, cmat, pfib, cfib, n, serial_inverse, l);
+  } else {
+    ccomp_sp_(k, pmat, cmat, pfib, cfib, n, l);
+  }
+  if (n == 6) {
+    rotm_sp_(l, rot, 2);
+  } else {
+    rotm_sp_(l, rot.r, n, 2);
+  }
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) w[e.IB2_1 + i * n + j] = w[e.IB2_1 + i * n + j] + pv * l[i + j * n];
   }

@@ -32,10 +32,23 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double pmat = 0.0, pfib = 0.0;
     double lstrat[6], mstra0[6], fstra0[6], mstrat[6], fstrat[6], mstran[6], fstran[6];
     double mstrsg[6], fstrsg[6], mfstre[6], cstrsg[6];
-    double cmat[36], cfib[36], tcom[9];
+    double cmat[36], cfib[36];
+    double serial[25], serial_inverse[25];
+    LayerRotation rot;
     double msecond = 0.0, mfirst = 0.0, fsecond = 0.0, ffirst = 0.0;
-    laypar_sp3d_(k, pmat, pfib, mstra0, fstra0, cmat, cfib, tcom, p.strat, lstrat, p, angle);
-    strapred_sp3d_(k, lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, tcom);
+    const int elastic_taken = laypar_sp3d_(k, pmat, pfib, mstra0, fstra0, cmat, cfib, rot, p.strat, lstrat, p, angle);
+    // The starting tangents that are elastic matrices serve every later tangent of an elastic component.
+    double melastic[36], felastic[36];
+    const double* elastic[2] = {nullptr, nullptr};
+    if (elastic_taken & 1) {
+      for (int i = 0; i < 36; ++i) melastic[i] = cmat[i];
+      elastic[0] = melastic;
+    }
+    if (elastic_taken & 2) {
+      for (int i = 0; i < 36; ++i) felastic[i] = cfib[i];
+      elastic[1] = felastic;
+    }
+    strapred_sp3d_(k, lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, rot, serial, serial_inverse);
     const double over_pfib = 1.0 / pfib;
     int itsp = 0;
     for (;;) {
@@ -43,8 +56,8 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
       // The fibre takes the rest of the serial strain, the matrix's strain along the fibre.
       for (int i = 1; i < 6; ++i) fstrat[i] = (lstrat[i] - pmat * mstrat[i]) * over_pfib;
       fstrat[0] = mstrat[0];
-      rotv_sp_(mstrat, tcom, 6, 2, 1);
-      rotv_sp_(fstrat, tcom, 6, 2, 1);
+      rotv_sp_(mstrat, rot, 2, 1);
+      rotv_sp_(fstrat, rot, 2, 1);
       e.IUCOM = 1;
       for (int i = 0; i < 6; ++i) {
         mstrsg[i] = 0.0;
@@ -57,11 +70,11 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
         fstran[i] = fstrat[i] - fstra0[i];
       }
       moduco_sp3d_(k, p, fstrsg, fstrat, fstran, fsecond, ffirst);
-      if (conver_sp3d_(lstrat, cmat, mstrsg, cfib, fstrsg, mfstre, tcom) == 1) break;
+      if (conver_sp3d_(lstrat, cmat, mstrsg, cfib, fstrsg, mfstre, rot) == 1) break;
       if (itsp >= kSerialPassLimit) {
         stop_v3d(k, "NO CONVERGENCE REACHED IN SP RoM", "", static_cast<float>(e.IELEM), static_cast<float>(e.KLAY));
       }
-      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, tcom, p);
+      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
       // Newton correction of the serial matrix strain.
       double jacob[25], jacoi[25], dummy[25];
       const double fibre_weight = over_pfib * pmat;
@@ -71,7 +84,7 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
         }
       }
       invert3d_(k, 5, jacob, jacoi, dummy);
-      rotv_sp_(mstrat, tcom, 6, 1, 1);
+      rotv_sp_(mstrat, rot, 1, 1);
       for (int i = 0; i < 5; ++i) {
         double s = 0.0;
         for (int l = 0; l < 5; ++l) s += jacoi[i + l * 5] * mfstre[l + 1];
@@ -82,15 +95,15 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double norm = 0.0;
     for (int i = 0; i < 6; ++i) norm += mstrsg[i] * mstrsg[i];
     if (std::sqrt(norm) != 0.0) {
-      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, tcom, p);
+      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
     }
-    rotv_sp_(mstrsg, tcom, 6, 1, 2);
-    rotv_sp_(fstrsg, tcom, 6, 1, 2);
+    rotv_sp_(mstrsg, rot, 1, 2);
+    rotv_sp_(fstrsg, rot, 1, 2);
     cstrsg[0] = mstrsg[0] * pmat + fstrsg[0] * pfib;
     for (int i = 1; i < 6; ++i) cstrsg[i] = fstrsg[i];
     const double second = pmat * msecond + pfib * fsecond, first = pmat * mfirst + pfib * ffirst;
-    rotv_sp_(cstrsg, tcom, 6, 2, 2);
-    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, tcom, p.igx, p.igy, p.igz);
+    rotv_sp_(cstrsg, rot, 2, 2);
+    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, rot, p.igx, p.igy, p.igz, serial, serial_inverse);
     const double pv = m.PVLAY(e.LPROP, e.KLAY);
     for (int i = 0; i < 6; ++i) p.strsg[i] += cstrsg[i] * pv;
     *p.w20 += second * pv;
