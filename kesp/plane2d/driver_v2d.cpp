@@ -234,6 +234,8 @@ void run_plane2d(Kesp& k) {
     }
     e.TFACT = 0.0;
   }
+  // The 2D classes always have their post mesh: written now, or kept from the saved run.
+  e.post_files_written = true;
   if (e.NCARG >= e.NIND3) {
     refuse_unbuilt_options_v3d(k);
     check_gmres_record_v3d(k);

@@ -697,6 +697,7 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
     EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
     if (c.status == 0) {
       EXPECT_NE(read("p.post.msh").find("MESH TRIA3"), std::string::npos);
+      EXPECT_NE(r.console.find(", post-processor files p.post.msh and p.post.res"), std::string::npos) << r.console;
       const bool displacements = read("p.post.res").find("\"DISPLACEMENTS\"") != std::string::npos;
       EXPECT_EQ(displacements, std::string(c.name).find("post-processor") != std::string::npos);
       continue;
