@@ -12,16 +12,15 @@ struct Kesp;
 // integration constants) and the work arrays of the buckling routines: fixed
 // size, no allocation per point.
 struct FibreBucklingWork {
-  double RAD = 0.0;   // radius of the arc that forms half a wave
-  double ALPHA = 0.0; // half the angle of that arc (radians)
+  double RAD = 0.0;    // radius of the arc that forms half a wave
+  double ALPHA = 0.0;  // half the angle of that arc (radians)
   double RFIB = 0.0, EMAT = 0.0, NU = 0.0, EFIB = 0.0, IFIB = 0.0;
-  double N1 = 0.0, N2 = 0.0;      // wave numbers of the supported-beam solution
-  double IC[3] = {0.0, 0.0, 0.0}; // integration constants
+  double N1 = 0.0, N2 = 0.0;       // wave numbers of the supported-beam solution
+  double IC[3] = {0.0, 0.0, 0.0};  // integration constants
   double VUP = 0.0;
-  double A[9] = {}; // the 3 x 3 system of the constants (column-major), kept
-                    // between calls
-  double FDISP[2] = {
-      0.0, 0.0}; // growth of a quarter wavelength and of the amplitude
+  double A[9] = {};              // the 3 x 3 system of the constants (column-major), kept
+                                 // between calls
+  double FDISP[2] = {0.0, 0.0};  // growth of a quarter wavelength and of the amplitude
   // work of the straight-fibre wave
   double LSTRAT[4] = {}, LSTRAN[4] = {}, LCFIB[16] = {}, LCFIBI[16] = {};
   double S_PREBCK[4] = {}, E_PREBCK[4] = {}, E_POSTBCK[4] = {};
@@ -51,9 +50,8 @@ void intcon_(Kesp &k, FibreBucklingWork &w, double val, int mode);
 // rfib to the axial strain fstran[0]: apparent axial modulus o2, axial strain
 // o3 of the wave, matrix normal and shear stresses sijmat[1..2], growth fdisp
 // of a quarter wavelength and of the amplitude. o1 is not used.
-void cubef_(Kesp &k, FibreBucklingWork &w, double rfib, double h, double lambda,
-            double em, double num, double ef, double &o1, double &o2,
-            double *sijmat, const double *fstran, double *fdisp, double &o3);
+void cubef_(Kesp &k, FibreBucklingWork &w, double rfib, double h, double lambda, double em, double num, double ef,
+            double &o1, double &o2, double *sijmat, const double *fstran, double *fdisp, double &o3);
 
 // Critical axial force of a straight fibre on a matrix foundation of modulus em
 // (negative: compression), and the half wavelength of its buckling mode.
@@ -75,38 +73,32 @@ double half_wave_arc(double amp, double wlen);
 struct NewWave {
   double theta = 0.0, rho = 0.0, amp = 0.0, wlen = 0.0;
 };
-NewWave new_fibre_wave(Kesp &k, double l, double lambda, double em, double ef,
-                       double afib);
+NewWave new_fibre_wave(Kesp &k, double l, double lambda, double em, double ef, double afib);
 // The residual of the wave equation at theta (the wave is found when it falls
 // below 1e-15).
-double wave_residual(double theta, double l, double lambda, double em,
-                     double ef, double afib);
+double wave_residual(double theta, double l, double lambda, double em, double ef, double afib);
 
 // Smallest buckling load of the present wave over its numbers n = 2, 3, ... of
 // half waves: pmin and nf, one more than the number of the smallest load. False
 // (nothing to check) when the wave has closed. The search stops the run when
 // the loads have not risen by n = 10000.
-bool smallest_buckling_load(Kesp &k, double amp, double wlen, double emd,
-                            double ef, double ifib, double &pmin, int &nf);
+bool smallest_buckling_load(Kesp &k, double amp, double wlen, double emd, double ef, double ifib, double &pmin,
+                            int &nf);
 
 // Post-buckling wave and stiffness of a fibre of layer KLAY of composite LPROP
 // that buckles at the critical force pcr with half wavelength lambda: the wave,
 // the reduction red, the reduced tangent (layer axes), the reduced axial stress
 // lstres[0] and the matrix stresses sijmat.
-void hasbuckled_(Kesp &k, FibreBucklingWork &w, double pcr, double lambda,
-                 double *lstres, const double *stra, const double *incr,
-                 const double *rmatx, const double *dmanx, const double *dmanxi,
-                 double dm, double afib, double ef, double ifib, double em,
-                 double *tangent, double &amp, double &wlen, double &red,
-                 double df, double *sijmat);
+void hasbuckled_(Kesp &k, FibreBucklingWork &w, double pcr, double lambda, double *lstres, const double *stra,
+                 const double *incr, const double *rmatx, const double *dmanx, const double *dmanxi, double dm,
+                 double afib, double ef, double ifib, double em, double *tangent, double &amp, double &wlen,
+                 double &red, double df, double *sijmat);
 // Re-buckling of a wavy fibre of layer KLAY of composite LPROP into a shorter,
 // steeper wave: replaces the wave, red, lstres, the tangent and writes arcl
 // when it is accepted (and clears the layer's initial wave). A closed wave is
 // not checked.
-void crv_buckling_(Kesp &k, FibreBucklingWork &w, const double *stra,
-                   const double *incr, double *lstres, double dm,
-                   const double *dmanx, const double *dmanxi, double *tangent,
-                   const double *rmatx, double &amp, double &wlen, double &red,
-                   double df, double *sijmat, double &arcl);
+void crv_buckling_(Kesp &k, FibreBucklingWork &w, const double *stra, const double *incr, double *lstres, double dm,
+                   const double *dmanx, const double *dmanxi, double *tangent, const double *rmatx, double &amp,
+                   double &wlen, double &red, double df, double *sijmat, double &arcl);
 
-} // namespace kesp
+}  // namespace kesp

@@ -1,13 +1,14 @@
 // Fibre micro-buckling of 2D serial-parallel layers: the wavy-fibre segment
 // model, its 3 x 3 solver, the straight-fibre buckling wave and the re-buckling
 // check of wavy fibres.
+#include "composite/fibre_buckling.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
 
-#include "composite/fibre_buckling.hpp"
 #include "kesp_fixture.hpp"
 
 namespace kesp::test::fibre_buckling_test {
@@ -17,12 +18,10 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 // Simpson's rule with n (even) intervals.
-double simpson(const std::function<double(double)> &f, double a, double b,
-               int n) {
+double simpson(const std::function<double(double)> &f, double a, double b, int n) {
   const double h = (b - a) / n;
   double s = f(a) + f(b);
-  for (int i = 1; i < n; ++i)
-    s += f(a + i * h) * (i % 2 == 1 ? 4.0 : 2.0);
+  for (int i = 1; i < n; ++i) s += f(a + i * h) * (i % 2 == 1 ? 4.0 : 2.0);
   return s * h / 3.0;
 }
 
@@ -30,8 +29,7 @@ double simpson(const std::function<double(double)> &f, double a, double b,
 struct Segment {
   double rfib = 1.0, h = 0.5, lambda = 4.0, em = 100.0, num = 0.3, ef = 1000.0;
   double strain = -1e-3;
-  double o1 = 0.0, o2 = 0.0, o3 = 0.0, sij[3] = {7.0, 0.0, 0.0},
-         fdisp[2] = {0.0, 0.0};
+  double o1 = 0.0, o2 = 0.0, o3 = 0.0, sij[3] = {7.0, 0.0, 0.0}, fdisp[2] = {0.0, 0.0};
   void run(Kesp &k, FibreBucklingWork &w) {
     const double fstran[4] = {strain, 0.0, 0.0, 0.0};
     cubef_(k, w, rfib, h, lambda, em, num, ef, o1, o2, sij, fstran, fdisp, o3);
@@ -41,8 +39,7 @@ struct Segment {
 // A diagonal elastic matrix in layer axes (identity rotation) and its inverse.
 void diagonal(double d11, double d22, double *d, double *di) {
   const double diag[4] = {d11, d22, 0.5 * d22, d22};
-  for (int i = 0; i < 16; ++i)
-    d[i] = di[i] = 0.0;
+  for (int i = 0; i < 16; ++i) d[i] = di[i] = 0.0;
   for (int i = 0; i < 4; ++i) {
     d[5 * i] = diag[i];
     di[5 * i] = 1.0 / diag[i];
@@ -51,18 +48,17 @@ void diagonal(double d11, double d22, double *d, double *di) {
 
 constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-} // namespace
+}  // namespace
 
 class FibreBuckling : public KespRun {
-protected:
+ protected:
   void SetUp() override {
     KespRun::SetUp();
     fresh();
   }
   Kesp &k() { return *k_; }
   std::string unit72() {
-    if (k_->units.is_open(72))
-      k_->units.at(72).out().flush();
+    if (k_->units.is_open(72)) k_->units.at(72).out().flush();
     return exists("fort.72") ? read("fort.72") : "";
   }
   // One composite with one layer: matrix material 1, fibre material 2, fibre
@@ -96,24 +92,12 @@ TEST_F(FibreBuckling, IntegralsAreAntiderivativesOfTheirProducts) {
   // frequency is 0.
   struct Case {
     int code;
-    std::function<double(double, double, double)> product; // (n1, n2, t)
+    std::function<double(double, double, double)> product;  // (n1, n2, t)
   } cases[] = {
-      {2120,
-       [](double a, double b, double t) {
-         return std::cosh(a * t) * std::sin(b * t) * std::cos(t);
-       }},
-      {1220,
-       [](double a, double b, double t) {
-         return std::sinh(a * t) * std::cos(b * t) * std::cos(t);
-       }},
-      {2110,
-       [](double a, double b, double t) {
-         return std::cosh(a * t) * std::sin(b * t) * std::sin(t);
-       }},
-      {1210,
-       [](double a, double b, double t) {
-         return std::sinh(a * t) * std::cos(b * t) * std::sin(t);
-       }},
+      {2120, [](double a, double b, double t) { return std::cosh(a * t) * std::sin(b * t) * std::cos(t); }},
+      {1220, [](double a, double b, double t) { return std::sinh(a * t) * std::cos(b * t) * std::cos(t); }},
+      {2110, [](double a, double b, double t) { return std::cosh(a * t) * std::sin(b * t) * std::sin(t); }},
+      {1210, [](double a, double b, double t) { return std::sinh(a * t) * std::cos(b * t) * std::sin(t); }},
   };
   for (const double n2 : {1.3, 1.0, 3.7}) {
     w.N1 = 0.7;
@@ -121,8 +105,7 @@ TEST_F(FibreBuckling, IntegralsAreAntiderivativesOfTheirProducts) {
     for (const Case &c : cases) {
       SCOPED_TRACE(testing::Message() << c.code << " N2 " << n2);
       const double x = 1.2;
-      const double exact = simpson(
-          [&](double t) { return c.product(w.N1, w.N2, t); }, 0.0, x, 2000);
+      const double exact = simpson([&](double t) { return c.product(w.N1, w.N2, t); }, 0.0, x, 2000);
       EXPECT_NEAR(integ(w, c.code, x) - integ(w, c.code, 0.0), exact, 1e-10);
     }
   }
@@ -160,8 +143,8 @@ TEST_F(FibreBuckling, SegmentIsLinearInTheLoadAndMeetsItsEndCondition) {
   EXPECT_NEAR(vdis(w, w.ALPHA), 0.0, 1e-12 * std::fabs(base.fdisp[1]));
   EXPECT_NEAR(wdis(w, 0.0), w.IC[0] + w.IC[1], 1e-18);
   EXPECT_GT(base.o2, 0.0);
-  EXPECT_LT(base.o3, 0.0);     // a compressive strain shortens the wave
-  EXPECT_EQ(base.sij[0], 7.0); // entry 1 is not written
+  EXPECT_LT(base.o3, 0.0);      // a compressive strain shortens the wave
+  EXPECT_EQ(base.sij[0], 7.0);  // entry 1 is not written
 
   // Doubling the strain doubles the response and keeps the modulus; a zero
   // strain gives no response (no 0/0) and the same modulus.
@@ -172,16 +155,11 @@ TEST_F(FibreBuckling, SegmentIsLinearInTheLoadAndMeetsItsEndCondition) {
     s.run(k(), w);
     EXPECT_NEAR(s.o2, base.o2, 1e-12 * base.o2);
     EXPECT_NEAR(s.o3, factor * base.o3, 1e-12 * std::fabs(base.o3));
-    for (int i = 0; i < 2; ++i)
-      EXPECT_NEAR(s.fdisp[i], factor * base.fdisp[i],
-                  1e-12 * std::fabs(base.fdisp[i]));
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(s.fdisp[i], factor * base.fdisp[i], 1e-12 * std::fabs(base.fdisp[i]));
     // The shear is a difference of displacements close to the end of the arc:
     // fewer digits.
-    for (int i = 1; i < 3; ++i)
-      EXPECT_NEAR(s.sij[i], factor * base.sij[i],
-                  1e-8 * std::fabs(base.sij[i]));
-    EXPECT_TRUE(std::isfinite(s.o2) && std::isfinite(s.sij[1]) &&
-                std::isfinite(s.sij[2]));
+    for (int i = 1; i < 3; ++i) EXPECT_NEAR(s.sij[i], factor * base.sij[i], 1e-8 * std::fabs(base.sij[i]));
+    EXPECT_TRUE(std::isfinite(s.o2) && std::isfinite(s.sij[1]) && std::isfinite(s.sij[2]));
   }
   EXPECT_EQ(unit72(), "");
 }
@@ -196,8 +174,7 @@ TEST_F(FibreBuckling, SegmentWithoutMatrixSupport) {
   s.h = 1.0;
   s.em = 0.0;
   s.run(k(), w);
-  const double r = 1.0, al = kPi / 2, ei = s.ef * kPi / 4,
-               p = -s.strain * kPi * s.ef;
+  const double r = 1.0, al = kPi / 2, ei = s.ef * kPi / 4, p = -s.strain * kPi * s.ef;
   EXPECT_NEAR(s.fdisp[0], -r * r * r * p * al / (2 * ei), 1e-15);
   // cos(pi/2) = 0: the amplitude grows by RAD^3 P / (EF IF) (0.5 sin - 0) sin.
   EXPECT_NEAR(s.fdisp[1], r * r * r * p / ei * 0.5, 1e-15);
@@ -205,8 +182,9 @@ TEST_F(FibreBuckling, SegmentWithoutMatrixSupport) {
   EXPECT_NEAR(s.o2, -(p / kPi) / s.o3, 1e-9);
   EXPECT_EQ(s.sij[1], 0.0);
   EXPECT_EQ(s.sij[2], 0.0);
-  EXPECT_EQ(unit72(), "  Computing fibre stiffness without matrix\n"
-                      "    IINCS:   3  IITER:   2  IELEM:  17\n");
+  EXPECT_EQ(unit72(),
+            "  Computing fibre stiffness without matrix\n"
+            "    IINCS:   3  IITER:   2  IELEM:  17\n");
 }
 
 TEST_F(FibreBuckling, TooCurvedWaveStops) {
@@ -238,55 +216,44 @@ TEST_F(FibreBuckling, SolverFactorsWithoutExchangesAndStopsOnAZeroPivot) {
   double a[9] = {4, 2, 1, 1, 5, 2, 2, 1, 6};
   const double x[3] = {1, -2, 3};
   double b[3];
-  for (int i = 0; i < 3; ++i)
-    b[i] = a[i] * x[0] + a[i + 3] * x[1] + a[i + 6] * x[2];
+  for (int i = 0; i < 3; ++i) b[i] = a[i] * x[0] + a[i + 3] * x[1] + a[i + 6] * x[2];
   solsys_(k(), a, b, 3);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(b[i], x[i], 1e-14);
-  EXPECT_DOUBLE_EQ(a[0], 0.25); // reciprocal pivot
-  EXPECT_DOUBLE_EQ(a[1], 0.5);  // unit lower factor
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(b[i], x[i], 1e-14);
+  EXPECT_DOUBLE_EQ(a[0], 0.25);  // reciprocal pivot
+  EXPECT_DOUBLE_EQ(a[1], 0.5);   // unit lower factor
 
   // A zero pivot in row 1, 2 or 3 stops with its row.
   struct Case {
     double a[9];
     int row;
-  } cases[] = {{{0, 1, 0, 1, 0, 0, 0, 0, 1}, 1},
-               {{1, 1, 0, 1, 1, 0, 0, 0, 1}, 2},
-               {{1, 0, 1, 0, 1, 1, 1, 1, 2}, 3}};
+  } cases[] = {{{0, 1, 0, 1, 0, 0, 0, 0, 1}, 1}, {{1, 1, 0, 1, 1, 0, 0, 0, 1}, 2}, {{1, 0, 1, 0, 1, 1, 1, 1, 2}, 3}};
   for (Case &c : cases) {
     SCOPED_TRACE(c.row);
     fresh();
     double rhs[3] = {1, 1, 1};
     EXPECT_EQ(stop_of([&] { solsys_(k(), c.a, rhs, 3); }),
-              "Termino" + std::string(11, ' ') + std::to_string(c.row) +
-                  " de la Diagonal igual a cero");
-    EXPECT_EQ(console_.str(), " Termino" + std::string(11, ' ') +
-                                  std::to_string(c.row) +
-                                  " de la Diagonal igual a cero\n");
+              "Termino" + std::string(11, ' ') + std::to_string(c.row) + " de la Diagonal igual a cero");
+    EXPECT_EQ(console_.str(),
+              " Termino" + std::string(11, ' ') + std::to_string(c.row) + " de la Diagonal igual a cero\n");
   }
 }
 
 TEST_F(FibreBuckling, StraightFibreOnAFoundation) {
-  const double em = 3500.0, ef = 230000.0, r = 0.0035,
-               ifib = kPi * std::pow(r, 4) / 4;
+  const double em = 3500.0, ef = 230000.0, r = 0.0035, ifib = kPi * std::pow(r, 4) / 4;
   const double pcr = straight_critical_force(em, ef, ifib);
   EXPECT_NEAR(pcr, -2.0 * std::sqrt(em * ef * ifib), 1e-15);
-  EXPECT_NEAR(straight_half_wavelength(em, ef, ifib),
-              kPi * std::pow(ef * ifib / em, 0.25), 1e-15);
+  EXPECT_NEAR(straight_half_wavelength(em, ef, ifib), kPi * std::pow(ef * ifib / em, 0.25), 1e-15);
   struct Case {
     double n;
     bool buckles;
-  } cases[] = {{pcr, true},  {1.5 * pcr, true}, {0.999 * pcr, false},
-               {0.0, false}, {-pcr, false},     {-5 * pcr, false}};
-  for (const Case &c : cases)
-    EXPECT_EQ(straight_fibre_buckles(c.n, pcr), c.buckles) << c.n;
+  } cases[] = {{pcr, true}, {1.5 * pcr, true}, {0.999 * pcr, false}, {0.0, false}, {-pcr, false}, {-5 * pcr, false}};
+  for (const Case &c : cases) EXPECT_EQ(straight_fibre_buckles(c.n, pcr), c.buckles) << c.n;
 
   // PMAT = 0.5: the gap is 2 r, an amplitude of r or more fills it.
   struct Ratio {
     double amp, ratio;
   } ratios[] = {{r, 1.0}, {2 * r, 1.0}, {0.5 * r, 0.5}, {0.0, 0.0}};
-  for (const Ratio &c : ratios)
-    EXPECT_DOUBLE_EQ(amplitude_ratio(c.amp, r, 0.5), c.ratio) << c.amp;
+  for (const Ratio &c : ratios) EXPECT_DOUBLE_EQ(amplitude_ratio(c.amp, r, 0.5), c.ratio) << c.amp;
 
   // The arc of a half wave: amplitude 1, wavelength 4 is a half circle of
   // radius 1.
@@ -294,15 +261,13 @@ TEST_F(FibreBuckling, StraightFibreOnAFoundation) {
 }
 
 TEST_F(FibreBuckling, NewWaveSolvesTheWaveEquation) {
-  const double em = 3500.0, ef = 230000.0, r = 0.0035, afib = kPi * r * r,
-               ifib = afib * r * r / 4;
+  const double em = 3500.0, ef = 230000.0, r = 0.0035, afib = kPi * r * r, ifib = afib * r * r / 4;
   const double lambda = straight_half_wavelength(em, ef, ifib);
   for (const double pre : {-0.002, -0.01, -0.05}) {
     SCOPED_TRACE(pre);
     const double l = lambda * (1 + pre);
     const NewWave wave = new_fibre_wave(k(), l, lambda, em, ef, afib);
-    EXPECT_LT(wave_residual(wave.theta, l, lambda, em, ef, afib),
-              1.0000000036274937e-15);
+    EXPECT_LT(wave_residual(wave.theta, l, lambda, em, ef, afib), 1.0000000036274937e-15);
     EXPECT_NEAR(wave.rho, l / (2 * std::sin(wave.theta)), 1e-15 * wave.rho);
     EXPECT_DOUBLE_EQ(wave.amp, (1 - std::cos(wave.theta)) * wave.rho);
     EXPECT_DOUBLE_EQ(wave.wlen, 4 * wave.rho * std::sin(wave.theta));
@@ -311,8 +276,7 @@ TEST_F(FibreBuckling, NewWaveSolvesTheWaveEquation) {
   }
   // No wave (a half wavelength of 0 leaves the equation undefined): stops after
   // 100 corrections.
-  EXPECT_EQ(stop_of([&] { new_fibre_wave(k(), 0.0, 0.0, em, ef, afib); }),
-            "in the straight fibre buckling problem");
+  EXPECT_EQ(stop_of([&] { new_fibre_wave(k(), 0.0, 0.0, em, ef, afib); }), "in the straight fibre buckling problem");
   EXPECT_EQ(console_.str(),
             " No solution has been found for the new fibre position\n in the "
             "straight fibre buckling problem\n");
@@ -326,9 +290,7 @@ TEST_F(FibreBuckling, SmallestBucklingLoadOfAWave) {
   int nf = 0;
   ASSERT_TRUE(smallest_buckling_load(k(), 1.0, 4.0, emd, ef, ifib, pmin, nf));
   const double q = 0.25, k2 = ef * ifib, k1 = emd, d1 = 1 + k2 / k1;
-  auto load = [&](double n) {
-    return -((1 - n * n / q) * (1 - n * n / q) * k2 + k1) * q / (n * n * d1);
-  };
+  auto load = [&](double n) { return -((1 - n * n / q) * (1 - n * n / q) * k2 + k1) * q / (n * n * d1); };
   EXPECT_GT(std::fabs(load(3)), std::fabs(load(4)));
   EXPECT_EQ(nf, 5);
   EXPECT_NEAR(pmin, load(4), 1e-12 * std::fabs(load(4)));
@@ -337,59 +299,47 @@ TEST_F(FibreBuckling, SmallestBucklingLoadOfAWave) {
   struct Closed {
     double amp, wlen;
   } closed[] = {{0.0, 0.0}, {0.0, 4.0}, {1.0, 0.0}, {-1.0, 4.0}};
-  for (const Closed &c : closed)
-    EXPECT_FALSE(
-        smallest_buckling_load(k(), c.amp, c.wlen, emd, ef, ifib, pmin, nf));
+  for (const Closed &c : closed) EXPECT_FALSE(smallest_buckling_load(k(), c.amp, c.wlen, emd, ef, ifib, pmin, nf));
 
   // A matrix without stiffness: the loads never rise; the bounded search stops.
-  EXPECT_EQ(stop_of([&] {
-              smallest_buckling_load(k(), 1.0, 4.0, 0.0, ef, ifib, pmin, nf);
-            }),
+  EXPECT_EQ(stop_of([&] { smallest_buckling_load(k(), 1.0, 4.0, 0.0, ef, ifib, pmin, nf); }),
             "in       10000 half waves");
-  EXPECT_NE(
-      console_.str().find(
-          "No smallest buckling load has been found for the curved fibre"),
-      std::string::npos);
+  EXPECT_NE(console_.str().find("No smallest buckling load has been found for the curved fibre"), std::string::npos);
 }
 
 TEST_F(FibreBuckling, StraightFibreBucklesIntoAWave) {
   const double em = 3500.0, ef = 230000.0, r = 0.0035;
   layer(em, 0.35, ef, r);
   const double afib = kPi * r * r, ifib = afib * r * r / 4;
-  const double pcr = straight_critical_force(em, ef, ifib),
-               lambda = straight_half_wavelength(em, ef, ifib);
+  const double pcr = straight_critical_force(em, ef, ifib), lambda = straight_half_wavelength(em, ef, ifib);
   double d[16], di[16];
   diagonal(ef, 10000.0, d, di);
   // A compression past the critical stress along the fibre, a little across it.
   const double ecr = pcr / afib / ef;
-  const double stra[4] = {1.2 * ecr, 0.0, 0.0, 0.0},
-               incr[4] = {0.2 * ecr, 0, 0, 0};
+  const double stra[4] = {1.2 * ecr, 0.0, 0.0, 0.0}, incr[4] = {0.2 * ecr, 0, 0, 0};
   double lstres[4] = {1.2 * ecr * ef, -3.0, 1.5, 0.0};
   const double in[4] = {lstres[0], lstres[1], lstres[2], lstres[3]};
   double tangent[16] = {}, amp = 0.0, wlen = 0.0, red = 0.0, sij[3] = {0, 0, 0};
-  hasbuckled_(k(), w, pcr, lambda, lstres, stra, incr, kIdentity, d, di, 0.0,
-              afib, ef, ifib, em, tangent, amp, wlen, red, 0.0, sij);
+  hasbuckled_(k(), w, pcr, lambda, lstres, stra, incr, kIdentity, d, di, 0.0, afib, ef, ifib, em, tangent, amp, wlen,
+              red, 0.0, sij);
   EXPECT_GT(amp, 0.0);
   EXPECT_GT(wlen, 0.0);
   EXPECT_LT(red, 0.0);
   EXPECT_GT(red, -1.0);
   const double rr = 1.0 + red;
   EXPECT_NEAR(lstres[0], rr * in[0], 1e-12 * std::fabs(in[0]));
-  for (int i = 1; i < 4; ++i)
-    EXPECT_EQ(lstres[i], in[i]) << i;
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(lstres[i], in[i]) << i;
   EXPECT_NEAR(tangent[0], rr * ef, 1e-9 * ef);
-  for (int i = 1; i < 16; ++i)
-    EXPECT_EQ(tangent[i], d[i]) << i;
+  for (int i = 1; i < 16; ++i) EXPECT_EQ(tangent[i], d[i]) << i;
 
   // At the onset exactly (no strain beyond it) the wave has not opened and
   // nothing is 0/0.
   double at_onset[4] = {ecr * ef, 0.0, 0.0, 0.0};
   const double s0[4] = {ecr, 0, 0, 0};
   double amp0 = 0.0, wlen0 = 0.0, red0 = 0.0;
-  hasbuckled_(k(), w, pcr, lambda, at_onset, s0, incr, kIdentity, d, di, 0.0,
-              afib, ef, ifib, em, tangent, amp0, wlen0, red0, 0.0, sij);
-  const NewWave wave =
-      new_fibre_wave(k(), lambda * (1 + ecr), lambda, em, ef, afib);
+  hasbuckled_(k(), w, pcr, lambda, at_onset, s0, incr, kIdentity, d, di, 0.0, afib, ef, ifib, em, tangent, amp0, wlen0,
+              red0, 0.0, sij);
+  const NewWave wave = new_fibre_wave(k(), lambda * (1 + ecr), lambda, em, ef, afib);
   EXPECT_NEAR(amp0, wave.amp, 1e-15 * wave.amp);
   EXPECT_NEAR(wlen0, wave.wlen, 1e-15 * wave.wlen);
   EXPECT_TRUE(std::isfinite(red0));
@@ -406,11 +356,9 @@ TEST_F(FibreBuckling, CurvedFibreRebuckling) {
 
   // A closed wave is not checked: nothing changes and the call returns.
   {
-    double lstres[4] = {-5000.0, 0, 0, 0}, tangent[16] = {}, amp = 0.0,
-           wlen = 0.0, red = 0.0, sij[3] = {};
+    double lstres[4] = {-5000.0, 0, 0, 0}, tangent[16] = {}, amp = 0.0, wlen = 0.0, red = 0.0, sij[3] = {};
     double arcl = -4.0;
-    crv_buckling_(k(), w, stra, incr, lstres, 0.0, d, di, tangent, kIdentity,
-                  amp, wlen, red, 0.0, sij, arcl);
+    crv_buckling_(k(), w, stra, incr, lstres, 0.0, d, di, tangent, kIdentity, amp, wlen, red, 0.0, sij, arcl);
     EXPECT_EQ(arcl, -4.0);
     EXPECT_EQ(lstres[0], -5000.0);
     EXPECT_EQ(k().mat.FIBUCK(1, 1, 2), 0.01);
@@ -420,26 +368,21 @@ TEST_F(FibreBuckling, CurvedFibreRebuckling) {
   // cleared and the arc length returned.
   {
     const double amp0 = 0.002, wlen0 = 2.0;
-    double lstres[4] = {-30000.0, -2.0, 1.0, 0.0}, tangent[16] = {}, amp = amp0,
-           wlen = wlen0, red = 0.1, sij[3] = {};
+    double lstres[4] = {-30000.0, -2.0, 1.0, 0.0}, tangent[16] = {}, amp = amp0, wlen = wlen0, red = 0.1, sij[3] = {};
     double arcl = -4.0, pmin = 0.0;
     int nf = 0;
-    ASSERT_TRUE(smallest_buckling_load(k(), amp, wlen, em, ef, afib * r * r / 4,
-                                       pmin, nf));
+    ASSERT_TRUE(smallest_buckling_load(k(), amp, wlen, em, ef, afib * r * r / 4, pmin, nf));
     ASSERT_GT(std::fabs(lstres[0] * afib), std::fabs(pmin));
-    crv_buckling_(k(), w, stra, incr, lstres, 0.0, d, di, tangent, kIdentity,
-                  amp, wlen, red, 0.0, sij, arcl);
+    crv_buckling_(k(), w, stra, incr, lstres, 0.0, d, di, tangent, kIdentity, amp, wlen, red, 0.0, sij, arcl);
     EXPECT_GT(amp / wlen, amp0 / wlen0);
     EXPECT_LT(red, 0.0);
     EXPECT_NEAR(arcl, half_wave_arc(amp, wlen), 1e-15);
     EXPECT_EQ(k().mat.FIBUCK(1, 1, 2), 0.0);
     EXPECT_EQ(k().mat.FIBUCK(1, 1, 3), 0.0);
     EXPECT_NEAR(tangent[0], (1 + red) * ef, 1e-9 * ef);
-    EXPECT_NE(unit72().find("  Curved fibres have buckled" +
-                            std::string(11, ' ') + "\n    IINCS:"),
-              std::string::npos)
+    EXPECT_NE(unit72().find("  Curved fibres have buckled" + std::string(11, ' ') + "\n    IINCS:"), std::string::npos)
         << unit72();
   }
 }
 
-} // namespace kesp::test::fibre_buckling_test
+}  // namespace kesp::test::fibre_buckling_test
