@@ -18,24 +18,22 @@ constexpr double kPi = 3.141592653589793;
 
 // A free-format line without its end of line, for the stops that end on it.
 template <class... Args>
-std::string list_line(const Args &...values) {
+std::string list_line(const Args&... values) {
   std::string s = veldran::format_list(values...);
   if (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
 
-// A buckling event on unit 72: the text in 37 columns, then the increment,
-// iteration and element.
-void buckling_event(Kesp &k, std::string text) {
+// A buckling event on unit 72: the text in 37 columns, then the increment, iteration and element.
+void buckling_event(Kesp& k, std::string text) {
   text.resize(37, ' ');
-  std::ostream &out = k.units.at(72).out();
+  std::ostream& out = k.units.at(72).out();
   veldran::write_edit(out, "2X, A37", text);
   veldran::write_edit(out, "4X, A6, I4, 2X, A6, I4, 2X, A6, I4", "IINCS:", k.ent.IINCS, "IITER:", k.ent.IITER,
                       "IELEM:", k.ent.IELEM);
 }
 
-// Integrals of cosh(a t) sin(w t), cosh(a t) cos(w t), sinh(a t) sin(w t),
-// sinh(a t) cos(w t).
+// Integrals of cosh(a t) sin(w t), cosh(a t) cos(w t), sinh(a t) sin(w t), sinh(a t) cos(w t).
 double int_ch_sin(double a, double w, double x) {
   return (a * std::sinh(a * x) * std::sin(w * x) - w * std::cosh(a * x) * std::cos(w * x)) / (a * a + w * w);
 }
@@ -50,13 +48,13 @@ double int_sh_cos(double a, double w, double x) {
 }
 
 // J_k(x) = integ(k, x) - integ(k, 0).
-double jint(const FibreBucklingWork &w, int code, double x) { return integ(w, code, x) - integ(w, code, 0.0); }
+double jint(const FibreBucklingWork& w, int code, double x) { return integ(w, code, x) - integ(w, code, 0.0); }
 
-double shape_factor(const FibreBucklingWork &w) { return 2.0 * w.N1 * w.N2 / (w.N1 * w.N1 + w.N2 * w.N2); }
+double shape_factor(const FibreBucklingWork& w) { return 2.0 * w.N1 * w.N2 / (w.N1 * w.N1 + w.N2 * w.N2); }
 
 }  // namespace
 
-double integ(const FibreBucklingWork &w, int code, double x) {
+double integ(const FibreBucklingWork& w, int code, double x) {
   const double a = w.N1, lo = w.N2 - 1.0, hi = w.N2 + 1.0;
   switch (code) {
     case 2120:  // sin(N2 t) cos t = [sin((N2+1) t) + sin((N2-1) t)] / 2
@@ -72,28 +70,27 @@ double integ(const FibreBucklingWork &w, int code, double x) {
   }
 }
 
-double vdis(const FibreBucklingWork &w, double x) {
+double vdis(const FibreBucklingWork& w, double x) {
   const double f = shape_factor(w), j21 = jint(w, 2120, x), j12 = jint(w, 1220, x);
   return w.IC[0] * (std::cos(x) + x * std::sin(x)) + w.VUP - w.IC[1] * f * (w.N1 * j21 - w.N2 * j12) +
          w.IC[2] * f * (w.N2 * j21 + w.N1 * j12);
 }
 
-double hdis(const FibreBucklingWork &w, double x) {
+double hdis(const FibreBucklingWork& w, double x) {
   const double f = shape_factor(w), j21 = jint(w, 2110, x), j12 = jint(w, 1210, x);
   return w.IC[0] * (std::sin(x) - x * std::cos(x)) - w.IC[1] * f * (w.N1 * j21 - w.N2 * j12) +
          w.IC[2] * f * (w.N2 * j21 + w.N1 * j12);
 }
 
-double wdis(const FibreBucklingWork &w, double x) {
+double wdis(const FibreBucklingWork& w, double x) {
   return w.IC[0] + w.IC[1] * std::cosh(w.N1 * x) * std::cos(w.N2 * x) +
          w.IC[2] * std::sinh(w.N1 * x) * std::sin(w.N2 * x);
 }
 
-void solsys_(Kesp &k, double *a, double *b, int /*n*/) {
-  auto at = [a](int i, int j) -> double & { return a[i + 3 * j]; };
+void solsys_(Kesp& k, double* a, double* b, int /*n*/) {
+  auto at = [a](int i, int j) -> double& { return a[i + 3 * j]; };
   for (int p = 0; p < 3; ++p) {
-    // A zero pivot leaves no meaningful solution: stop rather than go on with
-    // it.
+    // A zero pivot leaves no meaningful solution: stop rather than go on with it.
     if (at(p, p) == 0.0) stop_with_console_line(k, list_line("Termino", p + 1, "de la Diagonal igual a cero"), false);
     at(p, p) = 1.0 / at(p, p);
     for (int i = p + 1; i < 3; ++i) at(i, p) *= at(p, p);
@@ -110,7 +107,7 @@ void solsys_(Kesp &k, double *a, double *b, int /*n*/) {
   }
 }
 
-void intcon_(Kesp &k, FibreBucklingWork &w, double val, int mode) {
+void intcon_(Kesp& k, FibreBucklingWork& w, double val, int mode) {
   const double al = w.ALPHA, k2 = w.EFIB * w.IFIB / (w.RAD * w.RAD), k3 = k2 / w.RAD, p = w.N1 * w.N2;
   const double a1 = w.N1 * al, a2 = w.N2 * al;
   if (a1 > 710.0) {
@@ -121,7 +118,7 @@ void intcon_(Kesp &k, FibreBucklingWork &w, double val, int mode) {
   }
   const double sh = std::sinh(a1), ch = std::cosh(a1), f = shape_factor(w);
   const double sa = std::sin(al), ca = std::cos(al), s2 = std::sin(a2), c2 = std::cos(a2);
-  auto at = [&w](int i, int j) -> double & { return w.A[(i - 1) + 3 * (j - 1)]; };
+  auto at = [&w](int i, int j) -> double& { return w.A[(i - 1) + 3 * (j - 1)]; };
   at(1, 1) = -k2;
   at(1, 2) = 2.0 * k2 * p * sh * s2;
   at(1, 3) = -2.0 * k2 * p * ch * c2;
@@ -146,8 +143,8 @@ void intcon_(Kesp &k, FibreBucklingWork &w, double val, int mode) {
   w.VUP = w.IC[1];
 }
 
-void cubef_(Kesp &k, FibreBucklingWork &w, double rfib, double h, double lambda, double em, double num, double ef,
-            double & /*o1*/, double &o2, double *sijmat, const double *fstran, double *fdisp, double &o3) {
+void cubef_(Kesp& k, FibreBucklingWork& w, double rfib, double h, double lambda, double em, double num, double ef,
+            double& /*o1*/, double& o2, double* sijmat, const double* fstran, double* fdisp, double& o3) {
   const double d = lambda * 0.25;
   w.RAD = (d * d + h * h) / (2.0 * h);
   w.ALPHA = std::asin(d / w.RAD);
@@ -167,9 +164,9 @@ void cubef_(Kesp &k, FibreBucklingWork &w, double rfib, double h, double lambda,
   const double o3_free = -r * r * r * al / (2.0 * ei) / (r * sa);  // per unit load
   const double o2_free = -(1.0 / afib) / o3_free;
 
-  // The model is linear in the load: solve for a unit load and scale, so that a
-  // zero load gives a zero response and the load-independent modulus. A matrix
-  // without stiffness (fully damaged) gives no support: the free wave.
+  // The model is linear in the load: solve for a unit load and scale, so that a zero load gives a zero
+  // response and the load-independent modulus. A matrix without stiffness (fully damaged) gives no support:
+  // the free wave.
   double o2_matrix = 0.0, unit_fdisp[2] = {0.0, 0.0}, unit_o3 = 0.0;
   const bool supported = w.EMAT > 0.0;
   if (supported) {
@@ -180,7 +177,7 @@ void cubef_(Kesp &k, FibreBucklingWork &w, double rfib, double h, double lambda,
     o2_matrix = -(1.0 / afib) / unit_o3;
   }
   if (!supported || o2_free > o2_matrix) {
-    std::ostream &out = k.units.at(72).out();
+    std::ostream& out = k.units.at(72).out();
     veldran::write_edit(out, "2X, A40", "Computing fibre stiffness without matrix");
     veldran::write_edit(out, "4X, A6, I4, 2X, A6, I4, 2X, A6, I4", "IINCS:", k.ent.IINCS, "IITER:", k.ent.IITER,
                         "IELEM:", k.ent.IELEM);
@@ -193,7 +190,7 @@ void cubef_(Kesp &k, FibreBucklingWork &w, double rfib, double h, double lambda,
     return;
   }
   // The constants of the actual load.
-  for (double &c : w.IC) c *= p;
+  for (double& c : w.IC) c *= p;
   w.VUP = w.IC[1];
   o2 = o2_matrix;
   o3 = unit_o3 * p;
@@ -231,7 +228,7 @@ double wave_residual(double theta, double l, double lambda, double em, double ef
   return em * rho * rho * (theta - std::cos(theta) * g) - ef * afib * (lambda - 2.0 * rho * theta) / lambda;
 }
 
-NewWave new_fibre_wave(Kesp &k, double l, double lambda, double em, double ef, double afib) {
+NewWave new_fibre_wave(Kesp& k, double l, double lambda, double em, double ef, double afib) {
   double theta = 1.5207963260498385, rho = 0.0;
   for (int count = 1;; ++count) {
     const double st = std::sin(theta), ct = std::cos(theta);
@@ -256,8 +253,8 @@ NewWave new_fibre_wave(Kesp &k, double l, double lambda, double em, double ef, d
   return wave;
 }
 
-bool smallest_buckling_load(Kesp &k, double amp, double wlen, double emd, double ef, double ifib, double &pmin,
-                            int &nf) {
+bool smallest_buckling_load(Kesp& k, double amp, double wlen, double emd, double ef, double ifib, double& pmin,
+                            int& nf) {
   // A closed wave has no arc to check.
   if (!(amp > 0.0) || !(wlen > 0.0)) return false;
   const double q0 = wlen * 0.25, r = (q0 * q0 + amp * amp) / (2.0 * amp), alpha = std::asin(q0 / r);
@@ -281,11 +278,11 @@ bool smallest_buckling_load(Kesp &k, double amp, double wlen, double emd, double
   stop_with_console_line(k, list_line("in", 10000, "half waves"), false);
 }
 
-void hasbuckled_(Kesp &k, FibreBucklingWork &w, double pcr, double lambda, double *lstres, const double *stra,
-                 const double *incr, const double *rmatx, const double *dmanx, const double *dmanxi, double dm,
-                 double afib, double ef, double /*ifib*/, double em, double *tangent, double &amp, double &wlen,
-                 double &red, double df, double *sijmat) {
-  const MATRICES &m = k.mat;
+void hasbuckled_(Kesp& k, FibreBucklingWork& w, double pcr, double lambda, double* lstres, const double* stra,
+                 const double* incr, const double* rmatx, const double* dmanx, const double* dmanxi, double dm,
+                 double afib, double ef, double /*ifib*/, double em, double* tangent, double& amp, double& wlen,
+                 double& red, double df, double* sijmat) {
+  const MATRICES& m = k.mat;
   const int lprop = k.ent.LPROP, klay = k.ent.KLAY;
   for (int i = 0; i < 4; ++i) {
     w.LSTRAT[i] = stra[i];
@@ -322,8 +319,7 @@ void hasbuckled_(Kesp &k, FibreBucklingWork &w, double pcr, double lambda, doubl
 
   const double ef0 = m.PROPS(fibre, 1);
   const double rr = o2 / (o2 + ef0);
-  // No strain beyond the onset: the wave does not open (the limit of the scaled
-  // response).
+  // No strain beyond the onset: the wave does not open (the limit of the scaled response).
   const double f = o3 != 0.0 ? w.E_POSTBCK[0] * ef0 / (ef0 + o2) / o3 : 0.0;
   for (int i = 0; i < 3; ++i) sijmat[i] *= f;
   w.FDISP[0] *= f;
@@ -337,10 +333,10 @@ void hasbuckled_(Kesp &k, FibreBucklingWork &w, double pcr, double lambda, doubl
   red = -(1.0 - rr);
 }
 
-void crv_buckling_(Kesp &k, FibreBucklingWork &w, const double *stra, const double *incr, double *lstres, double dm,
-                   const double *dmanx, const double *dmanxi, double *tangent, const double *rmatx, double &amp,
-                   double &wlen, double &red, double df, double *sijmat, double &arcl) {
-  MATRICES &m = k.mat;
+void crv_buckling_(Kesp& k, FibreBucklingWork& w, const double* stra, const double* incr, double* lstres, double dm,
+                   const double* dmanx, const double* dmanxi, double* tangent, const double* rmatx, double& amp,
+                   double& wlen, double& red, double df, double* sijmat, double& arcl) {
+  MATRICES& m = k.mat;
   const int lprop = k.ent.LPROP, klay = k.ent.KLAY;
   const double emd = (1.0 - dm) * m.PROPS(m.LCPRO(lprop, klay, 1), 1);
   const double r = m.FIBUCK(lprop, klay, 1);

@@ -1,6 +1,5 @@
-// Fibre micro-buckling of 2D serial-parallel layers: the wavy-fibre segment
-// model, its 3 x 3 solver, the straight-fibre buckling wave and the re-buckling
-// check of wavy fibres.
+// Fibre micro-buckling of 2D serial-parallel layers: the wavy-fibre segment model, its 3 x 3 solver, the
+// straight-fibre buckling wave and the re-buckling check of wavy fibres.
 #include "composite/fibre_buckling.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 // Simpson's rule with n (even) intervals.
-double simpson(const std::function<double(double)> &f, double a, double b, int n) {
+double simpson(const std::function<double(double)>& f, double a, double b, int n) {
   const double h = (b - a) / n;
   double s = f(a) + f(b);
   for (int i = 1; i < n; ++i) s += f(a + i * h) * (i % 2 == 1 ? 4.0 : 2.0);
@@ -30,14 +29,14 @@ struct Segment {
   double rfib = 1.0, h = 0.5, lambda = 4.0, em = 100.0, num = 0.3, ef = 1000.0;
   double strain = -1e-3;
   double o1 = 0.0, o2 = 0.0, o3 = 0.0, sij[3] = {7.0, 0.0, 0.0}, fdisp[2] = {0.0, 0.0};
-  void run(Kesp &k, FibreBucklingWork &w) {
+  void run(Kesp& k, FibreBucklingWork& w) {
     const double fstran[4] = {strain, 0.0, 0.0, 0.0};
     cubef_(k, w, rfib, h, lambda, em, num, ef, o1, o2, sij, fstran, fdisp, o3);
   }
 };
 
 // A diagonal elastic matrix in layer axes (identity rotation) and its inverse.
-void diagonal(double d11, double d22, double *d, double *di) {
+void diagonal(double d11, double d22, double* d, double* di) {
   const double diag[4] = {d11, d22, 0.5 * d22, d22};
   for (int i = 0; i < 16; ++i) d[i] = di[i] = 0.0;
   for (int i = 0; i < 4; ++i) {
@@ -56,15 +55,14 @@ class FibreBuckling : public KespRun {
     KespRun::SetUp();
     fresh();
   }
-  Kesp &k() { return *k_; }
+  Kesp& k() { return *k_; }
   std::string unit72() {
     if (k_->units.is_open(72)) k_->units.at(72).out().flush();
     return exists("fort.72") ? read("fort.72") : "";
   }
-  // One composite with one layer: matrix material 1, fibre material 2, fibre
-  // radius rfib.
+  // One composite with one layer: matrix material 1, fibre material 2, fibre radius rfib.
   void layer(double em, double num, double ef, double rfib, double pmat = 0.5) {
-    MATRICES &m = k_->mat;
+    MATRICES& m = k_->mat;
     m.PROPS.allocate({2, 100}, 0.0);
     m.PROPS(1, 1) = em;
     m.PROPS(1, 2) = num;
@@ -88,8 +86,7 @@ class FibreBuckling : public KespRun {
 };
 
 TEST_F(FibreBuckling, IntegralsAreAntiderivativesOfTheirProducts) {
-  // Each code against a quadrature of its product, also for N2 = 1 where one
-  // frequency is 0.
+  // Each code against a quadrature of its product, also for N2 = 1 where one frequency is 0.
   struct Case {
     int code;
     std::function<double(double, double, double)> product;  // (n1, n2, t)
@@ -102,7 +99,7 @@ TEST_F(FibreBuckling, IntegralsAreAntiderivativesOfTheirProducts) {
   for (const double n2 : {1.3, 1.0, 3.7}) {
     w.N1 = 0.7;
     w.N2 = n2;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.code << " N2 " << n2);
       const double x = 1.2;
       const double exact = simpson([&](double t) { return c.product(w.N1, w.N2, t); }, 0.0, x, 2000);
@@ -113,12 +110,11 @@ TEST_F(FibreBuckling, IntegralsAreAntiderivativesOfTheirProducts) {
 }
 
 TEST_F(FibreBuckling, ArcAndWaveNumbers) {
-  // Arc of the half wave; RAD^4 EM / (EF IF) = 3 gives N1 = sqrt(0.5), N2 =
-  // sqrt(1.5).
+  // Arc of the half wave; RAD^4 EM / (EF IF) = 3 gives N1 = sqrt(0.5), N2 = sqrt(1.5).
   struct Case {
     double h, rad, alpha;
   } cases[] = {{1.0, 1.0, kPi / 2}, {0.5, 1.25, std::asin(0.8)}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.h);
     Segment s;
     s.h = c.h;
@@ -138,16 +134,16 @@ TEST_F(FibreBuckling, SegmentIsLinearInTheLoadAndMeetsItsEndCondition) {
   Segment base;
   base.run(k(), w);
   ASSERT_EQ(unit72(), "") << "the fixture must take the supported branch";
-  // No displacement across the mean line at the end of the arc; the radial
-  // displacement at the crown is the sum of the first two constants.
+  // No displacement across the mean line at the end of the arc; the radial displacement at the crown is the
+  // sum of the first two constants.
   EXPECT_NEAR(vdis(w, w.ALPHA), 0.0, 1e-12 * std::fabs(base.fdisp[1]));
   EXPECT_NEAR(wdis(w, 0.0), w.IC[0] + w.IC[1], 1e-18);
   EXPECT_GT(base.o2, 0.0);
   EXPECT_LT(base.o3, 0.0);      // a compressive strain shortens the wave
   EXPECT_EQ(base.sij[0], 7.0);  // entry 1 is not written
 
-  // Doubling the strain doubles the response and keeps the modulus; a zero
-  // strain gives no response (no 0/0) and the same modulus.
+  // Doubling the strain doubles the response and keeps the modulus; a zero strain gives no response (no 0/0)
+  // and the same modulus.
   for (const double factor : {2.0, -3.0, 0.0}) {
     SCOPED_TRACE(factor);
     Segment s;
@@ -156,8 +152,7 @@ TEST_F(FibreBuckling, SegmentIsLinearInTheLoadAndMeetsItsEndCondition) {
     EXPECT_NEAR(s.o2, base.o2, 1e-12 * base.o2);
     EXPECT_NEAR(s.o3, factor * base.o3, 1e-12 * std::fabs(base.o3));
     for (int i = 0; i < 2; ++i) EXPECT_NEAR(s.fdisp[i], factor * base.fdisp[i], 1e-12 * std::fabs(base.fdisp[i]));
-    // The shear is a difference of displacements close to the end of the arc:
-    // fewer digits.
+    // The shear is a difference of displacements close to the end of the arc: fewer digits.
     for (int i = 1; i < 3; ++i) EXPECT_NEAR(s.sij[i], factor * base.sij[i], 1e-8 * std::fabs(base.sij[i]));
     EXPECT_TRUE(std::isfinite(s.o2) && std::isfinite(s.sij[1]) && std::isfinite(s.sij[2]));
   }
@@ -165,8 +160,7 @@ TEST_F(FibreBuckling, SegmentIsLinearInTheLoadAndMeetsItsEndCondition) {
 }
 
 TEST_F(FibreBuckling, SegmentWithoutMatrixSupport) {
-  // A fully damaged matrix gives no support: the free wave, reported on
-  // unit 72.
+  // A fully damaged matrix gives no support: the free wave, reported on unit 72.
   k().ent.IINCS = 3;
   k().ent.IITER = 2;
   k().ent.IELEM = 17;
@@ -188,8 +182,8 @@ TEST_F(FibreBuckling, SegmentWithoutMatrixSupport) {
 }
 
 TEST_F(FibreBuckling, TooCurvedWaveStops) {
-  // N1 ALPHA just above 710 (RAD 1, ALPHA pi/2): the run stops before any
-  // displacement is evaluated; a wave just below it is computed.
+  // N1 ALPHA just above 710 (RAD 1, ALPHA pi/2): the run stops before any displacement is evaluated; a wave
+  // just below it is computed.
   for (const double target : {710.001, 709.0}) {
     SCOPED_TRACE(target);
     fresh();
@@ -227,7 +221,7 @@ TEST_F(FibreBuckling, SolverFactorsWithoutExchangesAndStopsOnAZeroPivot) {
     double a[9];
     int row;
   } cases[] = {{{0, 1, 0, 1, 0, 0, 0, 0, 1}, 1}, {{1, 1, 0, 1, 1, 0, 0, 0, 1}, 2}, {{1, 0, 1, 0, 1, 1, 1, 1, 2}, 3}};
-  for (Case &c : cases) {
+  for (Case& c : cases) {
     SCOPED_TRACE(c.row);
     fresh();
     double rhs[3] = {1, 1, 1};
@@ -247,16 +241,15 @@ TEST_F(FibreBuckling, StraightFibreOnAFoundation) {
     double n;
     bool buckles;
   } cases[] = {{pcr, true}, {1.5 * pcr, true}, {0.999 * pcr, false}, {0.0, false}, {-pcr, false}, {-5 * pcr, false}};
-  for (const Case &c : cases) EXPECT_EQ(straight_fibre_buckles(c.n, pcr), c.buckles) << c.n;
+  for (const Case& c : cases) EXPECT_EQ(straight_fibre_buckles(c.n, pcr), c.buckles) << c.n;
 
   // PMAT = 0.5: the gap is 2 r, an amplitude of r or more fills it.
   struct Ratio {
     double amp, ratio;
   } ratios[] = {{r, 1.0}, {2 * r, 1.0}, {0.5 * r, 0.5}, {0.0, 0.0}};
-  for (const Ratio &c : ratios) EXPECT_DOUBLE_EQ(amplitude_ratio(c.amp, r, 0.5), c.ratio) << c.amp;
+  for (const Ratio& c : ratios) EXPECT_DOUBLE_EQ(amplitude_ratio(c.amp, r, 0.5), c.ratio) << c.amp;
 
-  // The arc of a half wave: amplitude 1, wavelength 4 is a half circle of
-  // radius 1.
+  // The arc of a half wave: amplitude 1, wavelength 4 is a half circle of radius 1.
   EXPECT_NEAR(half_wave_arc(1.0, 4.0), kPi, 1e-15);
 }
 
@@ -274,8 +267,7 @@ TEST_F(FibreBuckling, NewWaveSolvesTheWaveEquation) {
     EXPECT_NEAR(wave.wlen, 2 * l, 1e-12 * l);
     EXPECT_GT(wave.amp, 0.0);
   }
-  // No wave (a half wavelength of 0 leaves the equation undefined): stops after
-  // 100 corrections.
+  // No wave (a half wavelength of 0 leaves the equation undefined): stops after 100 corrections.
   EXPECT_EQ(stop_of([&] { new_fibre_wave(k(), 0.0, 0.0, em, ef, afib); }), "in the straight fibre buckling problem");
   EXPECT_EQ(console_.str(),
             " No solution has been found for the new fibre position\n in the "
@@ -283,8 +275,8 @@ TEST_F(FibreBuckling, NewWaveSolvesTheWaveEquation) {
 }
 
 TEST_F(FibreBuckling, SmallestBucklingLoadOfAWave) {
-  // Amplitude 1, wavelength 4: alpha = pi/2, q = 0.25, R = 1. K1 q^2 / K2 = 256
-  // puts the smallest load at n = 4: the loads fall to n = 4 and rise at 5.
+  // Amplitude 1, wavelength 4: alpha = pi/2, q = 0.25, R = 1. K1 q^2 / K2 = 256 puts the smallest load at n =
+  // 4: the loads fall to n = 4 and rise at 5.
   const double ef = 1.0, ifib = 1.0, emd = 256.0 / 0.0625;
   double pmin = 0.0;
   int nf = 0;
@@ -299,7 +291,7 @@ TEST_F(FibreBuckling, SmallestBucklingLoadOfAWave) {
   struct Closed {
     double amp, wlen;
   } closed[] = {{0.0, 0.0}, {0.0, 4.0}, {1.0, 0.0}, {-1.0, 4.0}};
-  for (const Closed &c : closed) EXPECT_FALSE(smallest_buckling_load(k(), c.amp, c.wlen, emd, ef, ifib, pmin, nf));
+  for (const Closed& c : closed) EXPECT_FALSE(smallest_buckling_load(k(), c.amp, c.wlen, emd, ef, ifib, pmin, nf));
 
   // A matrix without stiffness: the loads never rise; the bounded search stops.
   EXPECT_EQ(stop_of([&] { smallest_buckling_load(k(), 1.0, 4.0, 0.0, ef, ifib, pmin, nf); }),
@@ -332,8 +324,7 @@ TEST_F(FibreBuckling, StraightFibreBucklesIntoAWave) {
   EXPECT_NEAR(tangent[0], rr * ef, 1e-9 * ef);
   for (int i = 1; i < 16; ++i) EXPECT_EQ(tangent[i], d[i]) << i;
 
-  // At the onset exactly (no strain beyond it) the wave has not opened and
-  // nothing is 0/0.
+  // At the onset exactly (no strain beyond it) the wave has not opened and nothing is 0/0.
   double at_onset[4] = {ecr * ef, 0.0, 0.0, 0.0};
   const double s0[4] = {ecr, 0, 0, 0};
   double amp0 = 0.0, wlen0 = 0.0, red0 = 0.0;
@@ -363,9 +354,8 @@ TEST_F(FibreBuckling, CurvedFibreRebuckling) {
     EXPECT_EQ(lstres[0], -5000.0);
     EXPECT_EQ(k().mat.FIBUCK(1, 1, 2), 0.01);
   }
-  // A long shallow wave under a compression above its smallest buckling load
-  // re-buckles into a shorter, steeper wave: the layer's initial wave is
-  // cleared and the arc length returned.
+  // A long shallow wave under a compression above its smallest buckling load re-buckles into a shorter,
+  // steeper wave: the layer's initial wave is cleared and the arc length returned.
   {
     const double amp0 = 0.002, wlen0 = 2.0;
     double lstres[4] = {-30000.0, -2.0, 1.0, 0.0}, tangent[16] = {}, amp = amp0, wlen = wlen0, red = 0.1, sij[3] = {};
