@@ -1,6 +1,7 @@
 // Fibre micro-buckling of the layers of 2D serial-parallel composites.
 #include "composite/fibre_buckling.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -363,6 +364,127 @@ void crv_buckling_(Kesp& k, FibreBucklingWork& w, const double* stra, const doub
   m.FIBUCK(lprop, klay, 2) = 0.0;
   m.FIBUCK(lprop, klay, 3) = 0.0;
   arcl = half_wave_arc(amp, wlen);
+}
+
+namespace {
+
+// Row of the layer record of material mat of layer KLAY at Gauss point (g1, g2) of IELEM; copy 1 converged,
+// 2 current. The record is loaded into VB2_V2D.
+double* layer_record(Kesp& k, int mat, int g1, int g2, int copy) {
+  MATRICES& m = k.mat;
+  const ENTEROS& e = k.ent;
+  double* rec = m.BAS2_V2D.record(m.POS_12(e.IELEM, g1, g2, 1, m.LOCMA(e.LPROP, e.KLAY, mat) + 1, copy));
+  std::copy(rec, rec + e.IB2_M, m.VB2_V2D.data());
+  return rec;
+}
+
+// Stores VB2_V2D back into rec.
+void store_record(Kesp& k, double* rec) { std::copy(k.mat.VB2_V2D.data(), k.mat.VB2_V2D.data() + k.ent.IB2_M, rec); }
+
+}  // namespace
+
+void buck_save_db2_(Kesp& k, double amp, double wlen, double red, const double* /*sijmat*/, double arcl, int g1,
+                    int g2) {
+  MATRICES& m = k.mat;
+  ENTEROS& e = k.ent;
+  if (arcl >= 0.0) {
+    double* rec = layer_record(k, m.LCPRO(e.LPROP, e.KLAY, 1), g1, g2, 2);
+    m.VB2_V2D[16] = arcl;
+    store_record(k, rec);
+  }
+  e.KPROP = m.LCPRO(e.LPROP, e.KLAY, 2);
+  double* rec = layer_record(k, e.KPROP, g1, g2, 1);
+  m.VB2_V2D[12] = amp;
+  m.VB2_V2D[13] = wlen;
+  m.VB2_V2D[14] = red;
+  store_record(k, rec);
+}
+
+void buck_strai_(Kesp& k, FibreBucklingWork& w, const double* dmanx, const double* dmanxi, const double* rmatx,
+                 const double* stra, const double* incr, double* stresc, double dm, double* tangent, double rfib,
+                 double& amp, double& wlen, double& red, double df, int g1, int g2) {
+  MATRICES& m = k.mat;
+  const int lprop = k.ent.LPROP, klay = k.ent.KLAY;
+  double* lstres = w.STRAIGHT_LSTRES;
+  for (int i = 0; i < 4; ++i) lstres[i] = stresc[i];
+  const double em = (1.0 - dm) * m.PROPS(m.LCPRO(lprop, klay, 1), 1);
+  const double afib = kPi * rfib * rfib, ifib = kPi * rfib * rfib * rfib * rfib * 0.25;
+  const double ef = (1.0 - df) * m.PROPS(m.LCPRO(lprop, klay, 2), 1);
+  const double lambda = straight_half_wavelength(em, ef, ifib);
+  rotv_sp_(lstres, rmatx, 4, 1, 2);
+  const double pcr = straight_critical_force(em, ef, ifib);
+  if (!straight_fibre_buckles(lstres[0] * afib, pcr)) return;
+
+  buckling_event(k, "Straight fibres have buckled");
+  hasbuckled_(k, w, pcr, lambda, lstres, stra, incr, rmatx, dmanx, dmanxi, dm, afib, ef, ifib, em, tangent, amp, wlen,
+              red, df, w.STRAIGHT_SIJMAT);
+  if (m.FIBUCK(lprop, klay, 4) == 0.0) m.FIBUCK(lprop, klay, 4) = amplitude_ratio(amp, rfib, m.PARTV(lprop, klay, 1));
+  const double arcl = m.FIBUCK(lprop, klay, 5) == 0.0 ? half_wave_arc(amp, wlen) : -4.0;
+  rotv_sp_(lstres, rmatx, 4, 2, 2);
+  for (int i = 0; i < 4; ++i) stresc[i] = lstres[i];
+  buck_save_db2_(k, amp, wlen, red, w.STRAIGHT_SIJMAT, arcl, g1, g2);
+}
+
+void buck_curved_(Kesp& k, FibreBucklingWork& w, const double* stra, const double* incr, double* stresc, double dm,
+                  const double* dmanx, const double* dmanxi, double* tangent, const double* rmatx, double& amp,
+                  double& wlen, double& red, double df, int g1, int g2) {
+  MATRICES& m = k.mat;
+  const int lprop = k.ent.LPROP, klay = k.ent.KLAY;
+  double arcl = -4.0;
+  const bool from_buckling = red < 0.0;
+  double *lstran = w.CURVED_LSTRAN, *lstres = w.CURVED_LSTRES, *sijmat = w.CURVED_SIJMAT;
+  for (int i = 0; i < 4; ++i) {
+    lstran[i] = incr[i];
+    lstres[i] = stresc[i];
+  }
+  rotv_sp_(lstran, rmatx, 4, 1, 1);
+  rotv_sp_(lstres, rmatx, 4, 1, 2);
+  const int matrix = m.LCPRO(lprop, klay, 1), fibre = m.LCPRO(lprop, klay, 2);
+  const double emd = (1.0 - dm) * m.PROPS(matrix, 1), num = m.PROPS(matrix, 2);
+  const double efd = (1.0 - df) * m.PROPS(fibre, 1);
+  double o1 = 0.0, o2 = 0.0, o3 = 0.0;
+  cubef_(k, w, m.FIBUCK(lprop, klay, 1), amp, wlen, emd, num, efd, o1, o2, sijmat, lstran, w.FDISP, o3);
+  const double ef = m.PROPS(fibre, 1);
+  const double rr = o2 / (o2 + ef);
+  // No increment along the fibre: the wave does not change (the limit of the scaled response).
+  const double f = o3 != 0.0 ? lstran[0] * ef / (ef + o2) / o3 : 0.0;
+  double reduction = 1.0 - rr;
+  w.FDISP[0] *= f;
+  w.FDISP[1] *= f;
+  for (int i = 0; i < 3; ++i) sijmat[i] *= f;
+  const double a = amp + w.FDISP[1], l = wlen + 4.0 * w.FDISP[0];
+  if (a > 0.0) {
+    amp = a;
+    wlen = l;
+  } else {  // the wave has closed
+    amp = 0.0;
+    wlen = 0.0;
+    reduction = 0.0;
+  }
+  lstres[0] *= 1.0 - reduction;
+  tangent[0] = (1.0 - df) * (1.0 - reduction) * m.FIBUCK(lprop, klay, 6);
+  if (from_buckling) {
+    red = -reduction;
+  } else {
+    red = reduction;
+    crv_buckling_(k, w, stra, incr, lstres, dm, dmanx, dmanxi, tangent, rmatx, amp, wlen, red, df, sijmat, arcl);
+  }
+  rotv_sp_(lstres, rmatx, 4, 2, 2);
+  for (int i = 0; i < 4; ++i) stresc[i] = lstres[i];
+  buck_save_db2_(k, amp, wlen, red, sijmat, arcl, g1, g2);
+}
+
+void strai_conv_(Kesp& k, int g1, int g2) {
+  MATRICES& m = k.mat;
+  ENTEROS& e = k.ent;
+  buckling_event(k, "Curved fibres are now straight fibres");
+  double* rec = layer_record(k, m.LCPRO(e.LPROP, e.KLAY, 1), g1, g2, 2);
+  m.VB2_V2D[12] = m.VB2_V2D[13] = m.VB2_V2D[16] = 0.0;
+  store_record(k, rec);
+  e.KPROP = m.LCPRO(e.LPROP, e.KLAY, 2);
+  rec = layer_record(k, e.KPROP, g1, g2, 1);
+  m.VB2_V2D[12] = m.VB2_V2D[13] = m.VB2_V2D[14] = 0.0;
+  store_record(k, rec);
 }
 
 }  // namespace kesp

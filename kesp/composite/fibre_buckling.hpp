@@ -23,6 +23,9 @@ struct FibreBucklingWork {
   double S_PREBCK[4] = {}, E_PREBCK[4] = {}, E_POSTBCK[4] = {};
   // work of the curved-fibre re-buckling check
   double CFIB_T2[16] = {}, STRESS2[4] = {};
+  // work of the straight-fibre check and of the curved-fibre update
+  double STRAIGHT_LSTRES[4] = {}, STRAIGHT_SIJMAT[3] = {};
+  double CURVED_LSTRAN[4] = {}, CURVED_LSTRES[4] = {}, CURVED_SIJMAT[3] = {};
 };
 
 // Antiderivative of the product named by code (2120, 1220, 2110, 1210: the factors of N2 t, N1 t and t) at x;
@@ -87,5 +90,24 @@ void hasbuckled_(Kesp& k, FibreBucklingWork& w, double pcr, double lambda, doubl
 void crv_buckling_(Kesp& k, FibreBucklingWork& w, const double* stra, const double* incr, double* lstres, double dm,
                    const double* dmanx, const double* dmanxi, double* tangent, const double* rmatx, double& amp,
                    double& wlen, double& red, double df, double* sijmat, double& arcl);
+
+// Stores a fibre's new wave (words 13 to 15) into the converged record of the fibre of layer KLAY at Gauss
+// point (g1, g2) of element IELEM and, when arcl is not negative, the arc length (word 17) into the current
+// record of its matrix. KPROP is left at the fibre material. sijmat is not read.
+void buck_save_db2_(Kesp& k, double amp, double wlen, double red, const double* sijmat, double arcl, int g1, int g2);
+// A straight fibre (global axes: strain stra, elastic stress stresc, its elastic matrix dmanx and inverse)
+// checked against the critical force of its matrix foundation (matrix damage dm); on buckling the stress
+// along the fibre and the tangent are reduced and the new wave is stored.
+void buck_strai_(Kesp& k, FibreBucklingWork& w, const double* dmanx, const double* dmanxi, const double* rmatx,
+                 const double* stra, const double* incr, double* stresc, double dm, double* tangent, double rfib,
+                 double& amp, double& wlen, double& red, double df, int g1, int g2);
+// A wavy fibre under compression: the wave follows the strain increment, the stress along the fibre and the
+// tangent's (1,1) entry are reduced by the wave's compliance, a wave of the initial misalignment is checked
+// for re-buckling, and the wave is stored. A wave that closes leaves a straight fibre.
+void buck_curved_(Kesp& k, FibreBucklingWork& w, const double* stra, const double* incr, double* stresc, double dm,
+                  const double* dmanx, const double* dmanxi, double* tangent, const double* rmatx, double& amp,
+                  double& wlen, double& red, double df, int g1, int g2);
+// A wavy fibre no longer compressed becomes straight: its wave and its matrix's wave data are cleared.
+void strai_conv_(Kesp& k, int g1, int g2);
 
 }  // namespace kesp

@@ -375,4 +375,158 @@ TEST_F(FibreBuckling, CurvedFibreRebuckling) {
   }
 }
 
+// One Gauss point of element 1 with the layer records of the fixture's layer: matrix rows 1 (converged) and 2
+// (current), fibre rows 3 and 4, every word set to its row number plus a tenth of the word.
+class FibreRecords : public FibreBuckling {
+ protected:
+  void SetUp() override {
+    FibreBuckling::SetUp();
+    layer(em, 0.35, ef, r);
+    MATRICES& m = k().mat;
+    ENTEROS& e = k().ent;
+    e.IELEM = 1;
+    e.IB2_M = 17;
+    m.LOCMA.allocate({1, 1, 2}, 0);
+    m.LOCMA(1, 1, 1) = 1;
+    m.LOCMA(1, 1, 2) = 2;
+    m.POS_12.allocate({1, 1, 1, 1, 3, 2}, 0);
+    m.POS_12(1, 1, 1, 1, 2, 1) = 1;
+    m.POS_12(1, 1, 1, 1, 2, 2) = 2;
+    m.POS_12(1, 1, 1, 1, 3, 1) = 3;
+    m.POS_12(1, 1, 1, 1, 3, 2) = 4;
+    m.BAS2_V2D.allocate(4, 17);
+    for (int row = 1; row <= 4; ++row) {
+      for (int word = 1; word <= 17; ++word) m.BAS2_V2D(row, word) = row + 0.1 * word;
+    }
+    m.VB2_V2D.assign(17, 0.0);
+    diagonal(ef, 10000.0, d, di);
+  }
+  double word(int row, int w) { return k().mat.BAS2_V2D(row, w); }
+  // Every word of the rows not listed in changed (row, word) pairs still holds its initial value.
+  void expect_untouched_except(std::initializer_list<std::pair<int, int>> changed) {
+    for (int row = 1; row <= 4; ++row) {
+      for (int w = 1; w <= 17; ++w) {
+        bool listed = false;
+        for (const auto& c : changed) listed = listed || (c.first == row && c.second == w);
+        if (!listed) {
+          EXPECT_EQ(word(row, w), row + 0.1 * w) << row << " " << w;
+        }
+      }
+    }
+  }
+  const double em = 3500.0, ef = 230000.0, r = 0.0035, afib = kPi * r * r, ifib = afib * r * r / 4;
+  double d[16], di[16];
+};
+
+TEST_F(FibreRecords, StraightFibreCheck) {
+  const double pcr = straight_critical_force(em, ef, ifib), scr = pcr / afib;
+  // Tension, zero stress and a compression just short of the critical one change nothing.
+  for (const double factor : {-1.0, 0.0, 0.999}) {
+    SCOPED_TRACE(factor);
+    const double in[4] = {factor * scr, -2.0, 1.0, 0.5};
+    double stresc[4] = {in[0], in[1], in[2], in[3]}, tangent[16] = {}, amp = 0.0, wlen = 0.0, red = 0.0;
+    const double stra[4] = {factor * scr / ef, 0, 0, 0};
+    buck_strai_(k(), w, d, di, kIdentity, stra, stra, stresc, 0.0, tangent, r, amp, wlen, red, 0.0, 1, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(stresc[i], in[i]);
+    EXPECT_EQ(amp, 0.0);
+    EXPECT_EQ(k().mat.FIBUCK(1, 1, 4), 0.0);
+    expect_untouched_except({});
+  }
+  EXPECT_EQ(unit72(), "");
+
+  // The critical stress (times 1.1) buckles: the wave goes to the fibre's converged record, the arc length
+  // to the matrix's current record; the stress changes only along the fibre.
+  k().ent.IELEM = 1;
+  const double in[4] = {1.1 * scr, -2.0, 1.0, 0.5};
+  double stresc[4] = {in[0], in[1], in[2], in[3]}, tangent[16] = {}, amp = 0.0, wlen = 0.0, red = 0.0;
+  const double stra[4] = {1.1 * scr / ef, 0, 0, 0};
+  buck_strai_(k(), w, d, di, kIdentity, stra, stra, stresc, 0.0, tangent, r, amp, wlen, red, 0.0, 1, 1);
+  EXPECT_GT(amp, 0.0);
+  EXPECT_LT(red, 0.0);
+  EXPECT_NEAR(stresc[0], (1 + red) * in[0], 1e-12 * std::fabs(in[0]));
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(stresc[i], in[i]);
+  EXPECT_EQ(word(3, 13), amp);
+  EXPECT_EQ(word(3, 14), wlen);
+  EXPECT_EQ(word(3, 15), red);
+  EXPECT_NEAR(word(2, 17), half_wave_arc(amp, wlen), 1e-15);
+  EXPECT_EQ(k().ent.KPROP, 2);
+  EXPECT_DOUBLE_EQ(k().mat.FIBUCK(1, 1, 4), amplitude_ratio(amp, r, 0.5));
+  expect_untouched_except({{3, 13}, {3, 14}, {3, 15}, {2, 17}});
+  EXPECT_EQ(unit72(),
+            "  Straight fibres have buckled" + std::string(9, ' ') + "\n    IINCS:   0  IITER:   0  IELEM:   1\n");
+
+  // With an arc length given for the layer the matrix's record is left alone; a ratio already set is kept.
+  SetUp();
+  k().mat.FIBUCK(1, 1, 5) = 0.3;
+  k().mat.FIBUCK(1, 1, 4) = 0.25;
+  double stresc2[4] = {in[0], in[1], in[2], in[3]};
+  amp = wlen = red = 0.0;
+  buck_strai_(k(), w, d, di, kIdentity, stra, stra, stresc2, 0.0, tangent, r, amp, wlen, red, 0.0, 1, 1);
+  EXPECT_GT(amp, 0.0);
+  EXPECT_EQ(k().mat.FIBUCK(1, 1, 4), 0.25);
+  expect_untouched_except({{3, 13}, {3, 14}, {3, 15}});
+}
+
+TEST_F(FibreRecords, CurvedFibreUpdate) {
+  k().mat.FIBUCK(1, 1, 6) = 0.9 * ef;  // the layer's axial modulus, distinct from the fibre's
+  const double stra[4] = {-0.002, 0, 0, 0};
+  struct Case {
+    const char* name;
+    double amp, wlen, red, incr, df;
+  } cases[] = {
+      {"closing wave", 0.01, 0.1, 0.2, 0.5, 0.1},
+      {"wave from buckling", 0.002, 0.1, -0.3, -1e-4, 0.0},
+      {"no increment", 0.002, 0.1, 0.2, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    k().mat.FIBUCK(1, 1, 6) = 0.9 * ef;
+    const double incr[4] = {c.incr, 0, 0, 0};
+    const double in[4] = {-400.0, -2.0, 1.0, 0.0};
+    double stresc[4] = {in[0], in[1], in[2], in[3]}, tangent[16] = {};
+    double amp = c.amp, wlen = c.wlen, red = c.red;
+    buck_curved_(k(), w, stra, incr, stresc, 0.0, d, di, tangent, kIdentity, amp, wlen, red, c.df, 1, 1);
+    EXPECT_EQ(word(3, 13), amp);
+    EXPECT_EQ(word(3, 14), wlen);
+    EXPECT_EQ(word(3, 15), red);
+    EXPECT_EQ(k().mat.FIBUCK(1, 1, 2), 0.01);  // no re-buckling in these cases
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(stresc[i], in[i]);
+    if (c.incr > 0.0) {
+      // The wave has closed: a straight fibre, its stress and stiffness not reduced.
+      EXPECT_EQ(amp, 0.0);
+      EXPECT_EQ(wlen, 0.0);
+      EXPECT_EQ(red, 0.0);
+      EXPECT_EQ(stresc[0], in[0]);
+      EXPECT_DOUBLE_EQ(tangent[0], (1 - c.df) * 0.9 * ef);
+    } else {
+      EXPECT_GT(amp, 0.0);
+      const double reduction = std::fabs(red);
+      EXPECT_GT(reduction, 0.0);
+      EXPECT_LT(reduction, 1.0);
+      EXPECT_EQ(red < 0.0, c.red < 0.0);  // the origin of the wave is kept
+      EXPECT_NEAR(stresc[0], (1 - reduction) * in[0], 1e-12 * std::fabs(in[0]));
+      EXPECT_DOUBLE_EQ(tangent[0], (1 - reduction) * 0.9 * ef);
+      if (c.incr == 0.0) {
+        EXPECT_EQ(amp, c.amp);
+        EXPECT_EQ(wlen, c.wlen);
+      } else {
+        EXPECT_LT(amp / wlen, c.amp / c.wlen + 1.0);  // finite
+        EXPECT_GT(amp, c.amp);                        // compression opens the wave
+      }
+    }
+    expect_untouched_except({{3, 13}, {3, 14}, {3, 15}});
+  }
+}
+
+TEST_F(FibreRecords, CurvedFibreBecomesStraight) {
+  k().ent.IINCS = 4;
+  strai_conv_(k(), 1, 1);
+  for (const int w : {13, 14, 17}) EXPECT_EQ(word(2, w), 0.0) << w;
+  for (const int w : {13, 14, 15}) EXPECT_EQ(word(3, w), 0.0) << w;
+  EXPECT_EQ(k().ent.KPROP, 2);
+  expect_untouched_except({{2, 13}, {2, 14}, {2, 17}, {3, 13}, {3, 14}, {3, 15}});
+  EXPECT_EQ(unit72(), "  Curved fibres are now straight fibres\n    IINCS:   4  IITER:   0  IELEM:   1\n");
+}
+
 }  // namespace kesp::test::fibre_buckling_test
