@@ -150,7 +150,7 @@ void BM_PlateStep(benchmark::State& state) {
   Tarsk t;
   std::ostringstream sink;
   build_plate(t, kind, n, plastic, sink);
-  t.ele06.lane_width = t.ele14.lane_width = width;
+  t.ele06.lane_width = t.ele14.lane_width = t.ele25.lane_width = width;
   bool first = true;
   int stop = 0;
   // Two steps before timing: tables, pools and lane blocks exist.
@@ -168,13 +168,13 @@ void BM_PlateStep(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocations"] = static_cast<double>(timed);
   // The share of the elements the last pass took in lanes.
-  const int lanes = kind == kShelq ? t.ele06.lane_elements : kind == kLbst ? t.ele14.lane_elements : 0;
+  const int lanes = kind == kShelq ? t.ele06.lane_elements : kind == kLbst ? t.ele14.lane_elements : t.ele25.lane_elements;
   state.counters["lane_share"] = lanes / elements;
 }
 // lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements.
 BENCHMARK(BM_PlateStep)
     ->ArgsProduct({{kShelq, kBsq, kLbst}, {0, 1}, {100}, {-1}})
-    ->ArgsProduct({{kShelq, kLbst}, {0, 1}, {100}, {0, 2, 4}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst}, {0, 1}, {100}, {0, 2, 4}})
     ->ArgNames({"kind", "plastic", "n", "lanes"})
     ->Unit(benchmark::kMillisecond);
 

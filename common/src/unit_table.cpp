@@ -283,6 +283,17 @@ std::uint64_t Unit::position() {
   return tell();
 }
 
+void Unit::set_position(std::uint64_t pos) {
+  if (last_ == Last::write) file_->flush();
+  seek(pos);
+  last_ = Last::read;
+  cut_before_write_ = true;
+  reader_.loaded_ = false;
+  reader_.size_ = reader_.pos_ = 0;
+  reader_.record_ = 0;
+  writer_.attach(*file_, path_.string());
+}
+
 void Unit::truncate(std::uint64_t size) {
   file_->flush();
   std::error_code ec;

@@ -186,6 +186,38 @@ TEST_F(UnitTableTest, TruncateAtASavedPosition) {
   EXPECT_EQ(u.position(), 14u);
 }
 
+TEST_F(UnitTableTest, ReadingFromASavedPosition) {
+  // A text file read on from a byte offset taken earlier, also after reading past it and after
+  // writing elsewhere; a write after it cuts the rest. A record file the same, at a record start.
+  UnitTable units(dir_);
+  put(file("p.dts"), "head\r\ncard 1\ncard 2\n");
+  Unit& u = units.open(1, file("p.dts"), FileForm::text, OpenMode::must_exist);
+  std::string line;
+  ASSERT_TRUE(u.read_line(line));
+  const std::uint64_t saved = u.position();
+  EXPECT_EQ(saved, 6u);
+  while (u.read_line(line)) {
+  }
+  u.set_position(saved);
+  EXPECT_EQ(u.position(), saved);
+  ASSERT_TRUE(u.read_line(line));
+  EXPECT_EQ(line, "card 1");
+  u.set_position(saved);
+  u.out() << "card 9\n";
+  u.flush();
+  EXPECT_EQ(content(file("p.dts")), "head\r\ncard 9\n");
+
+  Unit& r = units.open(7, file("p.rst"), FileForm::record, OpenMode::replace);
+  r.records_out().begin().put_int(1).end();
+  const std::uint64_t second = r.position();
+  r.records_out().begin().put_int(2).put_real(0.5).end();
+  r.set_position(second);
+  ASSERT_TRUE(r.records_in().next_record());
+  EXPECT_EQ(r.records_in().get_int(), 2);
+  EXPECT_EQ(r.records_in().get_real(), 0.5);
+  EXPECT_FALSE(r.records_in().next_record());
+}
+
 TEST_F(UnitTableTest, RecordUnitBackspaceAndRewind) {
   UnitTable units(dir_);
   Unit& u = units.open(50, file("run_s1.001"), FileForm::record, OpenMode::replace);

@@ -1,6 +1,7 @@
 // Classic mixing theory: decomposition, component laws and recomposition at a point.
 #include "composite/classic_mixing.hpp"
 
+#include "composite/numerical_tangent.hpp"
 #include "constitutive/law_dispatch.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/kesp.hpp"
@@ -102,13 +103,41 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
   e.RFATI = vb1[52];
 }
 
-void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& sums) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
+void map_component_back_v3d(const ENTEROS& e, MixingComponent& c) {
   const int n = e.NSTR1;
   provec_v3d_(c.asmti, c.stresc, 1, n);
   provec_v3d_(c.asmti, c.strsgc, 1, n);
   for (double* v : {c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc}) provec_v3d_(c.aemxi, v, 1, n);
+}
+
+void store_component_point_v3d(Kesp& k, const MixingPoint& p, const MixingComponent& c) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int n = e.NSTR1;
+  double* vb1 = m.VB1_V3D.data();
+  for (int i = 0; i < n; ++i) {
+    vb1[i] = c.strsgc[i];
+    vb1[e.IB1[1] + i] = c.stratc[i];
+    vb1[e.IB1[2] + i] = c.strapc[i];
+    vb1[e.IB1[6] + i] = c.vstratc[i];
+  }
+  vb1[e.IB1[4] - 1] = c.first;
+  vb1[e.IB1[5] - 1] = c.second;
+  vb1[46] = e.SMIN;
+  vb1[47] = e.SMAX;
+  vb1[48] = e.SI_1;
+  vb1[49] = e.SI_2;
+  vb1[50] = e.IFATIG;
+  vb1[51] = e.BCOFAT;
+  vb1[52] = e.RFATI;
+  m.BAS1_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1, 2), vb1);
+}
+
+void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& sums) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int n = e.NSTR1;
+  map_component_back_v3d(e, c);
   const double w = m.PARTV(e.LPROP, e.KLAY, e.IUCOM);
   double* composite = sums.layer;
   const int material = m.LCPRO(e.LPROP, e.KLAY, e.IUCOM);
@@ -130,23 +159,7 @@ void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& 
   }
   sums.first += w * c.first;
   sums.second += w * c.second;
-  double* vb1 = m.VB1_V3D.data();
-  for (int i = 0; i < n; ++i) {
-    vb1[i] = c.strsgc[i];
-    vb1[e.IB1[1] + i] = c.stratc[i];
-    vb1[e.IB1[2] + i] = c.strapc[i];
-    vb1[e.IB1[6] + i] = c.vstratc[i];
-  }
-  vb1[e.IB1[4] - 1] = c.first;
-  vb1[e.IB1[5] - 1] = c.second;
-  vb1[46] = e.SMIN;
-  vb1[47] = e.SMAX;
-  vb1[48] = e.SI_1;
-  vb1[49] = e.SI_2;
-  vb1[50] = e.IFATIG;
-  vb1[51] = e.BCOFAT;
-  vb1[52] = e.RFATI;
-  m.BAS1_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1, 2), vb1);
+  store_component_point_v3d(k, p, c);
 }
 
 void moduco_v3d_(Kesp& k, MixingPoint& p) {
@@ -169,8 +182,7 @@ void moduco_v3d_(Kesp& k, MixingPoint& p) {
                  c.vstranc, c.vstratc, p.fgrad, c.strapm, &inelastic, p.n2, p.n1, c.deepp,
                  p.igx, p.igy, p.igz};
     modulp_v3d_(k, law);
-    // The numerical tangent of an inelastic component (NMATX 3, NALGO above 1) comes with the
-    // inelastic laws; an elastic component never asks for it.
+    if (inelastic == 1.0 && m.NMATX(e.KPROP) == 3 && e.NALGO > 1) numerical_tangent_of_component_v3d(k, p, c);
     recomp_v3d_(k, p, c, sums);
   }
   m.BAS2_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2), composite);

@@ -50,7 +50,16 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c);
 // Maps the component's results back from the isotropic space, adds them by fraction to the
 // composite's sums and layer record (held in the sums) and stores the component's current point state.
 void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& sums);
-// Classic mixing at the point; LPROP, KLAY and KUCOM set by the caller.
+// Classic mixing at the point; LPROP, KLAY and KUCOM set by the caller. A component of
+// NMATX 3 (NALGO above 1) takes a numerical tangent once a component of the point has left
+// the elastic range.
 void moduco_v3d_(Kesp& k, MixingPoint& p);
+
+struct ENTEROS;
+// The component's stress, strains and plastic strain from the isotropic back to the real space.
+void map_component_back_v3d(const ENTEROS& e, MixingComponent& c);
+// Stores the component's results (real space) and the fatigue state as the current point
+// record of component KPROP of layer KLAY.
+void store_component_point_v3d(Kesp& k, const MixingPoint& p, const MixingComponent& c);
 
 }  // namespace kesp

@@ -1,10 +1,9 @@
 // Constitutive matrices of a composite at an integration point.
 #include "composite/composite_tensor.hpp"
 
-#include <cmath>
-
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
+#include "composite/serial_parallel_layer.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp {
@@ -13,29 +12,14 @@ void cglobso_0ri_v3d_(Kesp& k, double* tensor, double angle) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
   const int lprop = e.LPROP;
-  constexpr double kPi = 3.141592653589793;
   for (int i = 0; i < 36; ++i) tensor[i] = 0.0;
-  // A component's elastic matrix in global axes (its material record, block IB4_4).
-  auto component = [&](int material, double* c) {
-    const double* rec = m.BAS4_V3D.record(m.POS_4(lprop, m.LOCMA(lprop, e.KLAY, material) + 1));
-    for (int i = 0; i < 6; ++i) {
-      for (int j = 0; j < 6; ++j) c[i + j * 6] = rec[e.IB4[4] + 6 * i + j];
-    }
-  };
   for (e.KLAY = 1; e.KLAY <= m.NULAY(lprop); ++e.KLAY) {
     const double km = m.PARTV(lprop, e.KLAY, 1), kf = m.PARTV(lprop, e.KLAY, 2);
-    double cmat[36], cfib[36], ccomp[36];
-    component(m.LCPRO(lprop, e.KLAY, 1), cmat);
+    double cmat[36], cfib[36], ccomp[36], tcom[9];
+    component_elastic_sp3d(k, m.LCPRO(lprop, e.KLAY, 1), cmat);
     e.KPROP = m.LCPRO(lprop, e.KLAY, 2);
-    component(e.KPROP, cfib);
-    // The layer axes: the fibre's angles, the first turned further by angle (radians).
-    const double t1 = (angle * 180.0 * (1.0 / kPi) + m.PROPS(e.KPROP, 44)) * kPi * (1.0 / 180.0);
-    const double t2 = m.PROPS(e.KPROP, 72) * kPi * (1.0 / 180.0), t3 = m.PROPS(e.KPROP, 73) * kPi * (1.0 / 180.0);
-    const double c1 = std::cos(t1), s1 = std::sin(t1), c2 = std::cos(t2), s2 = std::sin(t2), c3 = std::cos(t3),
-                 s3 = std::sin(t3);
-    const double tcom[9] = {c1 * c3 - s1 * c2 * s3, s1 * c3 + c1 * c2 * s3, s2 * s3,
-                            -c1 * s3 - s1 * c2 * c3, c1 * c2 * c3 - s1 * s3, s2 * c3,
-                            s1 * s2,                 -c1 * s2,                c2};
+    component_elastic_sp3d(k, e.KPROP, cfib);
+    layer_rotation_sp3d(k, e.KPROP, angle, tcom);
     rotm_sp_(cfib, tcom, 6, 1);
     rotm_sp_(cmat, tcom, 6, 1);
     ccomp_sp_(k, km, cmat, kf, cfib, 6, ccomp);

@@ -205,12 +205,25 @@ void pos_disp_v3d_(Kesp& k, std::ostream& out) {
 
 }  // namespace
 
+int post_mesh_names_v3d(Kesp& k, int& other) {
+  ENTEROS& e = k.ent;
+  other = 0;
+  const int nnode = common_node_count(k, other);
+  e.post_files_written = nnode != 0;
+  if (nnode != 0) {
+    const bool tetra = nnode == 4;
+    e.ELTYP = tetra ? "TetraHedra  " : "HexaHedra   ";
+    e.MESHNAM = tetra ? "\"TETRA-G1\"  " : "\"HEXA-G8\"   ";
+    e.GAUSNAM = e.MESHNAM;
+  }
+  return nnode;
+}
+
 void geopost_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   int other = 0;
-  const int nnode = common_node_count(k, other);
-  e.post_files_written = nnode != 0;
+  const int nnode = post_mesh_names_v3d(k, other);
   k.units.at(3).truncate(0);
   k.units.at(4).truncate(0);
   if (nnode == 0) {
@@ -219,9 +232,6 @@ void geopost_v3d_(Kesp& k) {
     return;
   }
   const bool tetra = nnode == 4;
-  e.ELTYP = tetra ? "TetraHedra  " : "HexaHedra   ";
-  e.MESHNAM = tetra ? "\"TETRA-G1\"  " : "\"HEXA-G8\"   ";
-  e.GAUSNAM = e.MESHNAM;
   const int set_points = tetra ? 1 : 8;
   std::ostream& msh = k.units.at(3).out();
   veldran::write_edit(msh, "'MESH', 1X, A10, 1X, 'Dimension', 1X, I1, 1X, 'Elemtype', 1X, A12, 1X, 'Nnode', 1X, I1",

@@ -245,6 +245,12 @@ void read_solid_layer(Kesp& k, int icomp, int l) {
             part2, drop1, drop2, drop3);
   check_model_value(k, "LCPRO", mat1, 1, e.NMATS, "NMATS");
   check_model_value(k, "LCPRO", mat2, 1, e.NMATS, "NMATS");
+  // The serial split of a layer's strain divides by its fibre fraction.
+  if (!(part2 > 0.0) || !(part1 >= 0.0)) {
+    const std::string mensa = "*** COMPUESTO " + std::to_string(icomp) + ", CAPA " + std::to_string(l) + ": " +
+                              (part2 > 0.0 ? "FRACCION DE MATRIZ NEGATIVA" : "FRACCION DE FIBRA NO POSITIVA");
+    stop_element_family(k, kCheck1Routine, mensa, icomp, l);
+  }
   m.PVLAY(icomp, l) = pvlay;
   m.LCPRO(icomp, l, 1) = mat1;
   m.PARTV(icomp, l, 1) = part1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "composite/classic_mixing.hpp"
+#include "composite/serial_parallel_mixing.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/element_stiffness.hpp"
@@ -119,7 +120,11 @@ void resi2d_v3d_(Kesp& k, ResidualPoint& s, int igx, int igy, int igz, double px
     p.igx = igx;
     p.igy = igy;
     p.igz = igz;
-    moduco_v3d_(k, p);
+    if (m.TYCOM[static_cast<std::size_t>(e.LPROP)] == "SP") {
+      sp_mnger_v3d_(k, p, e.NORI == 1 ? element_polar_angle_v3d(k) : 0.0);
+    } else {
+      moduco_v3d_(k, p);
+    }
   } else {
     for (double& v : s.strsg) v = 0.0;
   }

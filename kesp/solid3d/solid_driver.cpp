@@ -9,6 +9,7 @@
 #include "constitutive/hardening.hpp"
 #include "output/listing.hpp"
 #include "output/post_files.hpp"
+#include "output/restart.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
@@ -116,12 +117,6 @@ void refuse_unbuilt_laws_v3d(Kesp& k) {
     if (hardens && !dissipation) check_hardening_curve_v3d(k, n);
     if (hardens && (hardening == 2 || (hardening == 4 && code != 2))) check_strength_ratio_v3d(k, n);
   }
-  for (int ic = 1; ic <= e.NMATC; ++ic) {
-    if (m.TYCOM[static_cast<std::size_t>(ic)] == "SP") {
-      stop_v3d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
-               "*** COMPUESTO " + std::to_string(ic) + ": TYCOM SP SIN LEY", ic, 0.0);
-    }
-  }
 }
 
 // Refuses the solver options whose routines are not available yet.
@@ -223,9 +218,10 @@ void charge_time(Kesp& k, double t0, double& timer) {
 
 namespace {
 
-// One increment: the iterations until convergence, then the converged-increment work.
-// Returns false when the increment card ended the load case.
-bool run_increment_v3d(Kesp& k) {
+// One increment: the iterations until convergence, then the converged-increment work and,
+// at the first increment the load case completes in this run (completed 1) and at its last,
+// the restart record. Returns false when the increment card ended the load case.
+bool run_increment_v3d(Kesp& k, int completed) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   if (e.NPASO == 1) {
@@ -287,6 +283,7 @@ bool run_increment_v3d(Kesp& k) {
   if (e.IPOST > 0) pospro_v3d_(k, 1);
   charge_time(k, t0, e.CPUOU);
   termecv3d_(k, 2);
+  if (completed == 1 || e.IINCS == e.NIND4) save_start_v3d_(k, completed);
   ++e.IINCS;
   return true;
 }
@@ -317,37 +314,46 @@ void ver3d_(Kesp& k) {
   allocauno_v3d_(k);
   read_free(k, "the number of load cases (NCARG)", e.NCARG);
   if (restart_title(k)) {
+    // A saved run goes on: its state, files and position come back from the restart record.
     if (veldran::trim_right(e.TYPEP) == "ACOP3D") chkcon_v3d_(k);
-    stop_v3d(k, "** REINICIO NO DISPONIBLE TODAVIA **", "*** START2: LA CONTINUACION DE UN CALCULO NO EXISTE AUN",
-             0.0, 0.0);
+    save_start_v3d_(k, 0);
+  } else {
+    geopost_v3d_(k);
+    zero_v3d_(k);
+    const double t1 = k.clock.read();
+    renumn_v3d_(k);
+    charge_time(k, t1, e.CPURN);
+    e.TFACT = 0.0;
   }
-  geopost_v3d_(k);
-  zero_v3d_(k);
-  const double t1 = k.clock.read();
-  renumn_v3d_(k);
-  charge_time(k, t1, e.CPURN);
-  e.TFACT = 0.0;
   if (e.NCARG >= e.NIND3) {
     refuse_unbuilt_options_v3d(k);
     check_gmres_record_v3d(k);
   }
   for (e.ICARG = e.NIND3; e.ICARG <= e.NCARG; ++e.ICARG) {
-    e.FACTO = 0.0;
-    loadps3d_(k);
-    inpu3_v3d_(k);
-    allocate_or_stop(k, m.NOFIX, "NOFIX", {e.NVFIX}, 0);
-    build_dof_element_map_v3d(k);
-    e.NPASO = 1;
-    e.ICOUP = 1;
+    // A load case resumed inside has its loads and restraints from the restart record.
+    if (!restart_title(k) || e.NIND1 == 1) {
+      e.FACTO = 0.0;
+      loadps3d_(k);
+      inpu3_v3d_(k);
+      allocate_or_stop(k, m.NOFIX, "NOFIX", {e.NVFIX}, 0);
+      build_dof_element_map_v3d(k);
+      e.NPASO = 1;
+      e.ICOUP = 1;
+    }
     e.IINCS = e.NIND1;
     // The end of the problem file at an increment card ends the load case.
     const int last = e.NIND4;
-    while (e.IINCS <= last) {
+    bool ended = true;
+    for (int completed = 1; e.IINCS <= last; ++completed) {
       if (e.IINCS > e.NINCM) {
         stop_v3d(k, "  >>>> NUMERO DE INCREMENTOS MAYOR QUE NINCM", "", e.IINCS, e.NINCM);
       }
-      if (!run_increment_v3d(k)) break;
+      if (!run_increment_v3d(k, completed)) {
+        ended = false;
+        break;
+      }
     }
+    if (ended && restart_title(k)) e.TITLE1.replace(0, 6, "START1");
   }
 }
 

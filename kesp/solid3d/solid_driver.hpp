@@ -11,8 +11,7 @@ void charge_time(Kesp& k, double t0, double& timer);
 // Copies the hand-over blocks into the global scalars and sets the run's start values.
 void copy_hand_over_blocks(Kesp& k);
 
-// Refuses material data the laws cannot use and composites whose mixing rule is not available
-// yet.
+// Refuses material data the laws cannot use.
 void refuse_unbuilt_laws_v3d(Kesp& k);
 
 // Refuses a solver code outside 1 to 5.

@@ -233,9 +233,9 @@ void otabr02_v3d_(Kesp& k) {
 
   const int ib1[20] = {0, 6, 12, 18, 19, 20, 22, 28, 34, 40, 46, 47, 48, 49, 50, 51, 52, 53, 59, 65};
   for (int i = 1; i <= 19; ++i) e.IB1[i] = ib1[i];
-  e.IB1_M = 65;
+  e.IB1_M = kPointRecordWords;
   e.IB2_1 = 14;
-  e.IB2_2 = e.IB2_M = 50;
+  e.IB2_2 = e.IB2_M = kLayerRecordWords;
   int* ib4 = e.IB4;
   ib4[1] = ib4[2] = e.LONG_V3D;
   ib4[3] = ib4[4] = ib4[1] + 36;

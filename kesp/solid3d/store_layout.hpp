@@ -13,6 +13,10 @@ struct ENTEROS;
 class RecordTable;
 class PointRecords;
 
+// Words of a point record (IB1_M) and of a layer record (IB2_M) of the 3D solid family.
+inline constexpr int kPointRecordWords = 65;
+inline constexpr int kLayerRecordWords = 50;
+
 // Stops the run: the array could not be allocated with the given number of words.
 [[noreturn]] void stop_allocation(Kesp& k, const char* name, double words);
 

@@ -324,7 +324,7 @@ TEST_F(Analysis, Refusals) {
       {"no iteration allowed", no_iteration, ">>>> MITER MENOR QUE 1: NINGUNA ITERACION", ""},
       {"arc length without its node", arc, ">>>> DATOS DE LONGITUD DE ARCO NO VALIDOS", "*** KARCL 4: NODO FUERA DE RANGO"},
       {"solver code 6", unknown_solver, "** SOLVER NO DISPONIBLE TODAVIA **", "*** ISOLVER 6 SIN SOLVER"},
-      {"restart", restart, "** REINICIO NO DISPONIBLE TODAVIA **", ""},
+      {"restart without a saved run", restart, "** REGISTRO DE REINICIO NO UTILIZABLE **", "*** t.rst: NO EXISTE"},
       {"restart of a coupled problem", coupled_restart, ">>>> DETENIDO EN LA RUTINA VER2D",
        "*** DIAGNOSTICO DE VER2D, START2 NO APLICA"},
       {"band wider than the store", wide, ">>>> MAXIMO ANCHO DE BANDA SUPERADO SOLVER SIMETRICO", ""},
@@ -338,6 +338,7 @@ TEST_F(Analysis, Refusals) {
       EXPECT_NE(read("t.mec.sal").find(c.listing), std::string::npos);
     }
     std::filesystem::remove(dir_ / "t.mec.sal");
+    std::filesystem::remove(dir_ / "t.rst");  // a case's saved increment is not the next one's
   }
 }
 

@@ -3,6 +3,7 @@
 // element, the Newmark kinematics of a point, and the stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "beam3d/beam_residual.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_strains.hpp"
+#include "beam3d/beam_update.hpp"
 #include "beam3d/finite_rotation.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"
@@ -263,6 +265,61 @@ TEST_F(BeamResidual, FiniteRotationsOfAUniformBend) {
     e.IITER = 2;
     residu_b3d_(k);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(point(k, 1, 1)[6 + i], strains[static_cast<std::size_t>(i)], 1e-15);
+    TearDown();
+    SetUp();
+  }
+}
+
+// With finite rotations the element stiffness is the derivative of the internal forces: away
+// from equilibrium too, each column against a difference quotient of the forces after a small
+// correction of that dof (composed as the update composes it).
+TEST_F(BeamResidual, FiniteRotationTangentIsTheDerivativeOfTheForces) {
+  struct Case {
+    std::string name;
+    int ngaus;
+    bool three_nodes;
+  };
+  for (const Case& c : {Case{"2 nodes, one point", 1, false}, Case{"2 nodes, two points", 2, false},
+                        Case{"3 nodes, two points", 2, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Vec> points = {{0, 0, 0}, {0.6, 0.2, 0.1}, {1.2, 0.3, 0.3}};
+    Kesp& k = model(points, {c.three_nodes ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 3}}, 1, c.ngaus, 1);
+    ENTEROS& e = k.ent;
+    MATRICES& m = k.mat;
+    // A first correction of finite size, then the forces and the stiffness of that state.
+    for (int g = 1; g <= e.NTOTV; ++g) m.ASDIS(g) = 0.3 * std::sin(2.3 * g + 0.4);
+    updat_b3d_(k, 1);
+    residu_b3d_(k);
+    e.IITER = 2;
+    rigib3d_(k, 1, 2);
+    const int n = e.NEVAB;
+    std::vector<double> kt(static_cast<std::size_t>(n * n)), f0(static_cast<std::size_t>(n));
+    double scale = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        kt[static_cast<std::size_t>((i - 1) + n * (j - 1))] = m.ESTIF(i, j);
+        scale = std::max(scale, std::abs(m.ESTIF(i, j)));
+      }
+    }
+    base5o_b3d_(k, 1);
+    for (int i = 1; i <= n; ++i) f0[static_cast<std::size_t>(i - 1)] = m.ELOAD(i, 2);
+    std::vector<int> dof(static_cast<std::size_t>(n));
+    for_each_element_dof_b3d(k, [&](int i, int g) { dof[static_cast<std::size_t>(i - 1)] = g; });
+    const COMPB3D state = k.compb3d;
+    const MATRICES nodal = k.mat;
+    const double eps = 1e-7;
+    for (int j = 1; j <= n; ++j) {
+      for (int g = 1; g <= e.NTOTV; ++g) m.ASDIS(g) = g == dof[static_cast<std::size_t>(j - 1)] ? eps : 0.0;
+      updat_b3d_(k, 1);
+      residu_b3d_(k);
+      base5o_b3d_(k, 1);
+      for (int i = 1; i <= n; ++i) {
+        const double quotient = (m.ELOAD(i, 2) - f0[static_cast<std::size_t>(i - 1)]) / eps;
+        EXPECT_NEAR(quotient, kt[static_cast<std::size_t>((i - 1) + n * (j - 1))], 1e-5 * scale) << i << "," << j;
+      }
+      k.compb3d = state;
+      k.mat = nodal;
+    }
     TearDown();
     SetUp();
   }

@@ -27,9 +27,10 @@ std::string fmt(double v) {
   return s.str();
 }
 
-// The body of a beam problem: nodes at the points, elements joining consecutive pairs of ends,
-// NGAUS points each; the default cross-section (0.1 wide along local y, 0.2 along local z).
-BeamModel frame(const std::vector<Point>& points, const std::vector<std::array<int, 2>>& ends, int ngaus, int large,
+// The body of a beam problem: nodes at the points, elements of the given node lists (2 nodes, or
+// 3: end, middle, end), NGAUS points each; the default cross-section (0.1 wide along local y, 0.2
+// along local z).
+BeamModel frame(const std::vector<Point>& points, const std::vector<std::vector<int>>& ends, int ngaus, int large,
                 int nincm) {
   BeamModel m;
   m.switches = "1 " + std::to_string(large) + " 0";
@@ -37,8 +38,9 @@ BeamModel frame(const std::vector<Point>& points, const std::vector<std::array<i
             " 0 4 0 0";
   m.elements.clear();
   for (std::size_t e = 0; e < ends.size(); ++e) {
-    m.elements += std::to_string(e + 1) + " 1 0 0.0 1 2 " + std::to_string(ngaus) + " 1  " +
-                  std::to_string(ends[e][0]) + " " + std::to_string(ends[e][1]) + "\n";
+    m.elements += std::to_string(e + 1) + " 1 0 0.0 1 " + std::to_string(ends[e].size()) + " " + std::to_string(ngaus) + " 1 ";
+    for (int node : ends[e]) m.elements += " " + std::to_string(node);
+    m.elements += "\n";
   }
   m.coordinates.clear();
   for (std::size_t n = 0; n < points.size(); ++n) {
@@ -63,9 +65,14 @@ std::vector<Point> line(int n, double length) {
   for (int i = 0; i <= n; ++i) p.push_back({length * i / n, 0.0, 0.0});
   return p;
 }
-std::vector<std::array<int, 2>> chain(int n) {
-  std::vector<std::array<int, 2>> e;
-  for (int i = 1; i <= n; ++i) e.push_back({i, i + 1});
+// n elements of nnode nodes along the chain of nodes 1 to (nnode - 1) n + 1.
+std::vector<std::vector<int>> chain(int n, int nnode = 2) {
+  std::vector<std::vector<int>> e;
+  for (int i = 0; i < n; ++i) {
+    std::vector<int> nodes;
+    for (int a = 1; a <= nnode; ++a) nodes.push_back((nnode - 1) * i + a);
+    e.push_back(nodes);
+  }
   return e;
 }
 
@@ -102,7 +109,7 @@ TEST_F(BeamRuns, LShapedFrame) {
   points.push_back({5.0, 5.0, 5.0});
   for (int j = 1; j <= n; ++j) points.push_back({a, b * j / n, 0.0});
   const int spare = n + 2, tip = 2 * n + 2;
-  std::vector<std::array<int, 2>> ends = chain(n);
+  std::vector<std::vector<int>> ends = chain(n);
   ends.push_back({n + 1, n + 3});
   for (int j = n + 3; j < tip; ++j) ends.push_back({j, j + 1});
   BeamModel m = frame(points, ends, 1, 0, 5);
@@ -127,35 +134,46 @@ TEST_F(BeamRuns, LShapedFrame) {
 // A cantilever of length L bent about its weak axis by a tip load with P L^2 / EI = 1, in ten
 // increments with finite rotations; the listing gives the stored section forces as they are.
 TEST_F(BeamRuns, Elastica) {
-  const int n = 20;
+  struct Case {
+    std::string name;
+    int elements, nnode, ngaus;
+    double first_point;  // distance of element 1's first point from the root
+  };
   const double len = 10.0, ei = 210000.0 * 0.2 * 0.001 / 12;
   const double p = ei / (len * len);
-  BeamModel m = frame(line(n, len), chain(n), 1, 1, 10);
-  m.load_cases = load_case("1 10 1 0 0 0 0", std::to_string(n + 1) + "\n0 " + fmt(p) + " 0 0 0 0\n", {kClamped},
-                           "10 0.1 0 1e-6 20 0 3 0 0 2 0 0 0 0 0\n");
-  ASSERT_EQ(run_beam(m), "");
-  ASSERT_NEAR(section(3, 3), ei, 1e-7 * ei);
-  EXPECT_NEAR(total(n + 1, 2) / len, 0.30172, 0.01 * 0.30172);
-  EXPECT_NEAR(-total(n + 1, 1) / len, 0.05643, 0.01 * 0.05643);
-  EXPECT_NEAR(total(n + 1, 6), 0.46135, 0.01 * 0.46135);
-  // The last block of section forces: element 1, its point, as stored.
-  const double* stored = k_->compb3d.BASE1.record(1, 1, 1, 1);
-  const std::vector<double> forces(stored, stored + 6);
-  k_.reset();
-  const std::vector<std::string> block = lines_from("t.mec.sal", "RESULTADOS EN LA SALIDA =   1.00000");
-  std::size_t at = 0;
-  while (at < block.size() && block[at].find("GENERALIZED STRESSES") == std::string::npos) ++at;
-  while (at < block.size() && block[at].find("ELEMENT NO. =    1") == std::string::npos) ++at;
-  ASSERT_LT(at + 2, block.size());
-  const std::vector<double> listed = numbers(block[at + 2]);
-  ASSERT_EQ(listed.size(), 9u);
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_NEAR(listed[static_cast<std::size_t>(3 + i)], forces[static_cast<std::size_t>(i)],
-                2e-6 * std::abs(forces[static_cast<std::size_t>(i)]) + 1e-20);
+  for (const Case& c : {Case{"20 two-node elements, one point", 20, 2, 1, 0.25},
+                        Case{"10 three-node elements, two points", 10, 3, 2, 0.5 * (1 - std::sqrt(1.0 / 3))}}) {
+    SCOPED_TRACE(c.name);
+    const int nodes = (c.nnode - 1) * c.elements + 1;
+    BeamModel m = frame(line(nodes - 1, len), chain(c.elements, c.nnode), c.ngaus, 1, 10);
+    m.load_cases = load_case("1 10 1 0 0 0 0", std::to_string(nodes) + "\n0 " + fmt(p) + " 0 0 0 0\n", {kClamped},
+                             "10 0.1 0 1e-6 20 0 3 0 0 2 0 0 0 0 0\n");
+    ASSERT_EQ(run_beam(m), "");
+    ASSERT_NEAR(section(3, 3), ei, 1e-7 * ei);
+    EXPECT_NEAR(total(nodes, 2) / len, 0.30172, 0.01 * 0.30172);
+    EXPECT_NEAR(-total(nodes, 1) / len, 0.05643, 0.01 * 0.05643);
+    EXPECT_NEAR(total(nodes, 6), 0.46135, 0.01 * 0.46135);
+    // The last block of section forces: element 1, its first point, as stored.
+    const double* stored = k_->compb3d.BASE1.record(1, 1, 1, 1);
+    const std::vector<double> forces(stored, stored + 6);
+    k_.reset();
+    const std::vector<std::string> block = lines_from("t.mec.sal", "RESULTADOS EN LA SALIDA =   1.00000");
+    std::size_t at = 0;
+    while (at < block.size() && block[at].find("GENERALIZED STRESSES") == std::string::npos) ++at;
+    while (at < block.size() && block[at].find("ELEMENT NO. =    1") == std::string::npos) ++at;
+    ASSERT_LT(at + 2, block.size());
+    const std::vector<double> listed = numbers(block[at + 2]);
+    ASSERT_EQ(listed.size(), 9u);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(listed[static_cast<std::size_t>(3 + i)], forces[static_cast<std::size_t>(i)],
+                  2e-6 * std::abs(forces[static_cast<std::size_t>(i)]) + 1e-20);
+    }
+    // The moment at the root point: the load times its lever arm on the bent beam.
+    const double arm = len * (1 - 0.05643) - c.first_point;
+    EXPECT_NEAR(std::abs(listed[5]), p * arm, 0.01 * p * arm);
+    TearDown();
+    SetUp();
   }
-  // The moment at the root point: the load times its lever arm on the bent beam.
-  const double arm = len * (1 - 0.05643) - 0.5 * len / n;
-  EXPECT_NEAR(std::abs(listed[5]), p * arm, 0.01 * p * arm);
 }
 
 // A quarter turn about an oblique axis prescribed at the clamped end of an unloaded beam, in

@@ -31,10 +31,10 @@ TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
   const ProgramRun r = run(KESP_EXE, "bridge.dts");
   EXPECT_EQ(r.status, 0) << r.console;
   for (const char* f : {"bridge.mec.sal", "bridge.mec.log", "bridge.post.msh", "bridge.post.res", "bridge.arc", "con",
-                        "bridge.AA", "bridge.AB"}) {
+                        "bridge.AA", "bridge.AB", "bridge.rst"}) {
     EXPECT_TRUE(exists(f)) << f;
   }
-  EXPECT_EQ(file_count(), 9u);
+  EXPECT_EQ(file_count(), 10u);
   EXPECT_NE(r.console.find("PLEASE WAIT WHILE THE PROGRAM WORKS"), std::string::npos);
   // "con": the start line, then one line per iteration (one here: a linear model).
   const std::string con = read("con");
@@ -96,10 +96,10 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   plane << plate.rdbuf();
   std::string lower = e2e_bridge_text();
   lower.replace(0, 5, "mec3d");
-  // A serial-parallel composite of the steel and a copy of it.
+  // A serial-parallel composite of the steel and a copy of it, its layer without fibre.
   std::string serial_parallel = e2e_bridge_text();
   const std::string classic = "1 CL 1\n1 1.0\n", sizes = "12 2 1 1 1 ";
-  serial_parallel.replace(serial_parallel.find(classic), classic.size(), "1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n");
+  serial_parallel.replace(serial_parallel.find(classic), classic.size(), "1 SP 1\n1.0 1 1.0 2 0.0 0 0 0\n");
   serial_parallel.replace(serial_parallel.find(sizes), sizes.size(), "12 2 1 1 2 ");
   const std::size_t steel = serial_parallel.find("'ACERO ESTRUCTURAL'\n1\n"), end = serial_parallel.find("FIN_MATERIALES");
   std::string second = serial_parallel.substr(steel, end - steel);
@@ -113,7 +113,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"two arguments", "x.dts y.dts", "", " ERROR : WRONG ARGUMENT FOUNDED!!\n", ""},
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
-      {"mixing rule not available", "p.dts", serial_parallel, "", "*** COMPUESTO 1: TYCOM SP SIN LEY"},
+      {"layer without fibre", "p.dts", serial_parallel, "", "*** COMPUESTO 1, CAPA 1: FRACCION DE FIBRA NO POSITIVA"},
       {"2D load case", "p.dts", plane.str(), "", " SIN CONSTRUIR"},
       {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},

@@ -214,9 +214,13 @@ TEST_F(Materials, RefusedUntilTheirLawsExist) {
   };
   const std::string r4 = slots_record({{1, "1000"}});
   const std::vector<Case> cases = {
-      {"serial-parallel composite", material_group(1, "2 2 0 1 1 1", r4) + material_group(2, "2 2 0 1 1 1", r4),
-       "1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n", "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
-       "*** COMPUESTO 1: TYCOM SP SIN LEY", "0.1000E+01     0.0000E+00", "12 2 1 1 2 1 1 0 5 0 0 0 0"},
+      {"serial-parallel layer without fibre", material_group(1, "2 2 0 1 1 1", r4) + material_group(2, "2 2 0 1 1 1", r4),
+       "1 SP 2\n0.5 1 0.5 2 0.5 0 0 0\n0.5 1 1.0 2 0.0 0 0 0\n", "  >>>> DETENIDO EN LA RUTINA CHECK1",
+       "*** COMPUESTO 1, CAPA 2: FRACCION DE FIBRA NO POSITIVA", "0.1000E+01     0.2000E+01",
+       "12 2 1 2 2 1 1 0 5 0 0 0 0"},
+      {"serial-parallel layer of negative matrix", material_group(1, "2 2 0 1 1 1", r4) + material_group(2, "2 2 0 1 1 1", r4),
+       "1 SP 1\n1.0 1 -0.5 2 1.5 0 0 0\n", "  >>>> DETENIDO EN LA RUTINA CHECK1",
+       "*** COMPUESTO 1, CAPA 1: FRACCION DE MATRIZ NEGATIVA", "0.1000E+01     0.1000E+01", "12 2 1 1 2 1 1 0 5 0 0 0 0"},
       {"zero on the mapping diagonal",
        "'MAT'\n1\n2 2 0 1 1 1\n" + r4 + "\n0 0 0 0 0 0\n0 0 0 0.3 2000.0 0.3 0.3 2000.0 0.3 0.3 800.0 0 0\n"
        "0 0 0 0 0 0 0 0 0 1 1 0 1 1 1\n0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n",

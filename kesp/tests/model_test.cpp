@@ -103,8 +103,8 @@ TEST_F(Model3d, RestartRunReadsEverythingAndEchoesNothing) {
   Model m;
   m.title1 = "'START2'";
   m.load_cases = "1\n";
-  // The continuation of a run is refused once the model is read.
-  ASSERT_EQ(run_model(m.text()), "STOP: ** REINICIO NO DISPONIBLE TODAVIA **");
+  // The continuation of a run looks for its record once the model is read: there is none.
+  ASSERT_EQ(run_model(m.text()), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
   const std::string listing = read("t.mec.sal");
   EXPECT_EQ(listing.find("MESH DATA"), std::string::npos);
   EXPECT_EQ(listing.find("MATERIAL PROPERTIES"), std::string::npos);
@@ -276,11 +276,10 @@ TEST_F(Model3d, PointRecordsAndTheirStartValues) {
 TEST_F(Model3d, SerialParallelCompositeReadsItsLayers) {
   Model m = with_sizes("12 2 2 3 2 1 1 0 5 0 0 0 0");
   m.elements = "1 1 1 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n2 2 1 10.0 6 1 8 2 1  5 6 7 8 9 10 11 12\n";
-  m.composites = "2 SP 3\n0.5 1 0.4 2 0.6 0 0 0\n0.3 2 0.7 1 0.3 0 0 0\n0.2 1 1.0 2 0.0 0 0 0\n"
+  m.composites = "2 SP 3\n0.5 1 0.4 2 0.6 0 0 0\n0.3 2 0.7 1 0.3 0 0 0\n0.2 1 0.9 2 0.1 0 0 0\n"
                  "1 sp 2\n1 0.25 2 0.75\n";
   m.materials = steel_material(2) + steel_material(1);
-  // Read whole, then refused until its mixing rule exists.
-  ASSERT_EQ(run_model(m.text()), "STOP: ** LEY DE MATERIAL NO DISPONIBLE TODAVIA **");
+  ASSERT_EQ(run_model(m.text()), "");
   const MATRICES& mt = k_->mat;
   EXPECT_EQ(mt.NULAY(2), 3);
   EXPECT_EQ(mt.NUCOM(2), 2);

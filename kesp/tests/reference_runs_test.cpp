@@ -144,8 +144,9 @@ TEST_F(ReferenceRuns, ListingsPostAndCurveFilesAsKept) {
     for (const fs::directory_entry& f : fs::directory_iterator(dir_)) {
       const std::string name = f.path().filename().string();
       const std::string base = problem.substr(0, problem.find('.') + 1);
+      // The restart record is binary state, checked by the restart tests.
       if (name == problem || name.rfind(base, 0) != 0 || f.path().extension() == ".log" ||
-          f.path().extension() == ".arc") {
+          f.path().extension() == ".arc" || f.path().extension() == ".rst") {
         continue;
       }
       EXPECT_NE(std::find(compared.begin(), compared.end(), name), compared.end()) << name;

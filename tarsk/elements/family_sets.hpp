@@ -1,18 +1,24 @@
 #pragma once
 // What the families' set readers, restart writers and set answers do alike: the name a set
-// is listed by, the section of an element card, the "RESTAR" reading of one set's block into
+// is listed by, the element cards and their sections, the "RESTAR" reading of one set's block into
 // the family's list, restart records of fixed fields, the first records of a set's restart
-// block, the node and section lists of a set ("NODSET", "SECDAT").
+// block, the history and result records of "OUTDYN", imported node labels, the node and
+// section lists of a set ("NODSET", "SECDAT").
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "elements/family_frame.hpp"
+#include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
+#include "input/keyword_access.hpp"
 #include "materials/mat_db.hpp"
 #include "veldran/record_file.hpp"
 
@@ -20,6 +26,18 @@ namespace tarsk {
 
 // A set's name as the set list keeps it: at most 30 characters, no trailing blanks.
 inline std::string listed_set_name(const std::string& name) { return rtrim_blanks(name.substr(0, 30)); }
+
+// The element cards of a set block, up to "ENDELE": CARD() reads each, a card of fewer than
+// MIN_VALUES values stopping the run with TOO_FEW; LISTEN names the reader.
+template <class Card>
+void read_element_cards(C_INPUT& c, const char* listen, int min_values, const char* too_few, Card&& card) {
+  for (;;) {
+    LISTEN(c, listen);
+    if (EXISTS(c, "ENDELE")) break;
+    if (c.NPARA < min_values) RUNEND(c, too_few);
+    card();
+  }
+}
 
 // The section numbers of a set's element cards. Cards in a row mostly name one section, so a
 // reader looks the section up (and checks it) only where a run of cards starts: at the first
@@ -48,41 +66,42 @@ inline const SECT_RECORD& card_section(C_INPUT& c, const MAT_DBA& mat, int secno
   return *s;
 }
 
-// Restart records of fixed fields, in the order given: int, bool (a logical), double, and
-// arrays of double. put_fields appends them to the record OUT has begun; get_fields steps to
+// Restart records of fields in the order given: int, bool (a logical), double, and arrays or
+// spans of double. put_fields appends them to the record OUT has begun; get_fields steps to
 // the next record, which must be of their size (else the run stops naming ROUTINE with WHAT),
 // and reads them back.
 template <class F>
-constexpr std::size_t field_bytes() {
+std::size_t field_bytes(const F& f) {
   if constexpr (std::is_same_v<F, int> || std::is_same_v<F, bool>) return 4;
   else if constexpr (std::is_same_v<F, double>) return 8;
   else {
-    static_assert(std::is_same_v<typename F::value_type, double>, "a restart field is int, bool, double or reals");
-    return 8 * std::tuple_size_v<F>;
+    static_assert(std::is_same_v<std::remove_cv_t<typename F::value_type>, double>,
+                  "a restart field is int, bool, double or reals");
+    return 8 * f.size();
   }
 }
 template <class... F>
 veldran::RecordWriter& put_fields(veldran::RecordWriter& out, const F&... fields) {
   auto put = [&out](const auto& f) {
     using T = std::decay_t<decltype(f)>;
-    static_assert(field_bytes<T>() > 0);
     if constexpr (std::is_same_v<T, int>) out.put_int(f);
     else if constexpr (std::is_same_v<T, bool>) out.put_logical(f);
     else if constexpr (std::is_same_v<T, double>) out.put_real(f);
-    else out.put_reals(f);
+    else out.put_reals(std::span<const double>(f.data(), f.size()));
   };
   (put(fields), ...);
   return out;
 }
+// FIELDS are lvalues, or spans into the values to be read.
 template <class... F>
-void get_fields(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, const char* what, F&... fields) {
-  next_restart_record(c, r, routine, (field_bytes<F>() + ...), what);
-  auto get = [&r](auto& f) {
+void get_fields(C_INPUT& c, veldran::RecordReader& r, std::string_view routine, const char* what, F&&... fields) {
+  next_restart_record(c, r, routine, (field_bytes(std::as_const(fields)) + ...), what);
+  auto get = [&r](auto&& f) {
     using T = std::decay_t<decltype(f)>;
     if constexpr (std::is_same_v<T, int>) f = r.get_int();
     else if constexpr (std::is_same_v<T, bool>) f = r.get_logical();
     else if constexpr (std::is_same_v<T, double>) f = r.get_real();
-    else r.get_reals(f);
+    else r.get_reals(std::span<double>(f.data(), f.size()));
   };
   (get(fields), ...);
 }
@@ -144,6 +163,61 @@ template <class Elem>
 const auto& element_nodes(const Elem& e) {
   if constexpr (requires { e.LNODS; }) return e.LNODS;
   else return e.lnods;
+}
+
+// "OUTDYN" of a set with stress-history requests, when a history record is due (HISTNOW, the
+// set has requests and an open unit HIST): the time, then what PUT(request, *hist) writes for
+// each request in order.
+template <class Set, class Put>
+void put_history_block(veldran::RecordWriter* hist, bool histnow, const Set& set, double time, Put&& put) {
+  if (!histnow || set.NREQS <= 0 || hist == nullptr) return;
+  hist->begin().put_real(time).end();
+  for (int request : set.REQPT) put(request, *hist);
+}
+
+// put_history_block for requests that are element labels: PUT(element, *hist) for each
+// requested element (a label that names none, refused at input, is passed over).
+template <class Set, class Put>
+void put_element_history(veldran::RecordWriter* hist, bool histnow, const Set& set, double time, Put&& put) {
+  put_history_block(hist, histnow, set, time, [&](int label, veldran::RecordWriter& h) {
+    const int k = find_element(set, label);
+    if (k >= 0) put(set.elems[static_cast<std::size_t>(k)], h);
+  });
+}
+
+// "OUTDYN" when results are due, for the families with one result record per element: the
+// listing's HEADING and a blank line (IWRIT 1), then PUT(element, ordinal) for each element
+// in order, ordinals from 1.
+template <class Set, class Put>
+void put_element_results(C_INPUT& c, const Set& set, int iwrit, const char* heading, Put&& put) {
+  if (iwrit == 1) {
+    put_line(c, c.listing, heading);
+    put_line(c, c.listing, "");
+  }
+  int ordinal = 0;
+  for (const auto& e : set.elems) put(e, ++ordinal);
+}
+
+// An imported set's node labels renumbered as its import asks. POSITIONS maps each label of
+// the import's node list to its position, counted from FIRST (for FROM).
+inline std::unordered_map<int, int> import_positions(const std::vector<int>& nodes, int first) {
+  std::unordered_map<int, int> positions;
+  positions.reserve(nodes.size());
+  for (std::size_t p = 0; p < nodes.size(); ++p) positions.emplace(nodes[p], static_cast<int>(p) + first);
+  return positions;
+}
+// The label in this model of the exported node LABEL: LABEL + OFFSET with ADD, its position +
+// OFFSET with FROM (a label the list does not hold stays as it is), else LABEL; 0 when that
+// is no label.
+inline int imported_label(int label, bool add, bool from, int offset, const std::unordered_map<int, int>& positions) {
+  long long l = label;
+  if (add) {
+    l += offset;
+  } else if (from) {
+    const auto it = positions.find(label);
+    if (it != positions.end()) l = static_cast<long long>(it->second) + offset;
+  }
+  return l >= 1 && l <= std::numeric_limits<int>::max() ? static_cast<int>(l) : 0;
 }
 
 // "NODSET": the labels (LABELS by internal number) of the nodes the set's elements use (the

@@ -277,6 +277,32 @@ TEST(RestartFields, ReadBackInOrderOrStopOnAnotherSize) {
             "RESTA9: end of file in record 2 of rst");
 }
 
+// The label an imported node takes in this model, as LBST and SOLAG imports renumber them:
+// a label that would leave the range of labels becomes 0 (no node), never a wrapped number.
+TEST(ImportedLabel, RenumberedAsTheImportAsks) {
+  const std::vector<int> list{30, 10, 20};
+  struct Case {
+    const char* name;
+    int label;
+    bool add, from;
+    int offset, first;
+    int expected;
+  };
+  const Case cases[] = {
+      {"as it is", 17, false, false, 5, 0, 17},
+      {"ADD", 17, true, false, 1000, 0, 1017},
+      {"ADD past the largest label", 2, true, false, 2147483647, 0, 0},
+      {"ADD to below 1", 5, true, false, -5, 0, 0},
+      {"FROM, positions from 0", 10, false, true, 500, 0, 501},
+      {"FROM, positions from 1", 10, false, true, 500, 1, 502},
+      {"FROM, a label not in the list", 40, false, true, 500, 0, 40},
+  };
+  for (const Case& k : cases) {
+    const auto positions = import_positions(list, k.first);
+    EXPECT_EQ(imported_label(k.label, k.add, k.from, k.offset, positions), k.expected) << k.name;
+  }
+}
+
 TEST(FamilyTasks, DecodedOnceFromTheirCodes) {
   EXPECT_EQ(decode_family_task("NEW   "), FamilyTask::new_strategy);
   EXPECT_EQ(decode_family_task("NSTRA2"), FamilyTask::new_strategy);

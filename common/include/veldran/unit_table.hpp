@@ -73,6 +73,9 @@ class Unit {
   void backspace();
   // Current byte offset.
   std::uint64_t position();
+  // The next read starts at byte offset pos from the start of the file (a later write cuts
+  // the file there, as after a rewind); record numbers of messages count from there.
+  void set_position(std::uint64_t pos);
   // Cuts the file to size bytes and positions at its end.
   void truncate(std::uint64_t size);
   // Writes buffered data; UnitError on failure.

@@ -126,10 +126,8 @@ void ELMDA8(Tarsk& t, ELE08_SET& set, int iwrit) {
   const int naux = code < 0 ? -code : 0;
   if (iwrit == 1) put_listing(c, veldran::format_edit("/, /, 5X, ' Element    Mat       Node Numbers '"));
   CardSection sections;
-  for (;;) {
-    LISTEN(c, "ELMD08");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 2 + nnode + naux) RUNEND(c, "ELMDA8: label, section, nodes and auxiliary nodes expected");
+  const char* const too_few = "ELMDA8: label, section, nodes and auxiliary nodes expected";
+  read_element_cards(c, "ELMD08", 2 + nnode + naux, too_few, [&] {
     ELE08_ELM e;
     e.NUMEL = line_int(c, 1);
     const int secno = line_int(c, 2);
@@ -149,7 +147,7 @@ void ELMDA8(Tarsk& t, ELE08_SET& set, int iwrit) {
     if (nnode == 3) NODXY8(t, e.LNODS);
     set.elems.push_back(e);
     ++set.NELEM;
-  }
+  });
 }
 
 void LOCLA8(Tarsk& t, ELE08_SET& set, int code, int iwrit) {

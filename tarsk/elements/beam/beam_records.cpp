@@ -47,16 +47,13 @@ void OUTDY8(C_INPUT& c, const ELE08_SET& set, bool histnow, bool resnow, int iwr
             veldran::RecordWriter& f16, veldran::RecordWriter* hist) {
   double v[8];
   try {
-    if (histnow && set.NREQS > 0 && hist != nullptr) {
-      hist->begin().put_real(time).end();
-      for (int r : set.REQPT) {
-        const int k = SRCH_ELE08E(set, r / 10);
-        const int g = r % 10 - 1;
-        if (k < 0 || g < 0 || g >= set.NGAUS) continue;  // refused at input; kept as a guard
-        point_values(set.elems[static_cast<std::size_t>(k)], g, v);
-        hist->begin().put_reals(v).end();
-      }
-    }
+    put_history_block(hist, histnow, set, time, [&](int r, veldran::RecordWriter& h) {
+      const int k = SRCH_ELE08E(set, r / 10);
+      const int g = r % 10 - 1;
+      if (k < 0 || g < 0 || g >= set.NGAUS) return;  // refused at input; kept as a guard
+      point_values(set.elems[static_cast<std::size_t>(k)], g, v);
+      h.begin().put_reals(v).end();
+    });
     if (resnow) {
       if (iwrit == 1) put_listing(c, veldran::format_edit("5X, 'stresses for beam elements', /"));
       for (const ELE08_ELM& e : set.elems) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/bsq/bsq_lanes.hpp"
 #include "elements/lbst/lbst_db.hpp"
 
 namespace tarsk {
@@ -47,22 +48,24 @@ struct ELE25_BRANCH {
 struct ELE25_ELM {
   int NUMEL = 0;                     // label
   int isec = 0;                      // section position
+  // What every internal-force pass reads and writes, side by side: few cache lines per element.
+  int nvar = 0;                      // rows of the internal-variable table per layer
+  int gauss = -1;                    // offset of its table (nvar, nlayr) in the set's pool; -1 while elastic
+  double thick_ratio = 1.0;
+  std::array<double, 4> side_angle{};   // current fold angle times side_factor
+  std::array<double, 3> metric{}, curv{};
   std::array<int, 12> lnods{};       // own nodes 1..4; across side i the two far nodes at 2i+3, 2i+4
                                      // (0 boundary, -j member j of a branching side)
   std::array<int, 4> lside{};        // list position (1-based) across side i; 0 boundary; -b branching side b
   std::array<double, 5> area{};      // reference area, then the four side-point weights
-  double thick_ratio = 1.0;
   double angle = 0.0;                // degrees, from the element card
   std::array<double, 72> cd{};       // (4, 2, 9) derivatives along the local axes
   std::array<double, 64> cd_side{};  // (4, 2, 8) derivatives along the side normal and the side
   std::array<double, 8> side_normal{};  // (2, 4) outward side normal times the side length
   std::array<double, 4> angle0{};    // reference fold angles
   std::array<double, 4> side_factor{};  // share of the fold (interior), stiffness ratio (boundary)
-  std::array<double, 4> side_angle{};   // current fold angle times side_factor
-  std::array<double, 3> curv0{}, metric{}, curv{};
+  std::array<double, 3> curv0{};
   std::array<int, 4> branch{-1, -1, -1, -1};  // branching record (0-based) per side, -1 elsewhere
-  int nvar = 0;                      // rows of the internal-variable table per layer
-  int gauss = -1;                    // offset of its table (nvar, nlayr) in the set's pool; -1 while elastic
   double cdv(int a, int c, int b) const { return cd[static_cast<std::size_t>(a + 4 * (c + 2 * b))]; }
   double& cdv(int a, int c, int b) { return cd[static_cast<std::size_t>(a + 4 * (c + 2 * b))]; }
   double csv(int a, int p, int b) const { return cd_side[static_cast<std::size_t>(a + 4 * (p + 2 * b))]; }
@@ -91,6 +94,7 @@ struct ELE25_SET {
   // Start points (xi, eta) of the four projections of every side tied to sliding edges: 8
   // values per element side, sized when first needed.
   std::vector<double> proj_start;
+  BsqLaneBlocks lanes;             // the elements' constant data as the lane pass reads them
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
 };
 
@@ -111,6 +115,8 @@ struct ELE25_DB {
   BsqBranchPatch branch_work;
   std::istream* console_in = nullptr;  // answers of the thickness dialog (standard input when null)
   LbstSectionWork work;                // section data of the internal-force pass
+  int lane_width = -1;    // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
+  int lane_elements = 0;  // elements of the last force pass computed in lanes
 };
 
 }  // namespace tarsk

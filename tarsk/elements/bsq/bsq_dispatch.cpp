@@ -19,6 +19,7 @@ void ACVD25(Tarsk& t, ELE25_SET& set) {
 // New node numbers; an element that lost a node leaves the set, and the neighbours and the
 // start values are built again when any did.
 void UPDL25(ELE25_SET& set, const std::vector<int>& old_labels, const std::function<int(int)>& new_number) {
+  set.lanes.valid = false;  // the blocks copy the node numbers
   shell_renumber<4>(set, old_labels, new_number, [](ELE25_SET& s) {
     s.patch_done = false;
     bsq_clear_patch(s);

@@ -2,14 +2,197 @@
 // the membrane and bending stabilisation at the side points.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/bsq/bsq_kinematics.hpp"
+#include "elements/bsq/bsq_lanes.hpp"
 #include "elements/lbst/lbst_forces.hpp"
+#include "elements/lbst/lbst_lanes.hpp"
 
 namespace tarsk {
+
+namespace {
+
+inline void set_mask(double& d, bool v) {
+  static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
+  std::memcpy(&d, v ? &kTrue : &kFalse, sizeof(double));
+}
+inline bool mask_set(double d) {
+  unsigned long long v;
+  std::memcpy(&v, &d, sizeof v);
+  return v != 0;
+}
+
+// The set's elements in list order: runs of elements the lanes take go up to the lane width at
+// a time within one block, the rest through ELEMENT (the element pass of list position p). The
+// shears read from the neighbours' moments and the nodal forces follow the list order either way.
+template <class Element>
+void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& element) {
+  const int nelem = static_cast<int>(set.elems.size());
+  const int width = t.ele25.lane_width < 0 ? bsq_lane_width_best()
+                    : bsq_lane_width_supported(t.ele25.lane_width) ? t.ele25.lane_width
+                                                                    : 0;
+  t.ele25.lane_elements = 0;
+  if (width == 0 || faces || !set.patch_done || !set.start_done) {
+    for (int p = 1; p <= nelem; ++p) element(p);
+    return;
+  }
+  bsq_lane_blocks(set.elems, set.lanes);
+  C_INPUT& c = t.c_input;
+  LbstSectionWork& w = t.ele25.work;
+  NPO_DB& npo = t.npo;
+  const double* coord = npo.COORCU.data();
+  FArray<double>& resnod = npo.RESNOD;
+  auto code = [&](int n) {
+    return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
+  };
+  // A free side whose two nodes have codes is clamped (mirrored): the element pass takes it.
+  auto mirrored = [&](const BsqLaneBlock& b, int i) {
+    for (int k = 0; k < 4; ++k)
+      if (b.nodes[2 * k + 4][i] == 0 && code(b.nodes[k][i]) != 0 && code(b.nodes[(k + 1) % 4][i]) != 0) return true;
+    return false;
+  };
+  bool supported[kLaneMax + 1] = {};
+  for (int k = 2; k <= kLaneMax; k *= 2) supported[k] = bsq_lane_width_supported(k);
+  LbstLaneSection ls;
+  BsqLaneSection bs;
+  bs.ls = &ls;
+  int ls_isec = -1;
+  BsqLaneGroup g;
+  int p = 1;
+  while (p <= nelem) {
+    const BsqLaneBlock& b = set.lanes.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
+    const int o = (p - 1) % kLaneMax;
+    if (b.isec[o] < 0) {
+      element(p++);
+      continue;
+    }
+    if (b.isec[o] != w.isec) lbst_load_section(c, t.mat, b.isec[o], time, w);
+    if (ls_isec != w.isec) {
+      lbst_lane_section(w, set.large, true, ls);
+      // An element without a table integrates early only where its state can change.
+      ls.check_size = w.can_change;
+      bs.stab_mem = set.stab_mem;
+      bs.shear = w.sec->RPROP(8);
+      bs.kb = set.stab_bend * w.sec->RPROP(9);
+      ls_isec = w.isec;
+    }
+    int run = 0;
+    if (ls.ok)
+      while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec && !mirrored(b, o + run))
+        ++run;
+    int n = width;
+    while (n > run || (n >= 2 && !supported[n])) n /= 2;
+    // Elements taken from P on, and the kernel's lanes before P's.
+    int take = n, sh = 0;
+    if (n < 2) {
+      // A lone element runs in a pair with a neighbouring lane of its block (any element whose
+      // nodes all exist, or a lane past the end), whose results are dropped.
+      auto usable = [&](int l) {
+        for (int m = 0; m < 12; ++m)
+          if (b.nodes[m][l] < 0) return false;
+        return true;
+      };
+      if (run < 1 || !supported[2] || !((o + 1 < kLaneMax && usable(o + 1)) || (o > 0 && usable(o - 1)))) {
+        element(p++);
+        continue;
+      }
+      sh = o + 1 < kLaneMax && usable(o + 1) ? 0 : 1;
+      n = 2, take = 1;
+    }
+    // The group's state from the records and the tables; the next group's records on their way.
+    ELE25_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
+    for (int i = take; i < 2 * take && p + i <= nelem; ++i) {
+      const char* hot = reinterpret_cast<const char*>(&e0[i].nvar);
+      __builtin_prefetch(hot, 1);
+      __builtin_prefetch(hot + 64, 1);
+    }
+    bool lanes = true;
+    g.store = t.stat.STATE_UPDATE;
+    for (int k = 0; k < n; ++k) {
+      const int i = k - sh;
+      const ELE25_ELM* e = i >= 0 && i < take ? &e0[i] : nullptr;
+      const bool has = e != nullptr && e->gauss >= 0;
+      if (has && (e->nvar != w.nvar || e->nvar < 4 || !(ls.plastic || ls.subtract))) lanes = false;
+      set_mask(g.table[k], has);
+      const double* tab = has && lanes ? set.gauss_pool.data() + e->gauss : nullptr;
+      for (int l = 0; l < ls.nl; ++l)
+        for (int r = 0; r < 4; ++r) g.rows[4 * l + r][k] = tab != nullptr ? tab[l * e->nvar + r] : 0.0;
+      for (int j = 0; j < 4; ++j) g.angle[j][k] = e != nullptr ? e->side_angle[static_cast<std::size_t>(j)] : 0.0;
+    }
+    lanes = lanes && bsq_lane_group(n, bs, b, o - sh, coord, g);
+    const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
+    for (int i = 0; lanes && i < take; ++i) lanes = !(g.ratio[i + sh] < minr || g.ratio[i + sh] > maxr);
+    if (!lanes) {
+      // A lane needs the element pass (a degenerate point, an inverted layer point, a return that
+      // does not converge, the thickness dialog): the whole group goes through it.
+      for (int i = 0; i < take; ++i) element(p++);
+      continue;
+    }
+    t.ele25.lane_elements += take;
+    bool changed = false;
+    for (int i = 0; i < take; ++i) {
+      ELE25_ELM& e = e0[i];
+      const int k = i + sh;
+      e.thick_ratio = g.ratio[k];
+      for (int q = 0; q < 3; ++q) {
+        e.metric[static_cast<std::size_t>(q)] = g.metric[q][k];
+        e.curv[static_cast<std::size_t>(q)] = g.curv[q][k];
+      }
+      for (int j = 0; j < 4; ++j)
+        if (b.nodes[2 * j + 4][o + i] > 0) e.side_angle[static_cast<std::size_t>(j)] = g.angle[j][k];
+      changed = changed || mask_set(g.changed[k]);
+    }
+    if (changed && !w.vars.empty()) {
+      if (!t.stat.STATE_UPDATE) {
+        t.stat.STATE_PENDING = true;
+      } else {
+        // Tables are placed in the pool in list order, as the element pass places them.
+        for (int i = 0; i < take; ++i) {
+          const int k = i + sh;
+          if (!mask_set(g.changed[k])) continue;
+          ELE25_ELM& e = e0[i];
+          if (e.gauss < 0) {
+            e.nvar = w.nvar;
+            e.gauss = static_cast<int>(set.gauss_pool.size());
+            set.gauss_pool.resize(set.gauss_pool.size() + w.vars.size(), 0.0);
+          }
+          double* tab = set.gauss_pool.data() + e.gauss;
+          for (int l = 0; l < ls.nl; ++l)
+            for (int r = 0; r < 4; ++r) tab[l * e.nvar + r] = g.state[l][r][k];
+        }
+      }
+    }
+    for (int i = 0; i < take; ++i, ++p) {
+      const int lane = o + i, k = i + sh;
+      double* r = set.res(p);
+      const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
+      // Transverse shear from the moments across the sides, as the table holds them now.
+      double q1 = 0.0, q2 = 0.0;
+      for (int j = 0; j < 4; ++j) {
+        const int nb = b.lside[j][lane];
+        const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
+        const double cl = b.normal[j][0][lane], sl = b.normal[j][1][lane];
+        q1 += cl * mi[0] + sl * mi[2];
+        q2 += cl * mi[2] + sl * mi[1];
+      }
+      r[0] = g.n[0][k], r[1] = g.n[1][k], r[2] = g.n[2][k];
+      r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
+      r[6] = 0.5 * q1 / b.area[lane], r[7] = 0.5 * q2 / b.area[lane];
+      r[8] = g.eq[0][k], r[9] = g.eq[1][k];
+      for (int q = 0; q < 12; ++q) {
+        const int node = b.nodes[q][lane];
+        if (node < 1) continue;
+        for (int d = 0; d < 3; ++d) resnod(d + 1, node) += g.f[3 * q + d][k];
+      }
+    }
+  }
+}
+
+}  // namespace
 
 double bsq_plastic_factor(const ELE25_SET& set, const ELE25_ELM& e, int nlayr, bool shell3, double g12) {
   if (shell3 || e.gauss < 0 || e.nvar < 3 || nlayr < 1) return 1.0;
@@ -45,7 +228,7 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
     bx.reserve(8 * (most - 1));
   }
   const int nelem = static_cast<int>(set.elems.size());
-  for (int p = 1; p <= nelem; ++p) {
+  auto element = [&](int p) {
     ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
     if (e.isec != w.isec) lbst_load_section(c, t.mat, e.isec, time, w);
     bsq_patch(t, e, coord, false, x, sd);
@@ -184,7 +367,8 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
       shell_tied_couple(t, npo.RFSFIX(na), npo.RFSFIX(nb), x + 3 * i, x + 3 * ((i + 1) % 4), dir, mnn * l, h, w, mm,
                         ratio, start);
     }
-  }
+  };
+  bsq_lane_pass(t, set, time, faces, element);
 }
 
 }  // namespace tarsk

@@ -22,6 +22,7 @@ void bsq_clear_patch(ELE25_SET& set) {
   set.branches.clear();
   set.nbranch = 0;
   set.patch_done = false;
+  set.lanes.valid = false;
 }
 
 void NGHB25(ELE25_SET& set) {
@@ -161,6 +162,7 @@ double normal_stiffness(const double* d, double cn, double sn) {
 
 void GAUS25(Tarsk& t, ELE25_SET& set) {
   if (set.start_done) return;
+  set.lanes.valid = false;
   C_INPUT& c = t.c_input;
   const double* coord = t.npo.COORIN.data();
   double x[36];

@@ -1,11 +1,11 @@
 // EXPO14 and IMPO14: the export records of an LBST set and their import into a later strategy
 // or run.
-#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "driver/tarsk.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
@@ -98,10 +98,7 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
   lbst_lane_drop(set);  // elements are overwritten or added
   // FROM: positions (0-based) of the imported labels, looked up once per label.
   std::unordered_map<int, int> position;
-  if (imp.renumber == LbstImport::from) {
-    position.reserve(imp.nodes.size());
-    for (std::size_t p = 0; p < imp.nodes.size(); ++p) position.emplace(imp.nodes[p], static_cast<int>(p));
-  }
+  if (imp.renumber == LbstImport::from) position = import_positions(imp.nodes, 0);
   try {
     int secno_prev = 0, isec = 0;
     bool first = true;
@@ -123,15 +120,8 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
         e.NUMEL = label;
         e.angle = angle;
         for (int j = 0; j < 3; ++j) {
-          int n = labels[j];
-          long long m = n;
-          if (imp.renumber == LbstImport::add) {
-            m += imp.renumber_value;
-          } else if (imp.renumber == LbstImport::from) {
-            const auto it = position.find(n);
-            if (it != position.end()) m = static_cast<long long>(it->second) + imp.renumber_value;
-          }
-          n = m >= 1 && m <= std::numeric_limits<int>::max() ? static_cast<int>(m) : 0;
+          const int n = imported_label(labels[j], imp.renumber == LbstImport::add, imp.renumber == LbstImport::from,
+                                       imp.renumber_value, position);
           const int internal = n >= 1 ? CHNODE(t, n) : 0;
           if (internal < 1)
             RUNEND(c, "IMPO14: element " + std::to_string(label) + " names node " + std::to_string(n) +

@@ -145,8 +145,9 @@ void DUMP14(C_INPUT& c, const ELE14_SET& set, const MAT_DBA& mdb, veldran::Recor
   shell_dump_set(
       c, set, mdb, w, "LBST  ", [&](veldran::RecordWriter& o) { shell_put_header(o, set).put_logical(set.irregular).end(); },
       [&](veldran::RecordWriter& o, const ELE14_ELM& e, int j) {
-        o.begin().put_real(e.area).put_real(e.thick_ratio).put_real(e.angle).put_reals(e.cd1).put_reals(e.cd2);
-        o.put_reals(e.side_ratio).put_reals(e.curv0).put_reals(e.metric).put_reals(restart_results(set, j)).end();
+        put_fields(o.begin(), e.area, e.thick_ratio, e.angle, e.cd1, e.cd2, e.side_ratio, e.curv0, e.metric,
+                   restart_results(set, j))
+            .end();
       },
       [](veldran::RecordWriter&) {});
 }
@@ -168,16 +169,8 @@ void REST14(Tarsk& t, ELE14_SET& set, veldran::RecordReader& r) {
     for (int l : e.lside)
       if (l < 0 || l > set.NELEM) bad("neighbour position out of range");
     check_restart_table(c, r, s, nvar, ncol, "REST14");
-    next_restart_record(c, r, "REST14", 8 * (3 + 12 + 12 + 9 + 10), "bad element record");
-    e.area = r.get_real();
-    e.thick_ratio = r.get_real();
-    e.angle = r.get_real();
-    r.get_reals(e.cd1);
-    r.get_reals(e.cd2);
-    r.get_reals(e.side_ratio);
-    r.get_reals(e.curv0);
-    r.get_reals(e.metric);
-    r.get_reals(restart_results_in(set, j));
+    get_fields(c, r, "REST14", "bad element record", e.area, e.thick_ratio, e.angle, e.cd1, e.cd2, e.side_ratio, e.curv0,
+               e.metric, restart_results_in(set, j));
     return std::pair{nvar, ncol};
   });
   rest_tie_starts(c, r, "REST14", 24 * set.elems.size(), set.proj_start);

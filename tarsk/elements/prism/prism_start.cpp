@@ -145,27 +145,15 @@ void GAUS16(ELE16_SET& set, const double* coord0, int& ierr, std::ostream& conso
   if (set.SETUP >= set.elems.size()) return;
   const Rule rule(kThird);
   constexpr int nd = kPrismNodes * 3;
-  double elcod[3 * kPrismNodes], t[9], glob[nd];
+  double elcod[3 * kPrismNodes], t[9];
   for (std::size_t ie = set.SETUP; ie < set.elems.size(); ++ie) {
     ELE16_ELM& e = set.elems[ie];
     gather(e, coord0, elcod);
     const bool angled = solag_rotation(set.ANGLE, e.EANGL, t);
     if (set.LOCAL != 0) LCSY16(t, set.LOCAL, elcod, angled);
     for (int g = 0; g < kPrismGauss; ++g) {
-      double det = 0.0;
-      int bad = 0;
-      JACOB5(glob, rule.deriv[g], det, elcod, kPrismNodes, e.NUMEL, bad, console, &listing);
-      if (bad != 0) {
-        ierr = 1;
-        for (double& v : glob) v = 0.0;
-      }
-      double* cd = e.CARTD.data() + nd * g;
-      for (int n = 0; n < kPrismNodes; ++n)
-        for (int a = 0; a < 3; ++a) {
-          double s = 0.0;
-          for (int k = 0; k < 3; ++k) s += t[k + 3 * a] * glob[n + kPrismNodes * k];
-          cd[n + kPrismNodes * a] = s;
-        }
+      const double det = solid_point_start<kPrismNodes>(rule.deriv[g], elcod, t, e.NUMEL, e.CARTD.data() + nd * g, ierr,
+                                                         console, listing);
       e.DVOLU[static_cast<std::size_t>(g)] = det * kWeight;
     }
     e.STRES.fill(0.0);

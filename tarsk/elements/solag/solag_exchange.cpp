@@ -2,13 +2,13 @@
 // variables in the data-file language, or its elements in the unformatted export file) and
 // read back from the unformatted file into a new set or over an existing one.
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "driver/tarsk.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
@@ -105,14 +105,8 @@ namespace {
 
 // Internal number of an exported node label, renumbered as the import asks.
 int imported_node(Tarsk& t, const Solag18Import& ctx, const std::unordered_map<int, int>& from, int label) {
-  long long l = label;
-  if (ctx.renumber == Solag18Import::add) {
-    l += ctx.offset;
-  } else if (ctx.renumber == Solag18Import::from) {
-    const auto it = from.find(label);
-    if (it != from.end()) l = static_cast<long long>(it->second) + ctx.offset;
-  }
-  label = l >= 1 && l <= std::numeric_limits<int>::max() ? static_cast<int>(l) : 0;
+  label = imported_label(label, ctx.renumber == Solag18Import::add, ctx.renumber == Solag18Import::from, ctx.offset,
+                         from);
   const int n = label >= 1 ? CHNODE(t, label) : 0;
   if (n < 1) RUNEND(t.c_input, "IMPO18: imported node label " + std::to_string(label) + " names no node");
   return n;
@@ -156,11 +150,8 @@ void import_variables(Tarsk& t, ELE18_SET& set, std::size_t ie, int nvare, veldr
 
 void IMPO18(Tarsk& t, ELE18_SET& set, const Solag18Import& ctx, veldran::RecordReader& r, int nelem) {
   C_INPUT& c = t.c_input;
-  std::unordered_map<int, int> from;
-  if (ctx.renumber == Solag18Import::from) {
-    from.reserve(ctx.nodes.size());
-    for (std::size_t i = 0; i < ctx.nodes.size(); ++i) from.emplace(ctx.nodes[i], static_cast<int>(i) + 1);
-  }
+  std::unordered_map<int, int> from;  // FROM: positions (from 1) of the imported labels
+  if (ctx.renumber == Solag18Import::from) from = import_positions(ctx.nodes, 1);
   int last_secno = 0, last_isec = -1, nvare = 0;
   for (int k = 0; k < nelem; ++k) {
     next_restart_record(c, r, "IMPO18", 4 * 10 + 8 * 3, "bad element record");

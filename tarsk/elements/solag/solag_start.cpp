@@ -251,7 +251,7 @@ void GAUS18(ELE18_SET& set, const double* coord0, int& ierr, std::ostream& conso
     SHAPE5(deriv + nd * k, shape, p[0], p[1], p[2], kSolagNodes);
   }
   const bool plain = !set.SHELL && set.LOCAL == 0;
-  double elcod[3 * kSolagNodes], r[9], glob[nd];
+  double elcod[3 * kSolagNodes], r[9];
   for (std::size_t ie = 0; ie < set.elems.size(); ++ie) {
     ELE18_ELM& e = set.elems[ie];
     for (int n = 0; n < kSolagNodes; ++n) {
@@ -261,20 +261,8 @@ void GAUS18(ELE18_SET& set, const double* coord0, int& ierr, std::ostream& conso
     const bool hasloc = solag_rotation(set.ANGLE, e.EANGL, r);
     if (plain) {
       for (int k = 0; k < ngaus; ++k) {
-        double det = 0.0;
-        int bad = 0;
-        JACOB5(glob, deriv + nd * k, det, elcod, kSolagNodes, e.NUMEL, bad, console, &listing);
-        if (bad != 0) {
-          ierr = 1;
-          for (double& v : glob) v = 0.0;
-        }
-        double* cd = e.CARTD.data() + nd * k;
-        for (int n = 0; n < kSolagNodes; ++n)
-          for (int j = 0; j < 3; ++j) {
-            double s = 0.0;
-            for (int m = 0; m < 3; ++m) s += glob[n + kSolagNodes * m] * r[m + 3 * j];
-            cd[n + kSolagNodes * j] = s;
-          }
+        const double det = solid_point_start<kSolagNodes>(deriv + nd * k, elcod, r, e.NUMEL, e.CARTD.data() + nd * k,
+                                                          ierr, console, listing);
         e.DVOLU[static_cast<std::size_t>(k)] = det * weigp[k];
       }
     } else {

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "elements/family_sets.hpp"
 #include "input/c_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -62,12 +63,8 @@ void solid_read_elements(Tarsk& t, Set& set, int iwrit, const SolidElementLines&
     put_line(c, c.listing, "");
     put_line(c, c.listing, "  ELEMENT MAT           NODE NUMBERS " + fixfmt::blanks(10) + "angles");
   }
-  bool first = true;
-  int secno_prev = 0, isec = 0;
-  for (;;) {
-    LISTEN(c, how.routine);
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 2 + nn) RUNEND(c, how.too_short);
+  CardSection sections;
+  read_element_cards(c, how.routine, 2 + nn, how.too_short, [&] {
     typename decltype(set.elems)::value_type e;
     e.NUMEL = solid_line_int(c, 1, how.routine);
     const int secno = solid_line_int(c, 2, how.routine);
@@ -75,13 +72,11 @@ void solid_read_elements(Tarsk& t, Set& set, int iwrit, const SolidElementLines&
     for (int k = 0; k < nn; ++k) labels[static_cast<std::size_t>(k)] = solid_line_int(c, 3 + k, how.routine);
     for (int k = 0; k < 3; ++k)
       e.EANGL[static_cast<std::size_t>(k)] = c.NPARA >= 3 + nn + k ? c.PARAM[static_cast<std::size_t>(3 + nn + k)] : 0.0;
-    if (first || secno != secno_prev) {
-      first = false;
-      secno_prev = secno;
-      isec = solid_element_section(t, secno, how.texts);
-      check(isec, secno);
+    if (sections.starts(secno)) {
+      sections.isec = solid_element_section(t, secno, how.texts);
+      check(sections.isec, secno);
     }
-    e.ISEC = isec;
+    e.ISEC = sections.isec;
     if (iwrit == 1) {
       std::string line = fixfmt::I(how.label_width, e.NUMEL) + fixfmt::I(how.section_width, secno);
       for (int l : labels) line += fixfmt::I(7, l);
@@ -98,7 +93,7 @@ void solid_read_elements(Tarsk& t, Set& set, int iwrit, const SolidElementLines&
       }
     }
     ++set.NELEM;
-  }
+  });
 }
 
 }  // namespace tarsk

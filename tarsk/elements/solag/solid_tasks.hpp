@@ -1,7 +1,8 @@
 #pragma once
 // Bookkeeping of the solid families that depends only on their connectivity: dof release,
 // renumbering, the boundary faces and the edges of the critical time increment (the node and
-// section lists are in family_sets.hpp). A set type gives kNodes and elements with NUMEL, ISEC and LNODS.
+// section lists are in family_sets.hpp); and the start values of an element at one point. A
+// set type gives kNodes and elements with NUMEL, ISEC and LNODS.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -12,8 +13,33 @@
 
 #include "elements/family_sets.hpp"
 #include "model/surfaces.hpp"
+#include "numerics/shape_functions.hpp"
 
 namespace tarsk {
+
+// Start values of an element at one point: the derivatives of the shape functions along the
+// global axes from the natural ones DERIV(NODES, 3) on the node coordinates ELCOD(3, NODES)
+// (JACOB5 reports a Jacobian that is not positive to CONSOLE and LISTING, naming element
+// NUMEL; the derivatives are then zero and IERR is set), turned to the local axes, the
+// columns of R (3 x 3), into CARTD(NODES, 3). Returns the Jacobian's determinant.
+template <int Nodes>
+double solid_point_start(const double* deriv, const double* elcod, const double* r, int numel, double* cartd,
+                         int& ierr, std::ostream& console, std::ostream& listing) {
+  double glob[3 * Nodes], det = 0.0;
+  int bad = 0;
+  JACOB5(glob, deriv, det, elcod, Nodes, numel, bad, console, &listing);
+  if (bad != 0) {
+    ierr = 1;
+    for (double& v : glob) v = 0.0;
+  }
+  for (int n = 0; n < Nodes; ++n)
+    for (int a = 0; a < 3; ++a) {
+      double s = 0.0;
+      for (int k = 0; k < 3; ++k) s += r[k + 3 * a] * glob[n + Nodes * k];
+      cartd[n + Nodes * a] = s;
+    }
+  return det;
+}
 
 // Releases the three translations of every node whose first code is 1 (ifpre is (ldi, npoin)).
 template <class Set>

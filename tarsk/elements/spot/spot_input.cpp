@@ -124,10 +124,7 @@ void ELMDA1(Tarsk& t, ELE01_SET& set, int iwrit) {
   const int ndime = t.ctrl.NDIME;
   CardSection sections;
   bool rotational = false;
-  for (;;) {
-    LISTEN(c, "ELMDA1");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 3) RUNEND(c, "ELMDA1: label, section and nodes expected");
+  read_element_cards(c, "ELMDA1", 3, "ELMDA1: label, section and nodes expected", [&] {
     ELE01_ELM e;
     e.NUMEL = line_int(c, 1);
     const int secno = line_int(c, 2);
@@ -146,7 +143,7 @@ void ELMDA1(Tarsk& t, ELE01_SET& set, int iwrit) {
     e.NSTATE = spot_state_size(ndime, set.NNODE, e);
     set.elems.push_back(e);
     ++set.NELEM;
-  }
+  });
 }
 
 void INPDA1(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::string& name, int& nsets,

@@ -57,31 +57,19 @@ void OUTDY1(C_INPUT& c, const ELE01_SET& set, int ndime, bool histnow, bool resn
             veldran::RecordWriter& f16, veldran::RecordWriter* hist) {
   double v[3];
   try {
-    if (histnow && set.NREQS > 0 && hist != nullptr) {
-      hist->begin().put_real(time).end();
-      for (int label : set.REQPT) {
-        const int k = SRCH_ELE01E(set, label);
-        if (k < 0) continue;  // refused at input; kept as a guard
-        const ELE01_ELM& e = set.elems[static_cast<std::size_t>(k)];
-        if (set.NNODE == 6) {
-          hist->begin().put_reals(std::span<const double>(e.STATE.data() + 16, 6)).end();
-        } else {
-          result_values(ndime, set.NNODE, e, v);
-          hist->begin().put_reals(v).end();
-        }
+    put_element_history(hist, histnow, set, time, [&](const ELE01_ELM& e, veldran::RecordWriter& h) {
+      if (set.NNODE == 6) {
+        h.begin().put_reals(std::span<const double>(e.STATE.data() + 16, 6)).end();
+      } else {
+        result_values(ndime, set.NNODE, e, v);
+        h.begin().put_reals(v).end();
       }
-    }
-    if (resnow) {
-      if (iwrit == 1) {
-        put_line(c, c.listing, "     forces for SPOT elements");
-        put_line(c, c.listing, "");
-      }
-      int ordinal = 0;
-      for (const ELE01_ELM& e : set.elems) {
-        ++ordinal;
+    });
+    if (resnow)
+      put_element_results(c, set, iwrit, "     forces for SPOT elements", [&](const ELE01_ELM& e, int ordinal) {
         result_values(ndime, set.NNODE, e, v);
         f16.begin().put_reals(v).end();
-        if (iwrit != 1) continue;
+        if (iwrit != 1) return;
         std::string line = "     element No." + fixfmt::I(5, ordinal);
         if (set.NNODE == 6) {
           static const char* const names[6] = {"  N =", " T1 =", " T2 =", " R1 =", " R2 =", " R3 ="};
@@ -91,8 +79,7 @@ void OUTDY1(C_INPUT& c, const ELE01_SET& set, int ndime, bool histnow, bool resn
                   fixfmt::E(12, 4, v[2]);
         }
         put_line(c, c.listing, line);
-      }
-    }
+      });
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }

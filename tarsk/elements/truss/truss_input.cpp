@@ -90,10 +90,7 @@ void ELMDA2(Tarsk& t, ELE02_SET& set, int iwrit) {
   CardSection sections;
   double area = 1.0;
   bool plastic = false;
-  for (;;) {
-    LISTEN(c, "ELMD02");
-    if (EXISTS(c, "ENDELE")) break;
-    if (c.NPARA < 4) RUNEND(c, "ELMDA2: label, section and two nodes expected");
+  read_element_cards(c, "ELMD02", 4, "ELMDA2: label, section and two nodes expected", [&] {
     ELE02_ELM e;
     e.NUMEL = line_int(c, 1);
     const int secno = line_int(c, 2);
@@ -117,7 +114,7 @@ void ELMDA2(Tarsk& t, ELE02_SET& set, int iwrit) {
     e.LNODS[1] = node_of_label(t, n2, "ELMDA2");
     set.elems.push_back(e);
     ++set.NELEM;
-  }
+  });
 }
 
 void INPDA2(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, const std::string& name,

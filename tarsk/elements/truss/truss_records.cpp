@@ -40,31 +40,19 @@ void OUTDY2(C_INPUT& c, const ELE02_SET& set, bool histnow, bool resnow, int iwr
             veldran::RecordWriter& f16, veldran::RecordWriter* hist) {
   double v[3];
   try {
-    if (histnow && set.NREQS > 0 && hist != nullptr) {
-      hist->begin().put_real(time).end();
-      for (int label : set.REQPT) {
-        const int k = SRCH_ELE02E(set, label);
-        if (k < 0) continue;  // refused at input; kept as a guard
-        result_values(set.elems[static_cast<std::size_t>(k)], v);
-        hist->begin().put_reals(v).end();
-      }
-    }
-    if (resnow) {
-      if (iwrit == 1) {
-        put_line(c, c.listing, "     stresses for truss elements");
-        put_line(c, c.listing, "");
-      }
-      int ordinal = 0;
-      for (const ELE02_ELM& e : set.elems) {
-        ++ordinal;
+    put_element_history(hist, histnow, set, time, [&](const ELE02_ELM& e, veldran::RecordWriter& h) {
+      result_values(e, v);
+      h.begin().put_reals(v).end();
+    });
+    if (resnow)
+      put_element_results(c, set, iwrit, "     stresses for truss elements", [&](const ELE02_ELM& e, int ordinal) {
         result_values(e, v);
         f16.begin().put_reals(v).end();
         if (iwrit == 1)
           put_line(c, c.listing,
                    "     element No." + fixfmt::I(5, ordinal) + "    N =" + fixfmt::E(13, 5, v[0]) +
                        "   S =" + fixfmt::E(13, 5, v[1]) + "    EPD=" + fixfmt::E(12, 4, v[2]));
-      }
-    }
+      });
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }

@@ -1,0 +1,155 @@
+// Numerical tangents of the components of a composite.
+#include "composite/numerical_tangent.hpp"
+
+#include <cmath>
+
+#include "composite/classic_mixing.hpp"
+#include "composite/layer_rotation.hpp"
+#include "composite/serial_parallel_component.hpp"
+#include "constitutive/law_dispatch.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/store_layout.hpp"
+
+namespace kesp {
+
+namespace {
+
+// The relative step and the floor of the perturbation (single-precision 1e-5 and 1e-10), and
+// the step of a strain whose components are all zero.
+constexpr double kRelativeStep = 9.999999747378752e-06;
+constexpr double kStepFloor = 1.000000013351432e-10;
+constexpr double kZeroStrainStep = 1.0e-8;
+
+// The current row of component `material` of layer KLAY at the point.
+std::int64_t current_component_row_sp3d(const Kesp& k, const MixingPoint& p, int material) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  return m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(e.LPROP, e.KLAY, material) + 1, 2);
+}
+
+// The numerical tangent of component `component` (material KPROP) with its current records
+// kept aside and stored back, the layer record carrying the tangent.
+void tangent_with_records_sp3d(Kesp& k, double* d, double* strain, const double* reference, double* stress,
+                               int component, const MixingPoint& p) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  double point[kPointRecordWords], layer[kLayerRecordWords];
+  double* vb1 = m.VB1_V3D.data();
+  double* vb2 = m.VB2_V3D.data();
+  std::int64_t row = current_component_row_sp3d(k, p, e.KPROP);
+  m.BAS2_V3D.load(row, vb2);
+  m.BAS1_V3D.load(row, vb1);
+  for (int w = 0; w < e.IB1_M; ++w) point[w] = vb1[w];
+  for (int w = 0; w < e.IB2_M; ++w) layer[w] = vb2[w];
+  getct_v3d_(k, d, strain, reference, stress, component, point, layer, p);
+  for (int w = 0; w < e.IB1_M; ++w) vb1[w] = point[w];
+  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = layer[w];
+  row = current_component_row_sp3d(k, p, e.KPROP);
+  m.BAS1_V3D.store(row, vb1);
+  m.BAS2_V3D.store(row, vb2);
+}
+
+}  // namespace
+
+void getct_v3d_(Kesp& k, double* d, double* strain, const double* reference, double* stress, int component,
+                const double* point, double* layer, const MixingPoint& p) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  double strabkp[6], strebkp[6], incstra[6];
+  double largest = 0.0, smallest = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    strabkp[i] = strain[i];
+    strebkp[i] = stress[i];
+    const double a = std::fabs(strain[i]);
+    if (a > largest) largest = a;
+    if (a > 0.0 && (smallest == 0.0 || a < smallest)) smallest = a;
+  }
+  const bool all_zero = !(largest > 0.0);
+  const double floor = kStepFloor * largest;
+  double* vb1 = m.VB1_V3D.data();
+  double* vb2 = m.VB2_V3D.data();
+  for (int i = 0; i < 6; ++i) {
+    // Every perturbed call starts from the same stored state.
+    for (int w = 0; w < e.IB1_M; ++w) vb1[w] = point[w];
+    for (int w = 0; w < e.IB2_M; ++w) vb2[w] = layer[w];
+    e.KPROP = m.LCPRO(e.LPROP, e.KLAY, component);
+    const std::int64_t row = current_component_row_sp3d(k, p, e.KPROP);
+    m.BAS1_V3D.store(row, vb1);
+    m.BAS2_V3D.store(row, vb2);
+    for (int j = 0; j < 6; ++j) strain[j] = strabkp[j];
+    e.IUCOM = component;
+    double h = kZeroStrainStep;
+    if (!all_zero) {
+      h = strain[i] != 0.0 ? kRelativeStep * strain[i] : kRelativeStep * smallest;
+      if (!(std::fabs(h) > floor)) h = floor;
+    }
+    strain[i] += h;
+    for (int j = 0; j < 6; ++j) {
+      stress[j] = 0.0;
+      incstra[j] = strain[j] - reference[j];
+    }
+    double ignored = 0.0;
+    moduco_sp3d_(k, p, stress, strain, incstra, ignored, ignored);
+    const double reciprocal = 1.0 / h;
+    for (int j = 0; j < 6; ++j) d[j + 6 * i] = (stress[j] - strebkp[j]) * reciprocal;
+  }
+  for (int j = 0; j < 6; ++j) {
+    strain[j] = strabkp[j];
+    stress[j] = strebkp[j];
+  }
+  const int n = e.NSTRE;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) layer[e.IB2_1 + i * n + j] = d[i + 6 * j];
+  }
+}
+
+void ctan_v3d_(Kesp& k, double* dmatx, double* strain, const double* reference, double* stress, const MixingPoint& p) {
+  tangent_with_records_sp3d(k, dmatx, strain, reference, stress, k.ent.IUCOM, p);
+}
+
+void numerical_tangent_of_component_v3d(Kesp& k, const MixingPoint& p, MixingComponent& c) {
+  const int n = k.ent.NSTR1;
+  double strain[6], increment[6], stress[6], reference[6];
+  for (int i = 0; i < 6; ++i) {
+    strain[i] = c.stratc[i];
+    increment[i] = c.stranc[i];
+    stress[i] = c.strsgc[i];
+  }
+  provec_v3d_(c.aemxi, strain, 1, n);
+  provec_v3d_(c.aemxi, increment, 1, n);
+  provec_v3d_(c.asmti, stress, 1, n);
+  for (int i = 0; i < 6; ++i) reference[i] = strain[i] - increment[i];
+  ctan_v3d_(k, c.dmatx, strain, reference, stress, p);
+}
+
+void ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
+                double* fstrat, const double* fstra0, double* fstrsg, const double* tcom, const MixingPoint& p) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  struct Component {
+    double* d;
+    double* strain;
+    const double* reference;
+    double* stress;
+  } components[2] = {{cmat, mstrat, mstra0, mstrsg}, {cfib, fstrat, fstra0, fstrsg}};
+  double* vb2 = m.VB2_V3D.data();
+  for (int q = 1; q <= 2; ++q) {
+    const Component& c = components[q - 1];
+    const int material = m.LCPRO(e.LPROP, e.KLAY, q);
+    m.BAS2_V3D.load(current_component_row_sp3d(k, p, material), vb2);
+    if (e.NALGO > 1 && vb2[8] == 0.0) {
+      e.KPROP = material;
+      tangent_with_records_sp3d(k, c.d, c.strain, c.reference, c.stress, q, p);
+    } else {
+      const double* rec = m.BAS4_V3D.record(m.POS_4(e.LPROP, m.LOCMA(e.LPROP, e.KLAY, material) + 1));
+      for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) c.d[i + j * 6] = rec[e.IB4[4] + 6 * i + j];
+      }
+      if (q == 2) e.KPROP = material;
+    }
+  }
+  rotm_sp_(cmat, tcom, 6, 1);
+  rotm_sp_(cfib, tcom, 6, 1);
+}
+
+}  // namespace kesp

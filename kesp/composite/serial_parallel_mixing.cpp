@@ -1,0 +1,102 @@
+// Serial-parallel mixing manager of the 3D solid family.
+#include "composite/serial_parallel_mixing.hpp"
+
+#include <cmath>
+
+#include "composite/classic_mixing.hpp"
+#include "composite/layer_rotation.hpp"
+#include "composite/numerical_tangent.hpp"
+#include "composite/serial_parallel_component.hpp"
+#include "composite/serial_parallel_layer.hpp"
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/kernels.hpp"
+
+namespace kesp {
+
+int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  // The point's layer record starts every pass cleared and elastic.
+  double* vb2 = m.VB2_V3D.data();
+  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = 0.0;
+  vb2[8] = 1.0;
+  if (e.IB2_M >= 1) m.BAS2_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2), vb2);
+  for (int i = 0; i < 6; ++i) p.strsg[i] = 0.0;
+  *p.w20 = 0.0;
+  *p.w19 = 0.0;
+  e.KLAY = 1;
+  const int layers = m.NULAY(e.LPROP);
+  int most_passes = 0;
+  for (e.KLAY = 1; e.KLAY <= layers; ++e.KLAY) {
+    double pmat = 0.0, pfib = 0.0;
+    double lstrat[6], mstra0[6], fstra0[6], mstrat[6], fstrat[6], mstran[6], fstran[6];
+    double mstrsg[6], fstrsg[6], mfstre[6], cstrsg[6];
+    double cmat[36], cfib[36], tcom[9];
+    double msecond = 0.0, mfirst = 0.0, fsecond = 0.0, ffirst = 0.0;
+    laypar_sp3d_(k, pmat, pfib, mstra0, fstra0, cmat, cfib, tcom, p.strat, lstrat, p, angle);
+    strapred_sp3d_(k, lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, tcom);
+    const double over_pfib = 1.0 / pfib;
+    int itsp = 0;
+    for (;;) {
+      ++itsp;
+      // The fibre takes the rest of the serial strain, the matrix's strain along the fibre.
+      for (int i = 1; i < 6; ++i) fstrat[i] = (lstrat[i] - pmat * mstrat[i]) * over_pfib;
+      fstrat[0] = mstrat[0];
+      rotv_sp_(mstrat, tcom, 6, 2, 1);
+      rotv_sp_(fstrat, tcom, 6, 2, 1);
+      e.IUCOM = 1;
+      for (int i = 0; i < 6; ++i) {
+        mstrsg[i] = 0.0;
+        mstran[i] = mstrat[i] - mstra0[i];
+      }
+      moduco_sp3d_(k, p, mstrsg, mstrat, mstran, msecond, mfirst);
+      e.IUCOM = 2;
+      for (int i = 0; i < 6; ++i) {
+        fstrsg[i] = 0.0;
+        fstran[i] = fstrat[i] - fstra0[i];
+      }
+      moduco_sp3d_(k, p, fstrsg, fstrat, fstran, fsecond, ffirst);
+      if (conver_sp3d_(lstrat, cmat, mstrsg, cfib, fstrsg, mfstre, tcom) == 1) break;
+      if (itsp >= kSerialPassLimit) {
+        stop_v3d(k, "NO CONVERGENCE REACHED IN SP RoM", "", static_cast<float>(e.IELEM), static_cast<float>(e.KLAY));
+      }
+      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, tcom, p);
+      // Newton correction of the serial matrix strain.
+      double jacob[25], jacoi[25], dummy[25];
+      const double fibre_weight = over_pfib * pmat;
+      for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 5; ++i) {
+          jacob[i + j * 5] = cmat[(i + 1) + (j + 1) * 6] + fibre_weight * cfib[(i + 1) + (j + 1) * 6];
+        }
+      }
+      invert3d_(k, 5, jacob, jacoi, dummy);
+      rotv_sp_(mstrat, tcom, 6, 1, 1);
+      for (int i = 0; i < 5; ++i) {
+        double s = 0.0;
+        for (int l = 0; l < 5; ++l) s += jacoi[i + l * 5] * mfstre[l + 1];
+        mstrat[i + 1] -= s;
+      }
+    }
+    if (itsp > most_passes) most_passes = itsp;
+    double norm = 0.0;
+    for (int i = 0; i < 6; ++i) norm += mstrsg[i] * mstrsg[i];
+    if (std::sqrt(norm) != 0.0) {
+      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, tcom, p);
+    }
+    rotv_sp_(mstrsg, tcom, 6, 1, 2);
+    rotv_sp_(fstrsg, tcom, 6, 1, 2);
+    cstrsg[0] = mstrsg[0] * pmat + fstrsg[0] * pfib;
+    for (int i = 1; i < 6; ++i) cstrsg[i] = fstrsg[i];
+    const double second = pmat * msecond + pfib * fsecond, first = pmat * mfirst + pfib * ffirst;
+    rotv_sp_(cstrsg, tcom, 6, 2, 2);
+    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, tcom, p.igx, p.igy, p.igz);
+    const double pv = m.PVLAY(e.LPROP, e.KLAY);
+    for (int i = 0; i < 6; ++i) p.strsg[i] += cstrsg[i] * pv;
+    *p.w20 += second * pv;
+    *p.w19 += first * pv;
+  }
+  return most_passes;
+}
+
+}  // namespace kesp

@@ -1,0 +1,626 @@
+// Restart record of the 3D solid family: save and restore.
+#include "output/restart.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <type_traits>
+
+#include "output/curves.hpp"
+#include "output/post_files.hpp"
+#include "shell/error_stops.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/store_layout.hpp"
+#include "solid3d/update.hpp"
+#include "veldran/edit_format.hpp"
+#include "veldran/fixed_text.hpp"
+#include "veldran/list_directed.hpp"
+#include "veldran/little_endian.hpp"
+
+namespace kesp {
+
+namespace fs = std::filesystem;
+
+std::uint64_t RestartItem::bytes() const {
+  if (kind == int32) return 4 * count;
+  if (kind == real64) return 8 * count;
+  return 8 * count * static_cast<std::uint64_t>(store->words());
+}
+
+namespace {
+
+constexpr std::size_t kChunkValues = 8192;
+
+// Writes the bytes of a record into parts of at most part_bytes, each framed by its length
+// (negative when another part follows).
+class PartWriter {
+ public:
+  PartWriter(std::ostream& out, std::uint64_t total, std::uint64_t part_bytes)
+      : out_(out), left_(total), part_bytes_(part_bytes) {
+    if (total == 0) {
+      word(0);
+      word(0);
+    }
+  }
+  void put(const unsigned char* b, std::uint64_t n) {
+    while (n > 0) {
+      if (part_left_ == 0) {
+        const std::uint64_t p = std::min(left_, part_bytes_);
+        length_ = left_ > p ? -static_cast<std::int32_t>(p) : static_cast<std::int32_t>(p);
+        word(length_);
+        part_left_ = p;
+      }
+      const std::uint64_t take = std::min(n, part_left_);
+      out_.write(reinterpret_cast<const char*>(b), static_cast<std::streamsize>(take));
+      b += take;
+      n -= take;
+      part_left_ -= take;
+      left_ -= take;
+      if (part_left_ == 0) word(length_);
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  std::uint64_t left_, part_bytes_, part_left_ = 0;
+  std::int32_t length_ = 0;
+  void word(std::int32_t v) {
+    unsigned char b[4];
+    veldran::detail::store_le(b, static_cast<std::uint32_t>(v));
+    out_.write(reinterpret_cast<const char*>(b), 4);
+  }
+};
+
+// Encodes count values of an item from value index `from` into buf (little-endian).
+void encode_values(const RestartItem& item, std::uint64_t from, std::size_t count, unsigned char* buf) {
+  if (item.kind == RestartItem::int32) {
+    const std::int32_t* v = static_cast<const std::int32_t*>(item.data) + from;
+    for (std::size_t i = 0; i < count; ++i) veldran::detail::store_le(buf + 4 * i, static_cast<std::uint32_t>(v[i]));
+  } else {
+    const double* v = static_cast<const double*>(item.data) + from;
+    for (std::size_t i = 0; i < count; ++i) {
+      veldran::detail::store_le(buf + 8 * i, std::bit_cast<std::uint64_t>(v[i]));
+    }
+  }
+}
+
+void decode_values(const RestartItem& item, std::uint64_t from, std::size_t count, const unsigned char* buf) {
+  if (item.kind == RestartItem::int32) {
+    std::int32_t* v = static_cast<std::int32_t*>(item.data) + from;
+    for (std::size_t i = 0; i < count; ++i) v[i] = veldran::load_int32_le(buf + 4 * i);
+  } else {
+    double* v = static_cast<double*>(item.data) + from;
+    for (std::size_t i = 0; i < count; ++i) v[i] = veldran::load_float64_le(buf + 8 * i);
+  }
+}
+
+}  // namespace
+
+bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items, std::uint64_t part_bytes) {
+  std::uint64_t total = 0;
+  for (const RestartItem& item : items) total += item.bytes();
+  PartWriter w(out, total, part_bytes);
+  std::vector<unsigned char> buf(8 * kChunkValues);
+  std::vector<double> record;
+  for (const RestartItem& item : items) {
+    if (item.kind == RestartItem::points) {
+      const int words = item.store->words();
+      record.resize(static_cast<std::size_t>(words));
+      for (std::uint64_t r = 1; r <= item.count; ++r) {
+        item.store->load(static_cast<std::int64_t>(r), record.data());
+        RestartItem row{RestartItem::real64, record.data(), static_cast<std::uint64_t>(words)};
+        encode_values(row, 0, record.size(), buf.data());
+        w.put(buf.data(), 8 * record.size());
+      }
+      continue;
+    }
+    const std::size_t size = item.kind == RestartItem::int32 ? 4 : 8;
+    for (std::uint64_t from = 0; from < item.count; from += kChunkValues) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkValues, item.count - from));
+      encode_values(item, from, n, buf.data());
+      w.put(buf.data(), n * size);
+    }
+  }
+  return static_cast<bool>(out);
+}
+
+RestartSpan RestartRecordReader::scan(std::string& why) {
+  why.clear();
+  RestartSpan s;
+  in_.clear();
+  const std::streamoff start = in_.tellg();
+  s.start = start < 0 ? 0 : static_cast<std::uint64_t>(start);
+  std::uint64_t total = 0;
+  bool first = true;
+  for (;;) {
+    unsigned char b[4];
+    in_.read(reinterpret_cast<char*>(b), 4);
+    const std::streamsize got = in_.gcount();
+    if (first && got == 0) return s;  // a clean end of file
+    if (got != 4) {
+      why = "CORTADO";
+      return s;
+    }
+    first = false;
+    const std::int32_t head = veldran::load_int32_le(b);
+    const std::uint64_t n = head < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(head))
+                                     : static_cast<std::uint64_t>(head);
+    in_.seekg(static_cast<std::streamoff>(n), std::ios::cur);
+    in_.read(reinterpret_cast<char*>(b), 4);
+    if (!in_ || in_.gcount() != 4) {
+      why = "CORTADO";
+      return s;
+    }
+    if (veldran::load_int32_le(b) != head) {
+      why = "MAL ENMARCADO";
+      return s;
+    }
+    total += n;
+    if (head >= 0) break;
+  }
+  const std::streamoff end = in_.tellg();
+  s.end = static_cast<std::uint64_t>(end);
+  s.length = static_cast<std::int64_t>(total);
+  return s;
+}
+
+void RestartRecordReader::begin(const RestartSpan& s) {
+  in_.clear();
+  in_.seekg(static_cast<std::streamoff>(s.start));
+  part_left_ = 0;
+  last_part_ = false;
+  next_part();
+}
+
+bool RestartRecordReader::next_part() {
+  unsigned char b[4];
+  in_.read(reinterpret_cast<char*>(b), 4);
+  if (in_.gcount() != 4) return false;
+  const std::int32_t head = veldran::load_int32_le(b);
+  part_left_ = head < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(head)) : static_cast<std::uint64_t>(head);
+  last_part_ = head >= 0;
+  return true;
+}
+
+bool RestartRecordReader::read(void* p, std::uint64_t n) {
+  char* out = static_cast<char*>(p);
+  while (n > 0) {
+    if (part_left_ == 0) {
+      if (last_part_) return false;
+      in_.seekg(4, std::ios::cur);  // the closing length word of the part
+      if (!next_part()) return false;
+      continue;
+    }
+    const std::uint64_t take = std::min(n, part_left_);
+    in_.read(out, static_cast<std::streamsize>(take));
+    if (static_cast<std::uint64_t>(in_.gcount()) != take) return false;
+    out += take;
+    n -= take;
+    part_left_ -= take;
+  }
+  return true;
+}
+
+bool RestartRecordReader::read_items(const std::vector<RestartItem>& items) {
+  std::vector<unsigned char> buf(8 * kChunkValues);
+  std::vector<double> record;
+  for (const RestartItem& item : items) {
+    if (item.kind == RestartItem::points) {
+      const int words = item.store->words();
+      record.resize(static_cast<std::size_t>(words));
+      for (std::uint64_t r = 1; r <= item.count; ++r) {
+        if (!read(buf.data(), 8 * record.size())) return false;
+        RestartItem row{RestartItem::real64, record.data(), static_cast<std::uint64_t>(words)};
+        decode_values(row, 0, record.size(), buf.data());
+        item.store->store(static_cast<std::int64_t>(r), record.data());
+      }
+      continue;
+    }
+    const std::size_t size = item.kind == RestartItem::int32 ? 4 : 8;
+    for (std::uint64_t from = 0; from < item.count; from += kChunkValues) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkValues, item.count - from));
+      if (!read(buf.data(), n * size)) return false;
+      decode_values(item, from, n, buf.data());
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Items of the arrays and scalars of the run.
+RestartItem ints(int* v, std::uint64_t n = 1) { return {RestartItem::int32, v, n}; }
+RestartItem reals(double* v, std::uint64_t n = 1) { return {RestartItem::real64, v, n}; }
+template <class A>
+RestartItem int_array(A& a) {
+  return {RestartItem::int32, a.data(), static_cast<std::uint64_t>(a.size())};
+}
+template <class A>
+RestartItem real_array(A& a) {
+  return {RestartItem::real64, a.data(), static_cast<std::uint64_t>(a.size())};
+}
+RestartItem point_store(PointRecords& p) {
+  return {RestartItem::points, nullptr, static_cast<std::uint64_t>(p.records()), &p};
+}
+
+// Record 2 up to the store of the solver, and after it.
+std::vector<RestartItem> run_position_items(Kesp& k) {
+  ENTEROS& e = k.ent;
+  std::vector<RestartItem> v = {ints(&e.IINCS),  ints(&e.NINCS), ints(&e.ICARG),  ints(&e.KCARG),
+                                ints(&e.KPROP),  ints(&e.NPASO), ints(&e.IPROB),  ints(&e.NVFIX),
+                                ints(&e.NVINT),  ints(&e.NVFIXT), ints(&e.NVFIXC)};
+  return v;
+}
+
+std::vector<RestartItem> element_store_items(Kesp& k) {
+  MATRICES& m = k.mat;
+  return {point_store(m.BAS1_V3D),
+          point_store(m.BAS2_V3D),
+          {RestartItem::real64, m.BAS4_V3D.records() > 0 ? m.BAS4_V3D.record(1) : nullptr,
+           static_cast<std::uint64_t>(m.BAS4_V3D.records()) * static_cast<std::uint64_t>(m.BAS4_V3D.words())},
+          real_array(m.VBAS5),
+          real_array(m.VBAS6),
+          real_array(m.ESTIF),
+          real_array(m.EMASA),
+          real_array(m.EDAMP)};
+}
+
+std::vector<RestartItem> after_solver_items(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  return {int_array(m.IPERM), ints(&e.I_DOF),  ints(&e.NBANDA), ints(&e.NTBANDA), ints(&e.IDINA),
+          ints(&e.IINTE),     reals(&e.TTIME), reals(&e.DISIP), reals(&e.PINTR),  reals(&e.PDISI),
+          reals(&e.EINTR_),   reals(&e.EDISI)};
+}
+
+// What the solver in use keeps between solves: the frontal solver its elimination history
+// (counts as reals first), the band solvers their matrix (its count first).
+struct SolverStore {
+  std::vector<double> counts;
+  std::vector<RestartItem> items;
+};
+
+// The frontal history's vectors in a fixed order.
+template <class F>
+void for_frontal_vectors(FrontalStores& f, F&& each) {
+  each(f.dest_locel);
+  each(f.dest_ndest);
+  each(f.dest_nacva);
+  each(f.dest_kfron);
+  each(f.equat);
+  each(f.eqcol);
+  each(f.npivo);
+  each(f.namev);
+  each(f.diagonal);
+}
+
+template <class T>
+RestartItem vector_item(std::vector<T>& v) {
+  if constexpr (std::is_same_v<T, int>) {
+    return ints(v.data(), v.size());
+  } else {
+    return reals(v.data(), v.size());
+  }
+}
+
+void solver_store_for_save(Kesp& k, SolverStore& s) {
+  MATRICES& m = k.mat;
+  s.counts.clear();
+  s.items.clear();
+  if (k.ent.ISOLVER == 1) {
+    for_frontal_vectors(m.FRONT, [&s](auto& v) { s.counts.push_back(static_cast<double>(v.size())); });
+    s.counts.push_back(m.FRONT.equations);
+    s.items.push_back(reals(s.counts.data(), s.counts.size()));
+    for_frontal_vectors(m.FRONT, [&s](auto& v) { s.items.push_back(vector_item(v)); });
+  } else {
+    s.counts.push_back(static_cast<double>(m.STIFFG.size()));
+    s.items.push_back(reals(s.counts.data(), 1));
+    s.items.push_back({RestartItem::real64, m.STIFFG.data(), static_cast<std::uint64_t>(m.STIFFG.size())});
+  }
+}
+
+std::vector<RestartItem> load_history_items(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  return {ints(&e.ISISM),       ints(&e.INSA),       ints(&e.NTIME),     ints(&e.IFMAS),    reals(&e.RAYLA),
+          reals(&e.RAYLB),      reals(&e.VNEWB),     reals(&e.VNEWG),    ints(&e.IFATLOAD), reals(&e.PERIOD),
+          reals(&e.REVER),      reals(&e.ALFEXP),    ints(&e.IFRPO),     reals(&e.VNCICL),  real_array(m.ACL),
+          real_array(m.TC),     real_array(m.FLEC),  real_array(m.FACTD), real_array(m.FACTDM),
+          real_array(m.FACTDT), reals(&e.TFACT),     reals(&e.TFACTM),   real_array(m.NOINT), int_array(m.NOFIX),
+          int_array(m.NOFIXM),  int_array(m.NOFIXT), real_array(m.FIXEM), real_array(m.FIXEMM),
+          real_array(m.FIXEMT), int_array(m.IFFIX),  int_array(m.IFFIXM), int_array(m.IFFIXT), int_array(m.IFLIB),
+          int_array(m.ACTIV),   int_array(m.LPNTN),  int_array(m.LPNINV)};
+}
+
+std::vector<RestartItem> displacement_items(Kesp& k) {
+  MATRICES& m = k.mat;
+  return {real_array(m.TREACM), real_array(m.TREACT), real_array(m.TDISP), real_array(m.TDISPM),
+          real_array(m.TDISPT)};
+}
+
+std::uint64_t bytes_of(const std::vector<RestartItem>& items) {
+  std::uint64_t n = 0;
+  for (const RestartItem& i : items) n += i.bytes();
+  return n;
+}
+
+fs::path record_path(const Kesp& k) { return k.folder / std::string(veldran::trim_right(k.mat.CAP[3])); }
+
+// The saved positions of record 1.
+struct SavedPositions {
+  std::int32_t problem = 0, listing = 0, results = 0, log = 0, accelerations = 0;
+  std::vector<std::int32_t> curves;
+  std::int32_t npunt1 = 0, npunt2 = 0;
+  std::vector<RestartItem> items() {
+    std::vector<RestartItem> v = {ints(&problem), ints(&listing), ints(&results), ints(&log), ints(&accelerations),
+                                  ints(curves.data(), curves.size())};
+    v.push_back(ints(&npunt1));
+    v.push_back(ints(&npunt2));
+    return v;
+  }
+};
+
+std::uint64_t unit_position(Kesp& k, int unit) {
+  veldran::Unit* u = k.units.find(unit);
+  if (u == nullptr) return 0;
+  u->flush();
+  return u->position();
+}
+
+void save_v3d(Kesp& k, int /*count*/) {
+  ENTEROS& e = k.ent;
+  constexpr std::uint64_t kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  std::uint64_t at[5] = {unit_position(k, 1), unit_position(k, 2), unit_position(k, 4), unit_position(k, 8),
+                         e.IDINA != 0 ? unit_position(k, 16) : 0};
+  std::vector<std::int64_t> lengths;
+  arc_complemt_v3d_(k, lengths, true);
+  bool fits = true;
+  for (std::uint64_t p : at) fits = fits && p <= kLargest;
+  for (std::int64_t p : lengths) fits = fits && static_cast<std::uint64_t>(p) <= kLargest;
+  if (!fits) {
+    const char* line = " *** WARNING: RESTART RECORD NOT SAVED: A FILE IS LONGER THAN 2147483647 BYTES";
+    for (int unit : {2, 8}) {
+      if (veldran::Unit* u = k.units.find(unit)) veldran::write_list(u->out(), line);
+    }
+    return;
+  }
+  SavedPositions s;
+  s.problem = static_cast<std::int32_t>(at[0]);
+  s.listing = static_cast<std::int32_t>(at[1]);
+  s.results = static_cast<std::int32_t>(at[2]);
+  s.log = static_cast<std::int32_t>(at[3]);
+  s.accelerations = static_cast<std::int32_t>(at[4]);
+  for (std::int64_t p : lengths) s.curves.push_back(static_cast<std::int32_t>(p));
+  s.npunt1 = e.NPUNT1;
+  s.npunt2 = e.NPUNT2;
+  const fs::path path = record_path(k);
+  errno = 0;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  SolverStore solver;
+  solver_store_for_save(k, solver);
+  std::vector<RestartItem> second = run_position_items(k);
+  for (const RestartItem& i : element_store_items(k)) second.push_back(i);
+  for (const RestartItem& i : solver.items) second.push_back(i);
+  for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
+  const bool written = out && write_restart_record(out, s.items()) && write_restart_record(out, second) &&
+                       write_restart_record(out, load_history_items(k)) &&
+                       write_restart_record(out, displacement_items(k));
+  if (written) out.close();
+  if (!written || !out) {
+    const int cause = errno != 0 ? errno : EIO;
+    stop_on_file_error(k, "cannot write " + path.string() + ": " + std::strerror(cause));
+  }
+}
+
+// Stops a restore: the record (or the output file) cannot be used; nothing has been touched.
+[[noreturn]] void refuse_restore(Kesp& k, const std::string& what) {
+  stop_v3d(k, "** REGISTRO DE REINICIO NO UTILIZABLE **", what, 0.0, 0.0);
+}
+
+std::string record_label(const Kesp& k, int record) {
+  return "*** " + std::string(veldran::trim_right(k.mat.CAP[3])) + ", REGISTRO " + std::to_string(record) + ": ";
+}
+
+void allocate_load_case_arrays(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const std::int64_t nt = e.NTOTV, nvfix = std::max(e.NVFIX, 0), nvint = std::max(e.NVINT, 0);
+  allocate_or_stop(k, m.IFFIXM, "IFFIXM", {nt, 2}, 0);
+  allocate_or_stop(k, m.IFLIB, "IFLIB", {nt}, 0);
+  allocate_or_stop(k, m.FIXEMM, "FIXEMM", {nt}, 0.0);
+  allocate_or_stop(k, m.NOINT, "NOINT", {nvint}, 0.0);
+  allocate_or_stop(k, m.NOFIXM, "NOFIXM", {nvfix}, 0);
+  allocate_or_stop(k, m.NOFIXT, "NOFIXT", {std::max(e.NVFIXT, 0)}, 0);
+  allocate_or_stop(k, m.NOFIX, "NOFIX", {nvfix}, 0);
+  allocate_or_stop(k, m.TREACM, "TREACM", {nvfix, e.MDOFN}, 0.0);
+  allocate_or_stop(k, m.TREACT, "TREACT", {nvfix, e.MDOFN}, 0.0);
+}
+
+// The length of a file, -1 when it does not exist.
+std::int64_t file_length(const fs::path& p) {
+  std::error_code ec;
+  const auto n = fs::file_size(p, ec);
+  return ec ? -1 : static_cast<std::int64_t>(n);
+}
+
+void restore_v3d(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const fs::path path = record_path(k);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) refuse_restore(k, "*** " + std::string(veldran::trim_right(m.CAP[3])) + ": NO EXISTE");
+  RestartRecordReader reader(in);
+  RestartSpan spans[4];
+  for (int r = 0; r < 4; ++r) {
+    std::string why;
+    spans[r] = reader.scan(why);
+    if (!why.empty()) refuse_restore(k, record_label(k, r + 1) + why);
+    if (spans[r].length < 0) refuse_restore(k, record_label(k, r + 1) + "FALTA");
+  }
+  auto expect_length = [&](int r, std::uint64_t bytes) {
+    if (static_cast<std::uint64_t>(spans[r - 1].length) != bytes) {
+      refuse_restore(k, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +
+                            std::to_string(bytes));
+    }
+  };
+  // Record 1: the positions, checked against the files as they are now.
+  SavedPositions s;
+  s.curves.assign(static_cast<std::size_t>(e.NCURV) + 1, 0);
+  std::vector<RestartItem> first = s.items();
+  expect_length(1, bytes_of(first));
+  reader.begin(spans[0]);
+  reader.read_items(first);
+  struct OutputFile {
+    int unit;
+    std::int32_t length;
+  } outputs[] = {{1, s.problem}, {2, s.listing}, {4, s.results}, {8, s.log}};
+  for (const OutputFile& o : outputs) {
+    veldran::Unit* u = k.units.find(o.unit);
+    if (u != nullptr) u->flush();
+    const std::int64_t now = u == nullptr ? -1 : file_length(u->path());
+    if (o.length < 0 || now < o.length) {
+      const std::string name = u == nullptr ? "UNIDAD " + std::to_string(o.unit) : u->path().filename().string();
+      refuse_restore(k, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(o.length) + ")");
+    }
+  }
+  for (int i = 1; i <= e.NCURV + 1; ++i) {
+    const std::string name = curve_file_name(k, i);
+    const std::int32_t saved = s.curves[static_cast<std::size_t>(i - 1)];
+    if (saved < 0 || std::max<std::int64_t>(file_length(k.folder / name), 0) < saved) {
+      refuse_restore(k, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(saved) + ")");
+    }
+  }
+  // Record 2: the run position, then the stores.
+  std::vector<RestartItem> position = run_position_items(k);
+  if (static_cast<std::uint64_t>(spans[1].length) < bytes_of(position)) expect_length(2, bytes_of(position));
+  reader.begin(spans[1]);
+  reader.read_items(position);
+  if (e.NVFIX < 0 || e.NVFIX > e.NPOIN * e.MDOFN || e.NVINT < 0 || e.NVFIXT < 0 || e.NPASO < 1 || e.IINCS < 1 ||
+      e.NINCS < 1 || e.ICARG < 1) {
+    refuse_restore(k, record_label(k, 2) + "CONTADORES NO VALIDOS");
+  }
+  std::vector<RestartItem> stores = element_store_items(k);
+  SolverStore solver;
+  std::uint64_t before_solver = bytes_of(position) + bytes_of(stores);
+  const std::uint64_t head = k.ent.ISOLVER == 1 ? 80 : 8;
+  if (static_cast<std::uint64_t>(spans[1].length) < before_solver + head) expect_length(2, before_solver + head);
+  if (!reader.read_items(stores)) refuse_restore(k, record_label(k, 2) + "CORTADO");
+  solver.counts.assign(head / 8, 0.0);
+  reader.read_items({reals(solver.counts.data(), solver.counts.size())});
+  std::uint64_t solver_bytes = head;
+  for (double c : solver.counts) {
+    if (!(c >= 0.0) || c > 1e15) refuse_restore(k, record_label(k, 2) + "CONTADORES NO VALIDOS");
+  }
+  // The sizes of the solver's store (the last count of the frontal one is not a size).
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < solver.counts.size() && (k.ent.ISOLVER != 1 || i < 9); ++i) {
+    sizes.push_back(static_cast<std::size_t>(solver.counts[i]));
+  }
+  if (k.ent.ISOLVER == 1) {
+    std::size_t i = 0;
+    for_frontal_vectors(m.FRONT, [&](auto& v) { solver_bytes += sizes[i++] * sizeof(v[0]); });
+  } else {
+    solver_bytes += 8 * sizes[0];
+  }
+  std::vector<RestartItem> after = after_solver_items(k);
+  expect_length(2, before_solver + solver_bytes + bytes_of(after));
+  if (k.ent.ISOLVER == 1) {
+    std::size_t i = 0;
+    for_frontal_vectors(m.FRONT, [&](auto& v) { v.assign(sizes[i++], {}); });
+    m.FRONT.equations = static_cast<int>(solver.counts[9]);
+    for_frontal_vectors(m.FRONT, [&](auto& v) { solver.items.push_back(vector_item(v)); });
+  } else {
+    ZeroPageVector<double>().swap(m.STIFFG);
+    grow_or_stop(k, m.STIFFG, sizes[0], "STIFFG");
+    solver.items.push_back({RestartItem::real64, m.STIFFG.data(), static_cast<std::uint64_t>(m.STIFFG.size())});
+  }
+  reader.read_items(solver.items);
+  reader.read_items(after);
+  m.band_zero = false;
+  // A dynamic load case reads no increment card after its first increment, and the record
+  // holds none: it cannot be resumed inside.
+  if (e.IDINA != 0 && e.IINCS < e.NINCS) refuse_restore(k, record_label(k, 2) + "DENTRO DE UN CASO DINAMICO");
+  // Records 3 and 4, into the load-case arrays allocated with the counts just read.
+  allocate_load_case_arrays(k);
+  std::vector<RestartItem> third = load_history_items(k), fourth = displacement_items(k);
+  expect_length(3, bytes_of(third));
+  expect_length(4, bytes_of(fourth));
+  reader.begin(spans[2]);
+  reader.read_items(third);
+  reader.begin(spans[3]);
+  reader.read_items(fourth);
+
+  // The files go back to where they stood: the problem file to its saved position (its record
+  // count recounted), the output files cut to their saved lengths.
+  veldran::Unit& dts = k.units.at(1);
+  {
+    std::ifstream text(dts.path(), std::ios::binary);
+    std::int64_t lines = 0;
+    char buf[65536];
+    std::uint64_t left = static_cast<std::uint64_t>(s.problem);
+    while (left > 0 && text) {
+      text.read(buf, static_cast<std::streamsize>(std::min<std::uint64_t>(left, sizeof buf)));
+      const std::streamsize got = text.gcount();
+      lines += std::count(buf, buf + got, '\n');
+      left -= static_cast<std::uint64_t>(got);
+    }
+    k.dts.records = lines;
+  }
+  dts.set_position(static_cast<std::uint64_t>(s.problem));
+  k.units.at(2).truncate(static_cast<std::uint64_t>(s.listing));
+  k.units.at(4).truncate(static_cast<std::uint64_t>(s.results));
+  k.units.at(8).truncate(static_cast<std::uint64_t>(s.log));
+  std::vector<std::int64_t> lengths(s.curves.begin(), s.curves.end());
+  arc_complemt_v3d_(k, lengths, false);
+  e.NPUNT1 = s.npunt1;
+  e.NPUNT2 = s.npunt2;
+  build_dof_element_map_v3d(k);
+  int other = 0;
+  post_mesh_names_v3d(k, other);
+
+  // The next increment, or the first of the next load case.
+  if (e.IINCS >= e.NINCS) {
+    ++e.ICARG;
+    e.IINCS = 1;
+  } else {
+    ++e.IINCS;
+  }
+  e.KLECT = 0;
+  e.NIND3 = e.ICARG;
+  e.NIND1 = e.IINCS;
+  e.NIND4 = e.IDINA != 0 ? e.NTIME : e.NINCS;
+  veldran::write_edit(k.units.at(2).out(), "80('='), /, '####---> RESTART   Nro.:', I5", e.NPASO + 1);
+}
+
+}  // namespace
+
+void arc_complemt_v3d_(Kesp& k, std::vector<std::int64_t>& lengths, bool save) {
+  const int n = k.ent.NCURV + 1;
+  if (save) lengths.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 1; i <= n; ++i) {
+    const fs::path path = k.folder / curve_file_name(k, i);
+    std::error_code ec;
+    // A curve file not written yet has length 0 and is not made.
+    const std::int64_t length = file_length(path);
+    if (save) {
+      lengths[static_cast<std::size_t>(i - 1)] = length < 0 ? 0 : length;
+    } else if (length >= 0) {
+      fs::resize_file(path, static_cast<std::uintmax_t>(lengths[static_cast<std::size_t>(i - 1)]), ec);
+      if (ec) stop_on_file_error(k, "cannot cut " + path.string() + ": " + ec.message());
+    }
+  }
+}
+
+void save_start_v3d_(Kesp& k, int request) {
+  if (request == 0) {
+    restore_v3d(k);
+  } else {
+    save_v3d(k, request);
+  }
+}
+
+}  // namespace kesp

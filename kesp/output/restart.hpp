@@ -1,0 +1,77 @@
+#pragma once
+// The restart record of a 3D solid run: the state after an increment and the lengths the
+// output files had then, so that a later run of the same problem whose first title begins
+// "START2" goes on from there with every output file continued as if never interrupted.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kesp {
+
+struct Kesp;
+class PointRecords;
+
+// Request not 0: saves the state into the problem's restart record (file table entry 3), four
+// records rewritten from the start. A position past 2147483647 bytes skips the save with a
+// warning line in the listing and the log. Request 0: restores it, after checking the record
+// and the output files (a missing or unusable record, or an output file shorter than saved,
+// stops the run before any file is touched); then sets the problem file to its saved
+// position, cuts the listing, log, post-processor results and curve files back to their saved
+// lengths, advances the run position to the next increment (or load case) and writes the
+// restart line.
+void save_start_v3d_(Kesp& k, int request);
+
+// The curve files (NCURV + 1 of them): their lengths into lengths (save), or each cut back to
+// its entry of lengths (restore).
+void arc_complemt_v3d_(Kesp& k, std::vector<std::int64_t>& lengths, bool save);
+
+// One item of a restart record: count values of 32-bit integers or 64-bit reals, or the
+// records of a point store.
+struct RestartItem {
+  enum Kind { int32, real64, points } kind;
+  void* data;
+  std::uint64_t count;  // values; for points, records
+  PointRecords* store = nullptr;
+  std::uint64_t bytes() const;
+};
+
+// The largest part of a record: a longer one is written as continued parts, each framed by its
+// length, negative when another part follows.
+inline constexpr std::uint64_t kRestartPartBytes = 2147483647;
+
+// Writes one framed record of items, in parts of at most part_bytes (streamed, never
+// gathered whole); false when the stream failed.
+bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items,
+                          std::uint64_t part_bytes = kRestartPartBytes);
+
+// Where a record of a restart file lies: its first and past-last byte and its data length.
+struct RestartSpan {
+  std::uint64_t start = 0, end = 0;
+  std::int64_t length = -1;
+};
+
+// Reads the records of a restart file in parts: scan() measures the record at the stream's
+// position and checks its framing; begin() and read() take its bytes across its parts.
+class RestartRecordReader {
+ public:
+  explicit RestartRecordReader(std::istream& in) : in_(in) {}
+  // The record at the stream's position, the stream left after it; length -1 at a clean end
+  // of file. why is "" when it is framed right, else what is wrong.
+  RestartSpan scan(std::string& why);
+  // Reads from the start of the record s.
+  void begin(const RestartSpan& s);
+  // The next n bytes of the record into p; false when it holds fewer.
+  bool read(void* p, std::uint64_t n);
+  // The items from the record, little-endian values into their places; false when it holds
+  // fewer bytes.
+  bool read_items(const std::vector<RestartItem>& items);
+
+ private:
+  std::istream& in_;
+  std::uint64_t part_left_ = 0;  // bytes left in the current part
+  bool last_part_ = true;
+  bool next_part();
+};
+
+}  // namespace kesp

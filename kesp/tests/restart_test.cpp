@@ -1,0 +1,374 @@
+// The restart record of a 3D run: a run stopped after an increment goes on from its saved state
+// in a later run whose first title begins "START2", every output file continued as if the run
+// had not been interrupted; records that cannot be used are refused before anything is touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis_fixture.hpp"
+#include "kesp_fixture.hpp"
+#include "output/restart.hpp"
+#include "serial_parallel_fixture.hpp"
+
+namespace kesp::test::restart_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A unit cube on its three symmetry planes, its x = 1 face moved along x by dx.
+std::vector<std::string> pulled_along_x(double dx) {
+  char d[40];
+  std::snprintf(d, sizeof d, "%.17g", dx);
+  const std::string s = d;
+  return {"1 111 0 0 0", "2 111 " + s + " 0 0", "3 101 0 0 0", "4 101 " + s + " 0 0",
+          "5 110 0 0 0", "6 110 " + s + " 0 0", "7 100 0 0 0", "8 100 " + s + " 0 0"};
+}
+
+// Two curves: the axial stress and the lateral strain against the axial strain of point 1.
+const char* const kCurves =
+    "CURV,    2\nAXIAL\nX-STRAI\n1 1 1 0 0\nY-STRES\n1 1 1 0 0\nLATERAL\nX-STRAI\n1 1 1 0 0\nY-STRAI\n1 1 2 0 0\n";
+
+// An increment card of one increment with post results (IPOST 1).
+std::string card(double facto, int nalgo) {
+  char line[200];
+  std::snprintf(line, sizeof line, "1 %.17g 1.0 1e-8 30 0 0 0 0 %d 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", facto,
+                nalgo);
+  return line;
+}
+
+// The yielding cube of code 1 (NALGO 1: the stiffness of the first iteration serves every
+// iteration after it), three increments of one card each, two curves and post results;
+// title: TITLE1 as written; nincm: the increment limit; isolver: the solver.
+std::string yielding_cube(const std::string& title, int nincm, int isolver, int increments = 3) {
+  Model m = Block().model("1 0 1 1 0", nincm);
+  m.title1 = title;
+  m.sizes = "8 1 1 1 1 1 " + std::to_string(nincm) + " 0 " + std::to_string(isolver) + " 0 0 0 0";
+  m.materials = composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0);
+  m.curves = kCurves;
+  std::string cards;
+  for (int i = 0; i < increments; ++i) cards += card(1.0 / increments, 1);
+  m.load_cases = "1\n" + load_case(increments, "", pulled_along_x(0.004), cards);
+  return m.text();
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::int32_t int_at(const std::string& bytes, std::size_t offset) {
+  std::int32_t v = 0;
+  std::memcpy(&v, bytes.data() + offset, 4);
+  return v;
+}
+
+}  // namespace
+
+class Restart : public KespRun {
+ protected:
+  // The files of problem `base` in the folder, by name.
+  std::vector<std::string> outputs(const std::string& base) const {
+    return {base + ".post.res", base + ".post.msh", base + ".AA", base + ".AB", base + ".AC"};
+  }
+  void clear_folder() {
+    for (const auto& f : fs::directory_iterator(dir_)) fs::remove_all(f.path());
+  }
+  // Runs the problem text as name; the run's files closed (as at the program's end) before it
+  // returns the message of its stop.
+  std::string run_text(const std::string& name, const std::string& text) {
+    write(name, text);
+    return run_closed(name);
+  }
+  std::string run_closed(const std::string& name) {
+    const std::string stop = run(name);
+    k_->units.close_all();
+    return stop;
+  }
+};
+
+TEST(RestartRecordParts, LongRecordsGoInContinuedParts) {
+  // Items cut into parts of 24 bytes: every part framed by its length, negative while another
+  // follows; read back across the parts. A record cut short or framed wrong is told.
+  std::vector<std::int32_t> a = {1, -2, 3, 4, 5};
+  std::vector<double> b = {0.5, -1.25, 3e300, 7.0};
+  std::vector<kesp::RestartItem> items = {{kesp::RestartItem::int32, a.data(), a.size()},
+                                          {kesp::RestartItem::real64, b.data(), b.size()}};
+  std::ostringstream out;
+  ASSERT_TRUE(write_restart_record(out, items, 24));
+  ASSERT_TRUE(write_restart_record(out, {}, 24));
+  const std::string bytes = out.str();
+  // 52 bytes of data: parts of 24, 24 and 4.
+  ASSERT_EQ(bytes.size(), 3 * 8 + 52u + 8);
+  EXPECT_EQ(int_at(bytes, 0), -24);
+  EXPECT_EQ(int_at(bytes, 28), -24);
+  EXPECT_EQ(int_at(bytes, 32), -24);
+  EXPECT_EQ(int_at(bytes, 64), 4);
+  EXPECT_EQ(int_at(bytes, 72), 4);
+  EXPECT_EQ(int_at(bytes, 76), 0);
+  std::istringstream in(bytes);
+  kesp::RestartRecordReader reader(in);
+  std::string why;
+  const kesp::RestartSpan first = reader.scan(why);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(first.length, 52);
+  const kesp::RestartSpan empty = reader.scan(why);
+  EXPECT_EQ(empty.length, 0);
+  EXPECT_EQ(reader.scan(why).length, -1);
+  EXPECT_EQ(why, "");
+  std::vector<std::int32_t> a2(5);
+  std::vector<double> b2(4);
+  reader.begin(first);
+  ASSERT_TRUE(reader.read_items({{kesp::RestartItem::int32, a2.data(), a2.size()},
+                                 {kesp::RestartItem::real64, b2.data(), b2.size()}}));
+  EXPECT_EQ(a2, a);
+  EXPECT_EQ(b2, b);
+  std::int32_t more = 0;
+  EXPECT_FALSE(reader.read(&more, 4));
+  // Cut inside the second part; a closing word that differs.
+  struct Case {
+    std::string bytes;
+    const char* why;
+  } cases[] = {{bytes.substr(0, 40), "CORTADO"}, {bytes.substr(0, 60), "CORTADO"}};
+  std::string misframed = bytes;
+  misframed[28] = 0x10;
+  for (const Case& c : {cases[0], cases[1], Case{misframed, "MAL ENMARCADO"}}) {
+    std::istringstream cut(c.bytes);
+    kesp::RestartRecordReader r(cut);
+    r.scan(why);
+    EXPECT_EQ(why, c.why);
+  }
+}
+
+TEST_F(Restart, ResumesInsideALoadCase) {
+  // Run A (NINCM 1) saves its first increment and stops at the second; run B, the same problem
+  // with room for three increments and its first title "START2", goes on from there: its post
+  // results and curves are those of one uninterrupted run, its listing A's up to the save, the
+  // restart line and the output of increments 2 and 3; the mesh file is A's.
+  for (const int isolver : {5, 1}) {
+    SCOPED_TRACE(isolver);
+    clear_folder();
+    ASSERT_EQ(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 3, isolver)), "");
+    std::vector<std::string> whole;
+    for (const std::string& f : outputs("t")) whole.push_back(slurp(dir_ / f));
+    const std::string whole_listing = slurp(dir_ / "t.mec.sal");
+    clear_folder();
+    EXPECT_NE(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 1, isolver)).find("NUMERO DE INCREMENTOS MAYOR QUE NINCM"),
+              std::string::npos);
+    const std::string mesh = slurp(dir_ / "t.post.msh"), stopped = slurp(dir_ / "t.mec.sal");
+    const std::string record = slurp(dir_ / "t.rst");
+    ASSERT_GE(record.size(), 48u);
+    const std::size_t saved = static_cast<std::size_t>(int_at(record, 8));
+    ASSERT_EQ(run_text("t.dts", yielding_cube("'START2 PRUEBA'", 3, isolver)), "");
+    const std::vector<std::string> names = outputs("t");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == "t.post.msh") {
+        EXPECT_EQ(slurp(dir_ / names[i]), mesh);
+      } else {
+        EXPECT_EQ(slurp(dir_ / names[i]), whole[i]) << names[i];
+      }
+    }
+    const std::string listing = slurp(dir_ / "t.mec.sal");
+    ASSERT_GT(listing.size(), saved);
+    EXPECT_EQ(listing.substr(0, saved), stopped.substr(0, saved));
+    const std::string line = std::string(80, '=') + "\n####---> RESTART   Nro.:    3\n";
+    EXPECT_EQ(listing.substr(saved, line.size()), line);
+    // The rest is the uninterrupted run's from the same place on, but for the clock lines.
+    auto without_clock = [](const std::string& text) {
+      std::istringstream in(text);
+      std::string out;
+      for (std::string l; std::getline(in, l);) {
+        if (l.find("TIEMPO") == std::string::npos && l.find("TIME") == std::string::npos) out += l + "\n";
+      }
+      return out;
+    };
+    EXPECT_EQ(without_clock(listing.substr(saved + line.size())), without_clock(whole_listing.substr(saved)));
+  }
+}
+
+TEST_F(Restart, ReadErrorsAfterARestoreNameTheirRecord) {
+  // The continued run reads on from the saved position: an unreadable next card is named by its
+  // record number in the whole problem file.
+  EXPECT_NE(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 1, 5)).find("NINCM"), std::string::npos);
+  std::string text = yielding_cube("'START2 PRUEBA'", 3, 5);
+  const std::string third = card(1.0 / 3, 1);
+  const std::size_t second_card = text.find(third, text.find(third) + 1);
+  text.replace(second_card, 1, "x");
+  const std::string expected =
+      "RECORD " + std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(second_card), '\n') + 1) + ":";
+  const std::string stop = run_text("t.dts", text);
+  EXPECT_NE(stop.find(" ERROR READING 't.dts', " + expected), std::string::npos) << stop;
+}
+
+TEST_F(Restart, PositionsPastTheRecordsRangeSkipTheSave) {
+  // A listing already longer than 2147483647 bytes (a sparse file here) cannot be positioned by
+  // the record: no record is written, and the listing and the log say so.
+  std::ofstream(dir_ / "t.mec.sal").close();
+  fs::resize_file(dir_ / "t.mec.sal", std::uintmax_t(1) << 31);
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 3, 5)), "");
+  EXPECT_FALSE(fs::exists(dir_ / "t.rst"));
+  const std::string warning = " *** WARNING: RESTART RECORD NOT SAVED: A FILE IS LONGER THAN 2147483647 BYTES";
+  std::ifstream listing(dir_ / "t.mec.sal", std::ios::binary);
+  listing.seekg(std::streamoff(1) << 31);
+  const std::string tail(std::istreambuf_iterator<char>(listing), {});
+  EXPECT_NE(tail.find(warning), std::string::npos);
+  EXPECT_NE(slurp(dir_ / "t.mec.log").find(warning), std::string::npos);
+  fs::remove(dir_ / "t.mec.sal");
+}
+
+TEST_F(Restart, RecordOfTheSavedIncrement) {
+  // Record 1 of a save with two curves: ten integers framed by 40; the positions are where the
+  // problem file stood (at the second increment card) and the lengths the files had. A save
+  // after the last increment of the last load case restarts to the restart line alone.
+  const std::string problem = yielding_cube("'XXXXXX PRUEBA'", 1, 5);
+  EXPECT_NE(run_text("t.dts", problem).find("NUMERO DE INCREMENTOS MAYOR QUE NINCM"), std::string::npos);
+  const std::string record = slurp(dir_ / "t.rst");
+  ASSERT_GE(record.size(), 48u);
+  EXPECT_EQ(int_at(record, 0), 40);
+  EXPECT_EQ(int_at(record, 44), 40);
+  const std::string third = card(1.0 / 3, 1);
+  const std::size_t second_card = problem.find(third, problem.find(third) + 1);
+  EXPECT_EQ(int_at(record, 4), static_cast<std::int32_t>(second_card));
+  EXPECT_EQ(int_at(record, 12), static_cast<std::int32_t>(fs::file_size(dir_ / "t.post.res")));
+  EXPECT_EQ(int_at(record, 24), static_cast<std::int32_t>(fs::file_size(dir_ / "t.AA")));
+  EXPECT_EQ(int_at(record, 28), static_cast<std::int32_t>(fs::file_size(dir_ / "t.AB")));
+  EXPECT_EQ(int_at(record, 32), static_cast<std::int32_t>(fs::file_size(dir_ / "t.AC")));
+
+  clear_folder();
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 3, 5)), "");
+  const std::string results = slurp(dir_ / "t.post.res"), curve = slurp(dir_ / "t.AA");
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'START2 PRUEBA'", 3, 5)), "");
+  EXPECT_EQ(slurp(dir_ / "t.post.res"), results);
+  EXPECT_EQ(slurp(dir_ / "t.AA"), curve);
+  const std::string listing = slurp(dir_ / "t.mec.sal");
+  const std::string line = std::string(80, '=') + "\n####---> RESTART   Nro.:    3\n";
+  ASSERT_GE(listing.size(), line.size());
+  EXPECT_EQ(listing.substr(listing.size() - line.size()), line);
+}
+
+TEST_F(Restart, ResumesWithTheNextLoadCase) {
+  // A save after the last increment of the first load case: the run that read no further stops
+  // there; the continued run reads the second load case from the saved position on and ends as
+  // the uninterrupted run did.
+  Model m = Block().model("1 0 1 1 0", 3);
+  m.title1 = "'XXXXXX PRUEBA'";
+  m.materials = composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0);
+  m.curves = kCurves;
+  const std::string first = load_case(1, "", pulled_along_x(0.002), card(1.0, 1));
+  m.load_cases = "2\n" + first + load_case(2, "", pulled_along_x(0.004), card(0.5, 1) + card(0.5, 1));
+  const std::string whole = m.text();
+  ASSERT_EQ(run_text("t.dts", whole), "");
+  std::vector<std::string> kept;
+  for (const std::string& f : outputs("t")) kept.push_back(slurp(dir_ / f));
+  clear_folder();
+  const std::string cut = whole.substr(0, whole.find(first) + first.size());
+  EXPECT_NE(run_text("t.dts", cut), "");
+  std::string continued = whole;
+  continued.replace(continued.find("XXXXXX"), 6, "START2");
+  ASSERT_EQ(run_text("t.dts", continued), "");
+  const std::vector<std::string> names = outputs("t");
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir_ / names[i]), kept[i]) << names[i];
+}
+
+TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
+  // Each restore stops naming the record file (or the output file) and what is wrong; the
+  // post-processor and curve files stay as they were and the listing and the log keep what
+  // they held.
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    const char* what;
+    bool another_model = false;
+  };
+  const std::string saving = yielding_cube("'XXXXXX PRUEBA'", 1, 5);
+  auto save_a = [&] { EXPECT_NE(run_text("t.dts", saving).find("NINCM"), std::string::npos); };
+  const std::vector<Case> cases = {
+      {"no record", [&] { save_a(); fs::remove(dir_ / "t.rst"); }, "*** t.rst: NO EXISTE"},
+      {"cut inside record 2",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.rst", 48 + 200);
+       },
+       "*** t.rst, REGISTRO 2: CORTADO"},
+      {"another model",
+       [&] {
+         Block column;
+         column.nz = 2;
+         Model m = column.model("1 0 1 1 0", 1);
+         m.title1 = "'XXXXXX PRUEBA'";
+         m.materials = composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0);
+         m.curves = kCurves;
+         const std::string cards = card(0.5, 1) + card(0.5, 1);
+         m.load_cases = "1\n" + load_case(2, "", pulled_along_x(0.004), cards);
+         EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
+       },
+       "*** t.rst, REGISTRO 2: LONGITUD", true},
+      {"curve file cut",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.AB", fs::file_size(dir_ / "t.AB") - 10);
+       },
+       "*** t.AB MAS CORTO QUE AL GUARDAR"},
+      {"dynamic load case",
+       [&] {
+         Model m = Block().model("1 0 1 1 0", 1);
+         m.title1 = "'XXXXXX PRUEBA'";
+         m.materials = composite_material(1, "2 2 0 1 1 1", 200000.0, 0.3);
+         m.curves = kCurves;
+         std::string fix;
+         for (int n = 1; n <= 4; ++n) fix += std::to_string(n) + " 111 0 0 0\n";
+         m.load_cases = "1\nSUDDEN LOAD\n1 1\n0 3 1 0 0 1 1\n8\n0 0 -100\nEND OF LOADS\n4 0\n" + fix + "0\n0\n" +
+                        increment_card(1, 1.0, 10, 2, 1.0e-6, 0, 0, 1.0e-7);
+         write("t.din", "0 1.0e-7 1 3 1 0 0 0.25 0.5 0 0 0 0 1 0\n1.0 0 1\n");
+         EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
+       },
+       "*** t.rst, REGISTRO 2: DENTRO DE UN CASO DINAMICO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_folder();
+    c.prepare();
+    std::vector<std::string> before;
+    for (const std::string& f : outputs("t")) before.push_back(slurp(dir_ / f));
+    const std::string listing = slurp(dir_ / "t.mec.sal"), log = slurp(dir_ / "t.mec.log");
+    std::string text = c.another_model ? yielding_cube("'START2 PRUEBA'", 3, 5) : slurp(dir_ / "t.dts");
+    if (!c.another_model) {
+      text.replace(text.find("XXXXXX"), 6, "START2");
+      text.replace(text.find(" 1 0 5 0 0 0 0"), 2, " 3");
+    }
+    write("t.dts", text);
+    EXPECT_EQ(run_closed("t.dts"), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
+    const std::vector<std::string> names = outputs("t");
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir_ / names[i]), before[i]) << names[i];
+    const std::string after = slurp(dir_ / "t.mec.sal");
+    EXPECT_EQ(after.substr(0, listing.size()), listing);
+    EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
+    EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+  }
+}
+
+TEST_F(Restart, ProblemsOfOneFolderKeepTheirOwnRecords) {
+  // P saves and stops, Q runs and saves in the same folder, P goes on from its own state to
+  // the results of its uninterrupted run.
+  ASSERT_EQ(run_text("p.dts", yielding_cube("'XXXXXX PRUEBA'", 3, 5)), "");
+  const std::string results = slurp(dir_ / "p.post.res"), curve = slurp(dir_ / "p.AA");
+  clear_folder();
+  EXPECT_NE(run_text("p.dts", yielding_cube("'XXXXXX PRUEBA'", 1, 5)).find("NINCM"), std::string::npos);
+  std::string other = yielding_cube("'OTRO PROBLEMA'", 3, 5);
+  other.replace(other.find("2 111 0.004"), 11, "2 111 0.001");
+  ASSERT_EQ(run_text("q.dts", other), "");
+  ASSERT_TRUE(fs::exists(dir_ / "q.rst"));
+  ASSERT_EQ(run_text("p.dts", yielding_cube("'START2 PRUEBA'", 3, 5)), "");
+  EXPECT_EQ(slurp(dir_ / "p.post.res"), results);
+  EXPECT_EQ(slurp(dir_ / "p.AA"), curve);
+}
+
+}  // namespace kesp::test::restart_test

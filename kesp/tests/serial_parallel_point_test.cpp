@@ -1,0 +1,342 @@
+// The serial-parallel mixing at one point of a 3D solid: the manager, its layer pieces, the
+// numerical tangents of the components (also in the classic mixing) and the constitutive matrix
+// the element stiffness takes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "composite/classic_mixing.hpp"
+#include "composite/composite_tensor.hpp"
+#include "composite/numerical_tangent.hpp"
+#include "composite/serial_parallel_component.hpp"
+#include "composite/serial_parallel_mixing.hpp"
+#include "kesp_fixture.hpp"
+#include "serial_parallel_fixture.hpp"
+#include "veldran/fatal_stop.hpp"
+
+namespace kesp::test::serial_parallel_point_test {
+
+namespace {
+
+std::size_t at(int i, int j) { return static_cast<std::size_t>(i + j * 6); }
+
+double largest_magnitude(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double x : v) m = std::fmax(m, std::fabs(x));
+  return m;
+}
+
+// The serial parts (layer axes are the global ones) of two stresses agree within 1e-4 of the
+// smaller one.
+void expect_serial_agreement(const std::vector<double>& a, const std::vector<double>& b) {
+  double na = 0.0, nb = 0.0, nd = 0.0;
+  for (std::size_t c = 1; c < 6; ++c) {
+    na += a[c] * a[c];
+    nb += b[c] * b[c];
+    nd += (a[c] - b[c]) * (a[c] - b[c]);
+  }
+  EXPECT_LE(std::sqrt(nd), 1e-4 * std::fmin(std::sqrt(na), std::sqrt(nb)));
+}
+
+}  // namespace
+
+class SerialParallelPoint : public CompositePoint {
+ protected:
+  // Layer 1: two elastic materials (E 10000 matrix, E 400000 fibre). Layer 2: a Mises matrix
+  // (E 200000, yield 25, hardening slope 20 against the plastic strain, no Poisson effect) with a
+  // soft elastic fibre (E 10000): across the fibres it yields and, with elastic Jacobians
+  // (NALGO 1), its serial iteration creeps.
+  Kesp& two_layers(int nalgo) {
+    return point("1 SP 2\n0.5 2 0.5 3 0.5 0 0 0\n0.5 1 0.5 2 0.5 0 0 0\n",
+                 composite_material(1, "2 2 1 2 3 1", 200000.0, 0.0, 25.0, "0 0 0", 20.0) +
+                     composite_material(2, "2 2 0 1 1 1", 10000.0, 0.0) +
+                     composite_material(3, "2 2 0 1 1 1", 400000.0, 0.0),
+                 3, 2, nalgo);
+  }
+  // The manager at the point's strain e; the passes of its slowest layer, or one past the limit
+  // when it stops (the listing is opened again for the next call).
+  int passes(const std::vector<double>& e, double angle = 0.0) {
+    set_strain(e);
+    MixingPoint p = args();
+    try {
+      return sp_mnger_v3d_(*k_, p, angle);
+    } catch (const veldran::FatalStop&) {
+      k_->units.open(2, dir_ / "t.mec.sal", veldran::FileForm::text, veldran::OpenMode::append);
+      return kSerialPassLimit + 1;
+    }
+  }
+  void open_listing() { k_->units.open(2, dir_ / "t.mec.sal", veldran::FileForm::text, veldran::OpenMode::append); }
+};
+
+TEST_F(SerialParallelPoint, ElasticPointFollowsTheComposedTensor) {
+  // Two elastic layers of different stiffness, fibres turned every way, with and without an
+  // extra turn: the stress is the layers' composed tensor times the strain, found at the first
+  // pass; the point's layer record holds that tensor, stays elastic and carries no state.
+  Kesp& k = point("1 SP 2\n0.3 1 0.4 2 0.6 0 0 0\n0.7 1 0.6 3 0.4 0 0 0\n",
+                  composite_material(1, "2 2 0 1 1 1", 3000.0, 0.35) +
+                      composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2, 250.0, "30 20 10") +
+                      composite_material(3, "2 2 0 1 1 1", 70000.0, 0.25, 250.0, "-45 60 0"),
+                  3, 2);
+  const std::vector<double> strain = {1e-3, -2e-4, 5e-4, 3e-4, -1e-4, 2e-4};
+  for (const double angle : {0.0, 0.7}) {
+    SCOPED_TRACE(angle);
+    std::vector<double> tensor(36);
+    cglobso_0ri_v3d_(k, tensor.data(), angle);
+    EXPECT_EQ(passes(strain, angle), 1);
+    EXPECT_EQ(k.ent.KLAY, 3);
+    const double scale = largest_magnitude(tensor);
+    for (int i = 0; i < 6; ++i) {
+      double s = 0.0;
+      for (int j = 0; j < 6; ++j) s += tensor[at(i, j)] * strain[static_cast<std::size_t>(j)];
+      EXPECT_NEAR(strsg[i], s, 1e-10 * scale * 1e-3) << i;
+    }
+    const std::vector<double> own = layer_record(1);
+    EXPECT_EQ(own[8], 1.0);
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) EXPECT_NEAR(own[static_cast<std::size_t>(14 + 6 * i + j)], tensor[at(i, j)], 1e-10 * scale);
+    }
+    EXPECT_EQ(w19, 0.0);
+    EXPECT_EQ(w20, 0.0);
+  }
+}
+
+TEST_F(SerialParallelPoint, YieldingLayerConvergesWithNumericalTangents) {
+  // Across the fibres the plastic layer yields: with numerical tangents (NALGO 2) the serial
+  // stresses agree in a few passes, the point is inelastic, and its stored tangent is the
+  // derivative of the point's stress.
+  Kesp& k = two_layers(2);
+  const std::vector<double> strain = {2e-4, 0.05, 1e-3, -3e-4, 5e-4, 0.0};
+  ASSERT_LE(passes(strain), 8);
+  const std::vector<double> stress(strsg, strsg + 6);
+  for (int l = 1; l <= 2; ++l) {
+    SCOPED_TRACE(l);
+    const int matrix = k.mat.LCPRO(1, l, 1), fibre = k.mat.LCPRO(1, l, 2);
+    expect_serial_agreement(point_record(slot_of(matrix, l)), point_record(slot_of(fibre, l)));
+  }
+  EXPECT_EQ(layer_record(1)[8], 0.0);
+  const std::vector<double> own = layer_record(1);
+  std::vector<double> tangent(36);
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) tangent[at(i, j)] = own[static_cast<std::size_t>(14 + 6 * i + j)];
+  }
+  const double scale = largest_magnitude(tangent);
+  for (int j = 0; j < 6; ++j) {
+    std::vector<double> e = strain;
+    const double h = 1e-7;
+    e[static_cast<std::size_t>(j)] += h;
+    passes(e);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR((strsg[i] - stress[static_cast<std::size_t>(i)]) / h, tangent[at(i, j)], 2e-3 * scale) << i << " " << j;
+  }
+}
+
+TEST_F(SerialParallelPoint, SerialIterationStopsAtItsPassLimit) {
+  // With elastic Jacobians (NALGO 1) the yielding layer needs more passes the further it is
+  // strained: at the strain where it just agrees at the last allowed pass the point is
+  // integrated, a little further the run stops naming the element and the layer.
+  Kesp& k = two_layers(1);
+  open_listing();
+  auto across = [](double e) { return std::vector<double>{0, e, 0, 0, 0, 0}; };
+  double lo = 0.002, hi = 0.0025;
+  ASSERT_LE(passes(across(lo)), kSerialPassLimit);
+  ASSERT_GT(passes(across(hi)), kSerialPassLimit);
+  for (int i = 0; i < 60 && hi - lo > 1e-15; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (passes(across(mid)) <= kSerialPassLimit ? lo : hi) = mid;
+  }
+  EXPECT_EQ(passes(across(lo)), kSerialPassLimit);
+  EXPECT_EQ(k.ent.KLAY, 3);
+  k.units.close_all();
+  std::filesystem::remove(dir_ / "t.mec.sal");
+  open_listing();
+  set_strain(across(hi));
+  MixingPoint p = args();
+  EXPECT_EQ(stop_of([&] { sp_mnger_v3d_(k, p, 0.0); }), "NO CONVERGENCE REACHED IN SP RoM");
+  k.units.close_all();
+  const std::string listing = read("t.mec.sal");
+  EXPECT_NE(listing.find(" -->      NO CONVERGENCE REACHED IN SP RoM"), std::string::npos);
+  EXPECT_NE(listing.find(" 0.1000E+01     0.2000E+01\n"), std::string::npos) << listing;
+}
+
+class NumericalTangent : public CompositePoint {
+ protected:
+  // Component 1 (the matrix) of layer 1 at strain e from a zero converged state: its stress by
+  // the component call, its current records as the engine's saved copies.
+  void component_at(const std::vector<double>& e, double* stress, std::vector<double>& point,
+                    std::vector<double>& layer) {
+    Kesp& k = *k_;
+    k.ent.IUCOM = 1;
+    std::vector<double> strain = e, increment = e;
+    double second = 0.0, first = 0.0;
+    MixingPoint p = args();
+    moduco_sp3d_(k, p, stress, strain.data(), increment.data(), second, first);
+    point = point_record(slot_of(1));
+    layer = layer_record(slot_of(1));
+  }
+};
+
+TEST_F(NumericalTangent, StepsOfTheDifferences) {
+  // A linear component gives its elastic matrix whatever the steps; the last column's step, seen
+  // in the record the sixth perturbed call leaves, follows the rules: 1e-5 of the component
+  // (keeping its sign), 1e-5 of the smallest non-zero one for a zero component, never below
+  // 1e-10 of the largest, and 1e-8 for a strain all zero.
+  Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
+                  composite_material(1, "2 2 0 1 1 1", 70000.0, 0.3, 250.0, "0 0 0", -1.0, 20000.0) +
+                      composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2),
+                  2);
+  constexpr double kStep = 9.999999747378752e-06, kFloor = 1.000000013351432e-10;
+  struct Case {
+    const char* name;
+    std::vector<double> strain;
+    double step;
+  } cases[] = {
+      {"negative component", {1e-3, 2e-4, -3e-4, 5e-4, 1e-4, -2e-3}, kStep * -2e-3},
+      {"zero component", {1e-3, 2e-4, -3e-4, 5e-4, 1e-4, 0.0}, kStep * 1e-4},
+      {"below the floor", {1e-2, 2e-4, -3e-4, 5e-4, 1e-4, -1e-12}, kFloor * 1e-2},
+      {"zero component, floor", {1.0, 1e-9, 0, 0, 0, 0.0}, kFloor * 1.0},
+      {"all zero", {0, 0, 0, 0, 0, 0}, 1.0e-8},
+  };
+  const std::vector<double> elastic = record_block(slot_of(1));
+  const double scale = largest_magnitude(elastic);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double stress[6];
+    std::vector<double> point, layer;
+    component_at(c.strain, stress, point, layer);
+    std::vector<double> d(36), strain = c.strain, reference(6, 0.0);
+    const std::vector<double> stress0(stress, stress + 6);
+    MixingPoint p = args();
+    getct_v3d_(k, d.data(), strain.data(), reference.data(), stress, 1, point.data(), layer.data(), p);
+    EXPECT_EQ(strain, c.strain);
+    EXPECT_EQ(std::vector<double>(stress, stress + 6), stress0);
+    const double stored = point_record(slot_of(1))[6 + 5];
+    EXPECT_NEAR(stored - c.strain[5], c.step, 1e-6 * std::fabs(c.step));
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) {
+        EXPECT_NEAR(d[at(i, j)], elastic[at(i, j)], 1e-6 * scale) << i << " " << j;
+        EXPECT_EQ(layer[static_cast<std::size_t>(14 + 6 * i + j)], d[at(i, j)]);
+      }
+    }
+  }
+}
+
+TEST_F(NumericalTangent, SecondCallAtTheSameStateChangesNothing) {
+  // A yielding Mises matrix: two tangents in a row at one state are the same, and so are the
+  // records they leave (the point record as it was, the layer record with the tangent).
+  Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
+                  composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0) +
+                      composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2),
+                  2);
+  const std::vector<double> e = {4e-3, -1e-3, 2e-3, -5e-4, 1e-3, 3e-4};
+  double stress[6];
+  std::vector<double> point0, layer0;
+  component_at(e, stress, point0, layer0);
+  ASSERT_EQ(layer0[8], 0.0);
+  std::vector<double> runs[2], points[2], layers[2];
+  for (int r = 0; r < 2; ++r) {
+    std::vector<double> strain = e, reference(6, 0.0), d(36);
+    k.ent.IUCOM = 1;
+    k.ent.KPROP = 1;
+    MixingPoint p = args();
+    ctan_v3d_(k, d.data(), strain.data(), reference.data(), stress, p);
+    EXPECT_EQ(strain, e);
+    runs[r] = d;
+    points[r] = point_record(slot_of(1));
+    layers[r] = layer_record(slot_of(1));
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(points[0], points[1]);
+  EXPECT_EQ(layers[0], layers[1]);
+  EXPECT_EQ(points[0], point0);
+  for (int w = 0; w < 14; ++w) EXPECT_EQ(layers[0][static_cast<std::size_t>(w)], layer0[static_cast<std::size_t>(w)]) << w;
+  // It is not the elastic matrix: the plastic flow softens the tangent.
+  EXPECT_LT(runs[0][0], 0.9 * record_block(slot_of(1))[0]);
+}
+
+TEST_F(NumericalTangent, ClassicCompositeComponentOfNmatx3) {
+  // A classic composite of a Mises material (NMATX 1) and an elastic anisotropic one (NMATX 3,
+  // modulus 20000 along y against 70000): once the first has yielded at the point (NALGO above
+  // 1), the second's stored tangent is its anisotropic elastic matrix found by differences, not
+  // the isotropic-space matrix its law stores.
+  struct Case {
+    const char* name;
+    double strain;  // along x
+    int nalgo;
+    bool numerical;
+  } cases[] = {{"first yields", 5e-3, 2, true}, {"first elastic", 5e-4, 2, false}, {"NALGO 1", 5e-3, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = point("1 CL 2\n1 0.5 2 0.5\n",
+                    composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0) +
+                        composite_material(2, "2 2 0 1 1 3", 70000.0, 0.3, 250.0, "0 0 0", -1.0, 20000.0),
+                    2, 1, c.nalgo);
+    set_strain({c.strain, -0.3 * c.strain, 1e-4, -0.3 * c.strain, 0, 0});
+    MixingPoint p = args();
+    moduco_v3d_(k, p);
+    EXPECT_EQ(layer_record(slot_of(1))[8], c.strain > 1e-3 ? 0.0 : 1.0);
+    const std::vector<double> layer = layer_record(slot_of(2));
+    const std::vector<double> expected = record_block(slot_of(2));
+    const double scale = largest_magnitude(expected);
+    std::vector<double> law(36);
+    {
+      const double* rec = k.mat.BAS4_V3D.record(k.mat.POS_4(1, slot_of(2)));
+      int w = 0;
+      for (int i = 0; i < 6; ++i) {
+        for (int j = i; j < 6; ++j) law[at(i, j)] = law[at(j, i)] = rec[w++];
+      }
+    }
+    const std::vector<double>& want = c.numerical ? expected : law;
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) {
+        EXPECT_NEAR(layer[static_cast<std::size_t>(14 + 6 * i + j)], want[at(i, j)], 1e-6 * scale) << i << " " << j;
+      }
+    }
+    EXPECT_GT(std::fabs(expected[at(1, 1)] - law[at(1, 1)]), 0.1 * scale);
+  }
+}
+
+class ElementTensor : public CompositePoint {};
+
+TEST_F(ElementTensor, StoredTangentAfterTheFirstIteration) {
+  // The tensor the element stiffness takes at a point, classic and serial-parallel: past the
+  // run's first iteration an inelastic point (or large strains) gives the tangent of the
+  // point's layer record, only its leading NSTRE block; otherwise the set-up tensor.
+  struct Case {
+    const char* name;
+    int iter, large, kresl, nstre;
+    double flag;
+    bool stored;
+  } cases[] = {{"first iteration", 1, 0, 0, 6, 0.0, false}, {"inelastic", 2, 0, 0, 6, 0.0, true},
+               {"elastic", 2, 0, 0, 6, 1.0, false},        {"large strains", 2, 1, 0, 6, 1.0, true},
+               {"stiffness kept", 2, 0, 2, 6, 0.0, false}, {"three stresses", 2, 0, 0, 3, 0.0, true}};
+  for (const char* composite : {"1 CL 2\n1 0.4 2 0.6\n", "1 SP 1\n1.0 1 0.4 2 0.6 0 0 0\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(composite) + c.name);
+      Kesp& k = point(composite,
+                      composite_material(1, "2 2 0 1 1 1", 3000.0, 0.35) +
+                          composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2, 250.0, "30 0 0"),
+                      2);
+      const std::vector<double> setup = record_block(1);
+      std::vector<double> own = layer_record(1);
+      own[8] = c.flag;
+      for (int w = 14; w < 50; ++w) own[static_cast<std::size_t>(w)] = 1000.0 + w;
+      k.mat.BAS2_V3D.store(k.mat.POS_12(1, 1, 2, 1, 1, 2), own.data());
+      k.ent.IITER = c.iter;
+      k.ent.LARGE = c.large;
+      k.ent.KRESL = c.kresl;
+      k.ent.NSTRE = c.nstre;
+      double aux1[36], aux3[36];
+      cglobso_v3d_(k, aux1, aux3, 1, 2, 1, 0.0);
+      for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+          const bool replaced = c.stored && i < c.nstre && j < c.nstre;
+          const double want = replaced ? 1000.0 + 14 + c.nstre * i + j : setup[at(i, j)];
+          EXPECT_NEAR(aux1[at(i, j)], want, 1e-9 * 230000.0) << i << " " << j;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kesp::test::serial_parallel_point_test

@@ -1,0 +1,122 @@
+// The BSQ lane pass: the blocks of element data, and the kernel built for two, four and eight
+// lanes (base instruction set, AVX2, AVX-512), the wider ones chosen when the processor runs them.
+#include "elements/bsq/bsq_lanes.hpp"
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "elements/bsq/bsq_db.hpp"
+#include "elements/lbst/lbst_lanes.hpp"
+#include "elements/lbst/shell_strains.hpp"
+
+namespace tarsk {
+
+namespace {
+
+void lane_mask(double& d, bool v) {
+  static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
+  std::memcpy(&d, v ? &kTrue : &kFalse, sizeof(double));
+}
+
+// Lane I of block B from element E. Elements on a branching side stay with the element pass.
+void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
+  bool branched = false;
+  for (int k = 0; k < 12; ++k) {
+    b.nodes[k][i] = e.lnods[static_cast<std::size_t>(k)];
+    branched = branched || e.lnods[static_cast<std::size_t>(k)] < 0;
+  }
+  b.isec[i] = branched ? -1 : e.isec;
+  if (branched) return;
+  for (int p = 0; p < 5; ++p)
+    for (int c = 0; c < 2; ++c)
+      for (int a = 0; a < 4; ++a) b.cd[p][c][a][i] = e.cdv(a, c, p);
+  for (int s = 0; s < 4; ++s)
+    for (int c = 0; c < 2; ++c)
+      for (int a = 0; a < 4; ++a) {
+        b.cs[s][c][a][i] = e.csv(a, c, s);
+        b.cn[s][c][a][i] = e.csv(a, c, 4 + s);
+      }
+  b.area[i] = e.area[0];
+  for (int a = 0; a < 4; ++a)
+    for (int c = 0; c < 3; ++c) b.kc[a][c][i] = 0.0;
+  for (int s = 0; s < 4; ++s) {
+    const std::size_t su = static_cast<std::size_t>(s);
+    const bool nb = e.lnods[2 * su + 4] > 0;
+    lane_mask(b.nb[s][i], nb);
+    const double sn1 = e.side_normal[2 * su], sn2 = e.side_normal[2 * su + 1];
+    const double l = std::hypot(sn1, sn2), ci = sn1 / l, si = sn2 / l;
+    b.side[s][0][i] = l, b.side[s][1][i] = ci, b.side[s][2][i] = si;
+    b.weight[s][i] = e.area[su + 1];
+    b.angle0[s][i] = e.angle0[su];
+    b.factor[s][i] = nb ? e.side_factor[su] : 0.0;
+    b.lside[s][i] = e.lside[su];
+    b.normal[s][0][i] = sn1, b.normal[s][1][i] = sn2;
+    // The contour curvature of the own nodes: every side's normal and tangential derivatives.
+    for (int a = 0; a < 4; ++a) {
+      const double dm = e.csv(a, 0, s), ds = e.csv(a, 1, s);
+      const double d1 = ci * dm - si * ds, d2 = si * dm + ci * ds;
+      b.kc[a][0][i] += l * ci * d1;
+      b.kc[a][1][i] += l * si * d2;
+      b.kc[a][2][i] += l * (si * d1 + ci * d2);
+    }
+  }
+  for (int q = 0; q < 3; ++q) b.curv0[q][i] = e.curv0[static_cast<std::size_t>(q)];
+}
+
+}  // namespace
+
+void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb) {
+  if (lb.valid && lb.from == elems.data() && lb.nelem == elems.size()) return;
+  const std::size_t nelem = elems.size();
+  lb.blocks.assign((nelem + kLaneMax - 1) / kLaneMax, BsqLaneBlock{});
+  for (std::size_t k = 0; k < lb.blocks.size() * kLaneMax; ++k) {
+    BsqLaneBlock& b = lb.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (k < nelem) {
+      block_lane(b, i, elems[k]);
+    } else {
+      // Past the end: a copy of the first lane keeps the gathers within the mesh.
+      b.isec[i] = -1;
+      for (int m = 0; m < 12; ++m) b.nodes[m][i] = b.nodes[0][0];
+    }
+  }
+  lb.from = elems.data();
+  lb.nelem = nelem;
+  lb.valid = true;
+}
+
+#define BSQ_UNROLL _Pragma("GCC unroll 12")
+
+#define LANE_KERNEL "elements/bsq/bsq_lane_kernel.inc"
+#define LANE_NS2 bsq_lanes2
+#define LANE_NS4 bsq_lanes4
+#define LANE_NS8 bsq_lanes8
+#include "elements/shell_kernels/lane_widths.inc"
+#undef LANE_KERNEL
+#undef LANE_NS2
+#undef LANE_NS4
+#undef LANE_NS8
+#undef BSQ_UNROLL
+
+bool bsq_lane_width_supported(int width) { return lbst_lane_width_supported(width); }
+int bsq_lane_width_best() { return lbst_lane_width_best(); }
+
+void bsq_lane_atan2(int width, const double* y, const double* x, double* out) {
+  for (int o = 0; o < kLaneMax; o += width)
+    width == 8 ? bsq_lanes8::atan2_rows(y, x, out, o)
+    : width == 4 ? bsq_lanes4::atan2_rows(y, x, out, o)
+                 : bsq_lanes2::atan2_rows(y, x, out, o);
+}
+
+bool bsq_lane_group(int width, const BsqLaneSection& s, const BsqLaneBlock& b, int o, const double* coord,
+                    BsqLaneGroup& g) {
+  switch (width) {
+    case 8: return bsq_lanes8::run(s, b, o, coord, g);
+    case 4: return bsq_lanes4::run(s, b, o, coord, g);
+    default: return bsq_lanes2::run(s, b, o, coord, g);
+  }
+}
+
+}  // namespace tarsk

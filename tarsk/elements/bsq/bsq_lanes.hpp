@@ -1,0 +1,90 @@
+#pragma once
+// The BSQ force pass on several elements at once: the patch geometry (metrics, contour and fold
+// curvatures, fold angles), the layer points, the stabilisation and the nodal forces of two, four
+// or eight elements computed in the lanes of one vector register. The lanes use fused
+// multiply-adds and apply the membrane and bending matrices to the resultants without forming
+// them, so they agree with the element pass to round-off; every width gives the same bits as the
+// others. Covered: elements whose sides have a neighbour or are free, on the homogeneous sections
+// the LBST lanes cover; elements on branching or clamped sides, runs writing shell faces, and
+// groups in which a point fails go through the element pass.
+#include <cstddef>
+#include <vector>
+
+#include "elements/lbst/lbst_db.hpp"
+
+namespace tarsk {
+
+struct LbstLaneSection;
+struct ELE25_ELM;
+
+// The constant data of eight consecutive elements of a set, one row of eight per value, in the
+// order the pass reads them.
+struct alignas(64) BsqLaneBlock {
+  int isec[kLaneMax];          // the element's section; -1: the element pass keeps it
+  int nodes[12][kLaneMax];     // patch nodes, 0 across a free side
+  double nb[4][kLaneMax];      // all bits set where side i has a neighbour
+  double cd[5][2][4][kLaneMax];  // shape derivatives along the local axes at the centre and side points
+  double cs[4][2][4][kLaneMax];  // along the side normal and the side at the own side points
+  double cn[4][2][4][kLaneMax];  // along the side normal and the side at the neighbours' side points
+  double side[4][3][kLaneMax];   // side length, cosine and sine of its outward normal
+  double area[kLaneMax];
+  double weight[4][kLaneMax];    // side-point weights
+  double curv0[3][kLaneMax];
+  double kc[4][3][kLaneMax];     // contour-curvature coefficients of the own nodes
+  double angle0[4][kLaneMax];
+  double factor[4][kLaneMax];    // share of the fold
+  // The transverse shears of the driver: neighbours and outward side normals times the lengths.
+  int lside[4][kLaneMax];
+  double normal[4][2][kLaneMax];
+};
+
+// The blocks of a set and what they were built from.
+struct BsqLaneBlocks {
+  std::vector<BsqLaneBlock> blocks;
+  const ELE25_ELM* from = nullptr;
+  std::size_t nelem = 0;
+  bool valid = false;
+};
+
+// The blocks of the elements ELEMS (neighbours and reference geometry built); rebuilt only when
+// the element list moved or the blocks were dropped.
+void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb);
+
+// Section constants of one pass: the layer part, and the stabilisation stiffnesses.
+struct BsqLaneSection {
+  const LbstLaneSection* ls = nullptr;
+  double stab_mem = 0.0;  // membrane stabilisation coefficient of the set (0: none)
+  double shear = 0.0;     // the section's membrane shear stiffness
+  double kb = 0.0;        // bending stabilisation stiffness
+};
+
+// What one group passes in and out, lane by lane (lanes 0 .. width-1).
+struct alignas(64) BsqLaneGroup {
+  // In.
+  bool store;                          // a changed plastic state is stored in the tables
+  double table[kLaneMax];              // all bits set where the element has its layer table
+  double rows[4 * kLaneLayers][kLaneMax];  // its layer rows (layer, row): zero without a table
+  double angle[4][kLaneMax];           // fold angles times their share; out: updated on sides with a neighbour
+  // Out.
+  double state[kLaneLayers][4][kLaneMax];  // layer rows after the pass (sections that flow)
+  double f[36][kLaneMax];
+  double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
+  double ratio[kLaneMax], metric[3][kLaneMax], curv[3][kLaneMax];
+  double changed[kLaneMax];            // all bits set: the layer state changed
+};
+
+// The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
+// (0 without FMA: the element pass).
+bool bsq_lane_width_supported(int width);
+int bsq_lane_width_best();
+
+// atan2 of kLaneMax pairs (Y, X) into OUT as the lanes of WIDTH compute the fold angles.
+void bsq_lane_atan2(int width, const double* y, const double* x, double* out);
+
+// Runs lanes O .. O+WIDTH-1 of block B on the current coordinates COORD (3 per node). False when
+// a lane meets what only the element pass handles (a degenerate side point, an inverted layer
+// point, a return that does not converge): then the group's results are to be discarded.
+bool bsq_lane_group(int width, const BsqLaneSection& s, const BsqLaneBlock& b, int o, const double* coord,
+                    BsqLaneGroup& g);
+
+}  // namespace tarsk

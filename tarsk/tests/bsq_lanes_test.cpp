@@ -1,0 +1,327 @@
+// The BSQ force pass in lanes against the element pass: a warped plate with free (and clamped)
+// borders, stretched, bent and twisted over several passes, whose elements go through lanes of
+// every width the processor runs, and through the element pass where the lanes do not reach.
+// The lanes use fused multiply-adds and apply the membrane and bending matrices to the resultants
+// without forming them, so they agree with the element pass to round-off; every width runs the
+// same operations per lane and must give the same bits as the others.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bsq_fixture.hpp"
+#include "elements/bsq/bsq_lanes.hpp"
+
+namespace tarsk::test::bsq_lanes_test {
+namespace {
+
+constexpr int kNx = 8, kNy = 5;
+
+// Nodes of a plate of kNx x kNy warped squares.
+std::vector<std::array<double, 3>> plate_nodes() {
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j <= kNy; ++j)
+    for (int i = 0; i <= kNx; ++i)
+      xyz.push_back({i + 0.2 * std::sin(1.3 * i + 2.1 * j), j + 0.15 * std::cos(0.7 * i * j + j),
+                     0.05 * std::sin(i + 0.5 * j)});
+  return xyz;
+}
+
+// Stretch growing along x (so that some elements flow and others do not), bending and twist.
+void deform(BsqModel& md, double g) {
+  md.move([g](double x, double y, double z, double* d) {
+    d[0] = x + g * x * (0.2 + 0.1 * x) + 0.01 * y;
+    d[1] = y - 0.3 * g * y + 0.005 * x * y;
+    d[2] = z + g * (0.3 * x * x - 0.2 * y * y + 0.4 * x * y);
+  });
+}
+
+std::unique_ptr<BsqModel> plate(int isec, bool large, bool clamped, int width, bool update) {
+  auto md = std::make_unique<BsqModel>(isec, plate_nodes(), grid_quads(kNx, kNy), large, false);
+  // The sides along x = 0 clamped: the first element of every row (one block) stays with the
+  // element pass, the other seven go in groups of four and two, and a lone one paired with the
+  // lane before it.
+  if (clamped)
+    for (int j = 0; j <= kNy; ++j) md->t().npo.RFSFIX(j * (kNx + 1) + 1) = 1;
+  GAUS25(md->t(), *md->set);
+  md->t().ele25.lane_width = width;
+  md->t().stat.STATE_UPDATE = update;
+  return md;
+}
+
+template <class T>
+bool same_bits(const T* a, const T* b, std::size_t n) {
+  return n == 0 || std::memcmp(a, b, n * sizeof(T)) == 0;
+}
+
+// Everything a pass leaves behind, compared bit for bit.
+void expect_same_state(BsqModel& a, BsqModel& b) {
+  const int npoin = b.t().ctrl.NPOIN;
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= 3; ++d) {
+      const double u = a.force(d, n), v = b.force(d, n);
+      ASSERT_TRUE(same_bits(&u, &v, 1)) << "node " << n << " direction " << d << ": " << u << " " << v;
+    }
+  ASSERT_EQ(a.set->elem_res.size(), b.set->elem_res.size());
+  EXPECT_TRUE(same_bits(a.set->elem_res.data(), b.set->elem_res.data(), b.set->elem_res.size()));
+  ASSERT_EQ(a.set->gauss_pool.size(), b.set->gauss_pool.size());
+  EXPECT_TRUE(same_bits(a.set->gauss_pool.data(), b.set->gauss_pool.data(), b.set->gauss_pool.size()));
+  for (std::size_t k = 0; k < b.set->elems.size(); ++k) {
+    const ELE25_ELM &x = a.set->elems[k], &y = b.set->elems[k];
+    ASSERT_EQ(x.gauss, y.gauss) << "element " << k + 1;
+    EXPECT_TRUE(same_bits(&x.thick_ratio, &y.thick_ratio, 1)) << "element " << k + 1;
+    EXPECT_TRUE(same_bits(x.metric.data(), y.metric.data(), 3)) << "element " << k + 1;
+    EXPECT_TRUE(same_bits(x.curv.data(), y.curv.data(), 3)) << "element " << k + 1;
+    EXPECT_TRUE(same_bits(x.side_angle.data(), y.side_angle.data(), 4)) << "element " << k + 1;
+  }
+}
+
+// Largest magnitude of V over the entries I with PICK(I).
+template <class Pick>
+double scale_of(const std::vector<double>& v, Pick pick) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (pick(i)) s = std::max(s, std::fabs(v[i]));
+  return s;
+}
+
+// Everything a pass leaves behind, the lanes against the element pass. Each quantity may differ
+// by 1e-11 of its scale (the largest nodal force, membrane force, equivalent stress, plastic
+// strain); moments and shears at least the largest membrane force times the thickness, as they
+// are differences of the layer stresses through it; fold angles, curvatures and metrics by 1e-12
+// (the element's size is one). The fused operations round differently from the element pass, and
+// the strains are differences of metrics near 1; a wrong term or branch moves results by far
+// more. The decisions (tables allocated, state pending) must agree exactly.
+void expect_close_state(BsqModel& lanes, BsqModel& ref) {
+  constexpr double kTol = 1e-11;
+  const int npoin = ref.t().ctrl.NPOIN;
+  double fscale = 0.0;
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= 3; ++d) fscale = std::max(fscale, std::fabs(ref.force(d, n)));
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= 3; ++d)
+      ASSERT_NEAR(lanes.force(d, n), ref.force(d, n), kTol * fscale) << "node " << n << " direction " << d;
+  const std::vector<double>&a = lanes.set->elem_res, &b = ref.set->elem_res;
+  ASSERT_EQ(a.size(), b.size());
+  constexpr int kKind[10] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 3};
+  const double nscale = scale_of(b, [&](std::size_t i) { return kKind[i % 10] == 0; });
+  for (int kind = 0; kind < 4; ++kind) {
+    double sc = scale_of(b, [&](std::size_t i) { return kKind[i % 10] == kind; });
+    if (kind == 1 || kind == 2) sc = std::max(sc, nscale * ref.t().ele25.work.h0);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (kKind[i % 10] == kind) {
+        ASSERT_NEAR(a[i], b[i], kTol * sc) << "element " << i / 10 + 1 << " value " << i % 10;
+      }
+  }
+  const std::vector<double>&pa = lanes.set->gauss_pool, &pb = ref.set->gauss_pool;
+  ASSERT_EQ(pa.size(), pb.size());
+  const double pscale = scale_of(pb, [](std::size_t) { return true; });
+  for (std::size_t i = 0; i < pb.size(); ++i) ASSERT_NEAR(pa[i], pb[i], kTol * pscale) << "table value " << i;
+  for (std::size_t k = 0; k < ref.set->elems.size(); ++k) {
+    const ELE25_ELM &x = lanes.set->elems[k], &y = ref.set->elems[k];
+    ASSERT_EQ(x.gauss, y.gauss) << "element " << k + 1;
+    EXPECT_NEAR(x.thick_ratio, y.thick_ratio, 1e-12) << "element " << k + 1;
+    for (std::size_t j = 0; j < 3; ++j) {
+      EXPECT_NEAR(x.metric[j], y.metric[j], 1e-12) << "element " << k + 1;
+      EXPECT_NEAR(x.curv[j], y.curv[j], 1e-12) << "element " << k + 1;
+    }
+    for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(x.side_angle[j], y.side_angle[j], 1e-12) << "element " << k + 1;
+  }
+  EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+}
+
+// The widths the processor runs, after the element pass (0).
+std::vector<int> widths() {
+  std::vector<int> w = {0};
+  for (const int width : {2, 4, 8})
+    if (bsq_lane_width_supported(width)) w.push_back(width);
+  return w;
+}
+
+// The fold angles' atan2 against the library's: every octant, both sides of the reduction at
+// 0.66, the diagonals, the axes and signed zeros, tiny and huge quotients. Each width gives the
+// same bits.
+TEST(BsqLanes, Atan2OfTheLanesIsTheLibrarysToAnUlpOrTwo) {
+  std::vector<std::array<double, 2>> pts;  // (y, x)
+  for (const double t : {0.0, 1e-300, 1e-9, 0.3, 0.65, 0.66, 0.67, 0.99, 1.0, 1.5, 1e9})
+    for (const double sy : {1.0, -1.0})
+      for (const double sx : {1.0, -1.0}) {
+        pts.push_back({sy * t, sx * 1.0});
+        pts.push_back({sy * 1.0, sx * t});
+      }
+  pts.push_back({0.0, -0.0});
+  pts.push_back({-0.0, -0.0});
+  pts.push_back({-0.0, 0.0});
+  pts.push_back({3e-310, 2.0});
+  while (pts.size() % kLaneMax != 0) pts.push_back(pts.front());
+  std::vector<std::vector<double>> by_width;
+  for (const int width : widths()) {
+    if (width == 0) continue;
+    std::vector<double> out(pts.size());
+    for (std::size_t k = 0; k < pts.size(); k += kLaneMax) {
+      double y[kLaneMax], x[kLaneMax];
+      for (int i = 0; i < kLaneMax; ++i) y[i] = pts[k + i][0], x[i] = pts[k + i][1];
+      bsq_lane_atan2(width, y, x, out.data() + k);
+    }
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const double want = std::atan2(pts[k][0], pts[k][1]);
+      EXPECT_NEAR(out[k], want, 2.5e-16 * std::fabs(want)) << "atan2(" << pts[k][0] << ", " << pts[k][1] << ")";
+      EXPECT_EQ(std::signbit(out[k]), std::signbit(want)) << "atan2(" << pts[k][0] << ", " << pts[k][1] << ")";
+    }
+    by_width.push_back(out);
+  }
+  for (std::size_t w = 1; w < by_width.size(); ++w)
+    EXPECT_TRUE(same_bits(by_width[w].data(), by_width[0].data(), pts.size()));
+}
+
+TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
+  struct Case {
+    const char* what;
+    int isec;
+    bool large;
+    std::vector<double> steps;  // deformation levels of the successive passes
+    bool update = true;
+    bool clamped = false;
+    int lanes = 40;  // elements at least in lanes
+  };
+  const Case cases[] = {
+      {"elastic layers", 5, true, {0.002, 0.004, 0.003}},
+      {"elastic layers, small strains", 5, false, {0.002, 0.004}},
+      {"elastic material in layers", 1, true, {0.01, 0.02}},
+      {"two layers flowing, some elements only", 8, true, {0.004, 0.01, 0.02, 0.015}},
+      {"four layers flowing (two middle points)", 12, true, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing layers, small strains", 12, false, {0.004, 0.01, 0.02}},
+      {"stretches beyond the short log series", 12, true, {0.03, 0.05}},
+      {"state frozen", 12, true, {0.01, 0.02}, false},
+      {"clamped edge", 12, true, {0.004, 0.01}, true, true, 35},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::vector<int> ws = widths();
+    std::vector<std::unique_ptr<BsqModel>> models;
+    for (const int width : ws) models.push_back(plate(k.isec, k.large, k.clamped, width, k.update));
+    for (const double g : k.steps) {
+      for (std::size_t w = 0; w < models.size(); ++w) {
+        deform(*models[w], g);
+        ASSERT_EQ(models[w]->pass(), 0);
+        if (w == 0) EXPECT_EQ(models[w]->t().ele25.lane_elements, 0);
+        else EXPECT_GE(models[w]->t().ele25.lane_elements, k.lanes);
+      }
+      for (std::size_t w = 1; w < models.size(); ++w) {
+        SCOPED_TRACE(::testing::Message() << ws[w] << " lanes");
+        expect_close_state(*models[w], *models[0]);
+        if (w > 1) expect_same_state(*models[w], *models[1]);
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// An element crushed to a twentieth of its size, its thickness grown to match, turns the layer
+// points of its outer layers inside out: its group goes through the element pass, which reports
+// the points, and the rest stays in lanes.
+TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
+  for (const int width : widths()) {
+    if (width == 0) continue;
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    auto ref = plate(12, true, false, 0, true);
+    auto lanes = plate(12, true, false, width, true);
+    for (BsqModel* md : {ref.get(), lanes.get()}) {
+      deform(*md, 0.01);
+      ASSERT_EQ(md->pass(), 0);
+    }
+    const int all = lanes->t().ele25.lane_elements;
+    const std::array<int, 4> crushed = grid_quads(kNx, kNy)[19];
+    for (BsqModel* md : {ref.get(), lanes.get()}) {
+      // No thickness limits: the inverted points, not the thickness dialog, stop the lanes.
+      SECT_RECORD& sec = md->t().mat.section_at(12);
+      sec.RPROP(2) = 0.0;
+      sec.RPROP(3) = 1e30;
+      FArray<double>& x = md->t().npo.COORCU;
+      for (int d = 1; d <= 3; ++d) {
+        double c = 0.0;
+        for (const int n : crushed) c += 0.25 * x(d, n);
+        for (const int n : crushed) x(d, n) = c + 0.05 * (x(d, n) - c);
+      }
+    }
+    EXPECT_EQ(ref->pass(), 1);
+    EXPECT_EQ(lanes->pass(), 1);
+    EXPECT_GT(lanes->t().ele25.lane_elements, 0);
+    EXPECT_LT(lanes->t().ele25.lane_elements, all);
+    expect_close_state(*lanes, *ref);
+  }
+}
+
+// The lanes keep copies of the elements' constant data (reference geometry, patch nodes):
+// whatever changes it between two passes must reach them too.
+TEST(BsqLanes, LanesFollowChangesOfTheElementsBetweenPasses) {
+  struct Case {
+    const char* what;
+    std::function<void(BsqModel&)> change;
+  };
+  const int npoin = (kNx + 1) * (kNy + 1);
+  // Old node N had label OLD(N); the new nodes have their numbers as labels.
+  auto renumber = [&](BsqModel& md, const std::function<int(int)>& old) {
+    Tarsk& t = md.t();
+    t.npo.OLDLAB.allocate(npoin);
+    for (int n = 1; n <= npoin; ++n) t.npo.OLDLAB(n) = old(n), t.npo.LABEL(n) = n;
+    ELEM25(t, "UPDLON", "", FamilyTaskArgs{});
+  };
+  const Case cases[] = {
+      {"new reference pass on another geometry",
+       [](BsqModel& md) {
+         for (int n = 1; n <= md.t().ctrl.NPOIN; ++n) md.t().npo.COORIN(3, n) += 0.02 * std::cos(0.9 * n);
+         md.set->start_done = false;
+         GAUS25(md.t(), *md.set);
+       }},
+      {"nodes renumbered",
+       [&](BsqModel& md) {
+         // Numbers reversed: the coordinates move with their nodes.
+         Tarsk& t = md.t();
+         for (int n = 1; n <= npoin / 2; ++n)
+           for (int d = 1; d <= 3; ++d) {
+             std::swap(t.npo.COORIN(d, n), t.npo.COORIN(d, npoin + 1 - n));
+             std::swap(t.npo.COORCU(d, n), t.npo.COORCU(d, npoin + 1 - n));
+           }
+         renumber(md, [&](int n) { return npoin + 1 - n; });
+       }},
+      {"the last element deleted with its corner node: a lone element at the end of the set",
+       [&](BsqModel& md) {
+         renumber(md, [&](int n) { return n == npoin ? 100000 : n; });
+         NGHB25(*md.set);
+         GAUS25(md.t(), *md.set);
+       }},
+      {"elements deleted with a node",
+       [&](BsqModel& md) {
+         // The node's label is gone: its elements leave the set.
+         renumber(md, [](int n) { return n == 2 * (kNx + 1) + 4 ? 100000 : n; });
+         NGHB25(*md.set);
+         GAUS25(md.t(), *md.set);
+       }},
+  };
+  for (const Case& k : cases)
+    for (const int width : widths()) {
+      if (width == 0) continue;
+      SCOPED_TRACE(::testing::Message() << k.what << ", " << width << " lanes");
+      auto ref = plate(12, true, false, 0, true);
+      auto lanes = plate(12, true, false, width, true);
+      for (BsqModel* md : {ref.get(), lanes.get()}) {
+        deform(*md, 0.008);
+        ASSERT_EQ(md->pass(), 0);
+        k.change(*md);
+        deform(*md, 0.012);
+        ASSERT_EQ(md->pass(), 0);
+      }
+      EXPECT_GE(lanes->t().ele25.lane_elements, 24);
+      expect_close_state(*lanes, *ref);
+      if (::testing::Test::HasFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace tarsk::test::bsq_lanes_test
