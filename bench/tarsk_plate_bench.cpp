@@ -1,5 +1,5 @@
-// One explicit step of the same plate as SHELQ quadrilaterals, BSQ quadrilaterals and LBST
-// triangles (two per square): N x N squares of 5 mm, 1 mm of steel in five layers, elastic or
+// One explicit step of the same plate as SHELQ quadrilaterals, BSQ quadrilaterals, and LBST and
+// NBST triangles (two per square): N x N squares of 5 mm, 1 mm of steel in five layers, elastic or
 // with linear hardening (yield 250 + 500 e_p), bent and stretched as the driven plate is
 // mid-run, the elastic one within the yield strain, the other past it and still stretching.
 // The central-difference update and the internal forces of the set, time per element and step
@@ -21,6 +21,7 @@
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/nbst/nbst_io.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/command_reader.hpp"
 #include "kinematics/kinc_db.hpp"
@@ -32,7 +33,7 @@ namespace {
 
 using namespace tarsk;
 
-enum Kind { kShelq, kBsq, kLbst };
+enum Kind { kShelq, kBsq, kLbst, kNbst };
 
 constexpr double kSize = 5.0;  // mm
 
@@ -42,6 +43,7 @@ void family(Tarsk& t, std::string_view task, double&, double&, int&) {
   if (!t.ele06.sets.empty()) ELEMT6(t, task, "", a);
   if (!t.ele25.sets.empty()) ELEM25(t, task, "", a);
   if (!t.ele14.sets.empty()) ELEM14(t, task, "", a);
+  if (!t.ele13.sets.empty()) ELEM13(t, task, "", a);
 }
 
 // The plate, stretched by STRETCH along x and bent to CURVATURE about y, stretching at RATE
@@ -86,7 +88,7 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
         for (int v : nodes) text += " " + std::to_string(v);
         text += "\n";
       };
-      if (kind != kLbst) {
+      if (kind == kShelq || kind == kBsq) {
         card({a, b, c, d});
       } else if ((i + j) % 2 == 0) {
         card({a, b, c});
@@ -113,6 +115,10 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
       INPD14(t, "INPUT ", 0, "PLATE", nelem, nsets);
       t.esets.NSET_TYPE[13] = 1;
       break;
+    case kNbst:
+      INPD13(t, "INPUT ", 0, "PLATE", nelem, nsets);
+      t.esets.NSET_TYPE[12] = 1;
+      break;
   }
   t.calls.elemnt = family;
   EQNUMS(t, "NEW   ");
@@ -124,6 +130,10 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
       GAUS25(t, t.ele25.sets[0]);
       break;
     case kLbst: GAUS14(t, t.ele14.sets[0]); break;
+    case kNbst:
+      TOAR13(t.c_input, t.ele13.sets[0]);
+      GAUS13(t, t.ele13.sets[0]);
+      break;
   }
   LUMASS(t);
   t.ctrl.DTIME = t.ctrl.DTOLD = 2e-8;
@@ -138,6 +148,7 @@ int step(Tarsk& t, Kind kind, bool& first) {
     case kShelq: RESVP6(t, t.ele06.sets[0], stop); break;
     case kBsq: RESV25(t, t.ele25.sets[0], 0.0, stop); break;
     case kLbst: RESV14(t, t.ele14.sets[0], 0.0, stop); break;
+    case kNbst: RESV13(t, t.ele13.sets[0], 0.0, stop); break;
   }
   return stop;
 }
@@ -150,7 +161,7 @@ void BM_PlateStep(benchmark::State& state) {
   Tarsk t;
   std::ostringstream sink;
   build_plate(t, kind, n, plastic, sink);
-  t.ele06.lane_width = t.ele14.lane_width = t.ele25.lane_width = width;
+  t.ele06.lane_width = t.ele14.lane_width = t.ele25.lane_width = t.ele13.lane_width = width;
   bool first = true;
   int stop = 0;
   // Two steps before timing: tables, pools and lane blocks exist.
@@ -162,19 +173,22 @@ void BM_PlateStep(benchmark::State& state) {
   }
   const long long timed = g_allocations.load(std::memory_order_relaxed) - allocs;
   if (stop != 0) state.SkipWithError(sink.str().substr(0, 300).c_str());
-  const double elements = (kind == kLbst ? 2.0 : 1.0) * n * n;
+  const double elements = (kind == kLbst || kind == kNbst ? 2.0 : 1.0) * n * n;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(elements));
   state.counters["ns_per_element"] = benchmark::Counter(static_cast<double>(state.iterations()) * elements,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocations"] = static_cast<double>(timed);
   // The share of the elements the last pass took in lanes.
-  const int lanes = kind == kShelq ? t.ele06.lane_elements : kind == kLbst ? t.ele14.lane_elements : t.ele25.lane_elements;
+  const int lanes = kind == kShelq  ? t.ele06.lane_elements
+                    : kind == kLbst ? t.ele14.lane_elements
+                    : kind == kBsq  ? t.ele25.lane_elements
+                                    : t.ele13.lane_elements;
   state.counters["lane_share"] = lanes / elements;
 }
 // lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements.
 BENCHMARK(BM_PlateStep)
-    ->ArgsProduct({{kShelq, kBsq, kLbst}, {0, 1}, {100}, {-1}})
-    ->ArgsProduct({{kShelq, kBsq, kLbst}, {0, 1}, {100}, {0, 2, 4}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst}, {0, 1}, {100}, {-1}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst}, {0, 1}, {100}, {0, 2, 4}})
     ->ArgNames({"kind", "plastic", "n", "lanes"})
     ->Unit(benchmark::kMillisecond);
 

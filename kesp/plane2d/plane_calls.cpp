@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "output/listing_v2d.hpp"
 #include "plane2d/convergence_v2d.hpp"
 #include "plane2d/energy_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
@@ -35,6 +36,7 @@ PlaneCalls bound_plane_calls() {
   c.finish_v2d_ = finish_v2d_;
   c.menerg_v2d_ = menerg_v2d_;
   c.damage_v2d_ = damage_v2d_;
+  c.output_v2d_ = output_v2d_;
   return c;
 }
 

@@ -109,8 +109,9 @@ TEST_F(BeamResidual, ShapeFunctions) {
 }
 
 // The internal force of a linear element is its stiffness times its displacements, for both
-// rules, a 3-node element and type 30 (weighed once, as its stiffness is); the three force
-// columns are equal whatever they held, and the point record keeps the words the law does not own.
+// rules, a 3-node element, an axial member and type 30 (weighed once, as its stiffness is); the
+// three force columns are equal whatever they held, and the point record keeps the words the law
+// does not own.
 TEST_F(BeamResidual, SmallDisplacementForcesAreStiffnessTimesDisplacements) {
   struct Case {
     std::string name;
@@ -121,6 +122,7 @@ TEST_F(BeamResidual, SmallDisplacementForcesAreStiffnessTimesDisplacements) {
       {"type 1, one point", 1, 1, false},
       {"type 1, two points", 1, 2, false},
       {"type 1, 3-node element", 1, 2, true},
+      {"type 2, axial only", 2, 2, false},
       {"type 30", 30, 1, false},
   };
   for (const Case& c : cases) {

@@ -94,6 +94,9 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
   std::ifstream plate(std::string(KESP_TEST_DATA) + "/plate2d.dts", std::ios::binary);
   std::ostringstream plane;
   plane << plate.rdbuf();
+  // Its card asks for post-processor results, which the 2D classes do not write yet.
+  std::string posted = plane.str();
+  posted.replace(posted.find(" 2 0 0.0 0 0 0 "), 15, " 2 0 0.0 0 0 1 ");
   std::string lower = e2e_bridge_text();
   lower.replace(0, 5, "mec3d");
   // A serial-parallel composite of the steel and a copy of it, its layer without fibre.
@@ -114,7 +117,7 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
       {"layer without fibre", "p.dts", serial_parallel, "", "*** COMPUESTO 1, CAPA 1: FRACCION DE FIBRA NO POSITIVA"},
-      {"2D load case", "p.dts", plane.str(), "", " SIN CONSTRUIR"},
+      {"2D load case", "p.dts", posted, "", " SIN CONSTRUIR"},
       {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
       {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
       {"early end of file", "p.dts", cut,

@@ -92,26 +92,52 @@ class PlaneIteration : public PlaneRun {
 };
 
 TEST_F(PlaneIteration, SquareInTensionConvergesAtTheFirstIterationToTheClosedForm) {
-  const std::string stop = run_model(square_in_tension(card("0.001", 10)));
-  // The run goes as far as the results listing, which is not built yet.
-  EXPECT_NE(stop.find("RUTINA 2D NO DISPONIBLE TODAVIA"), std::string::npos) << stop;
-  const std::string listing = read("t.mec.sal");
-  EXPECT_NE(listing.find("*** output_v2d_ SIN CONSTRUIR"), std::string::npos);
-  EXPECT_NE(listing.find("0 IITER.=  1  COD. DE CONVERG.=   0"), std::string::npos) << listing;
+  // Listing code 2 at convergence: displacements and reactions.
+  std::string listed = card("0.001", 10);
+  listed.replace(listed.find(" 10 0 0 0 0 "), 12, " 10 0 2 0 0 ");
+  ASSERT_EQ(run_model(square_in_tension(listed)), "");
+  const std::vector<std::string> listing = lines("t.mec.sal");
+  // The node lines under a heading: node number and values.
+  auto block = [&listing](const std::string& heading, int count) {
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+      if (listing[i] != heading) continue;
+      for (std::size_t j = i + 2; j < i + 2 + static_cast<std::size_t>(count) && j < listing.size(); ++j) {
+        std::istringstream in(listing[j]);
+        std::vector<double> row;
+        for (double v; in >> v;) row.push_back(v);
+        rows.push_back(row);
+      }
+    }
+    return rows;
+  };
+  const std::string text = read("t.mec.sal");
+  EXPECT_NE(text.find("0 IITER.=  1  COD. DE CONVERG.=   0"), std::string::npos);
+  const auto u = block("0     DISPLACEMENTS", 4);
+  ASSERT_EQ(u.size(), 4u);
   const double ux = kSigma / kE, uy = -kNu * kSigma / kE;
-  for (int n : {2, 3}) EXPECT_NEAR(u(n, 1), ux, 1e-15) << n;
-  EXPECT_NEAR(u(3, 2), uy, 1e-15);
-  EXPECT_NEAR(u(4, 2), uy, 1e-15);
-  EXPECT_NEAR(u(4, 1), 0.0, 1e-15);
-  // Reactions by fixity record: nodes 1 and 4 share the pull.
-  const MATRICES& m = k_->mat;
-  EXPECT_NEAR(m.TREACM(1, 1) + m.TREACM(2, 1), -kSigma, 1e-10);
-  EXPECT_NEAR(m.TREACM(1, 2), 0.0, 1e-10);
+  const double expected[4][2] = {{0, 0}, {ux, 0}, {ux, uy}, {0, uy}};
+  for (int n = 0; n < 4; ++n) {
+    ASSERT_EQ(u[static_cast<std::size_t>(n)].size(), 3u);
+    EXPECT_EQ(u[static_cast<std::size_t>(n)][0], n + 1);
+    for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[static_cast<std::size_t>(n)][static_cast<std::size_t>(d + 1)], expected[n][d], 5e-10);
+  }
+  // Reactions by fixity record (nodes 1 and 4): they balance the pull.
+  const auto r = block("0     REACTIONS", 2);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0][0], 1);
+  EXPECT_EQ(r[1][0], 4);
+  EXPECT_NEAR(r[0][1] + r[1][1], -kSigma, 1e-4);
+  EXPECT_NEAR(r[0][2], 0.0, 1e-9);
+  // The stores behind the listing, to full precision.
+  for (int n : {2, 3}) EXPECT_NEAR(this->u(n, 1), ux, 1e-15) << n;
+  EXPECT_NEAR(this->u(4, 2), uy, 1e-15);
+  EXPECT_NEAR(k_->mat.TREACM(1, 1) + k_->mat.TREACM(2, 1), -kSigma, 1e-10);
   // A static increment: no power, no energy, and no damage of the force measure.
   for (const char* line : {" Pot. deformativa           :    0.000000E+00", " Pot. cinetica              :    0.000000E+00",
                            " Pot. disipada              :    0.000000E+00", " Energ. introducida         :    0.000000E+00",
                            "********  DANO GLOBAL -medida en fuerza-- :    0.000000E+00"}) {
-    EXPECT_NE(listing.find(line), std::string::npos) << line;
+    EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(k_->ent.DGFORC, 0.0);
 }

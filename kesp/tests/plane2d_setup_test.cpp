@@ -235,14 +235,14 @@ TEST_F(Setup2d, RenumberingOfChainsPartsAndCrowdedNodes) {
 }
 
 TEST_F(Setup2d, DriverEnds) {
-  // Without load cases the run ends normally; a load case runs until the first routine of the
-  // family not built yet, a continued run stops at the restart.
+  // Without load cases the run ends normally; a load case asking for post-processor results
+  // runs until they are due, which are not built yet; a continued run stops at the restart.
   EXPECT_EQ(run_model(quad_grid()), "");
   EXPECT_EQ(k_->ent.TFACT, 0.0);
   std::string loaded = quad_grid();
   loaded.replace(loaded.size() - 2, 2,
                  "1\nCASE\n1 1\n0 1 0 0 0 0 0 0 0 0\nNO HEAT\n3 0\n1 11 0 0\n2 11 0 0\n3 11 0 0\n0\n0\n"
-                 "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+                 "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   const std::string stop = run_model(loaded);
   EXPECT_NE(stop.find("RUTINA 2D NO DISPONIBLE TODAVIA"), std::string::npos) << stop;
   EXPECT_NE(read("t.mec.sal").find(" SIN CONSTRUIR"), std::string::npos);

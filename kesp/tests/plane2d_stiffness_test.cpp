@@ -443,8 +443,7 @@ TEST_F(PlanePatch, EverySolverGivesTheLinearField) {
 
 // A run of the program on a plane-stress unit square in uniaxial tension (node 1 held, node 2
 // held in y, node 4 in x, 105 along x at nodes 2 and 3): every solver gives the exact strain
-// state of the first iteration, and the run converges and goes on to the results listing, not
-// built yet.
+// state of the first iteration, and the run converges and ends.
 TEST_F(PlaneStiffness, LoadCaseSolvedByEverySolver) {
   const double u = 2 * 105.0 / kE, v = -kNu * u;
   for (int isolver = 1; isolver <= 5; ++isolver) {
@@ -457,9 +456,7 @@ TEST_F(PlaneStiffness, LoadCaseSolvedByEverySolver) {
         "1\nTRACCION\n1 1\n0 1 1 0 0 0 0 0 0 0\n2\n105.0 0.0\n3\n105.0 0.0\n4\n0.0 0.0\nSIN CARGAS TERMICAS\n"
         "3 0\n1 11 0.0 0.0\n2 1 0.0 0.0\n4 10 0.0 0.0\n0\n0\n"
         "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    const std::string stop = run_model(model.text());
-    EXPECT_NE(stop.find("RUTINA 2D NO DISPONIBLE TODAVIA"), std::string::npos) << stop;
-    EXPECT_NE(read("t.mec.sal").find("*** output_v2d_ SIN CONSTRUIR"), std::string::npos);
+    EXPECT_EQ(run_model(model.text()), "");
     const MATRICES& m = k_->mat;
     auto dof = [&](int node, int d) {
       return static_cast<int>(m.VBAS6(k_->ent.IB6_1 + 1, m.LPNTN(node))) - 2 + d;

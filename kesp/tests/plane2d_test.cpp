@@ -678,9 +678,13 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
   bad.elements = "1 1 0 1.0 30 1 4 2 1  1 2 3 4\n";
   Plane loaded;
   loaded.load_cases = kOneLoadCase;
+  // Post-processor results (IPOST 1) are not written yet.
+  Plane posted = loaded;
+  posted.load_cases.replace(posted.load_cases.find(" 2 0 0.0 0 0 0 "), 15, " 2 0 0.0 0 0 1 ");
   const std::vector<Case> cases = {
       {"no load case", Plane(), "MESH DATA", 0},
-      {"a load case", loaded, kNotBuilt, 1},
+      {"a load case", loaded, " CODE2   :", 0},
+      {"a load case with post-processor results", posted, kNotBuilt, 1},
       {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 1},
   };
   for (const Case& c : cases) {

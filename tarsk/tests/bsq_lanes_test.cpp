@@ -125,7 +125,7 @@ void expect_close_state(BsqModel& lanes, BsqModel& ref) {
   for (std::size_t k = 0; k < ref.set->elems.size(); ++k) {
     const ELE25_ELM &x = lanes.set->elems[k], &y = ref.set->elems[k];
     ASSERT_EQ(x.gauss, y.gauss) << "element " << k + 1;
-    EXPECT_NEAR(x.thick_ratio, y.thick_ratio, 1e-12) << "element " << k + 1;
+    EXPECT_NEAR(x.thick_ratio, y.thick_ratio, 1e-12 * std::max(1.0, y.thick_ratio)) << "element " << k + 1;
     for (std::size_t j = 0; j < 3; ++j) {
       EXPECT_NEAR(x.metric[j], y.metric[j], 1e-12) << "element " << k + 1;
       EXPECT_NEAR(x.curv[j], y.curv[j], 1e-12) << "element " << k + 1;

@@ -536,6 +536,7 @@ Forces shelt_forces(const Mesh& m, int isec, const std::string& options, Membran
   for (const bool second : {false, true})
     if (move_nodes(r, m, second)) RESVP7(r.t, r.set(), r.ierr);
   EXPECT_EQ(r.ierr, 0);
+  shelt_lane_sync(r.set());
   for (const ELE07_ELM& e : r.set().elems)
     for (int g = 0; g < r.set().NGAUS; ++g) add_membrane(mem, r.set().real(e) + r.set().L.strsg + 8 * g);
   return nodal_forces(r);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elements/lbst/lbst_db.hpp"
+#include "elements/nbst/nbst_lanes.hpp"
 #include "elements/set_record.hpp"
 
 namespace tarsk {
@@ -30,23 +31,24 @@ struct ELE13_BRANCH {
 struct ELE13_ELM {
   int NUMEL = 0;                       // label
   int isec = 0;                        // section position
+  // What every internal-force pass reads and writes, side by side: few cache lines per element.
+  int nvar = 0;                        // rows of the internal-variable table per layer
+  int gauss = -1;                      // offset of its table (nvar, nlayr) in the set's pool; -1 while elastic
+  double thick_ratio = 1.0;            // current over section thickness
+  std::array<double, 3> side_factor{}; // current share of the side angle
+  std::array<double, 6> strain0{};     // metric and curvature of the last strain computation
   std::array<int, 6> lnods{};          // own nodes 1..3 (counter-clockwise); across side i at 3+i the
                                        // neighbour's far node (0 boundary, -j member j of a branching side)
   std::array<int, 3> lside{};          // list position (1-based) across side i; 0 boundary; -b branching side b
   double area = 0.0;                   // reference area
-  double thick_ratio = 1.0;            // current over section thickness
   double angle = 0.0;                  // degrees, from the element card
   std::array<double, 6> cd{};          // (3, 2) shape-function derivatives in the local axes
   std::array<double, 18> cd_side{};    // (3, 3, 2) per side: own normal derivatives, then the neighbour's
   std::array<double, 24> cd_patch{};   // (4, 2, 3) per side: the patch functions' derivatives
   std::array<double, 3> angle0{};      // reference side angles
   std::array<double, 3> side_weight{}; // share of the side angle (interior), free-edge ratio (boundary)
-  std::array<double, 3> side_factor{}; // current share of the side angle
-  std::array<double, 6> strain0{};     // metric and curvature of the last strain computation
   std::array<bool, 3> same_sec{true, true, true};  // the triangle across side i has this section
   std::array<int, 3> branch{-1, -1, -1};  // branching record (0-based) of side i, -1 elsewhere
-  int nvar = 0;                        // rows of the internal-variable table per layer
-  int gauss = -1;                      // offset of its table (nvar, nlayr) in the set's pool; -1 while elastic
 };
 
 struct ELE13_SET : SetRecord {
@@ -71,6 +73,7 @@ struct ELE13_SET : SetRecord {
   // Start points (xi, eta) of the four projections of every side tied to sliding edges: 8
   // values per element side, sized when first needed.
   std::vector<double> proj_start;
+  NbstLaneBlocks lanes;  // the elements' constant data as the lane pass reads them
   double* res(int p) { return elem_res.data() + 10 * static_cast<std::size_t>(p - 1); }
 };
 
@@ -78,6 +81,8 @@ struct ELE13_DB {
   std::vector<ELE13_SET> sets;
   std::istream* console_in = nullptr;  // answers of the thickness dialog (standard input when null)
   LbstSectionWork work;                // section data of the internal-force pass
+  int lane_width = -1;    // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
+  int lane_elements = 0;  // elements of the last force pass computed in lanes
   // Extended node list of an element with a branching side and its widened matrix (node,
   // measure, component), sized for the widest element of the sets.
   std::vector<int> ext_nodes;

@@ -19,6 +19,7 @@ void ACVD13(Tarsk& t, ELE13_SET& set) {
 // New node numbers; an element that lost a node leaves the set, and the side table and the
 // start values are built again when any did (internal variables kept).
 void UPDL13(ELE13_SET& set, const std::vector<int>& old_labels, const std::function<int(int)>& new_number) {
+  set.lanes.valid = false;  // the blocks copy the node numbers
   shell_renumber<3>(set, old_labels, new_number, nbst_clear_patch);
 }
 

@@ -2,13 +2,16 @@
 // transverse-shear options, the branching sides and the moment of sides tied to sliding edges.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/lbst/lbst_lanes.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/nbst/nbst_kinematics.hpp"
+#include "elements/nbst/nbst_lanes.hpp"
 
 namespace tarsk {
 
@@ -40,6 +43,162 @@ void shear_forces(const ELE13_SET& set, const ELE13_ELM& e, const double* own, d
                              : own;
       q[0] += mj[2] * cd[j] - mj[0] * cd[3 + j];
       q[1] += mj[1] * cd[j] - mj[2] * cd[3 + j];
+    }
+  }
+}
+
+inline void set_mask(double& d, bool v) {
+  static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
+  std::memcpy(&d, v ? &kTrue : &kFalse, sizeof(double));
+}
+inline bool mask_set(double d) {
+  unsigned long long v;
+  std::memcpy(&v, &d, sizeof v);
+  return v != 0;
+}
+
+// The set's elements in list order: runs of elements the lanes take go up to the lane width at
+// a time within one block, the rest through ELEMENT (the element pass of list position p). The
+// shears read from the neighbours' moments and the nodal forces follow the list order either way.
+template <class Element>
+void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& element) {
+  const int nelem = static_cast<int>(set.elems.size());
+  const int width = t.ele13.lane_width < 0 ? lbst_lane_width_best()
+                    : lbst_lane_width_supported(t.ele13.lane_width) ? t.ele13.lane_width
+                                                                     : 0;
+  t.ele13.lane_elements = 0;
+  if (width == 0 || faces || !set.patch_done || !set.start_done) {
+    for (int p = 1; p <= nelem; ++p) element(p);
+    return;
+  }
+  nbst_lane_blocks(set.elems, set.lanes);
+  C_INPUT& c = t.c_input;
+  LbstSectionWork& w = t.ele13.work;
+  NPO_DB& npo = t.npo;
+  const double* coord = npo.COORCU.data();
+  FArray<double>& resnod = npo.RESNOD;
+  auto code = [&](int n) {
+    return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
+  };
+  // A boundary side whose two nodes have codes is clamped or tied: the element pass takes it.
+  auto fixed = [&](const NbstLaneBlock& b, int i) {
+    for (int k = 0; k < 3; ++k)
+      if (b.nodes[3 + k][i] == 0 && code(b.nodes[kNbstA[k]][i]) != 0 && code(b.nodes[kNbstB[k]][i]) != 0) return true;
+    return false;
+  };
+  bool supported[kLaneMax + 1] = {};
+  for (int k = 2; k <= kLaneMax; k *= 2) supported[k] = lbst_lane_width_supported(k);
+  LbstLaneSection ls;
+  int ls_isec = -1;
+  NbstLaneGroup g;
+  int p = 1;
+  while (p <= nelem) {
+    const NbstLaneBlock& b = set.lanes.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
+    const int o = (p - 1) % kLaneMax;
+    if (b.isec[o] < 0) {
+      element(p++);
+      continue;
+    }
+    if (b.isec[o] != w.isec) lbst_load_section(c, t.mat, b.isec[o], time, w);
+    if (ls_isec != w.isec) {
+      lbst_lane_section(w, set.large, true, ls);
+      ls_isec = w.isec;
+    }
+    int run = 0;
+    if (ls.ok)
+      while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec && !fixed(b, o + run))
+        ++run;
+    int n = width;
+    while (n > run || (n >= 2 && !supported[n])) n /= 2;
+    // Elements taken from P on, and the kernel's lanes before P's.
+    int take = n, sh = 0;
+    if (n < 2) {
+      // A lone element runs in a pair with a neighbouring lane of its block (any element whose
+      // nodes all exist, or a lane past the end), whose results are dropped.
+      auto usable = [&](int l) {
+        for (int m = 0; m < 6; ++m)
+          if (b.nodes[m][l] < 0) return false;
+        return true;
+      };
+      if (run < 1 || !supported[2] || !((o + 1 < kLaneMax && usable(o + 1)) || (o > 0 && usable(o - 1)))) {
+        element(p++);
+        continue;
+      }
+      sh = o + 1 < kLaneMax && usable(o + 1) ? 0 : 1;
+      n = 2, take = 1;
+    }
+    // The group's state from the records and the tables; the next group's records on their way.
+    ELE13_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
+    for (int i = take; i < 2 * take && p + i <= nelem; ++i) {
+      const char* hot = reinterpret_cast<const char*>(&e0[i].nvar);
+      __builtin_prefetch(hot, 1);
+      __builtin_prefetch(hot + 64, 1);
+    }
+    bool lanes = true;
+    for (int k = 0; k < n; ++k) {
+      const int i = k - sh;
+      const ELE13_ELM* e = i >= 0 && i < take ? &e0[i] : nullptr;
+      const bool has = e != nullptr && e->gauss >= 0;
+      if (has && (e->nvar != w.nvar || e->nvar < 4 || !(ls.plastic || ls.subtract))) lanes = false;
+      set_mask(g.table[k], has);
+      const double* tab = has && lanes ? set.gauss_pool.data() + e->gauss : nullptr;
+      for (int l = 0; l < ls.nl; ++l)
+        for (int r = 0; r < 4; ++r) g.rows[4 * l + r][k] = tab != nullptr ? tab[l * e->nvar + r] : 0.0;
+      for (int j = 0; j < 3; ++j) g.factor[j][k] = e != nullptr ? e->side_factor[static_cast<std::size_t>(j)] : 0.0;
+    }
+    lanes = lanes && nbst_lane_group(n, ls, b, o - sh, coord, g);
+    const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
+    for (int i = 0; lanes && i < take; ++i) lanes = !(g.ratio[i + sh] < minr || g.ratio[i + sh] > maxr);
+    if (!lanes) {
+      // A lane needs the element pass (a degenerate element, an inverted layer point, a return
+      // that does not converge, the thickness dialog): the whole group goes through it.
+      for (int i = 0; i < take; ++i) element(p++);
+      continue;
+    }
+    t.ele13.lane_elements += take;
+    bool changed = false;
+    for (int i = 0; i < take; ++i) {
+      ELE13_ELM& e = e0[i];
+      const int k = i + sh;
+      e.thick_ratio = g.ratio[k];
+      for (int q = 0; q < 6; ++q) e.strain0[static_cast<std::size_t>(q)] = g.strain[q][k];
+      for (int j = 0; j < 3; ++j)
+        if (b.nodes[3 + j][o + i] > 0) e.side_factor[static_cast<std::size_t>(j)] = g.factor[j][k];
+      changed = changed || mask_set(g.changed[k]);
+    }
+    if (changed && !w.vars.empty()) {
+      if (!t.stat.STATE_UPDATE) {
+        t.stat.STATE_PENDING = true;
+      } else {
+        // Tables are placed in the pool in list order, as the element pass places them.
+        for (int i = 0; i < take; ++i) {
+          const int k = i + sh;
+          if (!mask_set(g.changed[k])) continue;
+          ELE13_ELM& e = e0[i];
+          if (e.gauss < 0) {
+            e.nvar = w.nvar;
+            e.gauss = static_cast<int>(set.gauss_pool.size());
+            set.gauss_pool.resize(set.gauss_pool.size() + w.vars.size(), 0.0);
+          }
+          double* tab = set.gauss_pool.data() + e.gauss;
+          for (int l = 0; l < ls.nl; ++l)
+            for (int r = 0; r < 4; ++r) tab[l * e.nvar + r] = g.state[l][r][k];
+        }
+      }
+    }
+    for (int i = 0; i < take; ++i, ++p) {
+      const int lane = o + i, k = i + sh;
+      double* r = set.res(p);
+      double q[2] = {0.0, 0.0};
+      if (set.shear != 0) shear_forces(set, e0[i], r + 3, q);
+      for (int j = 0; j < 3; ++j) r[j] = g.n[j][k], r[3 + j] = g.m[j][k];
+      r[6] = q[0], r[7] = q[1];
+      r[8] = g.eq[0][k], r[9] = g.eq[1][k];
+      for (int a = 0; a < 6; ++a) {
+        const int node = b.nodes[a][lane];
+        if (node < 1) continue;
+        for (int d = 0; d < 3; ++d) resnod(d + 1, node) += g.f[3 * a + d][k];
+      }
     }
   }
 }
@@ -84,8 +243,7 @@ void RESV13(Tarsk& t, ELE13_SET& set, double time, int& istop) {
   double bm[6][3][3], bb[6][3][3];
   NbstSides sd;
   NbstKin k;
-  const int nelem = static_cast<int>(set.elems.size());
-  for (int p = 1; p <= nelem; ++p) {
+  auto element = [&](int p) {
     ELE13_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
     if (e.isec != w.isec) lbst_load_section(c, t.mat, e.isec, time, w);
     nbst_patch(t, e, coord, x, sd);
@@ -189,7 +347,8 @@ void RESV13(Tarsk& t, ELE13_SET& set, double time, int& istop) {
       shell_tied_couple(t, npo.RFSFIX(na_), npo.RFSFIX(nb_), x + 3 * kNbstA[i], x + 3 * kNbstB[i], x + 3 * (3 + i), mnn_l,
                         h, w, mm, ratio, start);
     }
-  }
+  };
+  nbst_lane_pass(t, set, time, faces, element);
 }
 
 }  // namespace tarsk

@@ -52,8 +52,9 @@ void side_normal(const ELE13_ELM& e, int f, double& c, double& s) {
   s = -c1 / l;
 }
 
-// The free-edge correction of the curvature sums (K11, K22, K12) for the free sides FREE.
-bool free_edge_matrix(const ELE13_ELM& e, const int* free, int nfree, double M[3][3]) {
+}  // namespace
+
+bool nbst_free_edge_matrix(const ELE13_ELM& e, const int* free, int nfree, double M[3][3]) {
   if (nfree == 1) {
     double c, s;
     side_normal(e, free[0], c, s);
@@ -84,6 +85,8 @@ bool free_edge_matrix(const ELE13_ELM& e, const int* free, int nfree, double M[3
   }
   return false;
 }
+
+namespace {
 
 // The weight of the side patch's metric on side i: 1 below a fold of 0.7, 0 from 1.0 on.
 double patch_share(const ELE13_ELM& e, int i) {
@@ -291,7 +294,7 @@ void STRA13(const double* x, ELE13_ELM& e, const NbstSides& sd, bool first, Nbst
     K[2] -= 2.0 * k.h[i] * phi * c2 * c1;
   }
   if (branching) nfree = 0;
-  k.corrected = free_edge_matrix(e, free, nfree, k.M);
+  k.corrected = nbst_free_edge_matrix(e, free, nfree, k.M);
   if (k.corrected) {
     const double K0[3] = {K[0], K[1], K[2]};
     for (int r = 0; r < 3; ++r) K[r] = k.M[r][0] * K0[0] + k.M[r][1] * K0[1] + k.M[r][2] * K0[2];

@@ -49,6 +49,9 @@ void AXEP13(C_INPUT& c, const double* x, ELE13_ELM& e, const NbstSides& sd, doub
 // clamped or tied sides plane 2 of cd_side (the reference direction at the reference
 // evaluation FIRST, the negated tie direction always).
 void STRA13(const double* x, ELE13_ELM& e, const NbstSides& sd, bool first, NbstKin& k);
+// The free-edge correction of the curvature sums (K11, K22, K12) of E for its NFREE free sides
+// FREE: false (M untouched) unless one or two sides are free.
+bool nbst_free_edge_matrix(const ELE13_ELM& e, const int* free, int nfree, double M[3][3]);
 // Membrane matrix bm[node][measure][component] of the sums 0.5 g11, 0.5 g22, g12 (three times
 // the measures), over the six patch nodes.
 void BMEM13(const ELE13_ELM& e, const NbstKin& k, double bm[6][3][3]);

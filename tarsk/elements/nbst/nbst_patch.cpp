@@ -20,6 +20,7 @@ void nbst_clear_patch(ELE13_SET& set) {
   set.branches.clear();
   set.nbranch = 0;
   set.patch_done = false;
+  set.lanes.valid = false;
 }
 
 void TOAR13(C_INPUT& c, ELE13_SET& set) {

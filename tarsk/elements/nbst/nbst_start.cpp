@@ -118,6 +118,7 @@ void nbst_patch(Tarsk& t, const ELE13_ELM& e, const double* coord, double* x, Nb
 
 void GAUS13(Tarsk& t, ELE13_SET& set) {
   if (set.start_done) return;
+  set.lanes.valid = false;
   C_INPUT& c = t.c_input;
   const double* x0 = t.npo.COORIN.data();
   double x[18], area2[4], D[6] = {}, h = 0.0;

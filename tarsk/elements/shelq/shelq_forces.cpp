@@ -206,7 +206,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
   if (width == 0 || top || bottom) {
     shelq_lane_drop(set);  // the element pass keeps the state in the elements
   } else if (!lb.valid || lb.from != set.elems.data() || lb.nelem != nelem || lb.nsetup != set.NSETUP) {
-    if (lb.nelem == nelem) shelq_lane_sync(set);
+    shelq_lane_sync(set);  // elements appended since keep their places
     shelq_lane_build(set, t.mat);
   }
   // An element whose state the rows hold goes through the element pass with it.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "elements/set_record.hpp"
+#include "elements/shelt/shelt_lanes.hpp"
 
 namespace tarsk {
 
@@ -59,12 +60,15 @@ struct ELE07_SET : SetRecord {
   std::vector<ELE07_ELM> elems;
   std::vector<double> RPOOL;   // real blocks of the elements
   std::vector<double> POOL;    // plastic blocks of the plastic elements
+  SheltLaneBlocks lanes;       // six-node sets: the elements' data and state as the lane pass reads them
   double* real(const ELE07_ELM& e) { return RPOOL.data() + e.ROFF; }
   const double* real(const ELE07_ELM& e) const { return RPOOL.data() + e.ROFF; }
 };
 
 struct ELE07_DB {
   std::vector<ELE07_SET> sets;
+  int lane_width = -1;    // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
+  int lane_elements = 0;  // elements of the last force pass computed in lanes
 };
 
 }  // namespace tarsk

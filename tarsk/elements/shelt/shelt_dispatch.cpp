@@ -19,6 +19,10 @@ static bool shelt_work(FamilyRun& r, ELE07_SET& set) {
   Tarsk& t = r.t;
   C_INPUT& c = r.c;
   NPO_DB& npo = t.npo;
+  // The other tasks read the elements' state from the elements and the pools; those that change
+  // the elements or their nodes drop the lane blocks.
+  if (r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt) shelt_lane_sync(set);
+  if (r.task == FamilyTask::updlon || r.task == FamilyTask::new_strategy) shelt_lane_drop(set);
   switch (r.task) {
     case FamilyTask::resvpl: {
       int ierr = 0;

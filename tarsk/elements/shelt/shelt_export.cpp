@@ -121,6 +121,7 @@ void EXPO07(Tarsk& t, const ELE07_SET& set, const ExportTask& x) {
 }
 
 void IMPO07(Tarsk& t, ELE07_SET& set, int nelem) {
+  shelt_lane_drop(set);  // the import writes the elements' state
   C_INPUT& c = t.c_input;
   const IMPORT_CTX& imp = t.imp;
   veldran::RecordReader& r = *imp.in;

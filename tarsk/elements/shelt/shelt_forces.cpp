@@ -160,17 +160,21 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
   const SheltStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
   int isec_prev = -1;
   SheltSection sec;
+  ShelqLaneSection ls;
   double x[18], v[54], f[30], nbar[3];
   bool side[3] = {false, false, false};
   auto add = [&](int node, int row, const double* val, int n) {
     double* r = forces + static_cast<std::ptrdiff_t>(node - 1) * ndofn + row;
     for (int i = 0; i < n; ++i) r[i] += val[i];
   };
-  for (const ELE07_ELM& e : set.elems) {
-    if (e.ISEC != isec_prev) {
-      isec_prev = e.ISEC;
-      sec = shelt_section(t.mat.section_at(e.ISEC));
-    }
+  auto load = [&](int isec) {
+    if (isec == isec_prev) return;
+    isec_prev = isec;
+    sec = shelt_section(t.mat.section_at(isec));
+    ls = shelq_lane_section(sec);
+  };
+  auto element = [&](const ELE07_ELM& e) {
+    load(e.ISEC);
     double* plas = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
     double h = sec.h0;
     if (set.NGAUS == 3) {
@@ -191,7 +195,7 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
           }
           npo.NAVCNT(n) += 2;
         }
-      continue;
+      return;
     }
     for (int a = 0; a < 3; ++a) {
       const std::ptrdiff_t n = e.LNODS[static_cast<std::size_t>(a)] - 1;
@@ -220,6 +224,72 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
         npo.NAVCNT(n) += 2;
       }
     }
+  };
+  // Six-node sets: groups of WIDTH consecutive elements of one section the lanes cover go
+  // through the lanes; the rest, and a group in which a point fails, element by element. Nodal
+  // forces are added in the list order either way.
+  const int width = t.ele07.lane_width < 0 ? shelq_lane_width_best()
+                    : shelq_lane_width_supported(t.ele07.lane_width) ? t.ele07.lane_width
+                                                                      : 0;
+  SheltLaneBlocks& lb = set.lanes;
+  const std::size_t nelem = set.elems.size();
+  if (width == 0 || top || bottom || !shelt_lane_set_fits(set)) {
+    shelt_lane_drop(set);  // the element pass keeps the state in the elements
+  } else if (!lb.valid || lb.from != set.elems.data() || lb.nelem != nelem || lb.nsetup != set.NSETUP) {
+    shelt_lane_sync(set);  // elements appended since keep their places
+    shelt_lane_build(set, t.mat);
+  }
+  // An element whose state the rows hold goes through the element pass with it.
+  auto held_element = [&](std::size_t k) {
+    shelt_lane_to_element(set, k);
+    element(set.elems[k]);
+    shelt_lane_from_element(set, k);
+  };
+  t.ele07.lane_elements = 0;
+  SheltLaneGroup g;
+  std::size_t k = 0;
+  while (k < nelem) {
+    if (!lb.valid) {
+      element(set.elems[k++]);
+      continue;
+    }
+    const SheltLaneBlock& b = lb.blocks[k / kShelqLanes];
+    const int o = static_cast<int>(k % kShelqLanes);
+    if (b.isec[o] < 0) {
+      element(set.elems[k++]);
+      continue;
+    }
+    lb.dirty = true;
+    if (k % static_cast<std::size_t>(width) == 0 && k + static_cast<std::size_t>(width) <= nelem) {
+      const int isec = b.isec[o];
+      load(isec);
+      bool take = !ls.plastic || mode.store;
+      for (int i = 1; i < width && take; ++i) take = b.isec[o + i] == isec;
+      const std::size_t nb = k / kShelqLanes + 1;
+      g.next = o + width == kShelqLanes && nb < lb.blocks.size() ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v
+                                                                 : nullptr;
+      if (take && shelt_lane_group(width, ls, lb.set, b, lb.state[static_cast<std::size_t>(b.state_at)].v, o, coord,
+                                   nodsys, g)) {
+        for (int i = 0; i < width; ++i)
+          for (int a = 0; a < 6; ++a) {
+            double* r = forces + static_cast<std::ptrdiff_t>(b.nodes[a][o + i] - 1) * ndofn;
+            for (int j = 0; j < 5; ++j) r[j] += g.f[5 * a + j][o + i];
+          }
+        t.ele07.lane_elements += width;
+        k += static_cast<std::size_t>(width);
+        continue;
+      }
+      // The group element by element, those the rows do not hold as well.
+      for (int i = 0; i < width; ++i, ++k) {
+        if (b.isec[o + i] >= 0) {
+          held_element(k);
+        } else {
+          element(set.elems[k]);
+        }
+      }
+      continue;
+    }
+    held_element(k++);
   }
 }
 

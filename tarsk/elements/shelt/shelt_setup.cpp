@@ -184,6 +184,7 @@ void STRA07(const double* cd, const double* d, const double* x, double* e, doubl
 
 void GAUSS7(C_INPUT& c, ELE07_SET& set, const FArray<double>& coord, const FArray<double>& euler, int& ierr,
             std::ostream& listing) {
+  shelt_lane_drop(set);  // the lanes read the new constants
   const SheltLayout& L = set.L;
   const bool angles = euler.extent(1) >= 3;
   const bool quad = set.NNODE == 9;
