@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "constitutive/simple_damage_v2d.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -154,6 +155,9 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
     vb2[8] = 1.0;
     if (e.NTYPE >= 3 && e.NTYPE <= 6) elrigi_v2d_(k, p.dmatx, tangent, p.aemx, p.asmti, vb2[8], p.fgrad);
     for (int i = 0; i < nstre; ++i) sgtot[i] = sigma[i];
+  } else if (law == 4) {
+    degraa_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.dvolu, p.asmti, p.aemx, p.fgrad, p.s,
+                p.t);
   } else if (law == 6) {
     vb2[8] = 1.0;
     viscoe_v2d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);

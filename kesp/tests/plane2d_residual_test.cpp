@@ -439,7 +439,7 @@ TEST_F(PlaneResidual, LawsNotBuiltAreRefusedWhenTheModelIsRead) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"damage law", material(1, "2 2 4 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 4 SIN LEY"},
+      {"visco-damage law", material(1, "2 2 11 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 11 SIN LEY"},
       {"plasticity", material(1, "2 2 8 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 8 SIN LEY"},
       {"fibre misalignment", material(1, "2 2 21 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 21 SIN LEY"},
       {"numerical tangent", material(1, "2 2 0 1 1 3"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NMATX 3 SIN TANGENTE"},
@@ -462,7 +462,7 @@ TEST_F(PlaneResidual, LawsNotBuiltAreRefusedWhenTheModelIsRead) {
   }
   // A whole run ends with status 1.
   PlaneModel model;
-  model.materials = material(1, "2 2 4 1 1 1");
+  model.materials = material(1, "2 2 11 1 1 1");
   write("p.dts", model.text());
   EXPECT_EQ(FolderTest::run(KESP_EXE, "p.dts").status, 1);
 }

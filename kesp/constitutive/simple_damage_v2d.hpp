@@ -1,0 +1,45 @@
+#pragma once
+// Isotropic scalar damage (model code 4) at a point of a 2D solid, with its principal stresses,
+// secant stiffness and the fatigue and temperature factors of the strength. Vectors of 4
+// (xx, yy, xy, zz), matrices 4x4 column-major.
+
+namespace kesp {
+
+struct Kesp;
+struct StressInvariants;
+
+// Mean stress, deviator (4 entries), J2, J3, sqrt(J2) and the Lode angle of the 2D stress
+// sigma; for large strains in the total Lagrangian form of the solids (LARGE, NLAG 3, NTYPE up
+// to 5) they are taken in the reference configuration by the right Cauchy-Green tensor of f.
+void plane_invariants_v2d(Kesp& k, const double* sigma, const double* f, StressInvariants& inv);
+
+// The mapped matrix of m: out (NSTRE x NSTRE, column-major, leading dimension NSTRE) gets
+// out(i, j) = (P m Q)(j, i).
+void mapped_matrix_v2d(const Kesp& k, const double* m, double* out, const double* p, const double* q);
+
+// sigma: the undamaged stress (out: (1 - d) sigma over NSTRE); state: layer record from word 1
+// (2 friction angle, 4 (1 - d) tau, 6 d, 7 dissipation, 8 threshold r, 12 (1 - d) tau FREDUC);
+// flag: word 9 (0 when the secant stiffness is returned); d0: elastic matrix (pulled back in
+// place at a non-loading point under large strains); sgtot: damaged stress; dmatx: stiffness of
+// the point; strain: total strain; weight: volume of the point; p, q: mapping matrices; f:
+// deformation gradient; s, t: natural coordinates.
+void degraa_v2d_(Kesp& k, double* sigma, double* state, double& flag, double* d0, double* sgtot, double* dmatx,
+                 const double* strain, double weight, const double* p, const double* q, const double* f, double s,
+                 double t);
+
+// Secant stiffness: the mapped matrix of (1 - damage) D0, pulled back under large strains.
+void darigi_v2d_(Kesp& k, const double* d0, double* dmatx, double damage, const double* p, const double* q,
+                 const double* f);
+
+// Principal stresses s1 >= s2 of the in-plane tensor and the angle of s1 from the x axis.
+void prinsi_v2d_(double sxx, double syy, double sxy, double& s1, double& s2, double& angle);
+
+// The fatigue factor FREDUC of the run's fatigue state (the law of the 3D solids).
+void strfat_v2d_(Kesp& k, double thresh, double& tau, double sult, double pmean);
+
+// FREDUC := FREDUC Y(T) / PROPS(KPROP, column), Y interpolated in the material's temperature
+// table at the temperature of the point (s, t) of the current element; a material without a
+// table stops the run.
+void mattemp1_v2d_(Kesp& k, double t, double s, int column);
+
+}  // namespace kesp
