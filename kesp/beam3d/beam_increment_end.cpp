@@ -95,21 +95,8 @@ void finish_b3d_(Kesp& k) {
 void menerg_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const double pin0 = e.PINTR, pdis0 = e.PDISI;
-  e.PINTR = e.PDEFO = e.PCINE = e.PDISI = 0.0;
-  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_b3d_(k, el);
-    element_equations(k, [&m](int i, int g) {
-      m.STFOR(g) += m.TLOAD(i);
-      m.TOFOR(g) += m.ELOAD(i, 2);
-    });
-  }
-  for (int g = 1; g <= e.NTOTV; ++g) {
-    e.PINTR += m.STFOR(g) * m.TDISP(g, 2);
-    e.PDEFO += m.TOFOR(g) * m.TDISP(g, 2);
-  }
-  e.EINTR_ += (pin0 + e.PINTR) / 2 * e.DTIME;
+  const double pdis0 = internal_powers(
+      k, [&k](int el) { base5o_b3d_(k, el); }, [&k](const auto& visit) { element_equations(k, visit); });
   const bool stiffness = e.RAYLB != 0.0;
   for (int el = 1; el <= e.NELEM; ++el) {
     e.IELEM = el;

@@ -15,21 +15,8 @@ namespace kesp {
 void menerg_v2d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const double pin0 = e.PINTR, pdis0 = e.PDISI;
-  e.PINTR = e.PDEFO = e.PCINE = e.PDISI = 0.0;
-  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v2d_(k, el);
-    for_each_element_dof(k, [&m](int p, int g) {
-      m.STFOR(g) += m.TLOAD(p);
-      m.TOFOR(g) += m.ELOAD(p, 2);
-    });
-  }
-  for (int g = 1; g <= e.NTOTV; ++g) {
-    e.PINTR += m.STFOR(g) * m.TDISP(g, 2);
-    e.PDEFO += m.TOFOR(g) * m.TDISP(g, 2);
-  }
-  e.EINTR_ += 0.5 * (pin0 + e.PINTR) * e.DTIME;
+  const double pdis0 = internal_powers(
+      k, [&k](int el) { base5o_v2d_(k, el); }, [&k](const auto& visit) { for_each_element_dof(k, visit); });
   // Without velocities the kinetic and dissipated powers are zero: a static case forms no
   // element matrices for them.
   bool moving = false;

@@ -35,21 +35,8 @@ void write_power_block(Kesp& k) {
 void menerg_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const double pin0 = e.PINTR, pdis0 = e.PDISI;
-  e.PINTR = e.PDEFO = e.PCINE = e.PDISI = 0.0;
-  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for_each_element_dof(k, [&m](int kk, int g) {
-      m.STFOR(g) += m.TLOAD(kk);
-      m.TOFOR(g) += m.ELOAD(kk, 2);
-    });
-  }
-  for (int g = 1; g <= e.NTOTV; ++g) {
-    e.PDEFO += m.TOFOR(g) * m.TDISP(g, 2);
-    e.PINTR += m.STFOR(g) * m.TDISP(g, 2);
-  }
-  e.EINTR_ += (pin0 + e.PINTR) * 0.5 * e.DTIME;
+  const double pdis0 = internal_powers(
+      k, [&k](int el) { base5o_v3d_(k, el); }, [&k](const auto& visit) { for_each_element_dof(k, visit); });
   for (int el = 1; el <= e.NELEM; ++el) {
     // The stiffness of the damping term is formed again with the counters and the element
     // store left as they are.
