@@ -43,36 +43,11 @@ void conver2_b3d_(Kesp& k) {
   }
   updat_b3d_(k, 2);
   e.NCHEK = 0;
-  e.REMAX = 0.0;
-  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_b3d_(k, el);
-    element_dofs_b3d(k, [&m](int kk, int g) {
-      m.STFOR(g) += m.ELOAD(kk, 1);
-      m.TOFOR(g) += m.TLOAD(kk);
-    });
-  }
-  double retot = 0.0, resid = 0.0;
-  for (int g = 1; g <= e.NTOTV; ++g) {
-    const double r = m.TOFOR(g) - m.STFOR(g);
-    retot += m.TOFOR(g) * m.TOFOR(g);
-    resid += r * r;
-    if (!(std::abs(r) <= e.REMAX)) e.REMAX = std::abs(r);  // a NaN residual shows
-  }
-  retot = std::sqrt(retot);
-  resid = std::sqrt(resid);
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_b3d_(k, el);
-    for (int i = 1; i <= e.NEVAB; ++i) m.ELOAD(i, 1) = m.TLOAD(i) - m.ELOAD(i, 1);
-    base5i_b3d_(k, el);
-  }
-  // The smallest applied force norm worth a ratio (1.0e-12 in single precision).
-  const double tiny = 9.999999960041972e-13;
+  const auto unpack = [&k](int el) { base5o_b3d_(k, el); };
+  const ForceNorms n = force_norms(k, unpack, [&k](const auto& visit) { element_dofs_b3d(k, visit); });
+  store_element_residuals(k, unpack, [&k](int el) { base5i_b3d_(k, el); });
   std::ostream& listing = k.units.at(2).out();
-  if (retot > tiny || !std::isfinite(retot)) {
-    e.RATIO = std::isfinite(retot) ? 100.0 * resid / retot : std::numeric_limits<double>::quiet_NaN();
-  } else {
-    e.RATIO = tiny;
+  if (force_ratio(k, n)) {
     if ((e.IPROB == 1 && e.ICOUP == 1) || (e.IPROB == 2 && e.ICOUP == 2)) {
       veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
     }

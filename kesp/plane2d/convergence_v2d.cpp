@@ -27,50 +27,14 @@ void conver_v2d_(Kesp& k) {
   }
   updat_v2d_(k, 2);
   e.NCHEK = 0;
-  e.REMAX = 0.0;
-  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v2d_(k, el);
-    for_each_element_dof(k, [&m](int p, int g) {
-      m.STFOR(g) += m.ELOAD(p, 1);
-      m.TOFOR(g) += m.TLOAD(p);
-    });
-  }
-  double ftot = 0.0, fres = 0.0;
-  for (int j = 1; j <= e.NTOTV; ++j) {
-    const double r = m.TOFOR(j) - m.STFOR(j);
-    ftot += m.TOFOR(j) * m.TOFOR(j);
-    fres += r * r;
-    if (!(std::abs(r) <= e.REMAX)) e.REMAX = std::abs(r);  // a NaN residual shows
-  }
-  ftot = std::sqrt(ftot);
-  fres = std::sqrt(fres);
-  if (ftot <= e.TOLER) {
-    // Negligible forces: the last correction against the displacements decides.
-    fres = ftot = e.REMAX = 0.0;
-    for (int j = 1; j <= e.NTOTV; ++j) {
-      fres += m.ASDIS(j) * m.ASDIS(j);
-      ftot += m.TDISP(j, 1) * m.TDISP(j, 1);
-      e.REMAX = std::max(e.REMAX, std::abs(m.ASDIS(j)));
-    }
-    fres = std::sqrt(fres);
-    ftot = std::sqrt(ftot);
-  }
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v2d_(k, el);
-    for (int i = 1; i <= e.NEVAB; ++i) m.ELOAD(i, 1) = m.TLOAD(i) - m.ELOAD(i, 1);
-    base5i_v2d_(k, el);
-  }
-  const double tiny = 9.999999960041972e-13;
+  const auto unpack = [&k](int el) { base5o_v2d_(k, el); };
+  ForceNorms n = force_norms(k, unpack, [&k](const auto& visit) { for_each_element_dof(k, visit); });
+  // Negligible forces: the last correction against the displacements decides.
+  if (n.total <= e.TOLER) correction_norms(k, n);
+  store_element_residuals(k, unpack, [&k](int el) { base5i_v2d_(k, el); });
   std::ostream& listing = k.units.at(2).out();
-  if (ftot > tiny || !std::isfinite(ftot)) {
-    // Total forces that overflowed (or became NaN) give a ratio that is not finite.
-    e.RATIO = std::isfinite(ftot) ? 100.0 * fres / ftot : std::numeric_limits<double>::quiet_NaN();
-  } else {
-    e.RATIO = tiny;
-    if (e.IPROB == 1 && e.ICOUP == 1) {
-      veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
-    }
+  if (force_ratio(k, n) && e.IPROB == 1 && e.ICOUP == 1) {
+    veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
   }
   veldran::write_edit(listing, "/, /, 5X, 34('* ')");
   // A ratio that is not finite never converges.

@@ -1,6 +1,7 @@
 // Reactions, convergence test and commit of the 3D solid family.
 #include "solid3d/convergence.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,51 +35,41 @@ void react_v3d_(Kesp& k) {
   updat_v3d_(k, 0);
 }
 
+void correction_norms(Kesp& k, ForceNorms& n) {
+  ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  n.residual = n.total = e.REMAX = 0.0;
+  for (int j = 1; j <= e.NTOTV; ++j) {
+    n.residual += m.ASDIS(j) * m.ASDIS(j);
+    n.total += m.TDISP(j, 1) * m.TDISP(j, 1);
+    e.REMAX = std::max(e.REMAX, std::abs(m.ASDIS(j)));
+  }
+  n.residual = std::sqrt(n.residual);
+  n.total = std::sqrt(n.total);
+}
+
+bool force_ratio(Kesp& k, const ForceNorms& n) {
+  ENTEROS& e = k.ent;
+  const double tiny = 9.999999960041972e-13;
+  if (n.total > tiny || !std::isfinite(n.total)) {
+    e.RATIO = std::isfinite(n.total) ? 100.0 * n.residual / n.total : std::numeric_limits<double>::quiet_NaN();
+    return false;
+  }
+  e.RATIO = tiny;
+  return true;
+}
+
 void conver_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   react_v3d_(k);
-  for (int g = 1; g <= e.NTOTV; ++g) m.STFOR(g) = m.TOFOR(g) = 0.0;
   e.NCHEK = 0;
-  e.REMAX = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for_each_element_dof(k, [&m](int kk, int g) {
-      m.STFOR(g) += m.ELOAD(kk, 1);
-      m.TOFOR(g) += m.TLOAD(kk);
-    });
-  }
-  double ftot = 0.0, fres = 0.0;
-  for (int j = 1; j <= e.NTOTV; ++j) {
-    const double r = m.TOFOR(j) - m.STFOR(j);
-    ftot += m.TOFOR(j) * m.TOFOR(j);
-    fres += r * r;
-    if (!(std::abs(r) <= e.REMAX)) e.REMAX = std::abs(r);  // a NaN residual shows
-  }
-  ftot = std::sqrt(ftot);
-  fres = std::sqrt(fres);
-  if (ftot <= e.TOLER) {
-    fres = ftot = e.REMAX = 0.0;
-    for (int j = 1; j <= e.NTOTV; ++j) {
-      fres += m.ASDIS(j) * m.ASDIS(j);
-      ftot += m.TDISP(j, 1) * m.TDISP(j, 1);
-      e.REMAX = std::max(e.REMAX, std::abs(m.ASDIS(j)));
-    }
-    fres = std::sqrt(fres);
-    ftot = std::sqrt(ftot);
-  }
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for (int i = 1; i <= e.NEVAB; ++i) m.ELOAD(i, 1) = m.TLOAD(i) - m.ELOAD(i, 1);
-    base5i_v3d_(k, el);
-  }
-  const double tiny = 9.999999960041972e-13;
+  const auto unpack = [&k](int el) { base5o_v3d_(k, el); };
+  ForceNorms n = force_norms(k, unpack, [&k](const auto& visit) { for_each_element_dof(k, visit); });
+  if (n.total <= e.TOLER) correction_norms(k, n);
+  store_element_residuals(k, unpack, [&k](int el) { base5i_v3d_(k, el); });
   std::ostream& listing = k.units.at(2).out();
-  if (ftot > tiny || !std::isfinite(ftot)) {
-    // Total forces that overflowed (or became NaN) give a ratio that is not finite.
-    e.RATIO = std::isfinite(ftot) ? 100.0 * fres / ftot : std::numeric_limits<double>::quiet_NaN();
-  } else {
-    e.RATIO = tiny;
+  if (force_ratio(k, n)) {
     veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
   }
   veldran::write_edit(listing, "/, /, 5X, 34('* ')");
