@@ -1,9 +1,9 @@
 #pragma once
 // What the families' set readers, restart writers and set answers do alike: the name a set
-// is listed by, the element cards and their sections, the "RESTAR" reading of one set's block into
-// the family's list, restart records of fixed fields, the first records of a set's restart
-// block, the history and result records of "OUTDYN", imported node labels, the node and
-// section lists of a set ("NODSET", "SECDAT").
+// is listed by, the element cards and their sections, the "RESTAR" reading of one set's
+// block into the family's list, restart records of fields, the first records of a set's
+// restart block, the history and result records of "OUTDYN", imported node labels, the node
+// and section lists of a set ("NODSET", "SECDAT").
 #include <algorithm>
 #include <array>
 #include <cstddef>

@@ -100,8 +100,7 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
   std::unordered_map<int, int> position;
   if (imp.renumber == LbstImport::from) position = import_positions(imp.nodes, 0);
   try {
-    int secno_prev = 0, isec = 0;
-    bool first = true;
+    CardSection sections;
     for (int k = 0; k < nelem; ++k) {
       if (imp.overwrite && k >= static_cast<int>(set.elems.size())) bad("more elements than the set has");
       next_restart_record(c, r, "IMPO14", 4 * 8 + 8, "bad element record");
@@ -130,8 +129,7 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
         }
         // The patch search of the imported set finds the neighbours again.
         e.lnods[3] = e.lnods[4] = e.lnods[5] = 0;
-        if (first || secno != secno_prev) {
-          secno_prev = secno;
+        if (sections.starts(secno)) {
           int mine = 0;
           for (const auto& pair : imp.sections)
             if (pair.first == secno) {
@@ -140,14 +138,13 @@ void IMPO14(Tarsk& t, ELE14_SET& set, int nelem, const LbstImport& imp) {
             }
           if (mine == 0) mine = secno;
           SECT_RECORD* s = nullptr;
-          if (!SECT_SEARCH(t.mat, mine, s, &isec))
+          if (!SECT_SEARCH(t.mat, mine, s, &sections.isec))
             RUNEND(c, "IMPO14: element " + std::to_string(label) + " names section " + std::to_string(secno) +
                           ", which is not in the model");
           if (s->SECTYP != SECTYP_SHELL2 && s->SECTYP != SECTYP_SHELL3)
             RUNEND(c, "IMPO14: section " + std::to_string(mine) + " is no LBST section");
         }
-        e.isec = isec;
-        first = false;
+        e.isec = sections.isec;
       }
       const SECT_RECORD& s = t.mat.section_at(e.isec);
       const int ncol_max = lbst_table_columns(s), nvar_max = lbst_table_rows(s);

@@ -81,8 +81,7 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
   set.ISEC.clear();
   std::array<int, 40> line{};
   bool out_of_order = false;
-  bool first = true;
-  int last_secno = 0, position = 0;
+  CardSection sections;
   for (int e = 1; e <= nelem; ++e) {
     int nread = 0;
     RDFRIN(c, "ELMD10", line, nread);
@@ -93,14 +92,12 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
     }
     if (label != e) out_of_order = true;
     if (set.SECMAS) {
-      if (first || secno != last_secno) {
+      if (sections.starts(secno)) {
         SECT_RECORD* s = nullptr;
-        if (!SECT_SEARCH(t.mat, secno, s, &position)) RUNEND(c, "RIGID : Invalid Section Number used");
+        if (!SECT_SEARCH(t.mat, secno, s, &sections.isec)) RUNEND(c, "RIGID : Invalid Section Number used");
         if (!rigid_section_type_ok(ndime, set.NTYPE, s->SECTYP)) RUNEND(c, "RIGID: Invalid sec. type for RIGID");
-        last_secno = secno;
-        first = false;
       }
-      set.ISEC.push_back(position);
+      set.ISEC.push_back(sections.isec);
     }
     // A missing first node has no meaning; a later 0 repeats the node before it.
     if (line[2] == 0) RUNEND(c, "ELMD10: first node of element " + std::to_string(e) + " is missing");
