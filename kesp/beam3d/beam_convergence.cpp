@@ -34,16 +34,10 @@ void element_dofs_b3d(Kesp& k, const Visit& visit) {
 void conver2_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  for (int g = 1; g <= e.NTOTV; ++g) m.FIXED(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_b3d_(k, el);
-    element_dofs_b3d(k, [&m](int kk, int g) {
-      if (m.IFFIX(g, 1) > 0) m.FIXED(g) += m.ELOAD(kk, 1) - m.TLOAD(kk);
-    });
-  }
+  const auto unpack = [&k](int el) { base5o_b3d_(k, el); };
+  sum_reactions(k, unpack, [&k](const auto& visit) { element_dofs_b3d(k, visit); });
   updat_b3d_(k, 2);
   e.NCHEK = 0;
-  const auto unpack = [&k](int el) { base5o_b3d_(k, el); };
   const ForceNorms n = force_norms(k, unpack, [&k](const auto& visit) { element_dofs_b3d(k, visit); });
   store_element_residuals(k, unpack, [&k](int el) { base5i_b3d_(k, el); });
   std::ostream& listing = k.units.at(2).out();
@@ -53,15 +47,7 @@ void conver2_b3d_(Kesp& k) {
     }
     veldran::write_edit(listing, "/, /, 5X, 34('* ')");
   }
-  // A ratio that is not finite never converges.
-  const bool finite = std::isfinite(e.RATIO);
-  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
-  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
-  e.PVALU = e.RATIO;
-  if (e.RATIO < e.VALRA) {
-    e.VALRA = e.RATIO;
-    e.NROIT = e.IITER;
-  }
+  convergence_code(k);
   // Types 40 and above keep the units they had; their increment record goes to the log too.
   if (e.NTYPE < 40) {
     e.NUNIT = 2;
@@ -79,7 +65,7 @@ void conver2_b3d_(Kesp& k) {
     veldran::write_edit(k.units.at(8).out(), "2I5", e.IINCS, e.IITER);
     return;
   }
-  if (e.IITER < e.MITER && finite) return;
+  if (e.IITER < e.MITER && std::isfinite(e.RATIO)) return;
   veldran::write_edit(k.units.at(e.NUNIT).out(),
                       "' ---> NO HAY CONVERGENCIA <-- minima norma= ', E14.6, 2X, 'iteracion=', I5", e.VALRA,
                       e.NROIT);

@@ -18,16 +18,10 @@ namespace kesp {
 void conver_v2d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  for (int g = 1; g <= e.NTOTV; ++g) m.FIXED(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v2d_(k, el);
-    for_each_element_dof(k, [&m](int p, int g) {
-      if (m.IFFIX(g, 1) > 0) m.FIXED(g) += m.ELOAD(p, 1) - m.TLOAD(p);
-    });
-  }
+  const auto unpack = [&k](int el) { base5o_v2d_(k, el); };
+  sum_reactions(k, unpack, [&k](const auto& visit) { for_each_element_dof(k, visit); });
   updat_v2d_(k, 2);
   e.NCHEK = 0;
-  const auto unpack = [&k](int el) { base5o_v2d_(k, el); };
   ForceNorms n = force_norms(k, unpack, [&k](const auto& visit) { for_each_element_dof(k, visit); });
   // Negligible forces: the last correction against the displacements decides.
   if (n.total <= e.TOLER) correction_norms(k, n);
@@ -37,15 +31,7 @@ void conver_v2d_(Kesp& k) {
     veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
   }
   veldran::write_edit(listing, "/, /, 5X, 34('* ')");
-  // A ratio that is not finite never converges.
-  const bool finite = std::isfinite(e.RATIO);
-  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
-  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
-  e.PVALU = e.RATIO;
-  if (e.RATIO < e.VALRA) {
-    e.VALRA = e.RATIO;
-    e.NROIT = e.IITER;
-  }
+  convergence_code(k);
   if (e.NTYPE < 5) {
     e.NUNIT = 2;
     e.NUNLOG = 8;
@@ -58,7 +44,7 @@ void conver_v2d_(Kesp& k) {
     veldran::write_edit(k.units.at(24).out(), "2I5", e.IINCS, e.IITER);
     return;
   }
-  if (e.IITER < e.MITER && finite) return;
+  if (e.IITER < e.MITER && std::isfinite(e.RATIO)) return;
   veldran::write_edit(k.units.at(e.NUNIT).out(),
                       "' ---> NO HAY CONVERGENCIA <-- minima norma= ', E14.6, 2X, 'iteracion=', I5", e.VALRA,
                       e.NROIT);

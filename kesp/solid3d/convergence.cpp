@@ -23,15 +23,8 @@ void write_iteration_block_v3d(Kesp& k, int unit, int iter, int nchek, double ra
 }
 
 void react_v3d_(Kesp& k) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  for (int g = 1; g <= e.NTOTV; ++g) m.FIXED(g) = 0.0;
-  for (int el = 1; el <= e.NELEM; ++el) {
-    base5o_v3d_(k, el);
-    for_each_element_dof(k, [&m](int kk, int g) {
-      if (m.IFFIX(g, 1) > 0) m.FIXED(g) += m.ELOAD(kk, 1) - m.TLOAD(kk);
-    });
-  }
+  sum_reactions(k, [&k](int el) { base5o_v3d_(k, el); },
+                [&k](const auto& visit) { for_each_element_dof(k, visit); });
   updat_v3d_(k, 0);
 }
 
@@ -59,6 +52,18 @@ bool force_ratio(Kesp& k, const ForceNorms& n) {
   return true;
 }
 
+void convergence_code(Kesp& k) {
+  ENTEROS& e = k.ent;
+  const bool finite = std::isfinite(e.RATIO);
+  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
+  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
+  if (e.RATIO < e.VALRA) {
+    e.VALRA = e.RATIO;
+    e.NROIT = e.IITER;
+  }
+  e.PVALU = e.RATIO;
+}
+
 void conver_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -73,15 +78,7 @@ void conver_v3d_(Kesp& k) {
     veldran::write_edit(listing, "/, /, 5X, 34('* '), /, /, 25X, 'WARNING: TOTAL FORCES EQUAL            CERO :', /");
   }
   veldran::write_edit(listing, "/, /, 5X, 34('* ')");
-  // A ratio that is not finite never passes.
-  const bool finite = std::isfinite(e.RATIO);
-  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
-  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
-  if (e.RATIO < e.VALRA) {
-    e.VALRA = e.RATIO;
-    e.NROIT = e.IITER;
-  }
-  e.PVALU = e.RATIO;
+  convergence_code(k);
   int step_unit = 2;
   if (e.NTYPE < 20) {
     e.NUNIT = 2;
@@ -99,7 +96,7 @@ void conver_v3d_(Kesp& k) {
     veldran::write_edit(k.units.at(step_unit).out(), "2I5", e.IINCS, e.IITER);
     return;
   }
-  if (e.IITER < e.MITER && finite) return;
+  if (e.IITER < e.MITER && std::isfinite(e.RATIO)) return;
   veldran::write_edit(k.units.at(e.NUNIT).out(),
                       "' ---> NO HAY CONVERGENCIA <-- minima norma= ', E14.6, 2X, 'iteracion=', I5", e.VALRA,
                       e.NROIT);

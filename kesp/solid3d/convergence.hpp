@@ -16,6 +16,21 @@ void react_v3d_(Kesp& k);
 void conver_v3d_(Kesp& k);
 // Copies every working point record over its saved one; completes dissipation and mean damage.
 void finish_v3d_(Kesp& k);
+// The reactions of an iteration: FIXED(g) sums, over the elements, the internal less the total
+// forces of each restrained equation g. UNPACK and EACH_DOF as for force_norms below.
+template <class Unpack, class EachDof>
+void sum_reactions(Kesp& k, const Unpack& unpack, const EachDof& each_dof) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int g = 1; g <= e.NTOTV; ++g) m.FIXED(g) = 0.0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    unpack(el);
+    each_dof([&m](int p, int g) {
+      if (m.IFFIX(g, 1) > 0) m.FIXED(g) += m.ELOAD(p, 1) - m.TLOAD(p);
+    });
+  }
+}
+
 // Norms of the total (TLOAD) and out-of-balance forces of an iteration.
 struct ForceNorms {
   double total = 0.0, residual = 0.0;
@@ -71,6 +86,10 @@ void store_element_residuals(Kesp& k, const Unpack& unpack, const Pack& pack) {
 // finite. Total forces not above 1.0e-12 (in single precision) give that value as the ratio:
 // returns true then, the caller writing its warning.
 bool force_ratio(Kesp& k, const ForceNorms& n);
+
+// NCHEK of the iteration from RATIO: 1 above TOLER, 999 when it rose after the first iteration
+// (a ratio that is not finite never passes); keeps PVALU and the smallest ratio (VALRA, NROIT).
+void convergence_code(Kesp& k);
 
 // The iteration block (separator, iteration, code and ratio, largest out-of-balance force) on unit.
 void write_iteration_block_v3d(Kesp& k, int unit, int iter, int nchek, double ratio, double remax);
