@@ -13,9 +13,9 @@
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/serial_parallel_elastic_sp2d.hpp"
 #include "composite/serial_parallel_layer_sp2d.hpp"
-#include "serial_parallel_v2d_fixture.hpp"
+#include "serial_parallel_layer_v2d_fixture.hpp"
 
-namespace kesp::test::serial_parallel_v2d_test {
+namespace kesp::test::serial_parallel_layer_v2d_test {
 
 namespace {
 
@@ -499,4 +499,4 @@ TEST_F(SerialParallelLayerV2d, SingularSerialBlockStopsWithTheInversionMessage) 
   EXPECT_NE(read("t.mec.sal").find("AN ERROR HAS BEEN DETECTED"), std::string::npos);
 }
 
-}  // namespace kesp::test::serial_parallel_v2d_test
+}  // namespace kesp::test::serial_parallel_layer_v2d_test
