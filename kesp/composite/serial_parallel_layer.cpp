@@ -8,22 +8,12 @@
 #include "composite/classic_mixing.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
+#include "composite/serial_parallel_steps.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
 #include "solid3d/store_layout.hpp"
 
 namespace kesp {
-
-namespace {
-
-// Euclidean norm of the serial part (components 2 to 6) of a vector.
-double serial_norm_sp3d(const double* v) {
-  double s = 0.0;
-  for (int i = 1; i < 6; ++i) s += v[i] * v[i];
-  return std::sqrt(s);
-}
-
-}  // namespace
 
 void layer_rotation_sp3d(const Kesp& k, int fibre, double angle, double* tcom) {
   const MATRICES& m = k.mat;
@@ -96,31 +86,12 @@ void strapred_sp3d_(Kesp& k, const double* lstrat, double* mstra0, double* fstra
                     double* serial_inverse) {
   rotv_sp_(mstra0, rot, 1, 1);
   rotv_sp_(fstra0, rot, 1, 1);
-  double oldstrat[6], incstrat[6];
-  oldstrat[0] = mstra0[0];
-  for (int i = 1; i < 6; ++i) oldstrat[i] = mstra0[i] * pmat + fstra0[i] * pfib;
-  for (int i = 0; i < 6; ++i) incstrat[i] = lstrat[i] - oldstrat[i];
-  // The serial matrix strain increment solves
-  // (pfib Cm_SS + pmat Cf_SS) d = pfib (Cf - Cm)_PS d_P + Cf_SS d_layer,S.
-  double vec1[5], vec2[5], vec3[5], a[25], dmy[25];
-  for (int j = 0; j < 5; ++j) vec1[j] = (cfib[(j + 1) * 6] - cmat[(j + 1) * 6]) * pfib;
   // The serial block is the one the layer's composition inverts: kept with its inverse.
+  double a[25], dmy[25];
   serial_block_sp(pmat, cmat, pfib, cfib, 6, a);
   for (int i = 0; i < 25; ++i) serial[i] = a[i];
   invert3d_(k, 5, a, serial_inverse, dmy);
-  const double* ai = serial_inverse;
-  for (int i = 0; i < 5; ++i) {
-    double s = 0.0;
-    for (int l = 0; l < 5; ++l) s += cfib[(i + 1) + (l + 1) * 6] * incstrat[l + 1];
-    vec2[i] = s;
-  }
-  for (int i = 0; i < 5; ++i) vec3[i] = vec1[i] * incstrat[0] + vec2[i];
-  mstrat[0] = mstra0[0] + incstrat[0];
-  for (int i = 0; i < 5; ++i) {
-    double s = 0.0;
-    for (int l = 0; l < 5; ++l) s += ai[i + l * 5] * vec3[l];
-    mstrat[i + 1] = mstra0[i + 1] + s;
-  }
+  predict_serial_strain_sp<6>(lstrat, mstra0, fstra0, cmat, cfib, pmat, pfib, serial_inverse, mstrat);
   rotv_sp_(mstra0, rot, 2, 1);
   rotv_sp_(fstra0, rot, 2, 1);
 }
@@ -134,27 +105,8 @@ int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg,
   }
   rotv_sp_(mloc, rot, 1, 2);
   rotv_sp_(floc, rot, 1, 2);
-  double reference = std::fmin(serial_norm_sp3d(mloc), serial_norm_sp3d(floc));
-  if (reference == 0.0) {
-    // Unstressed: the serial stresses the tangents give for the serial layer strain.
-    double vm[6] = {}, vf[6] = {};
-    for (int i = 1; i < 6; ++i) {
-      for (int j = 1; j < 6; ++j) {
-        vm[i] += cmat[i + j * 6] * lstrat[j];
-        vf[i] += cfib[i + j * 6] * lstrat[j];
-      }
-    }
-    reference = std::fmin(serial_norm_sp3d(vm), serial_norm_sp3d(vf));
-  }
-  // Serial stresses that vanish beside a parallel one are known only to the round-off of the
-  // whole stress (a layer pulled along its fibres): the reference stays above 1e-8 of it.
-  const double whole = std::fmax(std::hypot(mloc[0], serial_norm_sp3d(mloc)), std::hypot(floc[0], serial_norm_sp3d(floc)));
-  if (reference < 1.0e-8 * whole) reference = 1.0e-8 * whole;
-  constexpr double kFloor = 1.000000013351432e-10;  // single-precision 1e-10
-  if (reference < kFloor) reference = kFloor;
-  const double tolerance = reference * 1.0e-4;
-  for (int i = 0; i < 6; ++i) mfstre[i] = mloc[i] - floc[i];
-  return tolerance >= serial_norm_sp3d(mfstre) ? 1 : 0;
+  double residual = 0.0, tolerance = 0.0;
+  return serial_stresses_agree_sp<6>(lstrat, cmat, cfib, mloc, floc, mfstre, residual, tolerance);
 }
 
 void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n,

@@ -2,12 +2,11 @@
 #include "plane2d/initial_matrices_v2d.hpp"
 
 #include <cmath>
-#include <string>
 
 #include "composite/layer_rotation.hpp"
+#include "composite/serial_parallel_elastic_sp2d.hpp"
 #include "constitutive/property_table.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp {
@@ -172,23 +171,32 @@ void calcin_v2d_(Kesp& k) {
   e.NTYPE = material_element_type_v2d(k);
   for (e.LPROP = 1; e.LPROP <= e.NMATC; ++e.LPROP) {
     const int c = e.LPROP;
-    if (m.TYCOM[static_cast<std::size_t>(c)] == "SP") {
-      stop_v2d(k, "** COMPUESTO SP 2D NO DISPONIBLE TODAVIA **",
-               "*** MATERIAL " + std::to_string(c) + ": LA MEZCLA SERIE-PARALELO 2D NO EXISTE AUN", c, 0.0);
-    }
     double dmanx[16] = {}, dmanxi[16], dmant[16] = {}, cvisc[16] = {}, work[16];
-    e.KLAY = m.NULAY(c);
-    e.KUCOM = m.NUCOM(c);
-    for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {
-      e.KPROP = m.LCPRO(c, e.KLAY, e.IUCOM);
-      const double v = m.PARTV(c, e.KLAY, e.IUCOM);
-      const double eta = m.NTINT(e.KPROP) == props::kKelvin ? m.PROPS(e.KPROP, props::kViscosity) : 0.0;
-      double dc[16], dci[16], tc[16], r[9];
-      modps_v2d_(k, dc, dci, tc, r);
-      for (int i = 0; i < 16; ++i) {
-        dmanx[i] += v * dc[i];
-        cvisc[i] += eta * v * dc[i];
-        dmant[i] += v * tc[i];
+    if (m.TYCOM[static_cast<std::size_t>(c)] == "SP") {
+      for (e.KLAY = 1; e.KLAY <= m.NULAY(c); ++e.KLAY) {
+        const double w = m.PVLAY(c, e.KLAY);
+        double dl[16], vl[16], tl[16], density = 0.0;
+        clay_sp2d_(k, dl, vl, tl, density);
+        for (int i = 0; i < 16; ++i) {
+          dmanx[i] += w * dl[i];
+          cvisc[i] += w * vl[i];
+          dmant[i] += w * tl[i];
+        }
+      }
+    } else {
+      e.KLAY = m.NULAY(c);
+      e.KUCOM = m.NUCOM(c);
+      for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {
+        e.KPROP = m.LCPRO(c, e.KLAY, e.IUCOM);
+        const double v = m.PARTV(c, e.KLAY, e.IUCOM);
+        const double eta = m.NTINT(e.KPROP) == props::kKelvin ? m.PROPS(e.KPROP, props::kViscosity) : 0.0;
+        double dc[16], dci[16], tc[16], r[9];
+        modps_v2d_(k, dc, dci, tc, r);
+        for (int i = 0; i < 16; ++i) {
+          dmanx[i] += v * dc[i];
+          cvisc[i] += eta * v * dc[i];
+          dmant[i] += v * tc[i];
+        }
       }
     }
     invert_v2d_(k, 4, dmanx, dmanxi, work);

@@ -17,8 +17,8 @@ void calrma_v2d_(double angle, double* r);
 void modps_v2d_(Kesp& k, double* dmanx, double* dmanxi, double* dmant, double* rmatx);
 // The records of every material, for the element type of the mesh: the first plane type of its
 // elements (3, 4 or 5; a mesh never mixes 3 with the others, and 4 and 5 give the same
-// matrices), else its first thermal type. A
-// serial-parallel composite stops the run.
+// matrices), else its first thermal type. A serial-parallel composite adds its layers'
+// matrices (clay_sp2d_) by their fractions.
 void calcin_v2d_(Kesp& k);
 // The element type calcin_v2d_ forms the matrices for.
 int material_element_type_v2d(const Kesp& k);

@@ -134,6 +134,13 @@ void read_plane_layer(Kesp& k, int c, int l) {
             mat2, part2, f[0], f[1], f[2], f[3], f[4]);
   check_model_value(k, "LCPRO", mat1, 1, e.NMATS, "NMATS");
   check_model_value(k, "LCPRO", mat2, 1, e.NMATS, "NMATS");
+  // The serial split of a layer's strain divides by its fibre fraction.
+  if (!(part2 > 0.0) || !(part1 >= 0.0)) {
+    stop_check1(k,
+                "*** COMPUESTO " + std::to_string(c) + ", CAPA " + std::to_string(l) + ": " +
+                    (part2 > 0.0 ? "FRACCION DE MATRIZ NEGATIVA" : "FRACCION DE FIBRA NO POSITIVA"),
+                c, l);
+  }
   m.PVLAY(c, l) = pvlay;
   m.LCPRO(c, l, 1) = mat1;
   m.PARTV(c, l, 1) = part1;

@@ -387,13 +387,6 @@ TEST_F(PlaneMatrices, ThermalElementsConductAlongTheMaterialAxes) {
   }
 }
 
-TEST_F(PlaneMatrices, SerialParallelCompositeStops) {
-  Kesp& k = plane_loaded();
-  k.mat.TYCOM[1] = "SP";
-  EXPECT_EQ(stop_of([&] { calcin_v2d_(k); }), "** COMPUESTO SP 2D NO DISPONIBLE TODAVIA **");
-  EXPECT_FALSE(lines_from("t.mec.sal", "*** MATERIAL 1: LA MEZCLA SERIE-PARALELO 2D NO EXISTE AUN").empty());
-}
-
 // The mass of the unit square on nodes (0,0) (1,0) (1,1) (0,1), density 1.
 class PlaneMass : public PlaneRun {
  protected:

@@ -1,0 +1,44 @@
+// Elastic matrices of a layer of a 2D serial-parallel composite.
+#include "composite/serial_parallel_elastic_sp2d.hpp"
+
+#include "composite/layer_rotation.hpp"
+#include "composite/serial_parallel_composition.hpp"
+#include "constitutive/property_table.hpp"
+#include "plane2d/initial_matrices_v2d.hpp"
+#include "shell/kesp.hpp"
+
+namespace kesp {
+
+void clay_sp2d_(Kesp& k, double* dmatl, double* dvisl, double* dmattl, double& densl) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int lprop = e.LPROP, klay = e.KLAY;
+  for (int i = 0; i < 16; ++i) dvisl[i] = 0.0;
+  double cmat[16], cfib[16], cmatt[16], cfibt[16], aux[16], tcom[9];
+  // Matrix, then fibre: the fibre's rotation defines the layer axes.
+  e.KPROP = m.LCPRO(lprop, klay, 1);
+  const double pmat = m.PARTV(lprop, klay, 1);
+  densl = pmat * m.PROPS(e.KPROP, props::kDensity);
+  const bool viscous_matrix = m.NTINT(e.KPROP) == props::kKelvin;
+  const double vm = viscous_matrix ? m.PROPS(e.KPROP, props::kViscosity) : 0.0;
+  modps_v2d_(k, cmat, aux, cmatt, tcom);
+  e.KPROP = m.LCPRO(lprop, klay, 2);
+  const double pfib = m.PARTV(lprop, klay, 2);
+  densl += pfib * m.PROPS(e.KPROP, props::kDensity);
+  const bool viscous_fibre = m.NTINT(e.KPROP) == props::kKelvin;
+  const double vf = viscous_fibre ? m.PROPS(e.KPROP, props::kViscosity) : 0.0;
+  modps_v2d_(k, cfib, aux, cfibt, tcom);
+  m.FIBUCK(lprop, klay, 6) = cfib[0];
+  rotm_sp_(cmat, tcom, 4, 1);
+  rotm_sp_(cfib, tcom, 4, 1);
+  ccomp_sp_(k, pmat, cmat, pfib, cfib, 4, dmatl);
+  // Both viscosity weights zero (a viscous law of zero time constant) damp nothing; composed,
+  // they would leave a zero serial block to invert.
+  const bool viscous = (viscous_matrix || viscous_fibre) && (vm * pmat != 0.0 || vf * pfib != 0.0);
+  if (viscous) ccomp_sp_(k, vm * pmat, cmat, vf * pfib, cfib, 4, dvisl);
+  for (int i = 0; i < 16; ++i) dmattl[i] = pmat * cmatt[i] + pfib * cfibt[i];
+  rotm_sp_(dmatl, tcom, 4, 2);
+  if (viscous) rotm_sp_(dvisl, tcom, 4, 2);
+}
+
+}  // namespace kesp
