@@ -79,7 +79,10 @@ void advance_kappa(Kesp& k, const GeneralisedDamageSetting& g, const PrincipalSp
   }
   const double at = gts > 9.999999974752427e-7 ? s.rt / gts : 0.0;
   const double ac = gcs > 9.999999974752427e-7 ? s.rc / gcs : 0.0;
-  kappa = std::fmin(1.0, kappa + (at + ac) * e * dd);
+  // kappa measures the energy dissipated so far: a damage increment that would fall (a point
+  // below its last equivalent stress but above its threshold) dissipates nothing. Let fall, it
+  // would lower the threshold and damage the point again on reloading to the same stress.
+  kappa = std::fmin(1.0, kappa + (at + ac) * e * std::fmax(dd, 0.0));
 }
 
 void advance_threshold(Kesp& k, const GeneralisedDamageSetting& g, const PrincipalSplit& s, double& h,

@@ -26,7 +26,8 @@ struct GeneralisedDamageSetting {
 // The threshold curve of one side (daeqf1 of either member).
 void threshold_curve(Kesp& k, const GeneralisedDamageSetting& g, double kappa, double& coefficient, double& value,
                      double s0, double q, int zeroed, double b);
-// kappa advanced by dd (decapa of either member); stops when the length reaches 2 E Gc / fc^2.
+// kappa advanced by dd (decapa of either member; a negative dd leaves it); stops when the length
+// reaches 2 E Gc / fc^2.
 void advance_kappa(Kesp& k, const GeneralisedDamageSetting& g, const PrincipalSplit& s, double& kappa, double f,
                    double e, double dd);
 // kappa, the threshold r and its modulus h after dd (davari of either member).

@@ -611,8 +611,9 @@ TEST_F(GeneralisedDamage, ThresholdCurves) {
 }
 
 TEST_F(GeneralisedDamage, DamageThatWouldDecreaseIsNotTaken) {
-  // A point with more damage than the new threshold gives keeps its d, but stores the new
-  // kappa, threshold and equivalent stress.
+  // A point with more damage than the new threshold gives keeps its d and its kappa (the
+  // falling damage dissipates nothing), but stores the threshold of its stress at that kappa
+  // (the tension curve, 2 + 5 kappa) and its equivalent stress.
   setup();
   double* vb2 = record();
   vb2[5] = 0.97;
@@ -620,8 +621,8 @@ TEST_F(GeneralisedDamage, DamageThatWouldDecreaseIsNotTaken) {
   ASSERT_EQ(at(30.0), "");
   EXPECT_EQ(vb2[5], 0.97);
   EXPECT_EQ(vb2[7], 30.0);
-  EXPECT_NE(vb2[9], 0.2);
-  EXPECT_NE(vb2[3], kStrength);
+  EXPECT_EQ(vb2[9], 0.2);
+  EXPECT_NEAR(vb2[3], kStrength / kRatio + 5.0 * 0.2, 1e-12);
   EXPECT_NEAR(sgtot_[0], 0.03 * 30.0, 1e-12);
 }
 

@@ -232,6 +232,9 @@ TEST_F(PlaneDamagePoint, LengthAtOrBeyondTheSnapBackLimitStops) {
   EXPECT_EQ(uniaxial(1.0), ">>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE");
   point(2, 0.0).ent.TVOLU = 999.0 * 999.0;
   EXPECT_EQ(uniaxial(1.0), "");
+  // An element without length or area has no length to spread the energy over.
+  point(2, 0.0).ent.TVOLU = 0.0;
+  EXPECT_EQ(uniaxial(1.0), ">>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE");
 }
 
 TEST_F(PlaneDamagePoint, EquivalentStressOfEachCriterion) {

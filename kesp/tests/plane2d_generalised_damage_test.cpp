@@ -152,6 +152,29 @@ TEST_F(PlaneGeneralisedDamage, KappaSaturatesAtOne) {
   }
 }
 
+TEST_F(PlaneGeneralisedDamage, CyclesBelowThePeakDamageNoFurther) {
+  // Between the threshold and the last peak the damage would fall: kappa, the threshold and the
+  // damage keep their values, and a return to the peak finds the point as the peak left it.
+  point();
+  ASSERT_EQ(uniaxial(30.0), "");
+  const double kappa0 = kappa(), r0 = threshold(), d0 = damage();
+  ASSERT_LT(r0, 25.0);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    for (const double s : {25.0, 30.0}) {
+      ASSERT_EQ(uniaxial(s), "");
+      EXPECT_EQ(kappa(), kappa0);
+      EXPECT_EQ(threshold(), r0);
+      EXPECT_EQ(damage(), d0);
+      EXPECT_EQ(sgtot_[0], (1.0 - d0) * s);
+    }
+  }
+  // Past the peak the damage grows again.
+  ASSERT_EQ(uniaxial(35.0), "");
+  EXPECT_GT(kappa(), kappa0);
+  EXPECT_GT(damage(), d0);
+}
+
 TEST_F(PlaneGeneralisedDamage, AnExcessBelowTheToleranceBandIsElastic) {
   // TOLER 1e-2 and r 20: an equivalent stress within 1e-4 TOLER r = 2e-5 above r is elastic.
   struct Case {
