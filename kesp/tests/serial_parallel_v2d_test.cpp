@@ -24,15 +24,17 @@ constexpr double kPi = 3.141592653589793;
 // A matrix on which fibres of radius kRadius buckle at a strain of about -0.07.
 constexpr double kEm = 3500.0, kEf = 230000.0, kRadius = 0.0035, kPmat = 0.4;
 
-// A simple elastic material of the 2D problem file with all Poisson's ratios nu, moduli e (x and
-// z) and eyy, its axes turned by angle degrees about z.
-std::string layer_material(int n, double e, double nu, double angle = 0.0, double eyy = 0.0) {
-  char text[800];
+// A simple material of the 2D problem file with all Poisson's ratios nu, moduli e (x and z) and
+// eyy, its axes turned by angle degrees about z; elastic, or with codes (NCRIT NCRIP NTINT NFLUG
+// NHARD NMATX) of a damage law, its damage stress and fracture energy.
+std::string layer_material(int n, double e, double nu, double angle = 0.0, double eyy = 0.0,
+                           const char* codes = "2 2 0 1 1 1", double threshold = 0.0, double energy = 0.0) {
+  char text[900];
   std::snprintf(text, sizeof text,
-                "'MAT %d'\n%d\n2 2 0 1 1 1\n%.17g %.17g 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 "
-                "0.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0\n"
+                "'MAT %d'\n%d\n%s\n%.17g %.17g 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 "
+                "0.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0\n%.17g 1 0 0 0 %.17g\n0 0 0\n"
                 "%.17g %.17g %.17g %.17g %.17g %.17g %.17g 0 %.17g 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n",
-                n, n, e, nu, nu, eyy > 0.0 ? eyy : e, nu, nu, e, nu, nu, angle);
+                n, n, codes, e, nu, threshold, energy, nu, eyy > 0.0 ? eyy : e, nu, nu, e, nu, nu, angle);
   return text;
 }
 
@@ -54,14 +56,15 @@ std::vector<double> diagonal(double e, double eyy) {
 // and iteration 1.
 class PlaneLayer : public PlaneRun {
  protected:
-  Kesp& layer(int type, double fibre_angle = 0.0, double fibre_eyy = kEf, int nalgo = 2) {
+  Kesp& layer(int type, double fibre_angle = 0.0, double fibre_eyy = kEf, int nalgo = 2,
+              const std::string& matrix = layer_material(1, kEm, 0.0)) {
     k_.reset();
     std::filesystem::remove(dir_ / "fort.72");
     PlaneModel model;
     model.sizes = "4 1 1 1 2 1 1 0 5 0 0 0";
     model.elements = "1 1 0 1.0 " + std::to_string(type) + " 1 4 2 1  1 2 3 4\n";
     model.composites = "1 CL 2\n1 " + std::to_string(kPmat) + " 2 " + std::to_string(1.0 - kPmat) + "\n";
-    model.materials = layer_material(1, kEm, 0.0) + layer_material(2, kEf, 0.0, fibre_angle, fibre_eyy);
+    model.materials = matrix + layer_material(2, kEf, 0.0, fibre_angle, fibre_eyy);
     Kesp& k = plane_loaded(model);
     calcin_v2d_(k);
     base5o_v2d_(k, 1);
@@ -414,6 +417,41 @@ TEST_F(PlaneLayer, NumericalTangentOfAnInelasticComponent) {
     EXPECT_EQ(std::vector<double>(mstrsg, mstrsg + 4), mstrsg0);
     EXPECT_EQ(k_->ent.KPROP, 2);
   }
+}
+
+TEST_F(PlaneLayer, NumericalTangentOfADamagedMatrixIsItsStressDerivative) {
+  // A damaging matrix (von Mises, damage stress 1) past its threshold: the engine's tangent is
+  // the derivative of the stress the component call gives from the converged state, here by
+  // central differences. The damage tangent is not symmetric, which tells columns from rows.
+  layer(4, 0.0, kEf, 2, layer_material(1, kEm, 0.2, 0.0, 0.0, "2 2 4 1 1 1", 1.0, 10.0));
+  const std::vector<double> eps = {2e-3, -5e-4, 1e-3, 3e-4};
+  auto stress_at = [&](const std::vector<double>& at) {
+    double flag = -2.0, t[16];
+    return call(1, at, flag, t);
+  };
+  const std::vector<double> sigma = stress_at(eps);
+  ASSERT_EQ(layer_of(1, 2)[8], 0.0) << "the matrix must have left the elastic range";
+  double mstrat[4], mstrsg[4], fstrat[4] = {}, fstrsg[4] = {}, zero[4] = {}, cmat[16], cfib[16];
+  for (int i = 0; i < 4; ++i) {
+    mstrat[i] = eps[static_cast<std::size_t>(i)];
+    mstrsg[i] = sigma[static_cast<std::size_t>(i)];
+  }
+  const double tcom[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ctan_sp2d_(*k_, cmat, mstrat, zero, mstrsg, cfib, fstrat, zero, fstrsg, tcom, args());
+  const double h = 1e-8;
+  double asymmetry = 0.0;
+  for (int j = 0; j < 4; ++j) {
+    std::vector<double> up = eps, down = eps;
+    up[static_cast<std::size_t>(j)] += h;
+    down[static_cast<std::size_t>(j)] -= h;
+    const std::vector<double> su = stress_at(up), sd = stress_at(down);
+    for (int i = 0; i < 4; ++i) {
+      const double want = (su[static_cast<std::size_t>(i)] - sd[static_cast<std::size_t>(i)]) / (2 * h);
+      EXPECT_NEAR(cmat[i + 4 * j], want, 1e-3 * kEm) << i << " " << j;
+      asymmetry = std::fmax(asymmetry, std::fabs(cmat[i + 4 * j] - cmat[j + 4 * i]));
+    }
+  }
+  EXPECT_GT(asymmetry, 1e-2 * kEm);
 }
 
 TEST_F(PlaneLayer, NumericalTangentLeavesTheFibreWaveAlone) {
