@@ -363,58 +363,73 @@ TEST_F(PlaneLayer, ElasticTangentsAreTheMaterialsInLayerAxes) {
 }
 
 TEST_F(PlaneLayer, NumericalTangentOfAnInelasticComponent) {
-  // The matrix's record is inelastic, the fibre's elastic. Its law being linear, the matrix's
-  // numerical tangent is its elastic matrix; it is stored (global axes, NSTRE x NSTRE by rows)
-  // in its current layer record, whose other words and its current Gauss record stay as found.
-  // Plane stress: no zz stress, so row and column 4 come from the elastic matrix.
+  // One component's record is inelastic, the other's elastic. Its law being linear, the
+  // inelastic component's numerical tangent is its elastic matrix: stored in global axes
+  // (NSTRE x NSTRE by rows) in its current layer record, whose other words and its current Gauss
+  // record stay as found, and returned in layer axes. Plane stress gives no zz stress, so row
+  // and column 4 come from the elastic matrix. The orthotropic fibre (E_yy = E_f / 4) is turned
+  // by 90 degrees with its layer: along global x it is the softer.
   const std::vector<double> eps = {1e-3, -5e-4, 2e-4, -3e-4};
-  for (const int type : {4, 3}) {
-    SCOPED_TRACE(type);
-    layer(type);
+  const double g = kEf / 5;  // the fibre's shear modulus, 1 / (4 / E_f + 1 / E_f)
+  const std::vector<double> fibre_global = {kEf / 4, 0, 0, 0, 0, kEf, 0, 0, 0, 0, g, 0, 0, 0, 0, kEf};
+  struct Case {
+    const char* name;
+    int type, component;
+  } cases[] = {{"plane strain, matrix", 4, 1}, {"plane stress, matrix", 3, 1}, {"plane strain, fibre", 4, 2},
+               {"plane stress, fibre", 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool fibre = c.component == 2;
+    layer(c.type, fibre ? 90.0 : 0.0, fibre ? kEf / 4 : kEf);
     ENTEROS& e = k_->ent;
-    double* matrix_layer = layer_of(1, 2);
-    matrix_layer[8] = 0.0;
-    for (int w = 17; w < 33; ++w) matrix_layer[w] = -9.0;
-    double* matrix_point = point_of(1, 2);
-    for (int w = 0; w < e.IB1_M; ++w) matrix_point[w] = 0.01 * w;
-    const std::vector<double> layer2 = layer_copy(1, 2), point2 = point_copy(1, 2);
-    const std::vector<double> dm = diagonal(kEm, kEm), df = diagonal(kEf, kEf);
-    double mstrat[4], fstrat[4], mstrsg[4] = {}, fstrsg[4] = {}, zero[4] = {};
+    double* own_layer = layer_of(c.component, 2);
+    own_layer[8] = 0.0;
+    for (int w = 17; w < 33; ++w) own_layer[w] = -9.0;
+    double* own_point = point_of(c.component, 2);
+    for (int w = 0; w < e.IB1_M; ++w) own_point[w] = 0.01 * w;
+    const std::vector<double> layer2 = layer_copy(c.component, 2), point2 = point_copy(c.component, 2);
+    const std::vector<double> global = fibre ? fibre_global : diagonal(kEm, kEm);
+    const std::vector<double> local = fibre ? diagonal(kEf, kEf / 4) : diagonal(kEm, kEm);
+    const std::vector<double> other = fibre ? diagonal(kEm, kEm) : diagonal(kEf, kEf);
+    const int n = c.type == 3 ? 3 : 4;
+    double strain[4], stress[4] = {}, other_strain[4] = {}, other_stress[4] = {}, zero[4] = {};
     for (int i = 0; i < 4; ++i) {
-      mstrat[i] = fstrat[i] = eps[static_cast<std::size_t>(i)];
-      for (int j = 0; j < (type == 3 ? 3 : 4); ++j) {
-        if (i < (type == 3 ? 3 : 4)) mstrsg[i] += dm[static_cast<std::size_t>(i + 4 * j)] * eps[static_cast<std::size_t>(j)];
+      strain[i] = eps[static_cast<std::size_t>(i)];
+      for (int j = 0; j < n && i < n; ++j) {
+        stress[i] += global[static_cast<std::size_t>(i + 4 * j)] * eps[static_cast<std::size_t>(j)];
       }
-      fstrsg[i] = 1.0;
     }
-    const std::vector<double> mstrat0(mstrat, mstrat + 4), mstrsg0(mstrsg, mstrsg + 4);
-    const double tcom[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::vector<double> strain0(strain, strain + 4), stress0(stress, stress + 4);
+    const double tcom[9] = {fibre ? 0.0 : 1.0, fibre ? 1.0 : 0.0, 0, fibre ? -1.0 : 0.0, fibre ? 0.0 : 1.0, 0, 0, 0, 1};
     double cmat[16], cfib[16];
-    ctan_sp2d_(*k_, cmat, mstrat, zero, mstrsg, cfib, fstrat, zero, fstrsg, tcom, args());
-    const int n = type == 3 ? 3 : 4;
+    if (fibre) {
+      ctan_sp2d_(*k_, cmat, other_strain, zero, other_stress, cfib, strain, zero, stress, tcom, args());
+    } else {
+      ctan_sp2d_(*k_, cmat, strain, zero, stress, cfib, other_strain, zero, other_stress, tcom, args());
+    }
+    const double* got = fibre ? cfib : cmat;
+    const double* elastic = fibre ? cmat : cfib;
+    const double scale = fibre ? kEf : kEm;
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
-        const double want = dm[static_cast<std::size_t>(i + 4 * j)];
-        if (type == 3 && (i == 3 || j == 3)) {
-          EXPECT_EQ(cmat[i + 4 * j], want) << i << " " << j;
-        }
-        EXPECT_NEAR(cmat[i + 4 * j], want, 1e-6 * kEm) << i << " " << j;
-        EXPECT_EQ(cfib[i + 4 * j], df[static_cast<std::size_t>(i + 4 * j)]) << i << " " << j;
+        const double want = local[static_cast<std::size_t>(i + 4 * j)];
+        EXPECT_NEAR(got[i + 4 * j], want, 1e-6 * scale) << i << " " << j;
+        EXPECT_NEAR(elastic[i + 4 * j], other[static_cast<std::size_t>(i + 4 * j)], 1e-9 * kEf) << i << " " << j;
       }
     }
-    const double* stored = layer_of(1, 2);
+    const double* stored = layer_of(c.component, 2);
     for (int w = 0; w < e.IB2_M; ++w) {
       const int t = w - e.IB2_1;
       if (t >= 0 && t < n * n) {
         const int i = t / n, j = t % n;
-        EXPECT_NEAR(stored[w], dm[static_cast<std::size_t>(i + 4 * j)], 1e-6 * kEm) << w;
+        EXPECT_NEAR(stored[w], global[static_cast<std::size_t>(i + 4 * j)], 1e-6 * scale) << w;
       } else {
         EXPECT_EQ(stored[w], layer2[static_cast<std::size_t>(w)]) << w;
       }
     }
-    EXPECT_EQ(point_copy(1, 2), point2);
-    EXPECT_EQ(std::vector<double>(mstrat, mstrat + 4), mstrat0);
-    EXPECT_EQ(std::vector<double>(mstrsg, mstrsg + 4), mstrsg0);
+    EXPECT_EQ(point_copy(c.component, 2), point2);
+    EXPECT_EQ(std::vector<double>(strain, strain + 4), strain0);
+    EXPECT_EQ(std::vector<double>(stress, stress + 4), stress0);
     EXPECT_EQ(k_->ent.KPROP, 2);
   }
 }
