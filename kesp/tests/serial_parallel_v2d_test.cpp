@@ -272,6 +272,25 @@ TEST_F(PlaneLayer, StraightFibreBucklesUnderItsCriticalCompressionOnly) {
   }
 }
 
+TEST_F(PlaneLayer, MatrixDamageReachesTheFibreThroughTheFlag) {
+  // A pass of the serial iteration: the matrix call turns the flag -1 into its damage, with
+  // which the fibre's foundation softens: at 0.7 of the undamaged critical strain the fibres
+  // buckle only on a matrix damaged by 0.75 (critical force halved).
+  const double afib = kPi * kRadius * kRadius, ifib = afib * kRadius * kRadius / 4;
+  const double critical = straight_critical_force(kEm, kEf, ifib) / afib / kEf;
+  for (const double damage : {0.0, 0.75}) {
+    SCOPED_TRACE(damage);
+    layer(4);
+    buckling_radius();
+    layer_of(1, 1)[14] = damage;
+    double flag = -1.0, cmat[16] = {}, cfib[16] = {};
+    call(1, {0.0, 1e-4, 0.0, 0.0}, flag, cmat);
+    EXPECT_EQ(flag, damage);
+    call(2, {0.7 * critical, 0.0, 0.0, 0.0}, flag, cfib);
+    EXPECT_EQ(layer_of(2, 2)[12] > 0.0, damage > 0.0);
+  }
+}
+
 TEST_F(PlaneLayer, CurvedFibreFollowsItsWaveOrStraightens) {
   // A wave left by an earlier buckling (RED negative: no re-buckling check) on fibres along x.
   const double amp0 = 0.002, wlen0 = 0.1, red0 = -0.3;
