@@ -24,15 +24,17 @@ constexpr double kPi = 3.141592653589793;
 // A matrix on which fibres of radius kRadius buckle at a strain of about -0.07.
 constexpr double kEm = 3500.0, kEf = 230000.0, kRadius = 0.0035, kPmat = 0.4;
 
-// A simple elastic material of the 2D problem file with all Poisson's ratios nu, moduli e (x and
-// z) and eyy, its axes turned by angle degrees about z.
-std::string layer_material(int n, double e, double nu, double angle = 0.0, double eyy = 0.0) {
-  char text[800];
+// A simple material of the 2D problem file with all Poisson's ratios nu, moduli e (x and z) and
+// eyy, its axes turned by angle degrees about z; elastic, or with codes (NCRIT NCRIP NTINT NFLUG
+// NHARD NMATX) of a damage law, its damage stress and fracture energy.
+std::string layer_material(int n, double e, double nu, double angle = 0.0, double eyy = 0.0,
+                           const char* codes = "2 2 0 1 1 1", double threshold = 0.0, double energy = 0.0) {
+  char text[900];
   std::snprintf(text, sizeof text,
-                "'MAT %d'\n%d\n2 2 0 1 1 1\n%.17g %.17g 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 "
-                "0.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0\n"
+                "'MAT %d'\n%d\n%s\n%.17g %.17g 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 "
+                "0.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0\n%.17g 1 0 0 0 %.17g\n0 0 0\n"
                 "%.17g %.17g %.17g %.17g %.17g %.17g %.17g 0 %.17g 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n",
-                n, n, e, nu, nu, eyy > 0.0 ? eyy : e, nu, nu, e, nu, nu, angle);
+                n, n, codes, e, nu, threshold, energy, nu, eyy > 0.0 ? eyy : e, nu, nu, e, nu, nu, angle);
   return text;
 }
 
@@ -54,14 +56,15 @@ std::vector<double> diagonal(double e, double eyy) {
 // and iteration 1.
 class PlaneLayer : public PlaneRun {
  protected:
-  Kesp& layer(int type, double fibre_angle = 0.0, double fibre_eyy = kEf, int nalgo = 2) {
+  Kesp& layer(int type, double fibre_angle = 0.0, double fibre_eyy = kEf, int nalgo = 2,
+              const std::string& matrix = layer_material(1, kEm, 0.0)) {
     k_.reset();
     std::filesystem::remove(dir_ / "fort.72");
     PlaneModel model;
     model.sizes = "4 1 1 1 2 1 1 0 5 0 0 0";
     model.elements = "1 1 0 1.0 " + std::to_string(type) + " 1 4 2 1  1 2 3 4\n";
     model.composites = "1 CL 2\n1 " + std::to_string(kPmat) + " 2 " + std::to_string(1.0 - kPmat) + "\n";
-    model.materials = layer_material(1, kEm, 0.0) + layer_material(2, kEf, 0.0, fibre_angle, fibre_eyy);
+    model.materials = matrix + layer_material(2, kEf, 0.0, fibre_angle, fibre_eyy);
     Kesp& k = plane_loaded(model);
     calcin_v2d_(k);
     base5o_v2d_(k, 1);
@@ -269,6 +272,25 @@ TEST_F(PlaneLayer, StraightFibreBucklesUnderItsCriticalCompressionOnly) {
   }
 }
 
+TEST_F(PlaneLayer, MatrixDamageReachesTheFibreThroughTheFlag) {
+  // A pass of the serial iteration: the matrix call turns the flag -1 into its damage, with
+  // which the fibre's foundation softens: at 0.7 of the undamaged critical strain the fibres
+  // buckle only on a matrix damaged by 0.75 (critical force halved).
+  const double afib = kPi * kRadius * kRadius, ifib = afib * kRadius * kRadius / 4;
+  const double critical = straight_critical_force(kEm, kEf, ifib) / afib / kEf;
+  for (const double damage : {0.0, 0.75}) {
+    SCOPED_TRACE(damage);
+    layer(4);
+    buckling_radius();
+    layer_of(1, 1)[14] = damage;
+    double flag = -1.0, cmat[16] = {}, cfib[16] = {};
+    call(1, {0.0, 1e-4, 0.0, 0.0}, flag, cmat);
+    EXPECT_EQ(flag, damage);
+    call(2, {0.7 * critical, 0.0, 0.0, 0.0}, flag, cfib);
+    EXPECT_EQ(layer_of(2, 2)[12] > 0.0, damage > 0.0);
+  }
+}
+
 TEST_F(PlaneLayer, CurvedFibreFollowsItsWaveOrStraightens) {
   // A wave left by an earlier buckling (RED negative: no re-buckling check) on fibres along x.
   const double amp0 = 0.002, wlen0 = 0.1, red0 = -0.3;
@@ -360,60 +382,110 @@ TEST_F(PlaneLayer, ElasticTangentsAreTheMaterialsInLayerAxes) {
 }
 
 TEST_F(PlaneLayer, NumericalTangentOfAnInelasticComponent) {
-  // The matrix's record is inelastic, the fibre's elastic. Its law being linear, the matrix's
-  // numerical tangent is its elastic matrix; it is stored (global axes, NSTRE x NSTRE by rows)
-  // in its current layer record, whose other words and its current Gauss record stay as found.
-  // Plane stress: no zz stress, so row and column 4 come from the elastic matrix.
+  // One component's record is inelastic, the other's elastic. Its law being linear, the
+  // inelastic component's numerical tangent is its elastic matrix: stored in global axes
+  // (NSTRE x NSTRE by rows) in its current layer record, whose other words and its current Gauss
+  // record stay as found, and returned in layer axes. Plane stress gives no zz stress, so row
+  // and column 4 come from the elastic matrix. The orthotropic fibre (E_yy = E_f / 4) is turned
+  // by 90 degrees with its layer: along global x it is the softer.
   const std::vector<double> eps = {1e-3, -5e-4, 2e-4, -3e-4};
-  for (const int type : {4, 3}) {
-    SCOPED_TRACE(type);
-    layer(type);
+  const double g = kEf / 5;  // the fibre's shear modulus, 1 / (4 / E_f + 1 / E_f)
+  const std::vector<double> fibre_global = {kEf / 4, 0, 0, 0, 0, kEf, 0, 0, 0, 0, g, 0, 0, 0, 0, kEf};
+  struct Case {
+    const char* name;
+    int type, component;
+  } cases[] = {{"plane strain, matrix", 4, 1}, {"plane stress, matrix", 3, 1}, {"plane strain, fibre", 4, 2},
+               {"plane stress, fibre", 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool fibre = c.component == 2;
+    layer(c.type, fibre ? 90.0 : 0.0, fibre ? kEf / 4 : kEf);
     ENTEROS& e = k_->ent;
-    double* matrix_layer = layer_of(1, 2);
-    matrix_layer[8] = 0.0;
-    for (int w = 17; w < 33; ++w) matrix_layer[w] = -9.0;
-    double* matrix_point = point_of(1, 2);
-    for (int w = 0; w < e.IB1_M; ++w) matrix_point[w] = 0.01 * w;
-    const std::vector<double> layer2 = layer_copy(1, 2), point2 = point_copy(1, 2);
-    const std::vector<double> dm = diagonal(kEm, kEm), df = diagonal(kEf, kEf);
-    double mstrat[4], fstrat[4], mstrsg[4] = {}, fstrsg[4] = {}, zero[4] = {};
+    double* own_layer = layer_of(c.component, 2);
+    own_layer[8] = 0.0;
+    for (int w = 17; w < 33; ++w) own_layer[w] = -9.0;
+    double* own_point = point_of(c.component, 2);
+    for (int w = 0; w < e.IB1_M; ++w) own_point[w] = 0.01 * w;
+    const std::vector<double> layer2 = layer_copy(c.component, 2), point2 = point_copy(c.component, 2);
+    const std::vector<double> global = fibre ? fibre_global : diagonal(kEm, kEm);
+    const std::vector<double> local = fibre ? diagonal(kEf, kEf / 4) : diagonal(kEm, kEm);
+    const std::vector<double> other = fibre ? diagonal(kEm, kEm) : diagonal(kEf, kEf);
+    const int n = c.type == 3 ? 3 : 4;
+    double strain[4], stress[4] = {}, other_strain[4] = {}, other_stress[4] = {}, zero[4] = {};
     for (int i = 0; i < 4; ++i) {
-      mstrat[i] = fstrat[i] = eps[static_cast<std::size_t>(i)];
-      for (int j = 0; j < (type == 3 ? 3 : 4); ++j) {
-        if (i < (type == 3 ? 3 : 4)) mstrsg[i] += dm[static_cast<std::size_t>(i + 4 * j)] * eps[static_cast<std::size_t>(j)];
+      strain[i] = eps[static_cast<std::size_t>(i)];
+      for (int j = 0; j < n && i < n; ++j) {
+        stress[i] += global[static_cast<std::size_t>(i + 4 * j)] * eps[static_cast<std::size_t>(j)];
       }
-      fstrsg[i] = 1.0;
     }
-    const std::vector<double> mstrat0(mstrat, mstrat + 4), mstrsg0(mstrsg, mstrsg + 4);
-    const double tcom[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::vector<double> strain0(strain, strain + 4), stress0(stress, stress + 4);
+    const double tcom[9] = {fibre ? 0.0 : 1.0, fibre ? 1.0 : 0.0, 0, fibre ? -1.0 : 0.0, fibre ? 0.0 : 1.0, 0, 0, 0, 1};
     double cmat[16], cfib[16];
-    ctan_sp2d_(*k_, cmat, mstrat, zero, mstrsg, cfib, fstrat, zero, fstrsg, tcom, args());
-    const int n = type == 3 ? 3 : 4;
+    if (fibre) {
+      ctan_sp2d_(*k_, cmat, other_strain, zero, other_stress, cfib, strain, zero, stress, tcom, args());
+    } else {
+      ctan_sp2d_(*k_, cmat, strain, zero, stress, cfib, other_strain, zero, other_stress, tcom, args());
+    }
+    const double* got = fibre ? cfib : cmat;
+    const double* elastic = fibre ? cmat : cfib;
+    const double scale = fibre ? kEf : kEm;
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
-        const double want = dm[static_cast<std::size_t>(i + 4 * j)];
-        if (type == 3 && (i == 3 || j == 3)) {
-          EXPECT_EQ(cmat[i + 4 * j], want) << i << " " << j;
-        }
-        EXPECT_NEAR(cmat[i + 4 * j], want, 1e-6 * kEm) << i << " " << j;
-        EXPECT_EQ(cfib[i + 4 * j], df[static_cast<std::size_t>(i + 4 * j)]) << i << " " << j;
+        const double want = local[static_cast<std::size_t>(i + 4 * j)];
+        EXPECT_NEAR(got[i + 4 * j], want, 1e-6 * scale) << i << " " << j;
+        EXPECT_NEAR(elastic[i + 4 * j], other[static_cast<std::size_t>(i + 4 * j)], 1e-9 * kEf) << i << " " << j;
       }
     }
-    const double* stored = layer_of(1, 2);
+    const double* stored = layer_of(c.component, 2);
     for (int w = 0; w < e.IB2_M; ++w) {
       const int t = w - e.IB2_1;
       if (t >= 0 && t < n * n) {
         const int i = t / n, j = t % n;
-        EXPECT_NEAR(stored[w], dm[static_cast<std::size_t>(i + 4 * j)], 1e-6 * kEm) << w;
+        EXPECT_NEAR(stored[w], global[static_cast<std::size_t>(i + 4 * j)], 1e-6 * scale) << w;
       } else {
         EXPECT_EQ(stored[w], layer2[static_cast<std::size_t>(w)]) << w;
       }
     }
-    EXPECT_EQ(point_copy(1, 2), point2);
-    EXPECT_EQ(std::vector<double>(mstrat, mstrat + 4), mstrat0);
-    EXPECT_EQ(std::vector<double>(mstrsg, mstrsg + 4), mstrsg0);
+    EXPECT_EQ(point_copy(c.component, 2), point2);
+    EXPECT_EQ(std::vector<double>(strain, strain + 4), strain0);
+    EXPECT_EQ(std::vector<double>(stress, stress + 4), stress0);
     EXPECT_EQ(k_->ent.KPROP, 2);
   }
+}
+
+TEST_F(PlaneLayer, NumericalTangentOfADamagedMatrixIsItsStressDerivative) {
+  // A damaging matrix (von Mises, damage stress 1) past its threshold: the engine's tangent is
+  // the derivative of the stress the component call gives from the converged state, here by
+  // central differences. The damage tangent is not symmetric, which tells columns from rows.
+  layer(4, 0.0, kEf, 2, layer_material(1, kEm, 0.2, 0.0, 0.0, "2 2 4 1 1 1", 1.0, 10.0));
+  const std::vector<double> eps = {2e-3, -5e-4, 1e-3, 3e-4};
+  auto stress_at = [&](const std::vector<double>& at) {
+    double flag = -2.0, t[16];
+    return call(1, at, flag, t);
+  };
+  const std::vector<double> sigma = stress_at(eps);
+  ASSERT_EQ(layer_of(1, 2)[8], 0.0) << "the matrix must have left the elastic range";
+  double mstrat[4], mstrsg[4], fstrat[4] = {}, fstrsg[4] = {}, zero[4] = {}, cmat[16], cfib[16];
+  for (int i = 0; i < 4; ++i) {
+    mstrat[i] = eps[static_cast<std::size_t>(i)];
+    mstrsg[i] = sigma[static_cast<std::size_t>(i)];
+  }
+  const double tcom[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ctan_sp2d_(*k_, cmat, mstrat, zero, mstrsg, cfib, fstrat, zero, fstrsg, tcom, args());
+  const double h = 1e-8;
+  double asymmetry = 0.0;
+  for (int j = 0; j < 4; ++j) {
+    std::vector<double> up = eps, down = eps;
+    up[static_cast<std::size_t>(j)] += h;
+    down[static_cast<std::size_t>(j)] -= h;
+    const std::vector<double> su = stress_at(up), sd = stress_at(down);
+    for (int i = 0; i < 4; ++i) {
+      const double want = (su[static_cast<std::size_t>(i)] - sd[static_cast<std::size_t>(i)]) / (2 * h);
+      EXPECT_NEAR(cmat[i + 4 * j], want, 1e-3 * kEm) << i << " " << j;
+      asymmetry = std::fmax(asymmetry, std::fabs(cmat[i + 4 * j] - cmat[j + 4 * i]));
+    }
+  }
+  EXPECT_GT(asymmetry, 1e-2 * kEm);
 }
 
 TEST_F(PlaneLayer, NumericalTangentLeavesTheFibreWaveAlone) {
