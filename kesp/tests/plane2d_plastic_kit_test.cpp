@@ -1,6 +1,7 @@
 // The yield-criterion and hardening kit of the 2D solids: equivalent stresses against their
 // closed forms, the Lode angle, flow vectors against central differences, the angle laws; the
-// hardening laws, the hardening models and their length checks.
+// hardening laws, the hardening models and their length checks; the plastic step of a point; the
+// refusal of data the laws cannot use.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "constitutive/hardening_v2d.hpp"
+#include "constitutive/plastic_step_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
 #include "kesp_fixture.hpp"
@@ -130,8 +132,34 @@ class PlaneKitPoint : public KespRun {
     }
   }
 
+  // The plastic step at sigma (plane-strain elastic matrix of E 1000, nu 0.25; identity maps).
+  void step(const double* sigma, const double* depsp, int iflow = 2, int iaccu = 2) {
+    const double none[4] = {};
+    modaux_v2d_(*k_, sigma, state_, d_, volume_, ps_, depsp, iflow, iaccu, 0.0, none, m2_, m1_, mpot_, 0.0, unit_,
+                0.0, 0.0);
+  }
+  void elastic_matrix() {
+    const double lambda = kE * 0.25 / (1.25 * 0.5), mu = kE / 2.5;
+    for (double& v : d_) v = 0.0;
+    for (int i : {0, 1, 3}) {
+      for (int j : {0, 1, 3}) d_[i + 4 * j] = lambda + (i == j ? 2.0 * mu : 0.0);
+    }
+    d_[2 + 4 * 2] = mu;
+    for (int i = 0; i < 16; ++i) m1_[i] = m2_[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    for (int i = 0; i < 9; ++i) mpot_[i] = unit_[i];
+  }
+  // D a over the four components.
+  void times_d(const double* a, double* out) const {
+    for (int j = 0; j < 4; ++j) {
+      out[j] = 0.0;
+      for (int i = 0; i < 4; ++i) out[j] += d_[j + 4 * i] * a[i];
+    }
+  }
+
   Criterion crit_{};
   StressInvariants inv_;
+  PlasticStep ps_;
+  double d_[16] = {}, m1_[16] = {}, m2_[16] = {}, mpot_[9] = {};
   double dfdr_ = 0.0, dfdphi_ = 0.0;
   double state_[33] = {};
   double volume_ = 0.25;
@@ -751,6 +779,195 @@ TEST_F(PlaneKitPoint, DissipationLengthChecks) {
     EXPECT_NEAR(k.plane.GE[0], 1.0 / c.length, 1e-15);
     EXPECT_NEAR(k.plane.GE[1], 1.0 / c.length, 1e-15);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The plastic step.
+
+TEST_F(PlaneKitPoint, AssociatedStepOfAWorkHardeningPoint) {
+  // Von Mises hardening by the points (0, 2), (1, 12); kappa 0.1, threshold 3.
+  MATRICES& m = point(kCriteria[1], 1, 3).mat;
+  elastic_matrix();
+  m.PROPS(1, 8) = 5;
+  m.PROPS(1, 9) = 2;
+  m.XEPS.allocate({1, 2}, 0.0);
+  m.YSIG.allocate({1, 2}, 0.0);
+  m.XEPS(1, 2) = 1.0;
+  m.YSIG(1, 1) = 2.0;
+  m.YSIG(1, 2) = 12.0;
+  state_[0] = 0.1;
+  state_[3] = 3.0;
+  const double sigma[4] = {4, 1, 0.5, 1}, depsp[4] = {2e-3, -1e-3, 1e-3, -1e-3};
+  ps_.yield = 3.5;  // the previous equivalent stress
+  step(sigma, depsp);
+  // s = (2, -1, 0.5, -1), J2 = 3.25.
+  const double s[4] = {2, -1, 0.5, -1}, q = std::sqrt(3.25);
+  EXPECT_NEAR(ps_.inv.varj2, 3.25, 1e-14);
+  EXPECT_NEAR(ps_.yield, kSqrt3 * q, 1e-14);
+  EXPECT_EQ(ps_.dfdsy, -1.0);
+  EXPECT_EQ(ps_.dfdphi, 0.0);
+  double a[4], work = 0, hs = 0;
+  for (int i = 0; i < 4; ++i) {
+    a[i] = kSqrt3 * s[i] / (2 * q) * (i == 2 ? 2 : 1);
+    EXPECT_NEAR(ps_.vectf[i], a[i], 1e-14) << i;
+    EXPECT_EQ(ps_.vectg[i], ps_.vectf[i]) << i;
+    EXPECT_EQ(k_->plane.VECTG1[i], ps_.vectg[i]) << i;
+    work += sigma[i] / 3.5 * depsp[i];
+    hs += sigma[i] / 3.5 * a[i];
+  }
+  // kappa grows by the plastic work over the previous F; the curve's slope 10 times the
+  // hardening vector along the flow.
+  EXPECT_NEAR(state_[0], 0.1 + work, 1e-15);
+  EXPECT_NEAR(state_[3], 2 + 10 * (0.1 + work), 1e-13);
+  EXPECT_NEAR(state_[4], 10 * hs, 1e-12);
+  EXPECT_EQ(state_[11], state_[3]);
+  double da[4], ada = 0;
+  times_d(a, da);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(ps_.dvect[i], da[i], 1e-10) << i;
+    ada += a[i] * da[i];
+  }
+  EXPECT_NEAR(ps_.abeta, 1 / (10 * hs + ada), 1e-15);
+  EXPECT_NEAR(ps_.denominator, 10 * hs + ada, 1e-10);
+}
+
+TEST_F(PlaneKitPoint, FlowVectorsKeptOrMappedAndRescaled) {
+  const double sigma[4] = {4, 1, 0.5, 1}, none[4] = {};
+  // Other than flow 2: the incoming vectors stay, the potential's not rescaled.
+  point(kCriteria[1], 1, 3);
+  elastic_matrix();
+  k_->mat.PROPS(1, 8) = 2;
+  k_->mat.PROPS(1, 13) = 1.0;
+  k_->mat.VAREL(1) = 1.0;
+  const double f0[4] = {3, 2, 1, 0.5}, g0[4] = {7, -1, 2, 4};
+  for (int i = 0; i < 4; ++i) {
+    ps_.vectf[i] = f0[i];
+    ps_.vectg[i] = g0[i];
+  }
+  step(sigma, none, 1);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ps_.vectf[i], f0[i]);
+    EXPECT_EQ(ps_.vectg[i], g0[i]);
+  }
+  // Renewed under a mapping that stretches xx: the potential keeps the length of its flow.
+  m2_[0] = 3.0;
+  m1_[4] = 0.5;  // row 1 of m1 sums to 1.5
+  step(sigma, none, 2);
+  double a[4];
+  for (int i = 0; i < 4; ++i) a[i] = ps_.vectf[i];
+  double mapped[4] = {a[0] * 1.5 * 3.0, a[1], a[2], a[3]};
+  const double ratio = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + a[3] * a[3]) /
+                       std::sqrt(mapped[0] * mapped[0] + mapped[1] * mapped[1] + mapped[2] * mapped[2] +
+                                 mapped[3] * mapped[3]);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps_.vectg[i], mapped[i] * ratio, 1e-14) << i;
+  // The potential of code 6 turned by the material rotation: e1 e1 becomes r r, r its first axis.
+  point({"Mises with the principal potential", 2, 0.0, 0.0, 0, 0, 0}, 1, 3);
+  elastic_matrix();
+  k_->mat.NCRIP(1) = 6;
+  k_->mat.PROPS(1, 8) = 2;
+  k_->mat.PROPS(1, 13) = 1.0;
+  k_->mat.VAREL(1) = 1.0;
+  const double c = std::cos(0.5), sn = std::sin(0.5);
+  const double rotation[9] = {c, sn, 0, -sn, c, 0, 0, 0, 1};
+  for (int i = 0; i < 9; ++i) mpot_[i] = rotation[i];
+  step(sigma, none, 2);
+  const double rr[4] = {c * c, sn * sn, 2 * c * sn, 0}, norm = std::sqrt(c * c * c * c + sn * sn * sn * sn + 4 * c * c * sn * sn);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps_.vectg[i], rr[i] / norm, 1e-14) << i;
+}
+
+TEST_F(PlaneKitPoint, PotentialOfItsOwnUnlessCodesAnglesAndRatiosAgree) {
+  struct Case {
+    const char* name;
+    int ncrip;
+    double psi, ratio26;
+    bool associated;
+  };
+  const Criterion mc = kCriteria[2];
+  const std::vector<Case> cases = {{"same", 3, mc.phi, mc.ratio, true},
+                                   {"angles within 0.001", 3, mc.phi + 0.0009, mc.ratio, true},
+                                   {"other dilatancy", 3, 0.3, mc.ratio, false},
+                                   {"other ratio", 3, mc.phi, mc.ratio + 0.002, false},
+                                   {"other code", 2, mc.phi, mc.ratio, false}};
+  const double sigma[4] = {-6, -1, 1.5, -2.5}, none[4] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    point(mc, 1, 3);
+    elastic_matrix();
+    MATRICES& m = k_->mat;
+    m.NCRIP(1) = c.ncrip;
+    m.PROPS(1, 26) = c.ratio26;
+    m.PROPS(1, 8) = 2;
+    m.PROPS(1, 13) = 1.0;
+    m.VAREL(1) = 1.0;
+    state_[1] = mc.phi;
+    state_[2] = c.psi;
+    step(sigma, none);
+    double g[4], sum = 0.0;
+    plyiel_v2d_(*k_, g, c.psi, c.ncrip, c.ratio26, 0, 0, 0, ps_.inv, sum, unit_);
+    bool same = true;
+    for (int i = 0; i < 4; ++i) {
+      same = same && ps_.vectg[i] == ps_.vectf[i];
+      EXPECT_NEAR(ps_.vectg[i], c.associated ? ps_.vectf[i] : g[i], 1e-14) << i;
+    }
+    EXPECT_EQ(same, c.associated);
+    // D times the criterion's flow, whatever the potential.
+    double da[4];
+    times_d(ps_.vectf, da);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps_.dvect[i], da[i], 1e-10) << i;
+  }
+}
+
+TEST_F(PlaneKitPoint, StrengthFactorFatigueAndPlaneStress) {
+  const double sigma[4] = {4, 1, 0.5, 0}, none[4] = {};
+  auto prepare = [&](int ntype) {
+    point(kCriteria[1], 1, 3);
+    ps_ = PlasticStep();
+    elastic_matrix();
+    k_->ent.NTYPE = ntype;
+    k_->mat.PROPS(1, 8) = 2;
+    k_->mat.PROPS(1, 13) = 1.0;
+    k_->mat.VAREL(1) = 1.0;
+  };
+  prepare(4);
+  step(sigma, none);
+  const double f1 = ps_.yield, h1 = state_[4];
+  double a1[4], d1[4];
+  for (int i = 0; i < 4; ++i) a1[i] = ps_.vectf[i];
+  times_d(a1, d1);
+  // Word 11 below 1 divides F, the criterion's flow and the hardening parameter.
+  prepare(4);
+  state_[10] = 0.5;
+  step(sigma, none);
+  EXPECT_NEAR(ps_.yield, 2 * f1, 1e-14);
+  double ada = 0;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(ps_.vectf[i], 2 * a1[i], 1e-14);
+    ada += a1[i] * 2 * d1[i];
+  }
+  EXPECT_NEAR(ps_.abeta, 1 / (h1 / 0.5 + ada), 1e-14);
+  // Plane stress clears the fourth component of D a.
+  prepare(3);
+  step(sigma, none);
+  EXPECT_EQ(ps_.dvect[3], 0.0);
+  EXPECT_NE(ps_.dvect[0], 0.0);
+  // A fatigue run divides F and the flow by FREDUC; word 12 is the threshold times it.
+  prepare(4);
+  ENTEROS& e = k_->ent;
+  e.PERIOD = 1.0;
+  e.VNCICL = 30.0;
+  e.REVER = 0.1;
+  e.BCOFAT = 0.002;
+  step(sigma, none);
+  ASSERT_LT(e.FREDUC, 1.0);
+  ASSERT_GT(e.FREDUC, 0.0);
+  EXPECT_NEAR(ps_.yield, f1 / e.FREDUC, 1e-12);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps_.vectf[i], a1[i] / e.FREDUC, 1e-12);
+  EXPECT_EQ(state_[11], state_[3] * e.FREDUC);
+  // Without a fatigue period the factor is exactly 1.
+  e.PERIOD = 0.0;
+  step(sigma, none);
+  EXPECT_EQ(e.FREDUC, 1.0);
+  EXPECT_EQ(state_[11], state_[3]);
 }
 
 // ---------------------------------------------------------------------------------------
