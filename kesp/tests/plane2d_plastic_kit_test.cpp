@@ -875,6 +875,38 @@ TEST_F(PlaneKitPoint, FlowVectorsKeptOrMappedAndRescaled) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps_.vectg[i], rr[i] / norm, 1e-14) << i;
 }
 
+TEST_F(PlaneKitPoint, UpdatedLagrangianPullsThePotentialBackAndPushesItForward) {
+  // With identity mappings the pull-back F^T g F and the push-forward F^-T g F^-1 undo each other.
+  const double sigma[4] = {4, 1, 0.5, 1}, none[4] = {};
+  const double f[9] = {1.2, 0.05, 0, 0.1, 0.9, 0, 0, 0, 1.1};
+  point(kCriteria[1], 1, 3);
+  elastic_matrix();
+  k_->mat.PROPS(1, 8) = 2;
+  k_->mat.PROPS(1, 13) = 1.0;
+  k_->mat.VAREL(1) = 1.0;
+  k_->ent.LARGE = 1;
+  k_->ent.NLAG = 2;
+  const double g0[4] = {7, -1, 2, 4};
+  for (int i = 0; i < 4; ++i) ps_.vectg[i] = g0[i];
+  modaux_v2d_(*k_, sigma, state_, d_, volume_, ps_, none, 1, 2, 0.0, none, m2_, m1_, mpot_, 0.0, f, 0.0, 0.0);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps_.vectg[i], g0[i], 1e-13) << i;
+  // Between them the mapping acts on the pulled-back vector: a stretch of xx by 2 there.
+  m2_[0] = 2.0;
+  for (int i = 0; i < 4; ++i) ps_.vectg[i] = g0[i];
+  modaux_v2d_(*k_, sigma, state_, d_, volume_, ps_, none, 1, 2, 0.0, none, m2_, m1_, mpot_, 0.0, f, 0.0, 0.0);
+  // T = F^-T diag-stretched(F^T G F) F^-1 = G + F^-T (e1 e1 (F^T G F)_11) F^-1.
+  const double g[9] = {g0[0], g0[2] / 2, 0, g0[2] / 2, g0[1], 0, 0, 0, g0[3]};
+  double c11 = 0;
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) c11 += f[a] * g[a + 3 * b] * f[b];
+  }
+  // F^-1 of the in-plane block (the zz stretch stays apart).
+  const double det = f[0] * f[4] - f[3] * f[1];
+  const double r0 = f[4] / det, r1 = -f[3] / det;  // first row of F^-1: (F^-1)_1j
+  const double extra[4] = {c11 * r0 * r0, c11 * r1 * r1, 2 * c11 * r0 * r1, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps_.vectg[i], g0[i] + extra[i], 1e-12) << i;
+}
+
 TEST_F(PlaneKitPoint, PotentialOfItsOwnUnlessCodesAnglesAndRatiosAgree) {
   struct Case {
     const char* name;
