@@ -28,6 +28,14 @@ double prop_of(const Kesp& k, int column) { return k.mat.PROPS(k.ent.KPROP, colu
   stop_with_console_line(k, line, false);
 }
 
+// The 2D family's stop of a side whose curve type no law serves (refused when read).
+[[noreturn]] void stop_side_type(Kesp& k, int column, double type) {
+  stop_v2d(k, "  >>>> DETENIDO EN LA RUTINA PLVARI",
+           "*** MATERIAL " + std::to_string(k.ent.KPROP) + ": TIPO DE CURVA " + std::to_string(static_cast<int>(type)) +
+               " NO DEFINIDO (COLUMNA " + std::to_string(column) + ")",
+           column, type);
+}
+
 // Stops when the element's length reaches the snap-back limit 2 E Gc / sigmac^2.
 void check_snap_back(Kesp& k, double lc, const char* message, PlasticKit kit) {
   const double sc = prop_of(k, 7);
@@ -75,6 +83,7 @@ void points_curve(Kesp& k, double kappa, double& value, double& slope, PlasticKi
 
 void stop_plastic_kit(Kesp& k, PlasticKit kit, std::string_view cpara, std::string_view mensa, double a, double b) {
   if (kit == PlasticKit::first) stop_v3d(k, cpara, mensa, a, b);
+  if (kit == PlasticKit::plane) stop_v2d(k, cpara, mensa, a, b);
   k.ent.CPARA = message_text(cpara);
   if (!mensa.empty()) write_mensa(k, mensa);
   runend_b3d_(k, a, b);
@@ -245,6 +254,11 @@ void pleqf3_v3d_(double kappa, double& slope, double& value, double s0, double b
 
 void plcapa_e_v3d_(Kesp& k, double r, double r1, double st, double sc, double& dkappa, double& gt, double& gc,
                    double f, PlasticKit kit) {
+  plcapa_e_scaled_v3d(k, r, r1, st, sc, dkappa, gt, gc, f, f != 0.0 ? k.mat.VB2_V3D[10] : 1.0, kit);
+}
+
+void plcapa_e_scaled_v3d(Kesp& k, double r, double r1, double st, double sc, double& dkappa, double& gt,
+                         double& gc, double f, double s, PlasticKit kit) {
   dkappa = 0.0;
   const double lc = characteristic_length_v3d(k);
   check_snap_back(k, lc, "  >>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE", kit);
@@ -252,7 +266,6 @@ void plcapa_e_v3d_(Kesp& k, double r, double r1, double st, double sc, double& d
   if (f != 0.0) {
     gt = ratio * st / std::fabs(f);
     gc = sc / std::fabs(f);
-    const double s = k.mat.VB2_V3D[10];
     if (s < 1.0) {
       gt /= s;
       gc /= s;
@@ -265,6 +278,85 @@ void plcapa_e_v3d_(Kesp& k, double r, double r1, double st, double sc, double& d
   if (gt > kGuardEnergy) c = ratio * r / gt;
   if (gc > kGuardEnergy) c += r1 / gc;
   k.ent.CONSTA = c;
+}
+
+void single_law_v3d(Kesp& k, double kappa, double& value, double& slope, PlasticKit kit) {
+  const int mat = k.ent.KPROP;
+  const int type = static_cast<int>(k.mat.PROPS(mat, 8));
+  if (type == 1) {
+    pleqs1_v3d_(k, value, kappa, slope, kit);
+  } else if (type == 2) {
+    pleqs2_v3d_(k, value, kappa, slope, kit);
+  } else if (type == 5) {
+    points_curve(k, kappa, value, slope, kit);
+  } else {
+    check_hardening_curve_v3d(k, mat, kit);
+  }
+}
+
+void energy_side_v3d(Kesp& k, int column, double kappa, double s0, double& value, double& slope, PlasticKit kit) {
+  const MATRICES& m = k.mat;
+  const int mat = k.ent.KPROP;
+  auto p = [&](int i) { return m.PROPS(mat, column + i); };
+  switch (static_cast<int>(p(0))) {
+    case 1:
+      pleqs1_e_v3d_(k, kappa, slope, value, s0, p(2), p(5), p(4), p(3), kit);
+      break;
+    case 2:
+      pleqs2_e_v3d_(k, kappa, slope, value, s0, p(5), p(4), kit);
+      break;
+    case 3:
+      pleqs3_e_v3d_(k, kappa, slope, value, s0, p(5), p(4), p(1), p(2), kit);
+      break;
+    default:
+      if (kit == PlasticKit::plane) stop_side_type(k, column, p(0));
+      stop_curve_type(k, "STOP IN SUBROUTINE :  PLCURV_E_V3D", "NINDI : ---------------", p(0));
+  }
+}
+
+void dissipation_side_v3d(Kesp& k, int column, double kappa, double g, double& value, double& slope,
+                          PlasticKit kit) {
+  const bool second = kit == PlasticKit::second;
+  const MATRICES& m = k.mat;
+  const int mat = k.ent.KPROP;
+  const double s0 = m.PROPS(mat, 7);
+  auto p = [&](int i) { return m.PROPS(mat, column + i); };
+  switch (static_cast<int>(p(0))) {
+    case 1: {
+      double given = p(3);
+      pleqf4_v3d_(k, kappa, slope, value, s0, given, p(4), g, kit);
+      break;
+    }
+    case 2:
+      if (kappa <= 1.0) {
+        value = (1.0 - kappa) * s0;
+        slope = -s0;
+      } else {
+        value = second ? -9.9 : 1.0e-11;
+        slope = 0.0;
+      }
+      break;
+    case 3:
+      if (second) {
+        pleqf2_b3d_(kappa, slope, value, s0, p(2), p(1));
+      } else {
+        pleqf2_v3d_(kappa, slope, value, s0, p(2), p(1));
+      }
+      break;
+    case 4:
+      pleqf3_v3d_(kappa, slope, value, s0, p(2), p(1));
+      break;
+    default:
+      if (kit == PlasticKit::plane) stop_side_type(k, column, p(0));
+      stop_curve_type(k, "STOP IN SUBROUTINE : PLCURV_V3D", "NINDI : ------------------>", p(0));
+  }
+}
+
+double dissipation_slope_v3d(double r, double r1, double yt, double yc, double st, double sc) {
+  // A curve that has come down to 0 (the linear one at kappa = 1) would make the weighted
+  // slope 0/0; its limit there is the plain weighted slope.
+  if (yt == 0.0 || yc == 0.0) return r * st + r1 * sc;
+  return (r * yt + r1 * yc) * (r * st / yt + r1 * sc / yc);
 }
 
 void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const double* dstrp, double& kappa,
@@ -291,16 +383,7 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
     if (dk < 0.0) dk = 0.0;
     const int law = m.NTINT(mat);
     kappa = (law == 8 || law == 10 || law == 12 || law == 13) ? kappa0 + dk : kappa + dk;
-    const int type = static_cast<int>(m.PROPS(mat, 8));
-    if (type == 1) {
-      pleqs1_v3d_(k, value, kappa, slope, kit);
-    } else if (type == 2) {
-      pleqs2_v3d_(k, value, kappa, slope, kit);
-    } else if (type == 5) {
-      points_curve(k, kappa, value, slope, kit);
-    } else {
-      check_hardening_curve_v3d(k, mat, kit);
-    }
+    single_law_v3d(k, kappa, value, slope, kit);
     dfdphi = 0.0;
     dfdsy = -1.0;
     double ev = 0.0;
@@ -364,26 +447,8 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
 
   double yt = 0.0, yc = 0.0, st1 = 0.0, sc1 = 0.0;
   if (mode == 2) {
-    for (int c = 0; c < 2; ++c) {
-      const int b = c == 0 ? 8 : 14;  // the curve type column; its parameters follow
-      const double s0 = c == 0 ? m.PROPS(mat, 7) / ratio : m.PROPS(mat, 7);
-      auto p = [&](int i) { return m.PROPS(mat, b + i); };
-      double& v = c == 0 ? yt : yc;
-      double& d = c == 0 ? st1 : sc1;
-      switch (static_cast<int>(p(0))) {
-        case 1:
-          pleqs1_e_v3d_(k, kappa, d, v, s0, p(2), p(5), p(4), p(3), kit);
-          break;
-        case 2:
-          pleqs2_e_v3d_(k, kappa, d, v, s0, p(5), p(4), kit);
-          break;
-        case 3:
-          pleqs3_e_v3d_(k, kappa, d, v, s0, p(5), p(4), p(1), p(2), kit);
-          break;
-        default:
-          stop_curve_type(k, "STOP IN SUBROUTINE :  PLCURV_E_V3D", "NINDI : ---------------", p(0));
-      }
-    }
+    energy_side_v3d(k, 8, kappa, m.PROPS(mat, 7) / ratio, yt, st1, kit);
+    energy_side_v3d(k, 14, kappa, m.PROPS(mat, 7), yc, sc1, kit);
     sy = ratio * r * yt + r1 * yc;
     slope = ratio * r * st1 + r1 * sc1;
     dfdsy = -1.0;
@@ -392,45 +457,10 @@ void plvari_v3d_(Kesp& k, double& h, double volume, const double* sigma, const d
     return;
   }
 
-  for (int c = 0; c < 2; ++c) {
-    const int b = c == 0 ? 8 : 14;
-    const double s0 = m.PROPS(mat, 7);
-    auto p = [&](int i) { return m.PROPS(mat, b + i); };
-    double& v = c == 0 ? yt : yc;
-    double& d = c == 0 ? st1 : sc1;
-    switch (static_cast<int>(p(0))) {
-      case 1: {
-        double given = p(3);
-        pleqf4_v3d_(k, kappa, d, v, s0, given, p(4), ge[c], kit);
-        break;
-      }
-      case 2:
-        if (kappa <= 1.0) {
-          v = (1.0 - kappa) * s0;
-          d = -s0;
-        } else {
-          v = second ? -9.9 : 1.0e-11;
-          d = 0.0;
-        }
-        break;
-      case 3:
-        if (second) {
-          pleqf2_b3d_(kappa, d, v, s0, p(2), p(1));
-        } else {
-          pleqf2_v3d_(kappa, d, v, s0, p(2), p(1));
-        }
-        break;
-      case 4:
-        pleqf3_v3d_(kappa, d, v, s0, p(2), p(1));
-        break;
-      default:
-        stop_curve_type(k, "STOP IN SUBROUTINE : PLCURV_V3D", "NINDI : ------------------>", p(0));
-    }
-  }
+  dissipation_side_v3d(k, 8, kappa, ge[0], yt, st1, kit);
+  dissipation_side_v3d(k, 14, kappa, ge[1], yc, sc1, kit);
   sy = r * yt + r1 * yc;
-  // A curve that has come down to 0 (the linear one at kappa = 1) would make the weighted
-  // slope 0/0; its limit there is the plain weighted slope.
-  const double dsy = (yt == 0.0 || yc == 0.0) ? r * st1 + r1 * sc1 : sy * (r * st1 / yt + r1 * sc1 / yc);
+  const double dsy = dissipation_slope_v3d(r, r1, yt, yc, st1, sc1);
   double dphi = 0.0;
   if (m.PROPS(mat, 21) == 1.0) planfi_v3d_(k, phi, kappa, dphi);
   if (m.PROPS(mat, 22) == 1.0) plansi_v3d_(k, psi, phi);

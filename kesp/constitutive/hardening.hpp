@@ -50,10 +50,27 @@ void pleqf2_v3d_(double kappa, double& slope, double& value, double s0, double a
 void pleqf2_b3d_(double kappa, double& slope, double& value, double s0, double a, double b);
 void pleqf3_v3d_(double kappa, double& slope, double& value, double s0, double b, double kp);
 
+// The threshold and slope of the single curve of the equivalent plastic strain mode (column 8:
+// 1 power law, 2 exponential, 5 the points); another type stops.
+void single_law_v3d(Kesp& k, double kappa, double& value, double& slope, PlasticKit kit);
+// The curve of one side of the energy mode (column 8 tension, 14 compression: its type, the
+// parameters following) from s0.
+void energy_side_v3d(Kesp& k, int column, double kappa, double s0, double& value, double& slope, PlasticKit kit);
+// The curve of one side of the dissipation modes from the compressive yield stress, g the side's
+// normalised energy.
+void dissipation_side_v3d(Kesp& k, int column, double kappa, double g, double& value, double& slope,
+                          PlasticKit kit);
+// The slope of the threshold r yt + r1 yc of the dissipation modes from the sides' values and
+// slopes: the threshold times the weighted relative slopes.
+double dissipation_slope_v3d(double r, double r1, double yt, double yc, double st, double sc);
+
 // Normalised dissipations gt, gc of the energy mode and CONSTA from the tension share r,
 // 1 - r, the tensile and compressive principal sums and the equivalent stress f.
 void plcapa_e_v3d_(Kesp& k, double r, double r1, double st, double sc, double& dkappa, double& gt, double& gc,
                    double f, PlasticKit kit = PlasticKit::first);
+// The same with the point's strength factor s (word 11 of its record) given.
+void plcapa_e_scaled_v3d(Kesp& k, double r, double r1, double st, double sc, double& dkappa, double& gt,
+                         double& gc, double f, double s, PlasticKit kit);
 
 // Characteristic length of the current element: mode 1's rule from the point volume, and the
 // rule of the other laws from the element volume.

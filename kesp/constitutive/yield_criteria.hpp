@@ -7,11 +7,12 @@ namespace kesp {
 
 struct Kesp;
 
-// The two plasticity kits: the first serves the laws of explicit corrections, the
+// The plasticity kits: the first serves the laws of explicit corrections, the
 // backward-Euler return and the Lubliner scheme; the second serves the Hinton-Owen scheme,
 // stops through the beam family's error stop and differs from the first in a few hardening
-// and large-strain points.
-enum class PlasticKit { first, second };
+// and large-strain points; plane is the first kit's laws as the 2D solids call them, stopping
+// through the 2D family's error stop.
+enum class PlasticKit { first, second, plane };
 
 // Invariants of a stress vector as the plasticity laws use them.
 struct StressInvariants {

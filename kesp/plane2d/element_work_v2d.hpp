@@ -36,6 +36,14 @@ struct PlaneElementWork {
   double R_FGRAD[9] = {};
   double R_XJACM[4] = {};
   double R_AUX1I[16] = {};
+  // The plasticity kit at a point: the hardening vector (kappa per unit plastic strain), the
+  // potential's flow handed to the hardening, the normalised energies, thresholds and slopes of
+  // the tension and compression sides.
+  double HCAPA[4] = {};
+  double VECTG1[4] = {};
+  double GE[2] = {};
+  double PREY[2] = {};
+  double PEND[2] = {};
   // The load case whose dof-to-first-element map the reaction booking holds.
   int dof_map_case = 0;
 };

@@ -11,6 +11,7 @@
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/point_sets_v2d.hpp"
 #include "plane2d/store_layout_v2d.hpp"
+#include "constitutive/hardening_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "shell/listing.hpp"
@@ -302,6 +303,7 @@ void inpuv2d_(Kesp& k) {
   otabr02_v2d_(k);
   read_plane_coordinates(k, echo);
   read_material_groups(k, kPlaneMaterials);
+  check_plastic_data_v2d(k);
   std::string trailing;
   read_free(k, "the text record after the materials", trailing);
   check2_v2d_(k);

@@ -24,8 +24,9 @@ constexpr double kE = 210000.0, kNu = 0.3;
 // spring and time constant of the viscoelastic laws (columns 49 and 50).
 std::string material(int number, const std::string& codes, double young = kE, double ep = 0.0, double tau = 0.0) {
   const std::string e = std::to_string(young);
+  // Hardening curves of type 4 rising to 300 at kappa 0.5 (a peak at kappa 0 gives no number).
   return "'MAT " + std::to_string(number) + "'\n" + std::to_string(number) + "\n" + codes + "\n" + e +
-         " 0.3 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 "
+         " 0.3 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.5 300.0 1000.0 1.0 5.0 4.0 0.5 300.0 1000.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 "
          "0\n0 0 0 0 0 0\n0 0 0\n0.3 " +
          e + " 0.3 0.3 " + e + " 0.3 0.3 0 0 1 1 1 1 " + std::to_string(ep) + " " + std::to_string(tau) +
          "\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
