@@ -8,7 +8,7 @@
 #include "composite/classic_mixing.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
-#include "composite/serial_parallel_layer_cache.hpp"
+#include "composite/composite_cache.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
 #include "solid3d/store_layout.hpp"

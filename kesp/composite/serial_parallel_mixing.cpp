@@ -8,7 +8,7 @@
 #include "composite/numerical_tangent.hpp"
 #include "composite/serial_parallel_component.hpp"
 #include "composite/serial_parallel_layer.hpp"
-#include "composite/serial_parallel_layer_cache.hpp"
+#include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_composition.hpp"
 #include "solid3d/store_layout.hpp"
 #include "shell/error_stops.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "beam3d/compb3d.hpp"
-#include "composite/serial_parallel_layer_cache.hpp"
+#include "composite/composite_cache.hpp"
 #include "plane2d/element_work_v2d.hpp"
 #include "shell/enteros.hpp"
 #include "shell/matrices.hpp"
@@ -56,7 +56,7 @@ struct Kesp {
   ENTEROS ent;                   // global scalars
   MATRICES mat;                  // global arrays
   SolidElementWork solid;        // work arrays of the 3D solid element routines
-  SerialParallelElasticLayers sp_elastic;  // elastic tensors of the serial-parallel layers
+  CompositeCache composite_cache;  // tensors the composites form once for the run
   PlaneElementWork plane;        // work arrays of the 2D element routines
   COMPB3D compb3d;               // stores of the 3D beam family
   PlaneCalls plane_calls;        // the 2D driver's callees, bound once per run

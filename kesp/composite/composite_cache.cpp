@@ -1,5 +1,5 @@
-// Elastic tensors of the serial-parallel layers, kept for the run.
-#include "composite/serial_parallel_layer_cache.hpp"
+// Component tensors and serial-parallel layer tensors, kept for the run.
+#include "composite/composite_cache.hpp"
 
 #include <cstring>
 
@@ -11,10 +11,47 @@
 
 namespace kesp {
 
+namespace {
+
+// A 6x6 block stored row by row from word after+1 of a record, as a column-major matrix.
+void record_rows6_v3d(const double* record, int after, double* m) {
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) m[i + j * 6] = record[after + 6 * i + j];
+  }
+}
+
+}  // namespace
+
+const ComponentTensors& component_tensors_v3d(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  auto& components = k.composite_cache.components;
+  // Sized once, at the first point of the run.
+  if (components.size() < m.BAS4_V3D.records()) grow_or_stop(k, components, m.BAS4_V3D.records(), "COMPONENT TENSORS");
+  const int row = m.POS_4(e.LPROP, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1);
+  ComponentTensors& c = components[static_cast<std::size_t>(row - 1)];
+  if (c.formed) return c;
+  const double* rec = m.BAS4_V3D.record(row);
+  record_rows6_v3d(rec, e.IB4[2], c.aemx);
+  record_rows6_v3d(rec, e.IB4[11], c.aemxi);
+  record_rows6_v3d(rec, e.IB4[4], c.dmanx);
+  record_rows6_v3d(rec, e.IB4[7], c.asmt);
+  record_rows6_v3d(rec, e.IB4[10], c.asmti);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) c.rmatx[i + j * 3] = rec[e.IB4[6] + 3 * i + j];
+  }
+  int w = 0;
+  for (int i = 0; i < 6; ++i) {
+    for (int j = i; j < 6; ++j) c.dmatx[i + j * 6] = c.dmatx[j + i * 6] = rec[w++];
+  }
+  c.formed = true;
+  return c;
+}
+
 SerialParallelElasticLayer& sp_elastic_layer_v3d(Kesp& k, double angle) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  auto& layers = k.sp_elastic.layers;
+  auto& layers = k.composite_cache.layers;
   const int per_composite = composite_layer_extent(e);
   const std::size_t count = static_cast<std::size_t>(e.NMATC > 0 ? e.NMATC : 1) * static_cast<std::size_t>(per_composite);
   // Sized once, at the first point of the run.
@@ -60,8 +97,9 @@ const double* sp_elastic_composed_v3d(Kesp& k, SerialParallelElasticLayer& l, do
   return l.composed;
 }
 
-void forget_sp_elastic_layers_v3d(Kesp& k) {
-  for (SerialParallelElasticLayer& l : k.sp_elastic.layers) l.formed = l.inverse_formed = l.composed_formed = false;
+void forget_composite_cache_v3d(Kesp& k) {
+  for (ComponentTensors& c : k.composite_cache.components) c.formed = false;
+  for (SerialParallelElasticLayer& l : k.composite_cache.layers) l.formed = l.inverse_formed = l.composed_formed = false;
 }
 
 }  // namespace kesp
