@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "composite/composite_cache.hpp"
 #include "composite/numerical_tangent.hpp"
 #include "constitutive/law_dispatch.hpp"
 #include "constitutive/tensor_maps.hpp"
@@ -10,13 +11,6 @@
 #include "solid3d/kernels.hpp"
 
 namespace kesp {
-
-// A 6x6 block stored row by row from word after+1 of a record, as a column-major matrix.
-void load_rows6_v3d(const double* record, int after, double* m) {
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 6; ++j) m[i + j * 6] = record[after + 6 * i + j];
-  }
-}
 
 // Halves (factor 0.5) or doubles the engineering shears of a strain.
 void scale_strain_shears_v3d(const ENTEROS& e, double* v, double factor) {
@@ -31,24 +25,17 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int slot = m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1;
-  double* vb4 = m.VB4_V3D.data();
-  const double* rec4 = m.BAS4_V3D.record(m.POS_4(e.LPROP, slot));
-  std::copy_n(rec4, e.IB4_M > 0 ? e.IB4_M : 0, vb4);
-  if (e.NTYPE == 6) {
-    load_rows6_v3d(vb4, e.IB4[2], c.aemx);
-    load_rows6_v3d(vb4, e.IB4[11], c.aemxi);
-  }
-  load_rows6_v3d(vb4, e.IB4[4], c.dmanx);
-  load_rows6_v3d(vb4, e.IB4[7], c.asmt);
-  load_rows6_v3d(vb4, e.IB4[8], c.dmanxi);
-  load_rows6_v3d(vb4, e.IB4[10], c.asmti);
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) c.rmatx[i + j * 3] = vb4[e.IB4[6] + 3 * i + j];
-  }
-  int w = 0;
-  for (int i = 0; i < 6; ++i) {
-    for (int j = i; j < 6; ++j) c.dmatx[i + j * 6] = c.dmatx[j + i * 6] = vb4[w++];
-  }
+  const ComponentTensors& t = component_tensors_v3d(k);
+  // The mapping tensors of a solid element only; none for any other.
+  static constexpr double kNoMapping[36] = {};
+  const bool solid = e.NTYPE == 6;
+  c.aemx = solid ? t.aemx : kNoMapping;
+  c.aemxi = solid ? t.aemxi : kNoMapping;
+  c.asmt = t.asmt;
+  c.asmti = t.asmti;
+  c.rmatx = t.rmatx;
+  std::copy_n(t.dmanx, 36, c.dmanx);
+  std::copy_n(t.dmatx, 36, c.dmatx);
   for (double& v : c.strantc) v = 0.0;
   const bool large = e.LARGE != 0 && e.NLAG == 2 && e.NTYPE >= 3 && e.NTYPE <= 6;
   double fin[9], fint[9], ft[9], aux[9], fcopy[9];
@@ -69,6 +56,7 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
       pfb_c_v3d_(k, c.dmatx, p.fgrad, 1);
     }
   }
+  for (int i = 0; i < 6; ++i) c.stresc[i] = 0.0;
   for (int i = 0; i < e.NSTRE; ++i) {
     double s = 0.0;
     for (int j = 0; j < e.NSTRE; ++j) s += c.dmanx[i + j * 6] * p.strat[j];
@@ -86,6 +74,9 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
   }
   double* vb1 = m.VB1_V3D.data();
   m.BAS1_V3D.load(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, slot, 1), vb1);
+  for (double* v : {c.strsgc, c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc, c.strapm, c.deepp}) {
+    for (int i = 0; i < 6; ++i) v[i] = 0.0;
+  }
   for (int i = 0; i < e.NSTR1; ++i) {
     c.strsgc[i] = vb1[i];
     c.strapc[i] = vb1[e.IB1[2] + i];
@@ -107,9 +98,8 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
 
 void map_component_back_v3d(const ENTEROS& e, MixingComponent& c) {
   const int n = e.NSTR1;
-  provec_v3d_(c.asmti, c.stresc, 1, n);
   provec_v3d_(c.asmti, c.strsgc, 1, n);
-  for (double* v : {c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc}) provec_v3d_(c.aemxi, v, 1, n);
+  for (double* v : {c.strapc, c.stratc, c.vstratc}) provec_v3d_(c.aemxi, v, 1, n);
 }
 
 void store_component_point_v3d(Kesp& k, const MixingPoint& p, const MixingComponent& c) {

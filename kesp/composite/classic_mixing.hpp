@@ -27,9 +27,14 @@ struct MixingPoint {
 };
 
 // Work arrays and results of one component, handed from the decomposition through the law
-// to the recomposition.
+// to the recomposition. The mapping tensors and the rotation are the component's kept ones.
 struct MixingComponent {
-  double dmatx[36], dmanx[36], dmanxi[36], aemx[36], aemxi[36], asmt[36], asmti[36], rmatx[9];
+  double dmatx[36], dmanx[36];
+  const double* aemx = nullptr;
+  const double* aemxi = nullptr;
+  const double* asmt = nullptr;
+  const double* asmti = nullptr;
+  const double* rmatx = nullptr;
   double strsgc[6], stresc[6], strapc[6], stratc[6], stranc[6], strantc[6], vstratc[6], vstranc[6];
   double strapm[6], deepp[6];
   double second = 0.0, first = 0.0;
@@ -44,8 +49,9 @@ struct MixingSums {
   double* own = nullptr;    // room for the component's current layer record (IB2_M words)
 };
 
-// Loads component KPROP's material record and converged point state, and its elastic stress
-// of the point's strain (through the current configuration for large strains).
+// Takes component KPROP's tensors (kept for the run) and converged point state, and its elastic
+// stress of the point's strain (through the current configuration for large strains). Vectors
+// beyond NSTR1 components are zero.
 void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c);
 // Maps the component's results back from the isotropic space, adds them by fraction to the
 // composite's sums and layer record (held in the sums) and stores the component's current point state.
@@ -56,7 +62,8 @@ void recomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c, MixingSums& 
 void moduco_v3d_(Kesp& k, MixingPoint& p);
 
 struct ENTEROS;
-// The component's stress, strains and plastic strain from the isotropic back to the real space.
+// The component's stress, total strains and plastic strain from the isotropic back to the real
+// space (what the recomposition and the point record take).
 void map_component_back_v3d(const ENTEROS& e, MixingComponent& c);
 // Stores the component's results (real space) and the fatigue state as the current point
 // record of component KPROP of layer KLAY.

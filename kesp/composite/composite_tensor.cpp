@@ -1,9 +1,7 @@
 // Constitutive matrices of a composite at an integration point.
 #include "composite/composite_tensor.hpp"
 
-#include "composite/layer_rotation.hpp"
-#include "composite/serial_parallel_composition.hpp"
-#include "composite/serial_parallel_layer.hpp"
+#include "composite/composite_cache.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp {
@@ -14,16 +12,8 @@ void cglobso_0ri_v3d_(Kesp& k, double* tensor, double angle) {
   const int lprop = e.LPROP;
   for (int i = 0; i < 36; ++i) tensor[i] = 0.0;
   for (e.KLAY = 1; e.KLAY <= m.NULAY(lprop); ++e.KLAY) {
-    const double km = m.PARTV(lprop, e.KLAY, 1), kf = m.PARTV(lprop, e.KLAY, 2);
-    double cmat[36], cfib[36], ccomp[36], tcom[9];
-    component_elastic_sp3d(k, m.LCPRO(lprop, e.KLAY, 1), cmat);
-    e.KPROP = m.LCPRO(lprop, e.KLAY, 2);
-    component_elastic_sp3d(k, e.KPROP, cfib);
-    layer_rotation_sp3d(k, e.KPROP, angle, tcom);
-    rotm_sp_(cfib, tcom, 6, 1);
-    rotm_sp_(cmat, tcom, 6, 1);
-    ccomp_sp_(k, km, cmat, kf, cfib, 6, ccomp);
-    rotm_sp_(ccomp, tcom, 6, 2);
+    SerialParallelElasticLayer& layer = sp_elastic_layer_v3d(k, angle);
+    const double* ccomp = sp_elastic_composed_v3d(k, layer, m.PARTV(lprop, e.KLAY, 1), m.PARTV(lprop, e.KLAY, 2));
     const double pv = m.PVLAY(lprop, e.KLAY);
     for (int i = 0; i < 36; ++i) tensor[i] += pv * ccomp[i];
   }

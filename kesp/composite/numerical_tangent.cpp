@@ -92,9 +92,9 @@ void numerical_tangent_of_component_v3d(Kesp& k, const MixingPoint& p, MixingCom
   ctan_v3d_(k, c.dmatx, strain, reference, stress, p);
 }
 
-void ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
-                double* fstrat, const double* fstra0, double* fstrsg, const LayerRotation& rot, const MixingPoint& p,
-                const double* const elastic[2]) {
+int ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
+               double* fstrat, const double* fstra0, double* fstrsg, const LayerRotation& rot, const MixingPoint& p,
+               const double* const elastic[2]) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   struct Component {
@@ -103,18 +103,18 @@ void ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, dou
     const double* reference;
     double* stress;
   } components[2] = {{cmat, mstrat, mstra0, mstrsg}, {cfib, fstrat, fstra0, fstrsg}};
-  double* vb2 = m.VB2_V3D.data();
+  int taken = 0;
   for (int q = 1; q <= 2; ++q) {
     const Component& c = components[q - 1];
     const int material = m.LCPRO(e.LPROP, e.KLAY, q);
-    m.BAS2_V3D.load(current_component_row_sp3d(k, p, material), vb2);
-    if (e.NALGO > 1 && vb2[8] == 0.0) {
+    if (e.NALGO > 1 && m.BAS2_V3D.word(current_component_row_sp3d(k, p, material), 9) == 0.0) {
       e.KPROP = material;
       tangent_with_records_sp3d(k, c.d, c.strain, c.reference, c.stress, q, p);
       rotm_sp_(c.d, rot, 1);
     } else if (elastic[q - 1] != nullptr) {
       for (int i = 0; i < 36; ++i) c.d[i] = elastic[q - 1][i];
       if (q == 2) e.KPROP = material;
+      taken |= q;
     } else {
       const double* rec = m.BAS4_V3D.record(m.POS_4(e.LPROP, m.LOCMA(e.LPROP, e.KLAY, material) + 1));
       for (int i = 0; i < 6; ++i) {
@@ -122,8 +122,10 @@ void ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, dou
       }
       if (q == 2) e.KPROP = material;
       rotm_sp_(c.d, rot, 1);
+      taken |= q;
     }
   }
+  return taken;
 }
 
 }  // namespace kesp

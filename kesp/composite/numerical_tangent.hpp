@@ -42,9 +42,10 @@ void numerical_tangent_of_component_v3d(Kesp& k, const MixingPoint& p, MixingCom
 // component whose current layer record is inelastic (word 9 exactly 0, NALGO above 1) gets
 // its numerical tangent at its strain and stress (global axes; its converged strain as
 // reference), any other its elastic matrix. rot is the layer's rotation. elastic[q] (or null)
-// holds component q+1's elastic matrix already in layer axes.
-void ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
-                double* fstrat, const double* fstra0, double* fstrsg, const LayerRotation& rot, const MixingPoint& p,
-                const double* const elastic[2]);
+// holds component q+1's elastic matrix already in layer axes. Returns bit 1 set when cmat is
+// the matrix's elastic matrix, bit 2 when cfib is the fibre's.
+int ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
+               double* fstrat, const double* fstra0, double* fstrsg, const LayerRotation& rot, const MixingPoint& p,
+               const double* const elastic[2]);
 
 }  // namespace kesp

@@ -19,7 +19,7 @@ void moduco_sp3d_(Kesp& k, const MixingPoint& p, double* stress, double* strain,
   MixingPoint q = p;
   q.strat = strain;
   q.stran = increment;
-  MixingComponent c{};
+  MixingComponent c;
   decomp_v3d_(k, q, c);
   double inelastic = 0.0;  // the law's flag; a layer reads its components' records instead
   LawPoint law{c.strsgc, c.stresc, c.strapc, c.strantc, c.dmatx, p.dvolu, &c.second, &c.first,

@@ -8,6 +8,7 @@
 #include "composite/classic_mixing.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
+#include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_steps.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
@@ -43,14 +44,13 @@ void component_elastic_sp3d(const Kesp& k, int material, double* c) {
 }
 
 int laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* fstra0, double* cmat, double* cfib,
-                  LayerRotation& rot, const double* stran, double* lstrat, const MixingPoint& p, double angle) {
+                 const SerialParallelElasticLayer& layer, const double* stran, double* lstrat, const MixingPoint& p) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int lprop = e.LPROP, klay = e.KLAY;
   pmat = m.PARTV(lprop, klay, 1);
   pfib = m.PARTV(lprop, klay, 2);
   for (int i = 0; i < 6; ++i) lstrat[i] = stran[i];
-  double* vb1 = m.VB1_V3D.data();
   double* vb2 = m.VB2_V3D.data();
   const int n = e.NSTRE;
   int elastic = 0;
@@ -58,39 +58,31 @@ int laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* fs
     const int material = m.LCPRO(lprop, klay, q);
     e.KPROP = material;
     const std::int64_t row = m.POS_12(e.IELEM, p.igx, p.igy, p.igz, m.LOCMA(lprop, klay, material) + 1, 1);
-    m.BAS1_V3D.load(row, vb1);
-    m.BAS2_V3D.load(row, vb2);
     double* strain0 = q == 1 ? mstra0 : fstra0;
     double* c = q == 1 ? cmat : cfib;
-    for (int i = 0; i < 6; ++i) strain0[i] = vb1[e.IB1[1] + i];
-    if (e.NALGO > 1 && vb2[8] == 0.0) {
+    for (int i = 0; i < 6; ++i) strain0[i] = m.BAS1_V3D.word(row, e.IB1[1] + i + 1);
+    if (e.NALGO > 1 && m.BAS2_V3D.word(row, 9) == 0.0) {
+      m.BAS2_V3D.load(row, vb2);
       for (int i = 0; i < 36; ++i) c[i] = 0.0;
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) c[i + j * 6] = vb2[e.IB2_1 + n * i + j];
       }
+      rotm_sp_(c, layer.rot, 1);
     } else {
-      component_elastic_sp3d(k, material, c);
+      const double* elastic_matrix = q == 1 ? layer.cmat : layer.cfib;
+      for (int i = 0; i < 36; ++i) c[i] = elastic_matrix[i];
       elastic |= q;
     }
   }
-  layer_rotation_sp3d(k, e.KPROP, angle, rot.r);
-  layer_rotation_of(rot);
-  rotm_sp_(cmat, rot, 1);
-  rotm_sp_(cfib, rot, 1);
-  rotv_sp_(lstrat, rot, 1, 1);
+  rotv_sp_(lstrat, layer.rot, 1, 1);
   return elastic;
 }
 
-void strapred_sp3d_(Kesp& k, const double* lstrat, double* mstra0, double* fstra0, double* mstrat, const double* cmat,
-                    const double* cfib, double pmat, double pfib, const LayerRotation& rot, double* serial,
-                    double* serial_inverse) {
+void strapred_sp3d_(const double* lstrat, double* mstra0, double* fstra0, double* mstrat, const double* cmat,
+                    const double* cfib, double pmat, double pfib, const LayerRotation& rot,
+                    const double* serial_inverse) {
   rotv_sp_(mstra0, rot, 1, 1);
   rotv_sp_(fstra0, rot, 1, 1);
-  // The serial block is the one the layer's composition inverts: kept with its inverse.
-  double a[25], dmy[25];
-  serial_block_sp(pmat, cmat, pfib, cfib, 6, a);
-  for (int i = 0; i < 25; ++i) serial[i] = a[i];
-  invert3d_(k, 5, a, serial_inverse, dmy);
   predict_serial_strain_sp<6>(lstrat, mstra0, fstra0, cmat, cfib, pmat, pfib, serial_inverse, mstrat);
   rotv_sp_(mstra0, rot, 2, 1);
   rotv_sp_(fstra0, rot, 2, 1);
@@ -111,16 +103,13 @@ int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg,
 
 void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n,
                   const LayerRotation& rot, int igx, int igy, int igz, const double* serial,
-                  const double* serial_inverse) {
+                  const double* serial_inverse, const double* composed, double* record) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int lprop = e.LPROP, klay = e.KLAY;
   const double pv = m.PVLAY(lprop, klay);
   double* vb2 = m.VB2_V3D.data();
-  const std::int64_t own = m.POS_12(e.IELEM, igx, igy, igz, 1, 2);
-  m.BAS2_V3D.load(own, vb2);
-  double w[kLayerRecordWords];
-  for (int i = 0; i < e.IB2_M; ++i) w[i] = vb2[i];
+  double* w = record;
   for (int q = 1; q <= 2; ++q) {
     const int material = m.LCPRO(lprop, klay, q);
     if (q == 2) e.KPROP = material;
@@ -134,25 +123,27 @@ void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const d
       }
     }
   }
-  double l[36];
-  // Tangents unchanged since the strain prediction: their serial block is inverted already.
-  double a[25];
-  if (n == 6) serial_block_sp(pmat, cmat, pfib, cfib, n, a);
-  if (n == 6 && std::memcmp(a, serial, sizeof a) == 0) {
-    ccomp_sp_with_inverse(pmat, cmat, pfib, cfib, n, serial_inverse, l);
-  } else {
-    ccomp_sp_(k, pmat, cmat, pfib, cfib, n, l);
-  }
-  if (n == 6) {
-    rotm_sp_(l, rot, 2);
-  } else {
-    rotm_sp_(l, rot.r, n, 2);
+  double formed[36];
+  const double* l = composed;
+  if (l == nullptr) {
+    // Tangents unchanged since the strain prediction: their serial block is inverted already.
+    double a[25];
+    if (n == 6) serial_block_sp(pmat, cmat, pfib, cfib, n, a);
+    if (n == 6 && serial != nullptr && std::memcmp(a, serial, sizeof a) == 0) {
+      ccomp_sp_with_inverse(pmat, cmat, pfib, cfib, n, serial_inverse, formed);
+    } else {
+      ccomp_sp_(k, pmat, cmat, pfib, cfib, n, formed);
+    }
+    if (n == 6) {
+      rotm_sp_(formed, rot, 2);
+    } else {
+      rotm_sp_(formed, rot.r, n, 2);
+    }
+    l = formed;
   }
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) w[e.IB2_1 + i * n + j] = w[e.IB2_1 + i * n + j] + pv * l[i + j * n];
   }
-  for (int i = 0; i < e.IB2_M; ++i) vb2[i] = w[i];
-  m.BAS2_V3D.store(own, vb2);
 }
 
 }  // namespace kesp

@@ -9,6 +9,7 @@ namespace kesp {
 struct Kesp;
 struct LayerRotation;
 struct MixingPoint;
+struct SerialParallelElasticLayer;
 
 // The rotation of layer KLAY of composite LPROP: the fibre's three angles (degrees), the first
 // turned further by angle (radians); tcom = Rz(t1) Rx(t2) Rz(t3).
@@ -19,29 +20,31 @@ void component_elastic_sp3d(const Kesp& k, int material, double* c);
 // Layer KLAY at the point: fractions pmat, pfib; the converged strains of matrix and fibre
 // (global axes); their starting tangents cmat, cfib in layer axes (the tangent stored in the
 // component's converged layer record after an inelastic update when NALGO is above 1, its
-// elastic matrix otherwise); the rotation rot (its axes and their order-6 rotations); the point's strain stran in layer axes (lstrat).
+// elastic matrix from `layer` otherwise); the point's strain stran in layer axes (lstrat).
 // Leaves KPROP at the fibre. Returns bit 1 set when cmat is the matrix's elastic matrix, bit 2
 // when cfib is the fibre's.
 int laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* fstra0, double* cmat, double* cfib,
-                  LayerRotation& rot, const double* stran, double* lstrat, const MixingPoint& p, double angle);
+                 const SerialParallelElasticLayer& layer, const double* stran, double* lstrat, const MixingPoint& p);
 // The matrix strain (layer axes) at which the serial stresses of matrix and fibre stay equal
 // under the change of the layer strain lstrat since the converged state, to first order in the
-// tangents. mstra0, fstra0 in global axes (restored on return). Stops on a vanishing pivot.
-// serial (25 words) receives the serial block pfib cmat_SS + pmat cfib_SS, serial_inverse its inverse.
-void strapred_sp3d_(Kesp& k, const double* lstrat, double* mstra0, double* fstra0, double* mstrat, const double* cmat,
-                    const double* cfib, double pmat, double pfib, const LayerRotation& rot, double* serial,
-                    double* serial_inverse);
+// tangents. mstra0, fstra0 in global axes (restored on return); serial_inverse is the inverse
+// of the tangents' serial block pfib cmat_SS + pmat cfib_SS (5 x 5).
+void strapred_sp3d_(const double* lstrat, double* mstra0, double* fstra0, double* mstrat, const double* cmat,
+                    const double* cfib, double pmat, double pfib, const LayerRotation& rot,
+                    const double* serial_inverse);
 // 1 when the serial stresses of matrix and fibre (global axes, unchanged) agree within 1e-4 of
 // the smaller one (or of the smaller serial stress the tangents give for the layer strain, with
 // a floor); mfstre receives their difference in layer axes.
 int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg, const double* cfib,
                  const double* fstrsg, double* mfstre, const LayerRotation& rot);
-// Adds layer KLAY's share into the point's current layer record (slot 1): its components'
-// internal variables by fraction times PVLAY, their elastic flags multiplied in, and the
-// layer's composed tangent rotated to global axes times PVLAY. Leaves KPROP at the fibre.
-// serial and serial_inverse are strapred_sp3d_'s, reused while the tangents' serial block is unchanged.
+// Adds layer KLAY's share into `record`, the point's current layer record (slot 1) as it is
+// summed: its components' internal variables by fraction times PVLAY, their elastic flags
+// multiplied in, and the layer's composed tangent in global axes times PVLAY. That tangent is
+// `composed` when given; otherwise it is composed from cmat and cfib, with serial_inverse
+// when their serial block is bitwise `serial` (the block the strain prediction inverted).
+// Leaves KPROP at the fibre.
 void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n,
                   const LayerRotation& rot, int igx, int igy, int igz, const double* serial,
-                  const double* serial_inverse);
+                  const double* serial_inverse, const double* composed, double* record);
 
 }  // namespace kesp

@@ -8,6 +8,9 @@
 #include "composite/numerical_tangent.hpp"
 #include "composite/serial_parallel_component.hpp"
 #include "composite/serial_parallel_layer.hpp"
+#include "composite/composite_cache.hpp"
+#include "composite/serial_parallel_composition.hpp"
+#include "solid3d/store_layout.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
@@ -17,11 +20,11 @@ namespace kesp {
 int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  // The point's layer record starts every pass cleared and elastic.
-  double* vb2 = m.VB2_V3D.data();
-  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = 0.0;
-  vb2[8] = 1.0;
-  if (e.IB2_M >= 1) m.BAS2_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2), vb2);
+  // The point's layer record starts cleared and elastic; the layers add into it and it is
+  // stored once complete.
+  double record[kLayerRecordWords];
+  for (int w = 0; w < e.IB2_M; ++w) record[w] = 0.0;
+  record[8] = 1.0;
   for (int i = 0; i < 6; ++i) p.strsg[i] = 0.0;
   *p.w20 = 0.0;
   *p.w19 = 0.0;
@@ -33,22 +36,27 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double lstrat[6], mstra0[6], fstra0[6], mstrat[6], fstrat[6], mstran[6], fstran[6];
     double mstrsg[6], fstrsg[6], mfstre[6], cstrsg[6];
     double cmat[36], cfib[36];
-    double serial[25], serial_inverse[25];
-    LayerRotation rot;
     double msecond = 0.0, mfirst = 0.0, fsecond = 0.0, ffirst = 0.0;
-    const int elastic_taken = laypar_sp3d_(k, pmat, pfib, mstra0, fstra0, cmat, cfib, rot, p.strat, lstrat, p, angle);
-    // The starting tangents that are elastic matrices serve every later tangent of an elastic component.
-    double melastic[36], felastic[36];
-    const double* elastic[2] = {nullptr, nullptr};
-    if (elastic_taken & 1) {
-      for (int i = 0; i < 36; ++i) melastic[i] = cmat[i];
-      elastic[0] = melastic;
+    SerialParallelElasticLayer& layer = sp_elastic_layer_v3d(k, angle);
+    const LayerRotation& rot = layer.rot;
+    // Bit 1: cmat is the matrix's elastic matrix; bit 2: cfib is the fibre's.
+    int elastic_now = laypar_sp3d_(k, pmat, pfib, mstra0, fstra0, cmat, cfib, layer, p.strat, lstrat, p);
+    const double* const elastic[2] = {layer.cmat, layer.cfib};
+    // The serial block of the starting tangents and its inverse: the layer's own when both are elastic.
+    double own_serial[25], own_inverse[25];
+    const double* serial = layer.serial;
+    const double* serial_inverse = nullptr;
+    if (elastic_now == 3) {
+      serial_inverse = sp_elastic_serial_inverse_v3d(k, layer);
+    } else {
+      double a[25], dmy[25];
+      serial_block_sp(pmat, cmat, pfib, cfib, 6, own_serial);
+      for (int i = 0; i < 25; ++i) a[i] = own_serial[i];
+      invert3d_(k, 5, a, own_inverse, dmy);
+      serial = own_serial;
+      serial_inverse = own_inverse;
     }
-    if (elastic_taken & 2) {
-      for (int i = 0; i < 36; ++i) felastic[i] = cfib[i];
-      elastic[1] = felastic;
-    }
-    strapred_sp3d_(k, lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, rot, serial, serial_inverse);
+    strapred_sp3d_(lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, rot, serial_inverse);
     const double over_pfib = 1.0 / pfib;
     int itsp = 0;
     for (;;) {
@@ -74,7 +82,7 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
       if (itsp >= kSerialPassLimit) {
         stop_v3d(k, "NO CONVERGENCE REACHED IN SP RoM", "", static_cast<float>(e.IELEM), static_cast<float>(e.KLAY));
       }
-      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+      elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
       // Newton correction of the serial matrix strain.
       double jacob[25], jacoi[25], dummy[25];
       const double fibre_weight = over_pfib * pmat;
@@ -95,7 +103,7 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double norm = 0.0;
     for (int i = 0; i < 6; ++i) norm += mstrsg[i] * mstrsg[i];
     if (std::sqrt(norm) != 0.0) {
-      ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+      elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
     }
     rotv_sp_(mstrsg, rot, 1, 2);
     rotv_sp_(fstrsg, rot, 1, 2);
@@ -103,12 +111,15 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     for (int i = 1; i < 6; ++i) cstrsg[i] = fstrsg[i];
     const double second = pmat * msecond + pfib * fsecond, first = pmat * mfirst + pfib * ffirst;
     rotv_sp_(cstrsg, rot, 2, 2);
-    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, rot, p.igx, p.igy, p.igz, serial, serial_inverse);
+    // Both components elastic: the layer's composed elastic tensor.
+    const double* composed = elastic_now == 3 ? sp_elastic_composed_v3d(k, layer, pmat, pfib) : nullptr;
+    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, rot, p.igx, p.igy, p.igz, serial, serial_inverse, composed, record);
     const double pv = m.PVLAY(e.LPROP, e.KLAY);
     for (int i = 0; i < 6; ++i) p.strsg[i] += cstrsg[i] * pv;
     *p.w20 += second * pv;
     *p.w19 += first * pv;
   }
+  if (e.IB2_M >= 1) m.BAS2_V3D.store(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, 1, 2), record);
   return most_passes;
 }
 

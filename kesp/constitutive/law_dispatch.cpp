@@ -7,6 +7,7 @@
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
+#include "constitutive/property_table.hpp"
 #include "constitutive/simple_damage.hpp"
 #include "constitutive/tension_compression_damage.hpp"
 #include "constitutive/viscoelastic.hpp"
@@ -45,15 +46,52 @@ void ecuaj_v3d_(Kesp& k, double* deepp) {
   stop_v3d(k, "  >>>>  >>>>  DETENIDO EN -ECUAJ- ", "", k.ent.IELEM, static_cast<double>(k.ent.KGAUS));
 }
 
-void modulp_v3d_(Kesp& k, LawPoint& p) {
+namespace {
+
+// 1. The trial stress: the elastic stress less that of the plastic strain and strantc.
+void trial_stress_v3d(const LawPoint& p, int nstre) {
+  for (int i = 0; i < nstre; ++i) {
+    double s = p.stresc[i];
+    for (int j = 0; j < nstre; ++j) s -= p.dmanx[i + j * 6] * (p.strapc[j] + p.strantc[j]);
+    p.stresc[i] = s;
+  }
+}
+
+// An elastic material (code 0) at small strains: what the dispatch below gives it, without
+// the steps that leave its trial stress and its tangent unchanged.
+void elastic_point_v3d(Kesp& k, LawPoint& p) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int nstre = e.NSTRE, nstr1 = e.NSTR1;
+  double sgtot[6] = {};
+  trial_stress_v3d(p, nstre);
+  for (int i = 0; i < nstre; ++i) {
+    sgtot[i] = p.stresc[i];
+    p.stresc[i] -= p.strsgc[i];
+  }
+  for (double* v : {p.stresc, sgtot}) provec_v3d_(p.asmt, v, 1, nstr1);
+  for (double* v : {p.strapc, p.stratc, p.stranc}) provec_v3d_(p.aemx, v, 1, nstr1);
+  double* vb2 = m.VB2_V3D.data();
+  m.BAS2_V3D.load(component_layer_row_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 1), vb2);
+  for (int i = 0; i < nstre; ++i) {
+    for (int j = 0; j < nstre; ++j) vb2[e.IB2_1 + i * nstre + j] = p.dmatx[i + j * 6];
+  }
+  vb2[8] = 1.0;
+  *p.first = vb2[0];
+  for (int i = 0; i < nstr1; ++i) p.strsgc[i] = sgtot[i];
+  m.BAS2_V3D.store(component_layer_row_v3d(k, p.igx, p.igy, p.igz, e.KPROP, 2), vb2);
+}
+
+}  // namespace
+
+void modulp_v3d_(Kesp& k, LawPoint& p) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  if (m.NTINT(e.KPROP) == props::kElastic && !large_strain_mapping_v3d(e)) return elastic_point_v3d(k, p);
+  const int nstre = e.NSTRE, nstr1 = e.NSTR1;
   double sigma[6] = {}, presg[6] = {}, sgtot[6] = {};
   // 1. Trial stress and its increment.
-  for (int i = 0; i < nstre; ++i) {
-    for (int j = 0; j < nstre; ++j) p.stresc[i] -= p.dmanx[i + j * 6] * (p.strapc[j] + p.strantc[j]);
-  }
+  trial_stress_v3d(p, nstre);
   for (int i = 0; i < nstre; ++i) {
     presg[i] = p.strsgc[i];
     sigma[i] = sgtot[i] = p.stresc[i];

@@ -22,12 +22,12 @@ struct LawPoint {
   double* first;    // out: word 1 of the updated layer record
   double* stratc;   // total strain
   double* stranc;   // strain increment since the converged state
-  double* aemx;
-  double* asmt;
-  double* dmanx;    // real-space elastic matrix
-  double* rmatx;
-  double* aemxi;
-  double* asmti;
+  const double* aemx;
+  const double* asmt;
+  double* dmanx;    // real-space elastic matrix (pushed forward for large strains)
+  const double* rmatx;
+  const double* aemxi;
+  const double* asmti;
   double* vstranc;
   double* vstratc;
   double* f;        // deformation gradient

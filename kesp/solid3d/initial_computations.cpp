@@ -2,6 +2,7 @@
 #include "solid3d/initial_computations.hpp"
 
 #include "composite/serial_parallel_elastic.hpp"
+#include "composite/composite_cache.hpp"
 #include "constitutive/elastic_matrix.hpp"
 #include "constitutive/property_table.hpp"
 #include "shell/kesp.hpp"
@@ -12,6 +13,8 @@ namespace kesp {
 void calcin_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
+  // The tensors the composites keep are formed again from the new material records.
+  forget_composite_cache_v3d(k);
   for (e.LPROP = 1; e.LPROP <= e.NMATC; ++e.LPROP) {
     double dmanx[36] = {}, dmanxi[36] = {}, cvisc[36] = {}, work[36];
     double dens = 0.0;

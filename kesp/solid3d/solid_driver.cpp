@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "composite/composite_cache.hpp"
 #include "constitutive/hardening.hpp"
 #include "output/listing.hpp"
 #include "output/post_files.hpp"
@@ -317,6 +318,7 @@ void ver3d_(Kesp& k) {
     // A saved run goes on: its state, files and position come back from the restart record.
     if (veldran::trim_right(e.TYPEP) == "ACOP3D") chkcon_v3d_(k);
     save_start_v3d_(k, 0);
+    forget_composite_cache_v3d(k);  // formed again from the restored material records
   } else {
     geopost_v3d_(k);
     zero_v3d_(k);

@@ -141,6 +141,82 @@ TEST_F(Mixing, CodesWithoutALawAndTheShearOnlySwitch) {
   }
 }
 
+TEST_F(Mixing, ElasticMaterialGivesTheDispatchsResultsWithoutIt) {
+  // An elastic material at small strains skips the law dispatch; with large strains (and an
+  // undeformed element, so that the push-forward changes nothing) it goes through it. Both give
+  // the same stress, state and records, from a fresh converged state and from one carrying a
+  // stress, a plastic strain, an inelastic flag and words the law keeps.
+  struct Case {
+    const char* name;
+    bool carried;
+  } cases[] = {{"fresh", false}, {"carried state", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Result {
+      std::vector<double> strsg, strap, point, layer, composite;
+      double w19, w20;
+    } results[2];
+    for (int large = 0; large < 2; ++large) {
+      Kesp& k = point("1 CL 1\n1 1.0\n", 1);
+      k.ent.LARGE = large;
+      k.ent.NLAG = 2;
+      const std::int64_t saved = k.mat.POS_12(1, 1, 2, 1, 2, 1);
+      if (c.carried) {
+        for (int w = 1; w <= 6; ++w) {
+          k.mat.BAS1_V3D.set_word(saved, w, 10.0 * w - 25.0);                    // stress
+          k.mat.BAS1_V3D.set_word(saved, k.ent.IB1[2] + w, 1e-4 * (w - 3.5));  // plastic strain
+        }
+        k.mat.BAS1_V3D.set_word(saved, k.ent.IB1[5], 0.25);
+        k.mat.BAS2_V3D.set_word(saved, 1, 3.5);
+        k.mat.BAS2_V3D.set_word(saved, 9, 0.0);
+        k.mat.BAS2_V3D.set_word(saved, 13, 7.0);
+        k.mat.BAS2_V3D.set_word(saved, 15, 123.0);  // a tangent the elastic law replaces
+      }
+      MixingPoint p = args();
+      moduco_v3d_(k, p);
+      Result& r = results[large];
+      r.strsg.assign(strsg, strsg + 6);
+      r.strap.assign(strap, strap + 6);
+      r.point = k.mat.BAS1_V3D.full(k.mat.POS_12(1, 1, 2, 1, 2, 2));
+      r.layer = layer_record(2, 2);
+      r.composite = layer_record(1, 2);
+      r.w19 = w19;
+      r.w20 = w20;
+    }
+    const Result& a = results[0];
+    const Result& b = results[1];
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_DOUBLE_EQ(a.strsg[i], b.strsg[i]) << i;
+      EXPECT_DOUBLE_EQ(a.strap[i], b.strap[i]) << i;
+    }
+    for (std::size_t w = 0; w < a.point.size(); ++w) EXPECT_DOUBLE_EQ(a.point[w], b.point[w]) << w;
+    for (std::size_t w = 0; w < a.layer.size(); ++w) {
+      EXPECT_DOUBLE_EQ(a.layer[w], b.layer[w]) << w;
+      EXPECT_DOUBLE_EQ(a.composite[w], b.composite[w]) << w;
+    }
+    EXPECT_EQ(a.layer[8], 1.0);
+    EXPECT_EQ(a.w19, b.w19);
+    EXPECT_EQ(a.w20, b.w20);
+    EXPECT_EQ(a.w19, c.carried ? 3.5 : 0.0);
+  }
+}
+
+TEST_F(Mixing, MaterialFormedAgainReachesThePoint) {
+  // The component's tensors are kept for the run: material records formed again from new
+  // properties are what the next point takes.
+  Kesp& k = point("1 CL 1\n1 1.0\n", 1);
+  MixingPoint p = args();
+  moduco_v3d_(k, p);
+  const std::vector<double> before = elastic_stress(2);
+  for (int column : {1, 37, 40}) k.mat.PROPS(1, column) = 2.0 * k.mat.PROPS(1, column);
+  calcin_v3d_(k);
+  k.ent.LPROP = k.ent.KLAY = 1;
+  const std::vector<double> after = elastic_stress(2);
+  ASSERT_NEAR(after[0], 2.0 * before[0], 1e-9 * std::fabs(before[0]));
+  moduco_v3d_(k, p);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(strsg[i], after[static_cast<std::size_t>(i)], 1e-9 * 800.0) << i;
+}
+
 TEST_F(Mixing, KelvinLawNeedsADynamicProblem) {
   Kesp& k = point("1 CL 1\n1 1.0\n", 1);
   k.mat.NTINT(1) = 7;

@@ -102,6 +102,37 @@ TEST_F(SerialParallelPoint, ElasticPointFollowsTheComposedTensor) {
   }
 }
 
+TEST_F(SerialParallelPoint, MaterialsFormedAgainReachThePoint) {
+  // A layer's elastic tensors are kept for the run: after the fibre's moduli are doubled and
+  // the material records formed again, the point and the element tensor are those of a run
+  // whose fibre had the doubled moduli from the start.
+  const std::string composite = "1 SP 1\n1.0 1 0.4 2 0.6 0 0 0\n";
+  auto materials = [](double fibre) {
+    return composite_material(1, "2 2 0 1 1 1", 3000.0, 0.35) +
+           composite_material(2, "2 2 0 1 1 1", fibre, 0.2, 250.0, "30 20 10");
+  };
+  const std::vector<double> strain = {1e-3, -2e-4, 5e-4, 3e-4, -1e-4, 2e-4};
+  struct State {
+    std::vector<double> stress, tensor = std::vector<double>(36);
+  };
+  auto state_at = [&](Kesp& k, State& s) {
+    k.ent.LPROP = 1;
+    ASSERT_EQ(passes(strain), 1);
+    s.stress.assign(strsg, strsg + 6);
+    cglobso_0ri_v3d_(k, s.tensor.data(), 0.0);
+  };
+  State before, again, fresh;
+  Kesp& k = point(composite, materials(230000.0), 2);
+  state_at(k, before);
+  for (int column : {1, 37, 40}) k.mat.PROPS(2, column) *= 2.0;
+  calcin_v3d_(k);
+  state_at(k, again);
+  state_at(point(composite, materials(460000.0), 2), fresh);
+  EXPECT_GT(std::fabs(again.stress[0] - before.stress[0]), 1e-3 * std::fabs(before.stress[0]));
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(again.stress[i], fresh.stress[i]) << i;
+  for (std::size_t i = 0; i < 36; ++i) EXPECT_DOUBLE_EQ(again.tensor[i], fresh.tensor[i]) << i;
+}
+
 TEST_F(SerialParallelPoint, YieldingLayerConvergesWithNumericalTangents) {
   // Across the fibres the plastic layer yields: with numerical tangents (NALGO 2) the serial
   // stresses agree in a few passes, the point is inelastic, and its stored tangent is the
