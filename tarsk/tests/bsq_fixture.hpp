@@ -69,10 +69,13 @@ struct BsqModel {
     for (int n = 1; n <= t().ctrl.NPOIN; ++n)
       for (int d = 1; d <= 3; ++d) t().npo.COORCU(d, n) = xyz[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
   }
-  int pass() {
+  // The force pass; with SYNC the state the lanes hold goes back to the records, as before the
+  // run's next task.
+  int pass(bool sync = true) {
     t().npo.RESNOD.fill(0.0);
     int istop = 0;
     RESV25(t(), *set, 0.0, istop);
+    if (sync) bsq_lane_sync(*set);
     return istop;
   }
   double force(int d, int n) { return t().npo.RESNOD(d, n); }

@@ -62,6 +62,8 @@ bool same_bits(const T* a, const T* b, std::size_t n) {
 
 // Everything a pass leaves behind, compared bit for bit.
 void expect_same_state(BsqModel& a, BsqModel& b) {
+  bsq_lane_sync(*a.set);
+  bsq_lane_sync(*b.set);
   const int npoin = b.t().ctrl.NPOIN;
   for (int n = 1; n <= npoin; ++n)
     for (int d = 1; d <= 3; ++d) {
@@ -98,7 +100,12 @@ double scale_of(const std::vector<double>& v, Pick pick) {
 // (the element's size is one). The fused operations round differently from the element pass, and
 // the strains are differences of metrics near 1; a wrong term or branch moves results by far
 // more. The decisions (tables allocated, state pending) must agree exactly.
-void expect_close_state(BsqModel& lanes, BsqModel& ref) {
+// SYNC false: the records are compared as they are.
+void expect_close_state(BsqModel& lanes, BsqModel& ref, bool sync = true) {
+  if (sync) {
+    bsq_lane_sync(*lanes.set);
+    bsq_lane_sync(*ref.set);
+  }
   constexpr double kTol = 1e-11;
   const int npoin = ref.t().ctrl.NPOIN;
   double fscale = 0.0;
@@ -235,7 +242,8 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {
         deform(*models[w], g);
-        ASSERT_EQ(models[w]->pass(), 0);
+        // The lanes keep their state from pass to pass; the comparisons sync it.
+        ASSERT_EQ(models[w]->pass(false), 0);
         if (w == 0) EXPECT_EQ(models[w]->t().ele25.lane_elements, 0);
         else EXPECT_GE(models[w]->t().ele25.lane_elements, k.lanes);
       }
@@ -247,6 +255,48 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       if (::testing::Test::HasFailure()) return;
     }
   }
+}
+
+// The lanes keep the elements' state from pass to pass, through passes of other widths, element
+// passes and frozen passes; a task of the run between two passes finds it in the records.
+TEST(BsqLanes, StateStaysInTheLanesAndReachesTheRecordsBeforeAnyOtherTask) {
+  std::vector<int> ws = widths();
+  if (ws.size() < 2) GTEST_SKIP() << "no lanes on this processor";
+  const int wide = ws.back(), narrow = ws[1];
+  struct Pass {
+    double g;
+    int width;  // of the lanes plate
+    bool update = true;
+    const char* task = nullptr;  // a task of the set after the pass
+  };
+  const Pass passes[] = {{0.004, wide},         {0.01, narrow}, {0.014, 0},
+                         {0.018, wide},         {0.02, wide, false}, {0.022, narrow, true, "LUMASS"},
+                         {0.026, wide, true, "LUMASS"}, {0.03, wide}};
+  auto ref = plate(12, true, true, 0, true);
+  auto lanes = plate(12, true, true, wide, true);
+  double total = 0.0;
+  FamilyTaskArgs a;
+  a.totmas = &total;
+  lanes->t().npo.MASNOD.allocate(3, lanes->t().ctrl.NPOIN);
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
+    lanes->t().ele25.lane_width = p.width;
+    for (BsqModel* md : {ref.get(), lanes.get()}) {
+      md->t().stat.STATE_UPDATE = p.update;
+      md->t().stat.STATE_PENDING = false;
+      deform(*md, p.g);
+      ASSERT_EQ(md->pass(false), 0);
+    }
+    if (p.width > 0) {
+      EXPECT_GE(lanes->t().ele25.lane_elements, 35);
+    }
+    if (p.task != nullptr) {
+      ELEM25(lanes->t(), p.task, "", a);
+      expect_close_state(*lanes, *ref, false);
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  expect_close_state(*lanes, *ref);
 }
 
 // An element crushed to a twentieth of its size, its thickness grown to match, turns the layer
@@ -339,7 +389,8 @@ TEST(BsqLanes, LanesFollowChangesOfTheElementsBetweenPasses) {
       auto lanes = plate(12, true, false, width, true);
       for (BsqModel* md : {ref.get(), lanes.get()}) {
         deform(*md, 0.008);
-        ASSERT_EQ(md->pass(), 0);
+        // The change finds the state in the lanes: it syncs them before it drops them.
+        ASSERT_EQ(md->pass(false), 0);
         k.change(*md);
         deform(*md, 0.012);
         ASSERT_EQ(md->pass(), 0);

@@ -110,6 +110,14 @@ struct BsqBranchPatch {
   void reserve(int nodes);
 };
 
+// The state the lanes hold (thickness ratios, fold angles, metrics, curvatures, layer tables)
+// written back to the records and the pool; every task but the force pass and the increment
+// calls it first.
+void bsq_lane_sync(ELE25_SET& set);
+// The same, and the blocks dropped: every routine that changes what they copy (reference
+// geometry, patch, node numbers, the element list) calls it first.
+void bsq_lane_drop(ELE25_SET& set);
+
 struct ELE25_DB {
   std::vector<ELE25_SET> sets;
   BsqBranchPatch branch_work;

@@ -19,7 +19,7 @@ void ACVD25(Tarsk& t, ELE25_SET& set) {
 // New node numbers; an element that lost a node leaves the set, and the neighbours and the
 // start values are built again when any did.
 void UPDL25(ELE25_SET& set, const std::vector<int>& old_labels, const std::function<int(int)>& new_number) {
-  set.lanes.valid = false;  // the blocks copy the node numbers
+  bsq_lane_drop(set);  // the blocks copy the node numbers; elements may leave
   shell_renumber<4>(set, old_labels, new_number, [](ELE25_SET& s) {
     s.patch_done = false;
     bsq_clear_patch(s);
@@ -32,6 +32,8 @@ constexpr ShellRoutines<ELE25_SET> kBsqRoutines{ACVD25, UPDL25, RESV25, MASE25, 
 
 static bool bsq_work(FamilyRun& r, ELE25_SET& set) {
   Tarsk& t = r.t;
+  // The other tasks read the elements' state from the records and the pool.
+  if (r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt) bsq_lane_sync(set);
   switch (r.task) {
     case FamilyTask::gaussc:
       set.elem_res.assign(10 * set.elems.size(), 0.0);

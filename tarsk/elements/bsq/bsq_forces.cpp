@@ -27,6 +27,82 @@ inline bool mask_set(double d) {
   return v != 0;
 }
 
+// Lanes 0 .. N-1 of row SRC to DST.
+inline void copy_lanes(double* dst, const double* src, int n) {
+  for (int i = 0; i < n; ++i) dst[i] = src[i];
+}
+
+// Layer row R of layer L, lane I, in a block's rows.
+inline double& lane_row(double* rows, int l, int r, int i) { return rows[(4 * l + r) * kLaneMax + i]; }
+
+// The state of lane I of block B (layer rows ROWS) from element E and its table in POOL; and back.
+void lane_state_from_record(BsqLaneBlock& b, double* rows, int nl, int i, const ELE25_ELM& e,
+                            const std::vector<double>& pool) {
+  b.ratio[i] = e.thick_ratio;
+  for (int q = 0; q < 3; ++q) {
+    b.metric[q][i] = e.metric[static_cast<std::size_t>(q)];
+    b.curv[q][i] = e.curv[static_cast<std::size_t>(q)];
+  }
+  for (int j = 0; j < 4; ++j) b.angle[j][i] = e.side_angle[static_cast<std::size_t>(j)];
+  set_mask(b.table[i], e.gauss >= 0);
+  const double* tab = e.gauss >= 0 ? pool.data() + e.gauss : nullptr;
+  for (int l = 0; l < nl; ++l)
+    for (int r = 0; r < 4; ++r) lane_row(rows, l, r, i) = tab != nullptr ? tab[l * e.nvar + r] : 0.0;
+}
+
+void lane_state_to_record(const BsqLaneBlock& b, double* rows, int nl, int i, ELE25_ELM& e, std::vector<double>& pool) {
+  e.thick_ratio = b.ratio[i];
+  for (int q = 0; q < 3; ++q) {
+    e.metric[static_cast<std::size_t>(q)] = b.metric[q][i];
+    e.curv[static_cast<std::size_t>(q)] = b.curv[q][i];
+  }
+  for (int j = 0; j < 4; ++j) e.side_angle[static_cast<std::size_t>(j)] = b.angle[j][i];
+  if (e.gauss < 0) return;
+  double* tab = pool.data() + e.gauss;
+  for (int l = 0; l < nl; ++l)
+    for (int r = 0; r < 4; ++r) tab[l * e.nvar + r] = lane_row(rows, l, r, i);
+}
+
+// Layers of the rows of every block.
+int lane_layers_of(const BsqLaneBlocks& lb) {
+  return lb.blocks.empty() ? 0 : static_cast<int>(lb.state.size() / (lb.blocks.size() * 4 * kLaneMax));
+}
+
+// The set's blocks from its records. The lanes hold an element's state when they cover its
+// section and its table has the section's rows; the others stay with the element pass.
+void lane_build(Tarsk& t, ELE25_SET& set, double time) {
+  BsqLaneBlocks& lb = set.lanes;
+  bsq_lane_blocks(set.elems, lb);
+  LbstSectionWork& w = t.ele25.work;
+  LbstLaneSection ls;
+  int ls_isec = -1, nl = 1;
+  const std::size_t nelem = set.elems.size();
+  for (std::size_t k = 0; k < nelem; ++k) {
+    BsqLaneBlock& b = lb.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (b.isec[i] < 0) continue;
+    const ELE25_ELM& e = set.elems[k];
+    if (e.isec != w.isec) lbst_load_section(t.c_input, t.mat, e.isec, time, w);
+    if (ls_isec != w.isec) {
+      lbst_lane_section(w, set.large, true, ls);
+      ls_isec = w.isec;
+    }
+    const bool held = ls.ok && (w.vars.empty() || w.nvar >= 4) && (e.gauss < 0 || (e.nvar == w.nvar && e.nvar >= 4));
+    b.isec[i] = held ? e.isec : -1;
+    if (held) nl = std::max(nl, ls.nl);
+  }
+  const std::size_t rows = static_cast<std::size_t>(4 * nl * kLaneMax);
+  lb.state.assign(rows * lb.blocks.size(), 0.0);
+  for (std::size_t k = 0; k < lb.blocks.size(); ++k) lb.blocks[k].state_at = static_cast<int>(k * rows);
+  for (std::size_t k = 0; k < nelem; ++k) {
+    BsqLaneBlock& b = lb.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (b.isec[i] >= 0) lane_state_from_record(b, lb.state.data() + b.state_at, nl, i, set.elems[k], set.gauss_pool);
+  }
+  lb.valid = true;
+  lb.dirty = false;
+}
+
 // The set's elements in list order: runs of elements the lanes take go up to the lane width at
 // a time within one block, the rest through ELEMENT (the element pass of list position p). The
 // shears read from the neighbours' moments and the nodal forces follow the list order either way.
@@ -37,11 +113,17 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
                     : bsq_lane_width_supported(t.ele25.lane_width) ? t.ele25.lane_width
                                                                     : 0;
   t.ele25.lane_elements = 0;
+  BsqLaneBlocks& lb = set.lanes;
   if (width == 0 || faces || !set.patch_done || !set.start_done) {
+    bsq_lane_drop(set);
     for (int p = 1; p <= nelem; ++p) element(p);
     return;
   }
-  bsq_lane_blocks(set.elems, set.lanes);
+  if (!lb.valid || lb.from != set.elems.data() || lb.nelem != set.elems.size()) {
+    lb.valid = false;
+    lane_build(t, set, time);
+  }
+  const int nlrows = lane_layers_of(lb);
   C_INPUT& c = t.c_input;
   LbstSectionWork& w = t.ele25.work;
   NPO_DB& npo = t.npo;
@@ -56,6 +138,17 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       if (b.nodes[2 * k + 4][i] == 0 && code(b.nodes[k][i]) != 0 && code(b.nodes[(k + 1) % 4][i]) != 0) return true;
     return false;
   };
+  // An element whose state the lanes hold goes through the element pass with that state.
+  auto held_element = [&](int p) {
+    BsqLaneBlock& b = lb.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
+    const int i = (p - 1) % kLaneMax;
+    if (b.isec[i] < 0) return element(p);
+    ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
+    double* rows = lb.state.data() + b.state_at;
+    lane_state_to_record(b, rows, nlrows, i, e, set.gauss_pool);
+    element(p);
+    lane_state_from_record(b, rows, nlrows, i, e, set.gauss_pool);
+  };
   bool supported[kLaneMax + 1] = {};
   for (int k = 2; k <= kLaneMax; k *= 2) supported[k] = bsq_lane_width_supported(k);
   LbstLaneSection ls;
@@ -65,7 +158,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
   BsqLaneGroup g;
   int p = 1;
   while (p <= nelem) {
-    const BsqLaneBlock& b = set.lanes.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
+    BsqLaneBlock& b = lb.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
     const int o = (p - 1) % kLaneMax;
     if (b.isec[o] < 0) {
       element(p++);
@@ -81,9 +174,12 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       bs.kb = set.stab_bend * w.sec->RPROP(9);
       ls_isec = w.isec;
     }
+    // A table the layers neither read nor write: the element pass.
+    const bool tables_read = ls.plastic || ls.subtract;
     int run = 0;
     if (ls.ok)
-      while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec && !mirrored(b, o + run))
+      while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec &&
+             !mirrored(b, o + run) && (tables_read || !mask_set(b.table[o + run])))
         ++run;
     // The group: the run, or a wider group around it whose other lanes are dropped.
     const LaneGroupSpan span =
@@ -93,71 +189,48 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
           return true;
         });
     if (span.n == 0) {
-      element(p++);
+      held_element(p++);
       continue;
     }
     const int n = span.n, take = span.take, sh = o - span.first;
-    // The group's state from the records and the tables; the next group's records on their way.
-    ELE25_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
-    for (int i = take; i < 2 * take && p + i <= nelem; ++i) {
-      const char* hot = reinterpret_cast<const char*>(&e0[i].nvar);
-      __builtin_prefetch(hot, 1);
-      __builtin_prefetch(hot + 64, 1);
-    }
-    bool lanes = true;
+    double* rows = lb.state.data() + b.state_at;
     g.store = t.stat.STATE_UPDATE;
-    for (int k = 0; k < n; ++k) {
-      const int i = k - sh;
-      const ELE25_ELM* e = i >= 0 && i < take ? &e0[i] : nullptr;
-      const bool has = e != nullptr && e->gauss >= 0;
-      if (has && (e->nvar != w.nvar || e->nvar < 4 || !(ls.plastic || ls.subtract))) lanes = false;
-      set_mask(g.table[k], has);
-      const double* tab = has && lanes ? set.gauss_pool.data() + e->gauss : nullptr;
-      for (int l = 0; l < ls.nl; ++l)
-        for (int r = 0; r < 4; ++r) g.rows[4 * l + r][k] = tab != nullptr ? tab[l * e->nvar + r] : 0.0;
-      for (int j = 0; j < 4; ++j) g.angle[j][k] = e != nullptr ? e->side_angle[static_cast<std::size_t>(j)] : 0.0;
-    }
-    lanes = lanes && bsq_lane_group(n, bs, b, o - sh, coord, g);
+    bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
     for (int i = 0; lanes && i < take; ++i) lanes = !(g.ratio[i + sh] < minr || g.ratio[i + sh] > maxr);
     if (!lanes) {
       // A lane needs the element pass (a degenerate point, an inverted layer point, a return that
       // does not converge, the thickness dialog): the whole group goes through it.
-      for (int i = 0; i < take; ++i) element(p++);
+      for (int i = 0; i < take; ++i) held_element(p++);
       continue;
     }
     t.ele25.lane_elements += take;
-    bool changed = false;
-    for (int i = 0; i < take; ++i) {
-      ELE25_ELM& e = e0[i];
-      const int k = i + sh;
-      e.thick_ratio = g.ratio[k];
-      for (int q = 0; q < 3; ++q) {
-        e.metric[static_cast<std::size_t>(q)] = g.metric[q][k];
-        e.curv[static_cast<std::size_t>(q)] = g.curv[q][k];
-      }
-      for (int j = 0; j < 4; ++j)
-        if (b.nodes[2 * j + 4][o + i] > 0) e.side_angle[static_cast<std::size_t>(j)] = g.angle[j][k];
-      changed = changed || mask_set(g.changed[k]);
+    lb.dirty = true;
+    copy_lanes(&b.ratio[o], &g.ratio[sh], take);
+    for (int q = 0; q < 3; ++q) {
+      copy_lanes(&b.metric[q][o], &g.metric[q][sh], take);
+      copy_lanes(&b.curv[q][o], &g.curv[q][sh], take);
     }
+    for (int j = 0; j < 4; ++j) copy_lanes(&b.angle[j][o], &g.angle[j][sh], take);
+    bool changed = false;
+    for (int i = 0; i < take; ++i) changed = changed || mask_set(g.changed[i + sh]);
     if (changed && !w.vars.empty()) {
       if (!t.stat.STATE_UPDATE) {
         t.stat.STATE_PENDING = true;
       } else {
-        // Tables are placed in the pool in list order, as the element pass places them.
+        // Tables are placed in the pool in list order, as the element pass places them; their
+        // values stay in the rows until the next sync.
         for (int i = 0; i < take; ++i) {
-          const int k = i + sh;
-          if (!mask_set(g.changed[k])) continue;
-          ELE25_ELM& e = e0[i];
-          if (e.gauss < 0) {
-            e.nvar = w.nvar;
-            e.gauss = static_cast<int>(set.gauss_pool.size());
-            set.gauss_pool.resize(set.gauss_pool.size() + w.vars.size(), 0.0);
-          }
-          double* tab = set.gauss_pool.data() + e.gauss;
-          for (int l = 0; l < ls.nl; ++l)
-            for (int r = 0; r < 4; ++r) tab[l * e.nvar + r] = g.state[l][r][k];
+          if (!mask_set(g.changed[i + sh]) || mask_set(b.table[o + i])) continue;
+          ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1 + i)];
+          e.nvar = w.nvar;
+          e.gauss = static_cast<int>(set.gauss_pool.size());
+          set.gauss_pool.resize(set.gauss_pool.size() + w.vars.size(), 0.0);
+          set_mask(b.table[o + i], true);
         }
+        // Lanes that did not flow give back their state unchanged.
+        for (int l = 0; l < ls.nl; ++l)
+          for (int r = 0; r < 4; ++r) copy_lanes(&lane_row(rows, l, r, o), &g.state[l][r][sh], take);
       }
     }
     for (int i = 0; i < take; ++i, ++p) {
@@ -187,6 +260,25 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
 }
 
 }  // namespace
+
+void bsq_lane_sync(ELE25_SET& set) {
+  BsqLaneBlocks& lb = set.lanes;
+  if (!lb.valid || !lb.dirty) return;
+  const int nl = lane_layers_of(lb);
+  for (std::size_t k = 0; k < set.elems.size(); ++k) {
+    const BsqLaneBlock& b = lb.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (b.isec[i] >= 0) lane_state_to_record(b, lb.state.data() + b.state_at, nl, i, set.elems[k], set.gauss_pool);
+  }
+  lb.dirty = false;
+}
+
+void bsq_lane_drop(ELE25_SET& set) {
+  bsq_lane_sync(set);
+  set.lanes.valid = false;
+  set.lanes.blocks.clear();
+  set.lanes.state.clear();
+}
 
 double bsq_plastic_factor(const ELE25_SET& set, const ELE25_ELM& e, int nlayr, bool shell3, double g12) {
   if (shell3 || e.gauss < 0 || e.nvar < 3 || nlayr < 1) return 1.0;

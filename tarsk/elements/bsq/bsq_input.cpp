@@ -8,6 +8,7 @@
 namespace tarsk {
 
 void ELMD25(Tarsk& t, ELE25_SET& set, int iwrit) {
+  bsq_lane_drop(set);  // elements are added
   static constexpr ShellCards kCards{
       "BSQ   ",
       "ELMD25",

@@ -68,7 +68,6 @@ void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
 }  // namespace
 
 void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb) {
-  if (lb.valid && lb.from == elems.data() && lb.nelem == elems.size()) return;
   const std::size_t nelem = elems.size();
   lb.blocks.assign((nelem + kLaneMax - 1) / kLaneMax, BsqLaneBlock{});
   for (std::size_t k = 0; k < lb.blocks.size() * kLaneMax; ++k) {
@@ -84,7 +83,6 @@ void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb) {
   }
   lb.from = elems.data();
   lb.nelem = nelem;
-  lb.valid = true;
 }
 
 #define BSQ_UNROLL _Pragma("GCC unroll 12")
@@ -110,12 +108,12 @@ void bsq_lane_atan2(int width, const double* y, const double* x, double* out) {
                  : bsq_lanes2::atan2_rows(y, x, out, o);
 }
 
-bool bsq_lane_group(int width, const BsqLaneSection& s, const BsqLaneBlock& b, int o, const double* coord,
-                    BsqLaneGroup& g) {
+bool bsq_lane_group(int width, const BsqLaneSection& s, const BsqLaneBlock& b, const double* rows, int o,
+                    const double* coord, BsqLaneGroup& g) {
   switch (width) {
-    case 8: return bsq_lanes8::run(s, b, o, coord, g);
-    case 4: return bsq_lanes4::run(s, b, o, coord, g);
-    default: return bsq_lanes2::run(s, b, o, coord, g);
+    case 8: return bsq_lanes8::run(s, b, rows, o, coord, g);
+    case 4: return bsq_lanes4::run(s, b, rows, o, coord, g);
+    default: return bsq_lanes2::run(s, b, rows, o, coord, g);
   }
 }
 

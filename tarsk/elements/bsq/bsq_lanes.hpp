@@ -18,9 +18,10 @@ struct LbstLaneSection;
 struct ELE25_ELM;
 
 // The constant data of eight consecutive elements of a set, one row of eight per value, in the
-// order the pass reads them.
+// order the pass reads them, then the state of the elements the lanes hold.
 struct alignas(64) BsqLaneBlock {
-  int isec[kLaneMax];          // the element's section; -1: the element pass keeps it
+  int isec[kLaneMax];          // the element's section while the lanes hold its state; -1: the element pass keeps it
+  int state_at;                // first of the block's layer rows in the set's state
   int nodes[12][kLaneMax];     // patch nodes, 0 across a free side
   double nb[4][kLaneMax];      // all bits set where side i has a neighbour
   double cd[5][2][4][kLaneMax];  // shape derivatives along the local axes at the centre and side points
@@ -36,18 +37,28 @@ struct alignas(64) BsqLaneBlock {
   // The transverse shears of the driver: neighbours and outward side normals times the lengths.
   int lside[4][kLaneMax];
   double normal[4][2][kLaneMax];
+  // The state of the elements the lanes hold, newer than their records between syncs: all bits
+  // set where the element has its layer table, thickness ratio, fold angles times their share,
+  // metric and curvature of the last pass.
+  double table[kLaneMax];
+  double ratio[kLaneMax];
+  double angle[4][kLaneMax];
+  double metric[3][kLaneMax], curv[3][kLaneMax];
 };
 
-// The blocks of a set and what they were built from.
+// The blocks of a set and the layer rows of the elements they hold: per block, for the most
+// layers of those elements, the rows (layer, row, lane) of their layer tables.
 struct BsqLaneBlocks {
   std::vector<BsqLaneBlock> blocks;
+  std::vector<double> state;
   const ELE25_ELM* from = nullptr;
   std::size_t nelem = 0;
-  bool valid = false;
+  bool valid = false;  // built from the records, and followed since
+  bool dirty = false;  // the state in the lanes is newer than in the records and the pool
 };
 
-// The blocks of the elements ELEMS (neighbours and reference geometry built); rebuilt only when
-// the element list moved or the blocks were dropped.
+// The constant data of the blocks of the elements ELEMS (neighbours and reference geometry
+// built); an element on a branching side gets section -1. The state is left to the caller.
 void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb);
 
 // Section constants of one pass: the layer part, and the stabilisation stiffnesses.
@@ -62,10 +73,8 @@ struct BsqLaneSection {
 struct alignas(64) BsqLaneGroup {
   // In.
   bool store;                          // a changed plastic state is stored in the tables
-  double table[kLaneMax];              // all bits set where the element has its layer table
-  double rows[4 * kLaneLayers][kLaneMax];  // its layer rows (layer, row): zero without a table
-  double angle[4][kLaneMax];           // fold angles times their share; out: updated on sides with a neighbour
   // Out.
+  double angle[4][kLaneMax];           // fold angles times their share, updated on sides with a neighbour
   double state[kLaneLayers][4][kLaneMax];  // layer rows after the pass (sections that flow)
   double f[36][kLaneMax];
   double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
@@ -81,10 +90,11 @@ int bsq_lane_width_best();
 // atan2 of kLaneMax pairs (Y, X) into OUT as the lanes of WIDTH compute the fold angles.
 void bsq_lane_atan2(int width, const double* y, const double* x, double* out);
 
-// Runs lanes O .. O+WIDTH-1 of block B on the current coordinates COORD (3 per node). False when
-// a lane meets what only the element pass handles (a degenerate side point, an inverted layer
-// point, a return that does not converge): then the group's results are to be discarded.
-bool bsq_lane_group(int width, const BsqLaneSection& s, const BsqLaneBlock& b, int o, const double* coord,
-                    BsqLaneGroup& g);
+// Runs lanes O .. O+WIDTH-1 of block B, its layer rows ROWS (layer, row, lane), on the current
+// coordinates COORD (3 per node); the block's state is read, not written. False when a lane
+// meets what only the element pass handles (a degenerate side point, an inverted layer point, a
+// return that does not converge): then the group's results are to be discarded.
+bool bsq_lane_group(int width, const BsqLaneSection& s, const BsqLaneBlock& b, const double* rows, int o,
+                    const double* coord, BsqLaneGroup& g);
 
 }  // namespace tarsk

@@ -14,6 +14,7 @@
 namespace tarsk {
 
 void bsq_clear_patch(ELE25_SET& set) {
+  bsq_lane_drop(set);  // the blocks copy the patch nodes
   for (ELE25_ELM& e : set.elems) {
     for (int k = 4; k < 12; ++k) e.lnods[static_cast<std::size_t>(k)] = 0;
     e.lside = {0, 0, 0, 0};
@@ -22,7 +23,6 @@ void bsq_clear_patch(ELE25_SET& set) {
   set.branches.clear();
   set.nbranch = 0;
   set.patch_done = false;
-  set.lanes.valid = false;
 }
 
 void NGHB25(ELE25_SET& set) {
@@ -162,7 +162,7 @@ double normal_stiffness(const double* d, double cn, double sn) {
 
 void GAUS25(Tarsk& t, ELE25_SET& set) {
   if (set.start_done) return;
-  set.lanes.valid = false;
+  bsq_lane_drop(set);  // new reference geometry and start values
   C_INPUT& c = t.c_input;
   const double* coord = t.npo.COORIN.data();
   double x[36];
