@@ -81,12 +81,6 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
     if (code == 4 && m.NCRIT(n) < 1) refuse("NCRIT SIN TENSION EQUIVALENTE");
     if (code == 4 && !(m.PROPS(n, 30) > 0.0)) refuse("TENSION DE DANO NO POSITIVA");
   }
-  for (int c = 1; c <= e.NMATC; ++c) {
-    if (m.TYCOM[static_cast<std::size_t>(c)] == "SP") {
-      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
-               "*** COMPUESTO " + std::to_string(c) + ": TYCOM SP SIN LEY", c, 0.0);
-    }
-  }
 }
 
 namespace {
