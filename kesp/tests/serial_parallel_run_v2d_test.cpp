@@ -208,4 +208,23 @@ TEST_F(SerialParallelRunV2d, RunWhoseSerialIterationFailsEndsWithStatusOne) {
   EXPECT_NE(read("p.mec.sal").find("NO CONVERGENCE REACHED IN SP RoM"), std::string::npos);
 }
 
+TEST_F(SerialParallelRunV2d, FibresCompressedPastTheirCriticalLoadBuckle) {
+  // Straight fibres of radius 0.004 on a matrix of modulus Em buckle at the strain
+  // -sqrt(Em / (pi Ef)) along them (about -0.126): pressed to -0.15 in three increments, the
+  // run says so in fort.72 and the layer carries less than the unbuckled mixture.
+  const double eps = -0.15;
+  const std::string text = square("1 SP 1\n1.0 1 0.4 2 0.6 0.004 0 0 0 0\n",
+                                   sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0), 2, 1, 4,
+                                   pulled_along_x(eps / 3.0, 3));
+  ASSERT_EQ(run_model(text), "") << read("t.mec.sal");
+  const std::string events = read("fort.72");
+  EXPECT_NE(events.find("  Straight fibres have buckled"), std::string::npos) << events;
+  EXPECT_NE(events.find("    IINCS:   3  IITER:"), std::string::npos) << events;
+  EXPECT_EQ(events.find("IINCS:   2"), std::string::npos) << events;
+  for (const std::vector<double>& s : stresses()) {
+    EXPECT_LT(s[0], 0.0);
+    EXPECT_GT(s[0], (0.4 * kEm + 0.6 * kEf) * eps);
+  }
+}
+
 }  // namespace kesp::test::serial_parallel_run_v2d_test
