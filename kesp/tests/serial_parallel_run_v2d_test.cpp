@@ -51,31 +51,37 @@ class SerialParallelRunV2d : public PlaneCompositePoint {
 TEST_F(SerialParallelRunV2d, OneElasticLayerPulledAlongAndAcrossItsFibres) {
   // No Poisson contraction: the square stretched by eps along x carries (km Em + kf Ef) eps
   // with its fibres along x and Em Ef / (kf Em + km Ef) eps with its fibres along y, nothing
-  // else, in plane strain and in plane stress.
-  const double km = 0.4, kf = 0.6, eps = 1e-3;
+  // else, in plane strain and in plane stress. With one Poisson ratio nu for both, pulled along
+  // its fibres in plane stress, matrix and fibre take the same strains and the layer carries
+  // the mixture of the moduli. In plane strain the out-of-plane direction is
+  // serial: equal stresses szz, strains adding up to zero, each component free across in y (the
+  // values solve that 4 x 4 system of the two components' strains, worked out apart).
+  const double km = 0.4, kf = 0.6, eps = 1e-3, nu = 0.3;
   struct Case {
     const char* name;
     int type;
-    double fibre_angle, sxx;
+    double nu, fibre_angle, sxx, szz;
   };
   const double along = (km * kEm + kf * kEf) * eps, across = kEm * kEf / (kf * kEm + km * kEf) * eps;
   const Case cases[] = {
-      {"plane strain, along", 4, 0.0, along},
-      {"plane strain, across", 4, 90.0, across},
-      {"plane stress, along", 3, 0.0, along},
-      {"plane stress, across", 3, 90.0, across},
+      {"plane strain, along", 4, 0.0, 0.0, along, 0.0},
+      {"plane strain, across", 4, 0.0, 90.0, across, 0.0},
+      {"plane stress, along", 3, 0.0, 0.0, along, 0.0},
+      {"plane stress, across", 3, 0.0, 90.0, across, 0.0},
+      {"plane strain, along, one Poisson ratio", 4, nu, 0.0, 12.630002555583953, 0.7666751852798384},
+      {"plane stress, along, one Poisson ratio", 3, nu, 0.0, along, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string text = square("1 SP 1\n1.0 1 0.4 2 0.6 0 0 0 0 0\n",
-                                     sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0, c.fibre_angle), 2, 1,
+                                     sp2d_material(1, kEm, c.nu) + sp2d_material(2, kEf, c.nu, c.fibre_angle), 2, 1,
                                      c.type, pulled_along_x(eps / 2.0, 2));
     ASSERT_EQ(run_model(text), "") << read("t.mec.sal");
     for (const std::vector<double>& s : stresses()) {
       EXPECT_NEAR(s[0], c.sxx, 1e-9 * along);
       EXPECT_NEAR(s[1], 0.0, 1e-9 * along);
       EXPECT_NEAR(s[2], 0.0, 1e-9 * along);
-      EXPECT_NEAR(s[3], 0.0, 1e-9 * along);
+      EXPECT_NEAR(s[3], c.szz, 1e-9 * along);
     }
   }
 }
