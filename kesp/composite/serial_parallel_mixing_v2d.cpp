@@ -1,7 +1,6 @@
 // Serial-parallel mixing manager of the 2D family.
 #include "composite/serial_parallel_mixing_v2d.hpp"
 
-#include <cmath>
 #include <ostream>
 
 #include "composite/layer_rotation.hpp"
