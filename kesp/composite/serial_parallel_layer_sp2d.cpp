@@ -8,15 +8,13 @@
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/serial_parallel_steps.hpp"
+#include "composite/serial_parallel_v2d_component.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp {
 
 namespace {
-
-// The words of a 2D layer record.
-constexpr int kLayerWords = 33;
 
 // A wavy fibre following the strain of the point: the response of its wave (cubef_) to the
 // fibre's strain increment along the fibre, the fibre's axial stiffness in series with the
@@ -148,7 +146,7 @@ void azedb2_sp2d_(Kesp& k, double pmat, const double* cmat, double pfib, const d
   const double pv = m.PVLAY(lprop, klay);
   double* vb2 = m.VB2_V2D.data();
   double* own = m.BAS2_V2D.record(m.POS_12(e.IELEM, g1, g2, 1, 1, 2));
-  double w[kLayerWords];
+  double w[kPlaneLayerRecordWords];
   for (int i = 0; i < e.IB2_M; ++i) vb2[i] = w[i] = own[i];
   // A fibre that has begun to buckle is inelastic, whatever its law says.
   const bool buckling = m.FIBUCK(lprop, klay, 1) != 0.0;

@@ -89,12 +89,6 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
     // A negative exponent of a threshold curve is infinite at kappa 0 (0 stops when used).
     if (code == 5 && (m.PROPS(n, 10) < 0.0 || m.PROPS(n, 16) < 0.0)) refuse("EXPONENTE Q NEGATIVO");
   }
-  for (int c = 1; c <= e.NMATC; ++c) {
-    if (m.TYCOM[static_cast<std::size_t>(c)] == "SP") {
-      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
-               "*** COMPUESTO " + std::to_string(c) + ": TYCOM SP SIN LEY", c, 0.0);
-    }
-  }
 }
 
 namespace {

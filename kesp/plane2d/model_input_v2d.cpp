@@ -142,6 +142,13 @@ void read_plane_layer(Kesp& k, int c, int l) {
                     (part2 > 0.0 ? "FRACCION DE MATRIZ NEGATIVA" : "FRACCION DE FIBRA NO POSITIVA"),
                 c, l);
   }
+  // The initial wave of fibres that may buckle is an arc over a quarter of its wavelength.
+  if (f[0] != 0.0 && f[1] != 0.0 && !(f[2] > 0.0)) {
+    stop_check1(k,
+                "*** COMPUESTO " + std::to_string(c) + ", CAPA " + std::to_string(l) +
+                    ": ONDA INICIAL SIN LONGITUD DE ONDA",
+                c, l);
+  }
   m.PVLAY(c, l) = pvlay;
   m.LCPRO(c, l, 1) = mat1;
   m.PARTV(c, l, 1) = part1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "composite/classic_mixing_v2d.hpp"
+#include "composite/serial_parallel_mixing_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
 #include "shell/error_stops.hpp"
@@ -133,13 +134,6 @@ void resi2d_(Kesp& k, PlanePointState& p, int igaux, int igauy, double s, double
     m.ELOAD(c + 1, 3) += sum * dvolu;
   }
   if (m.ACTIV(m.FELEM(e.IELEM)) == 1) {
-    if (m.TYCOM[static_cast<std::size_t>(e.LPROP)] == "SP") {
-      // Refused when the model is read; kept as a stop should one reach here.
-      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
-               "*** COMPUESTO " + std::to_string(e.LPROP) + ": TYCOM SP SIN LEY", e.LPROP, 0.0);
-    }
-    e.KLAY = m.NULAY(e.LPROP);
-    e.KUCOM = m.NUCOM(e.LPROP);
     PlaneMixingPoint mix;
     mix.kgaus = e.KGAUS;
     mix.ielem = e.IELEM;
@@ -158,7 +152,13 @@ void resi2d_(Kesp& k, PlanePointState& p, int igaux, int igauy, double s, double
     mix.s = s;
     mix.igaux = igaux;
     mix.igauy = igauy;
-    moduco_v2d_(k, mix);
+    if (m.TYCOM[static_cast<std::size_t>(e.LPROP)] == "SP") {
+      sp_mnger_v2d_(k, mix);
+    } else {
+      e.KLAY = m.NULAY(e.LPROP);
+      e.KUCOM = m.NUCOM(e.LPROP);
+      moduco_v2d_(k, mix);
+    }
   } else {
     for (double& v : p.stress) v = 0.0;
   }

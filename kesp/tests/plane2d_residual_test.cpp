@@ -448,8 +448,6 @@ TEST_F(PlaneResidual, LawsNotBuiltAreRefusedWhenTheModelIsRead) {
        "*** MATERIAL 1: NTINT 6, TIEMPO DE RELAJACION NO POSITIVO"},
       {"viscous law of negative viscosity", material(1, "2 2 7 1 1 1", kE, 0.0, -1.0), "1 CL 1\n1 1.0\n", 1,
        "*** MATERIAL 1: NTINT 7, VISCOSIDAD NEGATIVA"},
-      {"serial-parallel composite", material(1, "2 2 0 1 1 1") + material(2, "2 2 0 1 1 1"),
-       "1 SP 1\n1.0 1 0.5 2 0.5 0 0 0 0 0\n", 2, "*** COMPUESTO 1: TYCOM SP SIN LEY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

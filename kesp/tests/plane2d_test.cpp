@@ -647,9 +647,7 @@ TEST_F(Plane2d, LayersOfASerialParallelComposite) {
   // Layer 1 derives both fibre-buckling values, layer 2 keeps what it gives.
   p.composites = "1 SP 2\n0.6 1 0.5 2 0.5  2.0 0.5 4.0 0 0\n0.4 2 0.3 1 0.7  0 0.5 4.0 0 0\n";
   p.materials = plane_material(1) + plane_material(2);
-  // Read in full, then refused until the serial-parallel law exists.
-  EXPECT_NE(run_plane(p).find("LEY DE MATERIAL NO DISPONIBLE TODAVIA"), std::string::npos);
-  EXPECT_NE(listing().find("*** COMPUESTO 1: TYCOM SP SIN LEY"), std::string::npos);
+  EXPECT_EQ(run_plane(p), "");
   const MATRICES& m = k_->mat;
   const double d = 2.0 * 2.0 * (0.5 / (1.0 - 0.5)), g = 0.5 * 2.0;
   EXPECT_EQ(m.FIBUCK(1, 1, 4), g / d);

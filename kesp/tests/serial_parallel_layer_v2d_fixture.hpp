@@ -22,15 +22,17 @@
 namespace kesp::test {
 
 // Isotropic 2D material n of modulus e and Poisson's ratio nu, its axes turned by angle
-// (degrees) about z; codes NCRIT NCRIP NTINT NFLUG NHARD NMATX; viscosity: PROPS column 50.
+// (degrees) about z; codes NCRIT NCRIP NTINT NFLUG NHARD NMATX; viscosity: PROPS column 50;
+// damage: the damage data (columns 30, 31, 51 to 54).
 inline std::string sp2d_material(int n, double e, double nu, double angle = 0.0,
-                                 const std::string& codes = "2 2 0 1 1 1", double viscosity = 0.0) {
+                                 const std::string& codes = "2 2 0 1 1 1", double viscosity = 0.0,
+                                 const std::string& damage = "0 0 0 0 0 0") {
   char text[600];
   std::snprintf(text, sizeof text,
                 "'MATERIAL %d'\n%d\n%s\n%.17g %.17g 1.0 1.0e-9 0 0 250.0 4.0 0 0 1.0 1.0 5.0 4.0 0 0 "
-                "1.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0\n"
+                "1.0 1.0 50.0 1.0 0 0 0 0 0 0 0 0 0\n%s\n0 0 0\n"
                 "%.17g %.17g %.17g %.17g %.17g %.17g %.17g 0 %.17g 1 1 1 1 0 %.17g\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n",
-                n, n, codes.c_str(), e, nu, nu, e, nu, nu, e, nu, nu, angle, viscosity);
+                n, n, codes.c_str(), e, nu, damage.c_str(), nu, e, nu, nu, e, nu, nu, angle, viscosity);
   return text;
 }
 
@@ -42,11 +44,12 @@ class PlaneCompositePoint : public KespRun {
   static constexpr int kG1 = 1, kG2 = 2;
 
   // The problem file of the square, its material and layer records given.
+  // length: the element's characteristic length.
   static std::string square(const std::string& composites, const std::string& materials, int nmats, int layers,
-                            int type, const std::string& load_cases = "0\n") {
+                            int type, const std::string& load_cases = "0\n", const std::string& length = "1.0") {
     PlaneModel model;
     model.sizes = "4 1 1 " + std::to_string(layers) + " " + std::to_string(nmats) + " 1 4 0 5 0 0 0";
-    model.elements = "1 1 0 1.0 " + std::to_string(type) + " 1 4 2 1  1 2 3 4\n";
+    model.elements = "1 1 0 " + length + " " + std::to_string(type) + " 1 4 2 1  1 2 3 4\n";
     model.composites = composites;
     model.materials = materials;
     model.load_cases = load_cases;
@@ -55,8 +58,8 @@ class PlaneCompositePoint : public KespRun {
 
   // The model read and set up as the 2D driver does before its first load case.
   Kesp& point(const std::string& composites, const std::string& materials, int nmats, int layers = 1, int type = 4,
-              int nalgo = 2) {
-    write("t.dts", square(composites, materials, nmats, layers, type));
+              int nalgo = 2, const std::string& length = "1.0") {
+    write("t.dts", square(composites, materials, nmats, layers, type, "0\n", length));
     Kesp& k = fresh();
     const std::string stop = stop_of([&] {
       k.ent.CPROB1 = "t.dts";

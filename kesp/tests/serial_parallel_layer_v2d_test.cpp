@@ -130,7 +130,8 @@ TEST_F(SerialParallelV2d, DampingOfViscousLayers) {
   }
 }
 
-TEST_F(SerialParallelV2d, LayersWithoutFibreOrWithANegativeMatrixAreRefused) {
+TEST_F(SerialParallelV2d, LayersTheIterationCannotUseAreRefused) {
+  // No fibre, a negative matrix, an initial fibre wave of some amplitude but no wavelength.
   struct Case {
     const char* layers;
     const char* mensa;
@@ -143,6 +144,8 @@ TEST_F(SerialParallelV2d, LayersWithoutFibreOrWithANegativeMatrixAreRefused) {
        "*** COMPUESTO 1, CAPA 1: FRACCION DE FIBRA NO POSITIVA", "0.1000E+01     0.1000E+01"},
       {"0.5 1 0.5 2 0.5 0 0 0 0 0\n0.5 1 -0.1 2 1.1 0 0 0 0 0\n", "*** COMPUESTO 1, CAPA 2: FRACCION DE MATRIZ NEGATIVA",
        "0.1000E+01     0.2000E+01"},
+      {"0.5 1 0.5 2 0.5 0.004 0.001 0 0 0\n0.5 1 0.5 2 0.5 0 0 0 0 0\n",
+       "*** COMPUESTO 1, CAPA 1: ONDA INICIAL SIN LONGITUD DE ONDA", "0.1000E+01     0.1000E+01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mensa);
