@@ -6,6 +6,7 @@
 #include "composite/composite_cache.hpp"
 #include "composite/numerical_tangent.hpp"
 #include "constitutive/law_dispatch.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
@@ -56,12 +57,7 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
       pfb_c_v3d_(k, c.dmatx, p.fgrad, 1);
     }
   }
-  for (int i = e.NSTRE; i < 6; ++i) c.stresc[i] = 0.0;
-  for (int i = 0; i < e.NSTRE; ++i) {
-    double s = 0.0;
-    for (int j = 0; j < e.NSTRE; ++j) s += c.dmanx[i + j * 6] * p.strat[j];
-    c.stresc[i] = s;
-  }
+  matvec6(c.dmanx, p.strat, c.stresc, e.NSTRE);
   if (large) {
     for (double* v : {p.strat, c.strantc}) {
       scale_strain_shears_v3d(e, v, 0.5);
