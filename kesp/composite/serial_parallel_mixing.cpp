@@ -104,7 +104,12 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double norm = 0.0;
     for (int i = 0; i < 6; ++i) norm += mstrsg[i] * mstrsg[i];
     if (std::sqrt(norm) != 0.0) {
-      elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+      // Both elastic: the layer's composed elastic tensor serves, cmat and cfib are not needed.
+      if (sp_elastic_tangents_sp3d(k, p) == 3) {
+        elastic_now = 3;
+      } else {
+        elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+      }
     }
     // The numerical tangents leave the stresses as they were: the test's layer-axes stresses.
     cstrsg[0] = mlayer[0] * pmat + flayer[0] * pfib;
