@@ -86,13 +86,42 @@ void decomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c) {
   e.RFATI = vb1[e.IB1[17] - 1];
 }
 
-void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, PlaneMixingSums& sums) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
+void map_component_back_v2d(const ENTEROS& e, PlaneMixingComponent& c) {
   const int n = e.NSTR1;
   provec_v2d_(c.asmti, c.stresc, 1, n);
   provec_v2d_(c.asmti, c.strsgc, 1, n);
   for (double* v : {c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc}) provec_v2d_(c.aemxi, v, 1, n);
+}
+
+void store_component_point_v2d(Kesp& k, const PlaneMixingPoint& p, const PlaneMixingComponent& c, int slot) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int n = e.NSTR1;
+  double* vb1 = m.VB1_V2D.data();
+  for (int i = 0; i < n; ++i) {
+    vb1[i] = c.strsgc[i];
+    vb1[e.IB1[1] + i] = c.stratc[i];
+    vb1[e.IB1[2] + i] = c.strapc[i];
+    vb1[e.IB1[6] + i] = c.vstratc[i];
+  }
+  vb1[e.IB1[4] - 1] = c.scal1;
+  vb1[e.IB1[5] - 1] = c.scal2;
+  vb1[e.IB1[11] - 1] = e.SMIN;
+  vb1[e.IB1[12] - 1] = e.SMAX;
+  vb1[e.IB1[13] - 1] = e.SI_1;
+  vb1[e.IB1[14] - 1] = e.SI_2;
+  vb1[e.IB1[15] - 1] = e.IFATIG;
+  vb1[e.IB1[16] - 1] = e.BCOFAT;
+  vb1[e.IB1[17] - 1] = e.RFATI;
+  double* stored = m.BAS1_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 2));
+  for (int w = 0; w < e.IB1_M; ++w) stored[w] = vb1[w];
+}
+
+void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, PlaneMixingSums& sums) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int n = e.NSTR1;
+  map_component_back_v2d(e, c);
   // The fraction is that of layer 1: the caller names the layer by KLAY = NULAY.
   const double frac = m.PARTV(e.LPROP, 1, e.IUCOM);
   double* composite = m.BAS2_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, 1, 2));
@@ -113,24 +142,7 @@ void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, Pl
   }
   sums.first += frac * c.scal1;
   sums.second += frac * c.scal2;
-  double* vb1 = m.VB1_V2D.data();
-  for (int i = 0; i < n; ++i) {
-    vb1[i] = c.strsgc[i];
-    vb1[e.IB1[1] + i] = c.stratc[i];
-    vb1[e.IB1[2] + i] = c.strapc[i];
-    vb1[e.IB1[6] + i] = c.vstratc[i];
-  }
-  vb1[e.IB1[4] - 1] = c.scal1;
-  vb1[e.IB1[5] - 1] = c.scal2;
-  vb1[e.IB1[11] - 1] = e.SMIN;
-  vb1[e.IB1[12] - 1] = e.SMAX;
-  vb1[e.IB1[13] - 1] = e.SI_1;
-  vb1[e.IB1[14] - 1] = e.SI_2;
-  vb1[e.IB1[15] - 1] = e.IFATIG;
-  vb1[e.IB1[16] - 1] = e.BCOFAT;
-  vb1[e.IB1[17] - 1] = e.RFATI;
-  double* stored = m.BAS1_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 2));
-  for (int w = 0; w < e.IB1_M; ++w) stored[w] = vb1[w];
+  store_component_point_v2d(k, p, c, slot);
 }
 
 void moduco_v2d_(Kesp& k, PlaneMixingPoint& p) {

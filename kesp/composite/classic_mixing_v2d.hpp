@@ -54,4 +54,12 @@ void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, Pl
 // Classic mixing at the point; LPROP, KLAY and KUCOM set by the caller.
 void moduco_v2d_(Kesp& k, PlaneMixingPoint& p);
 
+struct ENTEROS;
+// The component's stresses, strains and plastic strain from the law's space back to the real
+// space (the leading NSTR1 components).
+void map_component_back_v2d(const ENTEROS& e, PlaneMixingComponent& c);
+// Stores the component's results (real space) and the fatigue state as the current Gauss record
+// of slot `slot` at the point.
+void store_component_point_v2d(Kesp& k, const PlaneMixingPoint& p, const PlaneMixingComponent& c, int slot);
+
 }  // namespace kesp

@@ -6,6 +6,7 @@
 #include "composite/classic_mixing.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_component.hpp"
+#include "composite/tangent_engine.hpp"
 #include "constitutive/law_dispatch.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/store_layout.hpp"
@@ -13,12 +14,6 @@
 namespace kesp {
 
 namespace {
-
-// The relative step and the floor of the perturbation (single-precision 1e-5 and 1e-10), and
-// the step of a strain whose components are all zero.
-constexpr double kRelativeStep = 9.999999747378752e-06;
-constexpr double kStepFloor = 1.000000013351432e-10;
-constexpr double kZeroStrainStep = 1.0e-8;
 
 // The current row of component `material` of layer KLAY at the point.
 std::int64_t current_component_row_sp3d(const Kesp& k, const MixingPoint& p, int material) {
@@ -55,48 +50,23 @@ void getct_v3d_(Kesp& k, double* d, double* strain, const double* reference, dou
                 const double* point, double* layer, const MixingPoint& p) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  double strabkp[6], strebkp[6], incstra[6];
-  double largest = 0.0, smallest = 0.0;
-  for (int i = 0; i < 6; ++i) {
-    strabkp[i] = strain[i];
-    strebkp[i] = stress[i];
-    const double a = std::fabs(strain[i]);
-    if (a > largest) largest = a;
-    if (a > 0.0 && (smallest == 0.0 || a < smallest)) smallest = a;
-  }
-  const bool all_zero = !(largest > 0.0);
-  const double floor = kStepFloor * largest;
+  double strabkp[6], strebkp[6], incstra[6], incstre[6];
   double* vb1 = m.VB1_V3D.data();
   double* vb2 = m.VB2_V3D.data();
-  for (int i = 0; i < 6; ++i) {
-    // Every perturbed call starts from the same stored state.
+  auto restore = [&] {
     for (int w = 0; w < e.IB1_M; ++w) vb1[w] = point[w];
     for (int w = 0; w < e.IB2_M; ++w) vb2[w] = layer[w];
     e.KPROP = m.LCPRO(e.LPROP, e.KLAY, component);
     const std::int64_t row = current_component_row_sp3d(k, p, e.KPROP);
     m.BAS1_V3D.store(row, vb1);
     m.BAS2_V3D.store(row, vb2);
-    for (int j = 0; j < 6; ++j) strain[j] = strabkp[j];
     e.IUCOM = component;
-    double h = kZeroStrainStep;
-    if (!all_zero) {
-      h = strain[i] != 0.0 ? kRelativeStep * strain[i] : kRelativeStep * smallest;
-      if (!(std::fabs(h) > floor)) h = floor;
-    }
-    strain[i] += h;
-    for (int j = 0; j < 6; ++j) {
-      stress[j] = 0.0;
-      incstra[j] = strain[j] - reference[j];
-    }
+  };
+  auto call = [&](double* s, double* eps, double* increment) {
     double ignored = 0.0;
-    moduco_sp3d_(k, p, stress, strain, incstra, ignored, ignored);
-    const double reciprocal = 1.0 / h;
-    for (int j = 0; j < 6; ++j) d[j + 6 * i] = (stress[j] - strebkp[j]) * reciprocal;
-  }
-  for (int j = 0; j < 6; ++j) {
-    strain[j] = strabkp[j];
-    stress[j] = strebkp[j];
-  }
+    moduco_sp3d_(k, p, s, eps, increment, ignored, ignored);
+  };
+  forward_difference_tangent<6>(d, strain, reference, stress, {strabkp, strebkp, incstra, incstre}, restore, call);
   const int n = e.NSTRE;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) layer[e.IB2_1 + i * n + j] = d[i + 6 * j];

@@ -1,11 +1,43 @@
 #pragma once
 // Generalised damage (model code 5): the damage surface is a yield criterion (NCRIT 1 to 5) at
 // the effective stress; its threshold r follows a tension and a compression curve of the
-// normalised dissipation kappa, and d = 1 - r / F.
+// normalised dissipation kappa, and d = 1 - r / F. The solid and the plane members share the
+// kernels below; they differ in the principal values, the length and the error stop.
+#include <string_view>
 
 namespace kesp {
 
 struct Kesp;
+
+// Sums of the positive and negative principal values and their fractions rt, rc of sum |p_i|
+// (both 0 for a zero stress).
+struct PrincipalSplit {
+  double tension = 0.0, compression = 0.0, rt = 0.0, rc = 0.0;
+};
+PrincipalSplit principal_split(const double* p, int count);
+
+// What a member of the law brings to the shared kernels.
+struct GeneralisedDamageSetting {
+  double length;      // characteristic length of the element
+  bool curve_types;   // columns 8 and 14 select the curves (types 1 to 3 evaluated); else always
+  [[noreturn]] void (*stop)(Kesp&, std::string_view, std::string_view, double, double);
+};
+
+// The threshold curve of one side (daeqf1 of either member).
+void threshold_curve(Kesp& k, const GeneralisedDamageSetting& g, double kappa, double& coefficient, double& value,
+                     double s0, double q, int zeroed, double b);
+// kappa advanced by dd (decapa of either member); stops when the length reaches 2 E Gc / fc^2.
+void advance_kappa(Kesp& k, const GeneralisedDamageSetting& g, const PrincipalSplit& s, double& kappa, double f,
+                   double e, double dd);
+// kappa, the threshold r and its modulus h after dd (davari of either member).
+void advance_threshold(Kesp& k, const GeneralisedDamageSetting& g, const PrincipalSplit& s, double& h,
+                       double& kappa, double& r, double dfdsy, double f, double e, double dd);
+// A loading point at the equivalent stress f: word 8 := f, the threshold loop (words 4, 5, 10),
+// and the damage taken (d_old when the new one would fall or pass 1).
+double generalised_loading_damage(Kesp& k, const GeneralisedDamageSetting& g, const PrincipalSplit& s,
+                                  double* state, double f, double product, double d_old);
+// An equivalent stress that passes |r| by less than 1e-4 TOLER r leaves the point elastic.
+bool generalised_damage_loads(const Kesp& k, double f, double r);
 
 // Threshold curve of one side at kappa: value = B' kappa^Q + s0, coefficient B' (B, or -s0
 // when the switch is 0, so that the curve falls from s0 to 0 at kappa = 1). Q = 0 stops.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "constitutive/generalised_damage_v2d.hpp"
+#include "constitutive/misalignment_damage_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/error_stops.hpp"
@@ -157,6 +159,11 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
     for (int i = 0; i < nstre; ++i) sgtot[i] = sigma[i];
   } else if (law == 4) {
     degraa_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.dvolu, p.asmti, p.aemx, p.fgrad, p.s,
+                p.t);
+  } else if (law == 5) {
+    degrab_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.asmti, p.aemx, p.fgrad, p.s, p.t);
+  } else if (law == 21) {
+    degram_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.dvolu, p.asmti, p.aemx, p.fgrad, p.s,
                 p.t);
   } else if (law == 6) {
     vb2[8] = 1.0;

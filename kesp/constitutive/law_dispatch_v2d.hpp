@@ -36,7 +36,8 @@ struct PlaneLawPoint {
 // Forms the trial stress, maps it into the law's space (and the current configuration for large
 // strains), runs the law of NTINT(KPROP) on the component's converged record (record 1) and
 // stores the updated record as the working one (record 2): code 0 elastic, 4 the scalar
-// damage, 6 and 7 the viscoelastic laws; the other codes are refused when the model is read.
+// damage, 5 the generalised damage, 21 the damage with fibre misalignment, 6 and 7 the
+// viscoelastic laws; the other codes are refused when the model is read.
 // A shear-only potential (NCRIP 7) lets only the shear entry through the law.
 void modulp_v2d_(Kesp& k, PlaneLawPoint& p);
 

@@ -18,8 +18,15 @@ namespace {
 
 constexpr double kSameAngle = 0.0010000000474974513;
 
-// dF/dphi of criteria 3 and 4 (0 for the others); Mohr-Coulomb at sin phi = 0 gives 0.
-double criterion_angle_slope(int code, double phi, double ratio, const StressInvariants& inv) {
+double norm6(const double* v, int n) {
+  double s = 0.0;
+  for (int i = 0; i < n; ++i) s += v[i] * v[i];
+  return std::sqrt(s);
+}
+
+}  // namespace
+
+double criterion_angle_slope_v3d(int code, double phi, double ratio, const StressInvariants& inv) {
   if (code != 3 && code != 4) return 0.0;
   const double sp = std::sin(phi), cp = std::cos(phi);
   const double sq3 = 1.7320508075688772;
@@ -45,14 +52,6 @@ double criterion_angle_slope(int code, double phi, double ratio, const StressInv
   return dc2 * bracket + c2 * db;
 }
 
-double norm6(const double* v, int n) {
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += v[i] * v[i];
-  return std::sqrt(s);
-}
-
-}  // namespace
-
 void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, double volume, PlasticStep& ps,
                  const double* dstrp, int flow, int update, const double* aemx, const double* asmt,
                  const double* rmatx, double kappa0, const double* f, double n1, double n2, PlasticKit kit) {
@@ -73,7 +72,7 @@ void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, d
   const double phi = state[1];
   if (equivalent_stress_v3d(ncrit, phi, col(20), col(23), col(24), inv, ps.yield)) {
     ps.dfdsy = -1.0;
-    ps.dfdphi = criterion_angle_slope(ncrit, phi, col(20), inv);
+    ps.dfdphi = criterion_angle_slope_v3d(ncrit, phi, col(20), inv);
   }
   e.FREDUC = 1.0;
   if (e.PERIOD != 0.0) {

@@ -15,18 +15,71 @@
 
 namespace kesp {
 
-namespace {
-
-// The characteristic length of the point's element: TVOLU for beams and bars, otherwise the
-// element's given length, or the square root of its area when none is given.
-double simple_damage_length_v2d(const Kesp& k) {
+double damage_length_v2d(const Kesp& k) {
   const ENTEROS& e = k.ent;
   if (e.NTYPE == 1 || e.NTYPE == 2) return e.TVOLU;
   const double given = k.mat.VAREL(1);
   return given != 0.0 ? given : std::sqrt(e.TVOLU * e.DFGRAD);
 }
 
-}  // namespace
+double scalar_damage_equivalent_v2d(Kesp& k, const double* sigma, const double* f, double phi, StressInvariants& inv,
+                                    double& principal_mean) {
+  const MATRICES& m = k.mat;
+  const int mat = k.ent.KPROP;
+  const int criterion = m.NCRIT(mat);
+  plane_invariants_v2d(k, sigma, f, inv);
+  double tau = 0.0;
+  principal_mean = inv.smean;
+  if (criterion >= 5) {
+    double pr[3], angle = 0.0;
+    prinsi_v2d_(sigma[0], sigma[1], sigma[2], pr[0], pr[1], angle);
+    pr[2] = sigma[3];
+    principal_mean = (pr[0] + pr[1] + pr[2]) / 3.0;
+    tau = principal_equivalent_v3d(pr, m.PROPS(mat, 31));
+  } else if (!equivalent_stress_v3d(criterion, phi, m.PROPS(mat, 20), m.PROPS(mat, 23), m.PROPS(mat, 24), inv,
+                                    tau)) {
+    stop_v2d(k, "  >>>> CRITERIO DE DANO SIN FUNCION EQUIVALENTE",
+             "*** MATERIAL " + std::to_string(mat) + ": NCRIT " + std::to_string(criterion) +
+                 " NO DEFINE TENSION EQUIVALENTE",
+             mat, criterion);
+  }
+  return tau;
+}
+
+void scalar_damage_length_check_v2d(Kesp& k, double length, const char* message) {
+  const MATRICES& m = k.mat;
+  const int mat = k.ent.KPROP;
+  auto col = [&m, mat](int c) { return m.PROPS(mat, c); };
+  const bool linear = static_cast<int>(col(51)) == 1;
+  const bool from_energy = col(53) == 0.0;
+  // The softening snaps back once the length reaches 2 E G n^2 / f^2 (G the fracture energy).
+  if (!linear || from_energy) {
+    const double ratio = col(31), f0 = col(30);
+    const double limit = 2.0 * col(1) * col(54) * ratio * ratio / (f0 * f0);
+    if (length >= limit || !(length > 0.0)) stop_v2d(k, message, "", length, limit);
+  }
+}
+
+double scalar_softening_v2d(Kesp& k, double tau, double length) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  const int mat = e.KPROP;
+  auto col = [&m, mat](int c) { return m.PROPS(mat, c); };
+  const double young = col(1), f0 = col(30), ratio = col(31);
+  const double g = col(54) / length;
+  if (static_cast<int>(col(51)) == 1) {
+    const bool from_energy = col(53) == 0.0;
+    const double h = from_energy ? -f0 * f0 / (2.0 * young * g * ratio * ratio) : col(52) / (young - col(52));
+    if (from_energy && tau > -f0 / h) {
+      stop_v2d(k, "  >>>> MODELO NO DEFINIDO DETENIDO EN DEGRAA->REVISAR DATOS", "", e.IELEM, e.KGASP);
+    }
+    return std::fmin(1.0, (1.0 - f0 / tau) / (1.0 + h));
+  }
+  const double a_inv = g * young * ratio * ratio / (f0 * f0) - 0.5;
+  // Left positive by the length check but for rounding at the limit.
+  if (!(a_inv > 0.0)) stop_v2d(k, "  >>>> ENERGIA FRACT MUY BAJA -> SE GENERARA ENDURECIMIENTO", "", e.IELEM, e.KGASP);
+  return 1.0 - f0 / tau * std::exp((1.0 - tau / f0) / a_inv);
+}
 
 void plane_invariants_v2d(Kesp& k, const double* sigma, const double* f, StressInvariants& inv) {
   const ENTEROS& e = k.ent;
@@ -171,33 +224,14 @@ void degraa_v2d_(Kesp& k, double* sigma, double* state, double& flag, double* d0
   const int mat = e.KPROP;
   auto col = [&m, mat](int c) { return m.PROPS(mat, c); };
   flag = 1.0;
-  const double young = col(1), f0 = col(30), ratio = col(31);
-  const bool linear = static_cast<int>(col(51)) == 1;
-  const bool from_energy = col(53) == 0.0;
-  const double length = simple_damage_length_v2d(k);
-  const double g = col(54) / length;
-  // The softening snaps back once the length reaches 2 E G n^2 / f^2 (G the fracture energy).
-  if (!linear || from_energy) {
-    const double limit = 2.0 * young * col(54) * ratio * ratio / (f0 * f0);
-    if (length >= limit) stop_v2d(k, " >>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE", "", length, limit);
-  }
+  const double f0 = col(30);
+  const double length = damage_length_v2d(k);
+  scalar_damage_length_check_v2d(k, length, " >>>> LONG. CARCTERISTICA DEL ELEMENTO MAYOR QUE EL LIMITE");
 
   // Equivalent stress of the undamaged stress.
-  const int criterion = m.NCRIT(mat);
   StressInvariants inv;
-  plane_invariants_v2d(k, sigma, f, inv);
-  double tau = 0.0;
-  if (criterion >= 5) {
-    double pr[3], angle = 0.0;
-    prinsi_v2d_(sigma[0], sigma[1], sigma[2], pr[0], pr[1], angle);
-    pr[2] = sigma[3];
-    tau = principal_equivalent_v3d(pr, ratio);
-  } else if (!equivalent_stress_v3d(criterion, state[1], col(20), col(23), col(24), inv, tau)) {
-    stop_v2d(k, "  >>>> CRITERIO DE DANO SIN FUNCION EQUIVALENTE",
-             "*** MATERIAL " + std::to_string(mat) + ": NCRIT " + std::to_string(criterion) +
-                 " NO DEFINE TENSION EQUIVALENTE",
-             mat, criterion);
-  }
+  double principal_mean = 0.0;
+  double tau = scalar_damage_equivalent_v2d(k, sigma, f, state[1], inv, principal_mean);
   const double d_old = state[5];
   e.FREDUC = 1.0;
   if (e.PERIOD != 0.0) strfat_v2d_(k, (1.0 - d_old) * f0, tau, f0, inv.smean);
@@ -210,16 +244,7 @@ void degraa_v2d_(Kesp& k, double* sigma, double* state, double& flag, double* d0
     mapped_matrix_v2d(k, d0, dmatx, p, q);
   } else {
     r = tau;
-    if (linear) {
-      const double h = from_energy ? -f0 * f0 / (2.0 * young * g * ratio * ratio) : col(52) / (young - col(52));
-      if (from_energy && tau > -f0 / h) {
-        stop_v2d(k, "  >>>> MODELO NO DEFINIDO DETENIDO EN DEGRAA->REVISAR DATOS", "", e.IELEM, e.KGASP);
-      }
-      damage = std::fmin(1.0, (1.0 - f0 / tau) / (1.0 + h));
-    } else {
-      const double a_inv = g * young * ratio * ratio / (f0 * f0) - 0.5;
-      damage = 1.0 - f0 / tau * std::exp((1.0 - tau / f0) / a_inv);
-    }
+    damage = scalar_softening_v2d(k, tau, length);
     double psi0 = 0.0;
     for (int i = 0; i < e.NSTR1; ++i) psi0 += 0.5 * strain[i] * sigma[i];
     released = psi0 * (damage - d_old);

@@ -13,6 +13,27 @@ struct StressInvariants;
 // to 5) they are taken in the reference configuration by the right Cauchy-Green tensor of f.
 void plane_invariants_v2d(Kesp& k, const double* sigma, const double* f, StressInvariants& inv);
 
+// The characteristic length of the point's element: TVOLU for beams and bars, otherwise the
+// element's given length, or the square root of its area when none is given.
+double damage_length_v2d(const Kesp& k);
+
+// The equivalent stress of the scalar damage laws at the undamaged stress sigma: criterion
+// NCRIT 1 to 4 of the invariants (friction angle phi), 5 and above the principal stresses
+// weighted by the ratio n (column 31); inv gets the invariants, principal_mean the mean of the
+// principal stresses. A criterion below 1 stops the run.
+double scalar_damage_equivalent_v2d(Kesp& k, const double* sigma, const double* f, double phi, StressInvariants& inv,
+                                    double& principal_mean);
+
+// The snap-back check of the scalar damage laws: the run stops with `message`, the length and
+// the limit 2 E G n^2 / f^2 (columns 1, 54, 31, 30) when the length reaches the limit or is not
+// positive. A linear law of given slope (column 53) has no limit.
+void scalar_damage_length_check_v2d(Kesp& k, double length, const char* message);
+
+// The damage of the softening law (column 51: 1 linear, else exponential) at the equivalent
+// stress tau of a loading point, g = G / length; below the damage stress it is negative. A
+// linear law from the fracture energy stops past its range.
+double scalar_softening_v2d(Kesp& k, double tau, double length);
+
 // The mapped matrix of m: out (NSTRE x NSTRE, column-major, leading dimension NSTRE) gets
 // out(i, j) = (P m Q)(j, i).
 void mapped_matrix_v2d(const Kesp& k, const double* m, double* out, const double* p, const double* q);

@@ -103,7 +103,8 @@ bool equivalent_stress_v3d(int code, double phi, double ratio, double alpha, dou
 }
 
 void plyiel_v3d_(const Kesp& k, double* vector, double angle, int code, double r, double alpha,
-                 double gamma, double delta, const StressInvariants& inv, double& sumsq) {
+                 double gamma, double delta, const StressInvariants& inv, double& sumsq,
+                 const double* fgrad) {
   const ENTEROS& e = k.ent;
   if (inv.steff == 0.0) return;
   const int n = e.NSTR1;
@@ -208,6 +209,38 @@ void plyiel_v3d_(const Kesp& k, double* vector, double angle, int code, double r
   if (k.mat.NTINT(e.KPROP) == 3) {
     const double norm = std::sqrt(0.6666666865348816 * sum);
     for (int i = 0; i < n; ++i) vector[i] /= norm;
+  }
+  if (fgrad != nullptr && e.LARGE != 0 && e.NLAG == 3 && e.NTYPE <= 5) {
+    // The gradient of sqrt(3 J2) with J2 = tr(C s C s) / 2, C = F^T F: sqrt(3) C s C / (2 sqrt(J2)).
+    double c[9];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        double sum = 0.0;
+        for (int l = 0; l < 3; ++l) sum += fgrad[l + 3 * i] * fgrad[l + 3 * j];
+        c[i + 3 * j] = sum;
+      }
+    }
+    const double t[9] = {s[0], s[2], 0.0, s[2], s[1], 0.0, 0.0, 0.0, s[3]};
+    double tc[9], ctc[9];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        double sum = 0.0;
+        for (int l = 0; l < 3; ++l) sum += t[i + 3 * l] * c[l + 3 * j];
+        tc[i + 3 * j] = sum;
+      }
+    }
+    const double h = kSqrt3 / (2.0 * inv.steff);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        double sum = 0.0;
+        for (int l = 0; l < 3; ++l) sum += c[i + 3 * l] * tc[l + 3 * j];
+        ctc[i + 3 * j] = h * sum;
+      }
+    }
+    vector[0] = ctc[0];
+    vector[1] = ctc[4];
+    vector[2] = 2.0 * ctc[3];
+    vector[3] = ctc[8];
   }
 }
 

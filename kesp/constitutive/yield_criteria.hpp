@@ -40,9 +40,12 @@ bool equivalent_stress_v3d(int code, double phi, double ratio, double alpha, dou
 // Flow vector (gradient of the criterion) into vector; sumsq gets the sum of its squares.
 // Columns r, alpha, gamma, delta are 20, 23, 24, 25 for the yield function and 26 to 29 for
 // the potential. sqrt(J2) = 0 leaves vector and sumsq as they were. A fatigue run divides
-// the vector by FREDUC; a material of code 3 gets it normalised to sqrt(2/3 a.a) = 1.
+// the vector by FREDUC; a material of code 3 gets it normalised to sqrt(2/3 a.a) = 1. Given a
+// deformation gradient fgrad, the 2D types (NTYPE up to 5) under LARGE with NLAG 3 take the
+// von Mises flow of the reference configuration instead (sumsq as before it).
 void plyiel_v3d_(const Kesp& k, double* vector, double angle, int code, double r, double alpha,
-                 double gamma, double delta, const StressInvariants& inv, double& sumsq);
+                 double gamma, double delta, const StressInvariants& inv, double& sumsq,
+                 const double* fgrad = nullptr);
 
 // Friction angle phi and its slope with the internal variable kappa (column 6 the largest
 // angle); the slope is 0 at kappa = 0.

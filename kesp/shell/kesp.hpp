@@ -9,6 +9,7 @@
 
 #include "beam3d/compb3d.hpp"
 #include "composite/composite_cache.hpp"
+#include "composite/serial_parallel_v2d_component.hpp"
 #include "plane2d/element_work_v2d.hpp"
 #include "shell/enteros.hpp"
 #include "shell/matrices.hpp"
@@ -58,6 +59,7 @@ struct Kesp {
   SolidElementWork solid;        // work arrays of the 3D solid element routines
   CompositeCache composite_cache;  // tensors the composites form once for the run
   PlaneElementWork plane;        // work arrays of the 2D element routines
+  SerialParallelWorkV2d sp2d;    // work arrays of the 2D serial-parallel routines
   COMPB3D compb3d;               // stores of the 3D beam family
   PlaneCalls plane_calls;        // the 2D driver's callees, bound once per run
   ElementAccess access;          // the element family's calls of the solvers, bound once per run

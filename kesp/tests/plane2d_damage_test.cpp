@@ -438,8 +438,21 @@ std::string damage_material(const std::string& codes, const std::string& damage)
          damage + "\n0 0 0\n0.0 1000.0 0.0 0.0 1000.0 0.0 0.0 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
 }
 
+// A generalised damage material (code 5) of E 1000 and no Poisson contraction: compressive
+// strength fc (column 7), strength ratio n (column 20), threshold curves of exponent q and the
+// slope switch 0 on both sides (fc / n (1 - kappa^q) in tension), fracture energies 0.01
+// (tension) and 100 (compression).
+std::string surface_material(const std::string& codes, double fc = 1.0, double n = 1.0, double q = 1.0) {
+  const std::string f = std::to_string(fc), r = std::to_string(n), e = std::to_string(q);
+  return "'HORMIGON'\n1\n" + codes + "\n1000.0 0.0 0.0 1.0 0.0 0.0 " + f + " 0.0 0.0 " + e + " 0.0 0.0 0.01 0.0 0.0 " +
+         e + " 0.0 0.0 100.0 " + r + " 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0\n" +
+         "0.0 1000.0 0.0 0.0 1000.0 0.0 0.0 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+}
+
 // An increment card of factor 1 (KLECT FACTO DTIME TOLER MITER, the rest 0).
 const std::string kCard = "1 1.0 0.0 0.0001 30 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+// The same with the tolerance 1e-10.
+const std::string kTightCard = "1 1.0 0.0 1e-10 30 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 
 struct Converged {
   double u;              // x displacement of node 2
@@ -486,13 +499,14 @@ class PlaneDamageRun : public PlaneRun {
   }
   // One plane-stress unit square of length word `length` pulled along x by prescribed
   // displacements du at nodes 2 and 3 in each of n increments.
-  static std::string pulled_square(const std::string& material, const std::string& length, double du, int n) {
+  static std::string pulled_square(const std::string& material, const std::string& length, double du, int n,
+                                   const std::string& card = kCard) {
     PlaneModel model;
     model.sizes = "4 1 1 1 1 1 " + std::to_string(n) + " 0 5 0 0 0";
     model.elements = "1 1 0 " + length + " 3 1 4 2 1  1 2 3 4\n";
     model.materials = material;
     std::string cards;
-    for (int i = 0; i < n; ++i) cards += kCard;
+    for (int i = 0; i < n; ++i) cards += card;
     const std::string u = std::to_string(du);
     model.load_cases = "1\nTIRON\n1 1\n0 " + std::to_string(n) + " 0 0 0 0 0 0 0 0\nSIN CARGAS TERMICAS\n4 0\n1 11 0.0 0.0\n2 10 " +
                        u + " 0.0\n3 10 " + u + " 0.0\n4 10 0.0 0.0\n0\n0\n" + cards;
@@ -532,6 +546,9 @@ TEST_F(PlaneDamageRun, DamageDataWithoutAnEquivalentStressOrThresholdAreRefused)
       {"2 2 4 1 1 1", "0.0 1.0 0 0 0 0.5", "*** MATERIAL 1: NTINT 4, TENSION DE DANO NO POSITIVA"},
       {"2 2 4 1 1 1", "-1.0 1.0 0 0 0 0.5", "*** MATERIAL 1: NTINT 4, TENSION DE DANO NO POSITIVA"},
       {"0 2 4 1 1 1", "1.0 1.0 0 0 0 0.5", "*** MATERIAL 1: NTINT 4, NCRIT SIN TENSION EQUIVALENTE"},
+      {"2 2 21 1 1 1", "1.0 1.0 0 0 0 0.5", ""},
+      {"2 2 21 1 1 1", "0.0 1.0 0 0 0 0.5", "*** MATERIAL 1: NTINT 21, TENSION DE DANO NO POSITIVA"},
+      {"0 2 21 1 1 1", "1.0 1.0 0 0 0 0.5", "*** MATERIAL 1: NTINT 21, NCRIT SIN TENSION EQUIVALENTE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codes) + " / " + c.damage);
@@ -543,6 +560,83 @@ TEST_F(PlaneDamageRun, DamageDataWithoutAnEquivalentStressOrThresholdAreRefused)
       EXPECT_NE(read("t.mec.sal").find(c.mensa), std::string::npos);
     }
   }
+}
+
+TEST_F(PlaneDamageRun, GeneralisedDamageDataThatGiveNoSurfaceOrThresholdAreRefused) {
+  struct Case {
+    const char* codes;
+    double fc, n, q;
+    const char* mensa;  // "" when the model runs
+  };
+  const Case cases[] = {
+      {"2 2 5 1 1 1", 1.0, 1.0, 1.0, ""},
+      {"5 2 5 1 1 1", 1.0, 1.0, 1.0, ""},
+      {"0 2 5 1 1 1", 1.0, 1.0, 1.0, "*** MATERIAL 1: NTINT 5, NCRIT SIN TENSION EQUIVALENTE"},
+      {"6 2 5 1 1 1", 1.0, 1.0, 1.0, "*** MATERIAL 1: NTINT 5, NCRIT SIN TENSION EQUIVALENTE"},
+      {"2 2 5 1 1 1", 0.0, 1.0, 1.0, "*** MATERIAL 1: NTINT 5, RESISTENCIA A COMPRESION NO POSITIVA"},
+      {"2 2 5 1 1 1", 1.0, 0.0, 1.0, "*** MATERIAL 1: NTINT 5, RELACION DE RESISTENCIAS NO POSITIVA"},
+      {"2 2 5 1 1 1", 1.0, 1.0, -1.0, "*** MATERIAL 1: NTINT 5, EXPONENTE Q NEGATIVO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codes) + " / " + std::to_string(c.fc) + " " + std::to_string(c.n) + " " +
+                 std::to_string(c.q));
+    const std::string stop = drive(pulled_square(surface_material(c.codes, c.fc, c.n, c.q), "1.0", 5e-4, 1));
+    if (*c.mensa == '\0') {
+      EXPECT_EQ(stop, "");
+    } else {
+      EXPECT_EQ(stop, "** DATOS DE MATERIAL NO VALIDOS **");
+      EXPECT_NE(read("t.mec.sal").find(c.mensa), std::string::npos);
+    }
+  }
+}
+
+TEST_F(PlaneDamageRun, GeneralisedDamageSquarePulledPastItsPeak) {
+  // Pure tension of fc 1, n 1: the threshold r = 1 - kappa of the tension curve, and at a
+  // loading increment kappa = kappa_o + e (1 - r / F - d_o) / g with F = E eps, e = E eps^2 and
+  // g = Gt / l = 0.01: linear in kappa. The damaged stress is (1 - d) E eps = r.
+  const std::string text = pulled_square(surface_material("2 2 5 1 1 1"), "1.0", 5e-4, 8, kTightCard);
+  const std::string stop = drive(text);
+  ASSERT_EQ(stop, "") << stop << read("t.mec.sal");
+  ASSERT_EQ(increments.size(), 8u);
+  double kappa = 0.0, d = 0.0, r = 1.0;
+  for (std::size_t i = 0; i < increments.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Converged& c = increments[i];
+    const double eps = 5e-4 * static_cast<double>(i + 1), f = 1000.0 * eps, e = f * eps, g = 0.01;
+    EXPECT_NEAR(c.u, eps, 1e-12);
+    if (f - r > 1e-12) {
+      kappa = (kappa + e * (1.0 - 1.0 / f - d) / g) / (1.0 - e / (f * g));
+      r = 1.0 - kappa;
+      d = std::fmax(d, 1.0 - r / f);
+    }
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_NEAR(c.d[p], d, 1e-8) << p;
+      EXPECT_NEAR(c.sigma[p], (1.0 - d) * f, 1e-8) << p;
+    }
+  }
+  EXPECT_GT(d, 0.5);
+  EXPECT_NEAR(increments.back().sigma[0], r, 1e-8);
+}
+
+TEST_F(PlaneDamageRun, MisalignmentDamageSquarePulledPastItsPeak) {
+  // A plain material has no misalignment weight: the element mode alone, the law of code 4
+  // (f 1, n 1, exponential, G 0.5, length 500: A = 2, peak at the strain 1e-3).
+  const std::string text = pulled_square(damage_material("2 2 21 1 1 1", "1.0 1.0 0 0 0 0.5"), "500.0", 5e-4, 8);
+  const std::string stop = drive(text);
+  ASSERT_EQ(stop, "") << stop << read("t.mec.sal");
+  ASSERT_EQ(increments.size(), 8u);
+  for (std::size_t i = 0; i < increments.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Converged& c = increments[i];
+    const double eps = 5e-4 * static_cast<double>(i + 1);
+    const double x = std::fmax(1.0, 1000.0 * eps);
+    const double d = 1.0 - std::exp(2.0 * (1.0 - x)) / x;
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_NEAR(c.d[p], d, 1e-9) << p;
+      EXPECT_NEAR(c.sigma[p], (1.0 - d) * 1000.0 * eps, 1e-9) << p;
+    }
+  }
+  EXPECT_GT(increments.back().d[0], 0.99);
 }
 
 }  // namespace kesp::test::plane2d_damage_test

@@ -97,8 +97,8 @@ TEST_F(Setup2d, StartValuesOfTheLayerRecords) {
       "1 0 0\n2 1 0\n3 1 1\n4 0 1\n5 2 0.5\n",
       setup_material(1, "2 2 0 1 1 1", kSteel) + setup_material(2, "2 2 0 1 1 1", kSteel) +
           setup_material(3, "2 2 5 1 1 1", kSteel));
-  // The model is read in full, then its serial-parallel composite and code 5 are refused until
-  // their laws exist: the start values are set here as the driver sets them.
+  // The model is read in full, then its serial-parallel composite is refused until its law
+  // exists: the start values are set here as the driver sets them.
   ASSERT_NE(run_model(text).find("LEY DE MATERIAL NO DISPONIBLE TODAVIA"), std::string::npos);
   zero_v2d_(*k_);
   const MATRICES& m = k_->mat;
