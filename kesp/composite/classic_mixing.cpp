@@ -6,6 +6,7 @@
 #include "composite/composite_cache.hpp"
 #include "composite/numerical_tangent.hpp"
 #include "constitutive/law_dispatch.hpp"
+#include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/kernels.hpp"
@@ -56,12 +57,7 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
       pfb_c_v3d_(k, c.dmatx, p.fgrad, 1);
     }
   }
-  for (int i = 0; i < 6; ++i) c.stresc[i] = 0.0;
-  for (int i = 0; i < e.NSTRE; ++i) {
-    double s = 0.0;
-    for (int j = 0; j < e.NSTRE; ++j) s += c.dmanx[i + j * 6] * p.strat[j];
-    c.stresc[i] = s;
-  }
+  matvec6(c.dmanx, p.strat, c.stresc, e.NSTRE);
   if (large) {
     for (double* v : {p.strat, c.strantc}) {
       scale_strain_shears_v3d(e, v, 0.5);
@@ -74,9 +70,10 @@ void decomp_v3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
   }
   double* vb1 = m.VB1_V3D.data();
   m.BAS1_V3D.load(m.POS_12(e.IELEM, p.igx, p.igy, p.igz, slot, 1), vb1);
-  for (double* v : {c.strsgc, c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc, c.strapm, c.deepp}) {
-    for (int i = 0; i < 6; ++i) v[i] = 0.0;
+  for (double* v : {c.strsgc, c.strapc, c.stratc, c.stranc, c.vstratc, c.vstranc}) {
+    for (int i = e.NSTR1; i < 6; ++i) v[i] = 0.0;
   }
+  for (int i = 0; i < 6; ++i) c.strapm[i] = c.deepp[i] = 0.0;
   for (int i = 0; i < e.NSTR1; ++i) {
     c.strsgc[i] = vb1[i];
     c.strapc[i] = vb1[e.IB1[2] + i];

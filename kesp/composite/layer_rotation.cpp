@@ -72,6 +72,29 @@ void rotate_vector(double* v, const double* t, bool transposed) {
   for (int i = 0; i < N; ++i) v[i] = w[i];
 }
 
+// v := T v, order 6: each component summed over the columns in increasing order, as
+// rotate_vector sums it.
+void rotate_vector6(double* v, const double* t) {
+  double w0 = 0.0, w1 = 0.0, w2 = 0.0, w3 = 0.0, w4 = 0.0, w5 = 0.0;
+#pragma GCC unroll 6
+  for (int l = 0; l < 6; ++l) {
+    const double x = v[l];
+    const double* c = t + 6 * l;
+    w0 += c[0] * x;
+    w1 += c[1] * x;
+    w2 += c[2] * x;
+    w3 += c[3] * x;
+    w4 += c[4] * x;
+    w5 += c[5] * x;
+  }
+  v[0] = w0;
+  v[1] = w1;
+  v[2] = w2;
+  v[3] = w3;
+  v[4] = w4;
+  v[5] = w5;
+}
+
 // q := r (plain) or r^T.
 void axes_of(const double* r, bool plain, double* q) {
   for (int i = 0; i < 3; ++i) {
@@ -130,13 +153,20 @@ void layer_rotation_of(LayerRotation& lr) {
   stress_rotation<6>(q, lr.t[0]);
   axes_of(lr.r, false, q);
   stress_rotation<6>(q, lr.t[1]);
+  for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) lr.tt[m][i + j * 6] = lr.t[m][j + i * 6];
+    }
+  }
 }
 
 void rotm_sp_(double* d, const LayerRotation& lr, int idir) { rotate_matrix<6>(d, lr.t[idir == 1 ? 1 : 0]); }
 
 void rotv_sp_(double* v, const LayerRotation& lr, int idir, int kind) {
   const bool plain = (kind == 1) == (idir == 1);
-  rotate_vector<6>(v, lr.t[plain ? 0 : 1], kind == 1);
+  // A strain takes the transposed rotation: its columns are the rotation's rows, each
+  // component summed in the same order.
+  rotate_vector6(v, kind == 1 ? lr.tt[plain ? 0 : 1] : lr.t[plain ? 0 : 1]);
 }
 
 }  // namespace kesp

@@ -18,13 +18,14 @@ void rotm_sp_(double* d, const double* r, int n, int idir);
 void rotv_sp_(double* v, const double* r, int n, int idir, int kind);
 
 // The order-6 rotations of one set of layer axes R, formed once and applied many times:
-// t[0] = new_rotm_(R), t[1] = new_rotm_(R^T). The overloads below give exactly the results
-// of rotm_sp_ and rotv_sp_ of order 6 with the same R.
+// t[0] = new_rotm_(R), t[1] = new_rotm_(R^T), tt their transposes. The overloads below give
+// exactly the results of rotm_sp_ and rotv_sp_ of order 6 with the same R.
 struct LayerRotation {
   double r[9];
   double t[2][36];
+  double tt[2][36];
 };
-void layer_rotation_of(LayerRotation& lr);  // fills t from r
+void layer_rotation_of(LayerRotation& lr);  // fills t and tt from r
 void rotm_sp_(double* d, const LayerRotation& lr, int idir);
 void rotv_sp_(double* v, const LayerRotation& lr, int idir, int kind);
 

@@ -92,6 +92,17 @@ void numerical_tangent_of_component_v3d(Kesp& k, const MixingPoint& p, MixingCom
   ctan_v3d_(k, c.dmatx, strain, reference, stress, p);
 }
 
+int sp_elastic_tangents_sp3d(const Kesp& k, const MixingPoint& p) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  int elastic = 0;
+  for (int q = 1; q <= 2; ++q) {
+    const int material = m.LCPRO(e.LPROP, e.KLAY, q);
+    if (e.NALGO <= 1 || m.BAS2_V3D.word(current_component_row_sp3d(k, p, material), 9) != 0.0) elastic |= q;
+  }
+  return elastic;
+}
+
 int ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
                double* fstrat, const double* fstra0, double* fstrsg, const LayerRotation& rot, const MixingPoint& p,
                const double* const elastic[2]) {
@@ -104,10 +115,11 @@ int ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, doub
     double* stress;
   } components[2] = {{cmat, mstrat, mstra0, mstrsg}, {cfib, fstrat, fstra0, fstrsg}};
   int taken = 0;
+  const int elastic_tangents = sp_elastic_tangents_sp3d(k, p);
   for (int q = 1; q <= 2; ++q) {
     const Component& c = components[q - 1];
     const int material = m.LCPRO(e.LPROP, e.KLAY, q);
-    if (e.NALGO > 1 && m.BAS2_V3D.word(current_component_row_sp3d(k, p, material), 9) == 0.0) {
+    if ((elastic_tangents & q) == 0) {
       e.KPROP = material;
       tangent_with_records_sp3d(k, c.d, c.strain, c.reference, c.stress, q, p);
       rotm_sp_(c.d, rot, 1);

@@ -44,6 +44,9 @@ void numerical_tangent_of_component_v3d(Kesp& k, const MixingPoint& p, MixingCom
 // reference), any other its elastic matrix. rot is the layer's rotation. elastic[q] (or null)
 // holds component q+1's elastic matrix already in layer axes. Returns bit 1 set when cmat is
 // the matrix's elastic matrix, bit 2 when cfib is the fibre's.
+// Bit 1 set when the matrix of layer KLAY takes its elastic matrix as tangent (its current layer
+// record elastic, or NALGO 1), bit 2 when the fibre does.
+int sp_elastic_tangents_sp3d(const Kesp& k, const MixingPoint& p);
 int ctan_sp3d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, double* mstrsg, double* cfib,
                double* fstrat, const double* fstra0, double* fstrsg, const LayerRotation& rot, const MixingPoint& p,
                const double* const elastic[2]);

@@ -13,7 +13,7 @@ void recomp_sp3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
 }
 
 void moduco_sp3d_(Kesp& k, const MixingPoint& p, double* stress, double* strain, double* increment,
-                  double& second, double& first) {
+                  double& second, double& first, double* leading) {
   ENTEROS& e = k.ent;
   e.KPROP = k.mat.LCPRO(e.LPROP, e.KLAY, e.IUCOM);
   MixingPoint q = p;
@@ -27,6 +27,11 @@ void moduco_sp3d_(Kesp& k, const MixingPoint& p, double* stress, double* strain,
                c.vstranc, c.vstratc, p.fgrad, c.strapm, &inelastic, p.n2, p.n1, c.deepp,
                p.igx, p.igy, p.igz};
   modulp_v3d_(k, law);
+  if (leading != nullptr) {
+    // The law left the current layer record in VB2_V3D.
+    const double* vb2 = k.mat.VB2_V3D.data();
+    for (int i = 0; i < e.IB2_1; ++i) leading[i] = vb2[i];
+  }
   recomp_sp3d_(k, p, c);
   for (int i = 0; i < 6; ++i) stress[i] = c.strsgc[i];
   first = c.first;

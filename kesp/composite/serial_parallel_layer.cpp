@@ -89,8 +89,7 @@ void strapred_sp3d_(const double* lstrat, double* mstra0, double* fstra0, double
 }
 
 int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg, const double* cfib,
-                 const double* fstrsg, double* mfstre, const LayerRotation& rot) {
-  double mloc[6], floc[6];
+                 const double* fstrsg, double* mfstre, const LayerRotation& rot, double* mloc, double* floc) {
   for (int i = 0; i < 6; ++i) {
     mloc[i] = mstrsg[i];
     floc[i] = fstrsg[i];
@@ -102,18 +101,16 @@ int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg,
 }
 
 void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n,
-                  const LayerRotation& rot, int igx, int igy, int igz, const double* serial,
+                  const LayerRotation& rot, const double* mlead, const double* flead, const double* serial,
                   const double* serial_inverse, const double* composed, double* record) {
   ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
+  const MATRICES& m = k.mat;
   const int lprop = e.LPROP, klay = e.KLAY;
   const double pv = m.PVLAY(lprop, klay);
-  double* vb2 = m.VB2_V3D.data();
   double* w = record;
+  e.KPROP = m.LCPRO(lprop, klay, 2);
   for (int q = 1; q <= 2; ++q) {
-    const int material = m.LCPRO(lprop, klay, q);
-    if (q == 2) e.KPROP = material;
-    m.BAS2_V3D.load(m.POS_12(e.IELEM, igx, igy, igz, m.LOCMA(lprop, klay, material) + 1, 2), vb2);
+    const double* vb2 = q == 1 ? mlead : flead;
     const double weight = (q == 1 ? pmat : pfib) * pv;
     for (int i = 0; i < e.IB2_1; ++i) {
       if (i == 8) {

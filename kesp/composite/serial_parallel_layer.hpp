@@ -34,17 +34,18 @@ void strapred_sp3d_(const double* lstrat, double* mstra0, double* fstra0, double
                     const double* serial_inverse);
 // 1 when the serial stresses of matrix and fibre (global axes, unchanged) agree within 1e-4 of
 // the smaller one (or of the smaller serial stress the tangents give for the layer strain, with
-// a floor); mfstre receives their difference in layer axes.
+// a floor); mlayer and flayer receive the two stresses in layer axes, mfstre their difference.
 int conver_sp3d_(const double* lstrat, const double* cmat, const double* mstrsg, const double* cfib,
-                 const double* fstrsg, double* mfstre, const LayerRotation& rot);
+                 const double* fstrsg, double* mfstre, const LayerRotation& rot, double* mlayer, double* flayer);
 // Adds layer KLAY's share into `record`, the point's current layer record (slot 1) as it is
-// summed: its components' internal variables by fraction times PVLAY, their elastic flags
-// multiplied in, and the layer's composed tangent in global axes times PVLAY. That tangent is
+// summed: its components' internal variables (mlead and flead: the first IB2_1 words of their
+// current layer records) by fraction times PVLAY, their elastic flags multiplied in, and the
+// layer's composed tangent in global axes times PVLAY. That tangent is
 // `composed` when given; otherwise it is composed from cmat and cfib, with serial_inverse
 // when their serial block is bitwise `serial` (the block the strain prediction inverted).
 // Leaves KPROP at the fibre.
 void azedb2_sp3d_(Kesp& k, double pmat, const double* cmat, double pfib, const double* cfib, int n,
-                  const LayerRotation& rot, int igx, int igy, int igz, const double* serial,
+                  const LayerRotation& rot, const double* mlead, const double* flead, const double* serial,
                   const double* serial_inverse, const double* composed, double* record);
 
 }  // namespace kesp

@@ -34,7 +34,8 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
   for (e.KLAY = 1; e.KLAY <= layers; ++e.KLAY) {
     double pmat = 0.0, pfib = 0.0;
     double lstrat[6], mstra0[6], fstra0[6], mstrat[6], fstrat[6], mstran[6], fstran[6];
-    double mstrsg[6], fstrsg[6], mfstre[6], cstrsg[6];
+    double mstrsg[6], fstrsg[6], mfstre[6], cstrsg[6], mlayer[6], flayer[6];
+    double mlead[kLayerRecordWords], flead[kLayerRecordWords];
     double cmat[36], cfib[36];
     double msecond = 0.0, mfirst = 0.0, fsecond = 0.0, ffirst = 0.0;
     SerialParallelElasticLayer& layer = sp_elastic_layer_v3d(k, angle);
@@ -71,14 +72,14 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
         mstrsg[i] = 0.0;
         mstran[i] = mstrat[i] - mstra0[i];
       }
-      moduco_sp3d_(k, p, mstrsg, mstrat, mstran, msecond, mfirst);
+      moduco_sp3d_(k, p, mstrsg, mstrat, mstran, msecond, mfirst, mlead);
       e.IUCOM = 2;
       for (int i = 0; i < 6; ++i) {
         fstrsg[i] = 0.0;
         fstran[i] = fstrat[i] - fstra0[i];
       }
-      moduco_sp3d_(k, p, fstrsg, fstrat, fstran, fsecond, ffirst);
-      if (conver_sp3d_(lstrat, cmat, mstrsg, cfib, fstrsg, mfstre, rot) == 1) break;
+      moduco_sp3d_(k, p, fstrsg, fstrat, fstran, fsecond, ffirst, flead);
+      if (conver_sp3d_(lstrat, cmat, mstrsg, cfib, fstrsg, mfstre, rot, mlayer, flayer) == 1) break;
       if (itsp >= kSerialPassLimit) {
         stop_v3d(k, "NO CONVERGENCE REACHED IN SP RoM", "", static_cast<float>(e.IELEM), static_cast<float>(e.KLAY));
       }
@@ -103,17 +104,23 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double norm = 0.0;
     for (int i = 0; i < 6; ++i) norm += mstrsg[i] * mstrsg[i];
     if (std::sqrt(norm) != 0.0) {
-      elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+      // Both elastic: the layer's composed elastic tensor serves, cmat and cfib are not needed.
+      if (sp_elastic_tangents_sp3d(k, p) == 3) {
+        elastic_now = 3;
+      } else {
+        elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+      }
     }
-    rotv_sp_(mstrsg, rot, 1, 2);
-    rotv_sp_(fstrsg, rot, 1, 2);
-    cstrsg[0] = mstrsg[0] * pmat + fstrsg[0] * pfib;
-    for (int i = 1; i < 6; ++i) cstrsg[i] = fstrsg[i];
+    // The numerical tangents leave the stresses as they were: the test's layer-axes stresses.
+    cstrsg[0] = mlayer[0] * pmat + flayer[0] * pfib;
+    for (int i = 1; i < 6; ++i) cstrsg[i] = flayer[i];
     const double second = pmat * msecond + pfib * fsecond, first = pmat * mfirst + pfib * ffirst;
     rotv_sp_(cstrsg, rot, 2, 2);
     // Both components elastic: the layer's composed elastic tensor.
     const double* composed = elastic_now == 3 ? sp_elastic_composed_v3d(k, layer, pmat, pfib) : nullptr;
-    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, rot, p.igx, p.igy, p.igz, serial, serial_inverse, composed, record);
+    // The leading words of the components' current layer records are those of their last
+    // calls: the numerical tangents put the records back as they found them.
+    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, rot, mlead, flead, serial, serial_inverse, composed, record);
     const double pv = m.PVLAY(e.LPROP, e.KLAY);
     for (int i = 0; i < 6; ++i) p.strsg[i] += cstrsg[i] * pv;
     *p.w20 += second * pv;

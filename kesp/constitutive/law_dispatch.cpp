@@ -50,11 +50,20 @@ namespace {
 
 // 1. The trial stress: the elastic stress less that of the plastic strain and strantc.
 void trial_stress_v3d(const LawPoint& p, int nstre) {
-  for (int i = 0; i < nstre; ++i) {
-    double s = p.stresc[i];
-    for (int j = 0; j < nstre; ++j) s -= p.dmanx[i + j * 6] * (p.strapc[j] + p.strantc[j]);
-    p.stresc[i] = s;
+  // Column by column: every component takes its terms in the order of j.
+  double s[6];
+  for (int i = 0; i < 6; ++i) s[i] = p.stresc[i];
+  for (int j = 0; j < nstre; ++j) {
+    const double x = p.strapc[j] + p.strantc[j];
+    const double* c = p.dmanx + 6 * j;
+    if (nstre == 6) {
+#pragma GCC unroll 6
+      for (int i = 0; i < 6; ++i) s[i] -= c[i] * x;
+    } else {
+      for (int i = 0; i < nstre; ++i) s[i] -= c[i] * x;
+    }
   }
+  for (int i = 0; i < nstre; ++i) p.stresc[i] = s[i];
 }
 
 // An elastic material (code 0) at small strains: what the dispatch below gives it, without

@@ -102,6 +102,36 @@ TEST(LayerRotation, RoundTripsAndConsistency) {
   }
 }
 
+TEST(LayerRotation, FormedOnceGivesTheRoutinesBits) {
+  // The rotations formed once for a layer give, bit for bit, what the routines that form them
+  // at every call give, every direction and kind.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (int trial = 0; trial < 10; ++trial) {
+    LayerRotation lr;
+    const std::vector<double> r = general_rotation(3 * value(random), 3 * value(random), 3 * value(random));
+    for (int i = 0; i < 9; ++i) lr.r[i] = r[static_cast<std::size_t>(i)];
+    layer_rotation_of(lr);
+    double d[36], v[6];
+    for (double& x : d) x = value(random);
+    for (double& x : v) x = value(random);
+    for (const int idir : {1, 2}) {
+      double a[36], b[36];
+      for (int i = 0; i < 36; ++i) a[i] = b[i] = d[i];
+      rotm_sp_(a, r.data(), 6, idir);
+      rotm_sp_(b, lr, idir);
+      for (int i = 0; i < 36; ++i) EXPECT_EQ(a[i], b[i]) << idir << " " << i;
+      for (const int kind : {1, 2}) {
+        double x[6], y[6];
+        for (int i = 0; i < 6; ++i) x[i] = y[i] = v[i];
+        rotv_sp_(x, r.data(), 6, idir, kind);
+        rotv_sp_(y, lr, idir, kind);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(x[i], y[i]) << idir << " " << kind << " " << i;
+      }
+    }
+  }
+}
+
 class Composition : public KespRun {
  protected:
   void SetUp() override {
