@@ -275,6 +275,44 @@ TEST(ShelqLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
   }
 }
 
+// A history output due alone gives back the state of the requested elements only; theirs is
+// what the whole give-back finds, the other elements keep their records.
+TEST(ShelqLanes, HistoryOutputGivesBackTheRequestedElements) {
+  const std::vector<int> widths = widths_run();
+  if (widths.empty()) GTEST_SKIP() << "no lanes on this processor";
+  Plate p([](int) { return 3; }, widths.back());
+  for (const double g : {0.01, 0.02}) {
+    p.deform(g);
+    ASSERT_EQ(p.pass(), 0);
+  }
+  ELE06_SET& set = p.set();
+  set.REQPOS = {5, 22, 5};
+  const std::vector<ELE06_ELM> before = set.elems;
+  const std::vector<double> pool_before = set.POOL;
+  shelq_lane_sync_requests(set);
+  const std::vector<ELE06_ELM> part = set.elems;
+  const std::vector<double> pool_part = set.POOL;
+  shelq_lane_sync(set);
+  const std::size_t size = static_cast<std::size_t>(plastic_block_size(shelq_section(p.t.mat.section_at(3))));
+  auto state = [&](const std::vector<ELE06_ELM>& elems, const std::vector<double>& pool, std::size_t k) {
+    const ELE06_ELM& e = elems[k];
+    std::vector<double> v(e.STRSG.begin(), e.STRSG.end());
+    v.insert(v.end(), e.THICK.begin(), e.THICK.end());
+    const auto at = pool.begin() + e.PLOFF;
+    v.insert(v.end(), at, at + static_cast<std::ptrdiff_t>(size));
+    return v;
+  };
+  for (std::size_t k = 0; k < set.elems.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "element " << k + 1);
+    const bool requested = k == 5 || k == 22;
+    const std::vector<double> now = state(part, pool_part, k);
+    EXPECT_TRUE(same_bits(now, requested ? state(set.elems, set.POOL, k) : state(before, pool_before, k)));
+    if (requested) {
+      EXPECT_FALSE(same_bits(now, state(before, pool_before, k)));
+    }
+  }
+}
+
 // A director turned into the tangent plane: its group goes through the element pass, which
 // reports the element, and the rest stays in lanes.
 TEST(ShelqLanes, GroupWithADirectorInTheTangentPlaneFallsBackToTheElementPass) {

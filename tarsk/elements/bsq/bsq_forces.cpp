@@ -194,6 +194,15 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     }
     const int n = span.n, take = span.take, sh = o - span.first;
     double* rows = lb.state.data() + b.state_at;
+    // The next block and its rows on their way while this group runs.
+    const std::size_t next = static_cast<std::size_t>(p - 1) / kLaneMax + 1;
+    if (span.first == 0 && next < lb.blocks.size()) {
+      const char* nb = reinterpret_cast<const char*>(&lb.blocks[next]);
+      for (std::size_t k = 0; k < sizeof(BsqLaneBlock); k += 64) __builtin_prefetch(nb + k, 0, 3);
+      const char* nr = reinterpret_cast<const char*>(lb.state.data() + lb.blocks[next].state_at);
+      for (std::size_t k = 0; k < static_cast<std::size_t>(4 * nlrows * kLaneMax) * sizeof(double); k += 64)
+        __builtin_prefetch(nr + k, 1, 3);
+    }
     g.store = t.stat.STATE_UPDATE;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -242,7 +251,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       for (int j = 0; j < 4; ++j) {
         const int nb = b.lside[j][lane];
         const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
-        const double cl = b.normal[j][0][lane], sl = b.normal[j][1][lane];
+        const double cl = b.side[j][0][lane] * b.side[j][1][lane], sl = b.side[j][0][lane] * b.side[j][2][lane];
         q1 += cl * mi[0] + sl * mi[2];
         q2 += cl * mi[2] + sl * mi[1];
       }

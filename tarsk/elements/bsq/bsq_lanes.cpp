@@ -13,7 +13,34 @@
 
 namespace tarsk {
 
+// Derivatives of the bilinear shape functions along xi and eta at the centre (point 0) and at
+// the mid-points of sides 1 to 4.
+constexpr double kBsqDn[5][2][4] = {
+    {{-0.25, 0.25, 0.25, -0.25}, {-0.25, -0.25, 0.25, 0.25}},
+    {{-0.5, 0.5, 0.0, 0.0}, {-0.25, -0.25, 0.25, 0.25}},
+    {{-0.25, 0.25, 0.25, -0.25}, {0.0, -0.5, 0.5, 0.0}},
+    {{0.0, 0.0, 0.5, -0.5}, {-0.25, -0.25, 0.25, 0.25}},
+    {{-0.25, 0.25, 0.25, -0.25}, {-0.5, 0.0, 0.0, 0.5}},
+};
+
 namespace {
+
+// The inverse Jacobian (a, b, c, d) of point P whose derivatives along the two axes of every node
+// D(a, c) are given: each pair (a, b), (c, d) fitted to the parent derivatives of the point.
+template <class D>
+void inverse_jacobian(int p, D d, double (*out)[kLaneMax], int i) {
+  const double* xi = kBsqDn[p][0];
+  const double* eta = kBsqDn[p][1];
+  double g11 = 0.0, g12 = 0.0, g22 = 0.0;
+  for (int a = 0; a < 4; ++a) g11 += xi[a] * xi[a], g12 += xi[a] * eta[a], g22 += eta[a] * eta[a];
+  const double det = g11 * g22 - g12 * g12;
+  for (int c = 0; c < 2; ++c) {
+    double r1 = 0.0, r2 = 0.0;
+    for (int a = 0; a < 4; ++a) r1 += xi[a] * d(a, c), r2 += eta[a] * d(a, c);
+    out[2 * c][i] = (g22 * r1 - g12 * r2) / det;
+    out[2 * c + 1][i] = (g11 * r2 - g12 * r1) / det;
+  }
+}
 
 void lane_mask(double& d, bool v) {
   static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
@@ -29,15 +56,11 @@ void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
   }
   b.isec[i] = branched ? -1 : e.isec;
   if (branched) return;
-  for (int p = 0; p < 5; ++p)
-    for (int c = 0; c < 2; ++c)
-      for (int a = 0; a < 4; ++a) b.cd[p][c][a][i] = e.cdv(a, c, p);
-  for (int s = 0; s < 4; ++s)
-    for (int c = 0; c < 2; ++c)
-      for (int a = 0; a < 4; ++a) {
-        b.cs[s][c][a][i] = e.csv(a, c, s);
-        b.cn[s][c][a][i] = e.csv(a, c, 4 + s);
-      }
+  for (int p = 0; p < 5; ++p) inverse_jacobian(p, [&](int a, int c) { return e.cdv(a, c, p); }, b.jc[p], i);
+  for (int s = 0; s < 4; ++s) {
+    inverse_jacobian(s + 1, [&](int a, int c) { return e.csv(a, c, s); }, b.js[s], i);
+    inverse_jacobian(1, [&](int a, int c) { return e.csv(a, c, 4 + s); }, b.jn[s], i);
+  }
   b.area[i] = e.area[0];
   for (int a = 0; a < 4; ++a)
     for (int c = 0; c < 3; ++c) b.kc[a][c][i] = 0.0;
@@ -52,7 +75,6 @@ void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
     b.angle0[s][i] = e.angle0[su];
     b.factor[s][i] = nb ? e.side_factor[su] : 0.0;
     b.lside[s][i] = e.lside[su];
-    b.normal[s][0][i] = sn1, b.normal[s][1][i] = sn2;
     // The contour curvature of the own nodes: every side's normal and tangential derivatives.
     for (int a = 0; a < 4; ++a) {
       const double dm = e.csv(a, 0, s), ds = e.csv(a, 1, s);

@@ -24,9 +24,14 @@ struct alignas(64) BsqLaneBlock {
   int state_at;                // first of the block's layer rows in the set's state
   int nodes[12][kLaneMax];     // patch nodes, 0 across a free side
   double nb[4][kLaneMax];      // all bits set where side i has a neighbour
-  double cd[5][2][4][kLaneMax];  // shape derivatives along the local axes at the centre and side points
-  double cs[4][2][4][kLaneMax];  // along the side normal and the side at the own side points
-  double cn[4][2][4][kLaneMax];  // along the side normal and the side at the neighbours' side points
+  // The shape derivatives as the inverse Jacobians (a, b, c, d) of the points: along the first
+  // axis a dN/dxi + b dN/deta, along the second c dN/dxi + d dN/deta, the parent derivatives
+  // dN/dxi, dN/deta being those of the point. Along the local axes at the centre and side points;
+  // along the side normal and the side at the own side points and at the neighbours' (whose
+  // point is their first side's).
+  double jc[5][4][kLaneMax];
+  double js[4][4][kLaneMax];
+  double jn[4][4][kLaneMax];
   double side[4][3][kLaneMax];   // side length, cosine and sine of its outward normal
   double area[kLaneMax];
   double weight[4][kLaneMax];    // side-point weights
@@ -34,9 +39,7 @@ struct alignas(64) BsqLaneBlock {
   double kc[4][3][kLaneMax];     // contour-curvature coefficients of the own nodes
   double angle0[4][kLaneMax];
   double factor[4][kLaneMax];    // share of the fold
-  // The transverse shears of the driver: neighbours and outward side normals times the lengths.
-  int lside[4][kLaneMax];
-  double normal[4][2][kLaneMax];
+  int lside[4][kLaneMax];          // neighbours, for the transverse shears of the driver
   // The state of the elements the lanes hold, newer than their records between syncs: all bits
   // set where the element has its layer table, thickness ratio, fold angles times their share,
   // metric and curvature of the last pass.

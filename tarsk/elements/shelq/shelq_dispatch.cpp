@@ -26,7 +26,10 @@ static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   // their nodes drop the lane blocks.
   const bool reads = r.task == FamilyTask::outdyn ? r.results_due() || set.NREQS > 0
                                                   : r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt;
-  if (reads) shelq_lane_sync(set);
+  if (reads && r.task == FamilyTask::outdyn && !r.results_due())
+    shelq_lane_sync_requests(set);  // histories only: the requested elements
+  else if (reads)
+    shelq_lane_sync(set);
   if (r.task == FamilyTask::updlon || r.task == FamilyTask::new_strategy) shelq_lane_drop(set);
   switch (r.task) {
     case FamilyTask::resvpl: {

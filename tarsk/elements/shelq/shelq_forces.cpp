@@ -259,16 +259,20 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       lb.dirty = true;
       const std::size_t nb = k / kShelqLanes + 1;
       ShelqLaneGroup& g = groups[cur];
-      g.next = o + width == kShelqLanes && nb < lb.blocks.size() ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v
-                                                                 : nullptr;
-      if (o == 0 && nb < lb.blocks.size()) {
-        // The next block's constants, resultant and variable rows, on their way while this one runs.
-        const char* c = reinterpret_cast<const char*>(&lb.blocks[nb]);
-        for (std::size_t at = 0; at < sizeof(ShelqLaneBlock); at += 64) __builtin_prefetch(c + at, 0, 2);
-        const char* r = reinterpret_cast<const char*>(lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v);
-        for (std::size_t at = 0; at < 64 * static_cast<std::size_t>(kShelqVarRow + 20); at += 64) __builtin_prefetch(r + at, 1, 2);
-      }
+      const bool ahead = o + width == kShelqLanes && nb < lb.blocks.size();
+      g.next = ahead ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v : nullptr;
+      g.next_yielded = ahead ? lb.blocks[nb].yielded : 0;
+      // The group that starts a block reads the next one's constants and first rows ahead.
+      const bool first = o == 0 && nb < lb.blocks.size();
+      g.ahead = first ? reinterpret_cast<const char*>(&lb.blocks[nb]) : nullptr;
+      g.ahead_rows = first ? reinterpret_cast<const char*>(lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v) : nullptr;
       if (take && shelq_lane_group(width, ls, b, lb.state[static_cast<std::size_t>(b.state_at)].v, o, coord, nodsys, g)) {
+        if (ls.plastic) {
+          // The rows hold these elements' measures, and the plastic strains of the layers that flowed.
+          ShelqLaneBlock& bw = lb.blocks[k / kShelqLanes];
+          bw.measured |= ((1u << width) - 1u) << o;
+          bw.yielded |= g.flowed;
+        }
         flush();
         pend_b = &b, pend_o = o;
         cur ^= 1;

@@ -58,6 +58,59 @@ namespace {
 // Row R of lane I in the rows of a block.
 inline double& lane_row(double* rows, int r, std::size_t i) { return rows[r * kShelqLanes + i]; }
 
+// The resultants RES (8, 4), the layer stresses and the point variables (but the third) of the
+// plastic block BLK of a layered element of section SEC from the measures STR (8, 4) a lane pass
+// left, its thickness ratios THICK (2, 4) and the plastic strains in BLK, which stay as they are:
+// each layer's stress is D (e - e_p), as the lanes found it for a layer that stayed elastic and,
+// to round-off, where its return ended for one that flowed.
+void layered_results(const ShelqSection& sec, const double* str, const double* thick, double* blk, double* res) {
+  const int nl = sec.nlayr;
+  const double* d = sec.d;
+  const double* a = sec.s + 11;  // the yield function's coefficients
+  for (int p = 0; p < 4; ++p) {
+    const double* m = str + 8 * p;
+    const double* ls = blk + 20 + 6 * nl * p;
+    double* lg = blk + 20 + 24 * nl + 5 * nl * p;
+    double* pv = blk + 5 * p;
+    double* rs = res + 8 * p;
+    for (int i = 0; i < 8; ++i) rs[i] = 0.0;
+    pv[0] = pv[1] = 0.0;
+    const double hg = sec.h0 * thick[2 * p + 1];
+    for (int j = 0; j < nl; ++j) {
+      const double z = kLayerPosition[j][nl - 1] * hg, w = kLayerWeight[j][nl - 1];
+      const double u[3] = {m[0] + z * m[3], m[1] + z * m[4], m[2] + z * m[5]};
+      LogMetric lm;
+      double le[3];
+      if (!log_metric(u, lm, le)) continue;  // the lanes took this metric; not met
+      const double* lj = ls + 6 * j;
+      const double e[5] = {le[0] - lj[0], le[1] - lj[1], le[2] - lj[2], m[6] - lj[3], m[7] - lj[4]};
+      double* sg = lg + 5 * j;
+      sg[0] = d[0] * e[0] + d[1] * e[1];
+      sg[1] = d[1] * e[0] + d[2] * e[1];
+      sg[2] = d[3] * e[2];
+      sg[3] = d[4] * e[3];
+      sg[4] = d[4] * e[4];
+      const double as[5] = {a[0] * sg[0] + a[1] * sg[1], a[1] * sg[0] + a[2] * sg[1], a[3] * sg[2], a[4] * sg[3],
+                            a[5] * sg[4]};
+      double f2 = 0.0;
+      for (int i = 0; i < 5; ++i) f2 += sg[i] * as[i];
+      pv[0] += w * lj[5];
+      pv[1] += w * std::sqrt(f2);
+      double q[3];
+      log_stress_to_green(lm, sg, q);
+      for (int i = 0; i < 3; ++i) {
+        rs[i] += w * q[i];
+        rs[3 + i] += w * z * q[i];
+      }
+      rs[6] += w * sg[3];
+      rs[7] += w * sg[4];
+    }
+    pv[3] = ls[5];
+    pv[4] = ls[6 * (nl - 1) + 5];
+    for (int i = 0; i < 8; ++i) rs[i] *= sec.h0;
+  }
+}
+
 // Element E's state between lane I of ROWS and its records (POOL its set's pool; NL the layers
 // of a plastic element, 0 for the others), either way.
 template <bool kToElement>
@@ -90,11 +143,29 @@ int lane_layers(const ELE06_SET& set, std::size_t k) {
 template <bool kToElement>
 void move_element(ELE06_SET& set, std::size_t k) {
   ShelqLaneBlocks& lb = set.lanes;
-  const ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
+  ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
   const std::size_t i = k % kShelqLanes;
   if (b.isec[i] < 0) return;
-  move_state<kToElement>(lb.state[static_cast<std::size_t>(b.state_at)].v, i, set.elems[k], set.POOL.data(),
-                         lane_layers(set, k));
+  double* rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
+  ELE06_ELM& e = set.elems[k];
+  const int nl = lane_layers(set, k);
+  move_state<kToElement>(rows, i, e, set.POOL.data(), nl);
+  const unsigned lane = 1u << i;
+  if (kToElement) {
+    if ((b.measured & lane) == 0) return;
+    double str[32];
+    for (int r = 0; r < 32; ++r) str[r] = lane_row(rows, kShelqResRow + r, i);
+    layered_results(shelq_section(lb.mat->section_at(e.ISEC)), str, e.THICK.data(), set.POOL.data() + e.PLOFF,
+                    e.STRSG.data());
+  } else {
+    // The rows hold the element's results now; plastic strains that are not zero are read.
+    b.measured &= ~lane;
+    const double* ps = set.POOL.data() + e.PLOFF + 20;
+    for (int p = 0; p < 4; ++p)
+      for (int j = 0; j < nl; ++j)
+        for (int r = 0; r < 6; ++r)
+          if (ps[6 * (nl * p + j) + r] != 0.0 || std::signbit(ps[6 * (nl * p + j) + r])) b.yielded |= 1u << (5 * p + j);
+  }
 }
 
 }  // namespace
@@ -148,6 +219,7 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
   lb.from = elems.data();
   lb.nelem = n;
   lb.nsetup = set.NSETUP;
+  lb.mat = &mat;
 }
 
 void shelq_lane_sync(ELE06_SET& set) {
@@ -156,6 +228,14 @@ void shelq_lane_sync(ELE06_SET& set) {
   const std::size_t n = std::min(set.elems.size(), lb.nelem);
   for (std::size_t k = 0; k < n; ++k) shelq_lane_to_element(set, k);
   lb.dirty = false;
+}
+
+void shelq_lane_sync_requests(ELE06_SET& set) {
+  ShelqLaneBlocks& lb = set.lanes;
+  if (!lb.valid || !lb.dirty) return;
+  const std::size_t n = std::min(set.elems.size(), lb.nelem);
+  for (const int at : set.REQPOS)
+    if (at >= 0 && static_cast<std::size_t>(at) < n) shelq_lane_to_element(set, static_cast<std::size_t>(at));
 }
 
 void shelq_lane_drop(ELE06_SET& set) {

@@ -8,6 +8,7 @@
 // resultant plasticity, other hardening laws, the shell faces, passes that may not store the
 // plastic state) goes through the element pass, as does a group in which a point fails.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tarsk {
@@ -42,6 +43,8 @@ struct alignas(64) ShelqLaneBlock {
   int nlayr[kShelqLanes];  // layers of the element's plastic state in the rows; 0 none
   int state_at = 0;       // its first row in the state: kShelqStateRows rows, kShelqRows if plastic
   bool plastic = false;   // some element of the block has plastic state in the rows
+  unsigned measured = 0;  // lanes whose resultant rows hold the measures of a lane pass (bit per lane)
+  std::uint32_t yielded = 0;  // layer points (bit 5 point + layer) with plastic strain in some lane
   double cartd[32][kShelqLanes];
   double jacin[16][kShelqLanes];
   double stra0[24][kShelqLanes];
@@ -53,7 +56,11 @@ struct alignas(64) ShelqLaneBlock {
 // The state rows of a block (rows of kShelqLanes): the resultants (8, 4), the thickness ratios
 // (4), then for plastic elements the points' variables (5, 4), the layers' plastic strains and
 // equivalent plastic strain (6, 5, 4) and their stresses (5, 5, 4), room left for five layers
-// whatever the section has.
+// whatever the section has. A lane pass over plastic elements reads and writes only the rows it
+// needs: it leaves the points' measures (8, 4) where the resultants go and the plastic strains
+// of the layers that flowed; the resultants, layer stresses and point variables follow from
+// those when the state goes back to the elements (the lanes in `measured`), and plastic strains
+// that are still zero are not read (the layer points outside `yielded`).
 inline constexpr int kShelqResRow = 0;
 inline constexpr int kShelqRatioRow = 32;
 inline constexpr int kShelqStateRows = 36;
@@ -76,6 +83,7 @@ struct ShelqLaneBlocks {
   const ELE06_ELM* from = nullptr;
   std::size_t nelem = 0;
   int nsetup = -1;
+  const MAT_DBA* mat = nullptr;  // the sections of the elements
 };
 
 // The blocks of set SET from its elements and their state, every element whose section the
@@ -85,6 +93,8 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat);
 void shelq_lane_sync(ELE06_SET& set);
 // The same, then the blocks dropped: the elements or their set-up are about to change.
 void shelq_lane_drop(ELE06_SET& set);
+// The state of the elements of the set's stress-history requests only, back from the rows.
+void shelq_lane_sync_requests(ELE06_SET& set);
 // Element K's state between the rows and its records (the element pass on an element the rows hold).
 void shelq_lane_to_element(ELE06_SET& set, std::size_t k);
 void shelq_lane_from_element(ELE06_SET& set, std::size_t k);
@@ -94,6 +104,12 @@ void shelq_lane_from_element(ELE06_SET& set, std::size_t k);
 struct alignas(64) ShelqLaneGroup {
   double f[20][kShelqLanes];  // nodal forces and moments (5, 4)
   const double* next = nullptr;
+  std::uint32_t next_yielded = 0;  // the `yielded` of that block
+  // The constants and the first kShelqStateRows rows of the next block, read ahead while this
+  // group runs when it starts a block (null otherwise).
+  const char* ahead = nullptr;
+  const char* ahead_rows = nullptr;
+  std::uint32_t flowed = 0;        // out: the layer points that flowed in some lane
 };
 
 // The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
