@@ -14,7 +14,7 @@ struct Kesp;
 // A component's material record as its law reads it (column-major).
 struct ComponentTensors {
   bool formed = false;
-  double dmatx[36];   // isotropic-space elastic matrix
+  double dmatx[36];   // isotropic-space elastic matrix (symmetric)
   double dmanx[36];   // real-space elastic matrix
   double aemx[36], aemxi[36], asmt[36], asmti[36];  // mapping tensors
   double rmatx[9];    // material rotation

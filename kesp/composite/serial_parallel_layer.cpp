@@ -69,8 +69,6 @@ int laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* fs
       }
       rotm_sp_(c, layer.rot, 1);
     } else {
-      const double* elastic_matrix = q == 1 ? layer.cmat : layer.cfib;
-      for (int i = 0; i < 36; ++i) c[i] = elastic_matrix[i];
       elastic |= q;
     }
   }

@@ -18,11 +18,11 @@ void layer_rotation_sp3d(const Kesp& k, int fibre, double angle, double* tcom);
 void component_elastic_sp3d(const Kesp& k, int material, double* c);
 
 // Layer KLAY at the point: fractions pmat, pfib; the converged strains of matrix and fibre
-// (global axes); their starting tangents cmat, cfib in layer axes (the tangent stored in the
-// component's converged layer record after an inelastic update when NALGO is above 1, its
-// elastic matrix from `layer` otherwise); the point's strain stran in layer axes (lstrat).
-// Leaves KPROP at the fibre. Returns bit 1 set when cmat is the matrix's elastic matrix, bit 2
-// when cfib is the fibre's.
+// (global axes); their starting tangents in layer axes (the tangent stored in the component's
+// converged layer record after an inelastic update when NALGO is above 1, into cmat or cfib;
+// its elastic matrix in `layer` otherwise); the point's strain stran in layer axes (lstrat).
+// Leaves KPROP at the fibre. Returns bit 1 set when the matrix starts from its elastic matrix
+// (cmat untouched), bit 2 when the fibre does (cfib untouched).
 int laypar_sp3d_(Kesp& k, double& pmat, double& pfib, double* mstra0, double* fstra0, double* cmat, double* cfib,
                  const SerialParallelElasticLayer& layer, const double* stran, double* lstrat, const MixingPoint& p);
 // The matrix strain (layer axes) at which the serial stresses of matrix and fibre stay equal

@@ -40,9 +40,12 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double msecond = 0.0, mfirst = 0.0, fsecond = 0.0, ffirst = 0.0;
     SerialParallelElasticLayer& layer = sp_elastic_layer_v3d(k, angle);
     const LayerRotation& rot = layer.rot;
-    // Bit 1: cmat is the matrix's elastic matrix; bit 2: cfib is the fibre's.
+    // Bit 1: the matrix's tangent is its elastic matrix; bit 2: the fibre's is. cm and cf are
+    // the tangents in use: the layer's elastic matrices or the ones formed here.
     int elastic_now = laypar_sp3d_(k, pmat, pfib, mstra0, fstra0, cmat, cfib, layer, p.strat, lstrat, p);
     const double* const elastic[2] = {layer.cmat, layer.cfib};
+    const double* cm = (elastic_now & 1) != 0 ? layer.cmat : cmat;
+    const double* cf = (elastic_now & 2) != 0 ? layer.cfib : cfib;
     // The serial block of the starting tangents and its inverse: the layer's own when both are elastic.
     double own_serial[25], own_inverse[25];
     const double* serial = layer.serial;
@@ -51,13 +54,13 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
       serial_inverse = sp_elastic_serial_inverse_v3d(k, layer);
     } else {
       double a[25], dmy[25];
-      serial_block_sp(pmat, cmat, pfib, cfib, 6, own_serial);
+      serial_block_sp(pmat, cm, pfib, cf, 6, own_serial);
       for (int i = 0; i < 25; ++i) a[i] = own_serial[i];
       invert3d_(k, 5, a, own_inverse, dmy);
       serial = own_serial;
       serial_inverse = own_inverse;
     }
-    strapred_sp3d_(lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, rot, serial_inverse);
+    strapred_sp3d_(lstrat, mstra0, fstra0, mstrat, cm, cf, pmat, pfib, rot, serial_inverse);
     const double over_pfib = 1.0 / pfib;
     int itsp = 0;
     for (;;) {
@@ -79,17 +82,19 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
         fstran[i] = fstrat[i] - fstra0[i];
       }
       moduco_sp3d_(k, p, fstrsg, fstrat, fstran, fsecond, ffirst, flead);
-      if (conver_sp3d_(lstrat, cmat, mstrsg, cfib, fstrsg, mfstre, rot, mlayer, flayer) == 1) break;
+      if (conver_sp3d_(lstrat, cm, mstrsg, cf, fstrsg, mfstre, rot, mlayer, flayer) == 1) break;
       if (itsp >= kSerialPassLimit) {
         stop_v3d(k, "NO CONVERGENCE REACHED IN SP RoM", "", static_cast<float>(e.IELEM), static_cast<float>(e.KLAY));
       }
       elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+      cm = cmat;
+      cf = cfib;
       // Newton correction of the serial matrix strain.
       double jacob[25], jacoi[25], dummy[25];
       const double fibre_weight = over_pfib * pmat;
       for (int j = 0; j < 5; ++j) {
         for (int i = 0; i < 5; ++i) {
-          jacob[i + j * 5] = cmat[(i + 1) + (j + 1) * 6] + fibre_weight * cfib[(i + 1) + (j + 1) * 6];
+          jacob[i + j * 5] = cm[(i + 1) + (j + 1) * 6] + fibre_weight * cf[(i + 1) + (j + 1) * 6];
         }
       }
       invert3d_(k, 5, jacob, jacoi, dummy);
@@ -104,11 +109,14 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     double norm = 0.0;
     for (int i = 0; i < 6; ++i) norm += mstrsg[i] * mstrsg[i];
     if (std::sqrt(norm) != 0.0) {
-      // Both elastic: the layer's composed elastic tensor serves, cmat and cfib are not needed.
-      if (sp_elastic_tangents_sp3d(k, p) == 3) {
+      // Both elastic (word 9 of their current layer records, as their calls left them): the
+      // layer's composed elastic tensor serves, cm and cf are not needed.
+      if (e.NALGO <= 1 || (mlead[8] != 0.0 && flead[8] != 0.0)) {
         elastic_now = 3;
       } else {
         elastic_now = ctan_sp3d_(k, cmat, mstrat, mstra0, mstrsg, cfib, fstrat, fstra0, fstrsg, rot, p, elastic);
+        cm = cmat;
+        cf = cfib;
       }
     }
     // The numerical tangents leave the stresses as they were: the test's layer-axes stresses.
@@ -120,7 +128,7 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     const double* composed = elastic_now == 3 ? sp_elastic_composed_v3d(k, layer, pmat, pfib) : nullptr;
     // The leading words of the components' current layer records are those of their last
     // calls: the numerical tangents put the records back as they found them.
-    azedb2_sp3d_(k, pmat, cmat, pfib, cfib, 6, rot, mlead, flead, serial, serial_inverse, composed, record);
+    azedb2_sp3d_(k, pmat, cm, pfib, cf, 6, rot, mlead, flead, serial, serial_inverse, composed, record);
     const double pv = m.PVLAY(e.LPROP, e.KLAY);
     for (int i = 0; i < 6; ++i) p.strsg[i] += cstrsg[i] * pv;
     *p.w20 += second * pv;

@@ -190,6 +190,75 @@ TEST_F(SerialParallelPoint, SerialIterationStopsAtItsPassLimit) {
   EXPECT_NE(listing.find(" 0.1000E+01     0.2000E+01\n"), std::string::npos) << listing;
 }
 
+class SerialParallelComponent : public CompositePoint {};
+
+TEST_F(SerialParallelComponent, ElasticComponentGivesTheGeneralCallsResults) {
+  // An elastic component at small strains takes a short call; with large strains (and an
+  // undeformed element, so that the push-forward changes nothing) it takes the general one.
+  // Both give the same stress, state values and records, from a fresh converged state and from
+  // one carrying a stress, a plastic strain, fatigue words and words the law keeps; the fibre
+  // is turned, so its mapping tensors are full.
+  struct Case {
+    const char* name;
+    bool carried;
+  } cases[] = {{"fresh", false}, {"carried state", true}};
+  const std::vector<double> e = {1e-3, -2e-4, 5e-4, 3e-4, -1e-4, 2e-4};
+  for (const Case& c : cases) {
+    for (int component = 1; component <= 2; ++component) {
+      SCOPED_TRACE(testing::Message() << c.name << ", component " << component);
+      struct Result {
+        std::vector<double> stress = std::vector<double>(6), lead = std::vector<double>(14), point, layer;
+        double second = 0.0, first = 0.0, smin = 0.0;
+      } results[2];
+      for (int large = 0; large < 2; ++large) {
+        Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
+                        composite_material(1, "2 2 0 1 1 1", 70000.0, 0.3) +
+                            composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2, 250.0, "30 20 10", -1.0, 90000.0),
+                        2);
+        k.ent.LARGE = large;
+        k.ent.NLAG = 2;
+        const int slot = slot_of(component);
+        const std::int64_t saved = k.mat.POS_12(1, 1, 2, 1, slot, 1);
+        if (c.carried) {
+          for (int w = 1; w <= 6; ++w) {
+            k.mat.BAS1_V3D.set_word(saved, w, 10.0 * w - 25.0);
+            k.mat.BAS1_V3D.set_word(saved, k.ent.IB1[2] + w, 1e-4 * (w - 3.5));
+          }
+          k.mat.BAS1_V3D.set_word(saved, k.ent.IB1[5], 0.25);
+          k.mat.BAS1_V3D.set_word(saved, 47, -3.0);
+          k.mat.BAS1_V3D.set_word(saved, 51, 2.0);
+          k.mat.BAS2_V3D.set_word(saved, 1, 3.5);
+          k.mat.BAS2_V3D.set_word(saved, 9, 0.0);
+          k.mat.BAS2_V3D.set_word(saved, 13, 7.0);
+          k.mat.BAS2_V3D.set_word(saved, 15, 123.0);
+        }
+        k.ent.IUCOM = component;
+        std::vector<double> strain = e, increment = e;
+        vstrat[0] = 1e-6;
+        vstrat[5] = -2e-6;
+        Result& r = results[large];
+        MixingPoint p = args();
+        moduco_sp3d_(k, p, r.stress.data(), strain.data(), increment.data(), r.second, r.first, r.lead.data());
+        r.point = point_record(slot);
+        r.layer = layer_record(slot);
+        r.smin = k.ent.SMIN;
+      }
+      const Result& a = results[0];
+      const Result& b = results[1];
+      for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(a.stress[i], b.stress[i]) << i;
+      for (std::size_t i = 0; i < 14; ++i) EXPECT_EQ(a.lead[i], b.lead[i]) << i;
+      for (std::size_t w = 0; w < a.point.size(); ++w) EXPECT_DOUBLE_EQ(a.point[w], b.point[w]) << w;
+      for (std::size_t w = 0; w < a.layer.size(); ++w) EXPECT_DOUBLE_EQ(a.layer[w], b.layer[w]) << w;
+      EXPECT_EQ(a.first, b.first);
+      EXPECT_EQ(a.second, b.second);
+      EXPECT_EQ(a.smin, b.smin);
+      EXPECT_EQ(a.layer[8], 1.0);
+      EXPECT_EQ(a.first, c.carried ? 3.5 : 0.0);
+      EXPECT_EQ(a.point[46], c.carried ? -3.0 : 0.0);
+    }
+  }
+}
+
 class NumericalTangent : public CompositePoint {
  protected:
   // Component 1 (the matrix) of layer 1 at strain e from a zero converged state: its stress by
