@@ -16,6 +16,7 @@
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
+#include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/simple_damage.hpp"
 #include "shell/kesp.hpp"
 #include "allocation_count.hpp"
@@ -165,5 +166,82 @@ BENCHMARK(BM_MisesPointBackwardEulerAlgorithmic);
 BENCHMARK(BM_MisesPointHintonOwen);
 BENCHMARK(BM_MisesPointLubliner);
 BENCHMARK(BM_MisesPointSimpleDamage);
+
+// A plane-strain point of the same material under the 2D law of code 10 (NMATX 2).
+struct PlaneMisesPoint {
+  std::unique_ptr<kesp::Kesp> k;
+  std::ostringstream console;
+  double d[16] = {}, identity[16] = {}, rotation[9] = {};
+
+  PlaneMisesPoint() {
+    k = std::make_unique<kesp::Kesp>(std::filesystem::temp_directory_path());
+    k->screen = &console;
+    kesp::ENTEROS& e = k->ent;
+    kesp::MATRICES& m = k->mat;
+    e.NTYPE = 4;
+    e.NSTR1 = e.NSTRE = 4;
+    e.NMATS = e.KPROP = 1;
+    e.KGAUS = 2;
+    e.IITER = 2;
+    e.TOLER = 1.0e-6;
+    e.NALGO = 2;
+    e.ICOUP = 1;
+    e.DFGRAD = 1.0;
+    m.PROPS.allocate({1, 100}, 0.0);
+    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
+    m.NCRIT(1) = m.NCRIP(1) = 2;
+    m.NTINT(1) = 10;
+    m.NFLUG(1) = 2;
+    m.NMATX(1) = 2;
+    m.NHARD(1) = 3;
+    m.VAREL.allocate({5}, 0.0);
+    m.NOUTP.allocate({4}, 0);
+    m.PROPS(1, 1) = 2.0e5;
+    m.PROPS(1, 2) = 0.3;
+    m.PROPS(1, 7) = 250.0;
+    m.PROPS(1, 8) = 5;
+    m.PROPS(1, 9) = 2;
+    m.XEPS.allocate({1, 2}, 0.0);
+    m.YSIG.allocate({1, 2}, 0.0);
+    m.XEPS(1, 2) = 1.0;
+    m.YSIG(1, 1) = 250.0;
+    m.YSIG(1, 2) = 2250.0;
+    m.VB2_V2D.assign(50, 0.0);
+    const double lambda = 2.0e5 * 0.3 / (1.3 * 0.4), mu = 2.0e5 / 2.6;
+    for (int i : {0, 1, 3}) {
+      for (int j : {0, 1, 3}) d[i + j * 4] = lambda;
+      d[i + i * 4] = lambda + 2 * mu;
+    }
+    d[2 + 2 * 4] = mu;
+    for (int i = 0; i < 4; ++i) identity[i * 5] = 1.0;
+    for (int i = 0; i < 3; ++i) rotation[i * 4] = 1.0;
+  }
+
+  void integrate(const double* trial) {
+    double* vb2 = k->mat.VB2_V2D.data();
+    for (int w = 0; w < 50; ++w) vb2[w] = 0.0;
+    vb2[3] = 250.0;
+    vb2[8] = 1.0;
+    vb2[10] = 1.0;
+    double sgtot[4], strap[4] = {}, strat[4] = {}, deepp[4];
+    for (int i = 0; i < 4; ++i) sgtot[i] = trial[i];
+    kesp::ecuaf_v2d_(*k, trial, nullptr, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
+                     identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
+    benchmark::DoNotOptimize(sgtot);
+    benchmark::DoNotOptimize(vb2);
+  }
+};
+
+void BM_PlaneMisesPointBackwardEulerNumerical(benchmark::State& state) {
+  PlaneMisesPoint p;
+  const double trial[4] = {420.0, 30.0, 65.0, -60.0};
+  p.integrate(trial);  // warm up
+  const long long before = g_allocations.load();
+  for (auto _ : state) p.integrate(trial);
+  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+  state.counters["plastic"] = p.k->mat.VB2_V2D[8] == 0.0 ? 1.0 : 0.0;
+}
+
+BENCHMARK(BM_PlaneMisesPointBackwardEulerNumerical);
 
 }  // namespace

@@ -4,10 +4,14 @@
 namespace kesp {
 
 struct Kesp;
+struct ENTEROS;
 
 // V := A V (kind 1) or V(j) := V(j) times the sum of row j of A (kind 2), over the leading n
 // rows and columns of the 6x6 column-major A.
 void provec_v3d_(const double* a, double* v, int kind, int n);
+
+// True when the law runs in the current configuration (large strains, NLAG 2, a solid type).
+bool large_strain_mapping_v3d(const ENTEROS& e);
 
 // The arguments of the law dispatch: vectors of 6, matrices 6x6 (3x3 for rmatx and f),
 // column-major.

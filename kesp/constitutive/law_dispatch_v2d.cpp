@@ -6,6 +6,7 @@
 
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/misalignment_damage_v2d.hpp"
+#include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/error_stops.hpp"
@@ -102,6 +103,10 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const int nstre = e.NSTRE, nstr1 = e.NSTR1;
+  // The point for the kernels whose arguments do not carry it.
+  k.plane.LAW_T = p.t;
+  k.plane.LAW_S = p.s;
+  for (int i = 0; i < 9; ++i) k.plane.LAW_FGRAD[i] = p.fgrad[i];
   // 1, 2. The trial stress of the elastic strain.
   for (int i = 0; i < nstre; ++i) {
     for (int j = 0; j < nstre; ++j) p.stresc[i] -= p.dmanx[i + 4 * j] * (p.strapc[j] + p.strantc[j]);
@@ -165,6 +170,11 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   } else if (law == 21) {
     degram_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.dvolu, p.asmti, p.aemx, p.fgrad, p.s,
                 p.t);
+  } else if (law == 9 || law == 10) {
+    double deepp[4] = {};
+    auto integrate = law == 9 ? ecuae_v2d_ : ecuaf_v2d_;
+    integrate(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
+              p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
   } else if (law == 6) {
     vb2[8] = 1.0;
     viscoe_v2d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);

@@ -33,8 +33,7 @@ void modaux_v2d_(Kesp& k, const double* sigma, double* state, const double* d, d
   auto col = [&m, mat](int c) { return m.PROPS(mat, c); };
   for (int i = 0; i < 4; ++i) w.VECTG1[i] = ps.vectg[i];
 
-  // Invariants, Lode angle and the equivalent stress; the previous one goes to the hardening.
-  const double fbar = ps.yield;
+  // Invariants, Lode angle and the equivalent stress.
   StressInvariants& inv = ps.inv;
   kit_invariants_v2d(k, sigma, hkin, back, fgrad, inv);
   if (ncrit == 5 || ncrip == 5) inv.sigma_max = largest_principal_v3d(inv);
@@ -86,9 +85,10 @@ void modaux_v2d_(Kesp& k, const double* sigma, double* state, const double* d, d
     }
   }
 
-  // Hardening.
+  // Hardening, by the equivalent stress of this stress: the plastic work over it is the
+  // equivalent plastic strain of the increment.
   for (int i = 0; i < 4; ++i) w.VECTG1[i] = ps.vectg[i];
-  plvari_v2d_(k, state, volume, sigma, depsp, ps.vectg, ps.dfdsy, ps.dfdphi, fbar, iaccu, kbase);
+  plvari_v2d_(k, state, volume, sigma, depsp, ps.vectg, ps.dfdsy, ps.dfdphi, ps.yield, iaccu, kbase);
   state[11] = state[3] * e.FREDUC;
 
   // D vectf and the plastic denominator.

@@ -13,9 +13,9 @@ struct Kesp;
 // VECTF and A when below 1; word 12 gets the threshold times FREDUC):
 // - ps.inv: mean stress, deviator (shifted by 2/3 hkin back for model code 3), J2, J3, the
 //   Lode angle and the largest principal stress (criterion or potential 5);
-// - ps.yield: on entry the previous equivalent stress, which the hardening takes; on return
-//   F of the criterion NCRIT over FREDUC (fatigue of a run with PERIOD, temperature factor of a
-//   coupled run with a table, at the point's natural coordinates t, s) and the factor;
+// - ps.yield: F of the criterion NCRIT over FREDUC (fatigue of a run with PERIOD, temperature
+//   factor of a coupled run with a table, at the point's natural coordinates t, s) and the
+//   factor; the hardening takes it;
 // - ps.dfdsy = -1 and ps.dfdphi, the derivative of F with the friction angle;
 // - with iflow 2 the flow vectors anew: ps.vectf of the criterion, ps.vectg of the potential
 //   NCRIP (the criterion's own when codes, angles and ratios agree); else both kept;

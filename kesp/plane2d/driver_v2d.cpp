@@ -61,7 +61,9 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
   for (int n = 1; n <= e.NMATS; ++n) {
     const int code = m.NTINT(n);
     const std::string material = "*** MATERIAL " + std::to_string(n) + ": ";
-    if (code != 0 && code != 4 && code != 5 && code != 6 && code != 7 && code != 21) {
+    const bool built = code == 0 || code == 4 || code == 5 || code == 6 || code == 7 || code == 21 ||
+                       code == 9 || code == 10;
+    if (!built) {
       stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                material + "NTINT " + std::to_string(code) + " SIN LEY", n, code);
     }

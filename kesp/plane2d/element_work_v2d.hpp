@@ -44,6 +44,10 @@ struct PlaneElementWork {
   double GE[2] = {};
   double PREY[2] = {};
   double PEND[2] = {};
+  // The point whose material law runs (set by modulp_v2d_): natural coordinates and
+  // deformation gradient, read by the kernels whose arguments do not carry them.
+  double LAW_T = 0.0, LAW_S = 0.0;
+  double LAW_FGRAD[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
   // The load case whose dof-to-first-element map the reaction booking holds.
   int dof_map_case = 0;
 };

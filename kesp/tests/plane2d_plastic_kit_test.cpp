@@ -798,7 +798,7 @@ TEST_F(PlaneKitPoint, AssociatedStepOfAWorkHardeningPoint) {
   state_[0] = 0.1;
   state_[3] = 3.0;
   const double sigma[4] = {4, 1, 0.5, 1}, depsp[4] = {2e-3, -1e-3, 1e-3, -1e-3};
-  ps_.yield = 3.5;  // the previous equivalent stress
+  ps_.yield = 3.5;  // the previous equivalent stress: not the one the hardening takes
   step(sigma, depsp);
   // s = (2, -1, 0.5, -1), J2 = 3.25.
   const double s[4] = {2, -1, 0.5, -1}, q = std::sqrt(3.25);
@@ -812,11 +812,12 @@ TEST_F(PlaneKitPoint, AssociatedStepOfAWorkHardeningPoint) {
     EXPECT_NEAR(ps_.vectf[i], a[i], 1e-14) << i;
     EXPECT_EQ(ps_.vectg[i], ps_.vectf[i]) << i;
     EXPECT_EQ(k_->plane.VECTG1[i], ps_.vectg[i]) << i;
-    work += sigma[i] / 3.5 * depsp[i];
-    hs += sigma[i] / 3.5 * a[i];
+    work += sigma[i] / (kSqrt3 * q) * depsp[i];
+    hs += sigma[i] / (kSqrt3 * q) * a[i];
   }
-  // kappa grows by the plastic work over the previous F; the curve's slope 10 times the
-  // hardening vector along the flow.
+  // kappa grows by the plastic work over F of this stress; the curve's slope 10 times the
+  // hardening vector along the flow (1 for this homogeneous F).
+  EXPECT_NEAR(hs, 1.0, 1e-14);
   EXPECT_NEAR(state_[0], 0.1 + work, 1e-15);
   EXPECT_NEAR(state_[3], 2 + 10 * (0.1 + work), 1e-13);
   EXPECT_NEAR(state_[4], 10 * hs, 1e-12);
