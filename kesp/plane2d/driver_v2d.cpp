@@ -62,7 +62,7 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
     const int code = m.NTINT(n);
     const std::string material = "*** MATERIAL " + std::to_string(n) + ": ";
     const bool built = code == 0 || code == 4 || code == 5 || code == 6 || code == 7 || code == 21 ||
-                       code == 9 || code == 10;
+                       code == 9 || code == 10 || code == 15;
     if (!built) {
       stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                material + "NTINT " + std::to_string(code) + " SIN LEY", n, code);
