@@ -369,24 +369,41 @@ TEST_F(PlaneKitPoint, KinematicHardeningShiftsTheDeviatorForModelCodeThree) {
 }
 
 TEST_F(PlaneKitPoint, FrictionAngleDerivativesOfTheEquivalentStress) {
-  const double sigma[4] = {-60, -10, 15, -25};
+  struct State {
+    const char* name;
+    double sigma[4];
+  };
+  std::vector<State> states = {{"compressive", {-60, -10, 15, -25}},
+                               {"general", {100, 30, 20, -40}},
+                               {"lode angle 0", {}},
+                               {"lode angle -20", {}},
+                               {"lode angle 20", {}}};
+  lode_stress(0.0, 30, -10, 0.4, states[2].sigma);
+  lode_stress(-20 * kPi / 180, 30, 5, 0.3, states[3].sigma);
+  lode_stress(20 * kPi / 180, 30, -5, 1.1, states[4].sigma);
   const double h = 1e-6;
-  // Drucker-Prager: the whole derivative; Mohr-Coulomb of the classic ratio tan^2(pi/4 + phi/2):
-  // the derivative with that ratio held.
-  for (const Criterion& c : {kCriteria[4], kCriteria[3]}) {
-    SCOPED_TRACE(c.name);
-    Kesp& k = point(c);
-    equivalent(sigma);
-    const double slope = dfdphi_;
-    auto at = [&](double phi) {
-      if (c.code == 3) {
-        const double held = c.ratio / std::pow(std::tan(kPi / 4 + c.phi / 2), 2);
-        k.mat.PROPS(1, 20) = held * std::pow(std::tan(kPi / 4 + phi / 2), 2);
-      }
-      return equivalent(sigma, phi);
-    };
-    EXPECT_NEAR(slope, (at(c.phi + h) - at(c.phi - h)) / (2 * h), 1e-5 * (1 + std::fabs(slope)));
+  // Drucker-Prager: the whole derivative; Mohr-Coulomb: the derivative with the reduced ratio
+  // R / tan^2(pi/4 + phi/2) held, that ratio 1 (the classic function) or not, and at every
+  // Lode angle.
+  const std::vector<Criterion> frictional = {kCriteria[4], kCriteria[3], kCriteria[2],
+                                             {"Mohr-Coulomb, ratio below its angle's", 3, 0.3, 1.2, 0, 0, 0}};
+  for (const Criterion& c : frictional) {
+    for (const State& st : states) {
+      SCOPED_TRACE(std::string(c.name) + ", " + st.name);
+      Kesp& k = point(c);
+      equivalent(st.sigma);
+      const double slope = dfdphi_;
+      auto at = [&](double phi) {
+        if (c.code == 3) {
+          const double held = c.ratio / std::pow(std::tan(kPi / 4 + c.phi / 2), 2);
+          k.mat.PROPS(1, 20) = held * std::pow(std::tan(kPi / 4 + phi / 2), 2);
+        }
+        return equivalent(st.sigma, phi);
+      };
+      EXPECT_NEAR(slope, (at(c.phi + h) - at(c.phi - h)) / (2 * h), 1e-5 * (1 + std::fabs(slope)));
+    }
   }
+  const double sigma[4] = {-60, -10, 15, -25};
   // Mohr-Coulomb at phi = 0 has no derivative: 0.
   point({"MC", 3, 0.0, 2.0, 0, 0, 0});
   dfdphi_ = 5.0;
