@@ -185,7 +185,7 @@ TEST_F(PlaneKitPoint, EquivalentStressesOfUniaxialAndShearStatesFollowTheirClose
   auto lubliner = [](const Criterion& c, double p, double q, double th) {
     const double beta = c.ratio * (1 - c.alpha) - 1 - c.alpha;
     const double smax = p + 2 / kSqrt3 * q * std::sin(th + 2 * kPi / 3);
-    const double w = smax > 1e-9 ? beta : smax < -1e-9 ? -c.gamma : 0.0;
+    const double w = smax > 1e-9 ? beta : smax < -1e-9 ? c.gamma : 0.0;
     return (std::sqrt(3 * q * q) + 3 * c.alpha * p + w * smax) / (1 - c.alpha);
   };
   const double s = 12.0, tau = 5.0;
@@ -230,6 +230,34 @@ TEST_F(PlaneKitPoint, EquivalentStressesOfUniaxialAndShearStatesFollowTheirClose
   const double mc = equivalent(general);
   point(kCriteria[0]);
   EXPECT_NEAR(mc, equivalent(general), 1e-12 * 100);
+}
+
+TEST_F(PlaneKitPoint, LublinerOllerMeridiansUnderTriaxialCompressionKeepTheirRatio) {
+  // At one mean stress and a negative largest principal stress, the stress on the tensile
+  // meridian (theta -30 degrees, two equal smaller stresses) and the one on the compressive
+  // meridian (+30 degrees, two equal larger ones) of the same F have the radii ratio
+  // (3 + gamma) / (3 + 2 gamma): 2/3 for gamma 3, 1 (a circle) for gamma 0.
+  struct Case {
+    double alpha, gamma, ratio;
+  };
+  for (const Case& c : std::vector<Case>{{0.12, 3.0, 2.0 / 3.0}, {0.12, 0.0, 1.0}, {0.0, 1.5, 0.75}, {0.2, 6.0, 0.6}}) {
+    SCOPED_TRACE("alpha " + std::to_string(c.alpha) + ", gamma " + std::to_string(c.gamma));
+    point({"Lubliner-Oller", 5, 0.0, 10.0, c.alpha, c.gamma, 0.5});
+    const double p = -100.0, compressive = 20.0;
+    double sc[4], st[4];
+    lode_stress(kPi / 6, compressive, p, 0.3, sc);
+    const double fc = equivalent(sc);
+    ASSERT_LT(inv_.sigma_max, 0.0);
+    // F grows linearly with the radius on a meridian while the largest stress stays negative.
+    lode_stress(-kPi / 6, 1.0, p, 0.3, st);
+    const double f1 = equivalent(st);
+    lode_stress(-kPi / 6, 2.0, p, 0.3, st);
+    const double tensile = 1.0 + (fc - f1) / (equivalent(st) - f1);
+    lode_stress(-kPi / 6, tensile, p, 0.3, st);
+    EXPECT_NEAR(equivalent(st), fc, 1e-10 * std::fabs(fc));
+    ASSERT_LT(inv_.sigma_max, 0.0);
+    EXPECT_NEAR(tensile / compressive, c.ratio, 1e-11);
+  }
 }
 
 TEST_F(PlaneKitPoint, LodeAngleIsClampedToTheCornersBeyondSinThreeThetaOfNinetyFiveHundredths) {
@@ -283,9 +311,6 @@ TEST_F(PlaneKitPoint, FlowVectorsAreTheCentralDifferencesOfTheEquivalentStressOu
       double a[4], g[4];
       flow(st.sigma, a);
       ASSERT_LT(std::fabs(inv_.theta) * 180 / kPi, 29.0);
-      // Lubliner-Oller below a negative largest principal stress weighs it by -gamma in F and
-      // by +gamma in its flow: the flow is no gradient there.
-      if (c.code == 5 && inv_.sigma_max < 0.0) continue;
       differences(st.sigma, g);
       for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], g[i], 1e-6 * (1 + std::fabs(g[i]))) << "component " << i;
     }

@@ -219,22 +219,24 @@ TEST_F(PlasticPoint, SpecialCasesOfTheCriteria) {
 
 TEST_F(PlasticPoint, FlowVectorIsTheGradientAwayFromCorners) {
   const Kesp& k = point(2, 1, 3);
-  const double sigma[6] = {100, 30, 20, -40, 10, 15};
-  StressInvariants inv;
-  stress_invariants_v3d(k, sigma, inv);
-  ASSERT_LT(std::fabs(inv.theta) * 57.29577951308, 29.0);
-  for (const CriterionCase& c : kCriteria) {
-    SCOPED_TRACE(c.name);
-    double v[6];
-    flow(k, c, sigma, v);
-    for (int i = 0; i < 6; ++i) {
-      double up[6], down[6];
-      for (int j = 0; j < 6; ++j) up[j] = down[j] = sigma[j];
-      const double h = 1e-4;
-      up[i] += h;
-      down[i] -= h;
-      const double fd = (equivalent(k, c, up) - equivalent(k, c, down)) / (2 * h);
-      EXPECT_NEAR(v[i], fd, 1e-7) << "component " << i;
+  for (const StressState& st : kStates) {
+    StressInvariants inv;
+    stress_invariants_v3d(k, st.sigma, inv);
+    ASSERT_LT(std::fabs(inv.theta) * 57.29577951308, 29.0) << st.name;
+    ASSERT_GT(largest_principal_v3d(inv) * st.smax_sign, 1.0) << st.name;
+    for (const CriterionCase& c : kCriteria) {
+      SCOPED_TRACE(std::string(c.name) + ", " + st.name);
+      double v[6];
+      flow(k, c, st.sigma, v);
+      for (int i = 0; i < 6; ++i) {
+        double up[6], down[6];
+        for (int j = 0; j < 6; ++j) up[j] = down[j] = st.sigma[j];
+        const double h = 1e-4;
+        up[i] += h;
+        down[i] -= h;
+        const double fd = (equivalent(k, c, up) - equivalent(k, c, down)) / (2 * h);
+        EXPECT_NEAR(v[i], fd, 1e-7) << "component " << i;
+      }
     }
   }
 }
