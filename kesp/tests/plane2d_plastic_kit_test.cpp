@@ -185,7 +185,7 @@ TEST_F(PlaneKitPoint, EquivalentStressesOfUniaxialAndShearStatesFollowTheirClose
   auto lubliner = [](const Criterion& c, double p, double q, double th) {
     const double beta = c.ratio * (1 - c.alpha) - 1 - c.alpha;
     const double smax = p + 2 / kSqrt3 * q * std::sin(th + 2 * kPi / 3);
-    const double w = smax > 1e-9 ? beta : smax < -1e-9 ? -c.gamma : 0.0;
+    const double w = smax > 1e-9 ? beta : smax < -1e-9 ? c.gamma : 0.0;
     return (std::sqrt(3 * q * q) + 3 * c.alpha * p + w * smax) / (1 - c.alpha);
   };
   const double s = 12.0, tau = 5.0;
@@ -230,6 +230,34 @@ TEST_F(PlaneKitPoint, EquivalentStressesOfUniaxialAndShearStatesFollowTheirClose
   const double mc = equivalent(general);
   point(kCriteria[0]);
   EXPECT_NEAR(mc, equivalent(general), 1e-12 * 100);
+}
+
+TEST_F(PlaneKitPoint, LublinerOllerMeridiansUnderTriaxialCompressionKeepTheirRatio) {
+  // At one mean stress and a negative largest principal stress, the stress on the tensile
+  // meridian (theta -30 degrees, two equal smaller stresses) and the one on the compressive
+  // meridian (+30 degrees, two equal larger ones) of the same F have the radii ratio
+  // (3 + gamma) / (3 + 2 gamma): 2/3 for gamma 3, 1 (a circle) for gamma 0.
+  struct Case {
+    double alpha, gamma, ratio;
+  };
+  for (const Case& c : std::vector<Case>{{0.12, 3.0, 2.0 / 3.0}, {0.12, 0.0, 1.0}, {0.0, 1.5, 0.75}, {0.2, 6.0, 0.6}}) {
+    SCOPED_TRACE("alpha " + std::to_string(c.alpha) + ", gamma " + std::to_string(c.gamma));
+    point({"Lubliner-Oller", 5, 0.0, 10.0, c.alpha, c.gamma, 0.5});
+    const double p = -100.0, compressive = 20.0;
+    double sc[4], st[4];
+    lode_stress(kPi / 6, compressive, p, 0.3, sc);
+    const double fc = equivalent(sc);
+    ASSERT_LT(inv_.sigma_max, 0.0);
+    // F grows linearly with the radius on a meridian while the largest stress stays negative.
+    lode_stress(-kPi / 6, 1.0, p, 0.3, st);
+    const double f1 = equivalent(st);
+    lode_stress(-kPi / 6, 2.0, p, 0.3, st);
+    const double tensile = 1.0 + (fc - f1) / (equivalent(st) - f1);
+    lode_stress(-kPi / 6, tensile, p, 0.3, st);
+    EXPECT_NEAR(equivalent(st), fc, 1e-10 * std::fabs(fc));
+    ASSERT_LT(inv_.sigma_max, 0.0);
+    EXPECT_NEAR(tensile / compressive, c.ratio, 1e-11);
+  }
 }
 
 TEST_F(PlaneKitPoint, LodeAngleIsClampedToTheCornersBeyondSinThreeThetaOfNinetyFiveHundredths) {
@@ -283,9 +311,6 @@ TEST_F(PlaneKitPoint, FlowVectorsAreTheCentralDifferencesOfTheEquivalentStressOu
       double a[4], g[4];
       flow(st.sigma, a);
       ASSERT_LT(std::fabs(inv_.theta) * 180 / kPi, 29.0);
-      // Lubliner-Oller below a negative largest principal stress weighs it by -gamma in F and
-      // by +gamma in its flow: the flow is no gradient there.
-      if (c.code == 5 && inv_.sigma_max < 0.0) continue;
       differences(st.sigma, g);
       for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], g[i], 1e-6 * (1 + std::fabs(g[i]))) << "component " << i;
     }
@@ -369,24 +394,41 @@ TEST_F(PlaneKitPoint, KinematicHardeningShiftsTheDeviatorForModelCodeThree) {
 }
 
 TEST_F(PlaneKitPoint, FrictionAngleDerivativesOfTheEquivalentStress) {
-  const double sigma[4] = {-60, -10, 15, -25};
+  struct State {
+    const char* name;
+    double sigma[4];
+  };
+  std::vector<State> states = {{"compressive", {-60, -10, 15, -25}},
+                               {"general", {100, 30, 20, -40}},
+                               {"lode angle 0", {}},
+                               {"lode angle -20", {}},
+                               {"lode angle 20", {}}};
+  lode_stress(0.0, 30, -10, 0.4, states[2].sigma);
+  lode_stress(-20 * kPi / 180, 30, 5, 0.3, states[3].sigma);
+  lode_stress(20 * kPi / 180, 30, -5, 1.1, states[4].sigma);
   const double h = 1e-6;
-  // Drucker-Prager: the whole derivative; Mohr-Coulomb of the classic ratio tan^2(pi/4 + phi/2):
-  // the derivative with that ratio held.
-  for (const Criterion& c : {kCriteria[4], kCriteria[3]}) {
-    SCOPED_TRACE(c.name);
-    Kesp& k = point(c);
-    equivalent(sigma);
-    const double slope = dfdphi_;
-    auto at = [&](double phi) {
-      if (c.code == 3) {
-        const double held = c.ratio / std::pow(std::tan(kPi / 4 + c.phi / 2), 2);
-        k.mat.PROPS(1, 20) = held * std::pow(std::tan(kPi / 4 + phi / 2), 2);
-      }
-      return equivalent(sigma, phi);
-    };
-    EXPECT_NEAR(slope, (at(c.phi + h) - at(c.phi - h)) / (2 * h), 1e-5 * (1 + std::fabs(slope)));
+  // Drucker-Prager: the whole derivative; Mohr-Coulomb: the derivative with the reduced ratio
+  // R / tan^2(pi/4 + phi/2) held, that ratio 1 (the classic function) or not, and at every
+  // Lode angle.
+  const std::vector<Criterion> frictional = {kCriteria[4], kCriteria[3], kCriteria[2],
+                                             {"Mohr-Coulomb, ratio below its angle's", 3, 0.3, 1.2, 0, 0, 0}};
+  for (const Criterion& c : frictional) {
+    for (const State& st : states) {
+      SCOPED_TRACE(std::string(c.name) + ", " + st.name);
+      Kesp& k = point(c);
+      equivalent(st.sigma);
+      const double slope = dfdphi_;
+      auto at = [&](double phi) {
+        if (c.code == 3) {
+          const double held = c.ratio / std::pow(std::tan(kPi / 4 + c.phi / 2), 2);
+          k.mat.PROPS(1, 20) = held * std::pow(std::tan(kPi / 4 + phi / 2), 2);
+        }
+        return equivalent(st.sigma, phi);
+      };
+      EXPECT_NEAR(slope, (at(c.phi + h) - at(c.phi - h)) / (2 * h), 1e-5 * (1 + std::fabs(slope)));
+    }
   }
+  const double sigma[4] = {-60, -10, 15, -25};
   // Mohr-Coulomb at phi = 0 has no derivative: 0.
   point({"MC", 3, 0.0, 2.0, 0, 0, 0});
   dfdphi_ = 5.0;
