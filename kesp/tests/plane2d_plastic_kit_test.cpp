@@ -346,6 +346,32 @@ TEST_F(PlaneKitPoint, CornersAndHydrostaticStatesOfTheFlowVector) {
   }
 }
 
+TEST_F(PlaneKitPoint, LublinerOllerCornerFlowsOnTheMeridiansAreTheCentralDifferences) {
+  // On a meridian (theta exactly +-30 degrees) the corner coefficients are the gradient of F,
+  // for a largest principal stress of either sign and stresses turned in the plane.
+  struct Case {
+    const char* name;
+    double theta, p;
+  };
+  const std::vector<Case> cases = {{"tensile meridian, tension", -kPi / 6, 10.0},
+                                   {"tensile meridian, compression", -kPi / 6, -60.0},
+                                   {"compressive meridian, tension", kPi / 6, 10.0},
+                                   {"compressive meridian, compression", kPi / 6, -60.0}};
+  for (const Case& c : cases) {
+    for (double w : {0.0, 0.6}) {
+      SCOPED_TRACE(std::string(c.name) + ", turned by " + std::to_string(w));
+      point(kCriteria[5]);
+      double sigma[4], a[4], g[4];
+      lode_stress(c.theta, 30.0, c.p, w, sigma);
+      flow(sigma, a);
+      ASSERT_NEAR(std::fabs(inv_.theta), kPi / 6, 1e-12);
+      ASSERT_GT(std::fabs(inv_.sigma_max), 1.0);
+      differences(sigma, g);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], g[i], 1e-6 * (1 + std::fabs(g[i]))) << "component " << i;
+    }
+  }
+}
+
 TEST_F(PlaneKitPoint, ReferenceConfigurationInvariantsAndFlowUnderTotalLagrangianStrains) {
   Kesp& k = point(kCriteria[1]);
   k.ent.LARGE = 1;
