@@ -8,6 +8,7 @@
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/misalignment_damage_v2d.hpp"
 #include "constitutive/plastic_returns_v2d.hpp"
+#include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/error_stops.hpp"
@@ -171,6 +172,22 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   } else if (law == 21) {
     degram_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.dvolu, p.asmti, p.aemx, p.fgrad, p.s,
                 p.t);
+  } else if (law == 1) {
+    double deepp[4] = {};
+    ecuaa_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+               p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+  } else if (law == 2) {
+    double deepp[4] = {};
+    ecuab_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent,
+               *p.scal2c, deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+  } else if (law == 3) {
+    double deepp[4] = {};
+    ecuac_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+               p.stratc, p.stranc, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+  } else if (law == 8) {
+    double deepp[4] = {};
+    ecuad_v2d_(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
+               p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
   } else if (law == 9 || law == 10) {
     double deepp[4] = {};
     auto integrate = law == 9 ? ecuae_v2d_ : ecuaf_v2d_;

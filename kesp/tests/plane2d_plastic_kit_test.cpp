@@ -1039,11 +1039,10 @@ TEST_F(PlaneKitPoint, CriterionAndHardeningDataTheLawsCannotUseAreRefusedWhenRea
        "*** MATERIAL 1: TIPO DE CURVA 3 NO DEFINIDO"},
       {"points the input did not read", "2 2 13 1 4 1", "2.0 5 3 0 0 0 0.5 2 0 0 0 0 4.0 1.0",
        "*** MATERIAL 1: CURVA CON MENOS DE DOS PUNTOS"},
-      // Sound data reach the driver, which runs no plasticity yet; codes without a criterion or
+      // Sound data are taken and the run ends with its load cases; codes without a criterion or
       // hardening keep what those columns hold.
-      {"sound plasticity", "2 2 1 1 1 1", sound, "*** MATERIAL 1: NTINT 1 SIN LEY"},
-      {"exponential of sound data", "2 2 1 1 1 1", "2.0 3 2 5 0 0 0.5 3 0.5 2.001 0 0 4.0 1.0",
-       "*** MATERIAL 1: NTINT 1 SIN LEY"},
+      {"sound plasticity", "2 2 1 1 1 1", sound, ""},
+      {"exponential of sound data", "2 2 1 1 1 1", "2.0 3 2 5 0 0 0.5 3 0.5 2.001 0 0 4.0 1.0", ""},
       {"elastic", "0 0 0 1 1 1", "2.0 9 0 0 0 0 0.5 9 0 0 0 0 4.0 0.0", ""},
   };
   for (const Case& c : cases) {

@@ -441,7 +441,8 @@ TEST_F(PlaneResidual, LawsNotBuiltAreRefusedWhenTheModelIsRead) {
   };
   const std::vector<Case> cases = {
       {"visco-damage law", material(1, "2 2 11 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 11 SIN LEY"},
-      {"plasticity", material(1, "2 2 8 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 8 SIN LEY"},
+      {"Lubliner passes without a rate parameter", material(1, "2 2 3 1 1 1"), "1 CL 1\n1 1.0\n", 1,
+       "*** MATERIAL 1: NTINT 3, PARAMETRO DE VELOCIDAD (34) NO POSITIVO"},
       {"damage with plasticity", material(1, "2 2 12 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 12 SIN LEY"},
       {"numerical tangent", material(1, "2 2 0 1 1 3"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NMATX 3 SIN TANGENTE"},
       {"viscoelastic without time", material(1, "2 2 6 1 1 1", kE, 1000.0, 0.0), "1 CL 1\n1 1.0\n", 1,
