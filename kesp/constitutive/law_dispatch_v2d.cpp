@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "constitutive/damage_plasticity_v2d.hpp"
 #include "constitutive/fibre_user_laws_v2d.hpp"
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/misalignment_damage_v2d.hpp"
@@ -193,6 +194,19 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
     auto integrate = law == 9 ? ecuae_v2d_ : ecuaf_v2d_;
     integrate(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
               p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
+  } else if (law == 12 || law == 13) {
+    double deepp[4] = {};
+    if (law == 12) {
+      ecuag_v2d_(k, sigma, p.stresc, p.strapc, presg, p.dmatx, sgtot, p.dvolu, deepp, p.aemx, p.asmt, p.rmatx,
+                 p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
+    } else {
+      ecuah_v2d_(k, sigma, p.stresc, p.strapc, presg, p.dmatx, sgtot, p.dvolu, deepp, p.aemx, p.asmt, p.rmatx,
+                 p.aemxi, p.asmti, p.stratc, p.stranc, p.dmanx, p.s, p.t);
+    }
+  } else if (law == 14) {
+    double deepp[4] = {};
+    ecuai_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+               p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.dmanx, p.strapm, p.fgrad, p.s, p.t);
   } else if (law == 15) {
     double deepp[4] = {};
     ecuaj_v2d_(k, deepp);

@@ -687,7 +687,9 @@ TEST_F(PlaneKitPoint, EnergyHardeningWeighsTheSidesByTheStrengthRatio) {
   }
 }
 
-TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForModelCodesEightAndTen) {
+TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForTheBackwardEulerReturns) {
+  // Codes 8 and 10, and 12 and 13 whose plastic part is code 8's return, hand the plastic strain
+  // of the whole step at every pass: kappa is the step's base plus its increment.
   const double sigma[4] = {3, -1, 0.5, 0}, depsp[4] = {1e-3, -4e-4, 6e-4, 0}, vectg[4] = {0.8, -0.3, 0.5, 0};
   double dk = 0;
   for (int i = 0; i < 4; ++i) dk += sigma[i] / 2.5 * depsp[i];
@@ -695,7 +697,9 @@ TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForModelCodesEightAndTen) {
     int code;
     double kappa;
   };
-  for (const Case& c : std::vector<Case>{{1, 0.3 + dk}, {8, 0.1 + dk}, {10, 0.1 + dk}, {12, 0.3 + dk}, {14, 0.3 + dk}}) {
+  const std::vector<Case> cases = {{1, 0.3 + dk},  {8, 0.1 + dk},  {10, 0.1 + dk},
+                                   {12, 0.1 + dk}, {13, 0.1 + dk}, {14, 0.3 + dk}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     Kesp& k = point(kCriteria[1], c.code, 3);
     k.mat.PROPS(1, 8) = 2;
