@@ -222,6 +222,7 @@ TEST_F(PlaneReturnRun, PlaneStrainShearReachesItsHardenedStressAtEveryPoint) {
   const std::vector<Case> cases = {
       {1, 5e-5},
       {2, 5e-5},
+      {3, 5e-5},
       {8, 5e-5},
       {9, 5e-5},
       {10, 5e-5},

@@ -85,6 +85,7 @@ class PlaneReturnPoint : public KespRun {
     }
     for (double& v : tangent_) v = -1.0;
     for (double& v : presg_) v = 0.0;
+    for (double& v : strap_) v = 0.0;
     previous_ = 0.0;
     return k;
   }
@@ -157,12 +158,12 @@ inline std::vector<std::vector<double>>& plane_shear_history() {
 }
 
 // A Von Mises material of model code `code` (E 2e5, nu 0.3, sigmaY 250) hardening by law 1
-// with exponent 1 and the input slope 2000 / (1 + 2000 / E), a plastic modulus of 2000;
-// column 34 (the Lubliner passes' divisor) 1.
+// with exponent 1 and the input slope 2000 / (1 + 2000 / E), a plastic modulus of 2000; for
+// the Lubliner passes the modulus 2000 (column 33) and the divisor 1 (column 34).
 inline std::string shear_material(int code) {
   return "'ACERO'\n1\n2 2 " + std::to_string(code) +
          " 2 3 1\n200000.0 0.3 1.0 7.8e-9 0.0 0.0 250.0 1.0 1.0 1.0 1980.1980198019801 1.0 0.0 0.0 0.0 0.0 "
-         "0.0 0.0 0.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 1.0\n"
+         "0.0 0.0 0.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 2000.0 1.0\n"
          "0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
 }
 
