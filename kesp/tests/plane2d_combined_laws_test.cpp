@@ -442,6 +442,20 @@ TEST_F(PlaneCombinedRun, FibrePlasticityInPlaneStrainShearReachesItsHardenedStre
   for (double tau : history.front()) EXPECT_NEAR(tau, kG * 0.001, 1e-6);
 }
 
+TEST_F(PlaneCombinedRun, DamageWithPlasticityOutOfDamageShearsAsTheBackwardEulerReturn) {
+  // Code 12 whose damage stress (column 30) is out of reach: the hardened shear stress of the
+  // return of code 8 at every point.
+  std::string material = shear_material(12);
+  const std::string damage_row = "\n0 0 0 0 0 0\n";
+  ASSERT_NE(material.find(damage_row), std::string::npos);
+  material.replace(material.find(damage_row), damage_row.size(), "\n1.0e9 1.0 1 0.0 1.0 0.0\n");
+  const std::string stop = drive(sheared_square(material));
+  ASSERT_EQ(stop, "") << read("t.mec.sal");
+  const std::vector<std::vector<double>>& history = plane_shear_history();
+  ASSERT_EQ(history.size(), 10u);
+  for (double tau : history.back()) EXPECT_NEAR(tau, 149.7068, 5e-5);
+}
+
 TEST_F(PlaneCombinedRun, FibrePlasticityThatDoesNotConvergeEndsTheRun) {
   // A softening of -6G from the first yielding increment (the second): exit 1 with the report,
   // the 1000 corrections of fort.15 (NOUTP(4) 1) and the stop.
