@@ -59,7 +59,7 @@ struct SolidLublinerSpace {
 
   static bool engineering_shear(int i) { return i == 2 || i == 4 || i == 5; }
   bool solid() const { return k.ent.NTYPE == 6; }
-  void factors(const double* state, double yield, double mean) {
+  void factors(const double* state, double& yield, double mean) {
     ENTEROS& e = k.ent;
     const MATRICES& m = k.mat;
     e.FREDUC = 1.0;

@@ -8,7 +8,8 @@
 //   kLd, k, volume               leading dimension (6 or 4), the run context, the point's weight
 //   engineering_shear(i)         component i is an engineering shear
 //   solid()                      the two out-of-plane shears take part
-//   factors(state, yield, mean)  FREDUC of fatigue and temperature (yield is not divided here)
+//   factors(state, yield, mean)  FREDUC of fatigue (which may renew yield) and temperature; yield
+//                                is not divided here
 //   flow(inv, state, vectf, vectg, sum)   the criterion's flow and its mapped copy, as below
 //   matvec(a, x, y, n)           y = A x over the leading n, y zero beyond
 //   strength(state)              word 11 of the layer record

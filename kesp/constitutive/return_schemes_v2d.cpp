@@ -33,7 +33,7 @@ struct PlaneLublinerSpace {
 
   static bool engineering_shear(int i) { return i == 2; }
   static bool solid() { return false; }
-  void factors(const double* state, double yield, double mean) {
+  void factors(const double* state, double& yield, double mean) {
     ENTEROS& e = k.ent;
     const MATRICES& m = k.mat;
     e.FREDUC = 1.0;

@@ -137,6 +137,28 @@ TEST_F(PlaneSchemePoint, PassLimitsStopWithTheReportTheTraceAndThePoint) {
   }
 }
 
+TEST_F(PlaneSchemePoint, VanishingMultiplierDenominatorStopsInsteadOfANumberThatIsNot) {
+  // A softening slope of -3G cancels the Von Mises denominator 3G: the point stops with the
+  // report of its law; nothing is left as NaN.
+  struct Case {
+    int code;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {1, ">>>>  >>>>  DETENIDO EN -ECUAA-"},
+      {2, ">>>>  >>>>  DETENIDO EN -ECUAB-"},
+      {8, ">>>>  >>>>  DETENIDO EN -ECUAD-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    point(c.code, -3.0 * kG);
+    const double eps[4] = {0.0, 0.0, 0.01, 0.0};
+    EXPECT_EQ(stop_of([&] { integrate(c.code, eps); }), c.message);
+    k_.reset();
+    EXPECT_EQ(lines("fort.2").at(0), "## NO HAY CONVERGENCIA - INTEGRA. ECUA. CONSTITUTIVA");
+  }
+}
+
 TEST_F(PlaneReturnRun, PassLimitsEndTheRunWithStatusOne) {
   // The square sheared to gamma 0.01 at once, of a material that cannot return: its first
   // point ends the run, exit 1, with the stop on the console and the report in the listing.
