@@ -11,6 +11,7 @@
 #include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/visco_damage_v2d.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -210,6 +211,8 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   } else if (law == 15) {
     double deepp[4] = {};
     ecuaj_v2d_(k, deepp);
+  } else if (law == 11) {
+    visdam_v2d_(k, sigma, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, p.stratc, p.stranc, p.fgrad, p.s, p.t);
   } else if (law == 6) {
     vb2[8] = 1.0;
     viscoe_v2d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);

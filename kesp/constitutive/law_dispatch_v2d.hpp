@@ -41,6 +41,7 @@ struct PlaneLawPoint {
 // plastic_returns_v2d.hpp; code 2 keeps its last equivalent stress in scal2c); the other codes
 // are refused when the model is read.
 // A shear-only potential (NCRIP 7) lets only the shear entry through the law.
+// Code 11 is the visco-damage law, which keeps the elastic tangent.
 void modulp_v2d_(Kesp& k, PlaneLawPoint& p);
 
 // The elastic tangent of the real space: d := the matrix of P D0 Q (NSTRE x NSTRE,

@@ -63,14 +63,10 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
     const std::string material = "*** MATERIAL " + std::to_string(n) + ": ";
     const bool built = code == 0 || code == 4 || code == 5 || code == 6 || code == 7 || code == 21 ||
                        code == 9 || code == 10 || code == 1 || code == 2 || code == 3 || code == 8 ||
-                       (code >= 12 && code <= 15);
+                       (code >= 11 && code <= 15);
     if (!built) {
       stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                material + "NTINT " + std::to_string(code) + " SIN LEY", n, code);
-    }
-    if (m.NMATX(n) == 3) {
-      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **", material + "NMATX 3 SIN TANGENTE NUMERICA", n,
-               code);
     }
     // The viscoelastic laws divide by the time constant and the modulus.
     auto refuse = [&](const char* what) {
@@ -94,6 +90,10 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
     if (generalised && !(m.PROPS(n, 20) > 0.0)) refuse("RELACION DE RESISTENCIAS NO POSITIVA");
     // A negative exponent of a threshold curve is infinite at kappa 0 (0 stops when used).
     if (generalised && (m.PROPS(n, 10) < 0.0 || m.PROPS(n, 16) < 0.0)) refuse("EXPONENTE Q NEGATIVO");
+    // The visco-damage law divides by its relaxation time, modulus and damage stress.
+    if (code == 11 && !(m.PROPS(n, 50) > 0.0)) refuse("TIEMPO DE RELAJACION NO POSITIVO");
+    if (code == 11 && !(m.PROPS(n, 1) > 0.0)) refuse("MODULO DE YOUNG NO POSITIVO");
+    if (code == 11 && !(m.PROPS(n, 30) > 0.0)) refuse("TENSION DE DANO NO POSITIVA");
   }
 }
 
