@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "constitutive/hinton_owen_return.hpp"
 #include "constitutive/lubliner_return.hpp"
 #include "constitutive/plane_return_space_v2d.hpp"
 #include "constitutive/plastic_returns.hpp"
@@ -18,9 +19,29 @@ namespace {
 constexpr ExplicitReturnVariant kPlaneCode1{true, 1000, true, "  >>>>  >>>>  DETENIDO EN -ECUAA- "};
 constexpr ImplicitReturnVariant kPlaneCode8{false, 500, "  >>>>  >>>>  DETENIDO EN -ECUAD- "};
 constexpr int kLublinerPlanePasses = 500;
-// At most this many sub-increments of code 2: a threshold close to 0 would ask for more than
-// an integer holds.
-constexpr double kMostSubIncrements = 1000.0;
+
+// The 2D space of code 2's sub-increments: the trial by the criterion alone (fatigue and the
+// temperature of a coupled run), |F| against the point's last magnitude, one sub-increment when
+// the threshold is not positive, the scaled |F| kept.
+struct PlaneHintonOwenSpace : PlaneReturnSpace {
+  double trial_yield(const double* sigma, const double* state, StressInvariants& inv) {
+    ENTEROS& e = k.ent;
+    const MATRICES& m = k.mat;
+    const int mat = e.KPROP;
+    double yield = 0.0, dfdr = 0.0, dfdphi = 0.0;
+    plinva_v2d_(k, sigma, state[1], inv, dfdr, dfdphi, yield, m.PROPS(mat, 32), strapc, fgrad);
+    e.FREDUC = 1.0;
+    if (e.PERIOD != 0.0) strfat_v2d_(k, state[3], yield, m.PROPS(mat, 7), inv.smean);
+    if (static_cast<int>(m.PROPS(mat, 66)) != 0 && e.ICOUP == 2) mattemp1_v2d_(k, eta, xi, 7);
+    return yield / e.FREDUC;
+  }
+  static int parts(double excess, double threshold) {
+    if (!(threshold > 0.0)) return 1;
+    const int count = static_cast<int>(std::fmin(8.0 * excess / threshold + 1.0, kMostSubIncrements));
+    return count < 1 ? 1 : count;
+  }
+  static double on_surface(double ratio, double yield, double /*threshold*/) { return ratio * std::fabs(yield); }
+};
 
 // The 2D space of the Lubliner passes: four components, the 2D kit.
 struct PlaneLublinerSpace {
@@ -88,85 +109,8 @@ void ecuab_v2d_(Kesp& k, const double* sigma, const double* stresc, const double
                 double* tangent, double& previous, double* deepp, const double* aemx, const double* asmt,
                 const double* rmatx, const double* aemxi, const double* asmti, const double* fgrad, double xi,
                 double eta) {
-  ENTEROS& e = k.ent;
-  const MATRICES& m = k.mat;
-  const int mat = e.KPROP;
-  const int n1s = e.NSTR1, ns = e.NSTRE;
-  PlaneReturnSpace sp{k, volume, tangent, aemx, asmt, rmatx, aemxi, asmti, stratc, strapc, fgrad, xi, eta};
-  double dp[4] = {}, dplas[16] = {}, stres[4] = {};
-  for (int i = 0; i < n1s; ++i) {
-    stres[i] = stresc[i];
-    deepp[i] = 0.0;
-  }
-
-  // The trial state by the criterion alone.
-  PlasticStep ps;
-  double yield = 0.0, dfdr = 0.0, dfdphi = 0.0;
-  plinva_v2d_(k, sigma, state[1], ps.inv, dfdr, dfdphi, yield, m.PROPS(mat, 32), strapc, fgrad);
-  e.FREDUC = 1.0;
-  if (e.PERIOD != 0.0) strfat_v2d_(k, state[3], yield, m.PROPS(mat, 7), ps.inv.smean);
-  if (static_cast<int>(m.PROPS(mat, 66)) != 0 && e.ICOUP == 2) mattemp1_v2d_(k, eta, xi, 7);
-  yield /= e.FREDUC;
-
-  const double sy = state[3];
-  const double tol = std::fabs(kYieldTolerance * e.TOLER * sy);
-  double excess = 0.0, fraction = 1.0;
-  if (previous - sy >= 0.0) {
-    excess = std::fabs(yield) - std::fabs(previous);
-  } else {
-    excess = std::fabs(yield) - std::fabs(sy);
-    fraction = excess / (std::fabs(yield) - previous);
-  }
-
-  if (tol > excess) {
-    flag = 1.0;
-    sp.elastic(d, flag);
-    for (int i = 0; i < n1s; ++i) sgtot[i] = sigma[i];
-    previous = std::fabs(yield);
-  } else {
-    flag = 0.0;
-    // The quotient in floating point: a threshold close to 0 asks for more parts than an
-    // integer holds; one that is not positive takes the increment in one.
-    int parts = 1;
-    if (sy > 0.0) parts = static_cast<int>(std::fmin(8.0 * excess / sy + 1.0, kMostSubIncrements));
-    if (parts < 1) parts = 1;
-    for (int i = 0; i < n1s; ++i) {
-      sgtot[i] = presg[i] + (1.0 - fraction) * stres[i];
-      stres[i] = fraction * stres[i] / parts;
-    }
-    sp.yield(sgtot, state, d, ps, dp, 2, 1, 0.0);
-    const double nu = m.PROPS(mat, 2);
-    for (int step = 0; step < parts; ++step) {
-      if (!plastic_denominator_usable(ps)) sp.stop(0, ps.yield, state[3], "  >>>>  >>>>  DETENIDO EN -ECUAB- ", e.KGASP);
-      double work = 0.0;
-      for (int i = 0; i < n1s; ++i) work += ps.vectf[i] * stres[i];
-      double dl = work * ps.abeta;
-      if (!(dl > 0.0)) dl = 0.0;
-      for (int i = 0; i < n1s; ++i) {
-        dp[i] = dl * ps.vectg[i];
-        deepp[i] += dp[i];
-      }
-      double ds[4];
-      PlaneReturnSpace::matvec(d, dp, ds, ns);
-      for (int i = 0; i < n1s; ++i) sgtot[i] += stres[i] - ds[i];
-      if (e.NTYPE == 3) sgtot[3] = 0.0;
-      if (e.NTYPE == 4) sgtot[3] = nu * (sgtot[0] + sgtot[1]);
-      sp.yield(sgtot, state, d, ps, dp, 2, 2, 0.0);
-    }
-    // Back onto the surface from above; a stress below it stays.
-    double ratio = 1.0;
-    if (std::fabs(ps.yield) - std::fabs(state[3]) > 0.0) ratio = state[3] / std::fabs(ps.yield);
-    for (int i = 0; i < n1s; ++i) sgtot[i] *= ratio;
-    previous = ratio * std::fabs(ps.yield);
-    if (e.NALGO > 1) sp.plastic_tangent(ps.abeta, ps.vectg, ps.vectf, ps.dvect, d, state, dplas, strapc, ps.yield, sgtot);
-  }
-
-  double work = 0.0;
-  for (int i = 0; i < n1s; ++i) work += sgtot[i] * deepp[i];
-  e.DISID += work * volume * e.DFGRAD;
-  e.DAMAG += volume * state[0] * e.DFGRAD;
-  if (state[0] > 0.0) e.TTVOL += volume * e.DFGRAD;
-  for (int i = 0; i < n1s; ++i) strapc[i] += deepp[i];
+  PlaneHintonOwenSpace sp{{k, volume, tangent, aemx, asmt, rmatx, aemxi, asmti, stratc, strapc, fgrad, xi, eta}};
+  hinton_owen_return(sp, sigma, stresc, strapc, presg, state, flag, d, sgtot, previous, deepp);
 }
 
 void ecuac_v2d_(Kesp& k, double* sigma, const double* /*stresc*/, const double* /*stratc*/, double* strapc,

@@ -278,13 +278,15 @@ TEST_F(PlaneSchemePoint, SubIncrementsGrowWithTheExcessAndKeepThePlaneStrainStre
 }
 
 TEST_F(PlaneSchemePoint, SubIncrementCountStaysBoundedWhenTheThresholdVanishes) {
-  // A threshold of 0 in the record takes the increment in one part; one of 1e-11 (a softened
-  // curve) asks for more parts than an integer holds and takes at most 1000. Both calls end on
-  // the surface of the curve's threshold, finite.
+  // A threshold of 0 in the record takes the increment in one part: from the zero stress, whose
+  // flow is none, the whole trial comes back without plastic strain, its zz stress nu (s1 + s2),
+  // scaled onto the curve's threshold. One of 1e-11 (a softened curve) asks for more parts than
+  // an integer holds and takes at most 1000. Both calls end on the surface, finite.
   struct Case {
     double recorded, curve, slope;
+    bool one_part;
   };
-  for (const Case& c : std::vector<Case>{{0.0, kYield, 2000.0}, {1e-11, 1e-11, 0.0}}) {
+  for (const Case& c : std::vector<Case>{{0.0, kYield, 2000.0, true}, {1e-11, 1e-11, 0.0, false}}) {
     SCOPED_TRACE(c.recorded);
     Kesp& k = point(2, c.slope);
     k.mat.PROPS(1, 7) = c.curve;
@@ -296,6 +298,14 @@ TEST_F(PlaneSchemePoint, SubIncrementCountStaysBoundedWhenTheThresholdVanishes) 
     EXPECT_EQ(record()[8], 0.0);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(sgtot_[i])) << i;
     EXPECT_NEAR(plane_mises(sgtot_), record()[3], 1e-9 * c.curve);
+    if (!c.one_part) continue;
+    double expected[4] = {trial[0], trial[1], trial[2], kNu * (trial[0] + trial[1])};
+    const double scale = kYield / plane_mises(expected);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(sgtot_[i], scale * expected[i], 1e-9 * kYield) << i;
+      EXPECT_EQ(deepp_[i], 0.0) << i;
+    }
+    EXPECT_EQ(record()[3], kYield);
   }
 }
 
