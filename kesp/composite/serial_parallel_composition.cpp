@@ -19,6 +19,30 @@ void ccomp_sp_(Kesp& k, double pmat, const double* cmat, double pfib, const doub
   ccomp_sp_with_inverse(pmat, cmat, pfib, cfib, n, ainv, ccomp);
 }
 
+bool ccomp_visc_sp(Kesp& k, double pmat, double vm, const double* cmat, double pfib, double vf, const double* cfib,
+                   int n, double* cvisc) {
+  const int nn = n * n;
+  const bool matrix = pmat != 0.0 && vm != 0.0, fibre = pfib != 0.0 && vf != 0.0;
+  if (!matrix && !fibre) {
+    for (int i = 0; i < nn; ++i) cvisc[i] = 0.0;
+    return false;
+  }
+  // A component of no fraction drops out of the composition whatever its serial block, as long
+  // as that block can be inverted: the other component's viscous matrix takes its place.
+  double vmat[36], vfib[36];
+  for (int i = 0; i < nn; ++i) {
+    vmat[i] = vm * cmat[i];
+    vfib[i] = vf * cfib[i];
+  }
+  if (pmat == 0.0) {
+    for (int i = 0; i < nn; ++i) vmat[i] = vfib[i];
+  } else if (pfib == 0.0) {
+    for (int i = 0; i < nn; ++i) vfib[i] = vmat[i];
+  }
+  ccomp_sp_(k, pmat, vmat, pfib, vfib, n, cvisc);
+  return true;
+}
+
 namespace {
 
 // The composition for a serial order known when compiled (S of 5 or 3: the loops unroll) or,

@@ -16,24 +16,22 @@ void modco_sp3d_(Kesp& k, double* dmatc, double* dvisc, double* dmatci, double& 
   const int lprop = e.LPROP;
   for (e.KLAY = 1; e.KLAY <= m.NULAY(lprop); ++e.KLAY) {
     const double pv = m.PVLAY(lprop, e.KLAY);
-    double cmat[36], cfib[36], aux[36], tcom[9], dmanx[36], cvisc[36] = {};
+    double cmat[36], cfib[36], aux[36], tcom[9], dmanx[36], cvisc[36];
     // Matrix, then fibre: the fibre's rotation defines the layer axes.
     e.KPROP = m.LCPRO(lprop, e.KLAY, 1);
     const double pmat = m.PARTV(lprop, e.KLAY, 1);
     double density = pmat * m.PROPS(e.KPROP, props::kDensity);
     const double vm = m.NTINT(e.KPROP) == props::kKelvin ? m.PROPS(e.KPROP, props::kViscosity) : 0.0;
-    const bool viscous_matrix = m.NTINT(e.KPROP) == props::kKelvin;
     modps_v3d_(k, cmat, aux, tcom);
     e.KPROP = m.LCPRO(lprop, e.KLAY, 2);
     const double pfib = m.PARTV(lprop, e.KLAY, 2);
     density += pfib * m.PROPS(e.KPROP, props::kDensity);
     const double vf = m.NTINT(e.KPROP) == props::kKelvin ? m.PROPS(e.KPROP, props::kViscosity) : 0.0;
-    const bool viscous = viscous_matrix || m.NTINT(e.KPROP) == props::kKelvin;
     modps_v3d_(k, cfib, aux, tcom);
     rotm_sp_(cmat, tcom, 6, 1);
     rotm_sp_(cfib, tcom, 6, 1);
     ccomp_sp_(k, pmat, cmat, pfib, cfib, 6, dmanx);
-    if (viscous) ccomp_sp_(k, vm * pmat, cmat, vf * pfib, cfib, 6, cvisc);
+    const bool viscous = ccomp_visc_sp(k, pmat, vm, cmat, pfib, vf, cfib, 6, cvisc);
     rotm_sp_(dmanx, tcom, 6, 2);
     if (viscous) rotm_sp_(cvisc, tcom, 6, 2);
     for (int i = 0; i < 36; ++i) {

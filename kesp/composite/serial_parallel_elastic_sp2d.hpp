@@ -8,8 +8,9 @@ namespace kesp {
 struct Kesp;
 
 // Layer KLAY of composite LPROP, for the element type NTYPE: dmatl its elastic matrix and
-// dvisl its damping matrix (zero unless a component has model code 7; the viscosity factors
-// PROPS column 50 weight the fractions), both in global axes; dmattl the fraction-weighted sum
+// dvisl its damping matrix (zero unless a component has model code 7: the components' elastic
+// matrices times their viscosity factors, PROPS column 50, composed by the fractions), both in
+// global axes; dmattl the fraction-weighted sum
 // of the components' conductivities; densl its density (4 x 4, column-major). Writes the
 // components' material records, FIBUCK(LPROP, KLAY, 6) (the fibre's axial modulus in global
 // axes) and leaves KPROP at the fibre.

@@ -47,8 +47,9 @@ double criterion_angle_slope_v3d(int code, double phi, double ratio, const Stres
   const double bracket = (sp * d - e) * inv.smean + inv.steff * (i * std::cos(th) - dp * sp * std::sin(th) / sq3);
   const double ch = std::cos(0.7853981633974483 + 0.5 * phi);
   const double dc2 = (cp / (ch * ch) + 2.0 * t * sp) / (cp * cp);
-  const double db = (1.0 + h) * 0.5 * cp * inv.smean - (1.0 - h) * 0.5 * cp * std::cos(th) * inv.steff -
-                    (std::sin(th) * cp / sq3) * (dp - (1.0 - h) / (2.0 * sp)) * inv.steff;
+  // With h held, d (sin phi d - e)/dphi = d cos phi, d i/dphi = -e cos phi and
+  // dp sin phi = d sin phi - e, whose slope is d cos phi as well.
+  const double db = d * cp * inv.smean - e * cp * std::cos(th) * inv.steff - (std::sin(th) * cp / sq3) * d * inv.steff;
   return dc2 * bracket + c2 * db;
 }
 

@@ -41,7 +41,7 @@ void modaux_b3d_(Kesp& k, const double* sigma, double* state, const double* d, d
 
 // dF/dphi of criterion code with the friction angle phi and the ratio column (20): Drucker-
 // Prager (4) exactly, Mohr-Coulomb (3) with R / tan^2(pi/4 + phi/2) held; 0 for the other codes
-// and for Mohr-Coulomb at sin phi = 0, where it has no value.
+// and, by choice, for Mohr-Coulomb at sin phi = 0.
 double criterion_angle_slope_v3d(int code, double phi, double ratio, const StressInvariants& inv);
 
 // The plastic denominator can be inverted: not 0 and finite.

@@ -93,7 +93,10 @@ bool equivalent_stress_v3d(int code, double phi, double ratio, double alpha, dou
     case 5: {
       const double beta = ratio * (1.0 - alpha) - (1.0 + alpha);
       const double smax = inv.sigma_max;
-      const double kk = smax > 0.0 ? beta : smax < 0.0 ? -gamma : 0.0;
+      // beta <smax> - gamma <-smax>: a negative largest principal stress is weighed by +gamma,
+      // as in the flow vector; under triaxial compression the tensile meridian then has
+      // (3 + gamma) / (3 + 2 gamma) of the compressive meridian's radius.
+      const double kk = smax > 0.0 ? beta : smax < 0.0 ? gamma : 0.0;
       f = (std::sqrt(3.0 * inv.varj2) + 3.0 * alpha * inv.smean + kk * smax) / (1.0 - alpha);
       return true;
     }

@@ -269,7 +269,9 @@ std::vector<RestartItem> element_store_items(Kesp& k, Family f) {
   MATRICES& m = k.mat;
   std::vector<RestartItem> v;
   if (f == Family::plane2d) {
-    v = {record_table(m.BAS1_V2D), record_table(m.BAS2_V2D), record_table(m.BAS4_V2D)};
+    // The layers' fibre-buckling data change in a run (axial modulus, misalignment weight, a
+    // re-buckled wave's initial data) and are not read again from the model.
+    v = {record_table(m.BAS1_V2D), record_table(m.BAS2_V2D), record_table(m.BAS4_V2D), real_array(m.FIBUCK)};
   } else {
     v = {point_store(m.BAS1_V3D), point_store(m.BAS2_V3D), record_table(m.BAS4_V3D)};
   }

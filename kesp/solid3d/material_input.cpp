@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "shell/error_stops.hpp"
@@ -322,6 +323,16 @@ void read_material_group(Kesp& k, const MaterialFamily& family, bool echo, std::
   }
   s(11) = s(11) / d11;
   s(17) = s(17) / d17;
+  // The Lubliner-Oller function and its flow divide by 1 - alpha (slot 23 for the yield
+  // function, 27 for the potential): alpha 1 is refused where a law evaluates them, that is
+  // under every model code but the elastic, viscous and user's ones.
+  const int law_code = m.NTINT(n);
+  const bool criterion_used = law_code != 0 && law_code != 6 && law_code != 7 && law_code != 15;
+  for (const auto& [code, slot] : {std::pair{m.NCRIT(n), 23}, std::pair{m.NCRIP(n), 27}}) {
+    if (criterion_used && code == 5 && s(slot) == 1.0) {
+      refuse_material(k, "*** MATERIAL " + std::to_string(n) + ": ALFA DE LUBLINER-OLLER IGUAL A 1", n, slot);
+    }
+  }
   if (family.roots_damage_stress && m.NCRIT(n) == 7 && m.NTINT(n) == 4) s(30) = s(30) / std::sqrt(s(1));
   if (echo) family.echo(k, n);
 }

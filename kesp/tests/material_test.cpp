@@ -246,4 +246,46 @@ TEST_F(Materials, RefusedUntilTheirLawsExist) {
   }
 }
 
+TEST_F(Materials, LublinerOllerAlphaOfOneIsRefusedWhereALawDividesByOneMinusIt) {
+  struct Case {
+    const char* name;
+    std::string codes;     // NCRIT NCRIP NTINT NFLUG NHARD NMATX
+    const char* alpha23;   // the yield function's
+    const char* alpha27;   // the potential's
+    std::string values;    // of the refusal, empty when the model is read
+  };
+  const std::vector<Case> cases = {
+      {"yield function of a plastic law", "5 2 1 1 1 1", "1", "0", "0.1000E+01     0.2300E+02"},
+      {"potential of a plastic law", "2 5 1 1 1 1", "0", "1.0", "0.1000E+01     0.2700E+02"},
+      {"both, the yield function first", "5 5 9 1 1 1", "1", "1", "0.1000E+01     0.2300E+02"},
+      {"yield function of a damage law", "5 5 4 1 1 1", "1", "0.5", "0.1000E+01     0.2300E+02"},
+      {"alpha just below 1", "5 5 1 1 1 1", "0.999", "0.999", ""},
+      {"alpha above 1", "5 5 1 1 1 1", "1.5", "2", ""},
+      {"a criterion without alpha", "3 2 1 1 1 1", "1", "1", ""},
+      {"an elastic material", "5 5 0 1 1 1", "1", "1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / "t.mec.sal");
+    const std::string r4 = slots_record({{1, "1000"}, {7, "10"}, {20, "10"}, {23, c.alpha23}, {24, "3"}, {26, "10"},
+                                         {27, c.alpha27}, {28, "3"}});
+    const std::string stop = run_materials(material_group(1, c.codes, r4), 1);
+    if (c.values.empty()) {
+      EXPECT_EQ(stop, "");
+      continue;
+    }
+    EXPECT_EQ(stop, "STOP:   >>>> DETENIDO EN LA RUTINA CHECK1");
+    const std::vector<std::string> report = lines_from("t.mec.sal", "AN ERROR HAS BEEN DETECTED");
+    ASSERT_GE(report.size(), 4u);
+    EXPECT_EQ(veldran::trim(report[3]), c.values);
+    EXPECT_NE(read("t.mec.sal").find(" -->      " + veldran::pad_text("*** MATERIAL 1: ALFA DE LUBLINER-OLLER IGUAL A 1", 64)),
+              std::string::npos);
+  }
+  // A whole run ends with status 1.
+  Model m;
+  m.materials = material_group(1, "5 5 1 1 1 1", slots_record({{1, "1000"}, {7, "10"}, {20, "10"}, {23, "1"}}));
+  write("p.dts", m.text());
+  EXPECT_EQ(FolderTest::run(KESP_EXE, "p.dts").status, 1);
+}
+
 }  // namespace kesp::test::material_test

@@ -185,7 +185,7 @@ TEST_F(PlaneKitPoint, EquivalentStressesOfUniaxialAndShearStatesFollowTheirClose
   auto lubliner = [](const Criterion& c, double p, double q, double th) {
     const double beta = c.ratio * (1 - c.alpha) - 1 - c.alpha;
     const double smax = p + 2 / kSqrt3 * q * std::sin(th + 2 * kPi / 3);
-    const double w = smax > 1e-9 ? beta : smax < -1e-9 ? -c.gamma : 0.0;
+    const double w = smax > 1e-9 ? beta : smax < -1e-9 ? c.gamma : 0.0;
     return (std::sqrt(3 * q * q) + 3 * c.alpha * p + w * smax) / (1 - c.alpha);
   };
   const double s = 12.0, tau = 5.0;
@@ -230,6 +230,34 @@ TEST_F(PlaneKitPoint, EquivalentStressesOfUniaxialAndShearStatesFollowTheirClose
   const double mc = equivalent(general);
   point(kCriteria[0]);
   EXPECT_NEAR(mc, equivalent(general), 1e-12 * 100);
+}
+
+TEST_F(PlaneKitPoint, LublinerOllerMeridiansUnderTriaxialCompressionKeepTheirRatio) {
+  // At one mean stress and a negative largest principal stress, the stress on the tensile
+  // meridian (theta -30 degrees, two equal smaller stresses) and the one on the compressive
+  // meridian (+30 degrees, two equal larger ones) of the same F have the radii ratio
+  // (3 + gamma) / (3 + 2 gamma): 2/3 for gamma 3, 1 (a circle) for gamma 0.
+  struct Case {
+    double alpha, gamma, ratio;
+  };
+  for (const Case& c : std::vector<Case>{{0.12, 3.0, 2.0 / 3.0}, {0.12, 0.0, 1.0}, {0.0, 1.5, 0.75}, {0.2, 6.0, 0.6}}) {
+    SCOPED_TRACE("alpha " + std::to_string(c.alpha) + ", gamma " + std::to_string(c.gamma));
+    point({"Lubliner-Oller", 5, 0.0, 10.0, c.alpha, c.gamma, 0.5});
+    const double p = -100.0, compressive = 20.0;
+    double sc[4], st[4];
+    lode_stress(kPi / 6, compressive, p, 0.3, sc);
+    const double fc = equivalent(sc);
+    ASSERT_LT(inv_.sigma_max, 0.0);
+    // F grows linearly with the radius on a meridian while the largest stress stays negative.
+    lode_stress(-kPi / 6, 1.0, p, 0.3, st);
+    const double f1 = equivalent(st);
+    lode_stress(-kPi / 6, 2.0, p, 0.3, st);
+    const double tensile = 1.0 + (fc - f1) / (equivalent(st) - f1);
+    lode_stress(-kPi / 6, tensile, p, 0.3, st);
+    EXPECT_NEAR(equivalent(st), fc, 1e-10 * std::fabs(fc));
+    ASSERT_LT(inv_.sigma_max, 0.0);
+    EXPECT_NEAR(tensile / compressive, c.ratio, 1e-11);
+  }
 }
 
 TEST_F(PlaneKitPoint, LodeAngleIsClampedToTheCornersBeyondSinThreeThetaOfNinetyFiveHundredths) {
@@ -283,9 +311,6 @@ TEST_F(PlaneKitPoint, FlowVectorsAreTheCentralDifferencesOfTheEquivalentStressOu
       double a[4], g[4];
       flow(st.sigma, a);
       ASSERT_LT(std::fabs(inv_.theta) * 180 / kPi, 29.0);
-      // Lubliner-Oller below a negative largest principal stress weighs it by -gamma in F and
-      // by +gamma in its flow: the flow is no gradient there.
-      if (c.code == 5 && inv_.sigma_max < 0.0) continue;
       differences(st.sigma, g);
       for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], g[i], 1e-6 * (1 + std::fabs(g[i]))) << "component " << i;
     }
@@ -318,6 +343,32 @@ TEST_F(PlaneKitPoint, CornersAndHydrostaticStatesOfTheFlowVector) {
     plyiel_v2d_(*k_, v, c.phi, c.code, c.ratio, c.alpha, c.gamma, c.delta, inv_, sum, unit_);
     EXPECT_EQ(sum, 77.0) << c.name;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], i + 1.0) << c.name;
+  }
+}
+
+TEST_F(PlaneKitPoint, LublinerOllerCornerFlowsOnTheMeridiansAreTheCentralDifferences) {
+  // On a meridian (theta exactly +-30 degrees) the corner coefficients are the gradient of F,
+  // for a largest principal stress of either sign and stresses turned in the plane.
+  struct Case {
+    const char* name;
+    double theta, p;
+  };
+  const std::vector<Case> cases = {{"tensile meridian, tension", -kPi / 6, 10.0},
+                                   {"tensile meridian, compression", -kPi / 6, -60.0},
+                                   {"compressive meridian, tension", kPi / 6, 10.0},
+                                   {"compressive meridian, compression", kPi / 6, -60.0}};
+  for (const Case& c : cases) {
+    for (double w : {0.0, 0.6}) {
+      SCOPED_TRACE(std::string(c.name) + ", turned by " + std::to_string(w));
+      point(kCriteria[5]);
+      double sigma[4], a[4], g[4];
+      lode_stress(c.theta, 30.0, c.p, w, sigma);
+      flow(sigma, a);
+      ASSERT_NEAR(std::fabs(inv_.theta), kPi / 6, 1e-12);
+      ASSERT_GT(std::fabs(inv_.sigma_max), 1.0);
+      differences(sigma, g);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], g[i], 1e-6 * (1 + std::fabs(g[i]))) << "component " << i;
+    }
   }
 }
 
@@ -369,24 +420,41 @@ TEST_F(PlaneKitPoint, KinematicHardeningShiftsTheDeviatorForModelCodeThree) {
 }
 
 TEST_F(PlaneKitPoint, FrictionAngleDerivativesOfTheEquivalentStress) {
-  const double sigma[4] = {-60, -10, 15, -25};
+  struct State {
+    const char* name;
+    double sigma[4];
+  };
+  std::vector<State> states = {{"compressive", {-60, -10, 15, -25}},
+                               {"general", {100, 30, 20, -40}},
+                               {"lode angle 0", {}},
+                               {"lode angle -20", {}},
+                               {"lode angle 20", {}}};
+  lode_stress(0.0, 30, -10, 0.4, states[2].sigma);
+  lode_stress(-20 * kPi / 180, 30, 5, 0.3, states[3].sigma);
+  lode_stress(20 * kPi / 180, 30, -5, 1.1, states[4].sigma);
   const double h = 1e-6;
-  // Drucker-Prager: the whole derivative; Mohr-Coulomb of the classic ratio tan^2(pi/4 + phi/2):
-  // the derivative with that ratio held.
-  for (const Criterion& c : {kCriteria[4], kCriteria[3]}) {
-    SCOPED_TRACE(c.name);
-    Kesp& k = point(c);
-    equivalent(sigma);
-    const double slope = dfdphi_;
-    auto at = [&](double phi) {
-      if (c.code == 3) {
-        const double held = c.ratio / std::pow(std::tan(kPi / 4 + c.phi / 2), 2);
-        k.mat.PROPS(1, 20) = held * std::pow(std::tan(kPi / 4 + phi / 2), 2);
-      }
-      return equivalent(sigma, phi);
-    };
-    EXPECT_NEAR(slope, (at(c.phi + h) - at(c.phi - h)) / (2 * h), 1e-5 * (1 + std::fabs(slope)));
+  // Drucker-Prager: the whole derivative; Mohr-Coulomb: the derivative with the reduced ratio
+  // R / tan^2(pi/4 + phi/2) held, that ratio 1 (the classic function) or not, and at every
+  // Lode angle.
+  const std::vector<Criterion> frictional = {kCriteria[4], kCriteria[3], kCriteria[2],
+                                             {"Mohr-Coulomb, ratio below its angle's", 3, 0.3, 1.2, 0, 0, 0}};
+  for (const Criterion& c : frictional) {
+    for (const State& st : states) {
+      SCOPED_TRACE(std::string(c.name) + ", " + st.name);
+      Kesp& k = point(c);
+      equivalent(st.sigma);
+      const double slope = dfdphi_;
+      auto at = [&](double phi) {
+        if (c.code == 3) {
+          const double held = c.ratio / std::pow(std::tan(kPi / 4 + c.phi / 2), 2);
+          k.mat.PROPS(1, 20) = held * std::pow(std::tan(kPi / 4 + phi / 2), 2);
+        }
+        return equivalent(st.sigma, phi);
+      };
+      EXPECT_NEAR(slope, (at(c.phi + h) - at(c.phi - h)) / (2 * h), 1e-5 * (1 + std::fabs(slope)));
+    }
   }
+  const double sigma[4] = {-60, -10, 15, -25};
   // Mohr-Coulomb at phi = 0 has no derivative: 0.
   point({"MC", 3, 0.0, 2.0, 0, 0, 0});
   dfdphi_ = 5.0;
@@ -687,7 +755,9 @@ TEST_F(PlaneKitPoint, EnergyHardeningWeighsTheSidesByTheStrengthRatio) {
   }
 }
 
-TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForModelCodesEightAndTen) {
+TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForTheBackwardEulerReturns) {
+  // Codes 8 and 10, and 12 and 13 whose plastic part is code 8's return, hand the plastic strain
+  // of the whole step at every pass: kappa is the step's base plus its increment.
   const double sigma[4] = {3, -1, 0.5, 0}, depsp[4] = {1e-3, -4e-4, 6e-4, 0}, vectg[4] = {0.8, -0.3, 0.5, 0};
   double dk = 0;
   for (int i = 0; i < 4; ++i) dk += sigma[i] / 2.5 * depsp[i];
@@ -695,7 +765,9 @@ TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForModelCodesEightAndTen) {
     int code;
     double kappa;
   };
-  for (const Case& c : std::vector<Case>{{1, 0.3 + dk}, {8, 0.1 + dk}, {10, 0.1 + dk}, {12, 0.3 + dk}, {14, 0.3 + dk}}) {
+  const std::vector<Case> cases = {{1, 0.3 + dk},  {8, 0.1 + dk},  {10, 0.1 + dk},
+                                   {12, 0.1 + dk}, {13, 0.1 + dk}, {14, 0.3 + dk}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     Kesp& k = point(kCriteria[1], c.code, 3);
     k.mat.PROPS(1, 8) = 2;
@@ -1039,11 +1111,10 @@ TEST_F(PlaneKitPoint, CriterionAndHardeningDataTheLawsCannotUseAreRefusedWhenRea
        "*** MATERIAL 1: TIPO DE CURVA 3 NO DEFINIDO"},
       {"points the input did not read", "2 2 13 1 4 1", "2.0 5 3 0 0 0 0.5 2 0 0 0 0 4.0 1.0",
        "*** MATERIAL 1: CURVA CON MENOS DE DOS PUNTOS"},
-      // Sound data reach the driver, which runs no plasticity yet; codes without a criterion or
+      // Sound data are taken and the run ends with its load cases; codes without a criterion or
       // hardening keep what those columns hold.
-      {"sound plasticity", "2 2 1 1 1 1", sound, "*** MATERIAL 1: NTINT 1 SIN LEY"},
-      {"exponential of sound data", "2 2 1 1 1 1", "2.0 3 2 5 0 0 0.5 3 0.5 2.001 0 0 4.0 1.0",
-       "*** MATERIAL 1: NTINT 1 SIN LEY"},
+      {"sound plasticity", "2 2 1 1 1 1", sound, ""},
+      {"exponential of sound data", "2 2 1 1 1 1", "2.0 3 2 5 0 0 0.5 3 0.5 2.001 0 0 4.0 1.0", ""},
       {"elastic", "0 0 0 1 1 1", "2.0 9 0 0 0 0 0.5 9 0 0 0 0 4.0 0.0", ""},
   };
   for (const Case& c : cases) {

@@ -560,6 +560,13 @@ TEST_F(Plane2d, RefusedInput) {
        "MATERIAL 1: NTINT 20 SIN LEY DEFINIDA"},
       {"a slope equal to the modulus", with([&](Plane& p) { p.materials = plane_material(1, "2 2 0 1 1 1", dp); }),
        "MATERIAL 1: PENDIENTE IGUAL AL MODULO MAXIMO"},
+      {"Lubliner-Oller alpha 1 of a plastic law",
+       with([](Plane& p) {
+         p.materials = plane_material(1, "5 5 1 1 1 1",
+                                      "210000.0 0.3 1.0 7.8e-9 0.0 0.0 250.0 4.0 0.0 0.0 1000.0 1.0 5.0 4.0 0.0 0.0 "
+                                      "1000.0 1.0 50.0 10.0 0 0 1 3 0 10.0 0.5 3 0");
+       }),
+       "MATERIAL 1: ALFA DE LUBLINER-OLLER IGUAL A 1"},
       {"no modulus", with([](Plane& p) { p.materials = plane_material(1, "2 2 0 1 1 1", "", "0.3 0.0 0 0 0 0 0 0 0 0 1 1 1 1 0 0"); }),
        "MATERIAL CON MODULO ELASTICO NULO O NEGATIVO"},
       {"a points curve without points", with([&](Plane& p) { p.materials = points("0", ""); }),

@@ -160,6 +160,18 @@ const std::vector<CriterionCase> kCriteria = {
     {"Lubliner-Oller", 5, 0.0, 10.0, 0.12, 3.0, 0.5},
 };
 
+// Stresses away from the corners, of either sign of the largest principal stress.
+struct StressState {
+  const char* name;
+  double sigma[6];
+  double smax_sign;  // the sign of the largest principal stress
+};
+
+const std::vector<StressState> kStates = {{"tension", {100, 30, 20, -40, 10, 15}, 1},
+                                          {"triaxial compression", {-100, -160, 20, -130, 10, 15}, -1},
+                                          {"compression of negative Lode angle", {-40, -200, 30, -150, -20, 10}, -1},
+                                          {"pure shear, Lode angle 0", {50, -50, 0, 0, 0, 0}, 1}};
+
 double equivalent(const Kesp& k, const CriterionCase& c, const double* sigma) {
   StressInvariants inv;
   stress_invariants_v3d(k, sigma, inv);
@@ -207,22 +219,49 @@ TEST_F(PlasticPoint, SpecialCasesOfTheCriteria) {
 
 TEST_F(PlasticPoint, FlowVectorIsTheGradientAwayFromCorners) {
   const Kesp& k = point(2, 1, 3);
-  const double sigma[6] = {100, 30, 20, -40, 10, 15};
-  StressInvariants inv;
-  stress_invariants_v3d(k, sigma, inv);
-  ASSERT_LT(std::fabs(inv.theta) * 57.29577951308, 29.0);
-  for (const CriterionCase& c : kCriteria) {
-    SCOPED_TRACE(c.name);
-    double v[6];
-    flow(k, c, sigma, v);
-    for (int i = 0; i < 6; ++i) {
-      double up[6], down[6];
-      for (int j = 0; j < 6; ++j) up[j] = down[j] = sigma[j];
-      const double h = 1e-4;
-      up[i] += h;
-      down[i] -= h;
-      const double fd = (equivalent(k, c, up) - equivalent(k, c, down)) / (2 * h);
-      EXPECT_NEAR(v[i], fd, 1e-7) << "component " << i;
+  for (const StressState& st : kStates) {
+    StressInvariants inv;
+    stress_invariants_v3d(k, st.sigma, inv);
+    ASSERT_LT(std::fabs(inv.theta) * 57.29577951308, 29.0) << st.name;
+    ASSERT_GT(largest_principal_v3d(inv) * st.smax_sign, 1.0) << st.name;
+    for (const CriterionCase& c : kCriteria) {
+      SCOPED_TRACE(std::string(c.name) + ", " + st.name);
+      double v[6];
+      flow(k, c, st.sigma, v);
+      for (int i = 0; i < 6; ++i) {
+        double up[6], down[6];
+        for (int j = 0; j < 6; ++j) up[j] = down[j] = st.sigma[j];
+        const double h = 1e-4;
+        up[i] += h;
+        down[i] -= h;
+        const double fd = (equivalent(k, c, up) - equivalent(k, c, down)) / (2 * h);
+        EXPECT_NEAR(v[i], fd, 1e-7) << "component " << i;
+      }
+    }
+  }
+}
+
+TEST_F(PlasticPoint, FrictionAngleSlopeIsTheDifferenceQuotientOfTheEquivalentStress) {
+  const Kesp& k = point(3, 1, 1);
+  // Drucker-Prager the whole derivative; Mohr-Coulomb with the reduced ratio R / tan^2(pi/4 +
+  // phi/2) held, 1 or not.
+  const std::vector<CriterionCase> frictional = {kCriteria[2], kCriteria[3], kCriteria[4],
+                                                 {"Mohr-Coulomb, ratio below its angle's", 3, 0.3, 1.2, 0, 0, 0}};
+  const double h = 1e-6;
+  for (const CriterionCase& c : frictional) {
+    for (const StressState& st : kStates) {
+      SCOPED_TRACE(std::string(c.name) + ", " + st.name);
+      StressInvariants inv;
+      stress_invariants_v3d(k, st.sigma, inv);
+      const double slope = criterion_angle_slope_v3d(c.code, c.phi, c.ratio, inv);
+      auto at = [&](double phi) {
+        const double held = c.ratio / std::pow(std::tan(0.7853981633974483 + c.phi / 2), 2);
+        const double ratio = c.code == 3 ? held * std::pow(std::tan(0.7853981633974483 + phi / 2), 2) : c.ratio;
+        double f = 0.0;
+        equivalent_stress_v3d(c.code, phi, ratio, c.alpha, c.gamma, inv, f);
+        return f;
+      };
+      EXPECT_NEAR(slope, (at(c.phi + h) - at(c.phi - h)) / (2 * h), 1e-5 * (1 + std::fabs(slope)));
     }
   }
 }

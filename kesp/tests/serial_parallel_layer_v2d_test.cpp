@@ -105,25 +105,45 @@ TEST_F(SerialParallelV2d, OneMaterialAsMatrixAndFibreIsThatMaterial) {
 }
 
 TEST_F(SerialParallelV2d, DampingOfViscousLayers) {
-  // A viscous component (model code 7) weights its fraction by its viscosity; both weights zero
-  // (a viscous law without viscosity beside an elastic partner) damp nothing.
+  // The layer's damping composes the components' damping matrices (viscosity times elastic
+  // matrix, model code 7) by their volume fractions: a component without viscosity carries no
+  // viscous stress, so a layer damps across its fibres only when both do; a component of no
+  // fraction has no say; no viscosity at all damps nothing.
+  const double gm = kEm / 2.0, gf = kEf / 2.0;
+  const std::string viscous = "2 2 7 1 1 1";
   struct Case {
     const char* name;
+    const char* layer;
     std::string materials;
-    double v11;  // damping along the fibre
+    double v11, v22, v33, v44;  // the diagonal; no Poisson contraction leaves the rest zero
   };
+  const char* const usual = "1 SP 1\n1.0 1 0.4 2 0.6 0 0 0 0 0\n";
   const std::vector<Case> cases = {
-      {"elastic layer", sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0), 0.0},
-      {"viscous matrix of no viscosity",
-       sp2d_material(1, kEm, 0.0, 0.0, "2 2 7 1 1 1", 0.0) + sp2d_material(2, kEf, 0.0), 0.0},
-      {"viscous fibre", sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0, 0.0, "2 2 7 1 1 1", 2.0),
-       2.0 * 0.6 * kEf},
+      {"elastic layer", usual, sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0), 0, 0, 0, 0},
+      {"viscous matrix of no viscosity", usual,
+       sp2d_material(1, kEm, 0.0, 0.0, viscous, 0.0) + sp2d_material(2, kEf, 0.0), 0, 0, 0, 0},
+      {"viscous fibre", usual, sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0, 0.0, viscous, 2.0),
+       2.0 * 0.6 * kEf, 0, 0, 0},
+      {"viscous matrix", usual, sp2d_material(1, kEm, 0.0, 0.0, viscous, 3.0) + sp2d_material(2, kEf, 0.0),
+       3.0 * 0.4 * kEm, 0, 0, 0},
+      {"both viscous", usual,
+       sp2d_material(1, kEm, 0.0, 0.0, viscous, 1.0) + sp2d_material(2, kEf, 0.0, 0.0, viscous, 2.0),
+       parallel(0.4, kEm, 0.6, 2.0 * kEf), serial(0.4, kEm, 0.6, 2.0 * kEf), serial(0.4, gm, 0.6, 2.0 * gf),
+       serial(0.4, kEm, 0.6, 2.0 * kEf)},
+      {"a layer of fibre only", "1 SP 1\n1.0 1 0.0 2 1.0 0 0 0 0 0\n",
+       sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0, 0.0, viscous, 2.0), 2.0 * kEf, 2.0 * kEf, 2.0 * gf,
+       2.0 * kEf},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    point("1 SP 1\n1.0 1 0.4 2 0.6 0 0 0 0 0\n", c.materials, 2);
+    point(c.layer, c.materials, 2);
     const std::vector<double> v = record_block(1, 13);
-    EXPECT_NEAR(v[0], c.v11, 1e-9);
+    const double diagonal[4] = {c.v11, c.v22, c.v33, c.v44};
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_NEAR(v[static_cast<std::size_t>(i + 4 * j)], i == j ? diagonal[i] : 0.0, 1e-9 * kEf) << i << j;
+      }
+    }
     if (c.v11 == 0.0) {
       for (double x : v) EXPECT_EQ(x, 0.0);
     }

@@ -233,4 +233,41 @@ TEST_F(SerialParallelRunV2d, FibresCompressedPastTheirCriticalLoadBuckle) {
   }
 }
 
+TEST_F(SerialParallelRunV2d, ResumedRunGoesOnWithTheBucklingDataOfItsLayers) {
+  // Straight fibres pressed past their critical load in the first of three increments buckle
+  // and set their layer's misalignment weight. A run stopped after that increment and resumed
+  // ("START2") ends with the buckling data, the point and layer records of the uninterrupted
+  // run.
+  auto text = [&](const char* title, int nincm) {
+    std::string t = square("1 SP 1\n1.0 1 0.4 2 0.6 0.004 0 0 0 0\n",
+                           sp2d_material(1, kEm, 0.0) + sp2d_material(2, kEf, 0.0), 2, 1, 4, pulled_along_x(-0.14, 3));
+    t.replace(t.find("'CASO NUEVO'"), 12, title);
+    const std::string sizes = "4 1 1 1 2 1 4 0 5";
+    t.replace(t.find(sizes), sizes.size(), "4 1 1 1 2 1 " + std::to_string(nincm) + " 0 5");
+    return t;
+  };
+  struct Finish {
+    std::vector<double> buckling, points, layers;
+  };
+  auto finish = [&] {
+    const MATRICES& m = k_->mat;
+    k_->units.close_all();
+    return Finish{std::vector<double>(m.FIBUCK.data(), m.FIBUCK.data() + m.FIBUCK.size()),
+                  std::vector<double>(m.BAS1_V2D.record(1), m.BAS1_V2D.record(1) + m.BAS1_V2D.records() * m.BAS1_V2D.words()),
+                  std::vector<double>(m.BAS2_V2D.record(1), m.BAS2_V2D.record(1) + m.BAS2_V2D.records() * m.BAS2_V2D.words())};
+  };
+  ASSERT_EQ(run_model(text("'XXXXXX NUEV'", 3)), "") << read("t.mec.sal");
+  const Finish whole = finish();
+  ASSERT_NE(read("fort.72").find("  Straight fibres have buckled"), std::string::npos);
+  ASSERT_GT(whole.buckling[3], 0.0);  // FIBUCK(1, 1, 4)
+  for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(f.path());
+  EXPECT_NE(run_model(text("'XXXXXX NUEV'", 1)).find("NINCM"), std::string::npos);
+  k_->units.close_all();
+  ASSERT_EQ(run_model(text("'START2 NUEV'", 3)), "") << read("t.mec.sal");
+  const Finish resumed = finish();
+  EXPECT_EQ(resumed.buckling, whole.buckling);
+  EXPECT_EQ(resumed.points, whole.points);
+  EXPECT_EQ(resumed.layers, whole.layers);
+}
+
 }  // namespace kesp::test::serial_parallel_run_v2d_test

@@ -303,6 +303,50 @@ TEST_F(LayerMatrix, SameMaterialTwiceIsThatMaterial) {
   }
 }
 
+TEST_F(LayerMatrix, ViscousMatrixComposesTheComponentsViscousMatrices) {
+  // Matrix (E 210000) and fibre (E 70000), nu 0.3: the layer's viscous matrix composes the
+  // components' viscous matrices (viscosity times elastic matrix, model code 7) by their volume
+  // fractions. A component without viscosity carries no viscous stress: with one viscous
+  // component only the fibre direction is damped, by the fraction times the viscosity times
+  // Young's modulus; a component of no fraction has no say; no viscosity damps nothing.
+  struct Case {
+    const char* name;
+    double pm, pf, vm, vf;  // a viscosity below zero: an elastic component
+    double v11;             // the viscous matrix when only its first entry is not zero
+  };
+  const double elastic_law = -1.0;
+  const std::vector<Case> cases = {
+      {"both viscous, one viscosity: the elastic matrix scaled", 0.4, 0.6, 2.0, 2.0, 0.0},
+      {"viscous fibre", 0.4, 0.6, elastic_law, 2.0, 0.6 * 2.0 * 70000.0},
+      {"viscous matrix", 0.4, 0.6, 3.0, elastic_law, 0.4 * 3.0 * 210000.0},
+      {"viscous laws of no viscosity", 0.4, 0.6, 0.0, 0.0, 0.0},
+      {"a layer of fibre only: its viscous matrix", 0.0, 1.0, elastic_law, 2.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = composite(c.pm, c.pf, 0.0);
+    const double viscosity[2] = {c.vm, c.vf};
+    for (int n = 1; n <= 2; ++n) {
+      if (viscosity[n - 1] < 0.0) continue;
+      k.mat.NTINT(n) = 7;
+      k.mat.PROPS(n, 50) = viscosity[n - 1];
+    }
+    double dmatc[36] = {}, dvisc[36] = {}, dmatci[36], density = 0.0;
+    modco_sp3d_(k, dmatc, dvisc, dmatci, density);
+    std::vector<double> expected(36, 0.0);
+    if (c.vm > 0.0 && c.vm == c.vf) {
+      for (int i = 0; i < 36; ++i) expected[static_cast<std::size_t>(i)] = c.vm * dmatc[i];
+    } else if (c.pm == 0.0) {
+      k.ent.KLAY = 1;  // left past the last layer
+      expected = elastic(2);
+      for (double& x : expected) x *= c.vf;
+    } else {
+      expected[0] = c.v11;
+    }
+    for (int i = 0; i < 36; ++i) EXPECT_NEAR(dvisc[i], expected[static_cast<std::size_t>(i)], 1e-9 * 210000.0) << i;
+  }
+}
+
 TEST_F(LayerMatrix, LayerAxesAreTheFibres) {
   // Fibres along x: the x modulus is near the parallel mean, the y one near the serial mean;
   // fibres turned 90 degrees about z give the same matrix turned a quarter about z. The
