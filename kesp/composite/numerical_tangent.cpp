@@ -44,31 +44,6 @@ void tangent_with_records_sp3d(Kesp& k, double* d, double* strain, const double*
   m.BAS2_V3D.store(row, vb2);
 }
 
-// What the laws add to or set in the run context besides the point's records: the run totals,
-// the fatigue state of the point and the strength factor. The perturbed calls of a tangent are
-// probes and must leave them as the component's own call did.
-struct LawSideEffects {
-  double disid, damag, ttvol, freduc, smin, smax, si_1, si_2, bcofat, rfati, sapl_max;
-  int ifatig;
-  explicit LawSideEffects(const ENTEROS& e)
-      : disid(e.DISID), damag(e.DAMAG), ttvol(e.TTVOL), freduc(e.FREDUC), smin(e.SMIN), smax(e.SMAX),
-        si_1(e.SI_1), si_2(e.SI_2), bcofat(e.BCOFAT), rfati(e.RFATI), sapl_max(e.SAPL_MAX), ifatig(e.IFATIG) {}
-  void restore(ENTEROS& e) const {
-    e.DISID = disid;
-    e.DAMAG = damag;
-    e.TTVOL = ttvol;
-    e.FREDUC = freduc;
-    e.SMIN = smin;
-    e.SMAX = smax;
-    e.SI_1 = si_1;
-    e.SI_2 = si_2;
-    e.BCOFAT = bcofat;
-    e.RFATI = rfati;
-    e.SAPL_MAX = sapl_max;
-    e.IFATIG = ifatig;
-  }
-};
-
 }  // namespace
 
 void getct_v3d_(Kesp& k, double* d, double* strain, const double* reference, double* stress, int component,
@@ -91,9 +66,10 @@ void getct_v3d_(Kesp& k, double* d, double* strain, const double* reference, dou
     double ignored = 0.0;
     moduco_sp3d_(k, p, s, eps, increment, ignored, ignored);
   };
-  const LawSideEffects kept(e);
-  forward_difference_tangent<6>(d, strain, reference, stress, {strabkp, strebkp, incstra, incstre}, restore, call);
-  kept.restore(e);
+  {
+    const TangentProbes probes(e);
+    forward_difference_tangent<6>(d, strain, reference, stress, {strabkp, strebkp, incstra, incstre}, restore, call);
+  }
   const int n = e.NSTRE;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) layer[e.IB2_1 + i * n + j] = d[i + 6 * j];

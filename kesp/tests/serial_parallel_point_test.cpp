@@ -14,6 +14,7 @@
 #include "composite/numerical_tangent.hpp"
 #include "composite/serial_parallel_component.hpp"
 #include "composite/serial_parallel_mixing.hpp"
+#include "composite/tangent_engine.hpp"
 #include "kesp_fixture.hpp"
 #include "serial_parallel_fixture.hpp"
 #include "veldran/fatal_stop.hpp"
@@ -499,6 +500,42 @@ TEST_F(NumericalTangent, SerialParallelTangentsLeaveTheRunTotals) {
             2);
   EXPECT_EQ(run_totals(k.ent), totals);
   EXPECT_EQ(point_record(slot_of(1)), point0);
+}
+
+TEST_F(SerialParallelPoint, LayerCountsTheDamageOfItsConvergedPassOnly) {
+  // A damaging matrix beside a stiff fibre, pulled across the fibres past its damage stress: the
+  // serial iteration takes several passes, each calling both laws. The run totals and the fatigue
+  // state are those of one call of each component at its converged strain (read back from its
+  // point record), with numerical and with elastic Jacobians, with and without a cyclic load.
+  struct Case {
+    const char* name;
+    int nalgo;
+    double period;
+  } cases[] = {{"numerical tangents", 2, 0.0}, {"elastic tangents", 1, 0.0}, {"numerical, cyclic load", 2, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
+                    damage_material(1, 1, 3.0) + composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2), 2, 1, c.nalgo);
+    ENTEROS& e = k.ent;
+    e.PERIOD = c.period;
+    e.REVER = 9999.0;
+    const LawSideEffects start(e);
+    ASSERT_GT(passes({0.0, 5e-4, 0.0, 0.0, 1e-4, 0.0}), 1);
+    ASSERT_GT(e.DAMAG, 0.0);
+    const std::vector<double> managed = run_totals(e);
+    start.restore(e);
+    e.KLAY = 1;
+    for (int q = 1; q <= 2; ++q) {
+      const std::vector<double> record = point_record(slot_of(q));
+      std::vector<double> strain(record.begin() + 6, record.begin() + 12), increment = strain;
+      double stress[6] = {}, second = 0.0, first = 0.0;
+      e.IUCOM = q;
+      MixingPoint p = args();
+      moduco_sp3d_(k, p, stress, strain.data(), increment.data(), second, first);
+    }
+    const std::vector<double> once = run_totals(e);
+    for (std::size_t i = 0; i < once.size(); ++i) EXPECT_NEAR(managed[i], once[i], 1e-12 * std::fabs(once[i])) << i;
+  }
 }
 
 class ElementTensor : public CompositePoint {};
