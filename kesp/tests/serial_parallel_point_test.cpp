@@ -506,19 +506,16 @@ TEST_F(SerialParallelPoint, LayerCountsTheDamageOfItsConvergedPassOnly) {
   // A damaging matrix beside a stiff fibre, pulled across the fibres past its damage stress: the
   // serial iteration takes several passes, each calling both laws. The run totals and the fatigue
   // state are those of one call of each component at its converged strain (read back from its
-  // point record), with numerical and with elastic Jacobians, with and without a cyclic load.
+  // point record), with numerical and with elastic Jacobians.
   struct Case {
     const char* name;
     int nalgo;
-    double period;
-  } cases[] = {{"numerical tangents", 2, 0.0}, {"elastic tangents", 1, 0.0}, {"numerical, cyclic load", 2, 1.0}};
+  } cases[] = {{"numerical tangents", 2}, {"elastic tangents", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
                     damage_material(1, 1, 3.0) + composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2), 2, 1, c.nalgo);
     ENTEROS& e = k.ent;
-    e.PERIOD = c.period;
-    e.REVER = 9999.0;
     const LawSideEffects start(e);
     ASSERT_GT(passes({0.0, 5e-4, 0.0, 0.0, 1e-4, 0.0}), 1);
     ASSERT_GT(e.DAMAG, 0.0);

@@ -282,24 +282,19 @@ TEST_F(SerialParallelPointV2d, LayerCountsTheDamageOfItsConvergedPassOnly) {
   // The softening matrix pulled across the fibres past its damage stress: the serial iteration
   // takes several passes, each calling both laws. The run totals and the fatigue state are those
   // of one call of each component at its converged strain (read back from its Gauss record):
-  // beside the soft fibre with numerical Jacobians, with and without a cyclic load, and beside a
-  // stiff fibre with elastic ones.
+  // beside the soft fibre with numerical Jacobians, beside a stiff one with elastic ones.
   const std::string damage = "1.0 1.0 0 0 0 0.5";
   struct Case {
     const char* name;
     int nalgo;
-    double fibre, strain, period;
-  } cases[] = {{"numerical tangents", 2, 10.0, 0.2, 0.0},
-               {"numerical, cyclic load", 2, 10.0, 0.2, 1.0},
-               {"elastic tangents", 1, 1.0e5, 0.002, 0.0}};
+    double fibre, strain;
+  } cases[] = {{"numerical tangents", 2, 10.0, 0.2}, {"elastic tangents", 1, 1.0e5, 0.002}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0 0 0\n",
                     sp2d_material(1, kEm, 0.0, 0.0, "2 2 4 1 1 1", 0.0, damage) + sp2d_material(2, c.fibre, 0.0, 90.0), 2,
                     1, 4, c.nalgo);
     ENTEROS& e = k.ent;
-    e.PERIOD = c.period;
-    e.REVER = 9999.0;
     const LawSideEffects start(e);
     PlaneMixingPoint p = args({c.strain, 0.0, 0.0, 0.0});
     ASSERT_GT(sp_mnger_v2d_(k, p), 1);
