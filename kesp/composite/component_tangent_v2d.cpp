@@ -11,35 +11,6 @@
 
 namespace kesp {
 
-namespace {
-
-// What the laws add to or set besides the records: the run totals, the fatigue state of the
-// point and the strength factor. The perturbed calls of a tangent are probes and must leave
-// them as the component's own call did.
-struct LawSideEffects {
-  double disid, damag, ttvol, freduc, smin, smax, si_1, si_2, bcofat, rfati, sapl_max;
-  int ifatig;
-  explicit LawSideEffects(const ENTEROS& e)
-      : disid(e.DISID), damag(e.DAMAG), ttvol(e.TTVOL), freduc(e.FREDUC), smin(e.SMIN), smax(e.SMAX),
-        si_1(e.SI_1), si_2(e.SI_2), bcofat(e.BCOFAT), rfati(e.RFATI), sapl_max(e.SAPL_MAX), ifatig(e.IFATIG) {}
-  void restore(ENTEROS& e) const {
-    e.DISID = disid;
-    e.DAMAG = damag;
-    e.TTVOL = ttvol;
-    e.FREDUC = freduc;
-    e.SMIN = smin;
-    e.SMAX = smax;
-    e.SI_1 = si_1;
-    e.SI_2 = si_2;
-    e.BCOFAT = bcofat;
-    e.RFATI = rfati;
-    e.SAPL_MAX = sapl_max;
-    e.IFATIG = ifatig;
-  }
-};
-
-}  // namespace
-
 void ctan_v2d_(Kesp& k, double* dmatx, double* strain, const double* reference, double* stress,
                const PlaneMixingPoint& p) {
   ENTEROS& e = k.ent;
@@ -77,9 +48,7 @@ void numerical_tangent_of_component_v2d(Kesp& k, const PlaneMixingPoint& p, Plan
   provec_v2d_(c.aemxi, increment, 1, n);
   provec_v2d_(c.asmti, stress, 1, n);
   for (int i = 0; i < 4; ++i) reference[i] = strain[i] - increment[i];
-  const LawSideEffects kept(e);
   ctan_v2d_(k, c.dmatx, strain, reference, stress, p);
-  kept.restore(e);
 }
 
 }  // namespace kesp

@@ -16,14 +16,14 @@ struct PlaneMixingComponent;
 // as its increment. The component's current Gauss and layer records are kept aside, put back
 // before every perturbed call and stored back with the tangent (NSTRE x NSTRE, row by row) in
 // the layer record. Plane stress: row and column 4 of dmatx take the component's elastic
-// values. Steps as the engine of the serial-parallel layers takes them.
+// values. Steps as the engine of the serial-parallel layers takes them. The run totals and the
+// fatigue state stay as the component's own call left them.
 void ctan_v2d_(Kesp& k, double* dmatx, double* strain, const double* reference, double* stress,
                const PlaneMixingPoint& p);
 
 // The classic mixing's numerical tangent of the component in c, right after its law: the
 // component's strain, stress and converged strain (total strain less its increment) taken from
-// the law's space back to the real space for the perturbed calls; c.dmatx receives it. The run
-// totals and the fatigue state the perturbed calls add to are put back as the law left them.
+// the law's space back to the real space for the perturbed calls; c.dmatx receives it.
 void numerical_tangent_of_component_v2d(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c);
 
 }  // namespace kesp

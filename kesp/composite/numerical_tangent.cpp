@@ -66,7 +66,10 @@ void getct_v3d_(Kesp& k, double* d, double* strain, const double* reference, dou
     double ignored = 0.0;
     moduco_sp3d_(k, p, s, eps, increment, ignored, ignored);
   };
-  forward_difference_tangent<6>(d, strain, reference, stress, {strabkp, strebkp, incstra, incstre}, restore, call);
+  {
+    const TangentProbes probes(e);
+    forward_difference_tangent<6>(d, strain, reference, stress, {strabkp, strebkp, incstra, incstre}, restore, call);
+  }
   const int n = e.NSTRE;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) layer[e.IB2_1 + i * n + j] = d[i + 6 * j];

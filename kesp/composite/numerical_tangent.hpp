@@ -19,7 +19,9 @@ struct MixingComponent;
 // row by row, into the leading NSTRE x NSTRE block of `layer` from word IB2_1 + 1. The step of
 // a component is 1e-5 of its value, of the smallest non-zero component when it is zero, never
 // below 1e-10 of the largest; a strain all zero is perturbed by 1e-8. p gives the element data
-// and the indices of the point. Leaves IUCOM and KPROP at the component.
+// and the indices of the point. Leaves IUCOM and KPROP at the component, and the run totals
+// (DAMAG, DISID, TTVOL), the fatigue state and FREDUC as it found them: the perturbed calls add
+// nothing to them.
 void getct_v3d_(Kesp& k, double* d, double* strain, const double* reference, double* stress, int component,
                 const double* point, double* layer, const MixingPoint& p);
 // The same engine, for the tangents of a serial-parallel layer.
@@ -30,7 +32,8 @@ inline void getct_sp3d_(Kesp& k, double* d, double* strain, const double* refere
 
 // Replaces dmatx by the numerical tangent of component IUCOM (material KPROP) at `strain`
 // and `stress`: its current records are kept aside, restored around every perturbed call and
-// stored back with the tangent in the layer record.
+// stored back with the tangent in the layer record; the run totals and the fatigue state stay
+// as the component's own call left them.
 void ctan_v3d_(Kesp& k, double* dmatx, double* strain, const double* reference, double* stress, const MixingPoint& p);
 
 // The classic mixing's numerical tangent of the component in c, right after its law: the

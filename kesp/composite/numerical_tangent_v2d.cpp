@@ -54,8 +54,11 @@ void getct_sp2d_(Kesp& k, double* d, double* strain, const double* reference, do
     double flag = -2.0, ignored = 0.0;
     moduco_sp2d_(k, p, s, eps, increment, ignored, ignored, flag, w.DUMM, w.DUMM2);
   };
-  forward_difference_tangent<4>(d, strain, reference, stress, {w.STRABKP, w.STREBKP, w.INCSTRA, w.INCSTRE}, restore,
-                                call);
+  {
+    const TangentProbes probes(e);
+    forward_difference_tangent<4>(d, strain, reference, stress, {w.STRABKP, w.STREBKP, w.INCSTRA, w.INCSTRE}, restore,
+                                  call);
+  }
   const int n = e.NSTRE;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) layer[e.IB2_1 + i * n + j] = d[i + 4 * j];

@@ -10,6 +10,7 @@
 #include "composite/serial_parallel_layer.hpp"
 #include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_composition.hpp"
+#include "composite/tangent_engine.hpp"
 #include "solid3d/store_layout.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -62,9 +63,14 @@ int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle) {
     }
     strapred_sp3d_(lstrat, mstra0, fstra0, mstrat, cm, cf, pmat, pfib, rot, serial_inverse);
     const double over_pfib = 1.0 / pfib;
+    // Every pass runs the component laws again from their converged states: only the last,
+    // converged pass may add to the run totals and set the fatigue state, so each later pass
+    // starts from what the first one found.
+    const LawSideEffects found(e);
     int itsp = 0;
     for (;;) {
       ++itsp;
+      if (itsp > 1) found.restore(e);
       // The fibre takes the rest of the serial strain, the matrix's strain along the fibre.
       for (int i = 1; i < 6; ++i) fstrat[i] = (lstrat[i] - pmat * mstrat[i]) * over_pfib;
       fstrat[0] = mstrat[0];

@@ -16,7 +16,8 @@ inline constexpr int kSerialPassLimit = 160;
 // angle (radians); p.strap, p.stran and p.aux1i are not read. The point's current layer
 // record (slot 1) is rebuilt from its layers. A layer whose serial stresses do not agree after
 // kSerialPassLimit passes stops the run ("NO CONVERGENCE REACHED IN SP RoM", the element and
-// the layer). Leaves KLAY past the last layer. Returns the most passes a layer took.
+// the layer). The run totals and the fatigue state take each layer's last (converged) pass only.
+// Leaves KLAY past the last layer. Returns the most passes a layer took.
 int sp_mnger_v3d_(Kesp& k, MixingPoint& p, double angle);
 
 }  // namespace kesp

@@ -6,6 +6,7 @@
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_layer_sp2d.hpp"
 #include "composite/serial_parallel_v2d_component.hpp"
+#include "composite/tangent_engine.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -40,9 +41,14 @@ int sp_mnger_v2d_(Kesp& k, PlaneMixingPoint& p) {
                  p.igauy);
     strapred_sp2d_(k, lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, tcom);
     const double over_pfib = 1.0 / pfib;
+    // Every pass runs the component laws again from their converged states: only the last,
+    // converged pass may add to the run totals and set the fatigue state, so each later pass
+    // starts from what the first one found.
+    const LawSideEffects found(e);
     int itsp = 0;
     for (;;) {
       ++itsp;
+      if (itsp > 1) found.restore(e);
       // The fibre takes the rest of the serial strain, the matrix's strain along the fibre.
       for (int i = 1; i < 4; ++i) fstrat[i] = (lstrat[i] - pmat * mstrat[i]) * over_pfib;
       fstrat[0] = mstrat[0];

@@ -17,8 +17,9 @@ inline constexpr int kSerialPassLimitV2d = 299;
 // p.aux1i are not read. The point's current layer record (slot 1) is rebuilt from its layers. A
 // layer whose serial stresses do not agree after kSerialPassLimitV2d passes stops the run: the
 // console line "Error:" residual "Toler:" tolerance, then the report "NO CONVERGENCE REACHED IN
-// SP RoM" with the element and the layer. Leaves KLAY past the last layer. Returns the most
-// passes a layer took.
+// SP RoM" with the element and the layer. The run totals and the fatigue state take each layer's
+// last (converged) pass only. Leaves KLAY past the last layer. Returns the most passes a layer
+// took.
 int sp_mnger_v2d_(Kesp& k, PlaneMixingPoint& p);
 
 }  // namespace kesp

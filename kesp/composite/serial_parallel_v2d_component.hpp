@@ -55,7 +55,9 @@ void recomp_sp2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c);
 // step. Each call gets the perturbed strain minus `reference` as its increment and starts from
 // the component's current records put back from `point` (IB1_M words) and `layer` (IB2_M
 // words); the leading NSTRE x NSTRE block of d is written, row by row, into `layer` from word
-// IB2_1 + 1. Steps as the 3D engine takes them. Leaves IUCOM and KPROP at the component.
+// IB2_1 + 1. Steps as the 3D engine takes them. Leaves IUCOM and KPROP at the component, and the
+// run totals (DAMAG, DISID, TTVOL), the fatigue state and FREDUC as it found them: the perturbed
+// calls add nothing to them and write no per-call trace.
 void getct_sp2d_(Kesp& k, double* d, double* strain, const double* reference, double* stress, int component,
                  const double* point, double* layer, const PlaneMixingPoint& p);
 // The same engine, for the 2D classic mixing.

@@ -4,7 +4,52 @@
 // run again from its stored state, and the stress change over the step gives one column.
 #include <cmath>
 
+#include "shell/enteros.hpp"
+
 namespace kesp {
+
+// What the component laws add to or set in the run context besides the point's records: the run
+// totals (DISID, DAMAG, TTVOL), the fatigue state of the point and the strength factor.
+struct LawSideEffects {
+  double disid, damag, ttvol, freduc, smin, smax, si_1, si_2, bcofat, rfati, sapl_max;
+  int ifatig;
+  explicit LawSideEffects(const ENTEROS& e)
+      : disid(e.DISID), damag(e.DAMAG), ttvol(e.TTVOL), freduc(e.FREDUC), smin(e.SMIN), smax(e.SMAX),
+        si_1(e.SI_1), si_2(e.SI_2), bcofat(e.BCOFAT), rfati(e.RFATI), sapl_max(e.SAPL_MAX), ifatig(e.IFATIG) {}
+  void restore(ENTEROS& e) const {
+    e.DISID = disid;
+    e.DAMAG = damag;
+    e.TTVOL = ttvol;
+    e.FREDUC = freduc;
+    e.SMIN = smin;
+    e.SMAX = smax;
+    e.SI_1 = si_1;
+    e.SI_2 = si_2;
+    e.BCOFAT = bcofat;
+    e.RFATI = rfati;
+    e.SAPL_MAX = sapl_max;
+    e.IFATIG = ifatig;
+  }
+};
+
+// Held around the perturbed calls of a tangent, which are probes: the run is marked as probing
+// (the laws write no per-call trace) and, when it ends, the law side effects are put back as the
+// component's own call left them and the mark as it was.
+class TangentProbes {
+ public:
+  explicit TangentProbes(ENTEROS& e) : e_(e), kept_(e), probing_(e.probing) { e.probing = true; }
+  ~TangentProbes() {
+    kept_.restore(e_);
+    e_.probing = probing_;
+  }
+  TangentProbes(const TangentProbes&) = delete;
+  TangentProbes& operator=(const TangentProbes&) = delete;
+
+ private:
+  ENTEROS& e_;
+  const LawSideEffects kept_;
+  const bool probing_;
+};
 
 // The relative step and the floor of the perturbation (single-precision 1e-5 and 1e-10), and the
 // step of a strain whose components are all zero.

@@ -150,7 +150,9 @@ void plrigi_v2d_(Kesp& k, double h, const double* vectg, const double* vectf, co
     double flag = 0.0;
     elrigi_v2d_(k, auxi, tangent, aemx, asmti, flag, f);
   }
-  if (e.KGAUS == 1) {
+  // One trace line per call of the law at the first point; a numerical tangent's perturbed calls
+  // write none.
+  if (e.KGAUS == 1 && !e.probing) {
     veldran::write_edit(k.units.at(401).out(), "I2, 2X, I2, 2X, 3X, E20.10, 3X, E20.10, 3X, E20.10", e.IINCS,
                         e.IITER, auxi[0], auxi[4], auxi[5]);
   }

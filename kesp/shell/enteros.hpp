@@ -97,6 +97,7 @@ struct ENTEROS {
   double FREDUC = 1.0;    // strength reduction of the fatigue and temperature factors
   double CONSTA = 0.0;    // dissipation normalisation of the plastic hardening by energy
   double DAMAG = 0.0, DISID = 0.0;
+  bool probing = false;   // a numerical tangent's perturbed calls are running: no per-call traces
 
   // Time, energies and damage.
   double DTIME = 0.0, TTIME = 0.0, DISIP = 0.0, PDEFO = 0.0, PCINE = 0.0;

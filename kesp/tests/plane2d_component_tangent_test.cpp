@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -393,6 +394,28 @@ TEST_F(PlaneComponentTangent, SecondComponentOfNmatx3InAClassicComposite) {
     }
     EXPECT_GT(apart, 1e-2 * scale);
   }
+}
+
+TEST_F(PlaneComponentTangent, PerturbedCallsWriteNoTraceLines) {
+  // At the first point the plastic tangent writes one trace line per call of the law (unit 401).
+  // A yielding component of NMATX 3 leaves the lines of the same component of NMATX 2 (whose law
+  // forms the same algorithmic tangent): its perturbed calls write none.
+  std::vector<std::string> traces[2];
+  for (int nmatx : {2, 3}) {
+    SCOPED_TRACE(nmatx);
+    std::filesystem::remove(dir_ / "fort.401");
+    Kesp& k = composite(4, {plastic(1, nmatx)}, {1.0});
+    k.ent.KGAUS = 1;
+    set_strain({4e-3, -1e-3, 2e-3, 0.0}, {4e-3, -1e-3, 2e-3, 0.0});
+    PlaneMixingPoint p = args();
+    p.kgaus = 1;
+    moduco_v2d_(k, p);
+    ASSERT_EQ(layer_of(slot(1), 2)[8], 0.0) << "the component must yield";
+    k.units.close(401);
+    traces[nmatx == 3] = lines("fort.401");
+  }
+  EXPECT_EQ(traces[0].size(), 1u);
+  EXPECT_EQ(traces[1], traces[0]);
 }
 
 // ---------------------------------------------------------------------------------------

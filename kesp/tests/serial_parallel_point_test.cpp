@@ -3,15 +3,18 @@
 // the element stiffness takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "composite/classic_mixing.hpp"
 #include "composite/composite_tensor.hpp"
+#include "composite/layer_rotation.hpp"
 #include "composite/numerical_tangent.hpp"
 #include "composite/serial_parallel_component.hpp"
 #include "composite/serial_parallel_mixing.hpp"
+#include "composite/tangent_engine.hpp"
 #include "kesp_fixture.hpp"
 #include "serial_parallel_fixture.hpp"
 #include "veldran/fatal_stop.hpp"
@@ -393,6 +396,142 @@ TEST_F(NumericalTangent, ClassicCompositeComponentOfNmatx3) {
       }
     }
     EXPECT_GT(std::fabs(expected[at(1, 1)] - law[at(1, 1)]), 0.1 * scale);
+  }
+}
+
+namespace {
+
+// Material n of scalar damage (model code 4, Mises criterion, exponential softening by the
+// fracture energy g): modulus 30000, Poisson's ratio 0.2, damage stress f0.
+std::string damage_material(int n, int nmatx, double f0, double g = 0.1) {
+  std::string s = composite_material(n, "2 2 4 0 0 " + std::to_string(nmatx), 30000.0, 0.2);
+  const std::string zeros = "\n0 0 0 0 0 0\n";
+  s.replace(s.find(zeros), zeros.size(), "\n" + std::to_string(f0) + " 1 0 0 0 " + std::to_string(g) + "\n");
+  return s;
+}
+
+// The run totals the laws add to and the fatigue state they leave in the run context.
+std::vector<double> run_totals(const ENTEROS& e) {
+  return {e.DAMAG, e.DISID, e.TTVOL, e.FREDUC, e.SMIN, e.SMAX, e.SI_1, e.SI_2, e.BCOFAT, e.RFATI, e.SAPL_MAX,
+          static_cast<double>(e.IFATIG)};
+}
+
+}  // namespace
+
+TEST_F(NumericalTangent, ClassicComponentsCountTheirDamageOnce) {
+  // A classic composite of two scalar-damage materials on a cyclic load (the fatigue state is
+  // tracked), pulled past the damage stress of the first only. The perturbed calls of a
+  // component of NMATX 3 are probes: the run totals, the stress and the components' point
+  // records are those of the same composite with NMATX 1, and only the tangent differs.
+  struct Case {
+    const char* name;
+    int nmatx1, nmatx2;
+  } cases[] = {{"reference", 1, 1},
+               {"damaging component of NMATX 3", 3, 1},
+               {"undamaged component of NMATX 3 after a damaging one", 1, 3},
+               {"both of NMATX 3", 3, 3}};
+  std::vector<double> totals, stress, points[2], layers[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = point("1 CL 2\n1 0.5 2 0.5\n",
+                    damage_material(1, c.nmatx1, 3.0) + damage_material(2, c.nmatx2, 50.0, 10.0), 2);
+    k.ent.PERIOD = 1.0;
+    k.ent.REVER = 9999.0;  // the stress ratio from the point's history
+    set_strain({5e-4, -1e-4, 2e-4, -1e-4, 1e-4, 0.0});
+    MixingPoint p = args();
+    moduco_v3d_(k, p);
+    std::vector<double> now[2], own[2];
+    for (int q = 0; q < 2; ++q) {
+      now[q] = point_record(slot_of(q + 1));
+      own[q] = layer_record(slot_of(q + 1));
+    }
+    ASSERT_EQ(own[0][8], 0.0);
+    ASSERT_GT(own[0][5], 0.0);
+    ASSERT_EQ(own[1][5], 0.0);
+    if (c.nmatx1 == 1 && c.nmatx2 == 1) {
+      totals = run_totals(k.ent);
+      stress.assign(strsg, strsg + 6);
+      for (int q = 0; q < 2; ++q) {
+        points[q] = now[q];
+        layers[q] = own[q];
+      }
+      ASSERT_GT(k.ent.DAMAG, 0.0);
+      ASSERT_GT(k.ent.DISID, 0.0);
+      ASSERT_NE(k.ent.SMAX, 0.0);
+      continue;
+    }
+    EXPECT_EQ(run_totals(k.ent), totals);
+    EXPECT_EQ(std::vector<double>(strsg, strsg + 6), stress);
+    for (int q = 0; q < 2; ++q) {
+      SCOPED_TRACE(q + 1);
+      EXPECT_EQ(now[q], points[q]);
+      for (std::size_t w = 0; w < 14; ++w) EXPECT_EQ(own[q][w], layers[q][w]) << w;
+      // The component of NMATX 3 took its tangent by differences.
+      const bool numerical = (q == 0 ? c.nmatx1 : c.nmatx2) == 3;
+      EXPECT_EQ(std::equal(own[q].begin() + 14, own[q].begin() + 50, layers[q].begin() + 14), !numerical);
+    }
+  }
+}
+
+TEST_F(NumericalTangent, SerialParallelTangentsLeaveTheRunTotals) {
+  // A damaged matrix in a serial-parallel layer on a cyclic load: its numerical tangent (and
+  // the fibre's elastic one) leave the run totals and the fatigue state as the component calls
+  // left them.
+  Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
+                  damage_material(1, 1, 3.0) + composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2), 2);
+  k.ent.PERIOD = 1.0;
+  k.ent.REVER = 9999.0;
+  const std::vector<double> e = {5e-4, -1e-4, 2e-4, -1e-4, 1e-4, 0.0};
+  double mstress[6];
+  std::vector<double> point0, layer0;
+  component_at(e, mstress, point0, layer0);
+  ASSERT_EQ(layer0[8], 0.0);
+  ASSERT_GT(k.ent.DAMAG, 0.0);
+  const std::vector<double> totals = run_totals(k.ent);
+  LayerRotation rot{};
+  rot.r[0] = rot.r[4] = rot.r[8] = 1.0;
+  layer_rotation_of(rot);
+  std::vector<double> mstrain = e, fstrain = e, reference(6, 0.0), cmat(36), cfib(36);
+  double fstress[6] = {};
+  const double* const elastic[2] = {nullptr, nullptr};
+  MixingPoint p = args();
+  EXPECT_EQ(ctan_sp3d_(k, cmat.data(), mstrain.data(), reference.data(), mstress, cfib.data(), fstrain.data(),
+                       reference.data(), fstress, rot, p, elastic),
+            2);
+  EXPECT_EQ(run_totals(k.ent), totals);
+  EXPECT_EQ(point_record(slot_of(1)), point0);
+}
+
+TEST_F(SerialParallelPoint, LayerCountsTheDamageOfItsConvergedPassOnly) {
+  // A damaging matrix beside a stiff fibre, pulled across the fibres past its damage stress: the
+  // serial iteration takes several passes, each calling both laws. The run totals and the fatigue
+  // state are those of one call of each component at its converged strain (read back from its
+  // point record), with numerical and with elastic Jacobians.
+  struct Case {
+    const char* name;
+    int nalgo;
+  } cases[] = {{"numerical tangents", 2}, {"elastic tangents", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
+                    damage_material(1, 1, 3.0) + composite_material(2, "2 2 0 1 1 1", 230000.0, 0.2), 2, 1, c.nalgo);
+    ENTEROS& e = k.ent;
+    const LawSideEffects start(e);
+    ASSERT_GT(passes({0.0, 5e-4, 0.0, 0.0, 1e-4, 0.0}), 1);
+    ASSERT_GT(e.DAMAG, 0.0);
+    const std::vector<double> managed = run_totals(e);
+    start.restore(e);
+    e.KLAY = 1;
+    for (int q = 1; q <= 2; ++q) {
+      const std::vector<double> record = point_record(slot_of(q));
+      std::vector<double> strain(record.begin() + 6, record.begin() + 12), increment = strain;
+      double stress[6] = {}, second = 0.0, first = 0.0;
+      e.IUCOM = q;
+      MixingPoint p = args();
+      moduco_sp3d_(k, p, stress, strain.data(), increment.data(), second, first);
+    }
+    const std::vector<double> once = run_totals(e);
+    for (std::size_t i = 0; i < once.size(); ++i) EXPECT_NEAR(managed[i], once[i], 1e-12 * std::fabs(once[i])) << i;
   }
 }
 

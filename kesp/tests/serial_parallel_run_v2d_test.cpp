@@ -10,6 +10,8 @@
 
 #include "composite/classic_mixing_v2d.hpp"
 #include "composite/serial_parallel_mixing_v2d.hpp"
+#include "composite/serial_parallel_v2d_component.hpp"
+#include "composite/tangent_engine.hpp"
 #include "serial_parallel_layer_v2d_fixture.hpp"
 
 namespace kesp::test::serial_parallel_run_v2d_test {
@@ -29,6 +31,12 @@ std::string pulled_along_x(double du, int n) {
   const std::string u = std::to_string(du);
   return "1\nTIRON\n1 1\n0 " + std::to_string(n) + " 0 0 0 0 0 0 0 0\nSIN CARGAS TERMICAS\n4 0\n1 11 0.0 0.0\n2 10 " + u +
          " 0.0\n3 10 " + u + " 0.0\n4 10 0.0 0.0\n0\n0\n" + cards;
+}
+
+// The run totals the laws add to and the fatigue state they leave in the run context.
+std::vector<double> run_totals(const ENTEROS& e) {
+  return {e.DAMAG, e.DISID, e.TTVOL, e.FREDUC, e.SMIN, e.SMAX, e.SI_1, e.SI_2, e.BCOFAT, e.RFATI, e.SAPL_MAX,
+          static_cast<double>(e.IFATIG)};
 }
 
 }  // namespace
@@ -268,6 +276,44 @@ TEST_F(SerialParallelRunV2d, ResumedRunGoesOnWithTheBucklingDataOfItsLayers) {
   EXPECT_EQ(resumed.buckling, whole.buckling);
   EXPECT_EQ(resumed.points, whole.points);
   EXPECT_EQ(resumed.layers, whole.layers);
+}
+
+TEST_F(SerialParallelPointV2d, LayerCountsTheDamageOfItsConvergedPassOnly) {
+  // The softening matrix pulled across the fibres past its damage stress: the serial iteration
+  // takes several passes, each calling both laws. The run totals and the fatigue state are those
+  // of one call of each component at its converged strain (read back from its Gauss record):
+  // beside the soft fibre with numerical Jacobians, beside a stiff one with elastic ones.
+  const std::string damage = "1.0 1.0 0 0 0 0.5";
+  struct Case {
+    const char* name;
+    int nalgo;
+    double fibre, strain;
+  } cases[] = {{"numerical tangents", 2, 10.0, 0.2}, {"elastic tangents", 1, 1.0e5, 0.002}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0 0 0\n",
+                    sp2d_material(1, kEm, 0.0, 0.0, "2 2 4 1 1 1", 0.0, damage) + sp2d_material(2, c.fibre, 0.0, 90.0), 2,
+                    1, 4, c.nalgo);
+    ENTEROS& e = k.ent;
+    const LawSideEffects start(e);
+    PlaneMixingPoint p = args({c.strain, 0.0, 0.0, 0.0});
+    ASSERT_GT(sp_mnger_v2d_(k, p), 1);
+    ASSERT_GT(e.DAMAG, 0.0);
+    const std::vector<double> managed = run_totals(e);
+    start.restore(e);
+    e.KLAY = 1;
+    double flag = -1.0, tangent[16] = {};
+    const double msste[2] = {};
+    for (int q = 1; q <= 2; ++q) {
+      const double* record = point_record(slot_of(q));
+      std::vector<double> strain(record + 4, record + 8), increment = strain;
+      double stress4[4] = {}, second = 0.0, first = 0.0;
+      e.IUCOM = q;
+      moduco_sp2d_(k, p, stress4, strain.data(), increment.data(), second, first, flag, tangent, msste);
+    }
+    const std::vector<double> once = run_totals(e);
+    for (std::size_t i = 0; i < once.size(); ++i) EXPECT_NEAR(managed[i], once[i], 1e-12 * std::fabs(once[i])) << i;
+  }
 }
 
 }  // namespace kesp::test::serial_parallel_run_v2d_test

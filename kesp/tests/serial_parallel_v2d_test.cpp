@@ -49,6 +49,12 @@ std::vector<double> diagonal(double e, double eyy) {
   return d;
 }
 
+// The run totals the laws add to and the fatigue state they leave in the run context.
+std::vector<double> run_totals(const ENTEROS& e) {
+  return {e.DAMAG, e.DISID, e.TTVOL, e.FREDUC, e.SMIN, e.SMAX, e.SI_1, e.SI_2, e.BCOFAT, e.RFATI, e.SAPL_MAX,
+          static_cast<double>(e.IFATIG)};
+}
+
 }  // namespace
 
 // One element of composite 1, one layer of matrix (material 1) and fibre (material 2), the
@@ -486,6 +492,34 @@ TEST_F(PlaneLayer, NumericalTangentOfADamagedMatrixIsItsStressDerivative) {
     }
   }
   EXPECT_GT(asymmetry, 1e-2 * kEm);
+}
+
+TEST_F(PlaneLayer, NumericalTangentLeavesTheRunTotals) {
+  // A damaged matrix on a cyclic load (the fatigue state is tracked), in plane strain and plane
+  // stress: its numerical tangent (and the fibre's elastic one) leave the run totals, the fatigue
+  // state and the matrix's Gauss record as the component call left them.
+  for (int type : {4, 3}) {
+    SCOPED_TRACE(type);
+    layer(type, 0.0, kEf, 2, layer_material(1, kEm, 0.2, 0.0, 0.0, "2 2 4 1 1 1", 1.0, 10.0));
+    ENTEROS& e = k_->ent;
+    e.PERIOD = 1.0;
+    e.REVER = 9999.0;  // the stress ratio from the point's history
+    const std::vector<double> eps = {2e-3, -5e-4, 1e-3, 3e-4};
+    double flag = -2.0, t[16];
+    const std::vector<double> sigma = call(1, eps, flag, t);
+    ASSERT_EQ(layer_of(1, 2)[8], 0.0) << "the matrix must have left the elastic range";
+    ASSERT_GT(e.DAMAG, 0.0);
+    const std::vector<double> totals = run_totals(e), point = point_copy(1, 2);
+    double mstrat[4], mstrsg[4], fstrat[4] = {}, fstrsg[4] = {}, zero[4] = {}, cmat[16], cfib[16];
+    for (int i = 0; i < 4; ++i) {
+      mstrat[i] = eps[static_cast<std::size_t>(i)];
+      mstrsg[i] = sigma[static_cast<std::size_t>(i)];
+    }
+    const double tcom[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ctan_sp2d_(*k_, cmat, mstrat, zero, mstrsg, cfib, fstrat, zero, fstrsg, tcom, args());
+    EXPECT_EQ(run_totals(e), totals);
+    EXPECT_EQ(point_copy(1, 2), point);
+  }
 }
 
 TEST_F(PlaneLayer, NumericalTangentLeavesTheFibreWaveAlone) {
