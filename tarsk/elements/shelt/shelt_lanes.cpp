@@ -46,13 +46,32 @@ void move_state(double* rows, std::size_t i, const SheltLayout& L, double* re, d
 template <bool kToElement>
 void move_element(ELE07_SET& set, std::size_t k) {
   SheltLaneBlocks& lb = set.lanes;
-  const SheltLaneBlock& b = lb.blocks[k / kShelqLanes];
+  SheltLaneBlock& b = lb.blocks[k / kShelqLanes];
   const std::size_t i = k % kShelqLanes;
   if (b.isec[i] < 0) return;
   const ELE07_ELM& e = set.elems[k];
   const int nl = b.plastic && e.PLOFF >= 0 ? b.nlayr[i] : 0;
-  move_state<kToElement>(lb.state[static_cast<std::size_t>(b.state_at)].v, i, set.L, set.real(e),
-                         nl > 0 ? set.POOL.data() + e.PLOFF : nullptr, nl);
+  double* rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
+  double* re = set.real(e);
+  double* blk = nl > 0 ? set.POOL.data() + e.PLOFF : nullptr;
+  move_state<kToElement>(rows, i, set.L, re, blk, nl);
+  const unsigned lane = 1u << i;
+  if (kToElement) {
+    if ((b.measured & lane) == 0) return;
+    double str[24];
+    for (int r = 0; r < 24; ++r) str[r] = lane_row(rows, kSheltResRow + r, i);
+    shell_lane_layered_results(shelt_section(lb.mat->section_at(e.ISEC)), 3, str, re + set.L.thick, blk,
+                               re + set.L.strsg);
+  } else {
+    // The rows hold the element's results now; plastic strains that are not zero are read.
+    b.measured &= ~lane;
+    if (blk == nullptr) return;
+    const double* ps = blk + 15;
+    for (int p = 0; p < 3; ++p)
+      for (int j = 0; j < nl; ++j)
+        for (int r = 0; r < 6; ++r)
+          if (ps[6 * (nl * p + j) + r] != 0.0 || std::signbit(ps[6 * (nl * p + j) + r])) b.yielded |= 1u << (5 * p + j);
+  }
 }
 
 }  // namespace
@@ -111,6 +130,7 @@ void shelt_lane_build(ELE07_SET& set, const MAT_DBA& mat) {
   lb.from = set.elems.data();
   lb.nelem = n;
   lb.nsetup = set.NSETUP;
+  lb.mat = &mat;
 }
 
 void shelt_lane_sync(ELE07_SET& set) {
