@@ -91,6 +91,10 @@ void shelt_lane_build(ELE07_SET& set, const MAT_DBA& mat) {
   std::copy(set.SHAPE.begin(), set.SHAPE.begin() + 18, lb.set.shape);
   std::copy(set.SHEAR.begin(), set.SHEAR.begin() + 48, lb.set.shear);
   std::copy(set.POSGP.begin(), set.POSGP.begin() + 6, lb.set.posgp);
+  for (int p = 0; p < 3; ++p) {
+    double shape[6];
+    SHAPE7(lb.set.posgp[2 * p], lb.set.posgp[2 * p + 1], shape, lb.set.deriv + 12 * p);
+  }
   int isec_prev = -1;
   SheltSection sec;
   ShelqLaneSection ls;
@@ -109,7 +113,6 @@ void shelt_lane_build(ELE07_SET& set, const MAT_DBA& mat) {
     b.plastic = b.plastic || b.nlayr[i] > 0;
     for (std::size_t a = 0; a < 6; ++a) b.nodes[a][i] = e.LNODS[a];
     const double* re = set.real(e);
-    for (int r = 0; r < 36; ++r) b.z[r][i] = re[L.cartd + r];
     for (int r = 0; r < 12; ++r) b.jacin[r][i] = re[L.jacin + r];
     for (int r = 0; r < 18; ++r) b.stra0[r][i] = re[L.stra0 + r];
     for (int r = 0; r < 8; ++r) b.gamm0[r][i] = re[L.gamm0 + r];

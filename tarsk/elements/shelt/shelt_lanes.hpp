@@ -26,18 +26,18 @@ struct alignas(64) SheltLaneBlock {
   bool plastic = false;       // some element of the block has plastic state in the rows
   unsigned measured = 0;      // lanes whose resultant rows hold the measures of a lane pass (bit per lane)
   std::uint32_t yielded = 0;  // layer points (bit 5 point + layer) with plastic strain in some lane
-  double z[36][kShelqLanes];  // Cartesian derivatives of the shape functions (6, 2, 3)
-  double jacin[12][kShelqLanes];
+  double jacin[12][kShelqLanes];  // inverse Jacobians at the points: with the natural derivatives the Cartesian ones
   double stra0[18][kShelqLanes];
   double gamm0[8][kShelqLanes];
   double dvolu[3][kShelqLanes];
   double cosn[3][kShelqLanes];  // cosine of the normal and the director at the points
 };
 
-// What the elements of a set share: shape values at the points (6, 3), the shear interpolation
-// (2, 8, 3) and the points (2, 3).
+// What the elements of a set share: shape values at the points (6, 3), their natural
+// derivatives (6, 2, 3), the shear interpolation (2, 8, 3) and the points (2, 3).
 struct SheltLaneSet {
   double shape[18];
+  double deriv[36];
   double shear[48];
   double posgp[6];
 };
