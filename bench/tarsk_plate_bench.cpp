@@ -1,5 +1,5 @@
-// One explicit step of the same plate as SHELQ quadrilaterals, BSQ quadrilaterals, and LBST and
-// NBST triangles (two per square): N x N squares of 5 mm, 1 mm of steel in five layers, elastic or
+// One explicit step of the same plate as SHELQ quadrilaterals, BSQ quadrilaterals, and LBST,
+// NBST and six-node SHELT triangles (two per square): N x N squares of 5 mm, 1 mm of steel in five layers, elastic or
 // with linear hardening (yield 250 + 500 e_p), bent and stretched as the driven plate is
 // mid-run, the elastic one within the yield strain, the other past it and still stretching.
 // The central-difference update and the internal forces of the set, time per element and step
@@ -23,6 +23,7 @@
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/shelq/shelq_io.hpp"
+#include "elements/shelt/shelt_io.hpp"
 #include "input/command_reader.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
@@ -33,7 +34,7 @@ namespace {
 
 using namespace tarsk;
 
-enum Kind { kShelq, kBsq, kLbst, kNbst };
+enum Kind { kShelq, kBsq, kLbst, kNbst, kShelt };
 
 constexpr double kSize = 5.0;  // mm
 
@@ -44,16 +45,28 @@ void family(Tarsk& t, std::string_view task, double&, double&, int&) {
   if (!t.ele25.sets.empty()) ELEM25(t, task, "", a);
   if (!t.ele14.sets.empty()) ELEM14(t, task, "", a);
   if (!t.ele13.sets.empty()) ELEM13(t, task, "", a);
+  if (!t.ele07.sets.empty()) ELEMT7(t, task, "", a);
 }
 
 // The plate, stretched by STRETCH along x and bent to CURVATURE about y, stretching at RATE
 // (per second, of the x coordinate).
 void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
   const double stretch = plastic ? 0.004 : 0.0005, curvature = 2e-4, rate = plastic ? 1.0 : 0.0;
-  const int m = n + 1, npoin = m * m;
-  const bool rotations = kind == kShelq;
+  const int m = n + 1, nvert = m * m;
+  // SHELT: the mid-side nodes of the horizontal, vertical and diagonal sides after the vertices.
+  const int hor = nvert, ver = hor + n * m, dia = ver + m * n;
+  const int npoin = kind == kShelt ? dia + n * n : nvert;
+  const bool rotations = kind == kShelq || kind == kShelt;
   start_shell_plate(t, npoin, rotations ? 5 : 3, sink);
   NPO_DB& p = t.npo;
+  // The deformed place of the point (x, y) of the flat plate.
+  auto place = [&](int k, double x, double y) {
+    const double c = x - 0.5 * kSize * n;
+    p.COORCU(1, k) = p.COORPR(1, k) = (1.0 + stretch) * x;
+    p.COORCU(2, k) = p.COORPR(2, k) = y;
+    p.COORCU(3, k) = p.COORPR(3, k) = 0.5 * curvature * c * c;
+    p.VELNOD(1, k) = rate * x;
+  };
   if (!rotations) {
     t.esets.ROTATION_FREE = true;
     p.COORPR.allocate(3, npoin);
@@ -61,24 +74,25 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
     p.RFSFIX.allocate(npoin);
     p.NODSYS.allocate(1, 1);
   }
+  for (int k = 1; k <= npoin; ++k) p.LABEL(k) = k;
+  if (kind == kShelt)
+    for (int k = 1; k <= npoin; ++k)
+      for (int c = 0; c < 3; ++c) p.NODSYS(4 * c + 1, k) = 1.0;
   for (int j = 0; j < m; ++j)
     for (int i = 0; i < m; ++i) {
       const int k = j * m + i + 1;
-      const double x = kSize * i, y = kSize * j, c = x - 0.5 * kSize * n;
-      p.LABEL(k) = k;
+      const double x = kSize * i, y = kSize * j;
       p.COORIN(1, k) = x;
       p.COORIN(2, k) = y;
-      p.COORCU(1, k) = p.COORPR(1, k) = (1.0 + stretch) * x;
-      p.COORCU(2, k) = p.COORPR(2, k) = y;
-      p.COORCU(3, k) = p.COORPR(3, k) = 0.5 * curvature * c * c;
-      p.VELNOD(1, k) = rate * x;
+      place(k, x, y);
     }
   std::string text = "MATERIAL\nDEFINITION MATNO 1 MATYPE 1";
   text += plastic ? " ISOTROPIC MISES IHLINE\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\nUNIAX 250 HARDS 500\n"
                   : " ISOTROPIC ELASTIC\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\n";
   text += "END_MATERIAL\nSECTION\nDEFINITION SECNO 1 SECTYP ";
   text += rotations ? "SHELL4" : "SHELL2";
-  text += "\nNUMAT 1 THICK 1.0 NLAYR 5\nEND_SECTION\nNREQS 0\n";
+  text += "\nNUMAT 1 THICK 1.0 NLAYR 5\nEND_SECTION\nNREQS 0";
+  text += kind == kShelt ? " NGAUS 3\n" : "\n";
   int label = 0;
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
@@ -88,7 +102,11 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
         for (int v : nodes) text += " " + std::to_string(v);
         text += "\n";
       };
-      if (kind == kShelq || kind == kBsq) {
+      if (kind == kShelt) {
+        const int h0 = hor + j * n + i + 1, h1 = h0 + n, v0 = ver + j * m + i + 1, v1 = v0 + 1, dg = dia + j * n + i + 1;
+        card({a, b, c, h0, v1, dg});
+        card({a, c, d, dg, h1, v0});
+      } else if (kind == kShelq || kind == kBsq) {
         card({a, b, c, d});
       } else if ((i + j) % 2 == 0) {
         card({a, b, c});
@@ -119,6 +137,12 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
       INPD13(t, "INPUT ", 0, "PLATE", nelem, nsets);
       t.esets.NSET_TYPE[12] = 1;
       break;
+    case kShelt:
+      INPDA7(t, "INPUT ", nelem, 0, "PLATE", nsets);
+      t.esets.NSET_TYPE[6] = 1;
+      // The reader put the mid-side nodes in the middle of their sides; the plate moves them.
+      for (int k = hor + 1; k <= npoin; ++k) place(k, p.COORIN(1, k), p.COORIN(2, k));
+      break;
   }
   t.calls.elemnt = family;
   EQNUMS(t, "NEW   ");
@@ -134,6 +158,7 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
       TOAR13(t.c_input, t.ele13.sets[0]);
       GAUS13(t, t.ele13.sets[0]);
       break;
+    case kShelt: GAUSS7(t.c_input, t.ele07.sets[0], p.COORIN, p.EULANG, ierr, sink); break;
   }
   LUMASS(t);
   t.ctrl.DTIME = t.ctrl.DTOLD = 2e-8;
@@ -149,6 +174,7 @@ int step(Tarsk& t, Kind kind, bool& first) {
     case kBsq: RESV25(t, t.ele25.sets[0], 0.0, stop); break;
     case kLbst: RESV14(t, t.ele14.sets[0], 0.0, stop); break;
     case kNbst: RESV13(t, t.ele13.sets[0], 0.0, stop); break;
+    case kShelt: RESVP7(t, t.ele07.sets[0], stop); break;
   }
   return stop;
 }
@@ -161,7 +187,7 @@ void BM_PlateStep(benchmark::State& state) {
   Tarsk t;
   std::ostringstream sink;
   build_plate(t, kind, n, plastic, sink);
-  t.ele06.lane_width = t.ele14.lane_width = t.ele25.lane_width = t.ele13.lane_width = width;
+  t.ele06.lane_width = t.ele14.lane_width = t.ele25.lane_width = t.ele13.lane_width = t.ele07.lane_width = width;
   bool first = true;
   int stop = 0;
   // Two steps before timing: tables, pools and lane blocks exist.
@@ -173,7 +199,7 @@ void BM_PlateStep(benchmark::State& state) {
   }
   const long long timed = g_allocations.load(std::memory_order_relaxed) - allocs;
   if (stop != 0) state.SkipWithError(sink.str().substr(0, 300).c_str());
-  const double elements = (kind == kLbst || kind == kNbst ? 2.0 : 1.0) * n * n;
+  const double elements = (kind == kLbst || kind == kNbst || kind == kShelt ? 2.0 : 1.0) * n * n;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(elements));
   state.counters["ns_per_element"] = benchmark::Counter(static_cast<double>(state.iterations()) * elements,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -182,13 +208,14 @@ void BM_PlateStep(benchmark::State& state) {
   const int lanes = kind == kShelq  ? t.ele06.lane_elements
                     : kind == kLbst ? t.ele14.lane_elements
                     : kind == kBsq  ? t.ele25.lane_elements
+                    : kind == kShelt ? t.ele07.lane_elements
                                     : t.ele13.lane_elements;
   state.counters["lane_share"] = lanes / elements;
 }
 // lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements.
 BENCHMARK(BM_PlateStep)
-    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst}, {0, 1}, {100}, {-1}})
-    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst}, {0, 1}, {100}, {0, 2, 4}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100}, {-1}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100}, {0, 2, 4}})
     ->ArgNames({"kind", "plastic", "n", "lanes"})
     ->Unit(benchmark::kMillisecond);
 

@@ -260,13 +260,18 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       const std::size_t nb = k / kShelqLanes + 1;
       ShelqLaneGroup& g = groups[cur];
       const bool ahead = o + width == kShelqLanes && nb < lb.blocks.size();
-      g.next = ahead ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v : nullptr;
+      // The next block's rows follow this block's.
+      double* const rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
+      const double* const next_rows = rows + (b.plastic ? kShelqRows : kShelqStateRows) * kShelqLanes;
+      g.next = ahead ? next_rows : nullptr;
       g.next_yielded = ahead ? lb.blocks[nb].yielded : 0;
       // The group that starts a block reads the next one's constants and first rows ahead.
       const bool first = o == 0 && nb < lb.blocks.size();
       g.ahead = first ? reinterpret_cast<const char*>(&lb.blocks[nb]) : nullptr;
-      g.ahead_rows = first ? reinterpret_cast<const char*>(lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v) : nullptr;
-      if (take && shelq_lane_group(width, ls, b, lb.state[static_cast<std::size_t>(b.state_at)].v, o, coord, nodsys, g)) {
+      g.ahead_rows = first ? reinterpret_cast<const char*>(next_rows) : nullptr;
+      // The head of the block after the next, read above when its turn comes.
+      if (first && nb + 1 < lb.blocks.size()) __builtin_prefetch(&lb.blocks[nb + 1].yielded, 0, 3);
+      if (take && shelq_lane_group(width, ls, b, rows, o, coord, nodsys, g)) {
         if (ls.plastic) {
           // The rows hold these elements' measures, and the plastic strains of the layers that flowed.
           ShelqLaneBlock& bw = lb.blocks[k / kShelqLanes];

@@ -58,19 +58,17 @@ namespace {
 // Row R of lane I in the rows of a block.
 inline double& lane_row(double* rows, int r, std::size_t i) { return rows[r * kShelqLanes + i]; }
 
-// The resultants RES (8, 4), the layer stresses and the point variables (but the third) of the
-// plastic block BLK of a layered element of section SEC from the measures STR (8, 4) a lane pass
-// left, its thickness ratios THICK (2, 4) and the plastic strains in BLK, which stay as they are:
-// each layer's stress is D (e - e_p), as the lanes found it for a layer that stayed elastic and,
-// to round-off, where its return ended for one that flowed.
-void layered_results(const ShelqSection& sec, const double* str, const double* thick, double* blk, double* res) {
+}  // namespace
+
+void shell_lane_layered_results(const ShelqSection& sec, int np, const double* str, const double* thick, double* blk,
+                                double* res) {
   const int nl = sec.nlayr;
   const double* d = sec.d;
   const double* a = sec.s + 11;  // the yield function's coefficients
-  for (int p = 0; p < 4; ++p) {
+  for (int p = 0; p < np; ++p) {
     const double* m = str + 8 * p;
-    const double* ls = blk + 20 + 6 * nl * p;
-    double* lg = blk + 20 + 24 * nl + 5 * nl * p;
+    const double* ls = blk + 5 * np + 6 * nl * p;
+    double* lg = blk + 5 * np + 6 * np * nl + 5 * nl * p;
     double* pv = blk + 5 * p;
     double* rs = res + 8 * p;
     for (int i = 0; i < 8; ++i) rs[i] = 0.0;
@@ -110,6 +108,8 @@ void layered_results(const ShelqSection& sec, const double* str, const double* t
     for (int i = 0; i < 8; ++i) rs[i] *= sec.h0;
   }
 }
+
+namespace {
 
 // Element E's state between lane I of ROWS and its records (POOL its set's pool; NL the layers
 // of a plastic element, 0 for the others), either way.
@@ -155,7 +155,7 @@ void move_element(ELE06_SET& set, std::size_t k) {
     if ((b.measured & lane) == 0) return;
     double str[32];
     for (int r = 0; r < 32; ++r) str[r] = lane_row(rows, kShelqResRow + r, i);
-    layered_results(shelq_section(lb.mat->section_at(e.ISEC)), str, e.THICK.data(), set.POOL.data() + e.PLOFF,
+    shell_lane_layered_results(shelq_section(lb.mat->section_at(e.ISEC)), 4, str, e.THICK.data(), set.POOL.data() + e.PLOFF,
                     e.STRSG.data());
   } else {
     // The rows hold the element's results now; plastic strains that are not zero are read.

@@ -112,6 +112,15 @@ struct alignas(64) ShelqLaneGroup {
   std::uint32_t flowed = 0;        // out: the layer points that flowed in some lane
 };
 
+// The resultants RES (8, NP) of NP points of a layered element of section SEC, the layer
+// stresses and the point variables (but the third) in its plastic block BLK (variables (5, NP),
+// plastic strains (6, NLAYR, NP), stresses (5, NLAYR, NP)), from the measures STR (8, NP) a lane
+// pass left, the thickness ratios THICK (2, NP) and the plastic strains in BLK, which stay as
+// they are: each layer's stress is D (e - e_p), as the lanes found it for a layer that stayed
+// elastic and, to round-off, where its return ended for one that flowed.
+void shell_lane_layered_results(const ShelqSection& sec, int np, const double* str, const double* thick, double* blk,
+                                double* res);
+
 // The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
 // (0 without FMA: the element pass).
 bool shelq_lane_width_supported(int width);

@@ -283,10 +283,25 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
       for (int i = 1; i < width && take; ++i) take = b.isec[o + i] == isec;
       const std::size_t nb = k / kShelqLanes + 1;
       SheltLaneGroup& g = groups[cur];
-      g.next = o + width == kShelqLanes && nb < lb.blocks.size() ? lb.state[static_cast<std::size_t>(lb.blocks[nb].state_at)].v
-                                                                 : nullptr;
-      if (take && shelt_lane_group(width, ls, lb.set, b, lb.state[static_cast<std::size_t>(b.state_at)].v, o, coord,
-                                   nodsys, g)) {
+      const bool ahead = o + width == kShelqLanes && nb < lb.blocks.size();
+      // The next block's rows follow this block's.
+      double* const rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
+      g.next = ahead ? rows + (b.plastic ? kSheltRows : kSheltStateRows) * kShelqLanes : nullptr;
+      g.next_yielded = ahead ? lb.blocks[nb].yielded : 0;
+      // The group that starts a block reads the next one's constants and first rows ahead, and
+      // the head of the block after that, read above when its turn comes.
+      const bool first = o == 0 && nb < lb.blocks.size();
+      g.ahead = first ? reinterpret_cast<const char*>(&lb.blocks[nb]) : nullptr;
+      g.ahead_rows = first ? reinterpret_cast<const char*>(rows + (b.plastic ? kSheltRows : kSheltStateRows) * kShelqLanes)
+                           : nullptr;
+      if (first && nb + 1 < lb.blocks.size()) __builtin_prefetch(&lb.blocks[nb + 1].yielded, 0, 3);
+      if (take && shelt_lane_group(width, ls, lb.set, b, rows, o, coord, nodsys, g)) {
+        if (ls.plastic) {
+          // The rows hold these elements' measures, and the plastic strains of the layers that flowed.
+          SheltLaneBlock& bw = lb.blocks[k / kShelqLanes];
+          bw.measured |= ((1u << width) - 1u) << o;
+          bw.yielded |= g.flowed;
+        }
         flush();
         pend_b = &b, pend_o = o;
         cur ^= 1;

@@ -46,13 +46,32 @@ void move_state(double* rows, std::size_t i, const SheltLayout& L, double* re, d
 template <bool kToElement>
 void move_element(ELE07_SET& set, std::size_t k) {
   SheltLaneBlocks& lb = set.lanes;
-  const SheltLaneBlock& b = lb.blocks[k / kShelqLanes];
+  SheltLaneBlock& b = lb.blocks[k / kShelqLanes];
   const std::size_t i = k % kShelqLanes;
   if (b.isec[i] < 0) return;
   const ELE07_ELM& e = set.elems[k];
   const int nl = b.plastic && e.PLOFF >= 0 ? b.nlayr[i] : 0;
-  move_state<kToElement>(lb.state[static_cast<std::size_t>(b.state_at)].v, i, set.L, set.real(e),
-                         nl > 0 ? set.POOL.data() + e.PLOFF : nullptr, nl);
+  double* rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
+  double* re = set.real(e);
+  double* blk = nl > 0 ? set.POOL.data() + e.PLOFF : nullptr;
+  move_state<kToElement>(rows, i, set.L, re, blk, nl);
+  const unsigned lane = 1u << i;
+  if (kToElement) {
+    if ((b.measured & lane) == 0) return;
+    double str[24];
+    for (int r = 0; r < 24; ++r) str[r] = lane_row(rows, kSheltResRow + r, i);
+    shell_lane_layered_results(shelt_section(lb.mat->section_at(e.ISEC)), 3, str, re + set.L.thick, blk,
+                               re + set.L.strsg);
+  } else {
+    // The rows hold the element's results now; plastic strains that are not zero are read.
+    b.measured &= ~lane;
+    if (blk == nullptr) return;
+    const double* ps = blk + 15;
+    for (int p = 0; p < 3; ++p)
+      for (int j = 0; j < nl; ++j)
+        for (int r = 0; r < 6; ++r)
+          if (ps[6 * (nl * p + j) + r] != 0.0 || std::signbit(ps[6 * (nl * p + j) + r])) b.yielded |= 1u << (5 * p + j);
+  }
 }
 
 }  // namespace
@@ -72,6 +91,10 @@ void shelt_lane_build(ELE07_SET& set, const MAT_DBA& mat) {
   std::copy(set.SHAPE.begin(), set.SHAPE.begin() + 18, lb.set.shape);
   std::copy(set.SHEAR.begin(), set.SHEAR.begin() + 48, lb.set.shear);
   std::copy(set.POSGP.begin(), set.POSGP.begin() + 6, lb.set.posgp);
+  for (int p = 0; p < 3; ++p) {
+    double shape[6];
+    SHAPE7(lb.set.posgp[2 * p], lb.set.posgp[2 * p + 1], shape, lb.set.deriv + 12 * p);
+  }
   int isec_prev = -1;
   SheltSection sec;
   ShelqLaneSection ls;
@@ -90,7 +113,6 @@ void shelt_lane_build(ELE07_SET& set, const MAT_DBA& mat) {
     b.plastic = b.plastic || b.nlayr[i] > 0;
     for (std::size_t a = 0; a < 6; ++a) b.nodes[a][i] = e.LNODS[a];
     const double* re = set.real(e);
-    for (int r = 0; r < 36; ++r) b.z[r][i] = re[L.cartd + r];
     for (int r = 0; r < 12; ++r) b.jacin[r][i] = re[L.jacin + r];
     for (int r = 0; r < 18; ++r) b.stra0[r][i] = re[L.stra0 + r];
     for (int r = 0; r < 8; ++r) b.gamm0[r][i] = re[L.gamm0 + r];
@@ -111,6 +133,7 @@ void shelt_lane_build(ELE07_SET& set, const MAT_DBA& mat) {
   lb.from = set.elems.data();
   lb.nelem = n;
   lb.nsetup = set.NSETUP;
+  lb.mat = &mat;
 }
 
 void shelt_lane_sync(ELE07_SET& set) {

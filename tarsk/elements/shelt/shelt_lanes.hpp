@@ -8,6 +8,7 @@
 // not store the plastic state, the other sections) goes through the element pass, as does a
 // group in which a point fails.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "elements/shelq/shelq_lanes.hpp"
@@ -23,25 +24,32 @@ struct alignas(64) SheltLaneBlock {
   int nodes[6][kShelqLanes];  // internal node numbers
   int state_at = 0;           // its first row in the state: kSheltStateRows rows, kSheltRows if plastic
   bool plastic = false;       // some element of the block has plastic state in the rows
-  double z[36][kShelqLanes];  // Cartesian derivatives of the shape functions (6, 2, 3)
-  double jacin[12][kShelqLanes];
+  unsigned measured = 0;      // lanes whose resultant rows hold the measures of a lane pass (bit per lane)
+  std::uint32_t yielded = 0;  // layer points (bit 5 point + layer) with plastic strain in some lane
+  double jacin[12][kShelqLanes];  // inverse Jacobians at the points: with the natural derivatives the Cartesian ones
   double stra0[18][kShelqLanes];
   double gamm0[8][kShelqLanes];
   double dvolu[3][kShelqLanes];
   double cosn[3][kShelqLanes];  // cosine of the normal and the director at the points
 };
 
-// What the elements of a set share: shape values at the points (6, 3), the shear interpolation
-// (2, 8, 3) and the points (2, 3).
+// What the elements of a set share: shape values at the points (6, 3), their natural
+// derivatives (6, 2, 3), the shear interpolation (2, 8, 3) and the points (2, 3).
 struct SheltLaneSet {
   double shape[18];
+  double deriv[36];
   double shear[48];
   double posgp[6];
 };
 
 // The state rows of a block: the resultants (8, 3), thickness ratios (3), side shear forces (8),
 // then for plastic elements the points' variables (5, 3), the layers' plastic strains and
-// equivalent plastic strain (6, 5, 3) and their stresses (5, 5, 3).
+// equivalent plastic strain (6, 5, 3) and their stresses (5, 5, 3). A lane pass over plastic
+// elements reads and writes only the rows it needs: it leaves the points' measures (8, 3) where
+// the resultants go and the plastic strains of the layers that flowed; the resultants, layer
+// stresses and point variables follow from those when the state goes back to the elements (the
+// lanes in `measured`), and plastic strains that are still zero are not read (the layer points
+// outside `yielded`).
 inline constexpr int kSheltResRow = 0;
 inline constexpr int kSheltRatioRow = 24;
 inline constexpr int kSheltShearRow = 27;
@@ -62,6 +70,7 @@ struct SheltLaneBlocks {
   const void* from = nullptr;
   std::size_t nelem = 0;
   int nsetup = -1;
+  const MAT_DBA* mat = nullptr;  // the sections of the elements
 };
 
 // Whether the lanes can take set SET at all (six nodes, the point metric).
@@ -81,6 +90,12 @@ void shelt_lane_from_element(ELE07_SET& set, std::size_t k);
 struct alignas(64) SheltLaneGroup {
   double f[30][kShelqLanes];
   const double* next = nullptr;
+  std::uint32_t next_yielded = 0;  // the `yielded` of that block
+  // The constants and the first kSheltStateRows rows of the next block, read ahead while this
+  // group runs when it starts a block (null otherwise).
+  const char* ahead = nullptr;
+  const char* ahead_rows = nullptr;
+  std::uint32_t flowed = 0;  // out: the layer points that flowed in some lane
 };
 
 // Runs lanes O .. O+WIDTH-1 of block B (state rows ROWS) on the current coordinates COORD and
