@@ -432,16 +432,6 @@ std::string square_of(const std::string& material, int increments, int noutp4) {
 
 class PlaneCombinedRun : public PlaneReturnRun {};
 
-TEST_F(PlaneCombinedRun, FibrePlasticityInPlaneStrainShearReachesItsHardenedStress) {
-  // tau = sigmaY / sqrt 3 + (gamma - gamma_y) G (H / 3) / (G + H / 3): 149.7068 at gamma 0.01.
-  const std::string stop = drive(sheared_square(shear_material(14)));
-  ASSERT_EQ(stop, "") << read("t.mec.sal");
-  const std::vector<std::vector<double>>& history = plane_shear_history();
-  ASSERT_EQ(history.size(), 10u);
-  for (double tau : history.back()) EXPECT_NEAR(tau, 149.7068, 5e-5);
-  for (double tau : history.front()) EXPECT_NEAR(tau, kG * 0.001, 1e-6);
-}
-
 TEST_F(PlaneCombinedRun, DamageWithPlasticityOutOfDamageShearsAsTheBackwardEulerReturn) {
   // Code 12 whose damage stress (column 30) is out of reach: the hardened shear stress of the
   // return of code 8 at every point.

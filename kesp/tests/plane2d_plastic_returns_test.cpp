@@ -226,6 +226,7 @@ TEST_F(PlaneReturnRun, PlaneStrainShearReachesItsHardenedStressAtEveryPoint) {
       {8, 5e-5},
       {9, 5e-5},
       {10, 5e-5},
+      {14, 5e-5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
