@@ -2,6 +2,7 @@
 // transverse-shear options, the branching sides and the moment of sides tied to sliding edges.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -129,8 +130,11 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
     ELE13_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
     const std::size_t next = static_cast<std::size_t>(p - 1) / kLaneMax + 1;
     if (span.first == 0 && next < set.lanes.blocks.size()) {
+      // Not the free-edge correction: few blocks have one, and only they read its rows.
       const char* nb = reinterpret_cast<const char*>(&set.lanes.blocks[next]);
-      for (std::size_t k = 0; k < sizeof(NbstLaneBlock); k += 64) __builtin_prefetch(nb + k, 0, 3);
+      constexpr std::size_t skip_from = offsetof(NbstLaneBlock, fm), skip_to = offsetof(NbstLaneBlock, lside);
+      for (std::size_t k = 0; k < sizeof(NbstLaneBlock); k += 64)
+        if (k + 64 <= skip_from || k >= skip_to) __builtin_prefetch(nb + k, 0, 3);
     }
     for (int i = take; i < 3 * take && p + i <= nelem; ++i) {
       const char* hot = reinterpret_cast<const char*>(&e0[i].nvar);
