@@ -199,6 +199,8 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
         }
       }
     }
+    double* const rn = resnod.data();
+    const std::size_t ldn = static_cast<std::size_t>(resnod.extent(1));
     for (int i = 0; i < take; ++i, ++p) {
       const int lane = o + i, k = i + sh;
       double* r = set.res(p);
@@ -210,7 +212,8 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
       for (int a = 0; a < 6; ++a) {
         const int node = b.nodes[a][lane];
         if (node < 1) continue;
-        for (int d = 0; d < 3; ++d) resnod(d + 1, node) += g.f[3 * a + d][k];
+        double* ra = rn + static_cast<std::size_t>(node - 1) * ldn;
+        for (int d = 0; d < 3; ++d) ra[d] += g.f[3 * a + d][k];
       }
     }
   }
