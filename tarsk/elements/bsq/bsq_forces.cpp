@@ -27,8 +27,12 @@ inline bool mask_set(double d) {
   return v != 0;
 }
 
-// Lanes 0 .. N-1 of row SRC to DST.
+// Lanes 0 .. N-1 of row SRC to DST; a whole row in one move.
 inline void copy_lanes(double* dst, const double* src, int n) {
+  if (n == kLaneMax) {
+    std::memcpy(dst, src, kLaneMax * sizeof(double));
+    return;
+  }
   for (int i = 0; i < n; ++i) dst[i] = src[i];
 }
 
@@ -194,15 +198,16 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     }
     const int n = span.n, take = span.take, sh = o - span.first;
     double* rows = lb.state.data() + b.state_at;
-    // The next block and its rows on their way while this group runs.
-    const std::size_t next = static_cast<std::size_t>(p - 1) / kLaneMax + 1;
-    if (span.first == 0 && next < lb.blocks.size()) {
-      const char* nb = reinterpret_cast<const char*>(&lb.blocks[next]);
-      for (std::size_t k = 0; k < sizeof(BsqLaneBlock); k += 64) __builtin_prefetch(nb + k, 0, 3);
-      const char* nr = reinterpret_cast<const char*>(lb.state.data() + lb.blocks[next].state_at);
-      for (std::size_t k = 0; k < static_cast<std::size_t>(4 * nlrows * kLaneMax) * sizeof(double); k += 64)
-        __builtin_prefetch(nr + k, 1, 3);
-    }
+    // The block after the next one and its rows on their way, an eighth per lane of this block
+    // as its lanes are written back: a few lines at a time, so that the loads wait less for free
+    // line-fill slots.
+    const std::size_t ahead = static_cast<std::size_t>(p - 1) / kLaneMax + 2;
+    const char* ahead_block =
+        ahead < lb.blocks.size() ? reinterpret_cast<const char*>(&lb.blocks[ahead]) : nullptr;
+    const char* ahead_rows =
+        ahead_block != nullptr ? reinterpret_cast<const char*>(lb.state.data() + lb.blocks[ahead].state_at) : nullptr;
+    constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
+    const std::size_t row_lines = static_cast<std::size_t>(4 * nlrows);  // one line of eight lanes per row
     g.store = t.stat.STATE_UPDATE;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -242,8 +247,17 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
           for (int r = 0; r < 4; ++r) copy_lanes(&lane_row(rows, l, r, o), &g.state[l][r][sh], take);
       }
     }
+    double* const rn = resnod.data();
+    const std::size_t ldn = static_cast<std::size_t>(resnod.extent(1));
     for (int i = 0; i < take; ++i, ++p) {
       const int lane = o + i, k = i + sh;
+      if (ahead_block != nullptr) {
+        const std::size_t lu = static_cast<std::size_t>(lane);
+        for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
+          __builtin_prefetch(ahead_block + 64 * l, 0, 2);
+        for (std::size_t l = lu * row_lines / kLaneMax; l < (lu + 1) * row_lines / kLaneMax; ++l)
+          __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
+      }
       double* r = set.res(p);
       const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
       // Transverse shear from the moments across the sides, as the table holds them now.
@@ -262,7 +276,8 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       for (int q = 0; q < 12; ++q) {
         const int node = b.nodes[q][lane];
         if (node < 1) continue;
-        for (int d = 0; d < 3; ++d) resnod(d + 1, node) += g.f[3 * q + d][k];
+        double* rq = rn + static_cast<std::size_t>(node - 1) * ldn;
+        for (int d = 0; d < 3; ++d) rq[d] += g.f[3 * q + d][k];
       }
     }
   }

@@ -62,8 +62,6 @@ void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
     inverse_jacobian(1, [&](int a, int c) { return e.csv(a, c, 4 + s); }, b.jn[s], i);
   }
   b.area[i] = e.area[0];
-  for (int a = 0; a < 4; ++a)
-    for (int c = 0; c < 3; ++c) b.kc[a][c][i] = 0.0;
   for (int s = 0; s < 4; ++s) {
     const std::size_t su = static_cast<std::size_t>(s);
     const bool nb = e.lnods[2 * su + 4] > 0;
@@ -75,14 +73,6 @@ void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
     b.angle0[s][i] = e.angle0[su];
     b.factor[s][i] = nb ? e.side_factor[su] : 0.0;
     b.lside[s][i] = e.lside[su];
-    // The contour curvature of the own nodes: every side's normal and tangential derivatives.
-    for (int a = 0; a < 4; ++a) {
-      const double dm = e.csv(a, 0, s), ds = e.csv(a, 1, s);
-      const double d1 = ci * dm - si * ds, d2 = si * dm + ci * ds;
-      b.kc[a][0][i] += l * ci * d1;
-      b.kc[a][1][i] += l * si * d2;
-      b.kc[a][2][i] += l * (si * d1 + ci * d2);
-    }
   }
   for (int q = 0; q < 3; ++q) b.curv0[q][i] = e.curv0[static_cast<std::size_t>(q)];
 }

@@ -36,7 +36,6 @@ struct alignas(64) BsqLaneBlock {
   double area[kLaneMax];
   double weight[4][kLaneMax];    // side-point weights
   double curv0[3][kLaneMax];
-  double kc[4][3][kLaneMax];     // contour-curvature coefficients of the own nodes
   double angle0[4][kLaneMax];
   double factor[4][kLaneMax];    // share of the fold
   int lside[4][kLaneMax];          // neighbours, for the transverse shears of the driver

@@ -2,6 +2,8 @@
 // transverse-shear options, the branching sides and the moment of sides tied to sliding edges.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 
@@ -121,12 +123,29 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
       continue;
     }
     const int n = span.n, take = span.take, sh = o - span.first;
-    // The group's state from the records and the tables; the next group's records on their way.
+    // The group's state from the records and the tables. On their way while this group runs: the
+    // next block, the records of the group after next, and the tables of the next group (their
+    // records came the group before, the tables lie in the pool in the order the elements first
+    // flowed).
     ELE13_ELM* const e0 = &set.elems[static_cast<std::size_t>(p - 1)];
-    for (int i = take; i < 2 * take && p + i <= nelem; ++i) {
+    const std::size_t next = static_cast<std::size_t>(p - 1) / kLaneMax + 1;
+    if (span.first == 0 && next < set.lanes.blocks.size()) {
+      // Not the free-edge correction: few blocks have one, and only they read its rows.
+      const char* nb = reinterpret_cast<const char*>(&set.lanes.blocks[next]);
+      constexpr std::size_t skip_from = offsetof(NbstLaneBlock, fm), skip_to = offsetof(NbstLaneBlock, lside);
+      for (std::size_t k = 0; k < sizeof(NbstLaneBlock); k += 64)
+        if (k + 64 <= skip_from || k >= skip_to) __builtin_prefetch(nb + k, 0, 3);
+    }
+    for (int i = take; i < 3 * take && p + i <= nelem; ++i) {
       const char* hot = reinterpret_cast<const char*>(&e0[i].nvar);
       __builtin_prefetch(hot, 1);
       __builtin_prefetch(hot + 64, 1);
+      if (i < 2 * take && e0[i].gauss >= 0) {
+        const double* tab = set.gauss_pool.data() + e0[i].gauss;
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(tab + ls.nl * e0[i].nvar);
+        for (std::uintptr_t a = reinterpret_cast<std::uintptr_t>(tab) & ~std::uintptr_t{63}; a < end; a += 64)
+          __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
+      }
     }
     bool lanes = true;
     for (int k = 0; k < n; ++k) {
@@ -180,6 +199,8 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
         }
       }
     }
+    double* const rn = resnod.data();
+    const std::size_t ldn = static_cast<std::size_t>(resnod.extent(1));
     for (int i = 0; i < take; ++i, ++p) {
       const int lane = o + i, k = i + sh;
       double* r = set.res(p);
@@ -191,7 +212,8 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
       for (int a = 0; a < 6; ++a) {
         const int node = b.nodes[a][lane];
         if (node < 1) continue;
-        for (int d = 0; d < 3; ++d) resnod(d + 1, node) += g.f[3 * a + d][k];
+        double* ra = rn + static_cast<std::size_t>(node - 1) * ldn;
+        for (int d = 0; d < 3; ++d) ra[d] += g.f[3 * a + d][k];
       }
     }
   }
