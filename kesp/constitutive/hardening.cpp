@@ -133,11 +133,18 @@ void check_strength_ratio_v3d(Kesp& k, int material) {
   }
 }
 
+// With the switch (column 12) set: s0 + b (a kappa)^n and its derivative. With the switch 0:
+// s0 + w (a kappa)^n, w = -s0^2 / (2 G / l) falling to 0 over the fracture energy, and the slope
+// w, which is the derivative only for a = n = 1 (the returns then lose their rate, not their
+// result). Never below 2 % of s0, where the given factor's law is flat.
 void pleqs1_v3d_(Kesp& k, double& value, double kappa, double& slope, PlasticKit kit) {
+  constexpr double kFloor = 0.019999999552965164;
   const double s0 = prop_of(k, 7), a = prop_of(k, 9);
   const double n = prop_of(k, 10) / prop_of(k, 20);
-  if (prop_of(k, 12) != 0.0) {
-    slope = prop_of(k, 11) * n * std::pow(a, n) * std::pow(kappa, n - 1.0);
+  const bool given = prop_of(k, 12) != 0.0;
+  const double b = prop_of(k, 11);
+  if (given) {
+    slope = b * n * std::pow(a, n) * std::pow(kappa, n - 1.0);
   } else {
     slope = -s0 * s0 / (2.0 * prop_of(k, 13) / characteristic_length_v3d(k));
   }
@@ -146,8 +153,11 @@ void pleqs1_v3d_(Kesp& k, double& value, double kappa, double& slope, PlasticKit
     return;
   }
   if (n == 0.0 || !std::isfinite(n)) stop_hardening_law(k, "  >>>> DETENIDO EN LA RUTINA PLEQS1", kExponent, kit);
-  value = slope * std::pow(a * kappa, n) + s0;
-  if (value / s0 < 0.019999999552965164) value = 0.019999999552965164 * s0;
+  value = (given ? b : slope) * std::pow(a * kappa, n) + s0;
+  if (value / s0 < kFloor) {
+    value = kFloor * s0;
+    if (given) slope = 0.0;
+  }
 }
 
 void pleqs2_v3d_(Kesp& k, double& value, double kappa, double& slope, PlasticKit kit) {

@@ -13,7 +13,9 @@
 #include "constitutive/explicit_return.hpp"
 #include "constitutive/fatigue_factors.hpp"
 #include "constitutive/hardening.hpp"
+#include "constitutive/hardening_v2d.hpp"
 #include "constitutive/plastic_step.hpp"
+#include "constitutive/second_kit.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "kesp_fixture.hpp"
@@ -390,7 +392,64 @@ TEST_F(PlasticPoint, EquivalentPlasticStrainCurves) {
   pleqs1_v3d_(k, value, 0.0, slope);
   EXPECT_EQ(value, kYield);
   pleqs1_v3d_(k, value, 0.02, slope);
-  EXPECT_NEAR(value, 100.0 * 0.5 * std::sqrt(2.0) / std::sqrt(0.02) * std::sqrt(2.0 * 0.02) + kYield, 1e-10);
+  EXPECT_NEAR(value, 100.0 * std::sqrt(2.0 * 0.02) + kYield, 1e-10);
+  EXPECT_NEAR(slope, 100.0 * 0.5 * std::sqrt(2.0) / std::sqrt(0.02), 1e-10);
+}
+
+TEST_F(PlasticPoint, PowerLawWithAGivenFactorIsItsValueAndItsDerivative) {
+  // Law 1 with the switch (column 12) set: sigma0 + b (a kappa)^n, b column 11, a column 9,
+  // n column 10 over column 20; never below 2 % of sigma0, where it is flat. The three
+  // families' entry points are checked alike.
+  Kesp& k = point(2, 1, 3);
+  MATRICES& m = k.mat;
+  using Law = void (*)(Kesp&, double&, double, double&);
+  const std::vector<std::pair<const char*, Law>> families = {
+      {"solid", [](Kesp& kk, double& v, double x, double& d) { pleqs1_v3d_(kk, v, x, d); }},
+      {"plane", pleqs1_v2d_},
+      {"second kit", pleqs1_b3d_}};
+  struct Case {
+    double b, a, n;
+  };
+  std::vector<Case> cases;
+  for (double n : {0.2, 0.5, 1.0, 2.0}) {
+    for (double a : {1.0, 3.0}) cases.push_back({100.0, a, n});
+  }
+  for (const auto& [family, law] : families) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(family) + ", n " + std::to_string(c.n) + ", a " + std::to_string(c.a));
+      m.PROPS(1, 8) = 1;
+      m.PROPS(1, 9) = c.a;
+      m.PROPS(1, 10) = 2.0 * c.n;
+      m.PROPS(1, 20) = 2.0;
+      m.PROPS(1, 11) = c.b;
+      m.PROPS(1, 12) = 1.0;
+      double value = 0, slope = 0;
+      law(k, value, 0.0, slope);
+      EXPECT_EQ(value, kYield);
+      for (double kappa : {1e-3, 0.05, 0.4, 2.5}) {
+        SCOPED_TRACE(kappa);
+        law(k, value, kappa, slope);
+        EXPECT_NEAR(value, kYield + c.b * std::pow(c.a * kappa, c.n), 1e-12 * value);
+        const double h = 1e-3 * kappa;
+        double up = 0, down = 0, ignored = 0;
+        law(k, up, kappa + h, ignored);
+        law(k, down, kappa - h, ignored);
+        EXPECT_NEAR(slope, (up - down) / (2.0 * h), 1e-6 * std::fabs(slope));
+      }
+    }
+    // A falling law reaches the floor, where the value holds and the slope is 0.
+    SCOPED_TRACE(family);
+    m.PROPS(1, 9) = 3.0;
+    m.PROPS(1, 10) = 1.0;
+    m.PROPS(1, 11) = -200.0;
+    double value = 0, slope = 0;
+    law(k, value, 0.1, slope);
+    EXPECT_NEAR(value, kYield - 200.0 * std::sqrt(0.3), 1e-12);
+    EXPECT_NEAR(slope, -100.0 * std::sqrt(3.0 / 0.1), 1e-11);
+    law(k, value, 1.0, slope);
+    EXPECT_EQ(value, 0.019999999552965164 * kYield);
+    EXPECT_EQ(slope, 0.0);
+  }
 }
 
 TEST_F(PlasticPoint, DissipationModesAdvanceKappa) {
