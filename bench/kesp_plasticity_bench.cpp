@@ -17,6 +17,7 @@
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/lubliner.hpp"
 #include "constitutive/plastic_returns_v2d.hpp"
+#include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage.hpp"
 #include "shell/kesp.hpp"
 #include "allocation_count.hpp"
@@ -167,7 +168,7 @@ BENCHMARK(BM_MisesPointHintonOwen);
 BENCHMARK(BM_MisesPointLubliner);
 BENCHMARK(BM_MisesPointSimpleDamage);
 
-// A plane-strain point of the same material under the 2D law of code 10 (NMATX 2).
+// A plane-strain point of the same material under the 2D laws of codes 1, 8 and 10 (NMATX 2).
 struct PlaneMisesPoint {
   std::unique_ptr<kesp::Kesp> k;
   std::ostringstream console;
@@ -217,7 +218,7 @@ struct PlaneMisesPoint {
     for (int i = 0; i < 3; ++i) rotation[i * 4] = 1.0;
   }
 
-  void integrate(const double* trial) {
+  void integrate(const double* trial, int code = 10) {
     double* vb2 = k->mat.VB2_V2D.data();
     for (int w = 0; w < 50; ++w) vb2[w] = 0.0;
     vb2[3] = 250.0;
@@ -225,23 +226,37 @@ struct PlaneMisesPoint {
     vb2[10] = 1.0;
     double sgtot[4], strap[4] = {}, strat[4] = {}, deepp[4];
     for (int i = 0; i < 4; ++i) sgtot[i] = trial[i];
-    kesp::ecuaf_v2d_(*k, trial, nullptr, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity,
-                     identity, rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
+    if (code == 1) {
+      double stresc[4];
+      for (int i = 0; i < 4; ++i) stresc[i] = trial[i];
+      kesp::ecuaa_v2d_(*k, trial, stresc, strat, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp,
+                       identity, identity, rotation, identity, identity, rotation, 0.0, 0.0);
+    } else {
+      auto law = code == 8 ? kesp::ecuad_v2d_ : kesp::ecuaf_v2d_;
+      law(*k, trial, nullptr, strap, nullptr, vb2, vb2[8], d, sgtot, 0.125, vb2 + 14, deepp, identity, identity,
+          rotation, identity, identity, strat, nullptr, rotation, 0.0, 0.0);
+    }
     benchmark::DoNotOptimize(sgtot);
     benchmark::DoNotOptimize(vb2);
   }
 };
 
-void BM_PlaneMisesPointBackwardEulerNumerical(benchmark::State& state) {
+void run_plane_point(benchmark::State& state, int code) {
   PlaneMisesPoint p;
   const double trial[4] = {420.0, 30.0, 65.0, -60.0};
-  p.integrate(trial);  // warm up
+  p.integrate(trial, code);  // warm up
   const long long before = g_allocations.load();
-  for (auto _ : state) p.integrate(trial);
+  for (auto _ : state) p.integrate(trial, code);
   state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
   state.counters["plastic"] = p.k->mat.VB2_V2D[8] == 0.0 ? 1.0 : 0.0;
 }
 
+void BM_PlaneMisesPointBackwardEulerNumerical(benchmark::State& state) { run_plane_point(state, 10); }
+void BM_PlaneMisesPointExplicitCorrections(benchmark::State& state) { run_plane_point(state, 1); }
+void BM_PlaneMisesPointBackwardEuler(benchmark::State& state) { run_plane_point(state, 8); }
+
 BENCHMARK(BM_PlaneMisesPointBackwardEulerNumerical);
+BENCHMARK(BM_PlaneMisesPointExplicitCorrections);
+BENCHMARK(BM_PlaneMisesPointBackwardEuler);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Classic mixing theory at a Gauss point of a 2D solid.
 #include "composite/classic_mixing_v2d.hpp"
 
+#include "composite/component_tangent_v2d.hpp"
 #include "constitutive/law_dispatch_v2d.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/kesp.hpp"
@@ -163,8 +164,9 @@ void moduco_v2d_(Kesp& k, PlaneMixingPoint& p) {
                       c.stratc, c.stranc, c.aemx, c.asmt, c.dmanx, c.rmatx, c.aemxi, c.asmti,
                       c.vstranc, c.vstratc, p.fgrad, c.strapm, &request, p.t, p.s, p.igaux, p.igauy};
     modulp_v2d_(k, law);
-    // A numerical tangent (NMATX 3) is refused when the model is read: the request of an
-    // inelastic component keeps the tangent its law stored.
+    // A component that left the elastic range and asks for it (NMATX 3) takes the numerical
+    // tangent in place of the one its law stored.
+    if (request == 1 && m.NMATX(e.KPROP) == 3 && e.NALGO > 1) numerical_tangent_of_component_v2d(k, p, c);
     recomp_v2d_(k, p, c, sums);
   }
   for (int i = 0; i < e.NSTR1; ++i) {

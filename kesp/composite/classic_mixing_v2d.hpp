@@ -51,7 +51,9 @@ void decomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c);
 // composite's layer record (word 9: the product of the components') and to the sums, and
 // stores the component's working point record.
 void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, PlaneMixingSums& sums);
-// Classic mixing at the point; LPROP, KLAY and KUCOM set by the caller.
+// Classic mixing at the point; LPROP, KLAY and KUCOM set by the caller. A component of NMATX 3
+// whose own law left it inelastic (record word 9 at 0) takes a numerical tangent when NALGO is
+// above 1.
 void moduco_v2d_(Kesp& k, PlaneMixingPoint& p);
 
 struct ENTEROS;

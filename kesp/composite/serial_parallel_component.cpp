@@ -2,6 +2,7 @@
 #include "composite/serial_parallel_component.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "composite/classic_mixing.hpp"
 #include "composite/composite_cache.hpp"
@@ -18,6 +19,15 @@ void recomp_sp3d_(Kesp& k, const MixingPoint& p, MixingComponent& c) {
 }
 
 namespace {
+
+// provec_v3d_ (kind 1) of a vector of n components, the product formed for six at once when
+// n is 6.
+inline void map_component_v3d(const double* a, double* v, int n) {
+  if (n != 6) return provec_v3d_(a, v, 1, n);
+  double r[6];
+  matvec6(a, v, r, 6);
+  for (int i = 0; i < 6; ++i) v[i] = r[i];
+}
 
 // An elastic component (code 0) at small strains: the decomposition, the elastic law and the
 // recomposition of moduco_sp3d_ in one, without the values none of them keeps.
@@ -37,7 +47,11 @@ void elastic_component_sp3d(Kesp& k, const MixingPoint& p, double* stress, const
   double* vb1 = m.VB1_V3D.data();
   m.BAS1_V3D.load(saved, vb1);
   double sgtot[6] = {}, strapc[6] = {}, stratc[6] = {}, vstratc[6] = {}, plastic[6];
-  matvec6(t.dmanx, strain, sgtot, nstre);
+  if (nstre == 6) {
+    matvec6(t.dmanx, strain, sgtot, 6);
+  } else {
+    matvec6(t.dmanx, strain, sgtot, nstre);
+  }
   for (int i = 0; i < nstr1; ++i) {
     strapc[i] = vb1[e.IB1[2] + i];
     stratc[i] = strain[i];
@@ -62,27 +76,32 @@ void elastic_component_sp3d(Kesp& k, const MixingPoint& p, double* stress, const
       for (int i = 0; i < nstre; ++i) sgtot[i] -= c[i] * plastic[j];
     }
   }
-  provec_v3d_(t.asmt, sgtot, 1, nstr1);
-  provec_v3d_(aemx, strapc, 1, nstr1);
-  provec_v3d_(aemx, stratc, 1, nstr1);
+  map_component_v3d(t.asmt, sgtot, nstr1);
+  map_component_v3d(aemx, strapc, nstr1);
+  map_component_v3d(aemx, stratc, nstr1);
   double* vb2 = m.VB2_V3D.data();
   m.BAS2_V3D.load(saved, vb2);
-  if (nstre == 6) {
-    // The elastic matrix is symmetric: its rows are its columns.
-    std::copy_n(t.dmatx, 36, vb2 + e.IB2_1);
+  if (nstre == 6 && vb2[8] == 1.0 && std::memcmp(vb2 + e.IB2_1, t.dmatx, sizeof t.dmatx) == 0) {
+    // The converged record holds the elastic tangent already: the current one is its copy.
+    m.BAS2_V3D.copy(saved, current);
   } else {
-    for (int i = 0; i < nstre; ++i) {
-      for (int j = 0; j < nstre; ++j) vb2[e.IB2_1 + i * nstre + j] = t.dmatx[i + j * 6];
+    if (nstre == 6) {
+      // The elastic matrix is symmetric: its rows are its columns.
+      std::copy_n(t.dmatx, 36, vb2 + e.IB2_1);
+    } else {
+      for (int i = 0; i < nstre; ++i) {
+        for (int j = 0; j < nstre; ++j) vb2[e.IB2_1 + i * nstre + j] = t.dmatx[i + j * 6];
+      }
     }
+    vb2[8] = 1.0;
+    m.BAS2_V3D.store(current, vb2);
   }
-  vb2[8] = 1.0;
   first = vb2[0];
-  m.BAS2_V3D.store(current, vb2);
   if (leading != nullptr) {
     for (int i = 0; i < e.IB2_1; ++i) leading[i] = vb2[i];
   }
-  provec_v3d_(t.asmti, sgtot, 1, nstr1);
-  for (double* v : {strapc, stratc, vstratc}) provec_v3d_(aemxi, v, 1, nstr1);
+  map_component_v3d(t.asmti, sgtot, nstr1);
+  for (double* v : {strapc, stratc, vstratc}) map_component_v3d(aemxi, v, nstr1);
   for (int i = 0; i < nstr1; ++i) {
     vb1[i] = sgtot[i];
     vb1[e.IB1[1] + i] = stratc[i];

@@ -17,11 +17,12 @@ constexpr ExplicitReturnVariant kCode9{false, 60, false, "  >>>>  >>>>  DETENIDO
 
 }  // namespace
 
-void report_plastic_return(Kesp& k, int limit, double yield, double threshold) {
+void report_plastic_return(Kesp& k, int limit, double yield, double threshold, int element) {
   std::ostream& out = k.units.at(2).out();
   veldran::write_edit(out, "'## NO HAY CONVERGENCIA - INTEGRA. ECUA. CONSTITUTIVA', /, '   YIELD =', E14.6, /, "
                            "'   TENEQ =', E14.6",
                       yield, threshold);
+  if (element >= 0) veldran::write_edit(out, "'   IELEM =', I6", element);
   if (k.mat.NOUTP(4) == 1) {
     veldran::Unit& trace = k.units.at(15, veldran::FileForm::record);
     trace.rewind();

@@ -15,9 +15,10 @@ struct Kesp;
 // sigmaY.
 inline constexpr double kYieldTolerance = 9.999999747378752e-05;
 
-// The listing block of a plastic return that fails: the last F and sigmaY, then the corrections
-// of the trace (up to limit records) when NOUTP(4) is 1.
-void report_plastic_return(Kesp& k, int limit, double yield, double threshold);
+// The listing block of a plastic return that fails: the last F and sigmaY (and the element when
+// element is not negative), then the corrections of the trace (up to limit records) when
+// NOUTP(4) is 1.
+void report_plastic_return(Kesp& k, int limit, double yield, double threshold, int element = -1);
 // The failure of a plastic return: the block with the last F and sigmaY, the corrections of
 // the trace (up to limit records) when NOUTP(4) is 1, then the stop with message, the element
 // and the point.

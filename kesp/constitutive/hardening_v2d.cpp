@@ -113,7 +113,9 @@ void plvari_v2d_(Kesp& k, double* state, double volume, const double* sigma, con
     double dk = plane_dot(w.HCAPA, depsp, n);
     if (dk < 0.0) dk = 0.0;
     const int code = m.NTINT(mat);
-    kappa = (code == 8 || code == 10) ? kbase + dk : kappa + dk;
+    // The backward-Euler returns (codes 8 and 10, and 12 and 13 through code 8) hand the plastic
+    // strain of the whole step at every pass.
+    kappa = (code == 8 || code == 10 || code == 12 || code == 13) ? kbase + dk : kappa + dk;
     double value = state[3], slope = 0.0;
     single_law_v3d(k, kappa, value, slope, kPlaneKit);
     dfdr = -1.0;

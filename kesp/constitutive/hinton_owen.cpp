@@ -4,19 +4,70 @@
 #include <cmath>
 
 #include "constitutive/explicit_return.hpp"
+#include "constitutive/hinton_owen_return.hpp"
 #include "constitutive/plastic_step.hpp"
 #include "constitutive/plastic_tangent.hpp"
 #include "constitutive/second_kit.hpp"
 #include "constitutive/small_matrix.hpp"
+#include "constitutive/yield_criteria.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp {
 
 namespace {
 
-// At most this many sub-increments: a threshold close to 0 (a fully softened curve) would
-// ask for more than an integer holds.
-constexpr double kMostSubIncrements = 1000.0;
+// The solids' space on the second kit: six components, F against |sigmaY|, an elastic tangent
+// stored for the plane types 3 to 5 only.
+struct SolidHintonOwenSpace {
+  static constexpr int kLd = 6;
+  Kesp& k;
+  double volume;
+  double* tangent;
+  const double *aemx, *asmt, *rmatx, *aemxi, *asmti, *stratc, *f;
+
+  static double excess(double yield, double threshold) { return yield - std::fabs(threshold); }
+  double trial_yield(const double* sigma, const double* state, StressInvariants& inv) {
+    ENTEROS& e = k.ent;
+    const MATRICES& m = k.mat;
+    const int mat = e.KPROP;
+    stress_invariants_v3d(k, sigma, inv);
+    if (m.NCRIT(mat) == 5) inv.sigma_max = largest_principal_v3d(inv);
+    double yield = 0.0;
+    equivalent_stress_v3d(m.NCRIT(mat), state[1], m.PROPS(mat, 20), m.PROPS(mat, 23), m.PROPS(mat, 24), inv, yield);
+    e.FREDUC = 1.0;
+    if (e.PERIOD != 0.0) strfat_b3d_(k, state[3], yield, m.PROPS(mat, 7), inv.smean);
+    return yield / e.FREDUC;
+  }
+  // A quotient that is not finite (sigmaY 0) or not positive gives no sub-increment.
+  static int parts(double excess, double threshold) {
+    const double quotient = 8.0 * excess / threshold;
+    if (std::isfinite(quotient) && quotient > 0.0) return static_cast<int>(std::fmin(quotient + 1.0, kMostSubIncrements));
+    return 0;
+  }
+  static double on_surface(double /*ratio*/, double /*yield*/, double threshold) { return threshold; }
+  void yield(const double* s, double* state, const double* d, PlasticStep& ps, const double* dp, int flow, int update,
+             double kappa0) {
+    modaux_b3d_(k, s, state, d, volume, ps, dp, flow, update, aemx, asmt, rmatx, kappa0, f);
+  }
+  static void matvec(const double* a, const double* x, double* y, int n) { matvec6(a, x, y, n); }
+  void elastic(const double* d, double& flag) {
+    const ENTEROS& e = k.ent;
+    double dlarge[36] = {};
+    if (e.LARGE != 0 && e.NLAG == 2 && e.NCONST == 2) plrigil_b3d_(k, dlarge, stratc);
+    for (int j = 0; j < e.NSTR1; ++j) {
+      for (int i = 0; i < e.NSTR1; ++i) dlarge[i + j * 6] += d[i + j * 6];
+    }
+    if (e.NTYPE >= 3 && e.NTYPE <= 5) elrigi_b3d_(k, dlarge, tangent, aemx, asmt, aemxi, asmti, &flag, f);
+  }
+  void plastic_tangent(double h, const double* g, const double* fl, const double* dv, const double* d,
+                       const double* state, double* dplas, const double* strapc, double /*yield*/,
+                       const double* /*sgtot*/) {
+    plrigi_b3d_(k, h, g, fl, dv, d, tangent, state, dplas, aemx, asmt, aemxi, asmti, stratc, strapc, f);
+  }
+  [[noreturn]] void stop(int limit, double yield, double threshold, const char* message, double point) {
+    stop_plastic_return_v3d(k, limit, yield, threshold, message, point);
+  }
+};
 
 }  // namespace
 
@@ -25,97 +76,8 @@ void ecuab_v3d_(Kesp& k, const double* sigma, const double* stresc, const double
                 double* tangent, double& f0, double* deepp, const double* aemx, const double* asmt,
                 const double* rmatx, const double* aemxi, const double* asmti, const double* f, double /*n1*/,
                 double /*n2*/) {
-  ENTEROS& e = k.ent;
-  const MATRICES& m = k.mat;
-  const int mat = e.KPROP;
-  const int n1s = e.NSTR1, ns = e.NSTRE;
-  double dp[6] = {}, dplas[36] = {}, stres[6];
-  for (int i = 0; i < n1s; ++i) {
-    stres[i] = stresc[i];
-    deepp[i] = 0.0;
-  }
-
-  // The trial state.
-  PlasticStep ps;
-  stress_invariants_v3d(k, sigma, ps.inv);
-  if (m.NCRIT(mat) == 5) ps.inv.sigma_max = largest_principal_v3d(ps.inv);
-  double yield = 0.0;
-  equivalent_stress_v3d(m.NCRIT(mat), state[1], m.PROPS(mat, 20), m.PROPS(mat, 23), m.PROPS(mat, 24), ps.inv, yield);
-  e.FREDUC = 1.0;
-  if (e.PERIOD != 0.0) strfat_b3d_(k, state[3], yield, m.PROPS(mat, 7), ps.inv.smean);
-  yield /= e.FREDUC;
-
-  const double sy = state[3];
-  const double tol = std::fabs(kYieldTolerance * e.TOLER * sy);
-  double excess, fraction = 1.0;
-  if (f0 - sy >= 0.0) {
-    excess = yield - std::fabs(f0);
-  } else {
-    excess = yield - std::fabs(sy);
-    fraction = excess / (yield - f0);
-  }
-
-  if (tol > excess) {
-    flag = 1.0;
-    double dlarge[36] = {};
-    if (e.LARGE != 0 && e.NLAG == 2 && e.NCONST == 2) plrigil_b3d_(k, dlarge, stratc);
-    for (int j = 0; j < n1s; ++j) {
-      for (int i = 0; i < n1s; ++i) dlarge[i + j * 6] += d[i + j * 6];
-    }
-    if (e.NTYPE >= 3 && e.NTYPE <= 5) elrigi_b3d_(k, dlarge, tangent, aemx, asmt, aemxi, asmti, &flag, f);
-    for (int i = 0; i < n1s; ++i) sgtot[i] = sigma[i];
-    f0 = std::fabs(yield);
-  } else {
-    flag = 0.0;
-    const double quotient = 8.0 * excess / sy;
-    int parts = 0;
-    if (std::isfinite(quotient) && quotient > 0.0) {
-      parts = static_cast<int>(std::fmin(quotient + 1.0, kMostSubIncrements));
-    }
-    for (int i = 0; i < n1s; ++i) {
-      sgtot[i] = presg[i] + (1.0 - fraction) * stresc[i];
-      if (parts > 0) stres[i] = fraction * stresc[i] / parts;
-    }
-    modaux_b3d_(k, sgtot, state, d, volume, ps, dp, 2, 1, aemx, asmt, rmatx, 0.0, f);
-    for (int step = 0; step < parts; ++step) {
-      if (!plastic_denominator_usable(ps)) {
-        stop_plastic_return_v3d(k, 0, ps.yield, state[3], "  >>>>  >>>>  DETENIDO EN -ECUAB- ", e.KGASP);
-      }
-      double work = 0.0;
-      for (int i = 0; i < n1s; ++i) work += ps.vectf[i] * stres[i];
-      double dl = ps.abeta * work;
-      if (!(dl > 0.0)) dl = 0.0;
-      for (int i = 0; i < n1s; ++i) {
-        dp[i] = dl * ps.vectg[i];
-        deepp[i] += dp[i];
-      }
-      double ds[6];
-      matvec6(d, dp, ds, ns);
-      for (int i = 0; i < n1s; ++i) sgtot[i] += stres[i] - ds[i];
-      if (e.NTYPE == 3) sgtot[3] = 0.0;
-      if (e.NTYPE == 4) sgtot[3] = m.PROPS(mat, 2) * (sgtot[0] + sgtot[1]);
-      modaux_b3d_(k, sgtot, state, d, volume, ps, dp, 2, 2, aemx, asmt, rmatx, 0.0, f);
-    }
-    // Back onto the surface from above; a stress below it stays.
-    if (std::fabs(ps.yield) - std::fabs(state[3]) > 0.0) {
-      const double ratio = state[3] / std::fabs(ps.yield);
-      for (int i = 0; i < n1s; ++i) sgtot[i] *= ratio;
-      f0 = state[3];
-    } else {
-      f0 = std::fabs(ps.yield);
-    }
-    if (e.NALGO > 1) {
-      plrigi_b3d_(k, ps.abeta, ps.vectg, ps.vectf, ps.dvect, d, tangent, state, dplas, aemx, asmt, aemxi, asmti,
-                  stratc, strapc, f);
-    }
-  }
-
-  double work = 0.0;
-  for (int i = 0; i < n1s; ++i) work += sgtot[i] * deepp[i];
-  e.DISID += work * volume * e.DFGRAD;
-  e.DAMAG += volume * state[0] * e.DFGRAD;
-  if (state[0] > 0.0) e.TTVOL += volume * e.DFGRAD;
-  for (int i = 0; i < n1s; ++i) strapc[i] += deepp[i];
+  SolidHintonOwenSpace sp{k, volume, tangent, aemx, asmt, rmatx, aemxi, asmti, stratc, f};
+  hinton_owen_return(sp, sigma, stresc, strapc, presg, state, flag, d, sgtot, f0, deepp);
 }
 
 }  // namespace kesp

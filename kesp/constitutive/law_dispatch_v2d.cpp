@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "constitutive/damage_plasticity_v2d.hpp"
 #include "constitutive/fibre_user_laws_v2d.hpp"
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/misalignment_damage_v2d.hpp"
 #include "constitutive/plastic_returns_v2d.hpp"
+#include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/visco_damage_v2d.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -171,14 +174,45 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   } else if (law == 21) {
     degram_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.dvolu, p.asmti, p.aemx, p.fgrad, p.s,
                 p.t);
+  } else if (law == 1) {
+    double deepp[4] = {};
+    ecuaa_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+               p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+  } else if (law == 2) {
+    double deepp[4] = {};
+    ecuab_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent,
+               *p.scal2c, deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+  } else if (law == 3) {
+    double deepp[4] = {};
+    ecuac_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+               p.stratc, p.stranc, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+  } else if (law == 8) {
+    double deepp[4] = {};
+    ecuad_v2d_(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
+               p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
   } else if (law == 9 || law == 10) {
     double deepp[4] = {};
     auto integrate = law == 9 ? ecuae_v2d_ : ecuaf_v2d_;
     integrate(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
               p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
+  } else if (law == 12 || law == 13) {
+    double deepp[4] = {};
+    if (law == 12) {
+      ecuag_v2d_(k, sigma, p.stresc, p.strapc, presg, p.dmatx, sgtot, p.dvolu, deepp, p.aemx, p.asmt, p.rmatx,
+                 p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
+    } else {
+      ecuah_v2d_(k, sigma, p.stresc, p.strapc, presg, p.dmatx, sgtot, p.dvolu, deepp, p.aemx, p.asmt, p.rmatx,
+                 p.aemxi, p.asmti, p.stratc, p.stranc, p.dmanx, p.s, p.t);
+    }
+  } else if (law == 14) {
+    double deepp[4] = {};
+    ecuai_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+               p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.dmanx, p.strapm, p.fgrad, p.s, p.t);
   } else if (law == 15) {
     double deepp[4] = {};
     ecuaj_v2d_(k, deepp);
+  } else if (law == 11) {
+    visdam_v2d_(k, sigma, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, p.stratc, p.stranc, p.fgrad, p.s, p.t);
   } else if (law == 6) {
     vb2[8] = 1.0;
     viscoe_v2d_(k, p.dmatx, presg, p.stratc, p.stranc, sgtot);

@@ -37,9 +37,11 @@ struct PlaneLawPoint {
 // strains), runs the law of NTINT(KPROP) on the component's converged record (record 1) and
 // stores the updated record as the working one (record 2): code 0 elastic, 4 the scalar
 // damage, 5 the generalised damage, 21 the damage with fibre misalignment, 6 and 7 the
-// viscoelastic laws, 9 and 10 the plasticity of explicit corrections and of the backward-Euler
-// return; the other codes are refused when the model is read.
+// viscoelastic laws, 1, 2, 3, 8, 9 and 10 the plasticity (return_schemes_v2d.hpp,
+// plastic_returns_v2d.hpp; code 2 keeps its last equivalent stress in scal2c); the other codes
+// are refused when the model is read.
 // A shear-only potential (NCRIP 7) lets only the shear entry through the law.
+// Code 11 is the visco-damage law, which keeps the elastic tangent.
 void modulp_v2d_(Kesp& k, PlaneLawPoint& p);
 
 // The elastic tangent of the real space: d := the matrix of P D0 Q (NSTRE x NSTRE,

@@ -13,7 +13,8 @@
 //   plastic_tangent(h, g, f, dv, d, state, dplas, strapc, yield, sgtot)   the elasto-plastic tangent
 //   second_derivatives(numeric, ps, h, sgtot, d, state)           the flow's derivative
 //   calcq(h, d, dl, qinv)        (I + dl D h)^-1
-//   flow_product(m, v, y)        M v of the multiplier update and the algorithmic tangent
+//   flow_product(m, v, y)        M v of the algorithmic tangent
+//   multiplier_product(q, a, y)  the Q^-1 a of the multiplier update
 //   matmul(a, b, c, n)           C = A B over the leading n rows and columns
 //   stop(limit, yield, threshold, message, point)   the non-convergence report and stop
 #include <cmath>
@@ -171,7 +172,7 @@ void implicit_return(Space& sp, const ImplicitReturnVariant& v, const double* si
       sp.second_derivatives(v.numeric, ps, h, sgtot, d, state);
       sp.calcq(h, d, dl, qinv);
       double aq[ld], qr[ld], qca[ld];
-      sp.flow_product(qinv, ps.vectf, aq);
+      sp.multiplier_product(qinv, ps.vectf, aq);
       double ar = 0.0, ad = 0.0;
       for (int i = 0; i < n1s; ++i) {
         ar += aq[i] * r[i];
@@ -266,6 +267,7 @@ struct SolidReturnSpace {
   }
   void calcq(const double* h, const double* d, double dl, double* qinv) { calcq_v3d_(k, h, d, dl, qinv); }
   void flow_product(const double* a, const double* v, double* y) const { d_times_flow(a, v, y); }
+  void multiplier_product(const double* q, const double* a, double* y) const { d_times_flow(q, a, y); }
   static void matmul(const double* a, const double* b, double* c, int n) {
     if (n == 6) {
       matmul6(a, b, c);

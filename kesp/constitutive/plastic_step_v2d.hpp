@@ -24,7 +24,7 @@ struct Kesp;
 //   AEMX of the material), pushed forward again, and rescaled to its norm before the mapping
 //   when it was computed anew (not with NLAG 3);
 // - the hardening of plvari_v2d_ for the plastic strain increment depsp (iaccu 2 accumulates
-//   kappa, kbase the base of model codes 8 and 10, volume the point's weight);
+//   kappa, kbase the base of model codes 8, 10, 12 and 13, volume the point's weight);
 // - ps.dvect = D vectf over NSTRE (its fourth 0 in plane stress) and ps.abeta = 1 / (A / word 11
 //   + vectg . dvect), with ps.denominator 0 when the two terms cancel to round-off.
 void modaux_v2d_(Kesp& k, const double* sigma, double* state, const double* d, double volume, PlasticStep& ps,

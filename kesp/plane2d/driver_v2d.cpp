@@ -62,14 +62,11 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
     const int code = m.NTINT(n);
     const std::string material = "*** MATERIAL " + std::to_string(n) + ": ";
     const bool built = code == 0 || code == 4 || code == 5 || code == 6 || code == 7 || code == 21 ||
-                       code == 9 || code == 10 || code == 15;
+                       code == 9 || code == 10 || code == 1 || code == 2 || code == 3 || code == 8 ||
+                       (code >= 11 && code <= 15);
     if (!built) {
       stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **",
                material + "NTINT " + std::to_string(code) + " SIN LEY", n, code);
-    }
-    if (m.NMATX(n) == 3) {
-      stop_v2d(k, "** LEY DE MATERIAL NO DISPONIBLE TODAVIA **", material + "NMATX 3 SIN TANGENTE NUMERICA", n,
-               code);
     }
     // The viscoelastic laws divide by the time constant and the modulus.
     auto refuse = [&](const char* what) {
@@ -79,17 +76,24 @@ void refuse_unbuilt_laws_v2d(Kesp& k) {
     if (code == 6 && !(m.PROPS(n, 50) > 0.0)) refuse("TIEMPO DE RELAJACION NO POSITIVO");
     if (code == 6 && !(m.PROPS(n, 1) > 0.0)) refuse("MODULO DE YOUNG NO POSITIVO");
     if (code == 7 && !(m.PROPS(n, 50) >= 0.0)) refuse("VISCOSIDAD NEGATIVA");
+    // The Lubliner passes divide their multiplier by the rate parameter.
+    if (code == 3 && !(m.PROPS(n, 34) > 0.0)) refuse("PARAMETRO DE VELOCIDAD (34) NO POSITIVO");
     // The scalar damage laws need an equivalent stress and divide by their damage stress.
-    const bool scalar_damage = code == 4 || code == 21;
+    const bool scalar_damage = code == 4 || code == 21 || code == 12;
     if (scalar_damage && m.NCRIT(n) < 1) refuse("NCRIT SIN TENSION EQUIVALENTE");
     if (scalar_damage && !(m.PROPS(n, 30) > 0.0)) refuse("TENSION DE DANO NO POSITIVA");
     // The generalised damage law has a yield criterion for its surface and divides by the
-    // compressive strength and the strength ratio.
-    if (code == 5 && (m.NCRIT(n) < 1 || m.NCRIT(n) > 5)) refuse("NCRIT SIN TENSION EQUIVALENTE");
-    if (code == 5 && !(m.PROPS(n, 7) > 0.0)) refuse("RESISTENCIA A COMPRESION NO POSITIVA");
-    if (code == 5 && !(m.PROPS(n, 20) > 0.0)) refuse("RELACION DE RESISTENCIAS NO POSITIVA");
+    // compressive strength and the strength ratio (code 13 runs it before its plastic return).
+    const bool generalised = code == 5 || code == 13;
+    if (generalised && (m.NCRIT(n) < 1 || m.NCRIT(n) > 5)) refuse("NCRIT SIN TENSION EQUIVALENTE");
+    if (generalised && !(m.PROPS(n, 7) > 0.0)) refuse("RESISTENCIA A COMPRESION NO POSITIVA");
+    if (generalised && !(m.PROPS(n, 20) > 0.0)) refuse("RELACION DE RESISTENCIAS NO POSITIVA");
     // A negative exponent of a threshold curve is infinite at kappa 0 (0 stops when used).
-    if (code == 5 && (m.PROPS(n, 10) < 0.0 || m.PROPS(n, 16) < 0.0)) refuse("EXPONENTE Q NEGATIVO");
+    if (generalised && (m.PROPS(n, 10) < 0.0 || m.PROPS(n, 16) < 0.0)) refuse("EXPONENTE Q NEGATIVO");
+    // The visco-damage law divides by its relaxation time, modulus and damage stress.
+    if (code == 11 && !(m.PROPS(n, 50) > 0.0)) refuse("TIEMPO DE RELAJACION NO POSITIVO");
+    if (code == 11 && !(m.PROPS(n, 1) > 0.0)) refuse("MODULO DE YOUNG NO POSITIVO");
+    if (code == 11 && !(m.PROPS(n, 30) > 0.0)) refuse("TENSION DE DANO NO POSITIVA");
   }
 }
 

@@ -21,7 +21,7 @@ void renumn_v2d_(Kesp& k);
 void setcon_v2d_(Kesp& k);
 
 // Refuses, after the model is read, the materials whose laws the 2D family does not run yet
-// (model codes other than 0, 6 and 7, the numerical tangent NMATX 3), the viscoelastic data those
+// (model codes other than 0, 6 and 7), the viscoelastic data those
 // laws cannot use (code 6 without a positive time constant or modulus, code 7 with a negative
 // viscosity): the stop names the material.
 void refuse_unbuilt_laws_v2d(Kesp& k);

@@ -329,6 +329,32 @@ TEST_F(PlaneKitPoint, CornersAndHydrostaticStatesOfTheFlowVector) {
   }
 }
 
+TEST_F(PlaneKitPoint, LublinerOllerCornerFlowsOnTheMeridiansAreTheCentralDifferences) {
+  // On a meridian (theta exactly +-30 degrees) the corner coefficients are the gradient of F,
+  // for a largest principal stress of either sign and stresses turned in the plane.
+  struct Case {
+    const char* name;
+    double theta, p;
+  };
+  const std::vector<Case> cases = {{"tensile meridian, tension", -kPi / 6, 10.0},
+                                   {"tensile meridian, compression", -kPi / 6, -60.0},
+                                   {"compressive meridian, tension", kPi / 6, 10.0},
+                                   {"compressive meridian, compression", kPi / 6, -60.0}};
+  for (const Case& c : cases) {
+    for (double w : {0.0, 0.6}) {
+      SCOPED_TRACE(std::string(c.name) + ", turned by " + std::to_string(w));
+      point(kCriteria[5]);
+      double sigma[4], a[4], g[4];
+      lode_stress(c.theta, 30.0, c.p, w, sigma);
+      flow(sigma, a);
+      ASSERT_NEAR(std::fabs(inv_.theta), kPi / 6, 1e-12);
+      ASSERT_GT(std::fabs(inv_.sigma_max), 1.0);
+      differences(sigma, g);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], g[i], 1e-6 * (1 + std::fabs(g[i]))) << "component " << i;
+    }
+  }
+}
+
 TEST_F(PlaneKitPoint, ReferenceConfigurationInvariantsAndFlowUnderTotalLagrangianStrains) {
   Kesp& k = point(kCriteria[1]);
   k.ent.LARGE = 1;
@@ -712,7 +738,9 @@ TEST_F(PlaneKitPoint, EnergyHardeningWeighsTheSidesByTheStrengthRatio) {
   }
 }
 
-TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForModelCodesEightAndTen) {
+TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForTheBackwardEulerReturns) {
+  // Codes 8 and 10, and 12 and 13 whose plastic part is code 8's return, hand the plastic strain
+  // of the whole step at every pass: kappa is the step's base plus its increment.
   const double sigma[4] = {3, -1, 0.5, 0}, depsp[4] = {1e-3, -4e-4, 6e-4, 0}, vectg[4] = {0.8, -0.3, 0.5, 0};
   double dk = 0;
   for (int i = 0; i < 4; ++i) dk += sigma[i] / 2.5 * depsp[i];
@@ -720,7 +748,9 @@ TEST_F(PlaneKitPoint, WorkHardeningStartsFromTheBaseForModelCodesEightAndTen) {
     int code;
     double kappa;
   };
-  for (const Case& c : std::vector<Case>{{1, 0.3 + dk}, {8, 0.1 + dk}, {10, 0.1 + dk}, {12, 0.3 + dk}, {14, 0.3 + dk}}) {
+  const std::vector<Case> cases = {{1, 0.3 + dk},  {8, 0.1 + dk},  {10, 0.1 + dk},
+                                   {12, 0.1 + dk}, {13, 0.1 + dk}, {14, 0.3 + dk}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     Kesp& k = point(kCriteria[1], c.code, 3);
     k.mat.PROPS(1, 8) = 2;
@@ -1064,11 +1094,10 @@ TEST_F(PlaneKitPoint, CriterionAndHardeningDataTheLawsCannotUseAreRefusedWhenRea
        "*** MATERIAL 1: TIPO DE CURVA 3 NO DEFINIDO"},
       {"points the input did not read", "2 2 13 1 4 1", "2.0 5 3 0 0 0 0.5 2 0 0 0 0 4.0 1.0",
        "*** MATERIAL 1: CURVA CON MENOS DE DOS PUNTOS"},
-      // Sound data reach the driver, which runs no plasticity yet; codes without a criterion or
+      // Sound data are taken and the run ends with its load cases; codes without a criterion or
       // hardening keep what those columns hold.
-      {"sound plasticity", "2 2 1 1 1 1", sound, "*** MATERIAL 1: NTINT 1 SIN LEY"},
-      {"exponential of sound data", "2 2 1 1 1 1", "2.0 3 2 5 0 0 0.5 3 0.5 2.001 0 0 4.0 1.0",
-       "*** MATERIAL 1: NTINT 1 SIN LEY"},
+      {"sound plasticity", "2 2 1 1 1 1", sound, ""},
+      {"exponential of sound data", "2 2 1 1 1 1", "2.0 3 2 5 0 0 0.5 3 0.5 2.001 0 0 4.0 1.0", ""},
       {"elastic", "0 0 0 1 1 1", "2.0 9 0 0 0 0 0.5 9 0 0 0 0 4.0 0.0", ""},
   };
   for (const Case& c : cases) {

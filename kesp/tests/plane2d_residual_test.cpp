@@ -440,10 +440,16 @@ TEST_F(PlaneResidual, LawsNotBuiltAreRefusedWhenTheModelIsRead) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"visco-damage law", material(1, "2 2 11 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 11 SIN LEY"},
-      {"plasticity", material(1, "2 2 8 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 8 SIN LEY"},
-      {"damage with plasticity", material(1, "2 2 12 1 1 1"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NTINT 12 SIN LEY"},
-      {"numerical tangent", material(1, "2 2 0 1 1 3"), "1 CL 1\n1 1.0\n", 1, "*** MATERIAL 1: NMATX 3 SIN TANGENTE"},
+      {"visco-damage law without time", material(1, "2 2 11 1 1 1"), "1 CL 1\n1 1.0\n", 1,
+       "*** MATERIAL 1: NTINT 11, TIEMPO DE RELAJACION NO POSITIVO"},
+      {"visco-damage law without damage stress", material(1, "2 2 11 1 1 1", kE, 0.0, 2.0), "1 CL 1\n1 1.0\n", 1,
+       "*** MATERIAL 1: NTINT 11, TENSION DE DANO NO POSITIVA"},
+      {"Lubliner passes without a rate parameter", material(1, "2 2 3 1 1 1"), "1 CL 1\n1 1.0\n", 1,
+       "*** MATERIAL 1: NTINT 3, PARAMETRO DE VELOCIDAD (34) NO POSITIVO"},
+      {"damage with plasticity without a damage stress", material(1, "2 2 12 1 1 1"), "1 CL 1\n1 1.0\n", 1,
+       "*** MATERIAL 1: NTINT 12, TENSION DE DANO NO POSITIVA"},
+      {"generalised damage with plasticity of criterion 6", material(1, "6 2 13 1 1 1"), "1 CL 1\n1 1.0\n", 1,
+       "*** MATERIAL 1: NTINT 13, NCRIT SIN TENSION EQUIVALENTE"},
       {"viscoelastic without time", material(1, "2 2 6 1 1 1", kE, 1000.0, 0.0), "1 CL 1\n1 1.0\n", 1,
        "*** MATERIAL 1: NTINT 6, TIEMPO DE RELAJACION NO POSITIVO"},
       {"viscous law of negative viscosity", material(1, "2 2 7 1 1 1", kE, 0.0, -1.0), "1 CL 1\n1 1.0\n", 1,

@@ -1,0 +1,85 @@
+// The numerical tangent of a component of a 2D classic composite.
+#include "composite/component_tangent_v2d.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "composite/classic_mixing_v2d.hpp"
+#include "composite/serial_parallel_v2d_component.hpp"
+#include "plane2d/tensor_maps_v2d.hpp"
+#include "shell/kesp.hpp"
+
+namespace kesp {
+
+namespace {
+
+// What the laws add to or set besides the records: the run totals, the fatigue state of the
+// point and the strength factor. The perturbed calls of a tangent are probes and must leave
+// them as the component's own call did.
+struct LawSideEffects {
+  double disid, damag, ttvol, freduc, smin, smax, si_1, si_2, bcofat, rfati, sapl_max;
+  int ifatig;
+  explicit LawSideEffects(const ENTEROS& e)
+      : disid(e.DISID), damag(e.DAMAG), ttvol(e.TTVOL), freduc(e.FREDUC), smin(e.SMIN), smax(e.SMAX),
+        si_1(e.SI_1), si_2(e.SI_2), bcofat(e.BCOFAT), rfati(e.RFATI), sapl_max(e.SAPL_MAX), ifatig(e.IFATIG) {}
+  void restore(ENTEROS& e) const {
+    e.DISID = disid;
+    e.DAMAG = damag;
+    e.TTVOL = ttvol;
+    e.FREDUC = freduc;
+    e.SMIN = smin;
+    e.SMAX = smax;
+    e.SI_1 = si_1;
+    e.SI_2 = si_2;
+    e.BCOFAT = bcofat;
+    e.RFATI = rfati;
+    e.SAPL_MAX = sapl_max;
+    e.IFATIG = ifatig;
+  }
+};
+
+}  // namespace
+
+void ctan_v2d_(Kesp& k, double* dmatx, double* strain, const double* reference, double* stress,
+               const PlaneMixingPoint& p) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int locma = m.LOCMA(e.LPROP, e.KLAY, e.KPROP);
+  const std::int64_t row = m.POS_12(e.IELEM, p.igaux, p.igauy, 1, locma + 1, 2);
+  double* vb1 = m.VB1_V2D.data();
+  double* vb2 = m.VB2_V2D.data();
+  double* stored1 = m.BAS1_V2D.record(row);
+  double* stored2 = m.BAS2_V2D.record(row);
+  std::copy(stored2, stored2 + e.IB2_M, vb2);
+  std::copy(stored1, stored1 + e.IB1_M, vb1);
+  double point[kPlanePointRecordWords], layer[kPlaneLayerRecordWords];
+  std::copy(vb1, vb1 + e.IB1_M, point);
+  std::copy(vb2, vb2 + e.IB2_M, layer);
+  getct_v2d_(k, dmatx, strain, reference, stress, e.IUCOM, point, layer, p);
+  std::copy(point, point + e.IB1_M, vb1);
+  std::copy(layer, layer + e.IB2_M, vb2);
+  std::copy(vb1, vb1 + e.IB1_M, stored1);
+  std::copy(vb2, vb2 + e.IB2_M, stored2);
+  // Plane stress: the out-of-plane normal component keeps its elastic row and column.
+  if (e.NTYPE == 3) fillctan_(k, dmatx, locma);
+}
+
+void numerical_tangent_of_component_v2d(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c) {
+  ENTEROS& e = k.ent;
+  const int n = e.NSTR1;
+  double strain[4] = {}, increment[4] = {}, stress[4] = {}, reference[4];
+  for (int i = 0; i < n; ++i) {
+    strain[i] = c.stratc[i];
+    increment[i] = c.stranc[i];
+    stress[i] = c.strsgc[i];
+  }
+  provec_v2d_(c.aemxi, strain, 1, n);
+  provec_v2d_(c.aemxi, increment, 1, n);
+  provec_v2d_(c.asmti, stress, 1, n);
+  for (int i = 0; i < 4; ++i) reference[i] = strain[i] - increment[i];
+  const LawSideEffects kept(e);
+  ctan_v2d_(k, c.dmatx, strain, reference, stress, p);
+  kept.restore(e);
+}
+
+}  // namespace kesp
