@@ -476,6 +476,17 @@ class PlaneDamageRun : public PlaneDriverRun {
                        u + " 0.0\n3 10 " + u + " 0.0\n4 10 0.0 0.0\n0\n0\n" + cards;
     return model.text();
   }
+  // The square of the material and length word pulled in one increment: the run ends normally
+  // when mensa is "", otherwise the material is refused with mensa in the listing.
+  void expect_taken_or_refused(const std::string& material, const std::string& length, const char* mensa) {
+    const std::string stop = drive(pulled_square(material, length, 5e-4, 1));
+    if (*mensa == '\0') {
+      EXPECT_EQ(stop, "");
+    } else {
+      EXPECT_EQ(stop, "** DATOS DE MATERIAL NO VALIDOS **");
+      EXPECT_NE(read("t.mec.sal").find(mensa), std::string::npos);
+    }
+  }
   // The square of the scalar law of model codes `codes` (f 1, n 1, exponential, G 0.5, length
   // 500: A = 2, peak at the strain 1e-3) pulled by 5e-4 in each of 8 increments: at the strain
   // eps every point has the damage d = 1 - exp(2 (1 - x)) / x, x = 1000 eps past 1, and the
@@ -525,13 +536,7 @@ TEST_F(PlaneDamageRun, DamageDataWithoutAnEquivalentStressOrThresholdAreRefused)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codes) + " / " + c.damage);
-    const std::string stop = drive(pulled_square(damage_material(c.codes, c.damage), "500.0", 5e-4, 1));
-    if (*c.mensa == '\0') {
-      EXPECT_EQ(stop, "");
-    } else {
-      EXPECT_EQ(stop, "** DATOS DE MATERIAL NO VALIDOS **");
-      EXPECT_NE(read("t.mec.sal").find(c.mensa), std::string::npos);
-    }
+    expect_taken_or_refused(damage_material(c.codes, c.damage), "500.0", c.mensa);
   }
 }
 
@@ -553,13 +558,7 @@ TEST_F(PlaneDamageRun, GeneralisedDamageDataThatGiveNoSurfaceOrThresholdAreRefus
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codes) + " / " + std::to_string(c.fc) + " " + std::to_string(c.n) + " " +
                  std::to_string(c.q));
-    const std::string stop = drive(pulled_square(surface_material(c.codes, c.fc, c.n, c.q), "1.0", 5e-4, 1));
-    if (*c.mensa == '\0') {
-      EXPECT_EQ(stop, "");
-    } else {
-      EXPECT_EQ(stop, "** DATOS DE MATERIAL NO VALIDOS **");
-      EXPECT_NE(read("t.mec.sal").find(c.mensa), std::string::npos);
-    }
+    expect_taken_or_refused(surface_material(c.codes, c.fc, c.n, c.q), "1.0", c.mensa);
   }
 }
 
