@@ -24,6 +24,55 @@
 
 namespace {
 
+// Material 1 of the context: isotropic Mises (codes 2 2 ntint 2 3 nmatx), E = 2e5, nu = 0.3,
+// hardening by the points (0, 250), (1, 2250).
+void mises_material(kesp::Kesp& k, int ntint, int nmatx) {
+  kesp::MATRICES& m = k.mat;
+  m.PROPS.allocate({1, 100}, 0.0);
+  for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
+  m.NCRIT(1) = m.NCRIP(1) = 2;
+  m.NTINT(1) = ntint;
+  m.NFLUG(1) = 2;
+  m.NMATX(1) = nmatx;
+  m.NHARD(1) = 3;
+  m.VAREL.allocate({5}, 0.0);
+  m.NOUTP.allocate({4}, 0);
+  m.PROPS(1, 1) = 2.0e5;
+  m.PROPS(1, 2) = 0.3;
+  m.PROPS(1, 7) = 250.0;
+  m.PROPS(1, 8) = 5;
+  m.PROPS(1, 9) = 2;
+  m.XEPS.allocate({1, 2}, 0.0);
+  m.YSIG.allocate({1, 2}, 0.0);
+  m.XEPS(1, 2) = 1.0;
+  m.YSIG(1, 1) = 250.0;
+  m.YSIG(1, 2) = 2250.0;
+}
+
+// The elastic matrix of that material over n components (6: the solids, 4: plane strain;
+// column-major, engineering shears at 2, 4 and 5) and the identity maps, into zeroed arrays.
+void elastic_maps(int n, double* d, double* identity, double* rotation) {
+  const double lambda = 2.0e5 * 0.3 / (1.3 * 0.4), mu = 2.0e5 / 2.6;
+  for (int i : {0, 1, 3}) {
+    for (int j : {0, 1, 3}) d[i + j * n] = lambda;
+    d[i + i * n] = lambda + 2 * mu;
+  }
+  for (int i : {2, 4, 5}) {
+    if (i < n) d[i + i * n] = mu;
+  }
+  for (int i = 0; i < n; ++i) identity[i * (n + 1)] = 1.0;
+  for (int i = 0; i < 3; ++i) rotation[i * 4] = 1.0;
+}
+
+// Times call from the state a first call leaves; counts the allocations of the timed calls.
+template <class Call>
+void time_calls(benchmark::State& state, Call&& call) {
+  call();  // warm up
+  const long long before = g_allocations.load();
+  for (auto _ : state) call();
+  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+}
+
 // A run context with one isotropic Mises material, E = 2e5, nu = 0.3, hardening by the points
 // (0, 250), (1, 2250), and the layer record of one point.
 struct MisesPoint {
@@ -46,25 +95,7 @@ struct MisesPoint {
     e.IB2_M = 50;
     e.TOLER = 1.0e-6;
     e.NALGO = nalgo;
-    m.PROPS.allocate({1, 100}, 0.0);
-    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
-    m.NCRIT(1) = m.NCRIP(1) = 2;
-    m.NTINT(1) = law;
-    m.NFLUG(1) = 2;
-    m.NMATX(1) = nmatx;
-    m.NHARD(1) = 3;
-    m.VAREL.allocate({5}, 0.0);
-    m.NOUTP.allocate({4}, 0);
-    m.PROPS(1, 1) = 2.0e5;
-    m.PROPS(1, 2) = 0.3;
-    m.PROPS(1, 7) = 250.0;
-    m.PROPS(1, 8) = 5;
-    m.PROPS(1, 9) = 2;
-    m.XEPS.allocate({1, 2}, 0.0);
-    m.YSIG.allocate({1, 2}, 0.0);
-    m.XEPS(1, 2) = 1.0;
-    m.YSIG(1, 1) = 250.0;
-    m.YSIG(1, 2) = 2250.0;
+    mises_material(*k, law, nmatx);
     m.VB2_V3D.assign(50, 0.0);
     if (law == 3) {
       // Kinematic modulus, multiplier scale and the isotropic modulus of the record.
@@ -85,14 +116,7 @@ struct MisesPoint {
     record[3] = 250.0;
     record[8] = 1.0;
     record[10] = 1.0;
-    const double lambda = 2.0e5 * 0.3 / (1.3 * 0.4), mu = 2.0e5 / 2.6;
-    for (int i : {0, 1, 3}) {
-      for (int j : {0, 1, 3}) d[i + j * 6] = lambda;
-      d[i + i * 6] = lambda + 2 * mu;
-    }
-    for (int i : {2, 4, 5}) d[i + i * 6] = mu;
-    for (int i = 0; i < 6; ++i) identity[i * 7] = 1.0;
-    for (int i = 0; i < 3; ++i) rotation[i * 4] = 1.0;
+    elastic_maps(6, d, identity, rotation);
   }
 
   // One call of the law from the converged record at the trial stress.
@@ -139,10 +163,7 @@ struct MisesPoint {
 
 void run_point(benchmark::State& state, int nalgo, const double* trial, int law = 1, int nmatx = 1) {
   MisesPoint p(nalgo, law, nmatx);
-  p.integrate(trial);  // warm up
-  const long long before = g_allocations.load();
-  for (auto _ : state) p.integrate(trial);
-  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+  time_calls(state, [&p, trial] { p.integrate(trial); });
   state.counters["plastic"] = p.k->mat.VB2_V3D[8] == 0.0 ? 1.0 : 0.0;
 }
 
@@ -188,34 +209,9 @@ struct PlaneMisesPoint {
     e.NALGO = 2;
     e.ICOUP = 1;
     e.DFGRAD = 1.0;
-    m.PROPS.allocate({1, 100}, 0.0);
-    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
-    m.NCRIT(1) = m.NCRIP(1) = 2;
-    m.NTINT(1) = 10;
-    m.NFLUG(1) = 2;
-    m.NMATX(1) = 2;
-    m.NHARD(1) = 3;
-    m.VAREL.allocate({5}, 0.0);
-    m.NOUTP.allocate({4}, 0);
-    m.PROPS(1, 1) = 2.0e5;
-    m.PROPS(1, 2) = 0.3;
-    m.PROPS(1, 7) = 250.0;
-    m.PROPS(1, 8) = 5;
-    m.PROPS(1, 9) = 2;
-    m.XEPS.allocate({1, 2}, 0.0);
-    m.YSIG.allocate({1, 2}, 0.0);
-    m.XEPS(1, 2) = 1.0;
-    m.YSIG(1, 1) = 250.0;
-    m.YSIG(1, 2) = 2250.0;
+    mises_material(*k, 10, 2);
     m.VB2_V2D.assign(50, 0.0);
-    const double lambda = 2.0e5 * 0.3 / (1.3 * 0.4), mu = 2.0e5 / 2.6;
-    for (int i : {0, 1, 3}) {
-      for (int j : {0, 1, 3}) d[i + j * 4] = lambda;
-      d[i + i * 4] = lambda + 2 * mu;
-    }
-    d[2 + 2 * 4] = mu;
-    for (int i = 0; i < 4; ++i) identity[i * 5] = 1.0;
-    for (int i = 0; i < 3; ++i) rotation[i * 4] = 1.0;
+    elastic_maps(4, d, identity, rotation);
   }
 
   void integrate(const double* trial, int code = 10) {
@@ -244,10 +240,7 @@ struct PlaneMisesPoint {
 void run_plane_point(benchmark::State& state, int code) {
   PlaneMisesPoint p;
   const double trial[4] = {420.0, 30.0, 65.0, -60.0};
-  p.integrate(trial, code);  // warm up
-  const long long before = g_allocations.load();
-  for (auto _ : state) p.integrate(trial, code);
-  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+  time_calls(state, [&p, &trial, code] { p.integrate(trial, code); });
   state.counters["plastic"] = p.k->mat.VB2_V2D[8] == 0.0 ? 1.0 : 0.0;
 }
 

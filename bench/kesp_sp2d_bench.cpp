@@ -7,10 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "allocation_count.hpp"
@@ -18,8 +14,8 @@
 #include "composite/serial_parallel_mixing_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
+#include "kesp_composite_point.hpp"
 #include "shell/kesp.hpp"
-#include "shell/program_shell.hpp"
 
 namespace {
 
@@ -38,43 +34,35 @@ std::string sp2d_bench_material(int n, const char* codes, double e, double nu, d
 
 enum class Kind { classic, elastic, damage, wavy };
 
-// A unit square whose composite has `layers` layers of a matrix (0.4) and a fibre (0.6), its
-// point (1, 1) ready for the manager.
+// The problem file of a unit square whose composite has `layers` layers of a matrix (0.4) and a
+// fibre (0.6).
+std::string plane_bench_model(int layers, Kind kind) {
+  const int sizes = layers > 0 ? layers : 1;
+  std::string text = "MEC2D\n1 0 1 1 0\n'SP'\n'BENCH'\n4 1 1 " + std::to_string(sizes) + " " +
+                     std::to_string(layers + 1) + " 1 1 0 5 0 0 0\n1 1 0 1.0 4 1 4 2 1  1 2 3 4\n" +
+                     kesp::bench::layered_composite(layers, kind != Kind::classic,
+                                                    kind == Kind::wavy ? " 0.004 0.001 0.2 0 0\n" : " 0 0 0 0 0\n");
+  const double angles[4] = {0.0, 45.0, 90.0, -45.0};
+  text += "1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
+  text += sp2d_bench_material(1, kind == Kind::damage ? "2 2 4 1 1 1" : "2 2 0 1 1 1", 3000.0, 0.35, 0.0,
+                              kind == Kind::damage ? "1.0 1.0 0 0 0 0.5" : "0 0 0 0 0 0");
+  for (int l = 1; l <= layers; ++l) {
+    text += sp2d_bench_material(l + 1, "2 2 0 1 1 1", 230000.0, 0.2, angles[(l - 1) % 4], "0 0 0 0 0 0");
+  }
+  return text + "END_MATERIALS\nCURV,    0\n0\n";
+}
+
+// That square read, its point (1, 1) ready for the manager.
 struct PlanePoint {
-  std::filesystem::path dir;
-  std::unique_ptr<kesp::Kesp> k;
-  std::ostringstream console;
-  std::istringstream keyboard;
+  kesp::bench::ReadModel model;
   double strains[4], dstra[4], rates[4] = {}, drate[4] = {}, stress[4] = {}, plast[4] = {};
   double fgrad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, aux1i[16] = {}, scal1 = 0.0, scal2 = 0.0;
   kesp::PlaneMixingPoint p;
 
-  PlanePoint(int layers, Kind kind) {
-    dir = std::filesystem::temp_directory_path() /
-          ("kesp_sp2d_bench_" + std::to_string(layers) + "_" + std::to_string(static_cast<int>(kind)));
-    std::filesystem::create_directories(dir);
-    const int sizes = layers > 0 ? layers : 1;
-    std::string text = "MEC2D\n1 0 1 1 0\n'SP'\n'BENCH'\n4 1 1 " + std::to_string(sizes) + " " +
-                       std::to_string(layers + 1) + " 1 1 0 5 0 0 0\n1 1 0 1.0 4 1 4 2 1  1 2 3 4\n" +
-                       (kind != Kind::classic ? "1 SP " + std::to_string(layers) + "\n" : std::string("1 CL 1\n1 1.0\n"));
-    const double angles[4] = {0.0, 45.0, 90.0, -45.0};
-    const char* buckling = kind == Kind::wavy ? " 0.004 0.001 0.2 0 0\n" : " 0 0 0 0 0\n";
-    for (int l = 1; l <= layers; ++l) {
-      text += std::to_string(1.0 / layers) + " 1 0.4 " + std::to_string(l + 1) + " 0.6" + buckling;
-    }
-    text += "1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
-    text += sp2d_bench_material(1, kind == Kind::damage ? "2 2 4 1 1 1" : "2 2 0 1 1 1", 3000.0, 0.35, 0.0,
-                                kind == Kind::damage ? "1.0 1.0 0 0 0 0.5" : "0 0 0 0 0 0");
-    for (int l = 1; l <= layers; ++l) {
-      text += sp2d_bench_material(l + 1, "2 2 0 1 1 1", 230000.0, 0.2, angles[(l - 1) % 4], "0 0 0 0 0 0");
-    }
-    text += "END_MATERIALS\nCURV,    0\n0\n";
-    std::ofstream(dir / "sp.dts") << text;
-    k = std::make_unique<kesp::Kesp>(dir);
-    kesp::Kesp& r = *k;
-    r.screen = &console;
-    r.keyboard = &keyboard;
-    kesp::PMATRIX(r, {"sp.dts"});
+  PlanePoint(int layers, Kind kind)
+      : model("kesp_sp2d_bench_" + std::to_string(layers) + "_" + std::to_string(static_cast<int>(kind)),
+              plane_bench_model(layers, kind)) {
+    kesp::Kesp& r = *model.k;
     kesp::calcin_v2d_(r);
     kesp::ENTEROS& e = r.ent;
     e.IELEM = 1;
@@ -105,30 +93,19 @@ struct PlanePoint {
     p.fgrad = fgrad;
     p.igaux = p.igauy = 1;
   }
-  ~PlanePoint() {
-    k.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
 };
 
 void run_plane_point(benchmark::State& state, int layers, Kind kind) {
   PlanePoint sp(layers, kind);
-  auto point = [&sp, kind]() {
-    if (kind != Kind::classic) return kesp::sp_mnger_v2d_(*sp.k, sp.p);
-    sp.k->ent.KLAY = 1;
-    kesp::moduco_v2d_(*sp.k, sp.p);
+  kesp::Kesp& k = *sp.model.k;
+  auto point = [&sp, &k, kind]() {
+    if (kind != Kind::classic) return kesp::sp_mnger_v2d_(k, sp.p);
+    k.ent.KLAY = 1;
+    kesp::moduco_v2d_(k, sp.p);
     return 1;
   };
-  int passes = point();  // the stores take their shape
-  const long long before = g_allocations.load();
-  for (auto _ : state) {
-    passes = point();
-    benchmark::DoNotOptimize(sp.stress);
-  }
-  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
-  state.counters["passes"] = passes;
-  state.counters["inelastic"] = sp.k->mat.BAS2_V2D.record(sp.k->mat.POS_12(1, 1, 1, 1, 1, 2))[8] == 0.0 ? 1.0 : 0.0;
+  kesp::bench::time_point_calls(state, point, sp.stress);
+  state.counters["inelastic"] = k.mat.BAS2_V2D.record(k.mat.POS_12(1, 1, 1, 1, 1, 2))[8] == 0.0 ? 1.0 : 0.0;
 }
 
 void BM_ClassicMixingPlanePointElastic(benchmark::State& state) { run_plane_point(state, 0, Kind::classic); }

@@ -6,22 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "composite/classic_mixing.hpp"
 #include "composite/serial_parallel_mixing.hpp"
 #include "shell/kesp.hpp"
-#include "shell/program_shell.hpp"
 #include "solid3d/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 #include "solid3d/store_layout.hpp"
 #define VELDRAN_ALLOCATION_COUNTER_ONLY
 #include "allocation_count.hpp"
 #undef VELDRAN_ALLOCATION_COUNTER_ONLY
+#include "kesp_composite_point.hpp"
 
 namespace {
 
@@ -38,42 +34,34 @@ std::string sp_bench_material(int n, const char* codes, double e, double nu, dou
   return text;
 }
 
-// A unit hexahedron whose composite has `layers` layers of a matrix (0.4) and a fibre (0.6), its
-// point (1, 1, 1) ready for the manager at a strain past the matrix's yield or well below it.
+// The problem file of a unit hexahedron whose composite has `layers` layers of a matrix (0.4)
+// and a fibre (0.6); layers 0: a classic composite of the matrix material alone, for comparison.
+std::string sp_bench_model(int layers, bool plastic) {
+  const int sizes = layers > 0 ? layers : 1;
+  std::string text = "MEC3D\n1 0 1 1 0\n'SP'\n'BENCH'\n8 1 1 " + std::to_string(sizes) + " " +
+                     std::to_string(layers + 1) + " 1 1 0 5 0 0 0 0\n1 1 0 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n" +
+                     kesp::bench::layered_composite(layers, layers > 0, " 0 0 0\n");
+  const double angles[4] = {0.0, 45.0, 90.0, -45.0};
+  text += "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 0 0 1\n6 1 0 1\n7 1 1 1\n8 0 1 1\n";
+  text += sp_bench_material(1, plastic ? "2 2 1 2 3 1" : "2 2 0 1 1 1", 3000.0, 0.35, 0.0, plastic);
+  for (int l = 1; l <= layers; ++l) {
+    text += sp_bench_material(l + 1, "2 2 0 1 1 1", 230000.0, 0.2, angles[(l - 1) % 4], false);
+  }
+  return text + "END_MATERIALS\nCURV,    0\n0\n";
+}
+
+// That hexahedron read, its point (1, 1, 1) ready for the manager at a strain past the matrix's
+// yield or well below it.
 struct SerialParallelPoint {
-  std::filesystem::path dir;
-  std::unique_ptr<kesp::Kesp> k;
-  std::ostringstream console;
-  std::istringstream keyboard;
+  kesp::bench::ReadModel model;
   double strat[6], stran[6], vstrat[6] = {}, vstran[6] = {}, strsg[6] = {}, strap[6] = {};
   double fgrad[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, aux1i[36] = {}, w19 = 0.0, w20 = 0.0;
   kesp::MixingPoint p;
 
-  // layers 0: a classic composite of the matrix material alone, for comparison.
-  SerialParallelPoint(int layers, bool plastic) {
-    dir = std::filesystem::temp_directory_path() /
-          ("kesp_sp_bench_" + std::to_string(layers) + (plastic ? "_plastic" : "_elastic"));
-    std::filesystem::create_directories(dir);
-    const int sizes = layers > 0 ? layers : 1;
-    std::string text = "MEC3D\n1 0 1 1 0\n'SP'\n'BENCH'\n8 1 1 " + std::to_string(sizes) + " " +
-                       std::to_string(layers + 1) + " 1 1 0 5 0 0 0 0\n1 1 0 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8\n" +
-                       (layers > 0 ? "1 SP " + std::to_string(layers) + "\n" : std::string("1 CL 1\n1 1.0\n"));
-    const double angles[4] = {0.0, 45.0, 90.0, -45.0};
-    for (int l = 1; l <= layers; ++l) {
-      text += std::to_string(1.0 / layers) + " 1 0.4 " + std::to_string(l + 1) + " 0.6 0 0 0\n";
-    }
-    text += "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 0 0 1\n6 1 0 1\n7 1 1 1\n8 0 1 1\n";
-    text += sp_bench_material(1, plastic ? "2 2 1 2 3 1" : "2 2 0 1 1 1", 3000.0, 0.35, 0.0, plastic);
-    for (int l = 1; l <= layers; ++l) {
-      text += sp_bench_material(l + 1, "2 2 0 1 1 1", 230000.0, 0.2, angles[(l - 1) % 4], false);
-    }
-    text += "END_MATERIALS\nCURV,    0\n0\n";
-    std::ofstream(dir / "sp.dts") << text;
-    k = std::make_unique<kesp::Kesp>(dir);
-    kesp::Kesp& r = *k;
-    r.screen = &console;
-    r.keyboard = &keyboard;
-    kesp::PMATRIX(r, {"sp.dts"});
+  SerialParallelPoint(int layers, bool plastic)
+      : model("kesp_sp_bench_" + std::to_string(layers) + (plastic ? "_plastic" : "_elastic"),
+              sp_bench_model(layers, plastic)) {
+    kesp::Kesp& r = *model.k;
     kesp::zero_v3d_(r);
     kesp::calcin_v3d_(r);
     kesp::ENTEROS& e = r.ent;
@@ -105,29 +93,18 @@ struct SerialParallelPoint {
     p.fgrad = fgrad;
     p.igx = p.igy = p.igz = 1;
   }
-  ~SerialParallelPoint() {
-    k.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
 };
 
 void run_serial_parallel_point(benchmark::State& state, int layers, bool plastic) {
   SerialParallelPoint sp(layers, plastic);
-  auto point = [&sp, layers]() {
-    if (layers > 0) return kesp::sp_mnger_v3d_(*sp.k, sp.p, 0.0);
-    kesp::moduco_v3d_(*sp.k, sp.p);
+  kesp::Kesp& k = *sp.model.k;
+  auto point = [&sp, &k, layers]() {
+    if (layers > 0) return kesp::sp_mnger_v3d_(k, sp.p, 0.0);
+    kesp::moduco_v3d_(k, sp.p);
     return 1;
   };
-  int passes = point();  // the stores take their shape
-  const long long before = g_allocations.load();
-  for (auto _ : state) {
-    passes = point();
-    benchmark::DoNotOptimize(sp.strsg);
-  }
-  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
-  state.counters["passes"] = passes;
-  state.counters["inelastic"] = sp.k->mat.BAS2_V3D.word(sp.k->mat.POS_12(1, 1, 1, 1, 1, 2), 9) == 0.0 ? 1.0 : 0.0;
+  kesp::bench::time_point_calls(state, point, sp.strsg);
+  state.counters["inelastic"] = k.mat.BAS2_V3D.word(k.mat.POS_12(1, 1, 1, 1, 1, 2), 9) == 0.0 ? 1.0 : 0.0;
 }
 
 void BM_ClassicMixingPointElastic(benchmark::State& state) { run_serial_parallel_point(state, 0, false); }

@@ -146,13 +146,7 @@ void modaux_v3d_(Kesp& k, const double* sigma, double* state, const double* d, d
   const int ns = e.NSTRE;
   matvec6(d, ps.vectf, ps.dvect, ns);
   if (e.NTYPE == 3) ps.dvect[3] = 0.0;
-  const double hs = state[4] / scale;
-  double gdg = 0.0;
-  for (int i = 0; i < ns; ++i) gdg += ps.vectg[i] * ps.dvect[i];
-  // A softening that cancels the elastic term to round-off counts as a zero denominator.
-  const double den = hs + gdg;
-  ps.denominator = std::fabs(den) <= 1.0e-12 * (std::fabs(hs) + std::fabs(gdg)) ? 0.0 : den;
-  ps.abeta = 1.0 / ps.denominator;
+  set_plastic_denominator(ps, state[4] / scale, ns);
 }
 
 }  // namespace kesp

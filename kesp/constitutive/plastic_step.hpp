@@ -44,6 +44,17 @@ void modaux_b3d_(Kesp& k, const double* sigma, double* state, const double* d, d
 // and, by choice, for Mohr-Coulomb at sin phi = 0.
 double criterion_angle_slope_v3d(int code, double phi, double ratio, const StressInvariants& inv);
 
+// The plastic denominator H/s + vectg . dvect over the ns stress components, hs being H/s, and
+// its inverse. A softening that cancels the elastic term to round-off counts as a zero
+// denominator.
+inline void set_plastic_denominator(PlasticStep& ps, double hs, int ns) {
+  double gdg = 0.0;
+  for (int i = 0; i < ns; ++i) gdg += ps.vectg[i] * ps.dvect[i];
+  const double den = hs + gdg;
+  ps.denominator = std::fabs(den) <= 1.0e-12 * (std::fabs(hs) + std::fabs(gdg)) ? 0.0 : den;
+  ps.abeta = 1.0 / ps.denominator;
+}
+
 // The plastic denominator can be inverted: not 0 and finite.
 inline bool plastic_denominator_usable(const PlasticStep& ps) {
   return ps.denominator != 0.0 && std::isfinite(ps.denominator) && std::isfinite(ps.abeta);

@@ -123,13 +123,7 @@ void plane_invariants_v2d(Kesp& k, const double* sigma, const double* f, StressI
     s[3] = sigma[3] - inv.smean;
     inv.varj2 = 0.5 * (s[0] * s[0] + s[1] * s[1] + s[3] * s[3]) + s[2] * s[2];
   }
-  inv.varj3 = (s[0] * s[1] - s[2] * s[2]) * s[3];
-  inv.steff = std::sqrt(inv.varj2);
-  const double j2_32 = inv.varj2 * inv.steff;
-  double x = j2_32 == 0.0 ? 1.0 : -3.0 * 1.7320508075688772 * inv.varj3 / (2.0 * j2_32);
-  if (x < -0.949999988079071) x = -1.0;
-  if (x > 0.949999988079071) x = 1.0;
-  inv.theta = std::asin(x) / 3.0;
+  plane_lode_v2d(inv);
 }
 
 void mapped_matrix_v2d(const Kesp& k, const double* m, double* out, const double* p, const double* q) {

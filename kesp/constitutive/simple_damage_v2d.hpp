@@ -3,15 +3,31 @@
 // secant stiffness and the fatigue and temperature factors of the strength. Vectors of 4
 // (xx, yy, xy, zz), matrices 4x4 column-major.
 
+#include <cmath>
+
+#include "constitutive/yield_criteria.hpp"
+
 namespace kesp {
 
 struct Kesp;
-struct StressInvariants;
 
 // Mean stress, deviator (4 entries), J2, J3, sqrt(J2) and the Lode angle of the 2D stress
 // sigma; for large strains in the total Lagrangian form of the solids (LARGE, NLAG 3, NTYPE up
 // to 5) they are taken in the reference configuration by the right Cauchy-Green tensor of f.
 void plane_invariants_v2d(Kesp& k, const double* sigma, const double* f, StressInvariants& inv);
+
+// J3, sqrt(J2) and the Lode angle of the 2D deviator inv.devia whose J2 stands in inv.varj2;
+// sin 3 theta beyond 0.95 (in single precision) counts as +-1.
+inline void plane_lode_v2d(StressInvariants& inv) {
+  const double* s = inv.devia;
+  inv.varj3 = (s[0] * s[1] - s[2] * s[2]) * s[3];
+  inv.steff = std::sqrt(inv.varj2);
+  const double j2_32 = inv.varj2 * inv.steff;
+  double x = j2_32 == 0.0 ? 1.0 : -3.0 * 1.7320508075688772 * inv.varj3 / (2.0 * j2_32);
+  if (x < -0.949999988079071) x = -1.0;
+  if (x > 0.949999988079071) x = 1.0;
+  inv.theta = std::asin(x) / 3.0;
+}
 
 // The characteristic length of the point's element: TVOLU for beams and bars, otherwise the
 // element's given length, or the square root of its area when none is given.

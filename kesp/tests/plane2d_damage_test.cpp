@@ -14,6 +14,7 @@
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
+#include "plane_point_fixture.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::plane2d_damage_test {
@@ -26,42 +27,20 @@ constexpr double kYoung = 1000.0, kThreshold = 1.0, kEnergy = 0.5, kLength = 100
 
 // A run context with one code-4 material (von Mises, exponential softening) and one point of a
 // plane-strain element of characteristic length kLength.
-class PlaneDamagePoint : public KespRun {
+class PlaneDamagePoint : public PlaneLawPoint {
  protected:
   Kesp& point(int ncrit = 2, double length = kLength) {
-    Kesp& k = fresh();
-    ENTEROS& e = k.ent;
+    Kesp& k = plane_point(ncrit, 4);
     MATRICES& m = k.mat;
-    e.NTYPE = 4;
-    e.NSTR1 = e.NSTRE = 4;
-    e.NMATS = e.KPROP = 1;
-    e.IELEM = 7;
-    e.KGASP = 3;
-    e.NALGO = 2;
-    e.DFGRAD = 1.0;
-    e.TVOLU = 4.0;
-    e.ICOUP = 1;
-    m.PROPS.allocate({1, 100}, 0.0);
-    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
-    m.NCRIT(1) = m.NCRIP(1) = ncrit;
-    m.NTINT(1) = 4;
-    m.VAREL.allocate({5}, 0.0);
+    k.ent.NALGO = 2;
     m.VAREL(1) = length;
     m.PROPS(1, 1) = kYoung;
     m.PROPS(1, 30) = kThreshold;
     m.PROPS(1, 31) = 1.0;
     m.PROPS(1, 54) = kEnergy;
-    for (double& w : state_) w = 0.0;
     state_[7] = kThreshold;
-    // A plane-strain elastic matrix (nu 0.25) and identity mappings.
-    const double lambda = kYoung * 0.25 / (1.25 * 0.5), mu = kYoung / 2.5;
-    for (double& v : d0_) v = 0.0;
-    for (int i : {0, 1, 3}) {
-      for (int j : {0, 1, 3}) d0_[i + 4 * j] = lambda + (i == j ? 2.0 * mu : 0.0);
-    }
-    d0_[2 + 4 * 2] = mu;
-    for (int i = 0; i < 16; ++i) identity_[i] = (i % 5 == 0) ? 1.0 : 0.0;
-    for (int i = 0; i < 9; ++i) unit_[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    // A plane-strain elastic matrix (nu 0.25).
+    plane_strain_matrix(kYoung, 0.25, d0_);
     return k;
   }
   // The law at the undamaged stress sigma with the strain eps; the damaged stress in sgtot_,
@@ -81,10 +60,6 @@ class PlaneDamagePoint : public KespRun {
     return at(sigma, eps);
   }
   double damage() const { return state_[5]; }
-
-  double state_[33] = {};
-  double d0_[16], identity_[16], unit_[9];
-  double sigma_[4], sgtot_[4], dmatx_[16];
 };
 
 TEST_F(PlaneDamagePoint, ExponentialSofteningFollowsItsClosedFormAndDissipatesTheFractureEnergy) {
@@ -465,39 +440,25 @@ std::vector<Converged> increments;
 
 }  // namespace
 
-class PlaneDamageRun : public PlaneRun {
+class PlaneDamageRun : public PlaneDriverRun {
  protected:
   // Runs the driver on the text with the family's calls, the results listing replaced by a
   // record of each converged increment; returns the stop, "" for a normal end.
   std::string drive(const std::string& text) {
-    write("t.dts", text);
     increments.clear();
-    Kesp& k = fresh();
-    return stop_of([&] {
-      k.ent.CPROB1 = "t.dts";
-      k.datos.DATOS1.fill(0);
-      inicia_(k);
-      k.datos.DATOS1[4] += 1;
-      inpu1_(k);
-      k.datos.DATOS3[25] = 8;
-      PlaneCalls c = bound_plane_calls();
-      c.output_v2d_ = [](Kesp& kk, int code) {
-        if (code != 1) return;
-        const MATRICES& m = kk.mat;
-        Converged r{};
-        r.u = m.TDISP(static_cast<int>(m.VBAS6(kk.ent.IB6_1 + 1, m.LPNTN(2))) - 1, 1);
-        int p = 0;
-        for (int i = 1; i <= 2; ++i) {
-          for (int j = 1; j <= 2; ++j, ++p) {
-            r.sigma[p] = m.BAS1_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[0];
-            r.d[p] = m.BAS2_V2D.record(m.POS_12(1, i, j, 1, 2, 1))[5];
-          }
+    return drive_listed(text, [](Kesp& k, int code) {
+      if (code != 1) return;
+      const MATRICES& m = k.mat;
+      Converged r{};
+      r.u = m.TDISP(static_cast<int>(m.VBAS6(k.ent.IB6_1 + 1, m.LPNTN(2))) - 1, 1);
+      int p = 0;
+      for (int i = 1; i <= 2; ++i) {
+        for (int j = 1; j <= 2; ++j, ++p) {
+          r.sigma[p] = m.BAS1_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[0];
+          r.d[p] = m.BAS2_V2D.record(m.POS_12(1, i, j, 1, 2, 1))[5];
         }
-        increments.push_back(r);
-      };
-      c.pospro_v2d_ = [](Kesp&, int) {};
-      k.plane_calls = c;
-      run_plane2d(k);
+      }
+      increments.push_back(r);
     });
   }
   // One plane-stress unit square of length word `length` pulled along x by prescribed
@@ -515,27 +476,47 @@ class PlaneDamageRun : public PlaneRun {
                        u + " 0.0\n3 10 " + u + " 0.0\n4 10 0.0 0.0\n0\n0\n" + cards;
     return model.text();
   }
+  // The square of the material and length word pulled in one increment: the run ends normally
+  // when mensa is "", otherwise the material is refused with mensa in the listing.
+  void expect_taken_or_refused(const std::string& material, const std::string& length, const char* mensa) {
+    const std::string stop = drive(pulled_square(material, length, 5e-4, 1));
+    if (*mensa == '\0') {
+      EXPECT_EQ(stop, "");
+    } else {
+      EXPECT_EQ(stop, "** DATOS DE MATERIAL NO VALIDOS **");
+      EXPECT_NE(read("t.mec.sal").find(mensa), std::string::npos);
+    }
+  }
+  // The square of the scalar law of model codes `codes` (f 1, n 1, exponential, G 0.5, length
+  // 500: A = 2, peak at the strain 1e-3) pulled by 5e-4 in each of 8 increments: at the strain
+  // eps every point has the damage d = 1 - exp(2 (1 - x)) / x, x = 1000 eps past 1, and the
+  // stress (1 - d) E eps.
+  void expect_exponential_square(const std::string& codes) {
+    const std::string text = pulled_square(damage_material(codes, "1.0 1.0 0 0 0 0.5"), "500.0", 5e-4, 8);
+    const std::string stop = drive(text);
+    ASSERT_EQ(stop, "") << stop << read("t.mec.sal");
+    ASSERT_EQ(increments.size(), 8u);
+    for (std::size_t i = 0; i < increments.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Converged& c = increments[i];
+      const double eps = 5e-4 * static_cast<double>(i + 1);
+      const double x = std::fmax(1.0, 1000.0 * eps);
+      const double d = 1.0 - std::exp(2.0 * (1.0 - x)) / x;
+      for (int p = 0; p < 4; ++p) {
+        EXPECT_NEAR(c.d[p], d, 1e-9) << p;
+        EXPECT_NEAR(c.sigma[p], (1.0 - d) * 1000.0 * eps, 1e-9) << p;
+      }
+    }
+    EXPECT_GT(increments.back().d[0], 0.99);
+  }
 };
 
 TEST_F(PlaneDamageRun, ScalarDamageSquarePulledPastItsPeak) {
-  // f 1, n 1, exponential law, G 0.5, length 500: A = 2, peak at the strain 1e-3.
-  const std::string text = pulled_square(damage_material("2 2 4 1 1 1", "1.0 1.0 0 0 0 0.5"), "500.0", 5e-4, 8);
-  const std::string stop = drive(text);
-  ASSERT_EQ(stop, "") << stop << read("t.mec.sal");
-  ASSERT_EQ(increments.size(), 8u);
+  expect_exponential_square("2 2 4 1 1 1");
   for (std::size_t i = 0; i < increments.size(); ++i) {
     SCOPED_TRACE(i);
-    const Converged& c = increments[i];
-    const double eps = 5e-4 * static_cast<double>(i + 1);
-    EXPECT_NEAR(c.u, eps, 1e-12);
-    const double x = std::fmax(1.0, 1000.0 * eps);
-    const double d = 1.0 - std::exp(2.0 * (1.0 - x)) / x;
-    for (int p = 0; p < 4; ++p) {
-      EXPECT_NEAR(c.d[p], d, 1e-9) << p;
-      EXPECT_NEAR(c.sigma[p], (1.0 - d) * 1000.0 * eps, 1e-9) << p;
-    }
+    EXPECT_NEAR(increments[i].u, 5e-4 * static_cast<double>(i + 1), 1e-12);
   }
-  EXPECT_GT(increments.back().d[0], 0.99);
 }
 
 TEST_F(PlaneDamageRun, DamageDataWithoutAnEquivalentStressOrThresholdAreRefused) {
@@ -555,13 +536,7 @@ TEST_F(PlaneDamageRun, DamageDataWithoutAnEquivalentStressOrThresholdAreRefused)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codes) + " / " + c.damage);
-    const std::string stop = drive(pulled_square(damage_material(c.codes, c.damage), "500.0", 5e-4, 1));
-    if (*c.mensa == '\0') {
-      EXPECT_EQ(stop, "");
-    } else {
-      EXPECT_EQ(stop, "** DATOS DE MATERIAL NO VALIDOS **");
-      EXPECT_NE(read("t.mec.sal").find(c.mensa), std::string::npos);
-    }
+    expect_taken_or_refused(damage_material(c.codes, c.damage), "500.0", c.mensa);
   }
 }
 
@@ -583,13 +558,7 @@ TEST_F(PlaneDamageRun, GeneralisedDamageDataThatGiveNoSurfaceOrThresholdAreRefus
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codes) + " / " + std::to_string(c.fc) + " " + std::to_string(c.n) + " " +
                  std::to_string(c.q));
-    const std::string stop = drive(pulled_square(surface_material(c.codes, c.fc, c.n, c.q), "1.0", 5e-4, 1));
-    if (*c.mensa == '\0') {
-      EXPECT_EQ(stop, "");
-    } else {
-      EXPECT_EQ(stop, "** DATOS DE MATERIAL NO VALIDOS **");
-      EXPECT_NE(read("t.mec.sal").find(c.mensa), std::string::npos);
-    }
+    expect_taken_or_refused(surface_material(c.codes, c.fc, c.n, c.q), "1.0", c.mensa);
   }
 }
 
@@ -622,24 +591,8 @@ TEST_F(PlaneDamageRun, GeneralisedDamageSquarePulledPastItsPeak) {
 }
 
 TEST_F(PlaneDamageRun, MisalignmentDamageSquarePulledPastItsPeak) {
-  // A plain material has no misalignment weight: the element mode alone, the law of code 4
-  // (f 1, n 1, exponential, G 0.5, length 500: A = 2, peak at the strain 1e-3).
-  const std::string text = pulled_square(damage_material("2 2 21 1 1 1", "1.0 1.0 0 0 0 0.5"), "500.0", 5e-4, 8);
-  const std::string stop = drive(text);
-  ASSERT_EQ(stop, "") << stop << read("t.mec.sal");
-  ASSERT_EQ(increments.size(), 8u);
-  for (std::size_t i = 0; i < increments.size(); ++i) {
-    SCOPED_TRACE(i);
-    const Converged& c = increments[i];
-    const double eps = 5e-4 * static_cast<double>(i + 1);
-    const double x = std::fmax(1.0, 1000.0 * eps);
-    const double d = 1.0 - std::exp(2.0 * (1.0 - x)) / x;
-    for (int p = 0; p < 4; ++p) {
-      EXPECT_NEAR(c.d[p], d, 1e-9) << p;
-      EXPECT_NEAR(c.sigma[p], (1.0 - d) * 1000.0 * eps, 1e-9) << p;
-    }
-  }
-  EXPECT_GT(increments.back().d[0], 0.99);
+  // A plain material has no misalignment weight: the element mode alone, the law of code 4.
+  expect_exponential_square("2 2 21 1 1 1");
 }
 
 }  // namespace kesp::test::plane2d_damage_test

@@ -9,6 +9,7 @@
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "kesp_fixture.hpp"
+#include "plane_point_fixture.hpp"
 
 namespace kesp::test::plane2d_generalised_damage_test {
 
@@ -21,27 +22,14 @@ constexpr double kYoung = 1000.0, kStrength = 20.0, kRatio = 10.0;
 // One point of a plane-strain element of length 1 with a code-5 material: Mises surface,
 // compressive strength 20, strength ratio 10, threshold curves of exponent 1 and slope 5 on
 // both sides, fracture energies 1 (tension) and 10 (compression).
-class PlaneGeneralisedDamage : public KespRun {
+class PlaneGeneralisedDamage : public PlaneLawPoint {
  protected:
   Kesp& point(int ncrit = 2) {
-    Kesp& k = fresh();
+    Kesp& k = plane_point(ncrit, 5);
     ENTEROS& e = k.ent;
     MATRICES& m = k.mat;
-    e.NTYPE = 4;
-    e.NSTR1 = e.NSTRE = 4;
-    e.NMATS = e.KPROP = 1;
-    e.IELEM = 7;
-    e.KGASP = 3;
     e.NALGO = 2;
-    e.DFGRAD = 1.0;
-    e.TVOLU = 4.0;
     e.TOLER = 1e-6;
-    e.ICOUP = 1;
-    m.PROPS.allocate({1, 100}, 0.0);
-    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
-    m.NCRIT(1) = m.NCRIP(1) = ncrit;
-    m.NTINT(1) = 5;
-    m.VAREL.allocate({5}, 0.0);
     m.VAREL(1) = 1.0;
     m.PROPS(1, 1) = kYoung;
     m.PROPS(1, 7) = kStrength;
@@ -51,15 +39,10 @@ class PlaneGeneralisedDamage : public KespRun {
     for (int c : {12, 18}) m.PROPS(1, c) = 1.0;
     m.PROPS(1, 13) = 1.0;
     m.PROPS(1, 19) = 10.0;
-    for (double& w : state_) w = 0.0;
     state_[3] = state_[7] = kStrength;
     state_[10] = 1.0;
     // No Poisson contraction: D = diag(E, E, E/2, E) with the engineering shear.
-    for (double& v : d0_) v = 0.0;
-    for (int i : {0, 1, 3}) d0_[i * 5] = kYoung;
-    d0_[10] = 0.5 * kYoung;
-    for (int i = 0; i < 16; ++i) identity_[i] = (i % 5 == 0) ? 1.0 : 0.0;
-    for (int i = 0; i < 9; ++i) unit_[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    plane_strain_matrix(kYoung, 0.0, d0_);
     return k;
   }
   // The law at the effective stress sigma and its strain D^-1 sigma; the damaged stress in
@@ -79,10 +62,6 @@ class PlaneGeneralisedDamage : public KespRun {
   double kappa() const { return state_[9]; }
   double damage() const { return state_[5]; }
   double threshold() const { return state_[3]; }
-
-  double state_[33] = {};
-  double d0_[16], identity_[16], unit_[9];
-  double sgtot_[4], dmatx_[16];
 };
 
 TEST_F(PlaneGeneralisedDamage, EachSideUsesOnlyItsOwnCurveAndEnergy) {

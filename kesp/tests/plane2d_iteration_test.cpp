@@ -19,6 +19,7 @@
 #include "plane2d/plane_calls.hpp"
 #include "plane2d/stiffness_v2d.hpp"
 #include "plane_fixture.hpp"
+#include "plane_point_fixture.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::plane2d_iteration_test {
@@ -57,7 +58,7 @@ std::vector<std::vector<double>> converged;
 
 }  // namespace
 
-class PlaneIteration : public PlaneRun {
+class PlaneIteration : public PlaneDriverRun {
  protected:
   // The displacement of dof d of input node n.
   double u(int n, int d) const {
@@ -67,26 +68,12 @@ class PlaneIteration : public PlaneRun {
   // Runs the driver on t.dts with the family's calls, the results listing and post-processor
   // results recording the converged displacements instead; returns the stop, "" for a normal end.
   std::string drive(const std::string& text) {
-    write("t.dts", text);
     converged.clear();
-    Kesp& k = fresh();
-    return stop_of([&] {
-      k.ent.CPROB1 = "t.dts";
-      k.datos.DATOS1.fill(0);
-      inicia_(k);
-      k.datos.DATOS1[4] += 1;
-      inpu1_(k);
-      k.datos.DATOS3[25] = 8;
-      PlaneCalls c = bound_plane_calls();
-      c.output_v2d_ = [](Kesp& kk, int code) {
-        if (code != 1) return;
-        std::vector<double> u;
-        for (int j = 1; j <= kk.ent.NTOTV; ++j) u.push_back(kk.mat.TDISP(j, 1));
-        converged.push_back(u);
-      };
-      c.pospro_v2d_ = [](Kesp&, int) {};
-      k.plane_calls = c;
-      run_plane2d(k);
+    return drive_listed(text, [](Kesp& k, int code) {
+      if (code != 1) return;
+      std::vector<double> u;
+      for (int j = 1; j <= k.ent.NTOTV; ++j) u.push_back(k.mat.TDISP(j, 1));
+      converged.push_back(u);
     });
   }
 };

@@ -18,6 +18,7 @@
 #include "plane2d/plane_calls.hpp"
 #include "plane2d/solvers_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
+#include "plane_point_fixture.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::plane2d_load_test {
@@ -497,7 +498,7 @@ std::string static_case(int kcarg, int nincs) {
          " 1 0 0 0 0 0 0 0\n2\n1.0 0.0\n4\n0.0 0.0\nNO HEAT\n2 0\n1 11 0.0 0.0\n4 11 0.0 0.2\n0\n0\n";
 }
 
-class Driver2d : public KespRun {
+class Driver2d : public PlaneDriverRun {
  protected:
   void SetUp() override {
     KespRun::SetUp();
@@ -513,18 +514,9 @@ class Driver2d : public KespRun {
     std::string text = problem("4 1 1 1 1 1 " + std::to_string(nincm) + " 0 5 0 0 0",
                                "1 1 0 1.0 4 1 4 2 1  1 2 3 4\n", "1 0 0\n2 2 0\n3 2 1\n4 0 1\n");
     text.replace(text.size() - 2, 2, cases);
-    write("t.dts", text);
-    Kesp& k = fresh();
-    return stop_of([&] {
-      k.ent.CPROB1 = "t.dts";
-      k.datos.DATOS1.fill(0);
-      inicia_(k);
-      k.datos.DATOS1[4] += 1;
-      inpu1_(k);
-      k.datos.DATOS3[25] = 8;
+    return drive_plane(text, [change](Kesp& k) {
       if (change != nullptr) change(k);
       k.plane_calls = recording_calls();
-      run_plane2d(k);
     });
   }
 };
@@ -623,15 +615,7 @@ TEST_F(Driver2d, TheBandLuSolvesABandOf799Columns) {
     const int isolver = s == 0 ? 2 : 5;
     std::string text = problem("398 198 1 1 1 1 1 0 " + std::to_string(isolver) + " 0 0 0", elements, coordinates);
     text.replace(text.size() - 2, 2, cases);
-    write("t.dts", text);
-    Kesp& k = fresh();
-    const std::string stop = stop_of([&] {
-      k.ent.CPROB1 = "t.dts";
-      k.datos.DATOS1.fill(0);
-      inicia_(k);
-      k.datos.DATOS1[4] += 1;
-      inpu1_(k);
-      k.datos.DATOS3[25] = 8;
+    const std::string stop = drive_plane(text, [](Kesp& k) {
       // The built routines up to the solve; the update is not bound: the run stops after it.
       PlaneCalls& c = k.plane_calls;
       c.calcin_v2d_ = calcin_v2d_;
@@ -639,8 +623,8 @@ TEST_F(Driver2d, TheBandLuSolvesABandOf799Columns) {
       c.rigi_v2d_ = rigi_v2d_;
       c.solv_lu_v2d_ = solv_lu_v2d_;
       c.solv_ldl_v2d_ = solv_ldl_v2d_;
-      run_plane2d(k);
     });
+    Kesp& k = *k_;
     EXPECT_NE(stop.find("RUTINA 2D NO DISPONIBLE TODAVIA"), std::string::npos) << stop;
     EXPECT_EQ(k.ent.NTBANDA, 400);
     for (int g = 1; g <= k.ent.NTOTV; ++g) solution[s].push_back(k.mat.ASDIS(g));

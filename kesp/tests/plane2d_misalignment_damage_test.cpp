@@ -9,6 +9,7 @@
 #include "constitutive/misalignment_damage_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "kesp_fixture.hpp"
+#include "plane_point_fixture.hpp"
 
 namespace kesp::test::plane2d_misalignment_damage_test {
 
@@ -21,27 +22,14 @@ constexpr double kYoung = 1000.0, kPoisson = 0.25, kThreshold = 1.0, kEnergy = 0
 // One point of a plane-strain element of length 100 with a code-21 material (Mises, exponential
 // softening, f 1, n 1, G 0.5: limit 2 E G n^2 / f^2 = 1000) in layer 1 of composite 1, whose
 // misalignment weight is set per test. Both thresholds start at f.
-class PlaneMisalignmentDamage : public KespRun {
+class PlaneMisalignmentDamage : public PlaneLawPoint {
  protected:
   Kesp& point(double weight, int ncrit = 2) {
-    Kesp& k = fresh();
+    Kesp& k = plane_point(ncrit, 21);
     ENTEROS& e = k.ent;
     MATRICES& m = k.mat;
-    e.NTYPE = 4;
-    e.NSTR1 = e.NSTRE = 4;
-    e.NMATS = e.KPROP = 1;
     e.LPROP = e.KLAY = 1;
-    e.IELEM = 7;
-    e.KGASP = 3;
     e.NALGO = 2;
-    e.DFGRAD = 1.0;
-    e.TVOLU = 4.0;
-    e.ICOUP = 1;
-    m.PROPS.allocate({1, 100}, 0.0);
-    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
-    m.NCRIT(1) = m.NCRIP(1) = ncrit;
-    m.NTINT(1) = 21;
-    m.VAREL.allocate({5}, 0.0);
     m.VAREL(1) = 100.0;
     m.FIBUCK.allocate({1, 1, 6}, 0.0);
     m.FIBUCK(1, 1, 4) = weight;
@@ -50,17 +38,8 @@ class PlaneMisalignmentDamage : public KespRun {
     m.PROPS(1, 30) = kThreshold;
     m.PROPS(1, 31) = 1.0;
     m.PROPS(1, 54) = kEnergy;
-    for (double& w : state_) w = 0.0;
     state_[7] = state_[15] = kThreshold;
-    const double lambda = kYoung * kPoisson / ((1.0 + kPoisson) * (1.0 - 2.0 * kPoisson));
-    const double mu = kYoung / (2.0 * (1.0 + kPoisson));
-    for (double& v : d0_) v = 0.0;
-    for (int i : {0, 1, 3}) {
-      for (int j : {0, 1, 3}) d0_[i + 4 * j] = lambda + (i == j ? 2.0 * mu : 0.0);
-    }
-    d0_[10] = mu;
-    for (int i = 0; i < 16; ++i) identity_[i] = (i % 5 == 0) ? 1.0 : 0.0;
-    for (int i = 0; i < 9; ++i) unit_[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    plane_strain_matrix(kYoung, kPoisson, d0_);
     return k;
   }
   // The law on the record `state` at the undamaged stress sigma with the strain eps (the
@@ -91,10 +70,6 @@ class PlaneMisalignmentDamage : public KespRun {
                             (s[3] - s[0]) * (s[3] - s[0])) +
                      3.0 * s[2] * s[2]);
   }
-
-  double state_[33] = {};
-  double d0_[16], identity_[16], unit_[9];
-  double sigma_[4], sgtot_[4], dmatx_[16];
 };
 
 TEST_F(PlaneMisalignmentDamage, TheWeightBlendsTheTwoModes) {

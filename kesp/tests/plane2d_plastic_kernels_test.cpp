@@ -12,6 +12,7 @@
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
 #include "kesp_fixture.hpp"
+#include "plane_point_fixture.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp::test::plane2d_plastic_kernels_test {
@@ -19,16 +20,6 @@ namespace kesp::test::plane2d_plastic_kernels_test {
 namespace {
 
 constexpr double kSqrt3 = 1.7320508075688772;
-
-// The plane elastic matrix (4x4 column-major, xx, yy, xy, zz).
-void plane_matrix(double young, double nu, double* d) {
-  const double lambda = young * nu / ((1 + nu) * (1 - 2 * nu)), mu = young / (2 * (1 + nu));
-  for (int i = 0; i < 16; ++i) d[i] = 0.0;
-  for (int i : {0, 1, 3}) {
-    for (int j : {0, 1, 3}) d[i + 4 * j] = lambda + (i == j ? 2 * mu : 0.0);
-  }
-  d[2 + 4 * 2] = mu;
-}
 
 void product(const double* a, const double* b, double* c) {
   for (int i = 0; i < 4; ++i) {
@@ -73,7 +64,7 @@ class KernelPoint : public KespRun {
     for (double& v : state_) v = 0.0;
     state_[3] = 250.0;
     state_[10] = 1.0;
-    plane_matrix(2e5, 0.3, d_);
+    plane_strain_matrix(2e5, 0.3, d_);
     for (int i = 0; i < 16; ++i) unit4_[i] = i % 5 == 0 ? 1.0 : 0.0;
     return k;
   }

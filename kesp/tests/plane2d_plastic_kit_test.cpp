@@ -16,6 +16,7 @@
 #include "constitutive/yield_criteria_v2d.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
+#include "plane_point_fixture.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp::test::plane2d_plastic_kit_test {
@@ -60,22 +61,9 @@ class PlaneKitPoint : public KespRun {
  protected:
   Kesp& point(const Criterion& c, int ntint = 1, int nhard = 3) {
     Kesp& k = fresh();
-    ENTEROS& e = k.ent;
+    plane_strain_point(k, c.code, ntint);
     MATRICES& m = k.mat;
-    e.NTYPE = 4;
-    e.NSTR1 = e.NSTRE = 4;
-    e.NMATS = e.KPROP = 1;
-    e.IELEM = 7;
-    e.KGASP = 3;
-    e.DFGRAD = 1.0;
-    e.TVOLU = 4.0;
-    e.ICOUP = 1;
-    m.PROPS.allocate({1, 100}, 0.0);
-    for (auto* a : {&m.NCRIT, &m.NCRIP, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) a->allocate({1}, 0);
-    m.NCRIT(1) = m.NCRIP(1) = c.code;
-    m.NTINT(1) = ntint;
     m.NHARD(1) = nhard;
-    m.VAREL.allocate({5}, 0.0);
     m.PROPS(1, 1) = kE;
     m.PROPS(1, 7) = kYield;
     m.PROPS(1, 20) = c.ratio;
@@ -139,12 +127,7 @@ class PlaneKitPoint : public KespRun {
                 0.0, 0.0);
   }
   void elastic_matrix() {
-    const double lambda = kE * 0.25 / (1.25 * 0.5), mu = kE / 2.5;
-    for (double& v : d_) v = 0.0;
-    for (int i : {0, 1, 3}) {
-      for (int j : {0, 1, 3}) d_[i + 4 * j] = lambda + (i == j ? 2.0 * mu : 0.0);
-    }
-    d_[2 + 4 * 2] = mu;
+    plane_strain_matrix(kE, 0.25, d_);
     for (int i = 0; i < 16; ++i) m1_[i] = m2_[i] = (i % 5 == 0) ? 1.0 : 0.0;
     for (int i = 0; i < 9; ++i) mpot_[i] = unit_[i];
   }

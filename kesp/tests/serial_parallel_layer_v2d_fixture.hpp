@@ -15,6 +15,7 @@
 #include "plane2d/state_v2d.hpp"
 #include "plane2d/store_layout_v2d.hpp"
 #include "plane_fixture.hpp"
+#include "plane_point_fixture.hpp"
 #include "shell/problem_head.hpp"
 #include "shell/program_shell.hpp"
 #include "solid3d/solid_driver.hpp"
@@ -62,12 +63,7 @@ class PlaneCompositePoint : public KespRun {
     write("t.dts", square(composites, materials, nmats, layers, type, "0\n", length));
     Kesp& k = fresh();
     const std::string stop = stop_of([&] {
-      k.ent.CPROB1 = "t.dts";
-      k.datos.DATOS1.fill(0);
-      inicia_(k);
-      k.datos.DATOS1[4] += 1;
-      inpu1_(k);
-      k.datos.DATOS3[25] = 8;
+      read_plane_head(k);
       k.plane_calls = bound_plane_calls();
       copy_hand_over_blocks(k);
       k.ent.INDRIG = 1;

@@ -120,6 +120,14 @@ class SerialParallelPointV2d : public PlaneCompositePoint {
     p.igauy = kG2;
     return p;
   }
+  // One layer, half a matrix that softens (scalar damage: f 1, n 1, exponential, G 0.5) and
+  // half a very soft fibre across x, in plane strain, with the tangents of NALGO nalgo.
+  Kesp& softening_layer(int nalgo) {
+    return point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0 0 0\n",
+                 sp2d_material(1, kEm, 0.0, 0.0, "2 2 4 1 1 1", 0.0, "1.0 1.0 0 0 0 0.5") +
+                     sp2d_material(2, 10.0, 0.0, 90.0),
+                 2, 1, 4, nalgo);
+  }
 };
 
 TEST_F(SerialParallelPointV2d, ElasticLayersFollowTheComposedMatrix) {
@@ -167,10 +175,7 @@ TEST_F(SerialParallelPointV2d, ElasticLayersFollowTheComposedMatrix) {
 TEST_F(SerialParallelPointV2d, SerialIterationThatDoesNotConvergeStops) {
   // A matrix that softens (scalar damage) beside a very soft fibre, pulled far across the
   // fibres, with the elastic tangents of NALGO 1: each pass closes a hundredth of the gap.
-  const std::string damage = "1.0 1.0 0 0 0 0.5";
-  Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0 0 0\n",
-                  sp2d_material(1, kEm, 0.0, 0.0, "2 2 4 1 1 1", 0.0, damage) + sp2d_material(2, 10.0, 0.0, 90.0), 2, 1,
-                  4, 1);
+  Kesp& k = softening_layer(1);
   PlaneMixingPoint p = args({0.2, 0.0, 0.0, 0.0});
   EXPECT_EQ(stop_of([&] { sp_mnger_v2d_(k, p); }), "NO CONVERGENCE REACHED IN SP RoM");
   // The residual and its tolerance on the console, before the stop's own line.
@@ -189,10 +194,7 @@ TEST_F(SerialParallelPointV2d, SerialIterationThatDoesNotConvergeStops) {
 TEST_F(SerialParallelPointV2d, NumericalTangentsBringASofteningMatrixToAgreement) {
   // The same layer with NALGO 2: once the matrix is damaged the iteration takes its numerical
   // tangent, and the serial stresses of matrix and fibre agree; the point is inelastic.
-  const std::string damage = "1.0 1.0 0 0 0 0.5";
-  Kesp& k = point("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0 0 0\n",
-                  sp2d_material(1, kEm, 0.0, 0.0, "2 2 4 1 1 1", 0.0, damage) + sp2d_material(2, 10.0, 0.0, 90.0), 2, 1,
-                  4, 2);
+  Kesp& k = softening_layer(2);
   PlaneMixingPoint p = args({0.2, 0.0, 0.0, 0.0});
   const int passes = sp_mnger_v2d_(k, p);
   EXPECT_LT(passes, 50);
