@@ -1,7 +1,9 @@
 // The fatigue state of a damage law inside a serial-parallel layer: under a cyclic strain each
-// component keeps its own peaks, valleys and coefficient as the same material alone does.
+// component keeps its own peaks, valleys and coefficient in its record, as the same material
+// alone does at the same strains.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,87 +15,137 @@ namespace kesp::test::serial_parallel_fatigue_test {
 
 namespace {
 
-// Material n: a scalar damage law (von Mises measure, NALGO-formed tangent) of modulus 30000,
-// no Poisson effect, damage stress 3 and a fracture energy large enough for any length.
-std::string damage_material(int n) {
-  std::string s = composite_material(n, "2 2 4 1 1 1", 30000.0, 0.0, 3.0);
+constexpr double kYoung = 30000.0;
+
+// Material n: a scalar damage law (von Mises measure) of modulus e, no Poisson effect, damage
+// stress 3 and a fracture energy large enough for any length of the cube.
+std::string damage_material(int n, double e = kYoung) {
+  std::string s = composite_material(n, "2 2 4 1 1 1", e, 0.0, 3.0);
   const std::string elastic_line = "\n0 0 0 0 0 0\n";
   s.replace(s.find(elastic_line), elastic_line.size(), "\n3 1 0 0 0 10\n");
   return s;
 }
 
-// The seven fatigue words (47 to 53) of a point record.
-std::vector<double> fatigue_words(const std::vector<double>& record) {
-  return {record.begin() + 46, record.begin() + 53};
-}
-
-// A cyclic strain along x below the damage stress (peak stress 2.4): two rises and two falls.
-const double kCycle[] = {2e-5, 5e-5, 8e-5, 5e-5, 2e-5, -1e-5, 2e-5, 6e-5, 3e-5, 1e-5};
+// What a converged increment leaves in the record of a component: its strain and its fatigue
+// words (47 to 53: SMIN, SMAX, SI_1, SI_2, IFATIG, BCOFAT, RFATI).
+struct Saved {
+  std::vector<double> strain, fatigue;
+};
 
 }  // namespace
 
 class SerialParallelFatigue : public CompositePoint {
  protected:
-  // Runs the cycle at the point of a fatigue analysis (load period 1, automatic load ratio,
-  // 1000 cycles), one converged increment per value; returns the fatigue words of the record
-  // of material 1 after each increment.
-  std::vector<std::vector<double>> cycle(const std::string& composite, bool serial_parallel) {
-    Kesp& k = point(composite, damage_material(1) + damage_material(2), 2);
+  // Runs the strains at the point of a fatigue analysis (load period 1, automatic load ratio,
+  // 1000 cycles), one converged increment each; returns what the record of material 1 holds
+  // after each increment. The stress of the point in strsg.
+  std::vector<Saved> cycle(const std::string& composite, const std::string& materials, int nmats,
+                           const std::vector<std::vector<double>>& strains, int nalgo, int* most_passes = nullptr) {
+    Kesp& k = point(composite, materials, nmats, 1, nalgo);
     ENTEROS& e = k.ent;
     e.PERIOD = 1.0;
     e.REVER = 9999.0;
     e.VNCICL = 1000.0;
+    const bool serial_parallel = k.mat.TYCOM[1] == "SP";
     const int slots = k.mat.NULAY(1) * k.mat.NUCOM(1) + 1;
     std::vector<double> converged(6, 0.0);
-    std::vector<std::vector<double>> words;
-    int increment = 0;
-    for (const double x : kCycle) {
-      e.IINCS = ++increment;
+    std::vector<Saved> saved;
+    for (const std::vector<double>& strain : strains) {
+      e.IINCS = static_cast<int>(saved.size()) + 1;
       e.IITER = 1;
-      const std::vector<double> strain = {x, 0, 0, 0, 0, 0};
-      for (int i = 0; i < 6; ++i) {
-        strat[i] = strain[static_cast<std::size_t>(i)];
-        stran[i] = strat[i] - converged[static_cast<std::size_t>(i)];
+      for (std::size_t i = 0; i < 6; ++i) {
+        strat[i] = strain[i];
+        stran[i] = strain[i] - converged[i];
       }
       MixingPoint p = args();
       e.KLAY = 1;
       e.KUCOM = k.mat.NUCOM(1);
       if (serial_parallel) {
-        sp_mnger_v3d_(k, p, 0.0);
+        const int passes = sp_mnger_v3d_(k, p, 0.0);
+        if (most_passes != nullptr && passes > *most_passes) *most_passes = passes;
       } else {
         moduco_v3d_(k, p);
       }
-      EXPECT_NEAR(strsg[0], 30000.0 * x, 1e-9) << increment;
       // The increment converges: every current record becomes the converged one.
       for (int s = 1; s <= slots; ++s) {
         k.mat.BAS1_V3D.copy(k.mat.POS_12(1, 1, 2, 1, s, 2), k.mat.POS_12(1, 1, 2, 1, s, 1));
         k.mat.BAS2_V3D.copy(k.mat.POS_12(1, 1, 2, 1, s, 2), k.mat.POS_12(1, 1, 2, 1, s, 1));
       }
       converged = strain;
-      words.push_back(fatigue_words(point_record(slot_of(1), 1)));
-      if (serial_parallel) {
-        EXPECT_EQ(fatigue_words(point_record(slot_of(2), 1)), words.back()) << "fibre, increment " << increment;
-      }
+      const std::vector<double> r = point_record(slot_of(1), 1);
+      saved.push_back({{r.begin() + 6, r.begin() + 12}, {r.begin() + 46, r.begin() + 53}});
     }
-    return words;
+    return saved;
   }
 };
 
 TEST_F(SerialParallelFatigue, ComponentsTrackTheCycleAsTheMaterialAlone) {
-  // The material alone (a classic composite of it) and a layer whose matrix and fibre are two
-  // copies of it (two numbers: components of one material in one layer would share a record)
-  // see the same strain and stress; their fatigue words must follow the same history.
-  const std::vector<std::vector<double>> alone = cycle("1 CL 1\n1 1.0\n", false);
-  // The history is not trivial: the last peak (stress 1.8) and a valley were recorded.
-  ASSERT_EQ(alone.size(), std::size(kCycle));
-  EXPECT_NEAR(alone[5][1], 2.4, 1e-12);
-  EXPECT_NEAR(alone.back()[1], 1.8, 1e-12);
-  EXPECT_LT(alone.back()[0], 0.0);
-  EXPECT_GT(alone.back()[5], 0.0);
-  const std::vector<std::vector<double>> layer = cycle("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n", true);
-  ASSERT_EQ(layer.size(), alone.size());
+  // Two rises and two falls along x, below the damage stress (peak stress 2.4) or, in the
+  // second history, through it (stress 3.6) and back.
+  const std::vector<std::vector<double>> below = {{2e-5}, {5e-5}, {8e-5}, {5e-5}, {2e-5},
+                                                  {-1e-5}, {2e-5}, {6e-5}, {3e-5}, {1e-5}};
+  const std::vector<std::vector<double>> through = {{4e-5}, {1.2e-4}, {6e-5}, {-2e-5}, {3e-5},
+                                                    {7e-5}, {4e-5}, {1e-5}};
+  struct Case {
+    const char* name;
+    const std::vector<std::vector<double>>* strains;
+    int nalgo;
+  } cases[] = {{"below the damage stress", &below, 2},
+               {"through the damage stress, tangents formed", &through, 2},
+               {"through the damage stress, elastic tangents", &through, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<double>> strains;
+    for (const std::vector<double>& x : *c.strains) strains.push_back({x[0], 0, 0, 0, 0, 0});
+    // The material alone (a classic composite of it), and a layer whose matrix and fibre are
+    // two copies of it (two numbers: components of one material in one layer share a record).
+    const std::vector<Saved> alone =
+        cycle("1 CL 1\n1 1.0\n", damage_material(1) + damage_material(2), 2, strains, c.nalgo);
+    const double alone_stress = strsg[0];
+    const std::vector<Saved> layer =
+        cycle("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n", damage_material(1) + damage_material(2), 2, strains, c.nalgo);
+    EXPECT_NEAR(strsg[0], alone_stress, 1e-12 * kYoung * 1e-4);
+    // The fibre's record keeps the same history as the matrix's.
+    const std::vector<double> fibre = point_record(slot_of(2), 1);
+    EXPECT_EQ(std::vector<double>(fibre.begin() + 46, fibre.begin() + 53), layer.back().fatigue);
+    // The history is not trivial: a peak and a valley were recorded, and a coefficient.
+    ASSERT_EQ(alone.size(), strains.size());
+    EXPECT_GT(alone.back().fatigue[1], 0.0);
+    EXPECT_LT(alone.back().fatigue[0], 0.0);
+    EXPECT_GT(alone.back().fatigue[5], 0.0);
+    ASSERT_EQ(layer.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      for (std::size_t w = 0; w < 7; ++w) {
+        EXPECT_NEAR(layer[i].fatigue[w], alone[i].fatigue[w], 1e-12) << "increment " << i + 1 << " word " << 47 + w;
+      }
+    }
+  }
+}
+
+TEST_F(SerialParallelFatigue, MatrixBesideAStifferFibreTracksItsOwnStrains) {
+  // A damaging matrix beside an elastic fibre ten times as stiff, strained along and across the
+  // fibre so that the matrix takes most of the serial strain and damages: the serial iteration
+  // runs several passes with numerical tangents. The matrix's fatigue words are those of the
+  // material alone driven through the strains the layer gave the matrix.
+  const std::vector<double> levels = {0.3, 0.6, 0.35, 0.1, 0.5, 0.9, 0.4, -0.2, 0.3};
+  std::vector<std::vector<double>> strains;
+  for (double a : levels) strains.push_back({2e-5 * a, 8e-5 * a, 0, 0, 0, 0});
+  int passes = 0;
+  const std::vector<Saved> layer = cycle("1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n",
+                                         damage_material(1) + composite_material(2, "2 2 0 1 1 1", 10.0 * kYoung, 0.0),
+                                         2, strains, 2, &passes);
+  EXPECT_GT(passes, 1);
+  std::vector<std::vector<double>> matrix_strains;
+  for (const Saved& s : layer) matrix_strains.push_back(s.strain);
+  const std::vector<Saved> alone =
+      cycle("1 CL 1\n1 1.0\n", damage_material(1) + damage_material(2), 2, matrix_strains, 2);
+  EXPECT_GT(alone.back().fatigue[1], 0.0);
+  EXPECT_LT(alone.back().fatigue[0], 0.0);
   for (std::size_t i = 0; i < alone.size(); ++i) {
-    for (std::size_t w = 0; w < 7; ++w) EXPECT_NEAR(layer[i][w], alone[i][w], 1e-12) << "increment " << i + 1 << " word " << 47 + w;
+    for (std::size_t w = 0; w < 7; ++w) {
+      EXPECT_NEAR(layer[i].fatigue[w], alone[i].fatigue[w], 1e-9 * (1.0 + std::fabs(alone[i].fatigue[w])))
+          << "increment " << i + 1 << " word " << 47 + w;
+    }
   }
 }
 
