@@ -134,6 +134,22 @@ TEST_F(SerialParallelFatigue, ComponentsTrackTheCycleAsTheMaterialAlone) {
   }
 }
 
+TEST_F(SerialParallelFatigue, LoadingPastTheDamageStressRecordsNoPeak) {
+  // At or above its damage stress a point evaluates the fatigue factor without a history: a
+  // strain that loads past it from the start leaves the peaks, valleys and the last stresses at
+  // 0, alone and in a layer alike, here beside a stiff fibre across which the matrix damages.
+  const std::vector<std::vector<double>> strains = {{0, 5e-4, 0, 0, 1e-4, 0}, {0, 8e-4, 0, 0, 1.6e-4, 0}};
+  for (const char* composite : {"1 CL 1\n1 1.0\n", "1 SP 1\n1.0 1 0.5 2 0.5 0 0 0\n"}) {
+    SCOPED_TRACE(composite);
+    const std::vector<Saved> saved =
+        cycle(composite, damage_material(1) + composite_material(2, "2 2 0 1 1 1", 10.0 * kYoung, 0.0), 2, strains, 2);
+    EXPECT_GT(layer_record(slot_of(1), 1)[5], 0.0);  // the matrix has damaged
+    for (const Saved& s : saved) {
+      for (std::size_t w = 0; w < 4; ++w) EXPECT_EQ(s.fatigue[w], 0.0) << "word " << 47 + w;
+    }
+  }
+}
+
 TEST_F(SerialParallelFatigue, MatrixBesideAStifferFibreTracksItsOwnStrains) {
   // A damaging matrix beside an elastic fibre ten times as stiff, strained along and across the
   // fibre so that the matrix takes most of the serial strain and damages: the serial iteration
