@@ -94,6 +94,10 @@ struct C_INPUT {
   // Called by RUNEN3 after the working copy is gone: the run-timing owner stops the total
   // timer and writes the timing table here. Empty until the start-up installs it.
   std::function<void()> fatal_timing_report;
+
+  // Test seam of the start-up: called just before the working copy is created (false) and
+  // after it is written and closed (true). Empty in a run.
+  std::function<void(bool written)> work_copy_seam;
 };
 
 }  // namespace tarsk

@@ -67,6 +67,8 @@ void delete_work_copy(C_INPUT& c) {
   c.input_records.clear();
   c.input_pos = 0;
   if (!c.WORK_COPY_NAME.empty()) {
+    // The copy under the name may be another run's in the same folder; that run holds its deck
+    // in memory and writes its copy through its own open file, so removing the name is harmless.
     std::error_code ec;
     std::filesystem::remove(c.FILE_PREFIX + c.WORK_COPY_NAME, ec);
   }

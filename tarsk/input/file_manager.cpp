@@ -1,10 +1,15 @@
 #include "input/file_manager.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "input/command_reader.hpp"
@@ -56,6 +61,40 @@ veldran::Unit& open_continued(C_INPUT& c, int unit, const std::string& path, Fil
   return open_unit(c, unit, path, form, c.OPEN_POSITION == "APPEND" ? OpenMode::append : OpenMode::open_or_create);
 }
 
+// Creates the working copy afresh and writes the expanded deck into it. Runs started together
+// in one folder share the copy's fixed name; creating it exclusively keeps a run from writing
+// into another run's copy. A copy found under the name belongs to such a run, which already
+// holds its deck in memory, so it is removed and the creation tried again.
+void write_work_copy(C_INPUT& c, const std::string& path, std::string_view text) {
+  constexpr int kTries = 5;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (c.work_copy_seam) c.work_copy_seam(false);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        continue;
+      }
+      RUNEND(c, "OPENFI: CANNOT CREATE THE WORKING COPY " + c.WORK_COPY_NAME);
+    }
+    int err = 0;
+    for (std::size_t done = 0; done < text.size() && err == 0;) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EINTR) {
+        err = errno;
+      }
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) RUNEN2(c, "OPENFI: CANNOT WRITE THE WORKING COPY " + c.WORK_COPY_NAME + ": " + std::strerror(err));
+    if (c.work_copy_seam) c.work_copy_seam(true);
+    return;
+  }
+  RUNEND(c, "OPENFI: CANNOT CREATE THE WORKING COPY " + c.WORK_COPY_NAME + ": another run keeps replacing it");
+}
+
 void startup(C_INPUT& c) {
   if (c.WORK_COPY_NAME.empty()) c.WORK_COPY_NAME = "VELDRAN.dat";
   const std::string work = c.FILE_PREFIX + c.WORK_COPY_NAME;
@@ -64,23 +103,12 @@ void startup(C_INPUT& c) {
   c.log = &open_unit(c, C_INPUT::LOG_UNIT, base + ".deb", FileForm::text, OpenMode::append).out();
   std::error_code ec;
   fs::remove(work, ec);
-  {
-    std::ofstream copy(work, std::ios::binary | std::ios::trunc);
-    if (!copy) {
-      std::string msg = "OPENFI: CANNOT CREATE THE WORKING COPY ";
-      msg.append(c.WORK_COPY_NAME);
-      RUNEND(c, msg);
-    }
-    GENFIL(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.DATA_FILE_NAME)), copy, c.FILE_PREFIX);
-    errno = 0;
-    copy.close();
-    if (!copy) RUNEN2(c, "OPENFI: CANNOT WRITE THE WORKING COPY " + c.WORK_COPY_NAME + ": " + std::strerror(errno != 0 ? errno : EIO));
-  }
-  if (!open_input_file(c, work)) {
-    std::string msg = "OPENFI: CANNOT OPEN THE WORKING COPY ";
-    msg.append(c.WORK_COPY_NAME);
-    RUNEND(c, msg);
-  }
+  // The run reads the deck it expanded, not whatever file carries the copy's name when it
+  // comes to read: another run in the folder may have replaced the copy by then.
+  std::ostringstream deck;
+  GENFIL(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.DATA_FILE_NAME)), deck, c.FILE_PREFIX);
+  write_work_copy(c, work, deck.view());
+  open_input_text(c, deck.view());
   c.listing = &open_unit(c, C_INPUT::LISTING_UNIT, base + ".rsn", FileForm::text, OpenMode::replace).out();
 }
 

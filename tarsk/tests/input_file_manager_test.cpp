@@ -287,6 +287,48 @@ TEST(FileManager, RestartListsAndTheirFailures) {
 
 namespace tarsk::input_file_manager_test {
 namespace {
+// Two runs started together in one folder share the working copy's name. Another run that
+// writes its own copy under the name while this run starts must not hand this run its deck,
+// nor have this run write into its copy.
+TEST(FileManager, StartUpReadsItsOwnDeckWhileAnotherRunReplacesTheWorkingCopy) {
+  enum When { before_create, after_write, at_every_create };
+  struct Case {
+    const char* what;
+    When when;
+    std::string stop;
+  };
+  const std::vector<Case> cases = {
+      {"other copy written before this run creates its own", before_create, ""},
+      {"other copy written after this run wrote its own", after_write, ""},
+      {"other copy written again at every try", at_every_create,
+       "OPENFI: CANNOT CREATE THE WORKING COPY VELDRAN.dat: another run keeps replacing it"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RunFixture f;
+    f.c.BASE_NAME = "a";
+    f.c.DATA_FILE_NAME = "a.dat";
+    f.c.WORK_COPY_NAME = "VELDRAN.dat";
+    f.d.write("a.dat", "TITLE run a\nEND_STRATEGY\n");
+    int replaced = 0;
+    f.c.work_copy_seam = [&](bool written) {
+      const bool now = k.when == after_write ? written : !written && (k.when == at_every_create || replaced == 0);
+      if (!now) return;
+      fs::remove(f.d.dir / "VELDRAN.dat");
+      f.d.write("VELDRAN.dat", "TITLE run b\nEND_STRATEGY\n");
+      ++replaced;
+    };
+    EXPECT_EQ(stop_message([&] { OPENFI(f.c, 5); }), k.stop);
+    EXPECT_GE(replaced, 1);
+    if (!k.stop.empty()) continue;
+    EXPECT_EQ(f.c.input_records, (std::vector<std::string>{"TITLE run a", "END_STRATEGY"}));
+    // The other run's copy is never overwritten in place: the folder holds one whole deck.
+    EXPECT_EQ(f.d.read("VELDRAN.dat"),
+              k.when == after_write ? "TITLE run b\nEND_STRATEGY\n" : "TITLE run a\nEND_STRATEGY\n");
+    f.c.units.close_all();
+  }
+}
+
 
 TEST(FileManager, AbsoluteNamesAreNotPrefixed) {
   test::TempDir run, elsewhere;
