@@ -25,10 +25,22 @@ std::string law_material(const std::string& codes, const std::string& col10, con
          "0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 0 0 1 1 1 1 100000.0 1.0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
 }
 
-// The square sheared elastically in two increments (gamma 0.001), every internal variable of
-// the record written to the post-processor file at each.
-std::string sheared_deck(const std::string& material) {
+// An elastic material (code 0) of Poisson's ratios nu12 (column 2) and nu21 (column 36).
+std::string elastic_material(const std::string& nu12, const std::string& nu21) {
+  return "'M'\n1\n2 2 0 2 3 1\n200000.0 " + nu12 +
+         " 1.0 7.8e-9 0.0 0.0 250.0 1 1 1.0 1980.0 1.0 100.0 1 1 1.0 1980.0 1.0 1000.0 1.0"
+         " 0 0 0 0 0 0 0 0 0\n250.0 1.0 0 0 0 1.0\n0 2000.0 1.0\n" +
+         nu21 + " 200000.0 " + nu12 + " " + nu12 + " 200000.0 " + nu12 + " " + nu12 +
+         " 0 0 1 1 1 1 100000.0 1.0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+}
+
+// The square (element type ntype: 3 plane stress, 4 plane strain, 5 axisymmetric) sheared
+// elastically in two increments (gamma 0.001), every internal variable of the record written to
+// the post-processor file at each.
+std::string sheared_deck(const std::string& material, int ntype = 4) {
   PlaneModel model;
+  model.elements = "1 1 0 1.0 " + std::to_string(ntype) + " 1 4 2 1  1 2 3 4\n";
+  model.coordinates = "1 1 0\n2 2 0\n3 2 1\n4 1 1\n";
   model.sizes = "4 1 1 1 1 1 2 0 5 0 0 0";
   model.materials = material;
   std::string card = "2 0.0005 0.0 0.0001 30 0 3 0 0 2 0 0.0 0 0 7";
@@ -47,7 +59,12 @@ bool holds_no_number(const std::string& text) {
 
 }  // namespace
 
-class PlaneLawInput : public KespRun {};
+class PlaneLawInput : public KespRun {
+ protected:
+  // Every case runs its own problem file (c1, c2, ...): a listing is appended to, run after run.
+  std::string next_file() { return "c" + std::to_string(++files_); }
+  int files_ = 0;
+};
 
 TEST_F(PlaneLawInput, PowerCurveNeedsAPositiveFiniteExponent) {
   // The power curve (type 1 of a single-curve hardening, NHARD other than 1 and 2) raises kappa
@@ -77,8 +94,9 @@ TEST_F(PlaneLawInput, PowerCurveNeedsAPositiveFiniteExponent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write("p.dts", sheared_deck(law_material(c.codes, c.col10, c.col20)));
-    const auto r = FolderTest::run(KESP_EXE, "p.dts");
+    const std::string file = next_file();
+    write(file + ".dts", sheared_deck(law_material(c.codes, c.col10, c.col20)));
+    const auto r = FolderTest::run(KESP_EXE, file + ".dts");
     if (c.refused) {
       EXPECT_EQ(r.status, 1);
       const std::string codes = c.codes;
@@ -90,8 +108,8 @@ TEST_F(PlaneLawInput, PowerCurveNeedsAPositiveFiniteExponent) {
       continue;
     }
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_FALSE(holds_no_number(read("p.post.res")));
-    EXPECT_FALSE(holds_no_number(read("p.mec.sal")));
+    EXPECT_FALSE(holds_no_number(read(file + ".post.res")));
+    EXPECT_FALSE(holds_no_number(read(file + ".mec.sal")));
   }
 }
 
@@ -116,20 +134,63 @@ TEST_F(PlaneLawInput, EnergyHardeningCurveNeedsAPositiveExponent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write("p.dts", sheared_deck(law_material(c.codes, c.col10, "1.0", c.col16)));
-    const auto r = FolderTest::run(KESP_EXE, "p.dts");
+    const std::string file = next_file();
+    write(file + ".dts", sheared_deck(law_material(c.codes, c.col10, "1.0", c.col16)));
+    const auto r = FolderTest::run(KESP_EXE, file + ".dts");
     if (*c.message != '\0') {
       EXPECT_EQ(r.status, 1);
       // The console line is cut to its width; the listing holds the whole message.
       const std::string message = std::string("*** MATERIAL 1: ") + c.message;
       EXPECT_NE(r.console.find("** DATOS DE MATERIAL NO VALIDOS ** " + message.substr(0, 40)), std::string::npos)
           << r.console;
-      EXPECT_NE(read("p.mec.sal").find(message), std::string::npos);
+      EXPECT_NE(read(file + ".mec.sal").find(message), std::string::npos);
       continue;
     }
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_FALSE(holds_no_number(read("p.post.res")));
-    EXPECT_FALSE(holds_no_number(read("p.mec.sal")));
+    EXPECT_FALSE(holds_no_number(read(file + ".post.res")));
+    EXPECT_FALSE(holds_no_number(read(file + ".mec.sal")));
+  }
+}
+
+TEST_F(PlaneLawInput, PoissonRatiosMustLeaveTheElasticMatrixFinite) {
+  // The plane matrices divide by 1 - nu12 nu21 (plane stress) or by the determinant of the 3 x 3
+  // compliance (plane strain, axisymmetry), and the isotropic space by 1 - nu^2 or
+  // (1 + nu)^2 (1 - 2 nu). Taken as they were, nu 0.5 in plane strain gave NaN stresses (a
+  // stretched square ended normally with them) and nu above 0.5 a negative bulk modulus.
+  struct Case {
+    const char* name;
+    int ntype;
+    const char* nu12;
+    const char* nu21;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"incompressible plane strain", 4, "0.5", "0.5", true},
+      {"incompressible axisymmetry", 5, "0.5", "0.5", true},
+      {"plane strain above 0.5", 4, "0.6", "0.6", true},
+      {"plane stress nu 1", 3, "1.0", "1.0", true},
+      {"plane stress nu -1", 3, "-1.0", "-1.0", true},
+      {"plane stress nu21 huge", 3, "0.3", "1e300", true},
+      {"nearly incompressible plane strain", 4, "0.49", "0.49", false},
+      {"plane stress nu 0.5", 3, "0.5", "0.5", false},
+      {"axisymmetry nu 0", 5, "0.0", "0.0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = next_file();
+    write(file + ".dts", sheared_deck(elastic_material(c.nu12, c.nu21), c.ntype));
+    const auto r = FolderTest::run(KESP_EXE, file + ".dts");
+    if (c.refused) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.console.find("** MATERIAL CON COEFICIENTES DE POISSON NO VALIDOS **"), std::string::npos)
+          << r.console;
+      EXPECT_NE(read(file + ".mec.sal").find("*** MATERIAL 1: MATRIZ ELASTICA SINGULAR O INDEFINIDA"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_FALSE(holds_no_number(read(file + ".post.res")));
+    EXPECT_FALSE(holds_no_number(read(file + ".mec.sal")));
   }
 }
 
