@@ -217,6 +217,13 @@ void check_plastic_data_v2d(Kesp& k) {
     if (mode != 1 && mode != 2) {
       // The single curve: its type and, for the points, their count and order.
       check_hardening_curve_v3d(k, n, kPlaneKit);
+      // The power curve raises kappa to q = column 10 / column 20 (and its slope to q - 1): a q
+      // that is not positive and finite stops the law at the first yield and leaves a NaN or
+      // infinite slope in the record of every point, elastic ones too.
+      const double q = p(10) / p(20);
+      if (static_cast<int>(p(8)) == 1 && !(q > 0.0 && std::isfinite(q))) {
+        refuse("EXPONENTE Q DE LA CURVA 1 NO VALIDO");
+      }
       continue;
     }
     if (mode == 2 && !(p(20) > 0.0)) refuse("RELACION DE RESISTENCIAS NO POSITIVA");
@@ -224,6 +231,12 @@ void check_plastic_data_v2d(Kesp& k) {
       const std::string side = column == 8 ? "TRACCION" : "COMPRESION";
       const int type = static_cast<int>(p(column));
       if (type < 1 || type > (mode == 1 ? 4 : 3)) refuse("CURVA " + side + " " + std::to_string(type) + " SIN LEY");
+      // The energy mode's power curve raises kappa to q (column 10 or 16): 0 stops every point
+      // and a negative q gives the threshold NaN or infinity at kappa 0.
+      const double q = p(column + 2);
+      if (mode == 2 && type == 1 && !(q > 0.0 && std::isfinite(q))) {
+        refuse("CURVA 1 " + side + ": EXPONENTE Q <= 0");
+      }
       if (mode != 1) continue;
       // The exponential curve raises a number to 1 / (1 - delta) and takes the root of
       // 1 - f_c / peak; the parabola divides by its kappa_p squared.

@@ -2,11 +2,13 @@
 #include "plane2d/initial_matrices_v2d.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_elastic_sp2d.hpp"
 #include "constitutive/property_table.hpp"
 #include "plane2d/tensor_maps_v2d.hpp"
+#include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 
 namespace kesp {
@@ -68,6 +70,19 @@ void modps_v2d_(Kesp& k, double* dmanx, double* dmanxi, double* dmant, double* r
   if (gxy == 0.0) gxy = 1.0 / ((nxy + 1.0) / eyy + (nyx + 1.0) / exx);
 
   const int ntype = e.NTYPE;
+  if (ntype >= 3 && ntype <= 5) {
+    // The matrices below divide by these determinants of the compliance (the material's and
+    // that of its isotropic space, nu = nu12): Poisson's ratios that make one of them zero or
+    // negative leave an infinite or indefinite elastic matrix (nu 0.5 in plane strain).
+    const double nu = nxy;
+    const double material = ntype == 3 ? 1.0 - nxy * nyx
+                                       : 1.0 - nxy * nyx - nxz * nzx - nzx * nxy * nyz - nyz * nzy - nxz * nyx * nzy;
+    const double isotropic = ntype == 3 ? 1.0 - nu * nu : 1.0 - 3.0 * nu * nu - 2.0 * nu * nu * nu;
+    if (!(material > 0.0) || !(isotropic > 0.0)) {
+      stop_v2d(k, "** MATERIAL CON COEFICIENTES DE POISSON NO VALIDOS **",
+               "*** MATERIAL " + std::to_string(kp) + ": MATRIZ ELASTICA SINGULAR O INDEFINIDA", kp, ntype);
+    }
+  }
   for (int i = 0; i < 16; ++i) dmanx[i] = dmant[i] = dmanxi[i] = 0.0;
   auto D = [dmanx](int i, int j) -> double& { return dmanx[(i - 1) + 4 * (j - 1)]; };
   if (ntype == 3) {
