@@ -192,6 +192,12 @@ inline std::vector<std::vector<double>>& plane_shear_history() {
   return history;
 }
 
+// The iterations of each converged increment of PlaneReturnRun::drive.
+inline std::vector<int>& plane_shear_iterations() {
+  static std::vector<int> iterations;
+  return iterations;
+}
+
 // A Von Mises material of model code `code` (E 2e5, nu 0.3, sigmaY 250) hardening by law 1
 // with exponent 1 and the input slope 2000 / (1 + 2000 / E), a plastic modulus of 2000; for
 // the Lubliner passes the modulus 2000 (column 33) and the divisor 1 (column 34).
@@ -207,6 +213,7 @@ class PlaneReturnRun : public PlaneRun {
   std::string drive(const std::string& text) {
     write("t.dts", text);
     plane_shear_history().clear();
+    plane_shear_iterations().clear();
     Kesp& k = fresh();
     return stop_of([&] {
       k.ent.CPROB1 = "t.dts";
@@ -224,6 +231,7 @@ class PlaneReturnRun : public PlaneRun {
           for (int j = 1; j <= 2; ++j) tau.push_back(m.BAS1_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[2]);
         }
         plane_shear_history().push_back(tau);
+        plane_shear_iterations().push_back(kk.ent.IITER);
       };
       c.pospro_v2d_ = [](Kesp&, int) {};
       k.plane_calls = c;
@@ -231,7 +239,7 @@ class PlaneReturnRun : public PlaneRun {
     });
   }
   // A plane-strain unit square with every node prescribed to u = (gamma y / 2, gamma x / 2),
-  // gamma growing by 0.001 in each of ten increments.
+  // gamma growing by 0.001 in each of ten increments (NALGO 2).
   static std::string sheared_square(const std::string& material) {
     PlaneModel model;
     model.sizes = "4 1 1 1 1 1 10 0 5 0 0 0";
