@@ -1,6 +1,8 @@
 #pragma once
-// What the damage laws share: the equivalent stress of principal stresses, the mapped tangent
-// and the stop of a criterion that defines no equivalent stress.
+// What the damage laws share: the equivalent stress of principal stresses, the mapped tangent,
+// the exponential damage growth of the viscoelastic damage laws and the stop of a criterion
+// that defines no equivalent stress.
+#include <cmath>
 
 namespace kesp {
 
@@ -14,6 +16,26 @@ double principal_equivalent_v3d(const double* p, double n);
 // row by row).
 void mapped_tangent_v3d(const Kesp& k, const double* c, double* tangent, const double* asmti, const double* aemx);
 
+// The exponential softening of the viscoelastic damage laws: when the reduced equivalent stress
+// passes the threshold r it becomes the threshold and the damage grows to
+// 1 - f / reduced exp(A (1 - reduced / f)), A = 1 / (g E ratio^2 / f^2 - 1/2) (g the fracture
+// energy over the element's length). The energy released, the growth times half the product of
+// the first n strain and stress components, is added to the dissipation and returned; 0 when
+// the threshold is not passed.
+inline double grow_exponential_damage(double reduced, double f, double g, double young, double ratio,
+                                      const double* strain, const double* sigma, int n, double& r, double& damage,
+                                      double& dissipation) {
+  if (!(reduced > r)) return 0.0;
+  r = reduced;
+  const double a = 1.0 / (g * young * ratio * ratio / (f * f) - 0.5);
+  const double grown = 1.0 - f / reduced * std::exp(a * (1.0 - reduced / f));
+  double work = 0.0;
+  for (int i = 0; i < n; ++i) work += 0.5 * strain[i] * sigma[i];
+  const double released = (grown - damage) * work;
+  dissipation += released;
+  damage = grown;
+  return released;
+}
 // Stops the run: the damage criterion NCRIT of the current material forms no equivalent stress.
 [[noreturn]] void stop_undefined_damage_criterion_v3d(Kesp& k);
 

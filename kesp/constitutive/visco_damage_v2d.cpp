@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "constitutive/damage_common.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "shell/error_stops.hpp"
@@ -39,17 +40,8 @@ void visdam_v2d_(Kesp& k, double* sigma, const double* presg, double* state, dou
   if (static_cast<int>(col(66)) != 0 && e.ICOUP == 2) mattemp1_v2d_(k, eta, xi, 30);
   const double reduced = tau / e.FREDUC;
 
-  double released = 0.0;
-  if (reduced > r) {
-    r = reduced;
-    const double a = 1.0 / (g * young * ratio * ratio / (f * f) - 0.5);
-    const double grown = 1.0 - f / reduced * std::exp(a * (1.0 - reduced / f));
-    double work = 0.0;
-    for (int i = 0; i < e.NSTR1; ++i) work += 0.5 * stratc[i] * sigma[i];
-    released = (grown - damage) * work;
-    dissipation += released;
-    damage = grown;
-  }
+  const double released =
+      grow_exponential_damage(reduced, f, g, young, ratio, stratc, sigma, e.NSTR1, r, damage, dissipation);
 
   // The relaxation of the viscoelastic solid on the damaged material: the integrity scales both
   // springs, so their ratio in c does not change.

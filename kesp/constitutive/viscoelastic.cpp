@@ -92,17 +92,8 @@ void visdam_v3d_(Kesp& k, double* sigma, const double* presg, double* state, dou
   if (static_cast<int>(col(66)) != 0 && e.ICOUP == 2) mattemp1_v3d_(k, n2, n1, 30);
   const double reduced = tau / e.FREDUC;
 
-  double released = 0.0;
-  if (reduced > r) {
-    r = reduced;
-    const double a = 1.0 / (g * young * ratio * ratio / (f * f) - 0.5);
-    const double grown = 1.0 - f / reduced * std::exp(a * (1.0 - reduced / f));
-    double work = 0.0;
-    for (int i = 0; i < n1s; ++i) work += 0.5 * stratc[i] * sigma[i];
-    released = (grown - damage) * work;
-    dissipation += released;
-    damage = grown;
-  }
+  const double released =
+      grow_exponential_damage(reduced, f, g, young, ratio, stratc, sigma, n1s, r, damage, dissipation);
 
   // The relaxation of code 6 on the damaged material: the integrity scales both springs, so
   // their ratio in c does not change.

@@ -19,6 +19,7 @@
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
+#include "plane_return_fixture.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_head.hpp"
 
@@ -421,60 +422,7 @@ TEST_F(PlaneComponentTangent, PerturbedCallsWriteNoTraceLines) {
 // ---------------------------------------------------------------------------------------
 // Through the program.
 
-namespace {
-
-// xy stress of the four points and the iterations of each converged increment.
-std::vector<std::vector<double>> shear_history;
-std::vector<int> iterations;
-
-}  // namespace
-
-class PlaneComponentTangentRun : public PlaneRun {
- protected:
-  std::string drive(const std::string& text) {
-    write("t.dts", text);
-    shear_history.clear();
-    iterations.clear();
-    Kesp& k = fresh();
-    return stop_of([&] {
-      k.ent.CPROB1 = "t.dts";
-      k.datos.DATOS1.fill(0);
-      inicia_(k);
-      k.datos.DATOS1[4] += 1;
-      inpu1_(k);
-      k.datos.DATOS3[25] = 8;
-      PlaneCalls c = bound_plane_calls();
-      c.output_v2d_ = [](Kesp& kk, int code) {
-        if (code != 1) return;
-        const MATRICES& m = kk.mat;
-        std::vector<double> tau;
-        for (int i = 1; i <= 2; ++i) {
-          for (int j = 1; j <= 2; ++j) tau.push_back(m.BAS1_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[2]);
-        }
-        shear_history.push_back(tau);
-        iterations.push_back(kk.ent.IITER);
-      };
-      c.pospro_v2d_ = [](Kesp&, int) {};
-      k.plane_calls = c;
-      run_plane2d(k);
-    });
-  }
-  // A plane-strain unit square with every node prescribed to u = (gamma y / 2, gamma x / 2),
-  // gamma growing by 0.001 in each of ten increments (NALGO 2).
-  static std::string sheared_square(const std::string& material) {
-    PlaneModel model;
-    model.sizes = "4 1 1 1 1 1 10 0 5 0 0 0";
-    model.materials = material;
-    const std::string card = "1 1.0 0.0 0.0001 30 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    std::string cards;
-    for (int i = 0; i < 10; ++i) cards += card;
-    model.load_cases =
-        "1\nCORTE\n1 1\n0 10 0 0 0 0 0 0 0 0\nSIN CARGAS TERMICAS\n4 0\n1 11 0.0 0.0\n2 11 0.0 0.0005\n"
-        "3 11 0.0005 0.0005\n4 11 0.0005 0.0\n0\n0\n" +
-        cards;
-    return model.text();
-  }
-};
+class PlaneComponentTangentRun : public PlaneReturnRun {};
 
 TEST_F(PlaneComponentTangentRun, ShearedSquareConvergesOnTheNumericalTangent) {
   // Plane-strain shear of the hardening Von Mises material with the numerical tangent (NMATX 3):
@@ -485,9 +433,9 @@ TEST_F(PlaneComponentTangentRun, ShearedSquareConvergesOnTheNumericalTangent) {
     SCOPED_TRACE(nmatx);
     const std::string stop = drive(sheared_square(plastic(1, nmatx)));
     ASSERT_EQ(stop, "") << read("t.mec.sal");
-    ASSERT_EQ(shear_history.size(), 10u);
-    for (double tau : shear_history.back()) EXPECT_NEAR(tau, 149.7068, 5e-5);
-    counts[nmatx - 2] = iterations;
+    ASSERT_EQ(plane_shear_history().size(), 10u);
+    for (double tau : plane_shear_history().back()) EXPECT_NEAR(tau, 149.7068, 5e-5);
+    counts[nmatx - 2] = plane_shear_iterations();
   }
   EXPECT_EQ(counts[1], counts[0]);
 }

@@ -108,39 +108,14 @@ TEST_F(PlaneReturnPoint, AlgorithmicTangentIsTheDerivativeOfTheReturnedStress) {
   // the returned stress with the total strain. NMATX 1 stores the continuum tangent, symmetric
   // for this associated flow.
   const double eps[4] = {1.5e-3, -0.5e-3, 1e-3, 0.25e-3};
-  const double step = 1e-8;
   Kesp& k = point(10, 2000.0);
   k.mat.NMATX(1) = 2;
   k.ent.TOLER = 1e-9;
   integrate(10, eps);
   double t[16];
-  for (int i = 0; i < 16; ++i) t[i] = tangent_[i];
-  double largest = 0.0;
-  for (double v : t) largest = std::fmax(largest, std::fabs(v));
-  for (int j = 0; j < 4; ++j) {
-    double up[4], down[4], su[4], sd[4];
-    for (int i = 0; i < 4; ++i) up[i] = down[i] = eps[i];
-    up[j] += step;
-    down[j] -= step;
-    integrate(10, up);
-    for (int i = 0; i < 4; ++i) su[i] = sgtot_[i];
-    integrate(10, down);
-    for (int i = 0; i < 4; ++i) sd[i] = sgtot_[i];
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_NEAR(t[i * 4 + j], (su[i] - sd[i]) / (2 * step), 1e-5 * largest) << i << " " << j;
-    }
-  }
-  k.mat.NMATX(1) = 1;
-  integrate(10, eps);
-  double apart = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      EXPECT_NEAR(tangent_[i * 4 + j], tangent_[j * 4 + i], 1e-9 * largest) << i << j;
-      apart = std::fmax(apart, std::fabs(tangent_[i * 4 + j] - t[i * 4 + j]));
-    }
-  }
-  // The two tangents differ by far more than the differences' tolerance, and neither is D.
-  EXPECT_GT(apart, 1e-3 * largest);
+  expect_differenced_tangent(10, eps, t);
+  // The helper checked that the two tangents differ by far more than the differences' tolerance;
+  // neither is D.
   EXPECT_LT(tangent_[2 * 4 + 2], 0.9 * kG);
   EXPECT_LT(t[2 * 4 + 2], 0.9 * kG);
 }

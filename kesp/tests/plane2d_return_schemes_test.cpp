@@ -375,7 +375,6 @@ TEST_F(PlaneSchemePoint, BackwardEulerAlgorithmicTangentIsTheDerivativeOfTheRetu
   // total strain (1e-5 relative), in plane strain and axisymmetry; NMATX 1 stores the symmetric
   // continuum tangent.
   const double eps[4] = {1.5e-3, -0.5e-3, 1e-3, 0.25e-3};
-  const double step = 1e-8;
   for (int ntype : {4, 5}) {
     SCOPED_TRACE(ntype);
     Kesp& k = point(8, 2000.0, ntype);
@@ -384,32 +383,7 @@ TEST_F(PlaneSchemePoint, BackwardEulerAlgorithmicTangentIsTheDerivativeOfTheRetu
     integrate(8, eps);
     EXPECT_EQ(record()[8], 0.0);
     double t[16];
-    for (int i = 0; i < 16; ++i) t[i] = tangent_[i];
-    double largest = 0.0;
-    for (double v : t) largest = std::fmax(largest, std::fabs(v));
-    for (int j = 0; j < 4; ++j) {
-      double up[4], down[4], su[4], sd[4];
-      for (int i = 0; i < 4; ++i) up[i] = down[i] = eps[i];
-      up[j] += step;
-      down[j] -= step;
-      integrate(8, up);
-      for (int i = 0; i < 4; ++i) su[i] = sgtot_[i];
-      integrate(8, down);
-      for (int i = 0; i < 4; ++i) sd[i] = sgtot_[i];
-      for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(t[i * 4 + j], (su[i] - sd[i]) / (2 * step), 1e-5 * largest) << i << " " << j;
-      }
-    }
-    k.mat.NMATX(1) = 1;
-    integrate(8, eps);
-    double apart = 0.0;
-    for (int i = 0; i < 4; ++i) {
-      for (int j = 0; j < 4; ++j) {
-        EXPECT_NEAR(tangent_[i * 4 + j], tangent_[j * 4 + i], 1e-9 * largest) << i << j;
-        apart = std::fmax(apart, std::fabs(tangent_[i * 4 + j] - t[i * 4 + j]));
-      }
-    }
-    EXPECT_GT(apart, 1e-3 * largest);
+    expect_differenced_tangent(8, eps, t);
   }
 }
 

@@ -143,6 +143,41 @@ class PlaneReturnPoint : public KespRun {
     }
   }
   double* record() { return k_->mat.VB2_V2D.data(); }
+  // With the point integrated at eps under NMATX 2, copies its stored tangent to t and checks it
+  // against the central differences (step 1e-8) of the returned stress with the total strain, to
+  // 1e-5 of its largest term (returned); then integrates eps again under NMATX 1 and checks that
+  // continuum tangent symmetric and apart from t by more than 1e-3 of the largest term.
+  double expect_differenced_tangent(int code, const double* eps, double* t) {
+    Kesp& k = *k_;
+    const double step = 1e-8;
+    for (int i = 0; i < 16; ++i) t[i] = tangent_[i];
+    double largest = 0.0;
+    for (int i = 0; i < 16; ++i) largest = std::fmax(largest, std::fabs(t[i]));
+    for (int j = 0; j < 4; ++j) {
+      double up[4], down[4], su[4], sd[4];
+      for (int i = 0; i < 4; ++i) up[i] = down[i] = eps[i];
+      up[j] += step;
+      down[j] -= step;
+      integrate(code, up);
+      for (int i = 0; i < 4; ++i) su[i] = sgtot_[i];
+      integrate(code, down);
+      for (int i = 0; i < 4; ++i) sd[i] = sgtot_[i];
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(t[i * 4 + j], (su[i] - sd[i]) / (2 * step), 1e-5 * largest) << i << " " << j;
+      }
+    }
+    k.mat.NMATX(1) = 1;
+    integrate(code, eps);
+    double apart = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_NEAR(tangent_[i * 4 + j], tangent_[j * 4 + i], 1e-9 * largest) << i << j;
+        apart = std::fmax(apart, std::fabs(tangent_[i * 4 + j] - t[i * 4 + j]));
+      }
+    }
+    EXPECT_GT(apart, 1e-3 * largest);
+    return largest;
+  }
 
   double identity_[16], rotation_[9], d_[16];
   double tangent_[16];
@@ -155,6 +190,12 @@ class PlaneReturnPoint : public KespRun {
 inline std::vector<std::vector<double>>& plane_shear_history() {
   static std::vector<std::vector<double>> history;
   return history;
+}
+
+// The iterations of each converged increment of PlaneReturnRun::drive.
+inline std::vector<int>& plane_shear_iterations() {
+  static std::vector<int> iterations;
+  return iterations;
 }
 
 // A Von Mises material of model code `code` (E 2e5, nu 0.3, sigmaY 250) hardening by law 1
@@ -172,6 +213,7 @@ class PlaneReturnRun : public PlaneRun {
   std::string drive(const std::string& text) {
     write("t.dts", text);
     plane_shear_history().clear();
+    plane_shear_iterations().clear();
     Kesp& k = fresh();
     return stop_of([&] {
       k.ent.CPROB1 = "t.dts";
@@ -189,6 +231,7 @@ class PlaneReturnRun : public PlaneRun {
           for (int j = 1; j <= 2; ++j) tau.push_back(m.BAS1_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[2]);
         }
         plane_shear_history().push_back(tau);
+        plane_shear_iterations().push_back(kk.ent.IITER);
       };
       c.pospro_v2d_ = [](Kesp&, int) {};
       k.plane_calls = c;
@@ -196,7 +239,7 @@ class PlaneReturnRun : public PlaneRun {
     });
   }
   // A plane-strain unit square with every node prescribed to u = (gamma y / 2, gamma x / 2),
-  // gamma growing by 0.001 in each of ten increments.
+  // gamma growing by 0.001 in each of ten increments (NALGO 2).
   static std::string sheared_square(const std::string& material) {
     PlaneModel model;
     model.sizes = "4 1 1 1 1 1 10 0 5 0 0 0";
