@@ -115,10 +115,12 @@ void plane_stress_return_v2d(Kesp& k, PlaneLawPoint& p, double* sigma, double* s
     e.TTVOL = ttvol;
     e.NTYPE = 4;
     e.NSTRE = 4;
+    k.plane.LAW_PLANE_STRESS = true;
     e.probing = !traced || probing;
     run();
     e.NTYPE = ntype;
     e.NSTRE = nstre;
+    k.plane.LAW_PLANE_STRESS = false;
     e.probing = probing;
     return sgtot[3];
   };
