@@ -291,6 +291,17 @@ std::vector<RestartItem> after_solver_items(Kesp& k) {
           reals(&e.EINTR_),   reals(&e.EDISI)};
 }
 
+// The increment card in force: the increments it still serves (KLECT) and its values. A run
+// resumed inside a card's repetition (or under a card that serves every increment) goes on
+// with that card, as the saving run would have, and reads the next card where it would have.
+std::vector<RestartItem> card_items(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  return {ints(&e.KLECT),    reals(&e.FACTO),    reals(&e.DTIME), reals(&e.TOLER), ints(&e.MITER),
+          int_array(m.NOUTP), ints(&e.NALGO),     ints(&e.KARCL),  reals(&e.ARCLN), ints(&e.NODIS),
+          ints(&e.LGRAD),    ints(&e.IPOST),     int_array(m.IIFLAG)};
+}
+
 // What the solver in use keeps between solves: the frontal solver its elimination history
 // (counts as reals first), the band solvers their matrix (its count first).
 struct SolverStore {
@@ -420,6 +431,7 @@ void save_state(Kesp& k, Family f) {
   for (const RestartItem& i : element_store_items(k, f)) second.push_back(i);
   for (const RestartItem& i : solver.items) second.push_back(i);
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
+  for (const RestartItem& i : card_items(k)) second.push_back(i);
   const bool written = out && write_restart_record(out, s.items()) && write_restart_record(out, second) &&
                        write_restart_record(out, load_history_items(k)) &&
                        write_restart_record(out, displacement_items(k));
@@ -543,6 +555,7 @@ void restore_state(Kesp& k, Family f) {
     solver_bytes += 8 * sizes[0];
   }
   std::vector<RestartItem> after = after_solver_items(k);
+  for (const RestartItem& i : card_items(k)) after.push_back(i);
   expect_length(2, before_solver + solver_bytes + bytes_of(after));
   if (k.ent.ISOLVER == 1) {
     std::size_t i = 0;
@@ -607,7 +620,6 @@ void restore_state(Kesp& k, Family f) {
   } else {
     ++e.IINCS;
   }
-  e.KLECT = 0;
   e.NIND3 = e.ICARG;
   e.NIND1 = e.IINCS;
   e.NIND4 = e.IDINA != 0 ? e.NTIME : e.NINCS;

@@ -33,8 +33,9 @@ std::int32_t int_at(const std::string& bytes, std::size_t offset) {
 
 // The plate of a quadrilateral and a triangle with its curve, pulled at node 5 in three
 // increments of a third each, listing displacements and reactions, posting every result block
-// (IPOST 7); title: TITLE1 as written (twelve characters keep the problem file's positions).
-std::string plate(const std::string& title, int nincm, int isolver) {
+// (IPOST 7); title: TITLE1 as written (twelve characters keep the problem file's positions);
+// klect: each card's increments (3: one card for the three), cards: how many the file keeps.
+std::string plate(const std::string& title, int nincm, int isolver, int klect = 1, int cards_kept = 3) {
   std::string t = slurp(fs::path(KESP_TEST_DATA) / "plate2d.dts");
   t.replace(t.find("'CASO NUEVO'"), 12, title);
   const std::string sizes = "5 2 1 1 1 1 1 0 1 0 0 0";
@@ -44,8 +45,9 @@ std::string plate(const std::string& title, int nincm, int isolver) {
   t.replace(t.find(head), head.size(), "0 3 1 0 0 0 0 0 0 0");
   const std::size_t card = t.find("1 1.0 0.0 0.001 10");
   std::string cards;
-  for (int i = 0; i < 3; ++i) {
-    cards += "1 0.33333333333333331 0.0 0.001 10 0 2 0 0 2 0 0.0 0 0 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  for (int i = 0; i < cards_kept && i < 3 / klect; ++i) {
+    cards += std::to_string(klect) +
+             " 0.33333333333333331 0.0 0.001 10 0 2 0 0 2 0 0.0 0 0 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
   }
   t.replace(card, t.find('\n', card) + 1 - card, cards);
   return t;
@@ -114,6 +116,23 @@ TEST_F(PlaneRestart, ResumesInsideALoadCase) {
     EXPECT_EQ(listing.substr(saved, line.size()), line);
     EXPECT_EQ(without_clock(listing.substr(saved + line.size())), without_clock(whole_listing.substr(saved)));
   }
+}
+
+TEST_F(PlaneRestart, ResumesUnderTheCardInForce) {
+  // One card for the three increments: the run stopped after increment 1 goes on under that
+  // card to the uninterrupted run's results. A problem file whose cards end before the load
+  // case's last increment stops the run, naming the increment without a card.
+  ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5, 3)), "");
+  std::vector<std::string> whole;
+  for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+  clear_folder();
+  EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5, 3)).find("NINCM"), std::string::npos);
+  ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, 5, 3)), "");
+  for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+
+  clear_folder();
+  EXPECT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5, 1, 2)), "STOP:   >>>> FALTAN TARJETAS DE INCREMENTO");
+  EXPECT_NE(slurp(dir_ / "t.mec.sal").find("*** CARGA 1: EL FICHERO TERMINA ANTES DEL INCREMENTO 3"), std::string::npos);
 }
 
 TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {

@@ -37,11 +37,11 @@ std::vector<std::string> pulled_along_x(double dx) {
 const char* const kCurves =
     "CURV,    2\nAXIAL\nX-STRAI\n1 1 1 0 0\nY-STRES\n1 1 1 0 0\nLATERAL\nX-STRAI\n1 1 1 0 0\nY-STRAI\n1 1 2 0 0\n";
 
-// An increment card of one increment with post results (IPOST 1).
-std::string card(double facto, int nalgo) {
+// An increment card of klect increments (0: every increment left) with post results (IPOST 1).
+std::string card(double facto, int nalgo, int klect = 1) {
   char line[200];
-  std::snprintf(line, sizeof line, "1 %.17g 1.0 1e-8 30 0 0 0 0 %d 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", facto,
-                nalgo);
+  std::snprintf(line, sizeof line, "%d %.17g 1.0 1e-8 30 0 0 0 0 %d 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", klect,
+                facto, nalgo);
   return line;
 }
 
@@ -191,6 +191,52 @@ TEST_F(Restart, ResumesInsideALoadCase) {
       return out;
     };
     EXPECT_EQ(without_clock(listing.substr(saved + line.size())), without_clock(whole_listing.substr(saved)));
+  }
+}
+
+TEST_F(Restart, ResumesInsideACardsRepetition) {
+  // Four increments of a quarter under cards that serve several increments. The saving run
+  // stops after increment 1 (its save) with the card still in force: its problem file ends
+  // after the first card (which stops the run naming the missing card), or NINCM stops it.
+  // The continued run, on the whole problem file, goes on with that card and ends with the
+  // post results and curves of the uninterrupted run.
+  struct Case {
+    const char* name;
+    std::string cards;
+    std::size_t saving_cards;  // cards the saving run's problem file keeps; 0: all, NINCM 1
+    const char* stop;
+  };
+  const std::string quarter2 = card(0.25, 1, 2), quarter0 = card(0.25, 1, 0);
+  const Case cases[] = {
+      {"two cards of two, the file ends after the first", quarter2 + quarter2, 1, "FALTAN TARJETAS DE INCREMENTO"},
+      {"two cards of two, NINCM 1", quarter2 + quarter2, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
+      {"one card for every increment, NINCM 1", quarter0, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
+  };
+  auto problem = [](const std::string& title, int nincm, const std::string& cards) {
+    Model m = Block().model("1 0 1 1 0", nincm);
+    m.title1 = title;
+    m.materials = composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0);
+    m.curves = kCurves;
+    m.load_cases = "1\n" + load_case(4, "", pulled_along_x(0.004), cards);
+    return m.text();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_folder();
+    ASSERT_EQ(run_text("t.dts", problem("'XXXXXX PRUEBA'", 4, c.cards)), "");
+    std::vector<std::string> whole;
+    for (const std::string& f : outputs("t")) whole.push_back(slurp(dir_ / f));
+    clear_folder();
+    const std::string saving = c.saving_cards == 0 ? problem("'XXXXXX PRUEBA'", 1, c.cards)
+                                                   : problem("'XXXXXX PRUEBA'", 4, c.cards.substr(0, quarter2.size()));
+    EXPECT_NE(run_text("t.dts", saving).find(c.stop), std::string::npos);
+    ASSERT_EQ(run_text("t.dts", problem("'START2 PRUEBA'", 4, c.cards)), "");
+    const std::vector<std::string> names = outputs("t");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] != "t.post.msh") {
+        EXPECT_EQ(slurp(dir_ / names[i]), whole[i]) << names[i];
+      }
+    }
   }
 }
 
