@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -14,10 +15,13 @@
 #include "output/post_files.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "shell/program_shell.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/update.hpp"
 #include "veldran/edit_format.hpp"
+#include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/free_format_reader.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/little_endian.hpp"
 
@@ -475,53 +479,125 @@ std::int64_t file_length(const fs::path& p) {
   return ec ? -1 : static_cast<std::int64_t>(n);
 }
 
-void restore_state(Kesp& k, Family f) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const fs::path path = record_path(k);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) refuse_restore(k, f, "*** " + std::string(veldran::trim_right(m.CAP[3])) + ": NO EXISTE");
+// The files of a problem that a restart record refers to, by name.
+struct RestartFiles {
+  std::string record_name;  // the record file, as messages name it
+  fs::path record, problem, listing, results, log;
+  std::string listing_name;  // the curve files are named from it
+};
+
+RestartFiles restart_files(const fs::path& folder, const std::string& base) {
+  RestartFiles f;
+  f.record_name = base + ".rst";
+  f.record = folder / f.record_name;
+  f.problem = folder / (base + ".dts");
+  f.listing = folder / (base + ".mec.sal");
+  f.results = folder / (base + ".post.res");
+  f.log = folder / (base + ".mec.log");
+  f.listing_name = base + ".mec.sal";
+  return f;
+}
+
+// The name of curve file i: the listing's name up to its first ".", then "." and two letters.
+std::string curve_name(const std::string& listing_name, int i) {
+  const std::size_t dot = std::min<std::size_t>(listing_name.find('.'), 64);
+  std::string name = listing_name.substr(0, dot) + ".";
+  name += static_cast<char>('A' + (i - 1) / 25);
+  name += static_cast<char>('A' + (i - 1) % 25);
+  return name;
+}
+
+using Refusal = std::function<void(const std::string&)>;  // stops the run; never returns
+
+// Checks the record file's four records (their framing) and reads record 1, of ncurv + 1
+// curve files (ncurv -1: as many as its length holds); then checks that the problem file
+// and every output file are at least as long as at the save. Touches no file.
+SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& in, RestartSpan (&spans)[4],
+                                      int ncurv, const Refusal& refuse) {
+  const std::string label = "*** " + files.record_name + ", REGISTRO ";
+  if (!in) refuse("*** " + files.record_name + ": NO EXISTE");
   RestartRecordReader reader(in);
-  RestartSpan spans[4];
   for (int r = 0; r < 4; ++r) {
     std::string why;
     spans[r] = reader.scan(why);
-    if (!why.empty()) refuse_restore(k, f, record_label(k, r + 1) + why);
-    if (spans[r].length < 0) refuse_restore(k, f, record_label(k, r + 1) + "FALTA");
+    if (!why.empty()) refuse(label + std::to_string(r + 1) + ": " + why);
+    if (spans[r].length < 0) refuse(label + std::to_string(r + 1) + ": FALTA");
   }
+  // Record 1: the positions, checked against the files as they are now.
+  SavedPositions s;
+  const std::int64_t fixed = bytes_of(s.items());  // without the curve files
+  if (ncurv < 0 && spans[0].length % 4 == 0 && spans[0].length > fixed) {
+    ncurv = static_cast<int>((spans[0].length - fixed) / 4) - 1;
+  }
+  s.curves.assign(static_cast<std::size_t>(std::max(ncurv, 0)) + 1, 0);
+  std::vector<RestartItem> first = s.items();
+  if (spans[0].length != static_cast<std::int64_t>(bytes_of(first))) {
+    refuse(label + "1: LONGITUD " + std::to_string(spans[0].length) + ", NO " + std::to_string(bytes_of(first)));
+  }
+  reader.begin(spans[0]);
+  reader.read_items(first);
+  const struct {
+    const fs::path& path;
+    std::int32_t length;
+  } saved[] = {{files.problem, s.problem}, {files.listing, s.listing}, {files.results, s.results}, {files.log, s.log}};
+  auto check = [&](const fs::path& path, std::int32_t length) {
+    if (length < 0 || std::max<std::int64_t>(file_length(path), 0) < length) {
+      refuse("*** " + path.filename().string() + " MAS CORTO QUE AL GUARDAR (" + std::to_string(length) + ")");
+    }
+  };
+  for (const auto& o : saved) check(o.path, o.length);
+  for (std::size_t i = 1; i <= s.curves.size(); ++i) {
+    check(files.record.parent_path() / curve_name(files.listing_name, static_cast<int>(i)), s.curves[i - 1]);
+  }
+  return s;
+}
+
+}  // namespace
+
+void check_restart_ahead(Kesp& k) {
+  const std::string base = problem_base_name(veldran::pad_text(k.ent.CPROB1, 64));
+  const RestartFiles files = restart_files(k.folder, base);
+  // The head of the problem file read ahead: the class and the first title.
+  {
+    std::ifstream text(files.problem, std::ios::binary);
+    veldran::FreeFormatReader head(text, files.problem.filename().string());
+    std::string line, title;
+    std::vector<int> switches(5);
+    if (!head.read_line(line)) return;
+    const std::string_view type = veldran::trim_right(std::string_view(line).substr(0, 10));
+    if (type != "MEC3D" && type != "MEC2D") return;
+    if (head.read(switches) != veldran::ReadStatus::ok || head.read(title) != veldran::ReadStatus::ok) return;
+    if (title.compare(0, 6, "START2") != 0) return;
+  }
+  std::ifstream in(files.record, std::ios::binary);
+  RestartSpan spans[4];
+  check_record_and_files(files, in, spans, -1, [&k](const std::string& why) {
+    *k.screen << " ERROR : ** REGISTRO DE REINICIO NO UTILIZABLE ** " << why << '\n';
+    k.screen->flush();
+    throw veldran::FatalStop("** REGISTRO DE REINICIO NO UTILIZABLE **");
+  });
+}
+
+namespace {
+
+void restore_state(Kesp& k, Family f) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int unit : {1, 2, 4, 8}) {
+    if (veldran::Unit* u = k.units.find(unit)) u->flush();
+  }
+  const RestartFiles files = restart_files(k.folder, problem_base_name(veldran::pad_text(e.CPROB1, 64)));
+  std::ifstream in(files.record, std::ios::binary);
+  RestartSpan spans[4];
+  const SavedPositions s =
+      check_record_and_files(files, in, spans, e.NCURV, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
+  RestartRecordReader reader(in);
   auto expect_length = [&](int r, std::uint64_t bytes) {
     if (static_cast<std::uint64_t>(spans[r - 1].length) != bytes) {
       refuse_restore(k, f, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +
                             std::to_string(bytes));
     }
   };
-  // Record 1: the positions, checked against the files as they are now.
-  SavedPositions s;
-  s.curves.assign(static_cast<std::size_t>(e.NCURV) + 1, 0);
-  std::vector<RestartItem> first = s.items();
-  expect_length(1, bytes_of(first));
-  reader.begin(spans[0]);
-  reader.read_items(first);
-  struct OutputFile {
-    int unit;
-    std::int32_t length;
-  } outputs[] = {{1, s.problem}, {2, s.listing}, {4, s.results}, {8, s.log}};
-  for (const OutputFile& o : outputs) {
-    veldran::Unit* u = k.units.find(o.unit);
-    if (u != nullptr) u->flush();
-    const std::int64_t now = u == nullptr ? -1 : file_length(u->path());
-    if (o.length < 0 || now < o.length) {
-      const std::string name = u == nullptr ? "UNIDAD " + std::to_string(o.unit) : u->path().filename().string();
-      refuse_restore(k, f, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(o.length) + ")");
-    }
-  }
-  for (int i = 1; i <= e.NCURV + 1; ++i) {
-    const std::string name = curve_file_name(k, i);
-    const std::int32_t saved = s.curves[static_cast<std::size_t>(i - 1)];
-    if (saved < 0 || std::max<std::int64_t>(file_length(k.folder / name), 0) < saved) {
-      refuse_restore(k, f, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(saved) + ")");
-    }
-  }
   // Record 2: the run position, then the stores.
   std::vector<RestartItem> position = run_position_items(k);
   if (static_cast<std::uint64_t>(spans[1].length) < bytes_of(position)) expect_length(2, bytes_of(position));

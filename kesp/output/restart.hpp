@@ -15,15 +15,21 @@ class PointRecords;
 // Request not 0: saves the state into the problem's restart record (file table entry 3), four
 // records rewritten from the start. A position past 2147483647 bytes skips the save with a
 // warning line in the listing and the log. Request 0: restores it, after checking the record
-// and the output files (a missing or unusable record, or an output file shorter than saved,
-// stops the run before any file is touched); then sets the problem file to its saved
-// position, cuts the listing, log, post-processor results and curve files back to their saved
-// lengths, advances the run position to the next increment (or load case) and writes the
-// restart line.
+// against the model and the output files (a missing or unusable record, or an output file
+// shorter than saved, stops the run before any file is cut); then sets the problem file to its
+// saved position, cuts the listing, log, post-processor results and curve files back to their
+// saved lengths, advances the run position to the next increment (or load case) and writes
+// the restart line.
 void save_start_v3d_(Kesp& k, int request);
 
 // The same for a 2D run: the record holds the 2D point, layer and material stores.
 void save_start_v2d_(Kesp& k, int request);
+
+// Before the run writes anything: when the problem file continues a saved MEC3D or MEC2D run
+// (its class and first title read ahead), the checks of the restart record and of the output
+// files that need no model. A refusal stops the run (exit 1) with its reason on the console,
+// every file as it was; so nothing this run would write can hide a file cut short.
+void check_restart_ahead(Kesp& k);
 
 // The curve files (NCURV + 1 of them): their lengths into lengths (save), or each cut back to
 // its entry of lengths (restore).

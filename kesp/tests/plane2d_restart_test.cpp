@@ -137,11 +137,14 @@ TEST_F(PlaneRestart, ResumesUnderTheCardInForce) {
 
 TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   // The restore stops naming the record file and what is wrong; the results, curve and mesh
-  // files stay as they were, the listing and the log keep what they held.
+  // files stay as they were. What needs no model is refused before anything is written (the
+  // listing and the log as they were, the reason on the console); a record of another model
+  // after the model's echo (the listing and the log keep what they held, the listing tells).
   struct Case {
     const char* name;
     std::function<void()> prepare;
     const char* what;
+    bool ahead = true;
   };
   auto save_a = [&] { EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5)).find("NINCM"), std::string::npos); };
   const std::vector<Case> cases = {
@@ -157,13 +160,19 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          ASSERT_EQ(run_text(square.text()), "");
          ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
        },
-       "*** t.rst, REGISTRO 1: LONGITUD"},
+       "*** t.rst, REGISTRO 1: LONGITUD", false},
       {"results file cut",
        [&] {
          save_a();
          fs::resize_file(dir_ / "t.post.res", fs::file_size(dir_ / "t.post.res") - 10);
        },
        "*** t.post.res MAS CORTO QUE AL GUARDAR"},
+      {"listing cut",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.mec.sal", static_cast<std::uintmax_t>(int_at(slurp(dir_ / "t.rst"), 8) - 10));
+       },
+       "*** t.mec.sal MAS CORTO QUE AL GUARDAR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,9 +184,15 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(run_text(plate("'START2 NUEV'", 3, 5)), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
     for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), before[i]) << results_[i];
     const std::string after = slurp(dir_ / "t.mec.sal");
-    EXPECT_EQ(after.substr(0, listing.size()), listing);
-    EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
-    EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    if (c.ahead) {
+      EXPECT_EQ(after, listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log"), log);
+      EXPECT_NE(console_.str().find(c.what), std::string::npos) << console_.str();
+    } else {
+      EXPECT_EQ(after.substr(0, listing.size()), listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
+      EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    }
   }
 }
 

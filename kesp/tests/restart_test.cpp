@@ -326,13 +326,23 @@ TEST_F(Restart, ResumesWithTheNextLoadCase) {
 
 TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   // Each restore stops naming the record file (or the output file) and what is wrong; the
-  // post-processor and curve files stay as they were and the listing and the log keep what
-  // they held.
+  // post-processor and curve files stay as they were. What needs no model is refused before
+  // the run writes anything: the listing and the log too are as they were (a listing or log
+  // cut by less than the run's own echo is seen), the reason is on the console. What needs
+  // the model is refused after its echo: the listing and the log keep what they held and the
+  // listing tells the reason.
   struct Case {
     const char* name;
     std::function<void()> prepare;
     const char* what;
     bool another_model = false;
+    bool ahead = true;
+  };
+  // Cuts a file to 10 bytes short of its length saved at `offset` of the record.
+  auto cut = [&](const char* name, std::size_t offset) {
+    const std::int32_t saved = int_at(slurp(dir_ / "t.rst"), offset);
+    ASSERT_GT(saved, 10);
+    fs::resize_file(dir_ / name, static_cast<std::uintmax_t>(saved - 10));
   };
   const std::string saving = yielding_cube("'XXXXXX PRUEBA'", 1, 5);
   auto save_a = [&] { EXPECT_NE(run_text("t.dts", saving).find("NINCM"), std::string::npos); };
@@ -356,13 +366,25 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          m.load_cases = "1\n" + load_case(2, "", pulled_along_x(0.004), cards);
          EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
        },
-       "*** t.rst, REGISTRO 2: LONGITUD", true},
+       "*** t.rst, REGISTRO 2: LONGITUD", true, false},
       {"curve file cut",
        [&] {
          save_a();
          fs::resize_file(dir_ / "t.AB", fs::file_size(dir_ / "t.AB") - 10);
        },
        "*** t.AB MAS CORTO QUE AL GUARDAR"},
+      {"listing cut",
+       [&] {
+         save_a();
+         cut("t.mec.sal", 8);
+       },
+       "*** t.mec.sal MAS CORTO QUE AL GUARDAR"},
+      {"log cut",
+       [&] {
+         save_a();
+         cut("t.mec.log", 16);
+       },
+       "*** t.mec.log MAS CORTO QUE AL GUARDAR"},
       {"dynamic load case",
        [&] {
          Model m = Block().model("1 0 1 1 0", 1);
@@ -376,7 +398,7 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          write("t.din", "0 1.0e-7 1 3 1 0 0 0.25 0.5 0 0 0 0 1 0\n1.0 0 1\n");
          EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
        },
-       "*** t.rst, REGISTRO 2: DENTRO DE UN CASO DINAMICO"},
+       "*** t.rst, REGISTRO 2: DENTRO DE UN CASO DINAMICO", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,9 +417,15 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
     const std::vector<std::string> names = outputs("t");
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir_ / names[i]), before[i]) << names[i];
     const std::string after = slurp(dir_ / "t.mec.sal");
-    EXPECT_EQ(after.substr(0, listing.size()), listing);
-    EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
-    EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    if (c.ahead) {
+      EXPECT_EQ(after, listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log"), log);
+      EXPECT_NE(console_.str().find(c.what), std::string::npos) << console_.str();
+    } else {
+      EXPECT_EQ(after.substr(0, listing.size()), listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
+      EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    }
   }
 }
 
