@@ -11,6 +11,8 @@
 #include <limits>
 #include <type_traits>
 
+#include <zlib.h>
+
 #include "output/curves.hpp"
 #include "output/post_files.hpp"
 #include "shell/error_stops.hpp"
@@ -39,12 +41,16 @@ namespace {
 
 constexpr std::size_t kChunkValues = 8192;
 
+std::uint32_t crc_of(std::uint32_t crc, const unsigned char* b, std::uint64_t n) {
+  return static_cast<std::uint32_t>(crc32_z(crc, b, static_cast<z_size_t>(n)));
+}
+
 // Writes the bytes of a record into parts of at most part_bytes, each framed by its length
 // (negative when another part follows).
 class PartWriter {
  public:
-  PartWriter(std::ostream& out, std::uint64_t total, std::uint64_t part_bytes)
-      : out_(out), left_(total), part_bytes_(part_bytes) {
+  PartWriter(std::ostream& out, std::uint64_t total, std::uint64_t part_bytes, std::uint32_t* crc)
+      : out_(out), left_(total), part_bytes_(part_bytes), crc_(crc) {
     if (total == 0) {
       word(0);
       word(0);
@@ -59,7 +65,7 @@ class PartWriter {
         part_left_ = p;
       }
       const std::uint64_t take = std::min(n, part_left_);
-      out_.write(reinterpret_cast<const char*>(b), static_cast<std::streamsize>(take));
+      bytes(b, take);
       b += take;
       n -= take;
       part_left_ -= take;
@@ -71,13 +77,22 @@ class PartWriter {
  private:
   std::ostream& out_;
   std::uint64_t left_, part_bytes_, part_left_ = 0;
+  std::uint32_t* crc_;
   std::int32_t length_ = 0;
+  void bytes(const unsigned char* b, std::uint64_t n) {
+    out_.write(reinterpret_cast<const char*>(b), static_cast<std::streamsize>(n));
+    if (crc_ != nullptr) *crc_ = crc_of(*crc_, b, n);
+  }
   void word(std::int32_t v) {
     unsigned char b[4];
     veldran::detail::store_le(b, static_cast<std::uint32_t>(v));
-    out_.write(reinterpret_cast<const char*>(b), 4);
+    bytes(b, 4);
   }
 };
+
+// The checksum record: the marker and the crc32, framed by their length.
+constexpr char kChecksumMarker[] = "CHKSUM";
+constexpr std::int32_t kChecksumBytes = 6 + 4;
 
 // Encodes count values of an item from value index `from` into buf (little-endian).
 void encode_values(const RestartItem& item, std::uint64_t from, std::size_t count, unsigned char* buf) {
@@ -104,10 +119,11 @@ void decode_values(const RestartItem& item, std::uint64_t from, std::size_t coun
 
 }  // namespace
 
-bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items, std::uint64_t part_bytes) {
+bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items, std::uint64_t part_bytes,
+                          std::uint32_t* crc) {
   std::uint64_t total = 0;
   for (const RestartItem& item : items) total += item.bytes();
-  PartWriter w(out, total, part_bytes);
+  PartWriter w(out, total, part_bytes, crc);
   std::vector<unsigned char> buf(8 * kChunkValues);
   std::vector<double> record;
   for (const RestartItem& item : items) {
@@ -130,6 +146,46 @@ bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& ite
     }
   }
   return static_cast<bool>(out);
+}
+
+bool write_restart_checksum(std::ostream& out, std::uint32_t crc) {
+  unsigned char b[4 + kChecksumBytes + 4];
+  veldran::detail::store_le(b, static_cast<std::uint32_t>(kChecksumBytes));
+  std::memcpy(b + 4, kChecksumMarker, 6);
+  veldran::detail::store_le(b + 10, crc);
+  veldran::detail::store_le(b + 14, static_cast<std::uint32_t>(kChecksumBytes));
+  out.write(reinterpret_cast<const char*>(b), sizeof b);
+  return static_cast<bool>(out);
+}
+
+std::string check_restart_checksum(std::istream& in, std::uint64_t after) {
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(after));
+  RestartRecordReader reader(in);
+  std::string why;
+  const RestartSpan last = reader.scan(why);
+  if (why.empty() && last.length < 0) return "";  // written without a checksum
+  unsigned char b[kChecksumBytes];
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(last.start + 4));
+  if (!why.empty() || last.length != kChecksumBytes || !in.read(reinterpret_cast<char*>(b), sizeof b) ||
+      std::memcmp(b, kChecksumMarker, 6) != 0) {
+    return "DATOS TRAS EL REGISTRO 4";
+  }
+  in.seekg(static_cast<std::streamoff>(last.end));
+  if (reader.scan(why).length >= 0 || !why.empty()) return "DATOS TRAS LA SUMA DE CONTROL";
+  std::vector<unsigned char> buf(std::size_t{1} << 20);
+  std::uint32_t crc = crc_of(0, nullptr, 0);
+  in.clear();
+  in.seekg(0);
+  for (std::uint64_t left = last.start; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
+    if (!in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(n))) return "CORTADO";
+    crc = crc_of(crc, buf.data(), n);
+    left -= n;
+  }
+  if (crc != static_cast<std::uint32_t>(veldran::load_int32_le(b + 6))) return "SUMA DE CONTROL ERRONEA";
+  return "";
 }
 
 RestartSpan RestartRecordReader::scan(std::string& why) {
@@ -436,9 +492,12 @@ void save_state(Kesp& k, Family f) {
   for (const RestartItem& i : solver.items) second.push_back(i);
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
   for (const RestartItem& i : card_items(k)) second.push_back(i);
-  const bool written = out && write_restart_record(out, s.items()) && write_restart_record(out, second) &&
-                       write_restart_record(out, load_history_items(k)) &&
-                       write_restart_record(out, displacement_items(k));
+  std::uint32_t crc = crc_of(0, nullptr, 0);
+  const bool written = out && write_restart_record(out, s.items(), kRestartPartBytes, &crc) &&
+                       write_restart_record(out, second, kRestartPartBytes, &crc) &&
+                       write_restart_record(out, load_history_items(k), kRestartPartBytes, &crc) &&
+                       write_restart_record(out, displacement_items(k), kRestartPartBytes, &crc) &&
+                       write_restart_checksum(out, crc);
   if (written) out.close();
   if (!written || !out) {
     const int cause = errno != 0 ? errno : EIO;
@@ -523,6 +582,9 @@ SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& 
     if (!why.empty()) refuse(label + std::to_string(r + 1) + ": " + why);
     if (spans[r].length < 0) refuse(label + std::to_string(r + 1) + ": FALTA");
   }
+  // Nothing is taken from a record whose checksum fails.
+  const std::string damage = check_restart_checksum(in, spans[3].end);
+  if (!damage.empty()) refuse("*** " + files.record_name + ": " + damage);
   // Record 1: the positions, checked against the files as they are now.
   SavedPositions s;
   const std::int64_t fixed = bytes_of(s.items());  // without the curve files

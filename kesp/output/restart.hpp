@@ -13,7 +13,7 @@ struct Kesp;
 class PointRecords;
 
 // Request not 0: saves the state into the problem's restart record (file table entry 3), four
-// records rewritten from the start. A position past 2147483647 bytes skips the save with a
+// records rewritten from the start and the checksum record. A position past 2147483647 bytes skips the save with a
 // warning line in the listing and the log. Request 0: restores it, after checking the record
 // against the model and the output files (a missing or unusable record, or an output file
 // shorter than saved, stops the run before any file is cut); then sets the problem file to its
@@ -50,9 +50,18 @@ struct RestartItem {
 inline constexpr std::uint64_t kRestartPartBytes = 2147483647;
 
 // Writes one framed record of items, in parts of at most part_bytes (streamed, never
-// gathered whole); false when the stream failed.
+// gathered whole); crc, when given, takes in every byte written. False when the stream failed.
 bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items,
-                          std::uint64_t part_bytes = kRestartPartBytes);
+                          std::uint64_t part_bytes = kRestartPartBytes, std::uint32_t* crc = nullptr);
+
+// The record that closes a restart file: the marker "CHKSUM" and the crc32 of every byte
+// before it. False when the stream failed.
+bool write_restart_checksum(std::ostream& out, std::uint32_t crc);
+
+// What follows the four records of a restart file read up to `after`: nothing (a record of an
+// earlier build, which has no checksum) or the checksum record, matching the bytes before it,
+// and nothing after it. "" when so, else what is wrong. Reads the file from its start.
+std::string check_restart_checksum(std::istream& in, std::uint64_t after);
 
 // Where a record of a restart file lies: its first and past-last byte and its data length.
 struct RestartSpan {

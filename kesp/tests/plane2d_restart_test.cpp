@@ -167,6 +167,20 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          fs::resize_file(dir_ / "t.post.res", fs::file_size(dir_ / "t.post.res") - 10);
        },
        "*** t.post.res MAS CORTO QUE AL GUARDAR"},
+      {"bytes after the checksum",
+       [&] {
+         save_a();
+         std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << "more";
+       },
+       "*** t.rst: DATOS TRAS LA SUMA DE CONTROL"},
+      {"a value changed",
+       [&] {
+         save_a();
+         std::string record = slurp(dir_ / "t.rst");
+         record[record.size() / 2] ^= 0x01;
+         write("t.rst", record);
+       },
+       "*** t.rst: SUMA DE CONTROL ERRONEA"},
       {"listing cut",
        [&] {
          save_a();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "analysis_fixture.hpp"
 #include "kesp_fixture.hpp"
 #include "output/restart.hpp"
@@ -300,6 +302,28 @@ TEST_F(Restart, RecordOfTheSavedIncrement) {
   EXPECT_EQ(listing.substr(listing.size() - line.size()), line);
 }
 
+TEST_F(Restart, TheChecksumClosesTheRecord) {
+  // The record ends with "CHKSUM" and the crc32 of every byte before it, framed by 10. A
+  // record without it (as an earlier build wrote) is read as before.
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 3, 5)), "");
+  const std::string results = slurp(dir_ / "t.post.res"), curve = slurp(dir_ / "t.AA");
+  clear_folder();
+  EXPECT_NE(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 1, 5)).find("NINCM"), std::string::npos);
+  const std::string record = slurp(dir_ / "t.rst");
+  ASSERT_GT(record.size(), 18u);
+  const std::string tail = record.substr(record.size() - 18);
+  EXPECT_EQ(int_at(tail, 0), 10);
+  EXPECT_EQ(tail.substr(4, 6), "CHKSUM");
+  EXPECT_EQ(int_at(tail, 14), 10);
+  const auto crc = static_cast<std::uint32_t>(
+      crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(record.data()), record.size() - 18));
+  EXPECT_EQ(static_cast<std::uint32_t>(int_at(tail, 10)), crc);
+  fs::resize_file(dir_ / "t.rst", record.size() - 18);
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'START2 PRUEBA'", 3, 5)), "");
+  EXPECT_EQ(slurp(dir_ / "t.post.res"), results);
+  EXPECT_EQ(slurp(dir_ / "t.AA"), curve);
+}
+
 TEST_F(Restart, ResumesWithTheNextLoadCase) {
   // A save after the last increment of the first load case: the run that read no further stops
   // there; the continued run reads the second load case from the saved position on and ends as
@@ -373,6 +397,27 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          fs::resize_file(dir_ / "t.AB", fs::file_size(dir_ / "t.AB") - 10);
        },
        "*** t.AB MAS CORTO QUE AL GUARDAR"},
+      {"a double changed inside record 2",
+       [&] {
+         save_a();
+         std::string record = slurp(dir_ / "t.rst");
+         record[48 + 4 + 44 + 8 * 100 + 3] ^= 0x10;
+         write("t.rst", record);
+       },
+       "*** t.rst: SUMA DE CONTROL ERRONEA"},
+      {"bytes after the checksum",
+       [&] {
+         save_a();
+         std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << "more";
+       },
+       "*** t.rst: DATOS TRAS LA SUMA DE CONTROL"},
+      {"a record of an earlier build with bytes after it",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.rst", fs::file_size(dir_ / "t.rst") - 18);
+         std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << std::string(18, '\0');
+       },
+       "*** t.rst: DATOS TRAS EL REGISTRO 4"},
       {"listing cut",
        [&] {
          save_a();
