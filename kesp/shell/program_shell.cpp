@@ -203,6 +203,10 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   try {
     const int status = run_problem(k, args);
     k.units.flush_all();  // a write that fails in the last buffers shows here
+    if (k.input_warnings > 0) {
+      *k.screen << " kesp: " << k.input_warnings << (k.input_warnings == 1 ? " warning" : " warnings")
+                << " about the input, see " << k.mat.CAP[2] << '\n';
+    }
     // Only a run that got here ended normally: one line says where the results are.
     *k.screen << " kesp: normal end; listing " << k.mat.CAP[2];
     if (k.ent.post_files_written)

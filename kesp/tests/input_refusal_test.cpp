@@ -1,0 +1,103 @@
+// Bad input of whole runs: every stop names itself on the console and in the listing, records
+// read only in part are warned about, and a count run into the next record stops.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "beam_fixture.hpp"
+#include "kesp_fixture.hpp"
+
+namespace kesp::test::input_refusal_test {
+
+std::string data_file(const std::string& name) {
+  std::ifstream in(std::string(KESP_TEST_DATA) + "/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// text with the first `from` replaced by `to` (from must be there).
+std::string changed(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+const std::string kBridge = data_file("bridge.dts");
+const std::string kPlate = data_file("plate2d.dts");
+
+class InputRefusal : public BeamStores {
+ protected:
+  // Runs text (and, when given, the cross-section file) in an emptied folder; the stop's
+  // message, "" for a normal end.
+  std::string run_text(const std::string& text, const std::string& sections = "") {
+    k_.reset();
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
+    if (!sections.empty()) write("t.sec", sections);
+    return run_model(text);
+  }
+  // The console after the banner.
+  std::string console() const {
+    const std::string all = console_.str();
+    const std::size_t at = all.find("PLEASE WAIT");
+    return at == std::string::npos ? all : all.substr(all.find('\n', at) + 1);
+  }
+};
+
+// A record that holds more values than are read: the run goes on, the listing and the log name
+// the record and the values, and the normal end counts the warnings.
+TEST_F(InputRefusal, ValuesBeyondARecordAreWarnedAbout) {
+  struct Case {
+    std::string name, text, record, unread;
+  };
+  const BeamModel beam;
+  const std::vector<Case> cases = {
+      {"ninth node of an 8-node solid", changed(kBridge, "6 7 8\n", "6 7 8 9\n"), "RECORD 6 OF 't.dts' HOLDS MORE THAN an element record", "'9' NOT READ"},
+      {"fourth coordinate of a solid node", changed(kBridge, "\n2 1.0 0.0 0.0\n", "\n2 1.0 0.0 0.0 4.0\n"),
+       "RECORD 11 OF 't.dts' HOLDS MORE THAN a coordinate record", "'4.0' NOT READ"},
+      {"extra fixity value of a solid", changed(kBridge, "2 111 0 0 0\n", "2 111 0 0 0 0\n"),
+       "RECORD 49 OF 't.dts' HOLDS MORE THAN a fixity record", "'0' NOT READ"},
+      {"fifth node of a 4-node quadrilateral", changed(kPlate, "1 2 3 4\n", "1 2 3 4 5\n"),
+       "RECORD 6 OF 't.dts' HOLDS MORE THAN an element record", "'5' NOT READ"},
+      {"third coordinate in 2D", changed(kPlate, "\n3 1 1\n", "\n3 1 1 0\n"),
+       "RECORD 12 OF 't.dts' HOLDS MORE THAN a coordinate record", "'0' NOT READ"},
+      {"extra fixity value in 2D", changed(kPlate, "1 11 0.0 0.0\n", "1 11 0.0 0.0 0.0\n"),
+       "RECORD 40 OF 't.dts' HOLDS MORE THAN a fixity record", "'0.0' NOT READ"},
+      {"third node of a 2-node beam", changed(beam.text(), "1 2\n2 1 0", "1 2 3\n2 1 0"),
+       "RECORD 6 OF 't.dts' HOLDS MORE THAN an element record", "'3' NOT READ"},
+      {"a section's fourth corner value", beam.text(), "RECORD 4 OF 't.sec' HOLDS MORE THAN", "'7' NOT READ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sections =
+        c.name.find("section") == std::string::npos ? beam.sections : changed(beam.sections, "1 -0.05 -0.1\n", "1 -0.05 -0.1 7\n");
+    EXPECT_EQ(run_text(c.text, sections), "");
+    const std::string listing = read("t.mec.sal");
+    const std::size_t at = listing.find(" *** WARNING: RECORD ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = listing.substr(at, listing.find('\n', at) - at);
+    EXPECT_EQ(line.find(" *** WARNING: " + c.record), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - c.unread.size()), c.unread) << line;
+    EXPECT_EQ(count_of(listing, " *** WARNING: RECORD "), 1u);
+    EXPECT_NE(read("t.mec.log").find(line), std::string::npos);
+    EXPECT_NE(console().find(" kesp: 1 warning about the input, see t.mec.sal\n kesp: normal end;"),
+              std::string::npos)
+        << console();
+  }
+  // A run without such records says nothing of warnings.
+  EXPECT_EQ(run_text(kBridge), "");
+  EXPECT_EQ(console().find("warning"), std::string::npos);
+  EXPECT_EQ(read("t.mec.sal").find("WARNING"), std::string::npos);
+}
+
+}  // namespace kesp::test::input_refusal_test
