@@ -198,7 +198,7 @@ void run_beam3d(Kesp& k) {
     renumn_b3d_(k);
     charge_time_b3d(k, t0, &e.CPURN);
   }
-  if (first_pass) read_free(k, "the number of load cases (NCARG)", e.NCARG);
+  if (first_pass) read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
   // The section law before the first load case, whose gravity needs the sections' masses;
   // a dynamic load case forms it again (reading ".din" sets NPASO back to 1).
   double t0 = k.clock.read();

@@ -313,7 +313,7 @@ void ver3d_(Kesp& k) {
   e.TOCPU += dt;
   e.CPUID += dt;
   allocauno_v3d_(k);
-  read_free(k, "the number of load cases (NCARG)", e.NCARG);
+  read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
   if (restart_title(k)) {
     // A saved run goes on: its state, files and position come back from the restart record.
     if (veldran::trim_right(e.TYPEP) == "ACOP3D") chkcon_v3d_(k);

@@ -60,7 +60,8 @@ TEST_F(InputRefusal, ValuesBeyondARecordAreWarnedAbout) {
   struct Case {
     std::string name, text, record, unread;
   };
-  const BeamModel beam;
+  BeamModel beam;
+  beam.load_cases += "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0\n";
   const std::vector<Case> cases = {
       {"ninth node of an 8-node solid", changed(kBridge, "6 7 8\n", "6 7 8 9\n"), "RECORD 6 OF 't.dts' HOLDS MORE THAN an element record", "'9' NOT READ"},
       {"fourth coordinate of a solid node", changed(kBridge, "\n2 1.0 0.0 0.0\n", "\n2 1.0 0.0 0.0 4.0\n"),
@@ -98,6 +99,67 @@ TEST_F(InputRefusal, ValuesBeyondARecordAreWarnedAbout) {
   EXPECT_EQ(run_text(kBridge), "");
   EXPECT_EQ(console().find("warning"), std::string::npos);
   EXPECT_EQ(read("t.mec.sal").find("WARNING"), std::string::npos);
+}
+
+// A count record that holds a second value is two records run into one line: the records after
+// it would be read one late (the increment card taken as the convection count), so it stops.
+TEST_F(InputRefusal, ACountRunIntoTheNextRecordStops) {
+  struct Case {
+    std::string name, text, console;
+  };
+  BeamModel beam;
+  beam.load_cases = changed(beam.load_cases, "\n0\n0\n", "\n0 0\n") + "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0\n";
+  const std::string follows = "'0' follows on the same line (each record takes a line of its own); EXPECTED ";
+  const std::vector<Case> cases = {
+      {"3D NVFIXT NVFIXC", changed(kBridge, "0\n0\n1 1.0", "0 0\n1 1.0"),
+       " ERROR READING 't.dts', RECORD 52: " + follows + "the number of prescribed temperatures (NVFIXT)\n"},
+      {"2D NVFIXT NVFIXC", changed(kPlate, "0\n0\n1 1.0", "0 0\n1 1.0"),
+       " ERROR READING 't.dts', RECORD 42: " + follows + "the number of prescribed temperatures (NVFIXT)\n"},
+      {"beam NVFIXT NVFIXC", beam.text(),
+       " ERROR READING 't.dts', RECORD 32: " + follows + "the number of prescribed temperatures (NVFIXT)\n"},
+      {"3D NCARG", changed(kBridge, "\n1\nCARGA EN LA CABEZA", "\n1 0\nCARGA EN LA CABEZA"),
+       " ERROR READING 't.dts', RECORD 40: " + follows + "the number of load cases (NCARG)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(run_text(c.text, beam.sections), "");
+    EXPECT_NE(console().find(c.console), std::string::npos) << console();
+    EXPECT_NE(read("t.mec.sal").find(c.console), std::string::npos);
+  }
+}
+
+// A load case that solves no increment ends the run normally, saying so on the console and in
+// the listing; one that solves its increments says nothing.
+TEST_F(InputRefusal, ALoadCaseWithoutIncrementsIsWarnedAbout) {
+  struct Case {
+    std::string name, text, warning;
+  };
+  const std::string card_3d = "1 1.0 1.0 0.001 5 0 0 0 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  const std::string card_2d = "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  BeamModel beam;
+  const std::vector<Case> cases = {
+      {"3D without its card", changed(kBridge, card_3d, ""),
+       "LOAD CASE 1 SOLVED NO INCREMENT: the problem file ends after record 53, where its increment card was due"},
+      {"2D without its card", changed(kPlate, card_2d, ""),
+       "LOAD CASE 1 SOLVED NO INCREMENT: the problem file ends after record 43, where its increment card was due"},
+      {"beam without its card", beam.text(),
+       "LOAD CASE 1 SOLVED NO INCREMENT: the problem file ends after record 33, where its increment card was due"},
+      {"3D with no increment asked", changed(kBridge, "0 1 1 0 0 0 0\n12", "0 0 1 0 0 0 0\n12"),
+       "LOAD CASE 1 SOLVED NO INCREMENT: its NINCS is 0"},
+      {"3D solved", kBridge, ""},
+      {"2D solved", kPlate, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_text(c.text, beam.sections), "");
+    if (c.warning.empty()) {
+      EXPECT_EQ(console().find("WARNING"), std::string::npos) << console();
+      continue;
+    }
+    EXPECT_NE(console().find(" *** WARNING: " + c.warning + "\n kesp: 1 warning about the input"), std::string::npos)
+        << console();
+    EXPECT_NE(read("t.mec.sal").find(" *** WARNING: " + c.warning + "\n"), std::string::npos);
+  }
 }
 
 }  // namespace kesp::test::input_refusal_test
