@@ -162,4 +162,50 @@ TEST_F(InputRefusal, ALoadCaseWithoutIncrementsIsWarnedAbout) {
   }
 }
 
+// Stops that wrote only to the listing, or nothing: each ends with one console line naming the
+// stop and its cause and pointing at the listing, which holds the error report.
+TEST_F(InputRefusal, EveryStopNamesItselfOnTheConsole) {
+  struct Case {
+    std::string name, text, console;
+  };
+  const std::string card_3d = "1 1.0 1.0 0.001 5 0 0 0 0 2 0";
+  const std::string card_2d = "1 1.0 0.0 0.001 10 0 0 0 0 2 0";
+  BeamModel beam;
+  beam.load_cases += "1 1.0 0 0.01 5 0 0 0 0 0 0 0 0 0 0\n";
+  const std::string frontal = changed(changed(kBridge, "1 1 1 0 5 0 0 0 0\n", "1 1 1 0 1 0 0 0 0\n"),
+                                      "4 0\n1 111 0 0 0\n2 111 0 0 0\n3 111 0 0 0\n4 111 0 0 0\n",
+                                      "4 0\n1 001 0 0 0\n2 001 0 0 0\n3 001 0 0 0\n4 001 0 0 0\n");
+  const std::vector<Case> cases = {
+      {"solid numbered inside out", changed(kBridge, "1 2 3 4 5 6 7 8\n", "1 4 3 2 5 8 7 6\n"),
+       " ERROR : >>>> DETENIDO EN LA RUTINA JACOB3D *** ELEMENTO 1: VOLUMEN NULO O NEGATIVO (ORDEN DE LOS NODOS?)"},
+      {"quadrilateral numbered clockwise", changed(kPlate, "1 2 3 4\n", "1 4 3 2\n"),
+       " ERROR : >>>> DETENIDO EN LA RUTINA JACOB2D *** ELEMENTO 1: AREA NULA O NEGATIVA (ORDEN DE LOS NODOS?)"},
+      {"frontal solver, a column free to slide", frontal,
+       " ERROR : PIVOTE CERO O NEGATIVO ENCONTRADO *** VARIABLE "},
+      {"3D NALGO 0", changed(kBridge, card_3d, "1 1.0 1.0 0.001 5 0 0 0 0 0 0"),
+       " ERROR : VARIABLE KRESL IS NOT WELL DEFINED. *** NALGO 0 DE LA TARJETA DE INCREMENTO: SOLO 1, 2, 3 O 4"},
+      {"2D NALGO -1", changed(kPlate, card_2d, "1 1.0 0.0 0.001 10 0 0 0 0 -1 0"),
+       " ERROR : >>>> ALGORITMO DE SOLUCION NO VALIDO *** NALGO -1 FUERA DE 1..4"},
+      {"beam NALGO 0", beam.text(),
+       " ERROR : VARIABLE KRESL IS NOT WELL DEFINED. *** NALGO 0 DE LA TARJETA DE INCREMENTO: SOLO 1, 2, 3 O 4"},
+      {"misspelt class", changed(beam.text(), "VIGAS3D", "VIGA3D"),
+       " ERROR : >>>> CLASE DE PROBLEMA DESCONOCIDA (REGISTRO 1): 'VIGA3D' *** CLASES: MEC2D ACOP2D VIGAS2D "
+       "MEC3D ACOP3D VIGAS3D SUBPROG"},
+      {"class in lower case", changed(kBridge, "MEC3D", "mec3d"),
+       " ERROR : >>>> CLASE DE PROBLEMA DESCONOCIDA (REGISTRO 1): 'mec3d' *** CLASES: MEC2D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(run_text(c.text, beam.sections), "");
+    const std::string shown = console();
+    EXPECT_EQ(count_of(shown, " ERROR"), 1u) << shown;
+    const std::string line = shown.substr(shown.find(" ERROR"));
+    EXPECT_EQ(line.find(c.console), 0u) << shown;
+    EXPECT_EQ(line.substr(line.find('\n')), "\n") << shown;
+    EXPECT_NE(line.find(" -- SEE t.mec.sal\n"), std::string::npos) << shown;
+    const std::string listing = read("t.mec.sal");
+    EXPECT_NE(listing.find("AN ERROR HAS BEEN DETECTED :"), std::string::npos);
+  }
+}
+
 }  // namespace kesp::test::input_refusal_test
