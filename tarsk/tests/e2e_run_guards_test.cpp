@@ -9,10 +9,32 @@
 #include <sstream>
 #include <string>
 
+#include "elements/lbst/lbst_forces.hpp"
 #include "input_fixture.hpp"
+#include "materials/mat_db.hpp"
 
 namespace tarsk::e2e_run_guards_test {
 namespace {
+
+// The ratio is shown as a number whatever its size: three decimals where they fit, else in full.
+TEST(E2eRunGuards, ThicknessDialogShowsTheRatioAsANumber) {
+  struct Case {
+    double ratio;
+    const char* shown;
+  } cases[] = {{0.2, "0.200"}, {9.25, "9.250"}, {12.5, "12.500"}, {-1.0, "-1.0000"}, {2.5e6, "0.25000E+07"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.shown);
+    SECT_RECORD s;
+    s.RPROP.alloc(12);
+    std::istringstream in("n\n");
+    std::ostringstream out;
+    int istop = 0;
+    lbst_thickness_dialog(s, false, k.ratio, 0.5, in, out, istop);
+    EXPECT_EQ(out.str(), std::string(" thickness ratio limit exceeded, TH_RATIO: ") + k.shown +
+                             "\n Do you want to continue [Y/N]\n");
+    EXPECT_EQ(istop, -1);
+  }
+}
 
 #ifdef TARSK_EXE
 
@@ -75,6 +97,27 @@ TEST(E2eRunGuards, ResumeChecksTheResultCopiesOfTheDump) {
     EXPECT_FALSE(r.exists("bar_s1.f17"));
     EXPECT_FALSE(r.exists("bar_s1.f16"));
   }
+}
+
+// A plate that thins past its section's minimum thickness ratio in a run whose standard input is
+// no terminal: nothing is asked, the run stops at the thickness control and says so.
+TEST(E2eRunGuards, ThicknessDialogWithNoTerminalAsksNothing) {
+  test::TempDir d;
+  d.write("plate.dat", test::replaced_once(data_file("lbst/pulled_plate.dat"), "NUMAT = 1, NLAYR = 3, THICK = 0.1",
+                                           "NUMAT = 1, NLAYR = 3, THICK = 0.1, MINTHI = 0.999"));
+  EXPECT_EQ(test::run_tarsk(d, "NEW INP=plate.dat OUT=plate"), 1);
+  const std::string console = d.read("console.txt");
+  EXPECT_EQ(console.find("Y/N"), std::string::npos) << console;
+  const std::size_t ratio = console.find(" thickness ratio limit exceeded, TH_RATIO: 0.999\n");
+  EXPECT_NE(ratio, std::string::npos) << console;
+  EXPECT_EQ(console.find("TH_RATIO"), console.rfind("TH_RATIO")) << "said once: " << console;
+  EXPECT_NE(console.find(" No terminal to answer: the run stops at the thickness control (answer N)\n"),
+            std::string::npos) << console;
+  const std::string choice = " No terminal to answer: no new strategy with modified velocities (nst.dat) is written\n";
+  EXPECT_NE(console.find(choice), std::string::npos) << console;
+  EXPECT_NE(d.read("plate.deb").find(choice), std::string::npos) << d.read("plate.deb");
+  EXPECT_NE(console.find("*** END PROGRAM - PROBLEMS DETECTED ***"), std::string::npos) << console;
+  EXPECT_FALSE(d.exists("nst.dat"));
 }
 
 #endif
