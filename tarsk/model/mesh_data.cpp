@@ -169,12 +169,6 @@ void kinematic_conditions(Tarsk& t, std::string& code) {
 
 }  // namespace
 
-void refuse_block(C_INPUT& c, std::string_view reader, std::string_view key, std::string_view block) {
-  LISTEN(c, reader);
-  if (EXISTS(c, key)) RUNEND(c, std::string(reader) + ": " + std::string(block) + " IS NOT AVAILABLE IN THIS VERSION");
-  c.KEEP_COMMAND = true;
-}
-
 void nodal_systems_to_angles(Tarsk& t) {
   NPO_DB& npo = t.npo;
   const int npoin = static_cast<int>(npo.LABEL.size());

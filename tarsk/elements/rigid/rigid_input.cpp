@@ -71,7 +71,7 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
   set.MASTER = set.RBNODE == 0 ? 0 : node_of_label(t, set.RBNODE, "REARB0");
 }
 
-void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
+void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit, bool kind_open) {
   C_INPUT& c = t.c_input;
   const int nnode = set.NNODE;
   if (iwrit == 1) put_listing(c, format_edit("/, /, 5X, ' Elmnt Mat        Node Numbers'"));
@@ -95,6 +95,8 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
       if (sections.starts(secno)) {
         SECT_RECORD* s = nullptr;
         if (!SECT_SEARCH(t.mat, secno, s, &sections.isec)) RUNEND(c, "RIGID : Invalid Section Number used");
+        // Four nodes in 3-D with no NTYPE: the first section tells solids from faces.
+        if (kind_open && e == 1 && s->SECTYP == 0) set.NTYPE = 2;
         if (!rigid_section_type_ok(ndime, set.NTYPE, s->SECTYP)) RUNEND(c, "RIGID: Invalid sec. type for RIGID");
       }
       set.ISEC.push_back(sections.isec);
@@ -150,6 +152,10 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
     set.TMASS = GETREA(c, "TMASS", 0.0, " Rigid Body Total mass ............");
     int ntype_default = 0;
     if (set.NNODE != 1) ntype_default = set.NNODE < (ndime == 2 ? 3 : 4) ? 5 : 2;
+    // Four nodes in 3-D are a face (a plate, a die) unless the elements' section is SOLID,
+    // which makes them tetrahedra; a given NTYPE decides alone.
+    const bool kind_open = ndime == 3 && set.NNODE == 4 && !EXISTS(c, "NTYPE");
+    if (kind_open) ntype_default = 5;
     set.NTYPE = GETINT(c, "NTYPE", ntype_default, " Type of problem ..................");
     if (!(set.TMASS >= 0.0)) RUNEND(c, "INPD10: TMASS must not be negative");
     if (set.RBNODE < 0) RUNEND(c, "INPD10: RBNODE must not be negative");
@@ -166,7 +172,7 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
       }
       if (nelem < 0) RUNEND(c, "INPD10: NELEM must not be negative");
       set.SECMAS = set.RBNODE != 0 && set.TMASS == 0.0;
-      ELMD10(t, set, ndime, nelem, iwrit);
+      ELMD10(t, set, ndime, nelem, iwrit, kind_open);
       nelem = set.NELEM;
       put_listing(c, format_edit("/, 'No of Elements      (NELEM) =', I10", set.NELEM));
     }
