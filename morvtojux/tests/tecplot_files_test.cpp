@@ -17,6 +17,7 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/testing/run_in_folder.hpp"
+#include "writers/post_meshes.hpp"
 #include "writers/tecplot_files.hpp"
 
 namespace {
@@ -310,6 +311,55 @@ TEST_F(TecplotFiles, TwoDimensionalModel) {
   EXPECT_EQ(zones[0].nodes[1], (std::vector<double>{3, 6, 3, -3, 6, 3, 0.5, 0, 0, 0, 0}));
   EXPECT_EQ(zones[1].nodes[2], zones[0].nodes[1]);
   EXPECT_EQ(zones[2].nodes[0], (std::vector<double>{5, 10, 5, -5, 10, 5, 0.5, 0, 0, 0, 0}));
+}
+
+// Every mesh of a file has a name of its own: a rigid body and the contact surface of its faces
+// share their set's name, a body may be named as a deformable set. The names go to the meshes
+// of the post-processor files and to the Tecplot zones.
+TEST_F(TecplotFiles, RigidBodiesAndSurfacesGetMeshNamesOfTheirOwn) {
+  struct Set {
+    int group;
+    const char* name;
+    bool surface;  // a contact surface of ".f18"
+    int master;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Set> sets;
+    std::vector<std::string> names;  // of the group-10 sets, in order
+  };
+  const std::vector<Case> cases = {
+      {"distinct names stay", {{12, "SHEET", false, 0}, {10, "PUNCH", false, 0}, {10, "DIE", true, 0}}, {"PUNCH", "DIE"}},
+      {"a body and the surface of its faces",
+       {{12, "SHEET", false, 0}, {10, "PUNCH", false, 9}, {10, "PUNCH", true, 0}},
+       {"PUNCH", "PUNCH_SURFACE"}},
+      {"a wall named as the tube it crushes", {{6, "WALL", false, 0}, {10, "WALL", false, 0}, {10, "WALL", true, 0}},
+       {"WALL_2", "WALL_SURFACE"}},
+      {"two bodies of one name", {{10, "TOOL", false, 0}, {10, "TOOL", false, 0}}, {"TOOL", "TOOL_2"}},
+      {"a surface named as a body's master-node mesh",
+       {{10, "DIE", false, 9}, {10, "MN_DIE", true, 0}},
+       {"DIE", "MN_DIE_SURFACE"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.m.sets = morvtojux::SET_STORE();
+    model(3, 9);
+    for (const Set& set : k.sets) {
+      POST_SET& s = add_set(set.group, set.name, 3, {{1, 2, 3}});
+      s.KSHAP = 2;
+      s.ISEQ = set.surface ? 101 : 0;
+      s.MASTR = set.master;
+    }
+    EXPECT_EQ(morvtojux::rigid_mesh_names(c.m), k.names);
+  }
+  // The Tecplot zones take those names.
+  finish({});
+  morvtojux::TECMESH(c.m, stem());
+  int nvars = 0;
+  const std::vector<TecZone> zones = read_tecplot(read("stl000.dat"), nvars);
+  std::vector<std::string> titles;
+  for (const TecZone& z : zones) titles.push_back(z.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"DIE", "MN_DIE_SURFACE", "Free nodes"}));
 }
 
 // The zone of one set by group, dimension and node count; element 1's nodes are 11, 12, ...

@@ -15,6 +15,7 @@
 #include "driver/morvtojux.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
+#include "writers/post_meshes.hpp"
 
 namespace morvtojux {
 
@@ -207,7 +208,11 @@ void tec_set_zones(Morvtojux& m, int group, bool step) {
   std::string line;
   int nodes[8];
   std::vector<int> zone_nodes;
+  // Rigid bodies and contact surfaces take the mesh names of the other writers, one a zone.
+  const std::vector<std::string> rigid_names = group == 10 ? rigid_mesh_names(m) : std::vector<std::string>();
+  std::size_t index = 0;
   for (const POST_SET& s : m.sets.groups[static_cast<std::size_t>(group)].sets) {
+    ++index;
     const TecZoneShape z = tec_zone_shape(s, group, d.NDIME);
     if (z.word == nullptr) continue;
     std::fill(t.local.begin(), t.local.end(), 0);
@@ -225,7 +230,7 @@ void tec_set_zones(Morvtojux& m, int group, bool step) {
       t.zoned[static_cast<std::size_t>(n)] = 1;
     }
     line = "ZONE T=\"";
-    line += veldran::trim_right(s.SNAME);
+    line += group == 10 ? std::string_view(rigid_names[index - 1]) : veldran::trim_right(s.SNAME);
     line += "\" N=";
     put_count(line, static_cast<long long>(zone_nodes.size()), 6);
     line += " E=";
