@@ -102,6 +102,42 @@ void PointRecords::fill(double v) {
   ZeroPageVector<double>().swap(data_);
 }
 
+bool PointRecords::lay_out(const std::vector<std::vector<int>>& kept, const std::vector<int>& counts) {
+  if (kept.size() != kinds_.size() || counts.size() != kinds_.size()) return false;
+  int stride = 0;
+  for (std::size_t c = 0; c < kept.size(); ++c) {
+    if (counts[c] < 1 || counts[c] > kPatterns) return false;
+    for (std::size_t j = 0; j < kept[c].size(); ++j) {
+      if (kept[c][j] < 0 || kept[c][j] >= words_ || (j > 0 && kept[c][j] <= kept[c][j - 1])) return false;
+    }
+    stride = std::max(stride, static_cast<int>(kept[c].size()));
+  }
+  ZeroPageVector<double> rows;
+  rows.resize(count_ * static_cast<std::size_t>(stride));
+  for (std::size_t c = 0; c < kept.size(); ++c) {
+    Kind& k = kinds_[c];
+    k.kept = kept[c];
+    k.shared.clear();
+    std::fill(k.slot.begin(), k.slot.end(), -1);
+    for (std::size_t j = 0; j < k.kept.size(); ++j) k.slot[static_cast<std::size_t>(k.kept[j])] = static_cast<int>(j);
+    for (int w = 0; w < words_; ++w) {
+      if (k.slot[static_cast<std::size_t>(w)] < 0) k.shared.push_back(w);
+    }
+    std::fill(k.patterns.begin(), k.patterns.end(), 0.0);
+    k.count = counts[c];
+  }
+  stride_ = stride;
+  data_.swap(rows);
+  return true;
+}
+
+bool PointRecords::tags_valid() const {
+  for (const std::uint32_t tag : tags_) {
+    if ((tag >> 8) >= kinds_.size() || static_cast<int>(tag & 0xffu) >= kinds_[tag >> 8].count) return false;
+  }
+  return true;
+}
+
 void PointRecords::widen(std::int64_t r, const double* given) {
   // A copy of the new record (it may be the scratch record) and a record to lay out with.
   const std::vector<double> incoming(given, given + words_);
