@@ -455,19 +455,32 @@ RestartItem vector_item(std::vector<T>& v) {
   }
 }
 
+// Whether the continued run may solve with the solver's factor before it forms it anew. Every
+// stiffness rule forms the matrix at the first iteration of a load case's first increment, and
+// rules 2 and 3 at the first iteration of every increment; so the factor is needed only when
+// the next increment is inside the load case and its card (the one in force, or one still to
+// be read) may keep the matrix. Else the record holds an empty store, which the solver forms.
+bool solver_factor_needed(const ENTEROS& e) {
+  if (e.IINCS >= e.NINCS) return false;
+  return e.KLECT == 0 || (e.NALGO != 2 && e.NALGO != 3);
+}
+
 void solver_store_for_save(Kesp& k, SolverStore& s) {
   MATRICES& m = k.mat;
+  const bool needed = solver_factor_needed(k.ent);
   s.counts.clear();
   s.items.clear();
   if (k.ent.ISOLVER == 1) {
-    for_frontal_vectors(m.FRONT, [&s](auto& v) { s.counts.push_back(static_cast<double>(v.size())); });
+    for_frontal_vectors(m.FRONT, [&](auto& v) { s.counts.push_back(needed ? static_cast<double>(v.size()) : 0.0); });
     s.counts.push_back(m.FRONT.equations);
     s.items.push_back(reals(s.counts.data(), s.counts.size()));
-    for_frontal_vectors(m.FRONT, [&s](auto& v) { s.items.push_back(vector_item(v)); });
+    if (needed) for_frontal_vectors(m.FRONT, [&s](auto& v) { s.items.push_back(vector_item(v)); });
   } else {
-    s.counts.push_back(static_cast<double>(m.STIFFG.size()));
+    s.counts.push_back(needed ? static_cast<double>(m.STIFFG.size()) : 0.0);
     s.items.push_back(reals(s.counts.data(), 1));
-    s.items.push_back({RestartItem::real64, m.STIFFG.data(), static_cast<std::uint64_t>(m.STIFFG.size())});
+    if (needed) {
+      s.items.push_back({RestartItem::real64, m.STIFFG.data(), static_cast<std::uint64_t>(m.STIFFG.size())});
+    }
   }
 }
 

@@ -277,11 +277,13 @@ TEST_F(Restart, ResumesInsideACardsRepetition) {
     std::size_t saving_cards;  // cards the saving run's problem file keeps; 0: all, NINCM 1
     const char* stop;
   };
-  const std::string quarter2 = card(0.25, 1, 2), quarter0 = card(0.25, 1, 0);
+  const std::string quarter2 = card(0.25, 1, 2), quarter0 = card(0.25, 1, 0), newton2 = card(0.25, 2, 2);
   const Case cases[] = {
       {"two cards of two, the file ends after the first", quarter2 + quarter2, 1, "FALTAN TARJETAS DE INCREMENTO"},
       {"two cards of two, NINCM 1", quarter2 + quarter2, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
       {"one card for every increment, NINCM 1", quarter0, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
+      // The card in force forms the stiffness at every iteration: the record has no factor.
+      {"two Newton cards of two, NINCM 1", newton2 + newton2, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
   };
   auto problem = [](const std::string& title, int nincm, const std::string& cards) {
     Model m = Block().model("1 0 1 1 0", nincm);
@@ -309,6 +311,24 @@ TEST_F(Restart, ResumesInsideACardsRepetition) {
       }
     }
   }
+}
+
+TEST_F(Restart, TheSolversFactorIsKeptOnlyWhereTheContinuedRunMayUseIt) {
+  // Saved after increment 1 of 3 under the initial stiffness (NALGO 1), the record holds the
+  // band solver's factor; saved after the last increment, whose successor forms the matrix
+  // anew, it holds an empty store: its record 2 is shorter by the band exactly.
+  auto record2_length = [&](int nincm, int increments) {
+    clear_folder();
+    run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", nincm, 5, increments));
+    const std::string record = slurp(dir_ / "t.rst");
+    const std::size_t second = static_cast<std::size_t>(int_at(record, 0)) + 8;
+    return static_cast<std::size_t>(int_at(record, second));
+  };
+  const std::size_t inside = record2_length(1, 3);
+  const std::size_t band = k_->mat.STIFFG.size();
+  ASSERT_GT(band, 0u);
+  const std::size_t last = record2_length(1, 1);
+  EXPECT_EQ(inside - last, 8 * band);
 }
 
 TEST_F(Restart, ReadErrorsAfterARestoreNameTheirRecord) {
