@@ -179,6 +179,10 @@ void PointRecords::widen(std::int64_t r, const double* given) {
       throw;
     }
   }
+  // Each word of the new row comes from the old row (its place there) or, when it was shared,
+  // from the record's pattern: a row is laid out again without the record in full.
+  std::vector<int> from_row(kept.size());
+  for (std::size_t j = 0; j < kept.size(); ++j) from_row[j] = old.slot[static_cast<std::size_t>(kept[j])];
   double* into = regrow ? grown.data() : data_.data();
   for (std::size_t i = 0; i < count_; ++i) {
     std::uint32_t& tag = tags_[i];
@@ -188,11 +192,11 @@ void PointRecords::widen(std::int64_t r, const double* given) {
       if (regrow) std::copy(from, from + kinds_[tag >> 8].kept.size(), to);
       continue;
     }
-    // The record in full by the old layout, then its row by the new one.
     const double* pattern = old.patterns.data() + static_cast<std::size_t>(tag & 0xffu) * words_;
-    std::copy(pattern, pattern + words_, work.begin());
-    for (std::size_t j = 0; j < old.kept.size(); ++j) work[static_cast<std::size_t>(old.kept[j])] = from[j];
-    for (std::size_t j = 0; j < kept.size(); ++j) to[j] = work[static_cast<std::size_t>(kept[j])];
+    std::copy(from, from + old.kept.size(), work.begin());  // the row may be laid out in place
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+      to[j] = from_row[j] >= 0 ? work[static_cast<std::size_t>(from_row[j])] : pattern[kept[j]];
+    }
     tag &= ~0xffu;
   }
   if (regrow) data_.swap(grown);
