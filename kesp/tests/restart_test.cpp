@@ -313,6 +313,24 @@ TEST_F(Restart, ResumesInsideACardsRepetition) {
   }
 }
 
+TEST_F(Restart, ResumesAnArcLengthPath) {
+  // The compressed cube under spherical arc-length control (KARCL 3), whose root is the one
+  // ahead of the last increment: stopped after increment 1 and continued, it follows the path
+  // of the uninterrupted run.
+  auto cube = [](const std::string& title, int nincm) {
+    Model m = compressed_cube(6, "6 5000 1.0 1e-8 20 0 0 0 0 2 3 0.03 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    m.title1 = title;
+    m.sizes = "8 1 1 1 1 1 " + std::to_string(nincm) + " 0 5 0 0 0 0";
+    return m.text();
+  };
+  ASSERT_EQ(run_text("t.dts", cube("'XXXXXX PRUEBA'", 7)), "");
+  const std::string whole = slurp(dir_ / "t.AA");
+  clear_folder();
+  EXPECT_NE(run_text("t.dts", cube("'XXXXXX PRUEBA'", 1)).find("NINCM"), std::string::npos);
+  ASSERT_EQ(run_text("t.dts", cube("'START2 PRUEBA'", 7)), "");
+  EXPECT_EQ(slurp(dir_ / "t.AA"), whole);
+}
+
 TEST_F(Restart, TheSolversFactorIsKeptOnlyWhereTheContinuedRunMayUseIt) {
   // Saved after increment 1 of 3 under the initial stiffness (NALGO 1), the record holds the
   // band solver's factor; saved after the last increment, whose successor forms the matrix
