@@ -782,7 +782,13 @@ void restore_state(Kesp& k, Family f) {
   }
   std::vector<RestartItem> after = after_solver_items(k);
   for (const RestartItem& i : card_items(k)) after.push_back(i);
-  expect_length(2, before_solver + solver_bytes + bytes_of(after));
+  // A record of an earlier build ends before the increment card in force: a continued run
+  // could not go on as the saving run would have.
+  const std::uint64_t whole = before_solver + solver_bytes + bytes_of(after);
+  if (static_cast<std::uint64_t>(spans[1].length) == whole - bytes_of(card_items(k))) {
+    refuse_restore(k, f, record_label(k, 2) + "SIN LA TARJETA DE INCREMENTO EN CURSO");
+  }
+  expect_length(2, whole);
   if (k.ent.ISOLVER == 1) {
     std::size_t i = 0;
     for_frontal_vectors(m.FRONT, [&](auto& v) { v.assign(sizes[i++], {}); });
