@@ -208,4 +208,41 @@ TEST_F(InputRefusal, EveryStopNamesItselfOnTheConsole) {
   }
 }
 
+// A fixity code holds one digit, 0 or 1, per dof of the family; any other stops naming the
+// load case, the record and the node, and codes with leading zeros left out still hold.
+TEST_F(InputRefusal, FixityCodesAreDigitsZeroOrOnePerDof) {
+  struct Case {
+    std::string name, text, console;  // console empty: the run ends normally
+  };
+  const std::string held_3d = "2 111 0 0 0\n";
+  const std::string held_2d = "1 11 0.0 0.0\n";
+  auto solid = [&](const std::string& code) { return changed(kBridge, held_3d, "2 " + code + " 0 0 0\n"); };
+  auto plane = [&](const std::string& code) { return changed(kPlate, held_2d, "1 " + code + " 0.0 0.0\n"); };
+  const std::string bad_3d = " ERROR IN LOAD CASE 1, RECORD 49: FIXITY CODE ";
+  const std::string bad_2d = " ERROR IN LOAD CASE 1, RECORD 40: FIXITY CODE ";
+  const std::vector<Case> cases = {
+      {"3D 211", solid("211"), bad_3d + "211 OF NODE 2: 3 DIGITS AT MOST, EACH 0 OR 1"},
+      {"3D 1111", solid("1111"), bad_3d + "1111 OF NODE 2: 3 DIGITS AT MOST, EACH 0 OR 1"},
+      {"3D 1000000", solid("1000000"), bad_3d + "1000000 OF NODE 2"},
+      {"3D 9", solid("9"), bad_3d + "9 OF NODE 2"},
+      {"3D -111", solid("-111"), bad_3d + "-111 OF NODE 2"},
+      {"3D 011", solid("011"), ""},
+      {"3D release 12", changed(changed(kBridge, "4 0\n", "4 1\n"), "4 111 0 0 0\n", "4 111 0 0 0\n12 12\n"),
+       " ERROR IN LOAD CASE 1, RECORD 52: RELEASE CODE 12 OF NODE 12: 3 DIGITS AT MOST, EACH 0 OR 1"},
+      {"2D 29", plane("29"), bad_2d + "29 OF NODE 1: 2 DIGITS AT MOST, EACH 0 OR 1"},
+      {"2D 111", plane("111"), bad_2d + "111 OF NODE 1: 2 DIGITS AT MOST, EACH 0 OR 1"},
+      {"2D 011", plane("011"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stop = run_text(c.text);
+    if (c.console.empty()) {
+      EXPECT_EQ(stop, "");
+      continue;
+    }
+    EXPECT_NE(stop, "");
+    EXPECT_NE(console().find(c.console), std::string::npos) << console();
+  }
+}
+
 }  // namespace kesp::test::input_refusal_test
