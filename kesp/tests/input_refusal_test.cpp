@@ -245,4 +245,44 @@ TEST_F(InputRefusal, FixityCodesAreDigitsZeroOrOnePerDof) {
   }
 }
 
+// The record closing the materials, the curve head and the quantity of a curve axis: a missing
+// record stops naming what was expected, a quantity that names nothing is warned about.
+TEST_F(InputRefusal, CurveHeadAndQuantities) {
+  struct Case {
+    std::string name, text, console;
+  };
+  BeamModel beam;
+  beam.load_cases += "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0\n";
+  const std::string closing = " ERROR : >>>>  ERROR !!!. No encuentro: FIN_MATERIALES *** REGISTRO ";
+  const std::string closing_tail = " ES 'CURV,': FALTA EL CIERRE DE LOS MATERIALES -- SEE t.mec.sal\n";
+  std::string no_head = kBridge;
+  no_head.resize(no_head.find("CURV,"));
+  const std::vector<Case> cases = {
+      {"3D without END_MATERIALS", changed(kBridge, "FIN_MATERIALES\n", ""), closing + "34" + closing_tail},
+      {"2D without END_MATERIALS", changed(kPlate, "END_MATERIALS\n", ""), closing + "26" + closing_tail},
+      {"beam without END_MATERIALS", changed(beam.text(), "END_MATERIALS\n", ""), closing + "24" + closing_tail},
+      {"no curve head", no_head,
+       " ERROR : >>>>  ERROR !!!. No encuentro: CURV *** FALTA EL REGISTRO 'CURV,' CON NCURV TRAS LOS MATERIALES "
+       "-- SEE t.mec.sal\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(run_text(c.text, beam.sections), "");
+    const std::string shown = console();
+    EXPECT_EQ(shown.substr(shown.find(" ERROR")), c.console);
+  }
+  // A quantity whose characters 3 to 7 name nothing: the curve is kept (its values zero) and
+  // the listing names it.
+  const std::string unknown = changed(kPlate, "Y-IINCS\n", "Y-DISPX\n5 2 1 0 0\n");
+  EXPECT_EQ(run_text(unknown), "");
+  EXPECT_NE(read("t.mec.sal").find(" *** WARNING: CURVE 1 (DESPLAZAMIENTO), RECORD 31: QUANTITY 'Y-DISPX' NAMES "
+                                   "NONE OF IINCS DISPL FORCE TREAC RCTOT TEMPE STRES STRAI STRAP EHIST ANGLE "
+                                   "FLUXX (CHARACTERS 3 TO 7): ITS VALUES ARE ZERO\n"),
+            std::string::npos);
+  EXPECT_NE(console().find(" kesp: 1 warning about the input"), std::string::npos);
+  // Every known quantity passes in silence.
+  EXPECT_EQ(run_text(kPlate), "");
+  EXPECT_EQ(read("t.mec.sal").find("WARNING"), std::string::npos);
+}
+
 }  // namespace kesp::test::input_refusal_test
