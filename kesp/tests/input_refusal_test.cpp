@@ -285,4 +285,31 @@ TEST_F(InputRefusal, CurveHeadAndQuantities) {
   EXPECT_EQ(read("t.mec.sal").find("WARNING"), std::string::npos);
 }
 
+// The cross-section file: missing, it stops naming it and is not made; a record of its section
+// post requests is named by its place in the file, after the sections.
+TEST_F(InputRefusal, CrossSectionFile) {
+  BeamModel beam;
+  beam.load_cases = "0\n";
+  EXPECT_NE(run_text(beam.text()), "");
+  EXPECT_NE(console().find("t.sec'): the file does not exist\n"), std::string::npos)
+      << console();
+  EXPECT_FALSE(exists("t.sec"));
+
+  struct Case {
+    std::string name, requests, console;
+  };
+  const std::vector<Case> cases = {
+      {"point not an integer", "'PETICIONES'\n     1\n1\n1 x 1\n",
+       " ERROR READING 't.sec', RECORD 12: 'x' is not an integer"},
+      {"switches cut short", "'PETICIONES'\n     1\n1\n1 1 1\n0 0 0\n",
+       " ERROR READING 't.sec', RECORD 13: end of file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string sections = changed(beam.sections, "1 1 4 0 0\n", "1 1 4 0 1\n") + c.requests;
+    EXPECT_NE(run_text(beam.text(), sections), "");
+    EXPECT_NE(console().find(c.console), std::string::npos) << console();
+  }
+}
+
 }  // namespace kesp::test::input_refusal_test
