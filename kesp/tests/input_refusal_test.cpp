@@ -312,4 +312,33 @@ TEST_F(InputRefusal, CrossSectionFile) {
   }
 }
 
+// The trace units of the 2D runs (convergence records, plastic tangents, return passes) are
+// written, and so made, only when NOUTP(4) asks for traces.
+TEST_F(InputRefusal, TraceFilesOnlyWhenAskedFor) {
+  std::string plastic = kPlate;
+  const std::size_t from = plastic.find("'STEEL'"), to = plastic.find("END_MATERIALS");
+  plastic.replace(from, to - from,
+                  "'PLASTIC'\n1\n2 2 1 2 3 1\n200000.0 0.3 1.0 7.8e-9 0 0 250.0 5 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
+                  "0 0 0\n0 0 0 0 0 0\n0 0 0\n0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 76923.0 0 1 1 1 1 0 0\n"
+                  "0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n0 250\n1 2250\n");
+  // The quadrilateral yields: with traces asked for, the tangent's trace is written.
+  plastic = changed(plastic, "\n50.0 0.0\n", "\n400.0 0.0\n");
+  const std::string card = "1 1.0 0.0 0.001 10 0 0 0 0 2";
+  struct Case {
+    std::string name, text;
+    bool traces;
+  };
+  const std::vector<Case> cases = {
+      {"elastic, NOUTP(4) 0", kPlate, false},
+      {"plastic, NOUTP(4) 0", changed(plastic, card, "1 1.0 0.0 0.001 30 0 0 0 0 2"), false},
+      {"plastic, NOUTP(4) 1", changed(plastic, card, "1 1.0 0.0 0.001 30 0 0 0 1 2"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_text(c.text), "");
+    k_.reset();
+    for (const char* trace : {"fort.24", "fort.401"}) EXPECT_EQ(exists(trace), c.traces) << trace;
+  }
+}
+
 }  // namespace kesp::test::input_refusal_test
