@@ -235,8 +235,7 @@ void inpub3d_(Kesp& k) {
 
 void consti_b3d_(Kesp& k) {
   read_material_groups(k, kBeamMaterials);
-  std::string trailing;
-  read_free(k, "the text record after the materials", trailing);
+  read_materials_closing_record(k);
   inte_b3d_(k, k.ent.NGAUX);
   check2_b3d_(k);
   inpcu_b3d_(k);

@@ -150,9 +150,9 @@ void plrigi_v2d_(Kesp& k, double h, const double* vectg, const double* vectf, co
     double flag = 0.0;
     elrigi_v2d_(k, auxi, tangent, aemx, asmti, flag, f);
   }
-  // One trace line per call of the law at the first point; a numerical tangent's perturbed calls
-  // write none.
-  if (e.KGAUS == 1 && !e.probing) {
+  // One trace line per call of the law at the first point, when NOUTP(4) asks for traces; a
+  // numerical tangent's perturbed calls write none.
+  if (e.KGAUS == 1 && !e.probing && k.mat.NOUTP.size() >= 4 && k.mat.NOUTP(4) == 1) {
     veldran::write_edit(k.units.at(401).out(), "I2, 2X, I2, 2X, 3X, E20.10, 3X, E20.10, 3X, E20.10", e.IINCS,
                         e.IITER, auxi[0], auxi[4], auxi[5]);
   }

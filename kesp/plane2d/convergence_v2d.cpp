@@ -41,7 +41,8 @@ void conver_v2d_(Kesp& k) {
   if (e.NCHEK == 0) {
     m.ITERATIONS.clear();
     write_iteration_block_v3d(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
-    veldran::write_edit(k.units.at(24).out(), "2I5", e.IINCS, e.IITER);
+    // The record unit is a trace, written (and so made) only when NOUTP(4) asks for traces.
+    if (m.NOUTP(4) == 1) veldran::write_edit(k.units.at(24).out(), "2I5", e.IINCS, e.IITER);
     return;
   }
   if (e.IITER < e.MITER && std::isfinite(e.RATIO)) return;

@@ -311,8 +311,7 @@ void inpuv2d_(Kesp& k) {
   read_plane_coordinates(k, echo);
   read_material_groups(k, kPlaneMaterials);
   check_plastic_data_v2d(k);
-  std::string trailing;
-  read_free(k, "the text record after the materials", trailing);
+  read_materials_closing_record(k);
   check2_v2d_(k);
   inpcu_v2d_(k);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <string>
 
 #include "beam3d/compb3d.hpp"
@@ -67,6 +68,7 @@ struct Kesp {
   RunClock clock;                // the run's clock
   ProblemFile dts;               // reader of the problem file
   int input_warnings = 0;        // warnings about the input written so far (warn_input)
+  std::map<int, std::int64_t> unit_records;  // records read so far from other data units (UnitRecords)
   std::ostream* screen;          // the console (standard output)
   std::istream* keyboard;        // answers to the prompt (standard input)
 };

@@ -82,9 +82,12 @@ UnitRecords::UnitRecords(Kesp& k, int unit, std::string file)
     : k_(k), unit_(unit), file_(std::move(file)), reader_([this](std::string& line) {
         veldran::Unit* u = k_.units.find(unit_);
         if (u == nullptr || !u->read_line(line)) return false;
-        ++records_;
+        k_.unit_records[unit_] = ++records_;
         return true;
-      }) {}
+      }) {
+  veldran::Unit* u = k.units.find(unit);
+  if (u != nullptr && u->position() > 0) records_ = k.unit_records[unit];
+}
 
 void UnitRecords::read_targets(std::string_view expected, veldran::detail::ReadTarget* targets, std::size_t n) {
   if (reader_.read_targets(targets, n) != veldran::ReadStatus::ok) {

@@ -22,7 +22,9 @@ struct Kesp;
                                        std::string_view detail, std::string_view expected);
 
 // Free-format and fixed records of a data file other than the problem file (a unit opened by
-// the caller); records are counted and a failed read stops the run naming that file.
+// the caller); records are counted and a failed read stops the run naming that file. The count
+// goes on from where an earlier reader of the same unit left it, unless the unit stands at its
+// start.
 class UnitRecords {
  public:
   UnitRecords(Kesp& k, int unit, std::string file);

@@ -118,8 +118,8 @@ void inicial_(Kesp& k, int mode) {
       break;
     case 3:
       if (beams) {
-        k.units.open(10, k.folder / k.mat.CAP[7], veldran::FileForm::text,
-                     veldran::OpenMode::open_or_create);
+        // The cross-sections are read only: a missing file stops without leaving one behind.
+        k.units.open(10, k.folder / k.mat.CAP[7], veldran::FileForm::text, veldran::OpenMode::must_exist);
         k.units.open(11, k.folder / k.mat.CAP[9], veldran::FileForm::text,
                      veldran::OpenMode::open_or_create);
       }

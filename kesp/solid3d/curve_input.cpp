@@ -32,10 +32,28 @@ int curve_axis_integer_count(const std::string& code) {
   return 5;
 }
 
+// A keyword whose characters 3 to 7 select no quantity gives a curve of zeros: a warning
+// names the curve and the keyword.
+void warn_unknown_curve_quantity(Kesp& k, int curve, const std::string& keyword) {
+  static constexpr const char* kKnown[] = {"IINCS", "DISPL", "FORCE", "TREAC", "RCTOT", "TEMPE",
+                                           "STRES", "STRAI", "STRAP", "EHIST", "ANGLE", "FLUXX"};
+  const std::string code = curve_keyword_code(keyword);
+  for (const char* known : kKnown) {
+    if (code == known) return;
+  }
+  std::string list;
+  for (const char* known : kKnown) list += std::string(list.empty() ? "" : " ") + known;
+  const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
+  warn_input(k, "CURVE " + std::to_string(curve) + " (" + name + "), RECORD " + std::to_string(k.dts.records) +
+                    ": QUANTITY '" + keyword + "' NAMES NONE OF " + list +
+                    " (CHARACTERS 3 TO 7): ITS VALUES ARE ZERO");
+}
+
 void read_curve_axis(Kesp& k, int curve, int column, int first_slot) {
   MATRICES& m = k.mat;
   std::string keyword;
   read_free(k, "the quantity keyword of a curve axis", keyword);
+  warn_unknown_curve_quantity(k, curve, keyword);
   m.CURVA(curve, column) = veldran::pad_text(keyword, 64);
   const int count = curve_axis_integer_count(curve_keyword_code(keyword));
   if (count == 0) return;
@@ -65,6 +83,22 @@ void convert_force_axis(Kesp& k, void (*unpack)(Kesp&, int), int curve, int ce, 
   stop_element_family(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
 }
 
+void read_materials_closing_record(Kesp& k) {
+  const char* expected = "the record that closes the materials (END_MATERIALS)";
+  std::string text;
+  veldran::detail::ReadTarget target = veldran::detail::make_read_target(text);
+  if (k.dts.reader.read_targets(&target, 1) != veldran::ReadStatus::ok) {
+    stop_read_error(k, k.dts.reader.error().substr(k.dts.reader.error().find(": ") + 2), expected);
+  }
+  if (veldran::trim(text) == "CURV") {
+    stop_element_family(k, " >>>>  ERROR !!!. No encuentro: FIN_MATERIALES",
+                        "*** REGISTRO " + std::to_string(k.dts.records) +
+                            " ES 'CURV,': FALTA EL CIERRE DE LOS MATERIALES",
+                        static_cast<double>(k.dts.records), 0.0);
+  }
+  if (!k.dts.reader.unread().empty()) warn_unread_values(k, k.mat.CAP[1], k.dts.records, expected, k.dts.reader.unread());
+}
+
 void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&, int),
                         void (*read_axis)(Kesp&, int, int, int)) {
   ENTEROS& e = k.ent;
@@ -73,7 +107,8 @@ void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&
   std::string record;
   for (;;) {
     if (!k.dts.reader.read_line(record)) {
-      stop_element_family(k, " >>>>  ERROR !!!. No encuentro: CURV", "", 0.0, 0.0);
+      stop_element_family(k, " >>>>  ERROR !!!. No encuentro: CURV",
+                          "*** FALTA EL REGISTRO 'CURV,' CON NCURV TRAS LOS MATERIALES", 0.0, 0.0);
     }
     ++searched;
     e.CCUR = veldran::pad_text(record, 5);

@@ -14,6 +14,10 @@ std::string curve_keyword_code(const std::string& keyword);
 // integers the keyword takes into KDATS(curve, first_slot...).
 void read_curve_axis(Kesp& k, int curve, int column, int first_slot);
 
+// The record that closes the materials (its text is not used). A "CURV," record in its place
+// means it is missing: the run stops naming it, rather than miss the curve head.
+void read_materials_closing_record(Kesp& k);
+
 // Finds the "CURV," marker record (among the first 101 records) and reads the curve
 // definitions into CURVA and KDATS; check refuses a curve that names what the model lacks, and
 // a "FORCE" axis becomes the entry of its node's component in the element vector of the

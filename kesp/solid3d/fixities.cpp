@@ -9,6 +9,7 @@
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
 #include "solid3d/element_store.hpp"
+#include "solid3d/load_case.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/thermal_restraints.hpp"
 #include "solvers/element_access.hpp"
@@ -39,6 +40,21 @@ void decode_fixity_code(Kesp& k, int internal, int code, const Mark& mark) {
     }
     d /= 10;
   }
+}
+
+// A fixity or release code holds one digit per dof of the family, each 0 or 1 (leading zeros
+// may be left out); any other code stops, naming the load case, the record and the node.
+void check_fixity_code(Kesp& k, const char* record, int node, int code) {
+  const int ndofn = k.ent.NDOFN;
+  bool valid = code >= 0;
+  int rest = code;
+  for (int j = 1; j <= ndofn && valid; ++j) {
+    valid = rest % 10 <= 1;
+    rest /= 10;
+  }
+  if (valid && rest == 0) return;
+  stop_load_record(k, std::string(record) + " CODE " + std::to_string(code) + " OF NODE " + std::to_string(node) +
+                          ": " + std::to_string(ndofn) + " DIGITS AT MOST, EACH 0 OR 1");
 }
 
 int read_fixity_records(Kesp& k, const FixityDialect& dialect) {
@@ -107,6 +123,7 @@ int read_fixity_records(Kesp& k, const FixityDialect& dialect) {
                                              veldran::detail::make_read_target(code),
                                              veldran::detail::make_read_target(values)};
     read_free_targets(k, "a fixity record (node, code, prescribed values)", targets, 3);
+    check_fixity_code(k, "FIXITY", node, code);
     m.NOFIXM(i) = node;
     veldran::write_edit(k.units.at(2).out(), std::string(dialect.record_echo) + ", 5X, 5F10.6", node, code, values);
     const int internal = fixity_internal_node(k, node);
@@ -163,6 +180,7 @@ int read_fixity_records(Kesp& k, const FixityDialect& dialect) {
     for (int i = 1; i <= nvint; ++i) {
       int node = 0, code = 0;
       read_free(k, "a released-dof record (node, code)", node, code);
+      check_fixity_code(k, "RELEASE", node, code);
       m.NOINT(i) = node;
       veldran::write_edit(k.units.at(2).out(), dialect.record_echo, node, code);
       const int internal = fixity_internal_node(k, node);

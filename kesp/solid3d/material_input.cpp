@@ -353,8 +353,7 @@ void read_material_groups(Kesp& k, const MaterialFamily& family) {
 void constitutivas_(Kesp& k) {
   ENTEROS& e = k.ent;
   read_material_groups(k, kSolidMaterials);
-  std::string trailing;
-  read_free(k, "the text record after the materials", trailing);
+  read_materials_closing_record(k);
   integr3d_(k, e.NGAUX);
   check2_v3d_(k);
   inpcuv3d_(k);

@@ -121,6 +121,7 @@ class BeamDriver : public KespRun {
   // (less those `change` unbinds). Returns the message of the stop, "" for a normal end.
   std::string drive(const std::string& switches, int nincm, int isolver, const std::string& rest,
                     const std::string& title1 = "'CASO'", void (*change)(BeamCalls&) = nullptr) {
+    write("t.sec", "");  // the driver opens it; the recording calls read nothing from it
     write("t.dts", "VIGAS3D\n" + switches + "\n" + title1 + "\n'VIGA'\n3 2 1 1 " + std::to_string(nincm) + " 0 " +
                        std::to_string(isolver) + " 0 0\n" + rest);
     Kesp& k = fresh();
@@ -357,10 +358,12 @@ TEST_F(BeamProgram, RunsAnIncrementToItsEnd) {
   }
   const ProgramRun r = FolderTest::run(KESP_EXE, "t.dts");
   EXPECT_EQ(r.status, 0);
-  // Without a cross-section file the first read of it stops the run, naming it.
+  // Without a cross-section file the run stops naming it, and makes none.
   std::filesystem::remove(dir_ / "t.sec");
-  EXPECT_EQ(run_model(BeamModel().text()),
-            "STOP:  ERROR READING 't.sec', RECORD 0: end of file; EXPECTED the title of the cross-sections (record 1)");
+  const std::string stop = run_model(BeamModel().text());
+  EXPECT_EQ(stop.find("STOP:  ERROR : cannot open unit 10 ("), 0u) << stop;
+  EXPECT_NE(stop.find("t.sec'): the file does not exist"), std::string::npos) << stop;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "t.sec"));
 }
 
 }  // namespace kesp::test::beam_driver_test

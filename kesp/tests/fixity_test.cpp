@@ -28,7 +28,7 @@ class Fixities : public KespRun {
 
 TEST_F(Fixities, CodesRestrainDigitByDigit) {
   Kesp& k = model();
-  records("c1.dts", "4 2\n1 101 0.1 0.2 0.3\n2 10 0 0 0\n3 200 0 0 0\n4 0 9 9 9\n11 11\n12 1\n0\n0\n");
+  records("c1.dts", "4 2\n1 101 0.1 0.2 0.3\n2 10 0 0 0\n3 111 0 0 0\n4 0 9 9 9\n11 11\n12 1\n0\n0\n");
   ASSERT_EQ(read_case(), "");
   std::vector<int> expected(36, 0);
   for (int g : {1, 3, 5, 7, 8, 9}) expected[static_cast<std::size_t>(g - 1)] = 1;
@@ -48,7 +48,7 @@ TEST_F(Fixities, CodesRestrainDigitByDigit) {
       " NODE      CODE        FIXED VALUES",
       "      1        101       0.100000  0.200000  0.300000",
       "      2         10       0.000000  0.000000  0.000000",
-      "      3        200       0.000000  0.000000  0.000000",
+      "      3        111       0.000000  0.000000  0.000000",
       "      4          0       9.000000  9.000000  9.000000",
       "",
       "",

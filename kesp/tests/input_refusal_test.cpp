@@ -208,4 +208,137 @@ TEST_F(InputRefusal, EveryStopNamesItselfOnTheConsole) {
   }
 }
 
+// A fixity code holds one digit, 0 or 1, per dof of the family; any other stops naming the
+// load case, the record and the node, and codes with leading zeros left out still hold.
+TEST_F(InputRefusal, FixityCodesAreDigitsZeroOrOnePerDof) {
+  struct Case {
+    std::string name, text, console;  // console empty: the run ends normally
+  };
+  const std::string held_3d = "2 111 0 0 0\n";
+  const std::string held_2d = "1 11 0.0 0.0\n";
+  auto solid = [&](const std::string& code) { return changed(kBridge, held_3d, "2 " + code + " 0 0 0\n"); };
+  auto plane = [&](const std::string& code) { return changed(kPlate, held_2d, "1 " + code + " 0.0 0.0\n"); };
+  const std::string bad_3d = " ERROR IN LOAD CASE 1, RECORD 49: FIXITY CODE ";
+  const std::string bad_2d = " ERROR IN LOAD CASE 1, RECORD 40: FIXITY CODE ";
+  const std::vector<Case> cases = {
+      {"3D 211", solid("211"), bad_3d + "211 OF NODE 2: 3 DIGITS AT MOST, EACH 0 OR 1"},
+      {"3D 1111", solid("1111"), bad_3d + "1111 OF NODE 2: 3 DIGITS AT MOST, EACH 0 OR 1"},
+      {"3D 1000000", solid("1000000"), bad_3d + "1000000 OF NODE 2"},
+      {"3D 9", solid("9"), bad_3d + "9 OF NODE 2"},
+      {"3D -111", solid("-111"), bad_3d + "-111 OF NODE 2"},
+      {"3D 011", solid("011"), ""},
+      {"3D release 12", changed(changed(kBridge, "4 0\n", "4 1\n"), "4 111 0 0 0\n", "4 111 0 0 0\n12 12\n"),
+       " ERROR IN LOAD CASE 1, RECORD 52: RELEASE CODE 12 OF NODE 12: 3 DIGITS AT MOST, EACH 0 OR 1"},
+      {"2D 29", plane("29"), bad_2d + "29 OF NODE 1: 2 DIGITS AT MOST, EACH 0 OR 1"},
+      {"2D 111", plane("111"), bad_2d + "111 OF NODE 1: 2 DIGITS AT MOST, EACH 0 OR 1"},
+      {"2D 011", plane("011"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stop = run_text(c.text);
+    if (c.console.empty()) {
+      EXPECT_EQ(stop, "");
+      continue;
+    }
+    EXPECT_NE(stop, "");
+    EXPECT_NE(console().find(c.console), std::string::npos) << console();
+  }
+}
+
+// The record closing the materials, the curve head and the quantity of a curve axis: a missing
+// record stops naming what was expected, a quantity that names nothing is warned about.
+TEST_F(InputRefusal, CurveHeadAndQuantities) {
+  struct Case {
+    std::string name, text, console;
+  };
+  BeamModel beam;
+  beam.load_cases += "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0\n";
+  const std::string closing = " ERROR : >>>>  ERROR !!!. No encuentro: FIN_MATERIALES *** REGISTRO ";
+  const std::string closing_tail = " ES 'CURV,': FALTA EL CIERRE DE LOS MATERIALES -- SEE t.mec.sal\n";
+  std::string no_head = kBridge;
+  no_head.resize(no_head.find("CURV,"));
+  const std::vector<Case> cases = {
+      {"3D without END_MATERIALS", changed(kBridge, "FIN_MATERIALES\n", ""), closing + "34" + closing_tail},
+      {"2D without END_MATERIALS", changed(kPlate, "END_MATERIALS\n", ""), closing + "26" + closing_tail},
+      {"beam without END_MATERIALS", changed(beam.text(), "END_MATERIALS\n", ""), closing + "24" + closing_tail},
+      {"no curve head", no_head,
+       " ERROR : >>>>  ERROR !!!. No encuentro: CURV *** FALTA EL REGISTRO 'CURV,' CON NCURV TRAS LOS MATERIALES "
+       "-- SEE t.mec.sal\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(run_text(c.text, beam.sections), "");
+    const std::string shown = console();
+    EXPECT_EQ(shown.substr(shown.find(" ERROR")), c.console);
+  }
+  // A quantity whose characters 3 to 7 name nothing: the curve is kept (its values zero) and
+  // the listing names it.
+  const std::string unknown = changed(kPlate, "Y-IINCS\n", "Y-DISPX\n5 2 1 0 0\n");
+  EXPECT_EQ(run_text(unknown), "");
+  EXPECT_NE(read("t.mec.sal").find(" *** WARNING: CURVE 1 (DESPLAZAMIENTO), RECORD 31: QUANTITY 'Y-DISPX' NAMES "
+                                   "NONE OF IINCS DISPL FORCE TREAC RCTOT TEMPE STRES STRAI STRAP EHIST ANGLE "
+                                   "FLUXX (CHARACTERS 3 TO 7): ITS VALUES ARE ZERO\n"),
+            std::string::npos);
+  EXPECT_NE(console().find(" kesp: 1 warning about the input"), std::string::npos);
+  // Every known quantity passes in silence.
+  EXPECT_EQ(run_text(kPlate), "");
+  EXPECT_EQ(read("t.mec.sal").find("WARNING"), std::string::npos);
+}
+
+// The cross-section file: missing, it stops naming it and is not made; a record of its section
+// post requests is named by its place in the file, after the sections.
+TEST_F(InputRefusal, CrossSectionFile) {
+  BeamModel beam;
+  beam.load_cases = "0\n";
+  EXPECT_NE(run_text(beam.text()), "");
+  EXPECT_NE(console().find("t.sec'): the file does not exist\n"), std::string::npos)
+      << console();
+  EXPECT_FALSE(exists("t.sec"));
+
+  struct Case {
+    std::string name, requests, console;
+  };
+  const std::vector<Case> cases = {
+      {"point not an integer", "'PETICIONES'\n     1\n1\n1 x 1\n",
+       " ERROR READING 't.sec', RECORD 12: 'x' is not an integer"},
+      {"switches cut short", "'PETICIONES'\n     1\n1\n1 1 1\n0 0 0\n",
+       " ERROR READING 't.sec', RECORD 13: end of file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string sections = changed(beam.sections, "1 1 4 0 0\n", "1 1 4 0 1\n") + c.requests;
+    EXPECT_NE(run_text(beam.text(), sections), "");
+    EXPECT_NE(console().find(c.console), std::string::npos) << console();
+  }
+}
+
+// The trace units of the 2D runs (convergence records, plastic tangents, return passes) are
+// written, and so made, only when NOUTP(4) asks for traces.
+TEST_F(InputRefusal, TraceFilesOnlyWhenAskedFor) {
+  std::string plastic = kPlate;
+  const std::size_t from = plastic.find("'STEEL'"), to = plastic.find("END_MATERIALS");
+  plastic.replace(from, to - from,
+                  "'PLASTIC'\n1\n2 2 1 2 3 1\n200000.0 0.3 1.0 7.8e-9 0 0 250.0 5 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
+                  "0 0 0\n0 0 0 0 0 0\n0 0 0\n0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 76923.0 0 1 1 1 1 0 0\n"
+                  "0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n0 250\n1 2250\n");
+  // The quadrilateral yields: with traces asked for, the tangent's trace is written.
+  plastic = changed(plastic, "\n50.0 0.0\n", "\n400.0 0.0\n");
+  const std::string card = "1 1.0 0.0 0.001 10 0 0 0 0 2";
+  struct Case {
+    std::string name, text;
+    bool traces;
+  };
+  const std::vector<Case> cases = {
+      {"elastic, NOUTP(4) 0", kPlate, false},
+      {"plastic, NOUTP(4) 0", changed(plastic, card, "1 1.0 0.0 0.001 30 0 0 0 0 2"), false},
+      {"plastic, NOUTP(4) 1", changed(plastic, card, "1 1.0 0.0 0.001 30 0 0 0 1 2"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_text(c.text), "");
+    k_.reset();
+    for (const char* trace : {"fort.24", "fort.401"}) EXPECT_EQ(exists(trace), c.traces) << trace;
+  }
+}
+
 }  // namespace kesp::test::input_refusal_test

@@ -407,6 +407,8 @@ TEST_F(PlaneComponentTangent, PerturbedCallsWriteNoTraceLines) {
     std::filesystem::remove(dir_ / "fort.401");
     Kesp& k = composite(4, {plastic(1, nmatx)}, {1.0});
     k.ent.KGAUS = 1;
+    if (k.mat.NOUTP.size() < 4) k.mat.NOUTP.allocate({4}, 0);
+    k.mat.NOUTP(4) = 1;  // traces asked for
     set_strain({4e-3, -1e-3, 2e-3, 0.0}, {4e-3, -1e-3, 2e-3, 0.0});
     PlaneMixingPoint p = args();
     p.kgaus = 1;

@@ -314,6 +314,8 @@ TEST_F(KernelPoint, LargeStrainTangentAddsTheCorrectionOfTheElasticStrain) {
 
 TEST_F(KernelPoint, TraceLineOnlyForTheFirstPointOfAPass) {
   point(4);
+  if (k_->mat.NOUTP.size() < 4) k_->mat.NOUTP.allocate({4}, 0);
+  k_->mat.NOUTP(4) = 1;  // traces asked for
   const double sigma[4] = {180.0, -40.0, 60.0, 30.0};
   double a[4];
   flow(sigma, a);
