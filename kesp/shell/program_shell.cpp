@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "beam3d/beam_driver.hpp"
+#include "output/restart.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "plane2d/driver_v2d.hpp"
@@ -188,6 +189,7 @@ int run_problem(Kesp& k, const std::vector<std::string>& args) {
   k.ent.CPROB1 = name;
   k.datos.DATOS1.fill(0);
   check_problem_file(k);
+  check_restart_ahead(k);
   inicia_(k);
   k.datos.DATOS1[4] += 1;
   if (k.datos.DATOS1[4] == 1) inpu1_(k);

@@ -345,7 +345,9 @@ void ver3d_(Kesp& k) {
       e.ICOUP = 1;
     }
     e.IINCS = e.NIND1;
-    // The end of the problem file at an increment card ends the load case.
+    // The end of the problem file at the first increment card ends the load case (a problem
+    // file without cards only reads its model); at a later one it stops the run: the load case
+    // would end short of its increments.
     const int last = e.NIND4;
     bool ended = true;
     for (int completed = 1; e.IINCS <= last; ++completed) {
@@ -354,7 +356,10 @@ void ver3d_(Kesp& k) {
       }
       if (!run_increment_v3d(k, completed)) {
         ended = false;
-        break;
+        if (e.IINCS == 1) break;
+        const std::string where = "*** CARGA " + std::to_string(e.ICARG) + ": EL FICHERO TERMINA ANTES DEL INCREMENTO " +
+                                  std::to_string(e.IINCS);
+        stop_v3d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO", where, e.IINCS, last);
       }
     }
     if (ended && restart_title(k)) e.TITLE1.replace(0, 6, "START1");
