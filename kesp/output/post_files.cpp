@@ -9,6 +9,7 @@
 
 #include "output/listing.hpp"
 #include "output/post_blocks.hpp"
+#include "output/post_numbers.hpp"
 #include "output/point_order.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/element_store.hpp"
@@ -166,7 +167,9 @@ void write_point_blocks(Kesp& k, std::ostream& out, Block block, int variable, i
             }
           }
           const std::span<const double> values(v, block == Block::variable ? 1 : 6);
-          if (q == 0) {
+          if (!post_values_plain(values)) {
+            write_post_values(out, q == 0 ? number_lead(6, el) : std::string(5, ' '), values, 0, 25, 15);
+          } else if (q == 0) {
             veldran::write_edit(out, "I6, 6(E25.15)", el, values);
           } else {
             veldran::write_edit(out, "5X, 6(E25.15)", values);
@@ -192,7 +195,11 @@ void pos_disp_v3d_(Kesp& k, std::ostream& out) {
       const int count = e.NGLIBL < 0 ? 0 : e.NGLIBL > 3 ? 3 : e.NGLIBL;
       const std::span<const double> values =
           count > 0 ? std::span<const double>(&m.TDISP(e.NGLIBA - e.NGLIBL + 1, 1), count) : std::span<const double>();
-      veldran::write_edit(out, "I6, 3(1X, E25.15)", n, values);
+      if (post_values_plain(values)) {
+        veldran::write_edit(out, "I6, 3(1X, E25.15)", n, values);
+      } else {
+        write_post_values(out, number_lead(6, n), values, 1, 25, 15);
+      }
     }
   }
   veldran::write_list(out, "End Values");

@@ -11,6 +11,7 @@
 #include "output/listing_v2d.hpp"
 #include "output/measures.hpp"
 #include "output/post_blocks.hpp"
+#include "output/post_numbers.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "shell/kesp.hpp"
 #include "veldran/edit_format.hpp"
@@ -211,6 +212,8 @@ void write_point_line(std::ostream& out, PlaneResult r, bool first_point, int el
     } else {
       veldran::write_edit(out, "5X, 4(2X, F18.8)", values);
     }
+  } else if (!post_values_plain(values)) {
+    write_post_values(out, first_point ? number_lead(5, el) : std::string(5, ' '), values, 0, principal ? 25 : 27, 15);
   } else if (principal) {
     if (first_point) {
       veldran::write_edit(out, "I5, 3(E25.15)", el, values);
@@ -306,7 +309,11 @@ void post_disp_v2d_(Kesp& k) {
                       : std::span<const double>();
         // As many values as the node has dofs, and no blank after the last.
         static constexpr const char* kNodeLines[4] = {"I5", "I5, 1X, E12.6", "I5, 2(1X, E12.6)", "I5, 3(1X, E12.6)"};
-        veldran::write_edit(out, kNodeLines[count], n, values);
+        if (post_values_plain(values)) {
+          veldran::write_edit(out, kNodeLines[count], n, values);
+        } else {
+          write_post_values(out, number_lead(5, n), values, 1, 12, 6);
+        }
       }
     }
     veldran::write_list(out, "End Values");

@@ -2,6 +2,9 @@
 // read only in part are warned about, and a count run into the next record stops.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "beam_fixture.hpp"
 #include "kesp_fixture.hpp"
+#include "output/post_numbers.hpp"
 
 namespace kesp::test::input_refusal_test {
 
@@ -338,6 +342,73 @@ TEST_F(InputRefusal, TraceFilesOnlyWhenAskedFor) {
     EXPECT_EQ(run_text(c.text), "");
     k_.reset();
     for (const char* trace : {"fort.24", "fort.401"}) EXPECT_EQ(exists(trace), c.traces) << trace;
+  }
+}
+
+// A value whose exponent needs three digits keeps its exponent letter in the results file, its
+// digits cut where the field is narrow; a subnormal value is written as 0; any other value as
+// the plain E field writes it.
+TEST(PostNumbers, EveryFieldKeepsItsExponentLetter) {
+  const struct {
+    double x;
+    int w, d;
+    const char* text;
+  } cases[] = {
+      {-8.70271591350368e-206, 25, 15, "  -0.870271591350368E-205"},
+      {1.5e-101, 25, 15, "   0.150000000000000E-100"},
+      {1.5e-100, 25, 15, "    0.150000000000000E-99"},
+      {1.234e120, 27, 15, "     0.123400000000000E+121"},
+      {-8.70271591350368e-206, 12, 6, "-0.8703E-205"},
+      {8.70271591350368e-206, 12, 6, "0.87027E-205"},
+      {4e-310, 25, 15, "    0.000000000000000E+00"},
+      {-4e-310, 12, 6, "0.000000E+00"},
+      {2.5, 25, 15, "    0.250000000000000E+01"},
+      {1e-99, 25, 15, "    0.100000000000000E-98"},
+      {0.0, 12, 6, "0.000000E+00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(post_e_field(c.x, c.w, c.d), c.text);
+  }
+  const double plain[] = {1.0, -3e-50, 0.0, 1e97};
+  const double tiny[] = {1.0, 1e-200};
+  EXPECT_TRUE(post_values_plain(plain));
+  EXPECT_FALSE(post_values_plain(tiny));
+}
+
+// A load of 1e-200 gives displacements near 1e-205: every value of the results file parses whole
+// as one number.
+TEST_F(InputRefusal, ResultsOfTinyLoadsParseAsNumbers) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"3D", changed(changed(kBridge, "\n0 0 -100\n", "\n0 0 -1e-200\n"), "5 0 0 0 0 2 0 0 0 0 0", "5 0 0 0 0 2 0 0 0 0 3")},
+      {"2D", changed(changed(kPlate, "\n50.0 0.0\n", "\n1e-200 0.0\n"), "10 0 0 0 0 2 0 0.0 0 0 0", "10 0 0 0 0 2 0 0.0 0 0 3")},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(run_text(text), "");
+    k_.reset();
+    std::istringstream in(read("t.post.res"));
+    bool values = false;
+    int tiny = 0;
+    for (std::string line; std::getline(in, line);) {
+      const std::string_view head = veldran::trim(line);
+      if (head == "End Values") values = false;
+      if (head == "Values") {
+        values = true;
+        continue;
+      }
+      if (!values) continue;
+      std::istringstream items(line);
+      for (std::string item; items >> item;) {
+        errno = 0;
+        char* end = nullptr;
+        const double v = std::strtod(item.c_str(), &end);
+        EXPECT_EQ(*end, '\0') << line;
+        EXPECT_EQ(errno, 0) << line;
+        if (v != 0.0 && std::fabs(v) < 1e-99) ++tiny;
+      }
+    }
+    EXPECT_GT(tiny, 0);
   }
 }
 
