@@ -9,6 +9,7 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace morvtojux {
 
@@ -18,12 +19,15 @@ const FLC_REC* FLC_DB::SRCH_FLC(int id) const {
   return nullptr;
 }
 
-[[noreturn]] void head_interrupted(Morvtojux& m) {
+// The first record of ".f17" cannot be read: the interruption, then what was wrong with it.
+[[noreturn]] void head_interrupted(Morvtojux& m, const std::string& why) {
+  const std::string message = "ERROR: " + why + ": the results file is cut or damaged";
   if (m.console != nullptr) {
     veldran::write_edit(*m.console, "/, /, 7X, '         *** Post Processing interrupted!!!', /");
+    veldran::write_list(*m.console, message);
     m.console->flush();
   }
-  throw veldran::FatalStop("Post Processing interrupted");
+  throw veldran::FatalStop(message);
 }
 
 void RDFLC(Morvtojux& m) {
@@ -58,10 +62,12 @@ void read_model_head(Morvtojux& m, const std::string& fname) {
 
   try {
     if (!r.next_record()) stop_run(m, "ERROR: file '" + r.name() + "' is empty: the head of the results is missing");
-    if (r.record_size() < 16) head_interrupted(m);
-  } catch (const veldran::RecordError&) {
-    head_interrupted(m);
+  } catch (const veldran::RecordError& e) {
+    head_interrupted(m, e.what());
   }
+  if (r.record_size() < 16)
+    head_interrupted(m, "file '" + r.name() + "', record 1 holds " + std::to_string(r.record_size()) +
+                            " bytes, 16 expected");
   require_size(m, r, 16, "head record");
   d.NDIME = r.get_int();
   d.NDOFN = r.get_int();
