@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "driver/central_difference.hpp"
 #include "driver/dynamic_loop.hpp"
@@ -154,6 +156,51 @@ void choose_control_set(Tarsk& t) {
     RUNEND(t.c_input, " No solicitation (LOAD OR VEL SET) are present ");
   }
 }
+
+// The out-of-balance that the resolution of the coordinates leaves: the change of the internal
+// forces (by equation) when every coordinate that the relaxation moves (a free dof with an
+// increment) moves by one more ulp, up and down in turn. The elements take their strains from
+// the absolute coordinates, so such a node can only stand on the grid of doubles around its
+// position: a model under a small load cannot be balanced better than this, whatever the
+// iterations. The coordinates are left as they were; the next force pass overwrites the
+// internal forces.
+double rounding_level(Tarsk& t, int& istop) {
+  const CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  const KINC_DB& k = t.kinc;
+  STATIC_DB& s = t.stat;
+  const int neq = ctrl.NEQ, ntot = ctrl.NDOFN * ctrl.NPOIN;
+  if (neq <= 0 || !t.calls.elemnt) return 0.0;
+  const bool pending = s.STATE_PENDING;
+  std::vector<double> f0(static_cast<std::size_t>(neq), 0.0), f1(static_cast<std::size_t>(neq), 0.0);
+  internal_forces(t, 1.0, istop);
+  ENSVE1(ntot, npo.DOFCOD.data(), npo.RESNOD.data(), f0.data(), k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data());
+  std::vector<double> keep(npo.COORCU.storage().begin(), npo.COORCU.storage().end());
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (int n = 1; n <= ctrl.NPOIN; ++n)
+    for (int d = 1; d <= ctrl.NDIME; ++d) {
+      const int q = npo.DOFCOD(d, n);
+      if (q <= 0 || q > neq || npo.EQRES(q) == 0.0) continue;
+      double& x = npo.COORCU(d, n);
+      x = std::nextafter(x, (n + d) % 2 == 0 ? kInf : -kInf);
+    }
+  internal_forces(t, 1.0, istop);
+  ENSVE1(ntot, npo.DOFCOD.data(), npo.RESNOD.data(), f1.data(), k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data());
+  std::copy(keep.begin(), keep.end(), npo.COORCU.storage().begin());
+  s.STATE_PENDING = pending;
+  double r = 0.0;
+  for (int i = 0; i < neq; ++i) r += (f1[static_cast<std::size_t>(i)] - f0[static_cast<std::size_t>(i)]) *
+                                     (f1[static_cast<std::size_t>(i)] - f0[static_cast<std::size_t>(i)]);
+  return std::sqrt(r);
+}
+
+// Multiple of the one-ulp rounding level within which a stalled out-of-balance counts as
+// balanced (the noise of a relaxation at rest measures some 5 times that level).
+constexpr double kRoundingMargin = 10.0;
+
+// Iterations over which a relaxation must lower the best value of its out-of-balance or of its
+// kinetic ratio by a tenth, or be taken as stalled.
+inline long long stall_window(const STATIC_DB& s) { return 4LL * std::max(s.NPERI, s.NIDES); }
 
 // Name of the convergence print file of internal node N and dof D.
 std::string print_file_name(int n, int d) {
@@ -429,6 +476,10 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
 
     // ---- iterations ----
     bool accepted = false;
+    // Best values of the out-of-balance and kinetic ratios in the step, and theirs at the last
+    // stall check.
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    double best_fr = kNone, best_kr = kNone, checked_fr = kNone, checked_kr = kNone;
     int itera = 1;
     for (;; ++itera) {
       s.STATE_PENDING = false;
@@ -474,7 +525,7 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
 
       // In 64 bits: NIDES may be as large as an int holds.
       const bool tested = (s.KMODE == 0 && itera > 2LL * s.NIDES) || itera >= s.NPERI;
-      const bool converged = tested && within(s.ITTOL, fr, kr, s.TOLER, 1.0);
+      bool converged = tested && within(s.ITTOL, fr, kr, s.TOLER, 1.0);
       bool failure = itera >= s.MITER;
       if (s.KMODE == 0 && s.KSUBS > 1 && itera == s.NPERI && !failure) {
         switch (s.ITTOL) {
@@ -484,6 +535,8 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
           default: break;
         }
       }
+      best_fr = std::min(best_fr, fr);
+      best_kr = std::min(best_kr, kr);
 
       if (itera == 1) {
         screen_and_log(c, edit("1X, 'Istep=', I6, '  DelT=', E10.3, '  Time=', E11.4, ' FR=', F9.6, '  KR=', F9.6",
@@ -503,7 +556,32 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         if (!out) RUNEN2(c, "");
       }
 
-      const bool at_miter = failure && itera == s.MITER;
+      // Ratios that stop falling: an out-of-balance down to the rounding of the coordinates
+      // is as balanced as the model can be held, and the step is accepted with the ratio it
+      // reached (a tolerance below it cannot be met); otherwise the step fails as stalled.
+      // Either way the ratio reached is named.
+      bool stalled = false;
+      // (A tolerance type that never converges is left to the iteration limit.)
+      if (tested && !converged && !failure && s.ITTOL >= 1 && s.ITTOL <= 3 && itera % stall_window(s) == 0) {
+        const bool flat = !(best_fr < 0.9 * checked_fr) && !(best_kr < 0.9 * checked_kr);
+        checked_fr = best_fr;
+        checked_kr = best_kr;
+        // The ratio the rounding of the coordinates alone gives.
+        const double round_fr = flat && s.FRMAX > 0.0 ? rounding_level(t, istop) / s.FRMAX : 0.0;
+        if (flat && (s.ITTOL == 1 || s.ITTOL == 3) && fr <= kRoundingMargin * round_fr) {
+          converged = true;
+          screen_and_log(c, edit("' Out-of-balance at the rounding of the coordinates in Istep=', I5, ':  FR=', E10.3, "
+                                 "'  KR=', E10.3, '  (TOLER', E10.3, ', rounding', E10.3, ') accepted'",
+                                 s.KSTEP, fr, kr, s.TOLER, round_fr));
+        } else if (flat) {
+          stalled = true;
+          failure = true;
+          screen_and_log(c, edit("' Relaxation stalled in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+                                 "'  (TOLER', E10.3, ', rounding', E10.3, ') after', I9, ' iterations'",
+                                 s.KSTEP, fr, kr, s.TOLER, round_fr, itera));
+        }
+      }
+      const bool at_miter = failure && itera == s.MITER && !stalled;
       if (istop != 0 && !at_miter) {
         accepted = converged;
         break;
