@@ -157,46 +157,21 @@ void choose_control_set(Tarsk& t) {
   }
 }
 
-// The out-of-balance that the resolution of the coordinates leaves: the change of the internal
-// forces (by equation) when every coordinate that the relaxation moves (a free dof with an
-// increment) moves by one more ulp, up and down in turn. The elements take their strains from
-// the absolute coordinates, so such a node can only stand on the grid of doubles around its
-// position: a model under a small load cannot be balanced better than this, whatever the
-// iterations. The coordinates are left as they were; the next force pass overwrites the
-// internal forces.
-double rounding_level(Tarsk& t, int& istop) {
-  const CTRL_DB& ctrl = t.ctrl;
-  NPO_DB& npo = t.npo;
-  const KINC_DB& k = t.kinc;
-  STATIC_DB& s = t.stat;
-  const int neq = ctrl.NEQ, ntot = ctrl.NDOFN * ctrl.NPOIN;
-  if (neq <= 0 || !t.calls.elemnt) return 0.0;
-  const bool pending = s.STATE_PENDING;
-  std::vector<double> f0(static_cast<std::size_t>(neq), 0.0), f1(static_cast<std::size_t>(neq), 0.0);
-  internal_forces(t, 1.0, istop);
-  ENSVE1(ntot, npo.DOFCOD.data(), npo.RESNOD.data(), f0.data(), k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data());
-  std::vector<double> keep(npo.COORCU.storage().begin(), npo.COORCU.storage().end());
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  for (int n = 1; n <= ctrl.NPOIN; ++n)
-    for (int d = 1; d <= ctrl.NDIME; ++d) {
-      const int q = npo.DOFCOD(d, n);
-      if (q <= 0 || q > neq || npo.EQRES(q) == 0.0) continue;
-      double& x = npo.COORCU(d, n);
-      x = std::nextafter(x, (n + d) % 2 == 0 ? kInf : -kInf);
-    }
-  internal_forces(t, 1.0, istop);
-  ENSVE1(ntot, npo.DOFCOD.data(), npo.RESNOD.data(), f1.data(), k.SLPTR.data(), k.MSCODE.data(), k.MSFACT.data());
-  std::copy(keep.begin(), keep.end(), npo.COORCU.storage().begin());
-  s.STATE_PENDING = pending;
-  double r = 0.0;
-  for (int i = 0; i < neq; ++i) r += (f1[static_cast<std::size_t>(i)] - f0[static_cast<std::size_t>(i)]) *
-                                     (f1[static_cast<std::size_t>(i)] - f0[static_cast<std::size_t>(i)]);
-  return std::sqrt(r);
+// Largest change of a coordinate between the coordinates X and the copy Y.
+double largest_change(const FArray<double>& x, const std::vector<double>& y) {
+  double m = 0.0;
+  const auto& v = x.storage();
+  for (std::size_t i = 0; i < y.size() && i < v.size(); ++i) m = std::max(m, std::fabs(v[i] - y[i]));
+  return m;
 }
 
-// Multiple of the one-ulp rounding level within which a stalled out-of-balance counts as
-// balanced (the noise of a relaxation at rest measures some 5 times that level).
-constexpr double kRoundingMargin = 10.0;
+// A few spacings of doubles at the largest coordinate of X: nodes that move by no more have
+// come to rest on the grid of doubles.
+double rounding_of(const FArray<double>& x) {
+  double m = 0.0;
+  for (const double v : x.storage()) m = std::max(m, std::fabs(v));
+  return 4.0 * m * std::numeric_limits<double>::epsilon();
+}
 
 // Iterations over which a relaxation must lower the best value of its out-of-balance or of its
 // kinetic ratio by a tenth, or be taken as stalled.
@@ -476,6 +451,9 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
 
     // ---- iterations ----
     bool accepted = false;
+    // The coordinates at the step's start and at the last stall check.
+    const std::vector<double> at_start(npo.COORPR.storage().begin(), npo.COORPR.storage().end());
+    std::vector<double> at_check = at_start;
     // Best values of the out-of-balance and kinetic ratios in the step, and theirs at the last
     // stall check.
     constexpr double kNone = std::numeric_limits<double>::infinity();
@@ -556,29 +534,33 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         if (!out) RUNEN2(c, "");
       }
 
-      // Ratios that stop falling: an out-of-balance down to the rounding of the coordinates
-      // is as balanced as the model can be held, and the step is accepted with the ratio it
-      // reached (a tolerance below it cannot be met); otherwise the step fails as stalled.
-      // Either way the ratio reached is named.
+      // Ratios that stop falling: when the nodes no longer move (by TOLER of the step's
+      // displacement, or a few ulps of the coordinates, over the span since the last check),
+      // the out-of-balance left is the noise of the
+      // force evaluation, which the load may not outweigh by TOLER (small loads, coordinates
+      // large against the displacements: strains from differences of nearly equal numbers),
+      // and the step is accepted; otherwise it fails as stalled. Either way the ratios reached
+      // are named.
       bool stalled = false;
       // (A tolerance type that never converges is left to the iteration limit.)
       if (tested && !converged && !failure && s.ITTOL >= 1 && s.ITTOL <= 3 && itera % stall_window(s) == 0) {
         const bool flat = !(best_fr < 0.9 * checked_fr) && !(best_kr < 0.9 * checked_kr);
         checked_fr = best_fr;
         checked_kr = best_kr;
-        // The ratio the rounding of the coordinates alone gives.
-        const double round_fr = flat && s.FRMAX > 0.0 ? rounding_level(t, istop) / s.FRMAX : 0.0;
-        if (flat && (s.ITTOL == 1 || s.ITTOL == 3) && fr <= kRoundingMargin * round_fr) {
+        const double moved = largest_change(npo.COORCU, at_check);
+        const double step = largest_change(npo.COORCU, at_start);
+        at_check.assign(npo.COORCU.storage().begin(), npo.COORCU.storage().end());
+        if (flat && moved <= std::max(s.TOLER * step, rounding_of(npo.COORCU))) {
           converged = true;
-          screen_and_log(c, edit("' Out-of-balance at the rounding of the coordinates in Istep=', I5, ':  FR=', E10.3, "
-                                 "'  KR=', E10.3, '  (TOLER', E10.3, ', rounding', E10.3, ') accepted'",
-                                 s.KSTEP, fr, kr, s.TOLER, round_fr));
+          screen_and_log(c, edit("' Relaxation at rest in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+                                 "'  (TOLER', E10.3, ') accepted'",
+                                 s.KSTEP, fr, kr, s.TOLER));
         } else if (flat) {
           stalled = true;
           failure = true;
           screen_and_log(c, edit("' Relaxation stalled in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
-                                 "'  (TOLER', E10.3, ', rounding', E10.3, ') after', I9, ' iterations'",
-                                 s.KSTEP, fr, kr, s.TOLER, round_fr, itera));
+                                 "'  (TOLER', E10.3, ') after', I9, ' iterations'",
+                                 s.KSTEP, fr, kr, s.TOLER, itera));
         }
       }
       const bool at_miter = failure && itera == s.MITER && !stalled;
