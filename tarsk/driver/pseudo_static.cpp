@@ -535,14 +535,12 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       }
 
       // Ratios that stop falling: when the nodes no longer move (by TOLER of the step's
-      // displacement, or a few ulps of the coordinates, over the span since the last check),
-      // the out-of-balance left is the noise of the
-      // force evaluation, which the load may not outweigh by TOLER (small loads, coordinates
-      // large against the displacements: strains from differences of nearly equal numbers),
-      // and the step is accepted; otherwise it fails as stalled. Either way the ratios reached
-      // are named.
+      // displacement, or a few ulps of the coordinates, since the last check), what is left out
+      // of balance is the rounding of the force evaluation, which a small load may not outweigh
+      // by TOLER (strains taken from differences of coordinates large against the
+      // displacements), and the step is accepted; otherwise it fails as stalled. Either way
+      // the ratios reached are named. A tolerance type that never converges is left to MITER.
       bool stalled = false;
-      // (A tolerance type that never converges is left to the iteration limit.)
       if (tested && !converged && !failure && s.ITTOL >= 1 && s.ITTOL <= 3 && itera % stall_window(s) == 0) {
         const bool flat = !(best_fr < 0.9 * checked_fr) && !(best_kr < 0.9 * checked_kr);
         checked_fr = best_fr;
