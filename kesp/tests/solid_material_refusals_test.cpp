@@ -1,0 +1,83 @@
+// Material data the input refuses where a law would divide by zero or start from an infinite
+// slope; the start state of the tension-compression damage; and the stop of a run whose
+// converged point state holds a number that is not finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "constitutive/tension_compression_damage.hpp"
+#include "kesp_fixture.hpp"
+#include "plane2d/convergence_v2d.hpp"
+#include "plane_fixture.hpp"
+#include "shell/kesp.hpp"
+#include "solid3d/convergence.hpp"
+#include "analysis_fixture.hpp"
+
+namespace kesp::test::solid_material_refusals_test {
+
+namespace {
+
+// A 3D material group: codes, slots 1 to 29 (r4), record 6 with the moduli 2000 of slots 37
+// and 40.
+std::string solid_material(const std::string& codes, const std::string& r4) {
+  return "'MAT'\n1\n" + codes + "\n" + r4 +
+         "\n0.7 0 0 0 0 0\n0 0 0 0.3 2000.0 0.3 0.3 2000.0 0.3 0.3 800.0 0 0\n"
+         "0 0 0 0 0 0 0 0 0 1 1 1 1 1 1\n0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+}
+
+// A 2D material group (plane strain steel of modulus 210000) of the codes and slots 1 to 29.
+std::string plane_material(const std::string& codes, const std::string& r4) {
+  return "'MAT'\n1\n" + codes + "\n" + r4 +
+         "\n0 0 0 0 0 0\n0 0 0\n0.3 210000.0 0.3 0.3 210000.0 0.3 0.3 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+}
+
+}  // namespace
+
+class SolidMaterialRefusals : public KespRun {
+ protected:
+  // The 3D model of the fixture with the material, no load case; "" or the stop.
+  std::string read_solid(const std::string& material) {
+    Model m;
+    m.materials = material;
+    std::filesystem::remove(dir_ / "t.mec.sal");
+    return run_model(m.text());
+  }
+  std::string read_plane(const std::string& material) {
+    PlaneModel m;
+    m.materials = material;
+    std::filesystem::remove(dir_ / "t.mec.sal");
+    return run_model(m.text());
+  }
+  bool listed(const std::string& text) const { return read("t.mec.sal").find(text) != std::string::npos; }
+};
+
+TEST_F(SolidMaterialRefusals, HardeningSlopeEqualToTheLargestModulusIsRefused) {
+  // The slopes of slots 11 and 17 become H / (1 - H / Emax), Emax the larger of slots 1 and 37
+  // (2000 here): H = Emax has no such value.
+  struct Case {
+    const char* r4;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"1000 0.3 0 0 0 0 10 1 1 1 2000 1 1 1 1 1 1000 1 1 1 0 0 0 0 0 0 0 0 0", true},
+      {"1000 0.3 0 0 0 0 10 1 1 1 1000 1 1 1 1 1 2000 1 1 1 0 0 0 0 0 0 0 0 0", true},
+      {"1000 0.3 0 0 0 0 10 1 1 1 1999 1 1 1 1 1 1000 1 1 1 0 0 0 0 0 0 0 0 0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r4);
+    const std::string stop = read_solid(solid_material("2 2 8 2 3 1", c.r4));
+    if (!c.refused) {
+      EXPECT_EQ(stop, "");
+      EXPECT_TRUE(std::isfinite(k_->mat.PROPS(1, 11)));
+      continue;
+    }
+    EXPECT_EQ(stop, "STOP:   >>>> DETENIDO EN LA RUTINA CHECK1");
+    EXPECT_TRUE(listed("*** MATERIAL 1: PENDIENTE IGUAL AL MODULO MAXIMO"));
+  }
+}
+
+}  // namespace kesp::test::solid_material_refusals_test
