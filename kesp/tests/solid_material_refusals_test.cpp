@@ -80,4 +80,42 @@ TEST_F(SolidMaterialRefusals, HardeningSlopeEqualToTheLargestModulusIsRefused) {
   }
 }
 
+TEST_F(SolidMaterialRefusals, PowerHardeningWithAnExponentBelowOneIsRefused) {
+  // The power curve (NHARD 3, curve type 1) rises as kappa to slot 10 / slot 20, and with a given
+  // slope (slot 12) its slope at kappa 0 is infinite below 1. Drucker-Prager (NCRIT 4) of 30
+  // degrees makes slot 20 (3 + 0.5) / 1.5: the exponent 1 becomes 0.43.
+  struct Case {
+    const char* name;
+    const char* codes;
+    const char* exponent;  // slot 10
+    const char* given;     // slot 12
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"Drucker-Prager, exponent 1", "4 4 8 2 3 1", "1", "1", true},
+      {"Drucker-Prager, explicit corrections", "4 4 1 2 3 1", "1", "1", true},
+      {"Drucker-Prager, exponent 3", "4 4 8 2 3 1", "3", "1", false},
+      {"Drucker-Prager, automatic slope", "4 4 8 2 3 1", "1", "0", false},
+      {"Drucker-Prager, elastic", "4 4 0 2 3 1", "1", "1", false},
+      {"Von Mises, exponent 0.5", "2 2 8 2 3 1", "0.5", "1", true},
+      {"Von Mises, exponent 1", "2 2 8 2 3 1", "1", "1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string r4 = std::string("1000 0.3 0 0 30 30 10 1 1 ") + c.exponent + " 100 " + c.given +
+                           " 1 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0";
+    const std::string stop = read_solid(solid_material(c.codes, r4));
+    if (!c.refused) {
+      EXPECT_EQ(stop, "");
+      continue;
+    }
+    EXPECT_EQ(stop, "STOP:   >>>> DETENIDO EN LA RUTINA PLVARI");
+    EXPECT_TRUE(listed("*** MATERIAL 1: EXPONENTE DE LA CURVA 1 MENOR QUE 1"));
+  }
+  // The 2D input refuses it the same way.
+  const std::string r4 = "210000.0 0.3 1.0 7.8e-9 30 30 250.0 1 1 1 1000.0 1 5 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0";
+  EXPECT_EQ(read_plane(plane_material("4 4 8 2 3 1", r4)), "STOP:   >>>> DETENIDO EN LA RUTINA PLVARI");
+  EXPECT_TRUE(listed("*** MATERIAL 1: EXPONENTE DE LA CURVA 1 MENOR QUE 1"));
+}
+
 }  // namespace kesp::test::solid_material_refusals_test
