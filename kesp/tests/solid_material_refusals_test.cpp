@@ -118,4 +118,16 @@ TEST_F(SolidMaterialRefusals, PowerHardeningWithAnExponentBelowOneIsRefused) {
   EXPECT_TRUE(listed("*** MATERIAL 1: EXPONENTE DE LA CURVA 1 MENOR QUE 1"));
 }
 
+TEST_F(SolidMaterialRefusals, CompressiveThresholdStartsAtTheLawsValue) {
+  // Word 14 of a tension-compression damage point starts at the threshold the law computes, so
+  // that uniaxial compression -fc is the onset of compressive damage and not past it.
+  const std::string r4 = "1000 0.2 0 0 0 0 0 0 0 3 0 0 0 0 0 0 0 0 10 0 0 0 0 0 0 0 0 0 0";
+  std::string material = solid_material("2 2 19 1 1 1", r4);
+  material.replace(material.find("\n0.7 0 0 0 0 0\n"), 15, "\n30 0 0 0 0 100\n");
+  ASSERT_EQ(read_solid(material), "");
+  const MATRICES& m = k_->mat;
+  ASSERT_EQ(m.PROPS(1, 30), 30.0);
+  EXPECT_EQ(m.BAS2_V3D.word(m.POS_12(1, 1, 1, 1, 2, 1), 14), compressive_threshold_v3d(30.0));
+}
+
 }  // namespace kesp::test::solid_material_refusals_test
