@@ -130,4 +130,31 @@ TEST_F(SolidMaterialRefusals, CompressiveThresholdStartsAtTheLawsValue) {
   EXPECT_EQ(m.BAS2_V3D.word(m.POS_12(1, 1, 1, 1, 2, 1), 14), compressive_threshold_v3d(30.0));
 }
 
+TEST_F(SolidMaterialRefusals, ANonFinitePointStateStopsNamingTheElement) {
+  // A converged point whose state holds a number that is not finite (a modulus near the top of
+  // the doubles overflows) ends the run with status 1, naming the element and the point, before
+  // the state is accepted.
+  for (bool plane : {false, true}) {
+    SCOPED_TRACE(plane ? "2D" : "3D");
+    ASSERT_EQ(plane ? read_plane(plane_material("2 2 0 1 1 1", "210000.0 0.3 1.0 7.8e-9 0 0 250.0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0"))
+                    : read_solid(solid_material("2 2 0 1 1 1", "1000 0.3 0 0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0")),
+              "");
+    Kesp& k = *k_;
+    MATRICES& m = k.mat;
+    k.units.open(2, dir_ / "t.mec.sal", veldran::FileForm::text, veldran::OpenMode::append);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::string stop;
+    if (plane) {
+      m.BAS2_V2D.record(m.POS_12(1, 2, 1, 1, 1, 2))[4] = nan;
+      stop = stop_of([&] { finish_v2d_(k); });
+    } else {
+      m.BAS2_V3D.set_word(m.POS_12(1, 2, 1, 1, 1, 2), 5, nan);
+      stop = stop_of([&] { finish_v3d_(k); });
+    }
+    EXPECT_EQ(stop, ">>>> RESULTADO NO FINITO EN UN PUNTO DE GAUSS");
+    k.units.close_all();
+    EXPECT_TRUE(listed("*** ELEMENTO 1, PUNTO 2: PALABRA 5 NO FINITA"));
+  }
+}
+
 }  // namespace kesp::test::solid_material_refusals_test
