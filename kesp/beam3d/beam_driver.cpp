@@ -53,6 +53,16 @@ void take_over_b3d(Kesp& k) {
     stop_b3d(k, ">>>> ERROR EN GRANDES DEF. LARGE NO VALIDO",
              "*** LARGE " + std::to_string(e.LARGE) + ": SOLO 0 O 1", e.LARGE, 0.0);
   }
+  // The finite-rotation tangent of LARGE 1 is not symmetric away from equilibrium: the solvers
+  // that take one triangle of it (band Cholesky and LDLt, the frontal solver with ISIME 0)
+  // would solve another system and may stop on a negative pivot the band LU never meets.
+  const bool symmetric = e.ISOLVER == 4 || e.ISOLVER == 5 || (e.ISOLVER == 1 && e.ISIME == 0);
+  if (e.LARGE == 1 && symmetric) {
+    stop_b3d(k, "** SOLVER SIMETRICO CON LARGE 1: USAR ISOLVER 2 **",
+             "*** ISOLVER " + std::to_string(e.ISOLVER) +
+                 " CON LARGE 1: TANGENTE NO SIMETRICA, USAR ISOLVER 2 (LU), 3 O 10",
+             e.ISOLVER, e.LARGE);
+  }
   check_gmres_record_v3d(k);
 }
 

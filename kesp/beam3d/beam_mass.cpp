@@ -166,8 +166,10 @@ void masmatlb3d_(Kesp& k, int ielem) {
       w[i] = c.DINLAR(el, g, i + 1, 1);
       acc[i] = c.DINLAR(el, g, i + 4, 1);
     }
+    // The first iteration takes the predicted angular acceleration, -a1 W - a2 A, whose inertia
+    // moment the dynamic force of that iteration holds: the tangent is its derivative.
     for (int i = 0; i < 3; ++i) {
-      acer[i] = e.IITER == 1 ? a1 * w[i] + a2 * acc[i] : acc[i];
+      acer[i] = e.IITER == 1 ? -(a1 * w[i] + a2 * acc[i]) : acc[i];
       velr[i] = e.IITER == 1 ? a3 * w[i] + a4 * acc[i] : w[i];
     }
     double d[36] = {};

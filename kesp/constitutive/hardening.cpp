@@ -111,6 +111,17 @@ void check_hardening_curve_v3d(Kesp& k, int material, PlasticKit kit) {
     stop_plastic_kit(k, kit, "  >>>> DETENIDO EN LA RUTINA PLVARI",
              name + "TIPO DE CURVA " + std::to_string(type) + " NO DEFINIDO", material, type);
   }
+  if (type == 1) {
+    // The power curve rises as kappa to q = column 10 / column 20 (Drucker-Prager makes column
+    // 20 above 1). A q that is not positive and finite stops the law or leaves no number; with a
+    // given factor (column 12) the slope is q kappa^(q - 1), infinite at kappa 0 for q below 1,
+    // so every point would stop at its first yield and elastic ones list an infinite slope.
+    const double q = m.PROPS(material, 10) / m.PROPS(material, 20);
+    if (!(q > 0.0 && std::isfinite(q)) || (m.PROPS(material, 12) != 0.0 && q < 1.0)) {
+      stop_plastic_kit(k, kit, "  >>>> DETENIDO EN LA RUTINA PLVARI",
+                       name + "EXPONENTE DE LA CURVA 1 MENOR QUE 1", material, q);
+    }
+  }
   if (type != 5) return;
   const int n = static_cast<int>(m.PROPS(material, 9));
   if (n < 2 || !m.XEPS.allocated() || static_cast<std::size_t>(n) > m.XEPS.extent(2)) {

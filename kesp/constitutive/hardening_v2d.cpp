@@ -216,8 +216,6 @@ void check_plastic_data_v2d(Kesp& k) {
     const int mode = m.NHARD(n);
     auto p = [&m, n](int c) { return m.PROPS(n, c); };
     if (mode != 1 && mode != 2) {
-      // The single curve: its type and, for the points, their count and order.
-      check_hardening_curve_v3d(k, n, kPlaneKit);
       // The power curve raises kappa to q = column 10 / column 20 (and its slope to q - 1): a q
       // that is not positive and finite stops the law at the first yield and leaves a NaN or
       // infinite slope in the record of every point, elastic ones too.
@@ -225,6 +223,9 @@ void check_plastic_data_v2d(Kesp& k) {
       if (static_cast<int>(p(8)) == 1 && !(q > 0.0 && std::isfinite(q))) {
         refuse("EXPONENTE Q DE LA CURVA 1 NO VALIDO");
       }
+      // The single curve: its type, a power curve's exponent against its given slope and, for
+      // the points, their count and order.
+      check_hardening_curve_v3d(k, n, kPlaneKit);
       continue;
     }
     if (mode == 2 && !(p(20) > 0.0)) refuse("RELACION DE RESISTENCIAS NO POSITIVA");

@@ -127,7 +127,7 @@ void dmdm_v3d_(Kesp& k, double* sigma, double* state, double& flag, const double
     }
     if (tau_c > rc) {
       rc = tau_c;
-      const double r0 = std::sqrt(std::sqrt(3.0) * 0.2142135623730952 * fc / 3.0);
+      const double r0 = compressive_threshold_v3d(fc);
       const double dnew = std::fmin(1.0, 1.0 + 2.7627 * r0 / tau_c - 3.7627 * std::exp(0.7097 * (1.0 - tau_c / r0)));
       grown_c = dnew - compressive;
       compressive = dnew;

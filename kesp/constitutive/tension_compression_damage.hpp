@@ -3,6 +3,8 @@
 // principal directions into a tensile and a compressive part, each with its own equivalent
 // stress, threshold and damage. The tangent stays the elastic matrix the law call stored.
 
+#include <cmath>
+
 namespace kesp {
 
 struct Kesp;
@@ -12,6 +14,12 @@ struct Kesp;
 // columns). At most 50 sweeps; the values of the last sweep when they do not settle. n is not
 // read.
 void jacobi_(const double* matrix, int n, double* values, double* vectors);
+
+// The initial compressive threshold r0- = sqrt(sqrt(3) (sqrt(2) - 1.2) fc / 3) of compressive
+// strength fc: the law's and the start value of word 14 of its layer record.
+inline double compressive_threshold_v3d(double fc) {
+  return std::sqrt(std::sqrt(3.0) * 0.2142135623730952 * fc / 3.0);
+}
 
 // sigma: the effective stress (out: the damaged stress); state: layer record from word 1 (4
 // the damaged equivalent stresses, 6 the tensile damage, 7 the dissipation, 8 the tensile

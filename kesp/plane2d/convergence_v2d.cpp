@@ -73,6 +73,8 @@ void finish_v2d_(Kesp& k) {
       for (int j = 1; j <= 4; ++j) {
         for (int s = 1; s <= slots; ++s) {
           const int saved = m.POS_12(el, i, j, 1, s, 1), working = m.POS_12(el, i, j, 1, s, 2);
+          check_finite_point(k, m.BAS1_V2D.record(working), w1, el, i + 4 * (j - 1), true);
+          check_finite_point(k, m.BAS2_V2D.record(working), w2, el, i + 4 * (j - 1), true);
           const double* from1 = m.BAS1_V2D.record(working);
           std::copy(from1, from1 + w1, m.BAS1_V2D.record(saved));
           const double* from2 = m.BAS2_V2D.record(working);

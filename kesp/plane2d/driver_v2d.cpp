@@ -119,6 +119,7 @@ bool run_increment_v2d(Kesp& k, int& save_counter) {
     calc_nba_v2d_(k);
     charge_time(k, t0, e.CPUID);
   }
+  if (e.IDINA != 0 && e.IINCS == 1 && e.IRFLAG == 1) call_v2d(k, c.masmat1_v2d_, "masmat1_v2d_");
   if (increm_v2d_(k)) return false;
   e.RATIO = e.REMAX = 9.999e+98;
   if (e.MITER < 1) stop_v2d(k, "  >>>> MITER MENOR QUE 1: NINGUNA ITERACION", "", e.MITER, 1.0);

@@ -23,6 +23,7 @@ PlaneCalls bound_plane_calls() {
   PlaneCalls c;
   c.calcin_v2d_ = calcin_v2d_;
   c.masmat_v2d_ = masmat_v2d_;
+  c.masmat1_v2d_ = masmat1_v2d_;
   c.rigi_v2d_ = rigi_v2d_;
   c.front_v2d_ = front_v2d_;
   c.solv_lu_v2d_ = solv_lu_v2d_;

@@ -13,6 +13,10 @@ struct PlaneCalls {
   void (*calcin_v2d_)(Kesp&) = nullptr;
   // The mass matrix EMASA of element ielem (unpacked by the call).
   void (*masmat_v2d_)(Kesp&, int ielem) = nullptr;
+  // The mass matrices of the whole mesh in turn (its Jacobians checked, KGAUS its point count),
+  // at the first increment of a dynamic load case with IRFLAG 1; the load-case input refuses
+  // that combination (the solvers would take static element matrices), so no run reaches it.
+  void (*masmat1_v2d_)(Kesp&) = nullptr;
   // The element matrices of element ielem into ESTIF, EMASA, EDAMP (code 1: stiffness, and
   // mass and damping in a dynamic load case).
   void (*rigi_v2d_)(Kesp&, int ielem, int code) = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
@@ -108,6 +109,24 @@ void conver_v3d_(Kesp& k) {
   stop_v3d(k, " >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA ", "", 0.0, 0.0);
 }
 
+namespace {
+
+// Words of the longest point record of the family (65 state, 50 layer words).
+constexpr int kMostPointWords = 128;
+
+}  // namespace
+
+void check_finite_point(Kesp& k, const double* record, int words, int element, int point, bool twod) {
+  for (int w = 0; w < words; ++w) {
+    if (std::isfinite(record[w])) continue;
+    const char* cpara = "  >>>> RESULTADO NO FINITO EN UN PUNTO DE GAUSS";
+    const std::string mensa = "*** ELEMENTO " + std::to_string(element) + ", PUNTO " + std::to_string(point) +
+                              ": PALABRA " + std::to_string(w + 1) + " NO FINITA";
+    if (twod) stop_v2d(k, cpara, mensa, element, point);
+    stop_v3d(k, cpara, mensa, element, point);
+  }
+}
+
 void finish_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -122,6 +141,13 @@ void finish_v3d_(Kesp& k) {
         for (int l = 1; l <= 2; ++l) {
           for (int p = 1; p <= positions; ++p) {
             const int working = m.POS_12(el, i, j, l, p, 2), saved = m.POS_12(el, i, j, l, p, 1);
+            const int point = i + 2 * (j - 1) + 4 * (l - 1);
+            for (const PointRecords* table : {&m.BAS1_V3D, &m.BAS2_V3D}) {
+              if (table->words() > kMostPointWords) continue;
+              double full[kMostPointWords];
+              table->load(working, full);
+              check_finite_point(k, full, table->words(), el, point, false);
+            }
             m.BAS1_V3D.copy(working, saved);
             m.BAS2_V3D.copy(working, saved);
           }

@@ -16,6 +16,11 @@ void react_v3d_(Kesp& k);
 void conver_v3d_(Kesp& k);
 // Copies every working point record over its saved one; completes dissipation and mean damage.
 void finish_v3d_(Kesp& k);
+
+// Stops the run (status 1) when one of the `words` values of a point's state record is not a
+// finite number, naming the element and the point: a state that overflowed is no result.
+// twod: the 2D family's error stop.
+void check_finite_point(Kesp& k, const double* record, int words, int element, int point, bool twod);
 // The reactions of an iteration: FIXED(g) sums, over the elements, the internal less the total
 // forces of each restrained equation g. UNPACK and EACH_DOF as for force_norms below.
 template <class Unpack, class EachDof>

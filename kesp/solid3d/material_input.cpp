@@ -317,7 +317,7 @@ void read_material_group(Kesp& k, const MaterialFamily& family, bool echo, std::
   const double w = 1.0 / emax;
   const double d11 = family.times_reciprocal ? 1.0 - s(11) * w : 1.0 - s(11) / emax;
   const double d17 = family.times_reciprocal ? 1.0 - w * s(17) : 1.0 - s(17) / emax;
-  if (family.strict_hardening && (d11 == 0.0 || d17 == 0.0)) {
+  if (d11 == 0.0 || d17 == 0.0) {
     refuse_material(k, "*** MATERIAL " + std::to_string(n) + ": PENDIENTE IGUAL AL MODULO MAXIMO", n,
                     d11 == 0.0 ? 11 : 17);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "constitutive/tension_compression_damage.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "solid3d/element_store.hpp"
@@ -333,7 +334,7 @@ void zero_v3d_(Kesp& k) {
               if (law == 18) {
                 vb2[14 - 1] = p(30);
               } else if (law == 19) {
-                vb2[14 - 1] = std::sqrt((1.0 / 3.0) * p(30) * 0.21421351468937933 * 1.7320508075688772);
+                vb2[14 - 1] = compressive_threshold_v3d(p(30));
               }
               vb2[15 - 1] = p(30);
               vb2[16 - 1] = p(30);

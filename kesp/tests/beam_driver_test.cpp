@@ -182,7 +182,7 @@ TEST_F(BeamDriver, CallOrderOfAnIteration) {
     SetUp();
     script.dynamic = {0, c.dynamic};
     script.nalgo = 2;
-    ASSERT_EQ(drive("1 " + std::to_string(c.large) + " 0", 5, 4, "1\n"), "");
+    ASSERT_EQ(drive("1 " + std::to_string(c.large) + " 0", 5, c.large == 1 ? 2 : 4, "1\n"), "");
     std::vector<std::string> expect = {"loadpsb3d_", "inpu3_b3d_"};
     if (c.dynamic == 1) expect.push_back("calcin_b3d_");
     for (const char* s : {"termecb3d_ 1", "increm_b3d_"}) expect.push_back(s);

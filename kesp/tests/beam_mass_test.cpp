@@ -199,6 +199,42 @@ TEST_F(BeamMass, InertiaTangentAtRest) {
   EXPECT_EQ(stop_of([&] { masmatlb3d_(k, 1); }), ">>>> REVISAR INCREMENTO DE TIEMPO DTIME=0.0");
 }
 
+TEST_F(BeamMass, InertiaTangentAtTheFirstIterationIsTheDerivativeOfTheInertiaForce) {
+  // The first iteration's inertia force takes the Newmark prediction of the angular
+  // acceleration, A = -a1 W - a2 A_n (a1 = 1 / (beta dt), a2 = 1 / (2 beta) - 1): its moment
+  // Lambda J A turns with the section, and its derivative puts -(Lambda J A)^ into the rotational
+  // block. An isotropic J (no gyroscopic terms), both triads the identity, W 0 and A_n = (1, 2,
+  // 3), beta 1/4 (a2 = 1): the point block is c_m j I + j A_n^.
+  const double l = 2.0, jr = 5.0, cm = 400.0;
+  Kesp& k = beam(3, 2, 1);
+  k.ent.LARGE = 1;
+  aloka_b3d_(k);
+  k.mat.COORD(2, 1) = l;
+  element(k, 1, {1, 2}, 1, 1);
+  six_dofs(k);
+  COMPB3D& c = k.compb3d;
+  c.MDENSY.allocate({1, 6, 6}, 0.0);
+  for (int i = 1; i <= 6; ++i) c.MDENSY(1, i, i) = i <= 3 ? kRhoA : jr;
+  for (int i = 1; i <= 3; ++i) c.LOCGLOB(1, 1, i, i, 2) = c.LOCGLOB(1, 1, i, i, 3) = 1.0;
+  const double an[3] = {1.0, 2.0, 3.0};
+  for (int i = 1; i <= 3; ++i) c.DINLAR(1, 1, i + 3, 1) = an[i - 1];
+  ENTEROS& e = k.ent;
+  e.VNEWB = 0.25;
+  e.VNEWG = 0.5;
+  e.DTIME = 0.1;
+  e.IITER = 1;
+  for (int i = 1; i <= 3; ++i) k.mat.ELCOD(i, 1) = k.mat.COORD(1, i), k.mat.ELCOD(i, 2) = k.mat.COORD(2, i);
+  masmatlb3d_(k, 1);
+  const double j = jr * l;
+  const double hat[3][3] = {{0, -an[2], an[1]}, {an[2], 0, -an[0]}, {-an[1], an[0], 0}};
+  for (int p = 1; p <= 3; ++p) {
+    for (int q = 1; q <= 3; ++q) {
+      const double point = (p == q ? cm * j : 0.0) + j * hat[p - 1][q - 1];
+      EXPECT_NEAR(k.mat.EMASA(3 + p, 6 + 3 + q), point / 4, 1e-9) << p << "," << q;
+    }
+  }
+}
+
 TEST_F(BeamMass, DynamicTermsOfTheElementMatrices) {
   const double l = 2.0;
   auto run = [&](int itask, int iinte, int irflag, double dtime) {

@@ -34,8 +34,9 @@ BeamModel frame(const std::vector<Point>& points, const std::vector<std::vector<
                 int nincm) {
   BeamModel m;
   m.switches = "1 " + std::to_string(large) + " 0";
+  // The band LU under finite rotations (their tangent is not symmetric), Cholesky otherwise.
   m.sizes = std::to_string(points.size()) + " " + std::to_string(ends.size()) + " 1 1 " + std::to_string(nincm) +
-            " 0 4 0 0";
+            (large == 1 ? " 0 2 0 0" : " 0 4 0 0");
   m.elements.clear();
   for (std::size_t e = 0; e < ends.size(); ++e) {
     m.elements += std::to_string(e + 1) + " 1 0 0.0 1 " + std::to_string(ends[e].size()) + " " + std::to_string(ngaus) + " 1 ";
@@ -202,8 +203,9 @@ TEST_F(BeamRuns, RigidQuarterTurn) {
   for (int el = 1; el <= n; ++el) {
     for (int g = 1; g <= 2; ++g) {
       const double* rec = c.BASE1.record(el, g, 1, 1);
-      // Forces of a stiffness of thousands and strains: nothing, to the convergence tolerance.
-      for (int w = 0; w < 12; ++w) EXPECT_NEAR(rec[w], 0.0, 1e-8) << "element " << el << " point " << g << " word " << w + 1;
+      // Forces of a stiffness of thousands and strains: nothing, to the round-off of nine turned
+      // frames (the band LU leaves moments of 4e-8).
+      for (int w = 0; w < 12; ++w) EXPECT_NEAR(rec[w], 0.0, 1e-7) << "element " << el << " point " << g << " word " << w + 1;
       // The accepted axes are the input axes turned.
       for (int j = 1; j <= 3; ++j) {
         for (int i = 1; i <= 3; ++i) {

@@ -435,7 +435,7 @@ class TensionCompression : public DamagePoint {
     k_->mat.PROPS(1, 19) = kCrushing;
     double* vb2 = record();
     vb2[7] = kTensile / std::sqrt(kYoung);
-    vb2[13] = std::sqrt((1.0 / 3.0) * kCompressive * 0.21421351468937933 * 1.7320508075688772);
+    vb2[13] = compressive_threshold_v3d(kCompressive);
   }
   // The law at the stress sigma (the strain D^-1 sigma for its dissipation).
   std::string at(const double* stress, double* out) {
