@@ -228,7 +228,7 @@ void run_plane2d(Kesp& k) {
   e.TOCPU += dt;
   e.CPUID += dt;
   allocauno_v2d_(k);
-  read_free(k, "the number of load cases (NCARG)", e.NCARG);
+  read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
   bind_plane_access_v2d(k);
   if (is_restart_run(k)) {
     const std::string type(veldran::trim_right(e.TYPEP));
