@@ -3,7 +3,8 @@
 // what it costs beside the whole run. The run is done once, in the benchmark's set-up, and
 // timed; each iteration saves again. Counters: record_MB, the record's size; run_s, the wall
 // time of the whole run (its own save included); save_share_%, one save's wall time over the
-// run's. The large cantilever runs only when KESP_BENCH_LARGE is set.
+// run's. The large cantilever runs only when KESP_BENCH_LARGE is set; KESP_RESTART_DECK names
+// a problem file of one's own (a MEC3D deck) to run and save instead (save_restart_record_deck).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,11 +33,17 @@ struct RunCantilever {
   std::istringstream keyboard;
   double seconds = 0.0;
 
+  // nx 0: the problem file named by KESP_RESTART_DECK.
   RunCantilever(int nx, int ny, int nz) {
     dir = std::filesystem::temp_directory_path() /
           ("kesp_restart_bench_" + std::to_string(nx) + "_" + std::to_string(ny) + "_" + std::to_string(nz));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "c.dts") << kesp::bench::cantilever_problem(nx, ny, nz, true);
+    if (nx == 0) {
+      std::filesystem::copy_file(std::getenv("KESP_RESTART_DECK"), dir / "c.dts",
+                                 std::filesystem::copy_options::overwrite_existing);
+    } else {
+      std::ofstream(dir / "c.dts") << kesp::bench::cantilever_problem(nx, ny, nz, true);
+    }
     k = std::make_unique<kesp::Kesp>(dir);
     k->screen = &console;
     k->keyboard = &keyboard;
@@ -77,6 +84,12 @@ const int large_registered = [] {
   if (std::getenv("KESP_BENCH_LARGE") != nullptr) {
     benchmark::RegisterBenchmark("save_restart_record_large", save_restart_record)
         ->Args({20, 20, 200})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
+  if (std::getenv("KESP_RESTART_DECK") != nullptr) {
+    benchmark::RegisterBenchmark("save_restart_record_deck", save_restart_record)
+        ->Args({0, 0, 0})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
   }

@@ -414,15 +414,18 @@ std::vector<RestartItem> after_solver_items(Kesp& k) {
           reals(&e.EINTR_),   reals(&e.EDISI)};
 }
 
-// The increment card in force: the increments it still serves (KLECT) and its values. A run
-// resumed inside a card's repetition (or under a card that serves every increment) goes on
-// with that card, as the saving run would have, and reads the next card where it would have.
-std::vector<RestartItem> card_items(Kesp& k) {
+// The increment card in force: the increments it still serves (KLECT), its values, its
+// arc-length point pairs and where the next card's pairs start in the pairs file (arc, a
+// byte position). A run resumed inside a card's repetition (or under a card that serves every
+// increment) goes on with that card, as the saving run would have, and reads the next card
+// and its pairs where it would have.
+std::vector<RestartItem> card_items(Kesp& k, std::int32_t* arc) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   return {ints(&e.KLECT),    reals(&e.FACTO),    reals(&e.DTIME), reals(&e.TOLER), ints(&e.MITER),
           int_array(m.NOUTP), ints(&e.NALGO),     ints(&e.KARCL),  reals(&e.ARCLN), ints(&e.NODIS),
-          ints(&e.LGRAD),    ints(&e.IPOST),     int_array(m.IIFLAG)};
+          ints(&e.LGRAD),    ints(&e.IPOST),     int_array(m.IIFLAG), ints(&e.NROPU), real_array(m.NPM),
+          ints(arc)};
 }
 
 // What the solver in use keeps between solves: the frontal solver its elimination history
@@ -535,8 +538,8 @@ std::uint64_t unit_position(Kesp& k, int unit) {
 void save_state(Kesp& k, Family f) {
   ENTEROS& e = k.ent;
   constexpr std::uint64_t kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-  std::uint64_t at[5] = {unit_position(k, 1), unit_position(k, 2), unit_position(k, 4), unit_position(k, 8),
-                         e.IDINA != 0 ? unit_position(k, 16) : 0};
+  std::uint64_t at[6] = {unit_position(k, 1), unit_position(k, 2), unit_position(k, 4), unit_position(k, 8),
+                         e.IDINA != 0 ? unit_position(k, 16) : 0, unit_position(k, 6)};
   std::vector<std::int64_t> lengths;
   arc_complemt_v3d_(k, lengths, true);
   bool fits = true;
@@ -570,7 +573,8 @@ void save_state(Kesp& k, Family f) {
   for (const RestartItem& i : element_store_items(k, f)) second.push_back(i);
   for (const RestartItem& i : solver.items) second.push_back(i);
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
-  for (const RestartItem& i : card_items(k)) second.push_back(i);
+  std::int32_t arc = static_cast<std::int32_t>(at[5]);
+  for (const RestartItem& i : card_items(k, &arc)) second.push_back(i);
   std::uint32_t crc = crc_of(0, nullptr, 0);
   const bool written = out && write_restart_record(out, s.items(), kRestartPartBytes, &crc) &&
                        write_restart_record(out, second, kRestartPartBytes, &crc) &&
@@ -781,11 +785,13 @@ void restore_state(Kesp& k, Family f) {
     solver_bytes += 8 * sizes[0];
   }
   std::vector<RestartItem> after = after_solver_items(k);
-  for (const RestartItem& i : card_items(k)) after.push_back(i);
+  std::int32_t arc = 0;
+  const std::vector<RestartItem> card = card_items(k, &arc);
+  for (const RestartItem& i : card) after.push_back(i);
   // A record of an earlier build ends before the increment card in force: a continued run
   // could not go on as the saving run would have.
   const std::uint64_t whole = before_solver + solver_bytes + bytes_of(after);
-  if (static_cast<std::uint64_t>(spans[1].length) == whole - bytes_of(card_items(k))) {
+  if (static_cast<std::uint64_t>(spans[1].length) == whole - bytes_of(card)) {
     refuse_restore(k, f, record_label(k, 2) + "SIN LA TARJETA DE INCREMENTO EN CURSO");
   }
   expect_length(2, whole);
@@ -832,6 +838,9 @@ void restore_state(Kesp& k, Family f) {
     k.dts.records = lines;
   }
   dts.set_position(static_cast<std::uint64_t>(s.problem));
+  if (veldran::Unit* pairs = k.units.find(6); pairs != nullptr && arc >= 0) {
+    pairs->set_position(static_cast<std::uint64_t>(arc));
+  }
   k.units.at(2).truncate(static_cast<std::uint64_t>(s.listing));
   k.units.at(4).truncate(static_cast<std::uint64_t>(s.results));
   k.units.at(8).truncate(static_cast<std::uint64_t>(s.log));

@@ -185,16 +185,17 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
       {"a record of an earlier build",
        [&] {
          // Record 2 without the card in force (KLECT FACTO DTIME TOLER MITER NOUTP(4) NALGO
-         // KARCL ARCLN NODIS LGRAD IPOST IIFLAG(17): 144 bytes) and no checksum.
+         // KARCL ARCLN NODIS LGRAD IPOST IIFLAG(17), NROPU, NPM(500 x 2) and the position in
+         // the pairs file: 8152 bytes) and no checksum.
          save_a();
          const std::string record = slurp(dir_ / "t.rst");
          const std::size_t second = static_cast<std::size_t>(int_at(record, 0)) + 8;
-         const std::int32_t length = int_at(record, second) - 144;
+         const std::int32_t length = int_at(record, second) - 8152;
          std::string earlier = record.substr(0, second);
          earlier.append(reinterpret_cast<const char*>(&length), 4);
          earlier += record.substr(second + 4, static_cast<std::size_t>(length));
          earlier.append(reinterpret_cast<const char*>(&length), 4);
-         const std::size_t third = second + 8 + static_cast<std::size_t>(length) + 144;
+         const std::size_t third = second + 8 + static_cast<std::size_t>(length) + 8152;
          earlier += record.substr(third, record.size() - 18 - third);
          write("t.rst", earlier);
        },

@@ -314,21 +314,39 @@ TEST_F(Restart, ResumesInsideACardsRepetition) {
 }
 
 TEST_F(Restart, ResumesAnArcLengthPath) {
-  // The compressed cube under spherical arc-length control (KARCL 3), whose root is the one
-  // ahead of the last increment: stopped after increment 1 and continued, it follows the path
-  // of the uninterrupted run.
-  auto cube = [](const std::string& title, int nincm) {
-    Model m = compressed_cube(6, "6 5000 1.0 1e-8 20 0 0 0 0 2 3 0.03 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
-    m.title1 = title;
-    m.sizes = "8 1 1 1 1 1 " + std::to_string(nincm) + " 0 5 0 0 0 0";
-    return m.text();
+  // The compressed cube under spherical arc-length control, whose root is the one ahead of the
+  // last increment: on the whole increment (KARCL 3), or on the point pairs of problem.arc
+  // (KARCL 6), a card for three increments and then a second card with pairs of its own.
+  // Stopped after increment 1 and continued, it follows the path of the uninterrupted run.
+  struct Case {
+    const char* name;
+    std::string cards, pairs;
   };
-  ASSERT_EQ(run_text("t.dts", cube("'XXXXXX PRUEBA'", 7)), "");
-  const std::string whole = slurp(dir_ / "t.AA");
-  clear_folder();
-  EXPECT_NE(run_text("t.dts", cube("'XXXXXX PRUEBA'", 1)).find("NINCM"), std::string::npos);
-  ASSERT_EQ(run_text("t.dts", cube("'START2 PRUEBA'", 7)), "");
-  EXPECT_EQ(slurp(dir_ / "t.AA"), whole);
+  const Case cases[] = {
+      {"whole increment", "6 5000 1.0 1e-8 20 0 0 0 0 2 3 0.03 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", ""},
+      {"point pairs",
+       "3 5000 1.0 1e-8 20 0 0 0 0 2 6 0.05 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+       "3 5000 1.0 1e-8 20 0 0 0 0 2 6 0.04 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+       "1 2\n3 4\n5 6\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cube = [&c](const std::string& title, int nincm) {
+      Model m = compressed_cube(6, c.cards);
+      m.title1 = title;
+      m.sizes = "8 1 1 1 1 1 " + std::to_string(nincm) + " 0 5 0 0 0 0";
+      return m.text();
+    };
+    clear_folder();
+    write("t.arc", c.pairs);
+    ASSERT_EQ(run_text("t.dts", cube("'XXXXXX PRUEBA'", 7)), "");
+    const std::string whole = slurp(dir_ / "t.AA");
+    clear_folder();
+    write("t.arc", c.pairs);
+    EXPECT_NE(run_text("t.dts", cube("'XXXXXX PRUEBA'", 1)).find("NINCM"), std::string::npos);
+    ASSERT_EQ(run_text("t.dts", cube("'START2 PRUEBA'", 7)), "");
+    EXPECT_EQ(slurp(dir_ / "t.AA"), whole);
+  }
 }
 
 TEST_F(Restart, TheSolversFactorIsKeptOnlyWhereTheContinuedRunMayUseIt) {
