@@ -168,9 +168,8 @@ void line_length_b3d(Kesp& k, int ig) {
                       "/, /, ' PROGRAMA DETENIDO EN LA SUBROUTINA JACOB1D', /, 11X, ' AREA CERO O NEGATIVA ', /, 10X,"
                       " ' ELEMENTO NUMERO ', I6",
                       e.IELEM);
-  inicial_(k, 2);
-  inicial_(k, 4);
-  throw veldran::FatalStop("JACOB1D");
+  // Then the beams' error stop, which names the element on the console.
+  stop_b3d(k, "JACOB1D", "*** ELEMENTO " + std::to_string(e.IELEM) + ": LONGITUD NULA (NODOS COINCIDENTES?)", e.IELEM, 0.0);
 }
 
 }  // namespace

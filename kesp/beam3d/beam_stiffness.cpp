@@ -35,9 +35,8 @@ namespace {
                       "/, /, ' PROGRAMA DETENIDO EN LA SUBROUTINA JACOB1D', /, 11X, ' AREA CERO O NEGATIVA ', /, 10X,"
                       " ' ELEMENTO NUMERO ', I5",
                       k.ent.IELEM);
-  inicial_(k, 2);
-  inicial_(k, 4);
-  throw veldran::FatalStop("JACOB1D");
+  // Then the beams' error stop, which names the element on the console.
+  stop_b3d(k, "JACOB1D", "*** ELEMENTO " + std::to_string(k.ent.IELEM) + ": LONGITUD NULA (NODOS COINCIDENTES?)", k.ent.IELEM, 0.0);
 }
 
 // The node record of element node n (a number beyond the mesh stops the run); returns d0, the

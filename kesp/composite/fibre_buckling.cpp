@@ -256,27 +256,37 @@ NewWave new_fibre_wave(Kesp& k, double l, double lambda, double em, double ef, d
 
 bool smallest_buckling_load(Kesp& k, double amp, double wlen, double emd, double ef, double ifib, double& pmin,
                             int& nf) {
-  // A closed wave has no arc to check.
-  if (!(amp > 0.0) || !(wlen > 0.0)) return false;
+  // A closed wave has no arc to check; a matrix without stiffness (fully damaged) gives the wave no
+  // support, every load being zero: the wave follows its free shape (cubef_) and does not buckle again.
+  if (!(amp > 0.0) || !(wlen > 0.0) || !(emd > 0.0)) return false;
   const double q0 = wlen * 0.25, r = (q0 * q0 + amp * amp) / (2.0 * amp), alpha = std::asin(q0 / r);
   const double q = alpha * alpha * 0.10132118364233778, k2 = ef * ifib / (r * r), k1 = r * r * emd;
   const double d1 = 1.0 + k2 / k1;
-  auto load = [&](int n) {
-    const double n2 = static_cast<double>(n) * n, t = 1.0 - n2 / q;
+  auto load = [&](double n) {
+    const double n2 = n * n, t = 1.0 - n2 / q;
     return -(t * t * k2 + k1) * q / (n2 * d1);
   };
-  double previous = load(2);
-  for (int n = 3; n <= 10000; ++n) {
-    const double p = load(n);
-    if (std::fabs(p) > std::fabs(previous)) {
-      pmin = previous;
-      nf = n;
-      return true;
+  // |P| over x = n^2 is K2 x / q^2 - 2 K2 / q + (K1 + K2) / x: convex, smallest at x = q sqrt(1 + K1 / K2).
+  // Below that the loads fall, so the first rise lies after the whole number just below it.
+  const double smallest = std::sqrt(q * std::sqrt(1.0 + k1 / k2));
+  constexpr double kMostHalfWaves = 1e9;
+  if (std::isfinite(smallest) && smallest < kMostHalfWaves) {
+    const double first = smallest > 3.0 ? std::floor(smallest) - 1.0 : 2.0;
+    double previous = load(first);
+    for (double n = first + 1.0; n <= first + 64.0; n += 1.0) {
+      const double p = load(n);
+      if (std::fabs(p) > std::fabs(previous)) {
+        pmin = previous;
+        nf = static_cast<int>(n);
+        return true;
+      }
+      previous = p;
     }
-    previous = p;
   }
+  // Only values that are not numbers (or a wave of more than 1e9 half waves) get here.
   veldran::write_list(*k.screen, "No smallest buckling load has been found for the curved fibre");
-  stop_with_console_line(k, list_line("in", 10000, "half waves"), false);
+  stop_with_console_line(k, list_line("of amplitude", amp, "and wavelength", wlen, "on a matrix of modulus", emd),
+                         false);
 }
 
 void hasbuckled_(Kesp& k, FibreBucklingWork& w, double pcr, double lambda, double* lstres, const double* stra,

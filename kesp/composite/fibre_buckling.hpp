@@ -72,8 +72,11 @@ NewWave new_fibre_wave(Kesp& k, double l, double lambda, double em, double ef, d
 double wave_residual(double theta, double l, double lambda, double em, double ef, double afib);
 
 // Smallest buckling load of the present wave over its numbers n = 2, 3, ... of half waves: pmin and nf, one
-// more than the number of the smallest load. False (nothing to check) when the wave has closed. The search
-// stops the run when the loads have not risen by n = 10000.
+// more than the number of the smallest load (the first n whose load is larger than the load of n - 1).
+// The loads fall to one smallest value and rise after it, so the search starts just below the minimum of
+// the loads over a real number of half waves: however many half waves that takes (a long wave of a thin
+// fibre needs many thousands), it ends within a few steps. False (nothing to check) when the wave has
+// closed, or when the matrix has no stiffness left to support it (every load is then zero).
 bool smallest_buckling_load(Kesp& k, double amp, double wlen, double emd, double ef, double ifib, double& pmin,
                             int& nf);
 

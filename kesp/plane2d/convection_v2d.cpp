@@ -37,8 +37,8 @@ void face_rule(Kesp& k, int ninte, int ngauf) {
                       "/, /, ' PROGRAMA DETENIDO EN LA SUBROUTINA JACOB1D', /, 11X, ' AREA CERO O NEGATIVA ', /, "
                       "10X, ' ELEMENTO NUMERO ', I5",
                       ielem);
-  for (int unit : {1, 2, 8, 16}) k.units.close(unit);
-  throw veldran::FatalStop("non-positive face Jacobian in JACOB1D");
+  stop_v2d(k, "JACOB1D", "*** ELEMENTO " + std::to_string(ielem) + ": CARA DE LONGITUD NULA (NODOS COINCIDENTES?)",
+           ielem, 0.0);
 }
 
 }  // namespace

@@ -57,9 +57,8 @@ double mixed(const Kesp& k, int lprop, int column) {
                       "/, /, ' PROGRAMA DETENIDO EN LA SUBROUTINA JACOB1D', /, 11X, ' AREA CERO O NEGATIVA ', /, "
                       "10X, ' ELEMENTO NUMERO ', I5",
                       k.ent.IELEM);
-  inicial_(k, 2);
-  inicial_(k, 4);
-  throw veldran::FatalStop("line element of zero length");
+  stop_v2d(k, "JACOB1D", "*** ELEMENTO " + std::to_string(k.ent.IELEM) + ": LONGITUD NULA (NODOS COINCIDENTES?)",
+           k.ent.IELEM, 0.0);
 }
 
 // The volume weight of point (i, j) of the current element (KGASP counted on by one): shape

@@ -15,7 +15,10 @@
 
 namespace kesp {
 
-std::string problem_file_name(const Kesp& k);
+// The problem file's name for messages.
+std::string problem_file_name(const Kesp& k) {
+  return k.mat.CAP[1].empty() ? std::string("problem file") : k.mat.CAP[1];
+}
 
 void stop_read_error(Kesp& k, std::string_view detail, std::string_view expected) {
   stop_file_read_error(k, problem_file_name(k), k.dts.records, detail, expected);
@@ -47,10 +50,6 @@ std::string read_error_detail(const veldran::FreeFormatReader& r) {
   const std::string& e = r.error();
   const std::size_t p = e.find(": ");
   return p == std::string::npos ? e : e.substr(p + 2);
-}
-
-std::string problem_file_name(const Kesp& k) {
-  return k.mat.CAP[1].empty() ? std::string("problem file") : k.mat.CAP[1];
 }
 
 void warn_unread_values(Kesp& k, std::string_view file, std::int64_t record, std::string_view expected,

@@ -442,7 +442,7 @@ TEST_F(BeamResidual, Stops) {
        "ERROR      : NTYPE BAD DEFINED", "", " ERROR      : NTYPE BAD DEFINED\n SUBROUTINE : ---->  RESIDU_B3D\n"},
       {"a zero-length element", [](Kesp& k) { k.mat.COORD(3, 1) = 1.0; }, "JACOB1D",
        "\n\n PROGRAMA DETENIDO EN LA SUBROUTINA JACOB1D\n            AREA CERO O NEGATIVA \n           ELEMENTO NUMERO     2",
-       ""},
+       " ERROR : JACOB1D *** ELEMENTO 2: LONGITUD NULA (NODOS COINCIDENTES?)\n"},
       {"a node beyond the mesh",
        [](Kesp& k) {
          base5o_b3d_(k, 2);

@@ -293,10 +293,72 @@ TEST_F(FibreBuckling, SmallestBucklingLoadOfAWave) {
   } closed[] = {{0.0, 0.0}, {0.0, 4.0}, {1.0, 0.0}, {-1.0, 4.0}};
   for (const Closed& c : closed) EXPECT_FALSE(smallest_buckling_load(k(), c.amp, c.wlen, emd, ef, ifib, pmin, nf));
 
-  // A matrix without stiffness: the loads never rise; the bounded search stops.
-  EXPECT_EQ(stop_of([&] { smallest_buckling_load(k(), 1.0, 4.0, 0.0, ef, ifib, pmin, nf); }),
-            "in       10000 half waves");
-  EXPECT_NE(console_.str().find("No smallest buckling load has been found for the curved fibre"), std::string::npos);
+  // A matrix without stiffness (or damaged beyond it) supports no wave: every load is zero, nothing is
+  // checked and the run goes on.
+  for (const double none : {0.0, -1.0}) {
+    EXPECT_FALSE(smallest_buckling_load(k(), 1.0, 4.0, none, ef, ifib, pmin, nf));
+  }
+  EXPECT_EQ(console_.str(), "");
+}
+
+TEST_F(FibreBuckling, SmallestLoadOfALongWaveOfAThinFibre) {
+  // The first n whose load rises, found by scanning from n = 2 without a bound, against the search.
+  auto scan = [](double amp, double wlen, double emd, double ef, double ifib, double& pmin, long& nf) {
+    const double q0 = wlen * 0.25, r = (q0 * q0 + amp * amp) / (2.0 * amp), alpha = std::asin(q0 / r);
+    const double q = alpha * alpha / (kPi * kPi), k2 = ef * ifib / (r * r), k1 = r * r * emd, d1 = 1.0 + k2 / k1;
+    auto load = [&](double n) { return -((1 - n * n / q) * (1 - n * n / q) * k2 + k1) * q / (n * n * d1); };
+    double previous = load(2.0);
+    for (long n = 3;; ++n) {
+      const double p = load(static_cast<double>(n));
+      if (std::fabs(p) > std::fabs(previous)) {
+        pmin = previous;
+        nf = n;
+        return;
+      }
+      previous = p;
+    }
+  };
+  const struct {
+    double amp, wlen, emd, ef, rfib;
+  } waves[] = {
+      {1.0, 4.0, 4096.0, 1.0, 1.0},         // the smallest load at n = 4
+      {0.002, 2.0, 3500.0, 230000.0, 0.0035},  // a few hundred half waves
+      {0.001, 1.0, 1000.0, 20000.0, 1e-6},    // about 40,000 half waves: beyond any bound of 10,000
+      {1e-4, 50.0, 3500.0, 230000.0, 0.0035},  // a long shallow wave
+      {0.3, 1.0, 1e-3, 20000.0, 0.1},         // a nearly damaged matrix: n = 2 is the smallest
+  };
+  for (const auto& c : waves) {
+    SCOPED_TRACE(c.rfib);
+    const double ifib = kPi * std::pow(c.rfib, 4) * 0.25;
+    double expected = 0.0, pmin = 0.0;
+    long expected_nf = 0;
+    int nf = 0;
+    scan(c.amp, c.wlen, c.emd, c.ef, ifib, expected, expected_nf);
+    ASSERT_TRUE(smallest_buckling_load(k(), c.amp, c.wlen, c.emd, c.ef, ifib, pmin, nf));
+    EXPECT_EQ(nf, expected_nf);
+    EXPECT_EQ(pmin, expected);
+  }
+  EXPECT_EQ(console_.str(), "");
+}
+
+TEST_F(FibreBuckling, CurvedFibreOnAMatrixWithoutStiffness) {
+  // A compressed wavy fibre whose matrix has lost all its stiffness (damage 1): the wave follows its free
+  // shape (cubef_ without matrix) and is not checked for buckling again; the run does not stop.
+  const double em = 3500.0, ef = 230000.0, r = 0.0035;
+  layer(em, 0.35, ef, r);
+  double d[16], di[16];
+  diagonal(ef, 10000.0, d, di);
+  const double stra[4] = {-0.02, 0, 0, 0}, incr[4] = {-0.001, 0, 0, 0};
+  double lstres[4] = {-30000.0, 0, 0, 0}, tangent[16] = {}, sij[3] = {}, arcl = -4.0;
+  double amp = 0.002, wlen = 2.0, red = 0.1;
+  EXPECT_EQ(stop_of([&] {
+              crv_buckling_(k(), w, stra, incr, lstres, 1.0, d, di, tangent, kIdentity, amp, wlen, red, 0.0, sij, arcl);
+            }),
+            "");
+  EXPECT_EQ(amp, 0.002);
+  EXPECT_EQ(wlen, 2.0);
+  EXPECT_EQ(arcl, -4.0);
+  EXPECT_EQ(k().mat.FIBUCK(1, 1, 2), 0.01);  // the layer's wave is kept
 }
 
 TEST_F(FibreBuckling, StraightFibreBucklesIntoAWave) {

@@ -174,8 +174,9 @@ TEST_F(InputRefusal, EveryStopNamesItselfOnTheConsole) {
   };
   const std::string card_3d = "1 1.0 1.0 0.001 5 0 0 0 0 2 0";
   const std::string card_2d = "1 1.0 0.0 0.001 10 0 0 0 0 2 0";
-  BeamModel beam;
+  BeamModel beam, sound_beam;
   beam.load_cases += "1 1.0 0 0.01 5 0 0 0 0 0 0 0 0 0 0\n";
+  sound_beam.load_cases += "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0\n";
   const std::string frontal = changed(changed(kBridge, "1 1 1 0 5 0 0 0 0\n", "1 1 1 0 1 0 0 0 0\n"),
                                       "4 0\n1 111 0 0 0\n2 111 0 0 0\n3 111 0 0 0\n4 111 0 0 0\n",
                                       "4 0\n1 001 0 0 0\n2 001 0 0 0\n3 001 0 0 0\n4 001 0 0 0\n");
@@ -185,6 +186,11 @@ TEST_F(InputRefusal, EveryStopNamesItselfOnTheConsole) {
       {"quadrilateral numbered clockwise", changed(kPlate, "1 2 3 4\n", "1 4 3 2\n"),
        " ERROR : >>>> DETENIDO EN LA RUTINA JACOB2D *** ELEMENTO 1: AREA NULA O NEGATIVA (ORDEN DE LOS NODOS?)"},
       {"frontal solver, a column free to slide", frontal,
+       " ERROR : PIVOTE CERO O NEGATIVO ENCONTRADO *** VARIABLE "},
+      {"frontal solver, a plate free to slide", changed(changed(kPlate, "1 11 0.0 0.0\n", "1 01 0.0 0.0\n"), "4 10 0.0 0.0\n", "4 00 0.0 0.0\n"),
+       " ERROR : PIVOTE CERO O NEGATIVO ENCONTRADO *** VARIABLE "},
+      {"frontal solver, a beam free to turn",
+       changed(changed(sound_beam.text(), "3 2 1 1 5 0 4 0 0", "3 2 1 1 5 0 1 0 0"), "1 111111 0", "1 111000 0"),
        " ERROR : PIVOTE CERO O NEGATIVO ENCONTRADO *** VARIABLE "},
       {"3D NALGO 0", changed(kBridge, card_3d, "1 1.0 1.0 0.001 5 0 0 0 0 0 0"),
        " ERROR : VARIABLE KRESL IS NOT WELL DEFINED. *** NALGO 0 DE LA TARJETA DE INCREMENTO: SOLO 1, 2, 3 O 4"},

@@ -324,11 +324,12 @@ TEST_F(PlaneConvection, StraightFaceOfLengthTwo) {
 
 TEST_F(PlaneConvection, CoincidentEndsStop) {
   Kesp& k = thermal("2 1", 1, 1);
-  EXPECT_EQ(stop_of([&] { rigi_v2d_(k, 1, 1); }), "non-positive face Jacobian in JACOB1D");
+  EXPECT_EQ(stop_of([&] { rigi_v2d_(k, 1, 1); }), "JACOB1D");
   const std::vector<std::string> text = lines_from("t.mec.sal", " PROGRAMA DETENIDO EN LA SUBROUTINA JACOB1D");
-  ASSERT_EQ(text.size(), 3u);
+  ASSERT_GE(text.size(), 4u);  // then the error report of the stop
   EXPECT_EQ(text[1], std::string(11, ' ') + " AREA CERO O NEGATIVA ");
   EXPECT_EQ(text[2], std::string(10, ' ') + " ELEMENTO NUMERO " + "    1");
+  EXPECT_EQ(text[3], " -->      *** ELEMENTO 1: CARA DE LONGITUD NULA (NODOS COINCIDENTES?)" + std::string(5, ' '));
 }
 
 TEST_F(PlaneConvection, FaceSizesByElement) {
