@@ -10,6 +10,7 @@
 #include "elements/truss/truss_db.hpp"
 #include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
+#include "model/finite_state.hpp"
 
 namespace {
 
@@ -106,6 +107,27 @@ void BM_CentralDifferenceStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
 }
 BENCHMARK(BM_CentralDifferenceStep)->RangeMultiplier(10)->Range(100, 100000);
+
+// The same step followed by the pass that checks the nodal state for non-finite values, as a
+// run with the critical increment recomputed every step (NCDLT = 1) makes it: what the check
+// costs at most.
+void BM_CentralDifferenceStepWithStateCheck(benchmark::State& state) {
+  Tarsk t;
+  std::ostringstream con, log;
+  t.c_input.console = &con;
+  build_chain(t, static_cast<int>(state.range(0)), log);
+  bool first = true;
+  for (auto _ : state) {
+    EXPLIT(t, first);
+    t.npo.RESNOD.fill(0.0);
+    int istop = 0;
+    RESVP2(3, t.ele02.sets[0], t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), 3, istop, t.c_input, log);
+    check_finite_state(t);
+    benchmark::DoNotOptimize(t.npo.COORCU.data());
+  }
+  state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
+}
+BENCHMARK(BM_CentralDifferenceStepWithStateCheck)->RangeMultiplier(10)->Range(100, 100000);
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 #include "driver/dynamic_loop.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "driver/central_difference.hpp"
 #include "driver/restart.hpp"
@@ -9,6 +11,7 @@
 #include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
+#include "model/finite_state.hpp"
 
 namespace tarsk {
 
@@ -31,6 +34,7 @@ bool strategy_ends(double time, double dt, double endtm) {
 void INCDLT(Tarsk& t) {
   CTRL_DB& ctrl = t.ctrl;
   double dtmin = 1.0e30;
+  t.dyn.dt_set.clear();
   if (t.calls.elemnt) {
     double s2 = ctrl.TTIME;
     int s3 = 0;
@@ -49,18 +53,76 @@ void INCDLT(Tarsk& t) {
   ctrl.DTIME = dt;
 }
 
+namespace {
+
+// A value in full, with its exponent marked ("4.0460E-151").
+std::string sci(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, " %.4E", v);
+  return buf;
+}
+
+std::string set_named(const Tarsk& t) {
+  return t.dyn.dt_set.empty() ? std::string() : " (set by element set " + t.dyn.dt_set + ")";
+}
+
+void console_and_log_line(C_INPUT& c, const std::string& line) {
+  if (c.console) *c.console << line << '\n';
+  put_line(c, c.log, line);
+}
+
+}  // namespace
+
+bool increment_out_of_reach(Tarsk& t, bool first_of_strategy) {
+  const CTRL_DB& ctrl = t.ctrl;
+  C_INPUT& c = t.c_input;
+  const double dt = ctrl.DTIME;
+  if (first_of_strategy) {
+    t.dyn.first_dt = dt;
+    const double steps = (ctrl.ENDTM - ctrl.TTIME) / dt;
+    const bool user = ctrl.DTUSER > 0.0 && dt == ctrl.DTUSER;
+    if (!(steps <= kMostSteps))
+      RUNEN3(c, "The end time ENDTM =" + sci(ctrl.ENDTM) + " needs" + sci(steps) + " steps of" + sci(dt) +
+                    (user ? std::string(" (DTUSER)") : set_named(t)) + ", more than any machine can run: check ENDTM" +
+                    (user ? " and DTUSER" : " and the densities (DENS)"));
+    return false;
+  }
+  if (!(ctrl.DTSTOP > 0.0 && dt < ctrl.DTSTOP * t.dyn.first_dt)) return false;
+  console_and_log_line(c, "");
+  console_and_log_line(c, " The time increment" + sci(dt) + set_named(t) + " fell below DTSTOP =" + sci(ctrl.DTSTOP) +
+                              " times the first one," + sci(t.dyn.first_dt));
+  console_and_log_line(c, " The mesh collapses: PROGRAM STOPPED, last geometry saved for postprocessing");
+  return true;
+}
+
 void DYNAMIC(Tarsk& t, std::string& code, DynamicRun& run) {
   CTRL_DB& ctrl = t.ctrl;
   C_INPUT& c = t.c_input;
   bool first = true;
   bool first_explit = true;
+  bool strategy_start = true;
   const int frs = run.FRS < 1 ? 1 : run.FRS;
   for (;;) {
     if (ctrl.NCDLT > 0 && (ctrl.ISTEP % ctrl.NCDLT == 0 || code != "NSTRA0")) {
       TIMING(t.clock, 17, 1);
+      // The increment is found from the state: a state that is no longer finite stops the run
+      // here, naming its node, rather than as an increment that is not positive. At most once
+      // in kStateCheckSteps steps: a pass over the nodal arrays costs about a fifth of the
+      // cheapest step.
+      if (ctrl.ISTEP - t.dyn.state_checked >= kStateCheckSteps || ctrl.ISTEP < t.dyn.state_checked) {
+        check_finite_state(t);
+        t.dyn.state_checked = ctrl.ISTEP;
+      }
       INCDLT(t);
       TIMING(t.clock, 17, 2);
+      if (!strategy_start && increment_out_of_reach(t, false)) {
+        if (t.calls.outdyn) t.calls.outdyn(t, false, true, run.IPOINT);
+        run.ISTOP = 1;
+        break;
+      }
     }
+    if (strategy_start) increment_out_of_reach(t, true);
+    strategy_start = false;
     ++ctrl.ISTEP;
     if (ctrl.ISTEP % frs == 0 || first)
       SCREEN(c, t.clock, ctrl.ISTEP, ctrl.DTIME, ctrl.TTIME, t.start.CPUREF, ctrl.ENDTM, first);

@@ -20,7 +20,13 @@ struct DynamicRun {
 
 struct DYN_STATE {
   double timerst_ref = 0.0;  // process CPU time at the last dump or at the start
+  double first_dt = 0.0;     // the first computed time increment of the strategy
+  std::string dt_set;        // the element set that set the last computed increment ("" unknown)
+  int state_checked = -1000000;  // step of the last check of the nodal state for non-finite values
 };
+// Least steps between two checks of the nodal state made with the increment evaluation (the
+// output times check it whenever they write).
+inline constexpr int kStateCheckSteps = 100;
 
 // Steps the current strategy from the current time to ENDTM; CODE is STRATEGY_CODE and is
 // "NSTRA0" after the first step.
@@ -32,6 +38,14 @@ bool strategy_ends(double time, double dt, double endtm);
 // evenly over the last NCDLT steps of the strategy. An increment that is not positive stops
 // the run.
 void INCDLT(Tarsk& t);
+// Most steps a strategy may ask for: beyond any machine's reach in any time (1e15 steps are
+// years of the smallest model).
+inline constexpr double kMostSteps = 1.0e15;
+// After the increment of the first step of a strategy: stops the run when the steps to ENDTM
+// with that increment pass kMostSteps (a density or an end time that cannot be meant). Else,
+// after a recomputed increment: true when it fell below DTSTOP times the strategy's first
+// (a collapsing mesh), with the lines that say so written on the console and in the log.
+bool increment_out_of_reach(Tarsk& t, bool first_of_strategy);
 // INIT: takes the current CPU time as reference. Otherwise DUE when more than FRQ seconds
 // passed since the reference (which then moves to now).
 void TIMERST(Tarsk& t, bool init, long long frq, bool& due);

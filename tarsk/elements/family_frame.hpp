@@ -270,8 +270,13 @@ void family_entry(Tarsk& t, std::string_view task, const std::string& name, cons
     return;
   }
   if (k == FamilyTask::outdyn && !run.history_due() && !run.results_due()) return;
-  for (auto& set : db.sets)
+  for (auto& set : db.sets) {
+    const double dt_before = k == FamilyTask::incdlt && a.dt != nullptr ? *a.dt : 0.0;
     if (!Family::work(run, set)) return;
+    // The set that lowers the running minimum is named when the increment must stop the run.
+    if constexpr (requires { set.SNAME; })
+      if (k == FamilyTask::incdlt && a.dt != nullptr && *a.dt < dt_before) t.dyn.dt_set = set.SNAME;
+  }
 }
 
 }  // namespace tarsk

@@ -18,6 +18,28 @@
 
 namespace tarsk {
 
+// The numbers of a command by slot, 0 .. 60. Every access through [] counts as a read of the
+// slot by a reader; the command reader writes through V and clears the marks, so that numbers
+// no reader looked at draw a warning.
+struct SlotNumbers {
+  static constexpr std::size_t N = 61;
+  std::array<double, N> v{};
+  mutable std::array<bool, N> read{};
+  double& operator[](std::size_t k) {
+    read[k] = true;
+    return v[k];
+  }
+  const double& operator[](std::size_t k) const {
+    read[k] = true;
+    return v[k];
+  }
+  void fill(double x) {
+    v.fill(x);
+    read.fill(false);
+  }
+  static constexpr std::size_t size() { return N; }
+};
+
 struct C_INPUT {
   static constexpr int MAX_SLOTS = 60;    // slots of a command
   static constexpr int MAX_LABELS = 7;    // quoted labels in one command
@@ -33,7 +55,7 @@ struct C_INPUT {
   // ---- the command in hand ------------------------------------------------------------
   std::string CARD = std::string(CARD_LENGTH, ' ');  // last record read, blank-padded to 88
   std::array<std::string, MAX_SLOTS + 1> WORDS{};    // upper-cased, no '_', "" when blank
-  std::array<double, MAX_SLOTS + 1> PARAM{};         // 0.0 when blank; -k for LABELS[k]
+  SlotNumbers PARAM;                                 // 0.0 when blank; -k for LABELS[k]
   std::array<std::string, MAX_LABELS + 1> LABELS{};  // as written, cut to 30, trailing blanks off
   // Each slot's token as written: its number's, or its word's when it has no number.
   std::array<std::string, MAX_SLOTS + 1> TYPED{};
@@ -43,7 +65,8 @@ struct C_INPUT {
   int NLABEL = 0;  // labels of the current command (LABELS[1..NLABEL] are valid)
   // Words of the command that a reader took (by keyword, or as a keyword's value), and
   // whether any reader looked for a keyword in it: words of a looked-up command that no one
-  // took draw a warning when the next command is read.
+  // took, and numbers without a word that no one read (PARAM's marks), draw a warning when
+  // the next command is read.
   mutable std::array<bool, MAX_SLOTS + 1> TAKEN{};
   mutable bool LOOKED_UP = false;
   bool ECHO_ON = false;

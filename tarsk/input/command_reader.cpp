@@ -40,28 +40,54 @@ void clear_slots(C_INPUT& c) {
   c.LOOKED_UP = false;
 }
 
-// Words of the command in hand that no reader took, although readers looked for keywords in
-// it: a misspelled keyword would otherwise leave its value at the default without a word.
+void warning_line(C_INPUT& c, std::string line, std::string_view advice) {
+  const std::string where = record_position(c, c.command_record);
+  if (!where.empty()) line += " (" + where + ")";
+  line.append("; ").append(advice);
+  if (c.console != nullptr) *c.console << line << '\n';
+  put_line(c, c.log, line);
+}
+
+// Words of the command in hand that no reader took, and numbers without a word that no reader
+// read, although readers looked at the command: a misspelled keyword would otherwise leave
+// its value at the default, and a stray command or number would be passed over, without a word.
 void warn_unread_words(C_INPUT& c) {
-  if (!c.LOOKED_UP) return;
   const int nitem = std::clamp(c.NITEM, 0, C_INPUT::MAX_SLOTS);
-  auto has_number = [&c](int s) { return read_real_token(c.TYPED[s]).has_value(); };
-  // The first word names the command, and readers often recognise it by a plain compare: it
-  // counts as read unless it is a keyword with a number, and so does a word after it that
-  // could be its value.
-  if (nitem >= 1 && !c.TAKEN[1] && !has_number(1)) {
-    c.TAKEN[1] = true;
-    if (nitem >= 2 && !has_number(2)) c.TAKEN[2] = true;
-  }
+  bool numbers_read = false;
+  for (int s = 1; s <= nitem; ++s) numbers_read = numbers_read || c.PARAM.read[static_cast<std::size_t>(s)];
+  if (!c.LOOKED_UP && !numbers_read) return;
   for (int s = 1; s <= nitem; ++s) {
     if (c.WORDS[s].empty() || c.TAKEN[s]) continue;
-    std::string line = " WARNING: the word " + c.WORDS[s] + " was not read";
-    const std::string where = record_position(c, c.command_record);
-    if (!where.empty()) line += " (" + where + ")";
-    line += "; check its spelling";
-    if (c.console != nullptr) *c.console << line << '\n';
-    put_line(c, c.log, line);
+    warning_line(c, " WARNING: the word " + c.WORDS[s] + " was not read", "check its spelling");
   }
+  std::string numbers;
+  int count = 0;
+  for (int s = 1; s <= nitem; ++s) {
+    if (!c.WORDS[s].empty() || c.TAKEN[s] || c.PARAM.read[static_cast<std::size_t>(s)]) continue;
+    if (!read_real_token(c.TYPED[s])) continue;  // a label, or no number
+    numbers.append(" ").append(c.TYPED[s]);
+    ++count;
+  }
+  if (count == 1) warning_line(c, " WARNING: the number" + numbers + " was not read", "check the record");
+  if (count > 1) warning_line(c, " WARNING: the numbers" + numbers + " were not read", "check the record");
+}
+
+// "0,3" in "POISS = 0,3": a decimal comma, which the separators would turn into the two
+// numbers 0 and 3. The token [S, P) is a number that ends at a comma: it is a decimal comma
+// when digits follow the comma directly and the token's digits are neither preceded nor
+// followed by another comma with digits (a list "1,2,3" written without blanks).
+bool decimal_comma(std::string_view card, std::size_t s, std::size_t p, std::size_t L) {
+  auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+  if (p + 1 >= L || card[p] != ',' || !digit(card[p + 1])) return false;
+  std::size_t i = s;
+  if (i < p && (card[i] == '+' || card[i] == '-')) ++i;
+  if (i == p) return false;
+  for (std::size_t k = i; k < p; ++k)
+    if (!digit(card[k])) return false;
+  if (s >= 2 && card[s - 1] == ',' && digit(card[s - 2])) return false;
+  std::size_t q = p + 1;
+  while (q < L && digit(card[q])) ++q;
+  return !(q + 1 < L && card[q] == ',' && digit(card[q + 1]));
 }
 
 }  // namespace
@@ -79,6 +105,13 @@ std::string record_position(const C_INPUT& c, std::size_t record) {
 
 std::string last_record_position(const C_INPUT& c) {
   return c.input_open ? record_position(c, c.input_pos) : std::string();
+}
+
+bool first_word_matches(const C_INPUT& c, std::string_view word, std::size_t n) {
+  const std::string_view w = c.WORDS[1];
+  const bool match = n == std::string_view::npos ? w == word : w.substr(0, n) == word.substr(0, std::min(n, word.size()));
+  if (match) c.TAKEN[1] = true;
+  return match;
 }
 
 void UPCASE(std::string& word) {
@@ -164,7 +197,7 @@ void LISTEN(C_INPUT& c, std::string_view name) {
     if (probe) {
       if (nread > C_INPUT::MAX_SLOTS)
         RUNEND(c, "LISTEN: MORE THAN 60 NUMBERS IN ONE COMMAND");
-      for (int k = 1; k <= std::min(nread, 40); ++k) c.PARAM[k] = nums[k - 1];
+      for (int k = 1; k <= std::min(nread, 40); ++k) c.PARAM.v[k] = nums[k - 1];
       for (int k = 1; k <= std::min<int>(static_cast<int>(typed.size()), 40); ++k) c.TYPED[k] = typed[k - 1];
       c.NPARA = c.NITEM = nread;
       c.NWORD = 0;
@@ -209,7 +242,7 @@ void LISTEN(C_INPUT& c, std::string_view name) {
         c.LABELS[k] = rtrim_copy(std::string_view(card).substr(p + 1, len));
         if (c.NWORD == 0) c.NWORD = c.NPARA = 1;
         if (c.NWORD > C_INPUT::MAX_SLOTS) RUNEND(c, "LISTEN: TOO MANY WORDS IN COMMAND");
-        c.PARAM[c.NWORD] = -k;
+        c.PARAM.v[static_cast<std::size_t>(c.NWORD)] = -k;
         if (first == std::string::npos) first = p;
         last = q + 1;
         p = q + 1;
@@ -227,6 +260,12 @@ void LISTEN(C_INPUT& c, std::string_view name) {
       const char f = tok.front();
       if (f != 'D' && f != 'd' && f != 'E' && f != 'e' && tok.find('_') == std::string_view::npos)
         value = read_real_token(tok);
+      if (value && decimal_comma(card, s, p, L)) {
+        std::size_t q = p + 1;
+        while (q < L && card[q] >= '0' && card[q] <= '9') ++q;
+        const std::string shown = card.substr(s, q - s);
+        RUNEND(c, "LISTEN: A COMMA INSIDE THE NUMBER " + shown + " (A DECIMAL POINT IS WRITTEN \".\")");
+      }
       if (!value) {
         const int slot = std::max(last_word + 1, last_num + 1);
         if (slot > C_INPUT::MAX_SLOTS) RUNEND(c, "LISTEN: TOO MANY WORDS IN COMMAND");
@@ -242,7 +281,7 @@ void LISTEN(C_INPUT& c, std::string_view name) {
       } else {
         const int slot = std::max(last_num + 1, last_word);
         if (slot > C_INPUT::MAX_SLOTS) RUNEND(c, "LISTEN: TOO MANY PARAM IN COMMAND");
-        c.PARAM[slot] = *value;
+        c.PARAM.v[static_cast<std::size_t>(slot)] = *value;
         c.TYPED[slot].assign(tok);
         ++c.NPARA;
         last_num = slot;
@@ -259,7 +298,7 @@ void LISTEN(C_INPUT& c, std::string_view name) {
         if (t >= L) RUNEND(c, "LISTEN: BLANK IS ILEGAL HEADER");
         const std::string title = card.substr(t, L - t);
         set_card(c, title);
-        c.PARAM[1] = static_cast<double>(title.size());
+        c.PARAM.v[1] = static_cast<double>(title.size());
         c.NWORD = 1;
         c.NITEM = 1;
         if (c.ECHO_ON && echo_allowed) put_line(c, c.listing, " " + caller + " <-- " + title);
@@ -296,7 +335,7 @@ void LISTEN(C_INPUT& c, std::string_view name) {
 
 void RDTITLE(C_INPUT& c, std::string_view strtyp, int nstra, std::string& title) {
   LISTEN(c, "RTITLE");
-  if (c.WORDS[1] == "TITLE") {
+  if (first_word_matches(c, "TITLE")) {
     title = rtrim_copy(c.CARD);
     put_line(c, c.listing, "");
     put_line(c, c.listing, "");

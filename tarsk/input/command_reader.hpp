@@ -25,6 +25,10 @@ std::string last_record_position(const C_INPUT& c);
 
 // Reads the optional TITLE command of a strategy (see the strategy types in the driver);
 // TITLE is changed in place.
+// Whether the first word of the command in hand is WORD, compared on at most N characters;
+// a match counts the word as read (no unread-word warning for it).
+bool first_word_matches(const C_INPUT& c, std::string_view word, std::size_t n = std::string_view::npos);
+
 void RDTITLE(C_INPUT& c, std::string_view strtyp, int nstra, std::string& title);
 
 // ---- the working copy on INPUT_UNIT, as records --------------------------------------

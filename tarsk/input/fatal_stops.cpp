@@ -104,7 +104,7 @@ void RUNEND(C_INPUT& c, std::string_view message) {
   line("     Number of words: " + fmt_i(c.NWORD, 2) + "  Number of pars :" + fmt_i(c.NPARA, 2));
   const int nitem = c.NITEM < 0 ? 0 : (c.NITEM > C_INPUT::MAX_SLOTS ? C_INPUT::MAX_SLOTS : c.NITEM);
   for (int k = 1; k <= nitem; ++k)
-    line("     " + rtrim_copy(c.WORDS[k]) + " = " + fmt_e(c.PARAM[k], 20, 10));
+    line("     " + rtrim_copy(c.WORDS[k]) + " = " + fmt_e(c.PARAM.v[static_cast<std::size_t>(k)], 20, 10));
   if (ok) out.flush();
   if (!ok || !out) RUNEN2(c, "");
   delete_work_copy(c);

@@ -140,7 +140,7 @@ bool EXISTS(const C_INPUT& c, std::string_view key, int* pos, double* value) {
     return true;
   }
   if (pos) *pos = nitem;
-  if (value) *value = nitem > 0 ? c.PARAM[nitem] : 0.0;
+  if (value) *value = nitem > 0 ? c.PARAM.v[static_cast<std::size_t>(nitem)] : 0.0;
   return false;
 }
 

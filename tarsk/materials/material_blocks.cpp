@@ -94,7 +94,7 @@ void MTYPE_C(C_INPUT& c, MAT_RECORD& m, int model_ndime) {
 
 void MAT_INP(C_INPUT& c, MAT_DBA& db, int model_ndime) {
   LISTEN(c, "INPMAT");
-  if (c.WORDS[1].substr(0, 6) != "MATERI") {
+  if (!first_word_matches(c, "MATERI", 6)) {
     if (!db.mats.empty()) {
       c.KEEP_COMMAND = true;
       return;

@@ -22,7 +22,7 @@ bool shell2_type(int t) {
   return t == 1 || t == 5 || t == 6 || t == 7 || t == 9 || t == 30 || t == 91 || t == 92;
 }
 
-bool first_word_is(const C_INPUT& c, const char* w6) { return c.WORDS[1].compare(0, 6, w6) == 0; }
+bool first_word_is(const C_INPUT& c, const char* w6) { return first_word_matches(c, w6, 6); }
 
 std::string padded15(const std::string& s) {
   std::string t = s.substr(0, 15);

@@ -116,6 +116,10 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
         if (d.DTUSER < 0.0) RUNEND(c, "CONTOL: DTUSER must not be negative");
         if (d.DTUSER == 0.0 && d.NCDLT == 0) d.NCDLT = 100;
         d.MSCALE = GETREA(c, "MSCALE", d.MSCALE, " Mass SCALing factor  .............");
+        if (EXISTS(c, "DTSTOP")) {
+          d.DTSTOP = GETREA(c, "DTSTOP", d.DTSTOP, " Stop below this fraction of DT ...");
+          if (!(d.DTSTOP >= 0.0 && d.DTSTOP < 1.0)) RUNEND(c, "CONTOL: DTSTOP must be >= 0 and < 1");
+        }
         // The masses are scaled by it and the gravity loads divided by it.
         if (!(d.MSCALE > 0.0)) RUNEND(c, "CONTOL: MSCALE must be positive");
         if (EXISTS(c, "DTUSER") && d.DTUSER > 0.0) {

@@ -135,7 +135,7 @@ void RDCURV(Tarsk& t, std::string_view stype, const std::string& name) {
 void read_curve_definitions(Tarsk& t) {
   C_INPUT& c = t.c_input;
   LISTEN(c, "CURDEF");
-  if (c.WORDS[1] != "CURVEDEFINITION") {
+  if (!first_word_matches(c, "CURVEDEFINITION")) {
     c.KEEP_COMMAND = true;
     return;
   }
@@ -143,10 +143,13 @@ void read_curve_definitions(Tarsk& t) {
   put_line(c, c.listing, " CURVES REDEFINED IN THIS STRATEGY");
   for (;;) {
     LISTEN(c, "CURDEF");
-    if (c.WORDS[1] == "ENDCURVEDEFINITION") return;
+    if (first_word_matches(c, "ENDCURVEDEFINITION")) return;
     // The count of the GENERAL command is not needed: the definitions run to the end word.
-    if (c.WORDS[1] == "GENERAL") continue;
-    if (c.WORDS[1] != "DEFINITION") RUNEND(c, "CURDEF: DEFINITION or END_CURVE_DEFINITION expected");
+    if (first_word_matches(c, "GENERAL")) {
+      c.TAKEN.fill(true);
+      continue;
+    }
+    if (!first_word_matches(c, "DEFINITION")) RUNEND(c, "CURDEF: DEFINITION or END_CURVE_DEFINITION expected");
     const std::string name = GET_NAME(c, {.key = "DEFINI", .text = "!Curve redefined ................."});
     CURVE_REC* old = nullptr;
     for (CURVE_REC& r : t.curv.curves)

@@ -151,6 +151,7 @@ void kinematic_conditions(Tarsk& t, std::string& code) {
   for (;;) {
     LISTEN(c, "INPDAT");
     const std::string key = c.WORDS[1].substr(0, std::min<std::size_t>(6, c.WORDS[1].size()));
+    c.TAKEN[1] = true;  // the group's name; anything else stops below
     if (key == "ENDKIN") break;
     if (key == "BOUNDA") {
       FIXVA0(t, code);

@@ -8,6 +8,7 @@
 #include "input/fatal_stops.hpp"
 #include "input/old_files.hpp"
 #include "model/curves.hpp"
+#include "model/finite_state.hpp"
 #include "numerics/angeul.hpp"
 #include "output/output_control.hpp"
 #include "output/result_output.hpp"
@@ -392,6 +393,8 @@ void OUTDYN(Tarsk& t, bool forceh, bool forcec, int code) {
   const OutputTimes when =
       output_times(t.outp.LASTPO, st.SLAST, t.outp.HSTINT, t.outp.POSTIN, s, e, code, dynamic, forceh, forcec);
   if (when.skip) return;
+  // Nothing is written from a state that is no longer finite.
+  if (when.hist || when.comp) check_finite_state(t);
   try {
     if (when.hist) write_histories(t, s, dynamic, kin);
     if (when.comp) write_complete(t, s, dynamic);

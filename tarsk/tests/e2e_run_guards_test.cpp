@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "elements/lbst/lbst_forces.hpp"
 #include "input_fixture.hpp"
+#include "model/finite_state.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk::e2e_run_guards_test {
@@ -33,6 +37,32 @@ TEST(E2eRunGuards, ThicknessDialogShowsTheRatioAsANumber) {
     EXPECT_EQ(out.str(), std::string(" thickness ratio limit exceeded, TH_RATIO: ") + k.shown +
                              "\n Do you want to continue [Y/N]\n");
     EXPECT_EQ(istop, -1);
+  }
+}
+
+// The first non-finite value of a nodal array: node and row, whatever its kind.
+TEST(E2eRunGuards, FirstNonFiniteValueOfANodalArray) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    int at;  // index (0-based) of the bad value in a 3 x 4 array; -1 none
+    double value;
+    int node, row;
+  } cases[] = {
+      {"all finite", -1, 0.0, 0, 0},        {"NaN of the first value", 0, nan, 1, 1},
+      {"NaN at row 2 of node 3", 7, nan, 3, 2}, {"infinity at the last value", 11, -inf, 4, 3},
+      {"largest finite value", 5, std::numeric_limits<double>::max(), 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FArray<double> a;
+    a.allocate(3, 4);
+    for (std::size_t i = 0; i < a.size(); ++i) a.data()[i] = 1.0 + static_cast<double>(i);
+    if (k.at >= 0) a.data()[k.at] = k.value;
+    const NonFinite bad = first_non_finite(a, 3);
+    EXPECT_EQ(bad.node, k.node);
+    EXPECT_EQ(bad.row, k.row);
   }
 }
 
@@ -97,6 +127,125 @@ TEST(E2eRunGuards, ResumeChecksTheResultCopiesOfTheDump) {
     EXPECT_FALSE(r.exists("bar_s1.f17"));
     EXPECT_FALSE(r.exists("bar_s1.f16"));
   }
+}
+
+// run_tarsk with a bound on the time: these runs never ended before they were refused, and a
+// test must not hang when one of them comes back (status 124 then).
+int run_bounded(const test::TempDir& d, const std::string& args) {
+  const std::string cmd = "cd '" + d.dir.string() + "' && timeout 300 '" + TARSK_EXE + "' " + args +
+                          " > console.txt 2>&1 < /dev/null";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// A bar whose free end is pushed towards the fixed one: its length, and with it the stable
+// time increment, falls by 15 % a step.
+const std::string kPushedBar =
+    "TITLE: One bar pushed flat\n"
+    "CONTROL NDIME=3 NDOFN=3\n"
+    "TIME ENDTM=0.002 NCDLT=1\n"
+    "OUTPUT TOUTD=0.0005 TOUTP=0.001\n"
+    "END_CONTROL\n"
+    "GEOMETRY_DEFINITION\n"
+    "  GENERAL\n"
+    "  SET NSET = BAR\n"
+    "    1     0.0 0.0 0.0\n"
+    "    2  1000.0 0.0 0.0\n"
+    "  END_SET\n"
+    "END_GEOMETRY\n"
+    "MATERIAL\n"
+    "  DEFINITION: MATNO = 1, MATYPE = 1\n"
+    "    YOUNG = 200000, POISS = 0.3, DENS = 7.8E-9\n"
+    "END_MATERIAL\n"
+    "SECTION\n"
+    "  DEFINITION: SECNO = 1, SECTYP = TRUSS\n"
+    "    NUMAT = 1, AREA = 10, STYPE = 3\n"
+    "END_SECTION\n"
+    "SET_DEFINITION\n"
+    "  ELM_TYPE: TRUSS, ELSNAM = ROD\n"
+    "  NREQS 0\n"
+    "    1 1 1 2\n"
+    "  END_ELEMENTS\n"
+    "END_SET\n"
+    "KINEMATIC_CONDITIONS\n"
+    "  BOUNDARY_CONDITIONS\n"
+    "    1 1 1 1\n"
+    "    2 0 1 1\n"
+    "  END_BOUNDARY_CONDITIONS\n"
+    "  PRESCRIBED_VELOCITIES\n"
+    "    VEL_SET = push\n"
+    "    CURVE_DATA, LTYPE=1, CONST=1\n"
+    "    2 -999000.0 0.0 0.0\n"
+    "    END_VELOCITY_SET\n"
+    "  END_PRESCRIBED_VELOCITIES\n"
+    "END_KINEMATIC_CONDITIONS\n"
+    "END_STRATEGY\n"
+    "END_DATA\n";
+
+// A strategy whose first increment would need more steps than any machine can run stops
+// before its first step, naming the values; a collapsing mesh stops once its increment falls
+// below DTSTOP times the first one, naming the set, with the last geometry saved.
+TEST(E2eRunGuards, IncrementsOutOfReachStopTheRun) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"density 1e-300", test::replaced_once(data_file("driver/bar.dat"), "DENS = 7.8E-9", "DENS = 1E-300"),
+       // 0.75 L / c with c = sqrt(E / rho) = 4.47E+152
+       {"ERROR: The end time ENDTM = 2.0000E-03 needs 1.1926E+147 steps of 1.6771E-150 (set by element set ",
+        "more than any machine can run: check ENDTM and the densities (DENS)"}},
+      {"end time 1e300", test::replaced_once(data_file("driver/bar.dat"), "ENDTM=0.002", "ENDTM=1E300"),
+       {"ERROR: The end time ENDTM = 1.0000E+300 needs 6.75", "E+303 steps of 1.48"}},
+      {"user increment 1e-20",
+       test::replaced_once(data_file("driver/bar.dat"), "ENDTM=0.002", "ENDTM=0.002 DTUSER=1E-20 NCDLT=0"),
+       {"needs 2.0000E+17 steps of 1.0000E-20 (DTUSER), more than any machine can run: check ENDTM and DTUSER"}},
+      {"collapsing bar", test::replaced_once(kPushedBar, "NCDLT=1", "NCDLT=1 DTSTOP=0.01"),
+       {" (set by element set ROD) fell below DTSTOP = 1.0000E-02 times the first one, 1.4811E-04\n",
+        " The mesh collapses: PROGRAM STOPPED, last geometry saved for postprocessing\n",
+        "*** END PROGRAM - PROBLEMS DETECTED ***"}},
+      {"DTSTOP out of range", test::replaced_once(kPushedBar, "NCDLT=1", "NCDLT=1 DTSTOP=1"),
+       {"CONTOL: DTSTOP must be >= 0 and < 1"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TempDir d;
+    d.write("run.dat", k.data);
+    EXPECT_EQ(run_bounded(d, "NEW INP=run.dat OUT=run"), 1);
+    const std::string console = d.read("console.txt");
+    for (const std::string& s : k.said) EXPECT_NE(console.find(s), std::string::npos) << s << "\n" << console;
+    EXPECT_EQ(console.find("NORMAL END"), std::string::npos) << console;
+  }
+  // The log says why, and the last results are those of the collapsing bar.
+  test::TempDir d;
+  d.write("run.dat", test::replaced_once(kPushedBar, "NCDLT=1", "NCDLT=1 DTSTOP=0.01"));
+  ASSERT_EQ(run_bounded(d, "NEW INP=run.dat OUT=run"), 1);
+  EXPECT_NE(d.read("run.deb").find(" The mesh collapses: PROGRAM STOPPED"), std::string::npos) << d.read("run.deb");
+  EXPECT_TRUE(d.exists("run_s1.f16"));
+  // With the check off the same bar runs on until the element has no length left.
+  test::TempDir off;
+  off.write("run.dat", test::replaced_once(kPushedBar, "NCDLT=1", "NCDLT=1 DTSTOP=0"));
+  run_bounded(off, "NEW INP=run.dat OUT=run");
+  EXPECT_EQ(off.read("console.txt").find("The mesh collapses"), std::string::npos);
+}
+
+// A welded-sheet model with a node moved a million units away: the sheet's forces turn NaN in
+// the first step. The run stops with status 1 naming the node, and writes no results after.
+TEST(E2eRunGuards, StateThatTurnsNonFiniteStopsTheRun) {
+  test::TempDir d;
+  d.write("sheets.dat", test::replaced_once(data_file("e2e/welded_sheets.dat"), "\n    13 0.0 1.0 0.5\n",
+                                            "\n    13 1.0E6 1.0 0.5\n"));
+  EXPECT_EQ(test::run_tarsk(d, "NEW INP=sheets.dat OUT=sheets"), 1);
+  const std::string console = d.read("console.txt");
+  const std::string said = "ERROR: The state of the run is no longer finite at step 2, time 2.5000E-01: the internal "
+                           "force of node 11 (dof 1) is NaN; the run stops before writing results from it";
+  EXPECT_NE(console.find(said), std::string::npos) << console;
+  EXPECT_NE(d.read("sheets.deb").find(said), std::string::npos) << d.read("sheets.deb");
+  EXPECT_EQ(console.find("NORMAL END"), std::string::npos) << console;
+  // The listing's result tables hold nothing of the non-finite state.
+  const std::string listing = d.read("sheets.rsn");
+  EXPECT_EQ(listing.find("NaN"), std::string::npos);
+  EXPECT_EQ(listing.find("nan"), std::string::npos);
 }
 
 // A plate that thins past its section's minimum thickness ratio in a run whose standard input is
