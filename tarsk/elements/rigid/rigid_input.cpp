@@ -1,5 +1,6 @@
 // Input of rigid-body sets from the data file and the restart file.
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,9 +37,9 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
   C_INPUT& c = t.c_input;
   if (iwrit == 1) put_listing(c, format_edit("/, /, 3X, 'Rigid bodies data', /"));
   std::vector<int> labels;
-  for (;;) {
+  for (int cards = 0;; ++cards) {
     LISTEN(c, "REARB0");
-    if (EXISTS(c, "ENDELE")) break;
+    if (element_cards_end(c, "REARB0", cards)) break;
     std::vector<int> line;
     int pos = 0;
     if (EXISTS(c, "SET", &pos)) {
@@ -71,6 +72,29 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
   set.MASTER = set.RBNODE == 0 ? 0 : node_of_label(t, set.RBNODE, "REARB0");
 }
 
+namespace {
+
+// Whether the next record that holds data (blank records and comments passed over) is the
+// END_ELEMENTS record: the NELEM cards of a body end there too early.
+bool next_record_ends_elements(const C_INPUT& c) {
+  for (std::size_t k = c.input_pos; k < c.input_records.size(); ++k) {
+    const std::string& r = c.input_records[k];
+    const std::size_t a = r.find_first_not_of(" \t");
+    if (a == std::string::npos || r[a] == '$' || r[a] == '!') continue;
+    std::string word;
+    for (std::size_t i = a; i < r.size() && word.size() < 6; ++i) {
+      const char ch = r[i];
+      if (ch == '_') continue;
+      if (!std::isalpha(static_cast<unsigned char>(ch))) break;
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    return word == "ENDELE";
+  }
+  return false;
+}
+
+}  // namespace
+
 void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit, bool kind_open) {
   C_INPUT& c = t.c_input;
   const int nnode = set.NNODE;
@@ -84,6 +108,9 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit, bool kind
   CardSection sections;
   for (int e = 1; e <= nelem; ++e) {
     int nread = 0;
+    if (!c.KEEP_COMMAND && next_record_ends_elements(c))
+      RUNEND(c, "ELMD10: END_ELEMENTS AFTER " + std::to_string(e - 1) + " ELEMENT CARDS, BUT NELEM = " +
+                    std::to_string(nelem) + " ON THE ELM_TYPE LINE");
     RDFRIN(c, "ELMD10", line, nread);
     const int label = line[0], secno = line[1];
     if (iwrit == 1) {
@@ -119,7 +146,8 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit, bool kind
         RUNEND(c, "ELMD10: master node " + std::to_string(set.RBNODE) + " is a node of the body");
     }
   LISTEN(c, "ELMD10");
-  if (!EXISTS(c, "ENDELE")) RUNEND(c, "ELMD10: END_ELEMENT expected");
+  if (!EXISTS(c, "ENDELE"))
+    RUNEND(c, "ELMD10: END_ELEMENT expected after the NELEM = " + std::to_string(nelem) + " element cards");
 }
 
 void REST10(C_INPUT& c, ELE10_SET& set, veldran::RecordReader& r, int npoin, int nsecs) {
