@@ -51,5 +51,8 @@ void VELNEQ(Tarsk& t, int column, FArray<double>& vn, double* v);
 void INROTM(const double* angles, double* r);
 // Replaces the nodal system R (3 x 3, column by column) by R L(theta), theta in R's axes.
 void ACTROT(double* r, const double* theta);
+// ACTROT on the N <= kTurnBatch systems R[k] and their angles THETA[k], with ACTROT's bits.
+inline constexpr int kTurnBatch = 64;
+void turn_systems(int n, double* const* r, const double (*theta)[3]);
 
 }  // namespace tarsk

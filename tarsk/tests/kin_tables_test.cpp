@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -91,6 +92,93 @@ TEST(KinTables, RotationsOfNodalSystems) {
   EXPECT_NEAR(s[0], 0.0, 1e-15);
   EXPECT_NEAR(s[1], 1.0, 1e-15);  // t1 turned into t2
   EXPECT_NEAR(s[3], -1.0, 1e-15);
+}
+
+// Systems turned side by side get the bits of ACTROT on each, whatever the batch's size and
+// angles: zero (left alone), below the sine's first term, ordinary, beyond pi, negative.
+TEST(KinTables, SystemsTurnedTogetherAsOneByOne) {
+  std::vector<std::array<double, 3>> angles = {{0, 0, 0},     {1e-9, -2e-9, 0},  {1.3e-5, 2.1e-5, -0.7e-5},
+                                                {0.3, -0.2, 0.1}, {2.5, 1.9, -3.1}, {-0.01, 0, 0.004},
+                                                {0, 0, 1e-300},   {0.7, 0.7, 0.7},  {-1.1, 0.2, 0.0}};
+  // And a spread of ordinary ones, from 1e-7 to 1 in size.
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
+  };
+  for (int k = 0; k < 60; ++k) {
+    const double size = std::pow(10.0, -7.0 * (next() + 0.5));
+    angles.push_back({size * next(), size * next(), k % 3 == 0 ? 0.0 : size * next()});
+  }
+  const int count = static_cast<int>(angles.size());
+  std::vector<double> base(9 * static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const double euler[3] = {0.1 * k, 0.3 + 0.05 * k, -0.2 * k};
+    INROTM(euler, base.data() + 9 * k);
+  }
+  for (int n = 1; n <= kTurnBatch; ++n)
+    for (int first = 0; first + n <= count; ++first) {
+      std::vector<double> one = base, all = base;
+      double* r[kTurnBatch];
+      double th[kTurnBatch][3];
+      for (int k = 0; k < n; ++k) {
+        ACTROT(one.data() + 9 * (first + k), angles[static_cast<std::size_t>(first + k)].data());
+        r[k] = all.data() + 9 * (first + k);
+        for (int i = 0; i < 3; ++i) th[k][i] = angles[static_cast<std::size_t>(first + k)][static_cast<std::size_t>(i)];
+      }
+      turn_systems(n, r, th);
+      EXPECT_EQ(all, one) << n << " from " << first;
+    }
+}
+
+// CORACT turns the system of every node that has rotations, by its own increments (equations,
+// prescribed values, none), over more nodes than one batch holds, and only those nodes.
+TEST(KinTables, CoractTurnsTheSystemsOfNodesWithRotations) {
+  const int npoin = 19, ndofn = 6;
+  KinModel m(npoin, 3, ndofn);
+  Tarsk& t = m.t;
+  t.ctrl.NEULR = 9;
+  t.npo.DOFCOD.allocate(ndofn, npoin);
+  t.npo.NODSYS.allocate(9, npoin);
+  t.npo.ROTFLG.allocate(npoin);
+  t.kinc.NVSET = 0;
+  t.kinc.NPRES = 1;
+  t.kinc.PRESTB.allocate(1, 1);
+  t.kinc.PRESTB(1, 1) = 0.02;
+  std::vector<double> du;
+  for (int n = 1; n <= npoin; ++n) {
+    t.npo.ROTFLG(n) = n % 5 != 0;
+    const double euler[3] = {0.2 * n, 0.1 * n, -0.3 * n};
+    INROTM(euler, t.npo.NODSYS.col(n));
+    for (int j = 4; j <= 6; ++j) {
+      if (n == 7 && j == 5) {
+        t.npo.DOFCOD(j, n) = -1000001;  // prescribed row 1
+      } else if (n % 4 == 0 && j == 6) {
+        t.npo.DOFCOD(j, n) = 0;  // no equation
+      } else {
+        du.push_back(1e-3 * (static_cast<int>(du.size()) % 7 - 3));
+        t.npo.DOFCOD(j, n) = static_cast<int>(du.size());
+      }
+    }
+  }
+  FArray<double> want, base;
+  want.allocate(9, npoin);
+  want.storage() = t.npo.NODSYS.storage();
+  base.allocate(9, npoin);
+  base.storage() = t.npo.NODSYS.storage();
+  const double dt = 0.5;
+  for (int n = 1; n <= npoin; ++n) {
+    if (!t.npo.ROTFLG(n)) continue;
+    double th[3];
+    for (int j = 4; j <= 6; ++j) {
+      const int q = t.npo.DOFCOD(j, n);
+      th[j - 4] = q > 0 ? du[static_cast<std::size_t>(q - 1)] : q == 0 ? 0.0 : dt * 0.02;
+    }
+    ACTROT(want.col(n), th);
+  }
+  CORACT(t, dt, current_prescribed(t.kinc), du.data(), t.npo.COORCU, t.npo.NODSYS);
+  EXPECT_EQ(t.npo.NODSYS.storage(), want.storage());
+  EXPECT_NE(t.npo.NODSYS.storage(), base.storage());
 }
 
 TEST(KinTables, SectionsRoundTripAndRenumbering) {
