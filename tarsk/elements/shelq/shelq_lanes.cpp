@@ -277,4 +277,12 @@ bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock
   }
 }
 
+void shelq_lane_add_forces(int width, const ShelqLaneGroup& g, const ShelqLaneBlock& b, int o, double* forces, int ndofn) {
+  switch (width) {
+    case 8: return shelq_lanes8::add_forces(g, b, o, forces, ndofn);
+    case 4: return shelq_lanes4::add_forces(g, b, o, forces, ndofn);
+    default: return shelq_lanes2::add_forces(g, b, o, forces, ndofn);
+  }
+}
+
 }  // namespace tarsk

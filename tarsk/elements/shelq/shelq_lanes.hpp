@@ -102,7 +102,10 @@ void shelq_lane_from_element(ELE06_SET& set, std::size_t k);
 // What one group passes out, lane by lane, and the rows of the group that comes next when it
 // starts another block (null otherwise): read ahead while this one runs.
 struct alignas(64) ShelqLaneGroup {
-  double f[20][kShelqLanes];  // nodal forces and moments (5, 4)
+  // The nodal forces and moments (5, 4), element by element: of node a, lane i's first four at
+  // f4[a][i % 4][4 (i / 4)], its fifth at f5[a][i].
+  double f4[4][4][kShelqLanes];
+  double f5[4][kShelqLanes];
   const double* next = nullptr;
   std::uint32_t next_yielded = 0;  // the `yielded` of that block
   // The constants and the first kShelqStateRows rows of the next block, read ahead while this
@@ -132,5 +135,8 @@ int shelq_lane_width_best();
 // does not converge): the plastic strains are then as they were, the rest to be redone.
 bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock& b, double* rows, int o,
                       const double* coord, const double* nodsys, ShelqLaneGroup& g);
+// Adds the nodal forces of group G, lanes O .. O+WIDTH-1 of block B, to FORCES (NDOFN a node),
+// element after element.
+void shelq_lane_add_forces(int width, const ShelqLaneGroup& g, const ShelqLaneBlock& b, int o, double* forces, int ndofn);
 
 }  // namespace tarsk
