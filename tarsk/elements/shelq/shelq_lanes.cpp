@@ -200,7 +200,11 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
     for (std::size_t a = 0; a < 4; ++a) b.nodes[a][i] = e.LNODS[a];
     for (std::size_t r = 0; r < 32; ++r) b.cartd[r][i] = e.CARTD[r];
     for (std::size_t r = 0; r < 16; ++r) b.jacin[r][i] = e.JACIN[r];
-    for (std::size_t r = 0; r < 24; ++r) b.stra0[r][i] = e.STRA0[r];
+    for (std::size_t p = 0; p < 4; ++p)
+      for (std::size_t r = 0; r < 3; ++r) {
+        b.metric0[3 * p + r][i] = e.STRA0[6 * p + r];
+        b.bend0[3 * p + r][i] = e.STRA0[6 * p + 3 + r];
+      }
     for (std::size_t r = 0; r < 4; ++r) {
       b.gamm0[r][i] = e.GAMM0[r];
       b.dvolu[r][i] = e.DVOLU[r];

@@ -47,11 +47,15 @@ struct alignas(64) ShelqLaneBlock {
   std::uint32_t yielded = 0;  // layer points (bit 5 point + layer) with plastic strain in some lane
   double cartd[32][kShelqLanes];
   double jacin[16][kShelqLanes];
-  double stra0[24][kShelqLanes];
+  double bend0[12][kShelqLanes];  // initial curvature terms, three per point (entries 3-5 of STRA0)
   double gamm0[4][kShelqLanes];
   double dvolu[4][kShelqLanes];
   double cosn[4][kShelqLanes];  // cosine of the normal and the director at the points
+  // The initial metric terms (entries 0-2 of STRA0), last: layered sections do not read them,
+  // and their lines are not fetched ahead (kShelqMetricLines).
+  double metric0[12][kShelqLanes];
 };
+inline constexpr int kShelqMetricLines = 12 * kShelqLanes * 8 / 64;
 
 // The state rows of a block (rows of kShelqLanes): the resultants (8, 4), the thickness ratios
 // (4), then for plastic elements the points' variables (5, 4), the layers' plastic strains and
