@@ -244,6 +244,7 @@ bool FreeFormatReader::store(const ReadTarget& t, std::size_t k) {
 ReadStatus FreeFormatReader::read_targets(ReadTarget* targets, std::size_t n) {
   values_read_ = 0;
   error_.clear();
+  unread_.clear();
   repeat_ = 0;
   after_value_ = false;
   auto where = [this]() {
@@ -255,6 +256,7 @@ ReadStatus FreeFormatReader::read_targets(ReadTarget* targets, std::size_t n) {
     return ReadStatus::end_of_file;
   }
   ReadStatus status = ReadStatus::ok;
+  bool slash = false;
   for (std::size_t i = 0; i < n && status == ReadStatus::ok; ++i) {
     for (std::size_t k = 0; k < targets[i].count; ++k) {
       Tok tok = next_token();
@@ -267,6 +269,7 @@ ReadStatus FreeFormatReader::read_targets(ReadTarget* targets, std::size_t n) {
         ++values_read_;
       } else if (tok == Tok::slash) {
         i = n;
+        slash = true;
         break;
       } else if (tok == Tok::eof) {
         error_ = where() + (error_.empty() ? "end of file" : error_);
@@ -280,6 +283,20 @@ ReadStatus FreeFormatReader::read_targets(ReadTarget* targets, std::size_t n) {
     }
   }
   // The rest of the last record is not read.
+  if (status == ReadStatus::ok && !slash) {
+    if (repeat_ > 0 && !repeat_null_) {
+      unread_ = std::to_string(repeat_) + "*" + (quoted_ ? "'" + text_ + "'" : text_);
+    }
+    std::string_view rest = std::string_view(line_).substr(pos_ < line_.size() ? pos_ : line_.size());
+    rest = rest.substr(0, rest.find('/'));
+    std::size_t b = 0, e = rest.size();
+    while (b < e && (is_blank(rest[b]) || rest[b] == ',')) ++b;
+    while (e > b && (is_blank(rest[e - 1]) || rest[e - 1] == ',')) --e;
+    if (b < e) {
+      if (!unread_.empty()) unread_ += ' ';
+      unread_.append(rest.substr(b, e - b));
+    }
+  }
   pos_ = line_.size();
   repeat_ = 0;
   return status;

@@ -64,6 +64,45 @@ TEST(FreeFormatReader, NumbersTable) {
   }
 }
 
+// What a read of (int, double) leaves unread of its last record.
+TEST(FreeFormatReader, UnreadRestOfTheLastRecord) {
+  const struct {
+    const char* input;
+    const char* unread;
+  } cases[] = {
+      {"1 2.5", ""},
+      {"1 2.5  ", ""},
+      {"1 2.5 3", "3"},
+      {"1 2.5, 3 4 ", "3 4"},
+      {"1\n2.5 7", "7"},
+      {"1 2.5 /3", ""},
+      {"1 2.5 3 / a comment", "3"},
+      {"1 /2.5 3", ""},
+      {"1 3*2.5", "2*2.5"},
+      {"1 3*2.5 8", "2*2.5 8"},
+      {"1 3*", ""},
+      {"1 2.5 ,,", ""},
+      {"1 2.5 'x y'", "'x y'"},
+      {"1 abc 3", ""},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.input);
+    FreeFormatReader reader(in);
+    int i = 0;
+    double x = 0;
+    reader.read(i, x);
+    EXPECT_EQ(reader.unread(), c.unread) << c.input;
+  }
+  // Each read starts afresh.
+  std::istringstream in("1 2 3\n4 5\n");
+  FreeFormatReader reader(in);
+  int a = 0, b = 0;
+  reader.read(a, b);
+  EXPECT_EQ(reader.unread(), "3");
+  reader.read(a, b);
+  EXPECT_EQ(reader.unread(), "");
+}
+
 TEST(FreeFormatReader, EachReadStartsOnANewRecord) {
   std::istringstream in("1 2 3\n4 5\n6\n");
   FreeFormatReader reader(in);

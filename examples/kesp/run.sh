@@ -24,3 +24,16 @@ echo "cantilever.AA (the deflection of the tip's middle node against time):"
 cat cantilever.AA
 echo "cantilever.post.res (the stresses of the first root element):"
 sed -n '/Result "STRESSES"/,/^ *2 /p' cantilever.post.res
+# A 2D strip (class MEC2D) in plane stress pulled past yield by a prescribed displacement: the
+# reaction of the held edge (RCTOT), the pulled end's travel and a pulled node's reaction.
+cp "$here/strip.dts" .
+"$1/kesp/kesp" strip.dts | tail -n 1
+for c in AA AB AC; do echo "strip.$c:"; cat strip.$c; done
+# A portal frame of beams (class VIGAS3D) with its cross-section file: the sway of the loaded
+# corner and the reactions of the clamped feet.
+cp "$here/portal.dts" "$here/portal.sec" .
+"$1/kesp/kesp" portal.dts | tail -n 1
+echo "portal.AA (the sway of the loaded corner):"
+cat portal.AA
+echo "portal.mec.sal (the reactions):"
+sed -n '/REACTIONS/,/^ *31 /p' portal.mec.sal

@@ -120,6 +120,10 @@ class Runs {
     run("cantilever", std::string("'") + KESP_EXE + "' cantilever.dts");
     prepare("column", {ex / "kesp/column.dts"});
     run("column", std::string("'") + KESP_EXE + "' column.dts");
+    prepare("strip", {ex / "kesp/strip.dts"});
+    run("strip", std::string("'") + KESP_EXE + "' strip.dts");
+    prepare("portal", {ex / "kesp/portal.dts", ex / "kesp/portal.sec"});
+    run("portal", std::string("'") + KESP_EXE + "' portal.dts");
     prepare("pipe", {ex / "locaxes/pipe.tms", ex / "locaxes/pipe.mdf"});
     run("pipe", std::string("'") + LOCAXES_EXE + "' pipe");
     prepare("bracket", {ex / "quillon/bracket.tms", ex / "quillon/bracket.mdf"});
@@ -153,6 +157,23 @@ double last_row_value(const fs::path& table) {
     if (v.size() == 2 && l.find_first_of("#=\"") == std::string::npos) value = v[1];
   }
   return value;
+}
+
+// The rows (x, y) of a kesp curve file, one per converged increment after the first row of zeros.
+std::vector<std::vector<double>> curve_rows(const fs::path& curve) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& l : lines_of(slurp(curve))) {
+    if (l.rfind('#', 0) == 0) continue;
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() == 2) rows.push_back(v);
+  }
+  return rows;
+}
+
+// The y value of row i of a kesp curve file (row 0 the start, row n increment n).
+double curve_value(const fs::path& curve, std::size_t i) {
+  const std::vector<std::vector<double>> rows = curve_rows(curve);
+  return i < rows.size() ? rows[i][1] : NAN;
 }
 
 // A mesh and the results of the last step of the text post files (tool A).
@@ -278,6 +299,51 @@ std::vector<std::vector<double>> reactions(const fs::path& listing) {
     rows.push_back(v);
   }
   return rows;
+}
+
+// The rows (node, three forces, three moments) of the last REACTIONS block of a kesp beam listing.
+std::vector<std::vector<double>> beam_reactions(const fs::path& listing) {
+  std::vector<std::vector<double>> rows;
+  bool inside = false;
+  for (const std::string& l : lines_of(slurp(listing))) {
+    if (l.find("REACTIONS") != std::string::npos) {
+      rows.clear();
+      inside = true;
+      continue;
+    }
+    if (!inside || l.find("NODO") != std::string::npos || l.find("---") != std::string::npos) continue;
+    const std::vector<double> v = numbers_of(l);
+    if (v.empty()) continue;
+    if (v.size() != 7) {
+      inside = false;
+      continue;
+    }
+    rows.push_back(v);
+  }
+  return rows;
+}
+
+// The first component (Sxx) at every point of the last "STRESSES" block of a 2D kesp post file:
+// an element's first point line begins with its number.
+std::vector<double> plane_sxx(const fs::path& res) {
+  std::vector<double> out;
+  bool inside = false;
+  for (const std::string& l : lines_of(slurp(res))) {
+    if (l.rfind("Result", 0) == 0) {
+      inside = l.find("\"STRESSES\"") != std::string::npos;
+      if (inside) out.clear();
+      continue;
+    }
+    if (!inside || l.find("ComponentNames") != std::string::npos) continue;
+    if (l.find("End") != std::string::npos) {
+      inside = false;
+      continue;
+    }
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() == 5) out.push_back(v[1]);
+    if (v.size() == 4) out.push_back(v[0]);
+  }
+  return out;
 }
 
 // Sum of one column (1 x, 2 y, 3 z) of the last REACTIONS block of a kesp listing.
@@ -410,6 +476,32 @@ std::map<std::string, Check> checks() {
       {"cantilever.axial", [] { return cantilever_column_forces(0); }},
       {"column.reaction_z", [] { return std::vector<double>{reaction_sum(r.dir("column") / "column.mec.sal", 3)}; }},
       {"column.reaction_x", [] { return std::vector<double>{reaction_sum(r.dir("column") / "column.mec.sal", 1)}; }},
+      {"strip.elastic", [] { return std::vector<double>{curve_value(r.dir("strip") / "strip.AA", 2)}; }},
+      {"strip.reaction", [] { return std::vector<double>{curve_value(r.dir("strip") / "strip.AA", 10)}; }},
+      {"strip.pulled_node", [] { return std::vector<double>{curve_value(r.dir("strip") / "strip.AC", 10)}; }},
+      {"strip.half_travel", [] { return std::vector<double>{curve_value(r.dir("strip") / "strip.AB", 5)}; }},
+      {"strip.stress",
+       [] {
+         const std::vector<double> s = plane_sxx(r.dir("strip") / "strip.post.res");
+         if (s.size() != 40) return std::vector<double>{NAN};
+         return std::vector<double>{*std::min_element(s.begin(), s.end()), *std::max_element(s.begin(), s.end())};
+       }},
+      {"portal.sway", [] { return std::vector<double>{curve_value(r.dir("portal") / "portal.AA", 1)}; }},
+      {"portal.reaction_x",
+       [] {
+         const auto rows = beam_reactions(r.dir("portal") / "portal.mec.sal");
+         double sum = rows.size() == 2 ? 0.0 : NAN;
+         for (const auto& row : rows) sum += row[1];
+         return std::vector<double>{sum};
+       }},
+      {"portal.overturning",
+       [] {
+         // The feet: node 1 at the origin, node 31 at x = 6000, both at z = 0.
+         const auto rows = beam_reactions(r.dir("portal") / "portal.mec.sal");
+         double m = rows.size() == 2 ? 0.0 : NAN;
+         for (const auto& row : rows) m += row[5] - (row[0] == 31 ? 6000.0 : 0.0) * row[3];
+         return std::vector<double>{m};
+       }},
       {"locaxes.radial",
        [] {
          // id, 8 nodes, 3 angles, centroid, tip of the first axis, tip of the third axis.

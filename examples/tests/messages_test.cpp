@@ -71,6 +71,7 @@ TEST_F(ProgramMessages, ConsoleLinesOfRunsArgumentsAndConfigurations) {
   const std::string fixture = std::string("'") + HISTORY_FIXTURE_EXE + "' demo";
   const std::string history = std::string("'") + HISTORY_EXE + "'";
   const fs::path bar = kExamples / "tarsk/bar.dat", mrv = kExamples / "morvtojux/mrv.cfg";
+  const fs::path dome = kExamples / "forming/dome.dat";
   const std::vector<Case> cases = {
       {"an unknown argument warns and the run goes on", {bar}, "", TARSK_EXE, "NEW INP=bar.dat BOGUS=1", 0,
        " WARNING: unknown argument \"BOGUS=1\" is ignored (tarsk --help lists the arguments)"},
@@ -87,6 +88,21 @@ TEST_F(ProgramMessages, ConsoleLinesOfRunsArgumentsAndConfigurations) {
       {"an unknown tool of mrv.cfg names its line", {bar}, tarsk + " bar.dat && printf '#TOOL X\\n#END\\n' > mrv.cfg",
        MORVTOJUX_EXE, "bar 1", 0,
        " WARNING: mrv.cfg line 1: unknown tool in \"#TOOL X\" is ignored (the tools are B, A, G, T and F)"},
+      {"a set block without END_ELEMENTS stops where the next block begins", {dome},
+       "sed -i '0,/END_ELEMENTS/{/END_ELEMENTS/d}' dome.dat", TARSK_EXE, "NEW INP=dome.dat", 1,
+       " ELMD14: END_ELEMENTS MISSING AFTER 200 ELEMENT CARDS OF THE SET"},
+      {"a stop in a set block names the set", {dome}, "sed -i '0,/END_ELEMENTS/{/END_ELEMENTS/d}' dome.dat",
+       TARSK_EXE, "NEW INP=dome.dat", 1, " IN THE BLOCK OF ELEMENT SET SHEET (ELM_TYPE LBST)"},
+      {"a body's NELEM above its cards names both", {dome}, "sed -i 's/NELEM = 176/NELEM = 180/' dome.dat",
+       TARSK_EXE, "NEW INP=dome.dat", 1, " ELMD10: END_ELEMENTS AFTER 176 ELEMENT CARDS, BUT NELEM = 180 ON THE ELM_TYPE LINE"},
+      {"a stop in a body's block names the set and its NELEM", {dome}, "sed -i 's/NELEM = 176/NELEM = 180/' dome.dat",
+       TARSK_EXE, "NEW INP=dome.dat", 1, " IN THE BLOCK OF ELEMENT SET PUNCH (ELM_TYPE RIGID, NELEM = 180)"},
+      {"a SHELQ sheet not flat in xy without EULER says what to add", {kExamples / "forming/shelq_dome.dat"},
+       "awk '/^GEOMETRY_DEFINITION/{g=1} /^END_GEOMETRY/{g=0} {if (g && NF==4 && $1 ~ /^[0-9]+$/) print $1, $2, $4, "
+       "$3; else print}' shelq_dome.dat > upright.dat",
+       TARSK_EXE, "NEW INP=upright.dat", 1,
+       " SHELQ set SHEET: with INTRF6 lines in the .deb file (a director in or through the tangent plane) add EULER "
+       "to the set's options line"},
       {"history names its table", {}, fixture, HISTORY_EXE, "demo 1 1 D 15 3", 0, " Written: demo_D_15_3.hsy"},
       {"history names its status file", {}, fixture, HISTORY_EXE, "demo 0", 0, " Written: demo.inf"},
       {"braidle names its table",

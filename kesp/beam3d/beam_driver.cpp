@@ -63,8 +63,8 @@ int ALGOR_B3D(Kesp& k) {
   std::ostream& out = k.units.at(2).out();
   veldran::write_list(out, "VARIABLE KRESL IS NOT WELL DEFINED.");
   veldran::write_list(out, "STOP IN SUBROUTINE :------ ALGOR_B3D");
-  for (int unit : {1, 2, 8, 16}) k.units.close(unit);
-  throw veldran::FatalStop("VARIABLE KRESL IS NOT WELL DEFINED.");
+  stop_b3d(k, "VARIABLE KRESL IS NOT WELL DEFINED.",
+           "*** NALGO " + std::to_string(e.NALGO) + " DE LA TARJETA DE INCREMENTO: SOLO 1, 2, 3 O 4", e.NALGO, 0.0);
 }
 
 void geosecy_(Kesp& k) {
@@ -198,7 +198,7 @@ void run_beam3d(Kesp& k) {
     renumn_b3d_(k);
     charge_time_b3d(k, t0, &e.CPURN);
   }
-  if (first_pass) read_free(k, "the number of load cases (NCARG)", e.NCARG);
+  if (first_pass) read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
   // The section law before the first load case, whose gravity needs the sections' masses;
   // a dynamic load case forms it again (reading ".din" sets NPASO back to 1).
   double t0 = k.clock.read();

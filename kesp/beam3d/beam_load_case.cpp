@@ -440,7 +440,7 @@ void inpu2t_b3d_(Kesp& k) {
   MATRICES& m = k.mat;
   std::ostream& out = k.units.at(2).out();
   const char* count_item = "the number of prescribed temperatures (NVFIXT)";
-  read_free(k, count_item, e.NVFIXT);
+  read_free_whole(k, count_item, e.NVFIXT);
   check_record_count(k, "NVFIXT", e.NVFIXT, count_item);
   clear_node_marks(k);
   for (int g = 1; g <= e.NTOTV; ++g) {
@@ -464,7 +464,7 @@ void inpu2t_b3d_(Kesp& k) {
   for (int g = 1; g <= e.NTOTV; ++g) m.IFFIXT(g, 2) = m.IFFIXT(g, 1);
   if (e.NVFIXT != 0) checkt_b3d_(k);
 
-  read_free(k, "the number of convection sides (NVFIXC)", e.NVFIXC);
+  read_free_whole(k, "the number of convection sides (NVFIXC)", e.NVFIXC);
   if (static_cast<long long>(e.NVFIXC) > static_cast<long long>(e.NPOIN) * e.MDOFN) {
     write_mensa(k, "*** DIAG. DE INPU2T, MAXIMO NUMERO DE RESTR. CONV/RAD SUPERADO");
     e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA INPU2T ");

@@ -29,7 +29,8 @@ double dissipation_length_v2d(const Kesp& k, double volume) {
   const double given = m.VAREL(1);
   if (given != 0.0) return given;
   double v = volume;
-  if (e.NTYPE == 3 && m.NULAY.allocated() && e.LPROP >= 1 && static_cast<std::size_t>(e.LPROP) <= m.NULAY.extent(1) &&
+  const bool plane_stress = e.NTYPE == 3 || k.plane.LAW_PLANE_STRESS;
+  if (plane_stress && m.NULAY.allocated() && e.LPROP >= 1 && static_cast<std::size_t>(e.LPROP) <= m.NULAY.extent(1) &&
       m.NULAY(e.LPROP) >= 1) {
     const double thickness = mixed_property_v3d(k, e.LPROP, 3);
     if (thickness > 0.0) v /= thickness;  // no thickness: a unit one

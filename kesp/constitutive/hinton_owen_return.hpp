@@ -26,8 +26,6 @@ void hinton_owen_return(Space& sp, const double* sigma, const double* stresc, do
   constexpr int ld = Space::kLd;
   Kesp& k = sp.k;
   ENTEROS& e = k.ent;
-  const MATRICES& m = k.mat;
-  const int mat = e.KPROP;
   const int n1s = e.NSTR1, ns = e.NSTRE;
   double dp[ld] = {}, dplas[ld * ld] = {}, stres[ld] = {};
   for (int i = 0; i < n1s; ++i) {
@@ -75,7 +73,6 @@ void hinton_owen_return(Space& sp, const double* sigma, const double* stresc, do
       sp.matvec(d, dp, ds, ns);
       for (int i = 0; i < n1s; ++i) sgtot[i] += stres[i] - ds[i];
       if (e.NTYPE == 3) sgtot[3] = 0.0;
-      if (e.NTYPE == 4) sgtot[3] = m.PROPS(mat, 2) * (sgtot[0] + sgtot[1]);
       sp.yield(sgtot, state, d, ps, dp, 2, 2, 0.0);
     }
     // Back onto the surface from above; a stress below it stays.

@@ -40,6 +40,133 @@ std::int64_t plane_layer_row(const Kesp& k, const PlaneLawPoint& p, int material
   return m.POS_12(e.IELEM, p.igaux, p.igauy, 1, m.LOCMA(e.LPROP, e.KLAY, material) + 1, copy);
 }
 
+
+// The isotropic elastic matrix of four components whose condensation to plane stress is the
+// plane-stress matrix d of the law's space (isotropic there by construction); false when d
+// gives no such matrix (Poisson's ratio 0.5 or beyond, a modulus that is not positive).
+bool plane_strain_extension_v2d(const double* d, double* d4) {
+  const double nu = d[4] / d[0];
+  const double young = d[0] * (1.0 - nu * nu);
+  if (!(young > 0.0) || !(nu > -1.0) || !(nu < 0.4999)) return false;
+  const double lambda = young * nu / ((1.0 + nu) * (1.0 - 2.0 * nu)), mu = young / (2.0 * (1.0 + nu));
+  for (int i = 0; i < 16; ++i) d4[i] = 0.0;
+  for (int i : {0, 1, 3}) {
+    for (int j : {0, 1, 3}) d4[i + 4 * j] = lambda + (i == j ? 2.0 * mu : 0.0);
+  }
+  d4[10] = d[10];
+  return true;
+}
+
+// The explicit plasticity schemes whose plane-stress points are returned through the
+// plane-strain return (codes 1, 2, 3, 9 and 14).
+bool explicit_plastic_law_v2d(int law) { return law == 1 || law == 2 || law == 3 || law == 9 || law == 14; }
+
+// At most this many out-of-plane strains are tried at a plane-stress point.
+constexpr int kPlaneStressPasses = 60;
+
+// A plane-stress point under an explicit scheme, returned as a plane-strain point whose
+// out-of-plane strain is the unknown: the schemes correct the stress along the elastic matrix
+// and take the flow at the stress they start from, and the plane-stress matrix does not keep
+// the direction of a deviatoric flow, so a plane-stress return would split the plastic strain
+// between yy and zz by the direction of the trial stress. Here the law runs on four components
+// from the same record (`run` calls it on sigma, p and sgtot) and the zz strain delta added to
+// the trial is found by secant steps until the returned zz stress vanishes; the tangent left is
+// the plane-strain one condensed to plane stress. Everything the law writes is put back before
+// each try, and the last try runs with the point's traces.
+template <class Run>
+void plane_stress_return_v2d(Kesp& k, PlaneLawPoint& p, double* sigma, double* sgtot, double* vb2, Run&& run) {
+  ENTEROS& e = k.ent;
+  double d4[16];
+  if (!plane_strain_extension_v2d(p.dmatx, d4)) {
+    run();
+    return;
+  }
+  const int words = e.IB2_M;
+  double sigma0[4], stresc0[4], stratc0[4], stranc0[4], strapc0[4], dmatx0[16], record0[64];
+  for (int i = 0; i < 4; ++i) {
+    sigma0[i] = sigma[i];
+    stresc0[i] = p.stresc[i];
+    stratc0[i] = p.stratc[i];
+    stranc0[i] = p.stranc[i];
+    strapc0[i] = p.strapc[i];
+  }
+  for (int i = 0; i < 16; ++i) dmatx0[i] = p.dmatx[i];
+  for (int w = 0; w < words && w < 64; ++w) record0[w] = vb2[w];
+  const double scal2 = *p.scal2c, disid = e.DISID, damag = e.DAMAG, ttvol = e.TTVOL;
+  const int ntype = e.NTYPE, nstre = e.NSTRE;
+  const bool probing = e.probing;
+  auto attempt = [&](double delta, bool traced) {
+    for (int i = 0; i < 4; ++i) {
+      sigma[i] = sgtot[i] = sigma0[i] + d4[i + 12] * delta;
+      p.stresc[i] = stresc0[i] + d4[i + 12] * delta;
+      p.stratc[i] = stratc0[i];
+      p.stranc[i] = stranc0[i];
+      p.strapc[i] = strapc0[i];
+    }
+    p.stratc[3] += delta;
+    p.stranc[3] += delta;
+    for (int i = 0; i < 16; ++i) p.dmatx[i] = d4[i];
+    for (int w = 0; w < words && w < 64; ++w) vb2[w] = record0[w];
+    // As the dispatch does: the elastic matrix as the record's tangent, here of four components.
+    for (int i = 0; i < 16; ++i) vb2[e.IB2_1 + i] = d4[i];
+    *p.scal2c = scal2;
+    e.DISID = disid;
+    e.DAMAG = damag;
+    e.TTVOL = ttvol;
+    e.NTYPE = 4;
+    e.NSTRE = 4;
+    k.plane.LAW_PLANE_STRESS = true;
+    e.probing = !traced || probing;
+    run();
+    e.NTYPE = ntype;
+    e.NSTRE = nstre;
+    k.plane.LAW_PLANE_STRESS = false;
+    e.probing = probing;
+    return sgtot[3];
+  };
+  double x0 = 0.0, f0 = attempt(0.0, false);
+  const double scale = std::fmax(std::fmax(std::fabs(sgtot[0]), std::fabs(sgtot[1])),
+                                 std::fmax(std::fabs(sgtot[2]), std::fabs(vb2[3])));
+  const double tol = 1.0e-10 * scale;
+  double x = x0, fx = f0;
+  if (std::fabs(f0) > tol) {
+    // The elastic slope first: it overestimates the plastic one, so the first step stays short.
+    double slope = d4[15];
+    x = x0 - f0 / slope;
+    fx = attempt(x, false);
+    int pass = 1;
+    while (!(std::fabs(fx) <= tol)) {
+      if (++pass > kPlaneStressPasses || !std::isfinite(fx)) {
+        stop_v2d(k, "  >>>>  >>>>  DETENIDO EN TENSION PLANA: NO SE ANULA LA TENSION ZZ", "", e.IELEM, e.KGASP);
+      }
+      const double secant = (fx - f0) / (x - x0);
+      if (std::isfinite(secant) && secant > 0.0) slope = secant;
+      x0 = x;
+      f0 = fx;
+      x -= fx / slope;
+      fx = attempt(x, false);
+    }
+  }
+  // The converged try again, with the traces of the point (a probe writes none).
+  attempt(x, true);
+  for (int i = 0; i < 16; ++i) p.dmatx[i] = dmatx0[i];
+  p.stratc[3] = stratc0[3];
+  p.stranc[3] = stranc0[3];
+  p.stresc[3] = 0.0;
+  sigma[3] = sgtot[3] = 0.0;
+  // The plane-strain tangent the law left (4 x 4, row by row: the elastic one unless it stored
+  // its own) condensed to the plane-stress one (3 x 3).
+  double* tangent = vb2 + e.IB2_1;
+  const double czz = tangent[15];
+  double c[9];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      c[i * 3 + j] = tangent[i * 4 + j] - (czz != 0.0 ? tangent[i * 4 + 3] * tangent[12 + j] / czz : 0.0);
+    }
+  }
+  for (int i = 0; i < 9; ++i) tangent[i] = c[i];
+}
+
 }  // namespace
 
 void elrigi_v2d_(Kesp& k, double* d0, double* d, const double* q, const double* p, double& flag, const double* f) {
@@ -160,6 +287,26 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
     }
     for (int c : normals) p.stresc[c] = sigma[c] = sgtot[c] = 0.0;
   }
+  // The explicit plasticity schemes (codes 1, 2, 3, 9 and 14).
+  auto explicit_plastic = [&]() {
+    double deepp[4] = {};
+    if (law == 1) {
+      ecuaa_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+                 p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+    } else if (law == 2) {
+      ecuab_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent,
+                 *p.scal2c, deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+    } else if (law == 3) {
+      ecuac_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+                 p.stratc, p.stranc, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+    } else if (law == 9) {
+      ecuae_v2d_(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
+                 p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
+    } else {
+      ecuai_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
+                 p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.dmanx, p.strapm, p.fgrad, p.s, p.t);
+    }
+  };
   // 10, 11. The law; the codes without one here are refused when the model is read, and keep
   // the trial stress.
   if (law == 0) {
@@ -174,26 +321,19 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   } else if (law == 21) {
     degram_v2d_(k, sigma, vb2, vb2[8], p.dmatx, sgtot, tangent, p.stratc, p.dvolu, p.asmti, p.aemx, p.fgrad, p.s,
                 p.t);
-  } else if (law == 1) {
-    double deepp[4] = {};
-    ecuaa_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
-               p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
-  } else if (law == 2) {
-    double deepp[4] = {};
-    ecuab_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent,
-               *p.scal2c, deepp, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
-  } else if (law == 3) {
-    double deepp[4] = {};
-    ecuac_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
-               p.stratc, p.stranc, p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.fgrad, p.s, p.t);
+  } else if (explicit_plastic_law_v2d(law)) {
+    if (e.NTYPE == 3 && e.LARGE == 0 && !shear_only) {
+      plane_stress_return_v2d(k, p, sigma, sgtot, vb2, explicit_plastic);
+    } else {
+      explicit_plastic();
+    }
   } else if (law == 8) {
     double deepp[4] = {};
     ecuad_v2d_(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
                p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
-  } else if (law == 9 || law == 10) {
+  } else if (law == 10) {
     double deepp[4] = {};
-    auto integrate = law == 9 ? ecuae_v2d_ : ecuaf_v2d_;
-    integrate(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
+    ecuaf_v2d_(k, sigma, p.stresc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp, p.aemx,
               p.asmt, p.rmatx, p.aemxi, p.asmti, p.stratc, p.stranc, p.fgrad, p.s, p.t);
   } else if (law == 12 || law == 13) {
     double deepp[4] = {};
@@ -204,10 +344,6 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
       ecuah_v2d_(k, sigma, p.stresc, p.strapc, presg, p.dmatx, sgtot, p.dvolu, deepp, p.aemx, p.asmt, p.rmatx,
                  p.aemxi, p.asmti, p.stratc, p.stranc, p.dmanx, p.s, p.t);
     }
-  } else if (law == 14) {
-    double deepp[4] = {};
-    ecuai_v2d_(k, sigma, p.stresc, p.stratc, p.strapc, presg, vb2, vb2[8], p.dmatx, sgtot, p.dvolu, tangent, deepp,
-               p.aemx, p.asmt, p.rmatx, p.aemxi, p.asmti, p.dmanx, p.strapm, p.fgrad, p.s, p.t);
   } else if (law == 15) {
     double deepp[4] = {};
     ecuaj_v2d_(k, deepp);

@@ -7,17 +7,23 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <type_traits>
+
+#include <zlib.h>
 
 #include "output/curves.hpp"
 #include "output/post_files.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "shell/program_shell.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solid3d/update.hpp"
 #include "veldran/edit_format.hpp"
+#include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/free_format_reader.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/little_endian.hpp"
 
@@ -35,12 +41,16 @@ namespace {
 
 constexpr std::size_t kChunkValues = 8192;
 
+std::uint32_t crc_of(std::uint32_t crc, const unsigned char* b, std::uint64_t n) {
+  return static_cast<std::uint32_t>(crc32_z(crc, b, static_cast<z_size_t>(n)));
+}
+
 // Writes the bytes of a record into parts of at most part_bytes, each framed by its length
 // (negative when another part follows).
 class PartWriter {
  public:
-  PartWriter(std::ostream& out, std::uint64_t total, std::uint64_t part_bytes)
-      : out_(out), left_(total), part_bytes_(part_bytes) {
+  PartWriter(std::ostream& out, std::uint64_t total, std::uint64_t part_bytes, std::uint32_t* crc)
+      : out_(out), left_(total), part_bytes_(part_bytes), crc_(crc) {
     if (total == 0) {
       word(0);
       word(0);
@@ -55,7 +65,7 @@ class PartWriter {
         part_left_ = p;
       }
       const std::uint64_t take = std::min(n, part_left_);
-      out_.write(reinterpret_cast<const char*>(b), static_cast<std::streamsize>(take));
+      bytes(b, take);
       b += take;
       n -= take;
       part_left_ -= take;
@@ -67,13 +77,22 @@ class PartWriter {
  private:
   std::ostream& out_;
   std::uint64_t left_, part_bytes_, part_left_ = 0;
+  std::uint32_t* crc_;
   std::int32_t length_ = 0;
+  void bytes(const unsigned char* b, std::uint64_t n) {
+    out_.write(reinterpret_cast<const char*>(b), static_cast<std::streamsize>(n));
+    if (crc_ != nullptr) *crc_ = crc_of(*crc_, b, n);
+  }
   void word(std::int32_t v) {
     unsigned char b[4];
     veldran::detail::store_le(b, static_cast<std::uint32_t>(v));
-    out_.write(reinterpret_cast<const char*>(b), 4);
+    bytes(b, 4);
   }
 };
+
+// The checksum record: the marker and the crc32, framed by their length.
+constexpr char kChecksumMarker[] = "CHKSUM";
+constexpr std::int32_t kChecksumBytes = 6 + 4;
 
 // Encodes count values of an item from value index `from` into buf (little-endian).
 void encode_values(const RestartItem& item, std::uint64_t from, std::size_t count, unsigned char* buf) {
@@ -100,10 +119,11 @@ void decode_values(const RestartItem& item, std::uint64_t from, std::size_t coun
 
 }  // namespace
 
-bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items, std::uint64_t part_bytes) {
+bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items, std::uint64_t part_bytes,
+                          std::uint32_t* crc) {
   std::uint64_t total = 0;
   for (const RestartItem& item : items) total += item.bytes();
-  PartWriter w(out, total, part_bytes);
+  PartWriter w(out, total, part_bytes, crc);
   std::vector<unsigned char> buf(8 * kChunkValues);
   std::vector<double> record;
   for (const RestartItem& item : items) {
@@ -126,6 +146,46 @@ bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& ite
     }
   }
   return static_cast<bool>(out);
+}
+
+bool write_restart_checksum(std::ostream& out, std::uint32_t crc) {
+  unsigned char b[4 + kChecksumBytes + 4];
+  veldran::detail::store_le(b, static_cast<std::uint32_t>(kChecksumBytes));
+  std::memcpy(b + 4, kChecksumMarker, 6);
+  veldran::detail::store_le(b + 10, crc);
+  veldran::detail::store_le(b + 14, static_cast<std::uint32_t>(kChecksumBytes));
+  out.write(reinterpret_cast<const char*>(b), sizeof b);
+  return static_cast<bool>(out);
+}
+
+std::string check_restart_checksum(std::istream& in, std::uint64_t after) {
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(after));
+  RestartRecordReader reader(in);
+  std::string why;
+  const RestartSpan last = reader.scan(why);
+  if (why.empty() && last.length < 0) return "";  // written without a checksum
+  unsigned char b[kChecksumBytes];
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(last.start + 4));
+  if (!why.empty() || last.length != kChecksumBytes || !in.read(reinterpret_cast<char*>(b), sizeof b) ||
+      std::memcmp(b, kChecksumMarker, 6) != 0) {
+    return "DATOS TRAS EL REGISTRO 4";
+  }
+  in.seekg(static_cast<std::streamoff>(last.end));
+  if (reader.scan(why).length >= 0 || !why.empty()) return "DATOS TRAS LA SUMA DE CONTROL";
+  std::vector<unsigned char> buf(std::size_t{1} << 20);
+  std::uint32_t crc = crc_of(0, nullptr, 0);
+  in.clear();
+  in.seekg(0);
+  for (std::uint64_t left = last.start; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
+    if (!in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(n))) return "CORTADO";
+    crc = crc_of(crc, buf.data(), n);
+    left -= n;
+  }
+  if (crc != static_cast<std::uint32_t>(veldran::load_int32_le(b + 6))) return "SUMA DE CONTROL ERRONEA";
+  return "";
 }
 
 RestartSpan RestartRecordReader::scan(std::string& why) {
@@ -291,6 +351,17 @@ std::vector<RestartItem> after_solver_items(Kesp& k) {
           reals(&e.EINTR_),   reals(&e.EDISI)};
 }
 
+// The increment card in force: the increments it still serves (KLECT) and its values. A run
+// resumed inside a card's repetition (or under a card that serves every increment) goes on
+// with that card, as the saving run would have, and reads the next card where it would have.
+std::vector<RestartItem> card_items(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  return {ints(&e.KLECT),    reals(&e.FACTO),    reals(&e.DTIME), reals(&e.TOLER), ints(&e.MITER),
+          int_array(m.NOUTP), ints(&e.NALGO),     ints(&e.KARCL),  reals(&e.ARCLN), ints(&e.NODIS),
+          ints(&e.LGRAD),    ints(&e.IPOST),     int_array(m.IIFLAG)};
+}
+
 // What the solver in use keeps between solves: the frontal solver its elimination history
 // (counts as reals first), the band solvers their matrix (its count first).
 struct SolverStore {
@@ -420,9 +491,13 @@ void save_state(Kesp& k, Family f) {
   for (const RestartItem& i : element_store_items(k, f)) second.push_back(i);
   for (const RestartItem& i : solver.items) second.push_back(i);
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
-  const bool written = out && write_restart_record(out, s.items()) && write_restart_record(out, second) &&
-                       write_restart_record(out, load_history_items(k)) &&
-                       write_restart_record(out, displacement_items(k));
+  for (const RestartItem& i : card_items(k)) second.push_back(i);
+  std::uint32_t crc = crc_of(0, nullptr, 0);
+  const bool written = out && write_restart_record(out, s.items(), kRestartPartBytes, &crc) &&
+                       write_restart_record(out, second, kRestartPartBytes, &crc) &&
+                       write_restart_record(out, load_history_items(k), kRestartPartBytes, &crc) &&
+                       write_restart_record(out, displacement_items(k), kRestartPartBytes, &crc) &&
+                       write_restart_checksum(out, crc);
   if (written) out.close();
   if (!written || !out) {
     const int cause = errno != 0 ? errno : EIO;
@@ -463,53 +538,128 @@ std::int64_t file_length(const fs::path& p) {
   return ec ? -1 : static_cast<std::int64_t>(n);
 }
 
-void restore_state(Kesp& k, Family f) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const fs::path path = record_path(k);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) refuse_restore(k, f, "*** " + std::string(veldran::trim_right(m.CAP[3])) + ": NO EXISTE");
+// The files of a problem that a restart record refers to, by name.
+struct RestartFiles {
+  std::string record_name;  // the record file, as messages name it
+  fs::path record, problem, listing, results, log;
+  std::string listing_name;  // the curve files are named from it
+};
+
+RestartFiles restart_files(const fs::path& folder, const std::string& base) {
+  RestartFiles f;
+  f.record_name = base + ".rst";
+  f.record = folder / f.record_name;
+  f.problem = folder / (base + ".dts");
+  f.listing = folder / (base + ".mec.sal");
+  f.results = folder / (base + ".post.res");
+  f.log = folder / (base + ".mec.log");
+  f.listing_name = base + ".mec.sal";
+  return f;
+}
+
+// The name of curve file i: the listing's name up to its first ".", then "." and two letters.
+std::string curve_name(const std::string& listing_name, int i) {
+  const std::size_t dot = std::min<std::size_t>(listing_name.find('.'), 64);
+  std::string name = listing_name.substr(0, dot) + ".";
+  name += static_cast<char>('A' + (i - 1) / 25);
+  name += static_cast<char>('A' + (i - 1) % 25);
+  return name;
+}
+
+using Refusal = std::function<void(const std::string&)>;  // stops the run; never returns
+
+// Checks the record file's four records (their framing) and reads record 1, of ncurv + 1
+// curve files (ncurv -1: as many as its length holds); then checks that the problem file
+// and every output file are at least as long as at the save. Touches no file.
+SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& in, RestartSpan (&spans)[4],
+                                      int ncurv, const Refusal& refuse) {
+  const std::string label = "*** " + files.record_name + ", REGISTRO ";
+  if (!in) refuse("*** " + files.record_name + ": NO EXISTE");
   RestartRecordReader reader(in);
-  RestartSpan spans[4];
   for (int r = 0; r < 4; ++r) {
     std::string why;
     spans[r] = reader.scan(why);
-    if (!why.empty()) refuse_restore(k, f, record_label(k, r + 1) + why);
-    if (spans[r].length < 0) refuse_restore(k, f, record_label(k, r + 1) + "FALTA");
+    if (!why.empty()) refuse(label + std::to_string(r + 1) + ": " + why);
+    if (spans[r].length < 0) refuse(label + std::to_string(r + 1) + ": FALTA");
   }
+  // Nothing is taken from a record whose checksum fails.
+  const std::string damage = check_restart_checksum(in, spans[3].end);
+  if (!damage.empty()) refuse("*** " + files.record_name + ": " + damage);
+  // Record 1: the positions, checked against the files as they are now.
+  SavedPositions s;
+  const std::int64_t fixed = bytes_of(s.items());  // without the curve files
+  if (ncurv < 0 && spans[0].length % 4 == 0 && spans[0].length > fixed) {
+    ncurv = static_cast<int>((spans[0].length - fixed) / 4) - 1;
+  }
+  s.curves.assign(static_cast<std::size_t>(std::max(ncurv, 0)) + 1, 0);
+  std::vector<RestartItem> first = s.items();
+  if (spans[0].length != static_cast<std::int64_t>(bytes_of(first))) {
+    refuse(label + "1: LONGITUD " + std::to_string(spans[0].length) + ", NO " + std::to_string(bytes_of(first)));
+  }
+  reader.begin(spans[0]);
+  reader.read_items(first);
+  const struct {
+    const fs::path& path;
+    std::int32_t length;
+  } saved[] = {{files.problem, s.problem}, {files.listing, s.listing}, {files.results, s.results}, {files.log, s.log}};
+  auto check = [&](const fs::path& path, std::int32_t length) {
+    if (length < 0 || std::max<std::int64_t>(file_length(path), 0) < length) {
+      refuse("*** " + path.filename().string() + " MAS CORTO QUE AL GUARDAR (" + std::to_string(length) + ")");
+    }
+  };
+  for (const auto& o : saved) check(o.path, o.length);
+  for (std::size_t i = 1; i <= s.curves.size(); ++i) {
+    check(files.record.parent_path() / curve_name(files.listing_name, static_cast<int>(i)), s.curves[i - 1]);
+  }
+  return s;
+}
+
+}  // namespace
+
+void check_restart_ahead(Kesp& k) {
+  const std::string base = problem_base_name(veldran::pad_text(k.ent.CPROB1, 64));
+  const RestartFiles files = restart_files(k.folder, base);
+  // The head of the problem file read ahead: the class and the first title.
+  {
+    std::ifstream text(files.problem, std::ios::binary);
+    veldran::FreeFormatReader head(text, files.problem.filename().string());
+    std::string line, title;
+    std::vector<int> switches(5);
+    if (!head.read_line(line)) return;
+    const std::string_view type = veldran::trim_right(std::string_view(line).substr(0, 10));
+    if (type != "MEC3D" && type != "MEC2D") return;
+    if (head.read(switches) != veldran::ReadStatus::ok || head.read(title) != veldran::ReadStatus::ok) return;
+    if (title.compare(0, 6, "START2") != 0) return;
+  }
+  std::ifstream in(files.record, std::ios::binary);
+  RestartSpan spans[4];
+  check_record_and_files(files, in, spans, -1, [&k](const std::string& why) {
+    *k.screen << " ERROR : ** REGISTRO DE REINICIO NO UTILIZABLE ** " << why << '\n';
+    k.screen->flush();
+    throw veldran::FatalStop("** REGISTRO DE REINICIO NO UTILIZABLE **");
+  });
+}
+
+namespace {
+
+void restore_state(Kesp& k, Family f) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  for (int unit : {1, 2, 4, 8}) {
+    if (veldran::Unit* u = k.units.find(unit)) u->flush();
+  }
+  const RestartFiles files = restart_files(k.folder, problem_base_name(veldran::pad_text(e.CPROB1, 64)));
+  std::ifstream in(files.record, std::ios::binary);
+  RestartSpan spans[4];
+  const SavedPositions s =
+      check_record_and_files(files, in, spans, e.NCURV, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
+  RestartRecordReader reader(in);
   auto expect_length = [&](int r, std::uint64_t bytes) {
     if (static_cast<std::uint64_t>(spans[r - 1].length) != bytes) {
       refuse_restore(k, f, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +
                             std::to_string(bytes));
     }
   };
-  // Record 1: the positions, checked against the files as they are now.
-  SavedPositions s;
-  s.curves.assign(static_cast<std::size_t>(e.NCURV) + 1, 0);
-  std::vector<RestartItem> first = s.items();
-  expect_length(1, bytes_of(first));
-  reader.begin(spans[0]);
-  reader.read_items(first);
-  struct OutputFile {
-    int unit;
-    std::int32_t length;
-  } outputs[] = {{1, s.problem}, {2, s.listing}, {4, s.results}, {8, s.log}};
-  for (const OutputFile& o : outputs) {
-    veldran::Unit* u = k.units.find(o.unit);
-    if (u != nullptr) u->flush();
-    const std::int64_t now = u == nullptr ? -1 : file_length(u->path());
-    if (o.length < 0 || now < o.length) {
-      const std::string name = u == nullptr ? "UNIDAD " + std::to_string(o.unit) : u->path().filename().string();
-      refuse_restore(k, f, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(o.length) + ")");
-    }
-  }
-  for (int i = 1; i <= e.NCURV + 1; ++i) {
-    const std::string name = curve_file_name(k, i);
-    const std::int32_t saved = s.curves[static_cast<std::size_t>(i - 1)];
-    if (saved < 0 || std::max<std::int64_t>(file_length(k.folder / name), 0) < saved) {
-      refuse_restore(k, f, "*** " + name + " MAS CORTO QUE AL GUARDAR (" + std::to_string(saved) + ")");
-    }
-  }
   // Record 2: the run position, then the stores.
   std::vector<RestartItem> position = run_position_items(k);
   if (static_cast<std::uint64_t>(spans[1].length) < bytes_of(position)) expect_length(2, bytes_of(position));
@@ -543,6 +693,7 @@ void restore_state(Kesp& k, Family f) {
     solver_bytes += 8 * sizes[0];
   }
   std::vector<RestartItem> after = after_solver_items(k);
+  for (const RestartItem& i : card_items(k)) after.push_back(i);
   expect_length(2, before_solver + solver_bytes + bytes_of(after));
   if (k.ent.ISOLVER == 1) {
     std::size_t i = 0;
@@ -607,7 +758,6 @@ void restore_state(Kesp& k, Family f) {
   } else {
     ++e.IINCS;
   }
-  e.KLECT = 0;
   e.NIND3 = e.ICARG;
   e.NIND1 = e.IINCS;
   e.NIND4 = e.IDINA != 0 ? e.NTIME : e.NINCS;

@@ -13,17 +13,23 @@ struct Kesp;
 class PointRecords;
 
 // Request not 0: saves the state into the problem's restart record (file table entry 3), four
-// records rewritten from the start. A position past 2147483647 bytes skips the save with a
+// records rewritten from the start and the checksum record. A position past 2147483647 bytes skips the save with a
 // warning line in the listing and the log. Request 0: restores it, after checking the record
-// and the output files (a missing or unusable record, or an output file shorter than saved,
-// stops the run before any file is touched); then sets the problem file to its saved
-// position, cuts the listing, log, post-processor results and curve files back to their saved
-// lengths, advances the run position to the next increment (or load case) and writes the
-// restart line.
+// against the model and the output files (a missing or unusable record, or an output file
+// shorter than saved, stops the run before any file is cut); then sets the problem file to its
+// saved position, cuts the listing, log, post-processor results and curve files back to their
+// saved lengths, advances the run position to the next increment (or load case) and writes
+// the restart line.
 void save_start_v3d_(Kesp& k, int request);
 
 // The same for a 2D run: the record holds the 2D point, layer and material stores.
 void save_start_v2d_(Kesp& k, int request);
+
+// Before the run writes anything: when the problem file continues a saved MEC3D or MEC2D run
+// (its class and first title read ahead), the checks of the restart record and of the output
+// files that need no model. A refusal stops the run (exit 1) with its reason on the console,
+// every file as it was; so nothing this run would write can hide a file cut short.
+void check_restart_ahead(Kesp& k);
 
 // The curve files (NCURV + 1 of them): their lengths into lengths (save), or each cut back to
 // its entry of lengths (restore).
@@ -44,9 +50,18 @@ struct RestartItem {
 inline constexpr std::uint64_t kRestartPartBytes = 2147483647;
 
 // Writes one framed record of items, in parts of at most part_bytes (streamed, never
-// gathered whole); false when the stream failed.
+// gathered whole); crc, when given, takes in every byte written. False when the stream failed.
 bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items,
-                          std::uint64_t part_bytes = kRestartPartBytes);
+                          std::uint64_t part_bytes = kRestartPartBytes, std::uint32_t* crc = nullptr);
+
+// The record that closes a restart file: the marker "CHKSUM" and the crc32 of every byte
+// before it. False when the stream failed.
+bool write_restart_checksum(std::ostream& out, std::uint32_t crc);
+
+// What follows the four records of a restart file read up to `after`: nothing (a record of an
+// earlier build, which has no checksum) or the checksum record, matching the bytes before it,
+// and nothing after it. "" when so, else what is wrong. Reads the file from its start.
+std::string check_restart_checksum(std::istream& in, std::uint64_t after);
 
 // Where a record of a restart file lies: its first and past-last byte and its data length.
 struct RestartSpan {

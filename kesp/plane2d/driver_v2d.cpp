@@ -228,7 +228,7 @@ void run_plane2d(Kesp& k) {
   e.TOCPU += dt;
   e.CPUID += dt;
   allocauno_v2d_(k);
-  read_free(k, "the number of load cases (NCARG)", e.NCARG);
+  read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
   bind_plane_access_v2d(k);
   if (is_restart_run(k)) {
     const std::string type(veldran::trim_right(e.TYPEP));
@@ -261,8 +261,9 @@ void run_plane2d(Kesp& k) {
       e.ICOUP = 1;
     }
     int save_counter = 1;
-    // NINCM caps the increments of every load case; the end of the problem file at an
-    // increment card ends the load case.
+    // NINCM caps the increments of every load case. The end of the problem file at the first
+    // increment card ends the load case (a problem file without cards only reads its model);
+    // at a later one it stops the run: the load case would end short of its increments.
     const int last = e.NIND4;
     bool ended = true;
     for (e.IINCS = e.NIND1; e.IINCS <= last;) {
@@ -271,7 +272,10 @@ void run_plane2d(Kesp& k) {
       }
       if (!run_increment_v2d(k, save_counter)) {
         ended = false;
-        break;
+        if (e.IINCS == 1) break;
+        const std::string where = "*** CARGA " + std::to_string(e.ICARG) + ": EL FICHERO TERMINA ANTES DEL INCREMENTO " +
+                                  std::to_string(e.IINCS);
+        stop_v2d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO", where, e.IINCS, last);
       }
     }
     if (ended && is_restart_run(k)) e.TITLE1.replace(0, 6, "START1");

@@ -48,6 +48,8 @@ struct PlaneElementWork {
   // deformation gradient, read by the kernels whose arguments do not carry them.
   double LAW_T = 0.0, LAW_S = 0.0;
   double LAW_FGRAD[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+  // A plane-stress point is being returned as a plane-strain one (NTYPE 4 meanwhile).
+  bool LAW_PLANE_STRESS = false;
   // The load case whose dof-to-first-element map the reaction booking holds.
   int dof_map_case = 0;
 };

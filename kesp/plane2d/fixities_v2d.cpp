@@ -30,7 +30,7 @@ void check3_v2d_(Kesp& k, int unknown_freed) {
 void inpu2t_v2d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  read_free(k, "the number of prescribed temperatures (NVFIXT)", e.NVFIXT);
+  read_free_whole(k, "the number of prescribed temperatures (NVFIXT)", e.NVFIXT);
   for (int g = 1; g <= e.NTOTV; ++g) {
     m.IFFIXT(g, 1) = 0;
     m.FIXEMT(g) = 0.0;
@@ -54,7 +54,7 @@ void inpu2t_v2d_(Kesp& k) {
     }
     base5i_v2d_(k, el);
   }
-  read_free(k, "the number of convection faces (NVFIXC)", e.NVFIXC);
+  read_free_whole(k, "the number of convection faces (NVFIXC)", e.NVFIXC);
 }
 
 }  // namespace kesp

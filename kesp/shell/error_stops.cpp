@@ -72,6 +72,14 @@ void runend_(Kesp& k, double a, double b) {
   throw veldran::FatalStop(std::string(veldran::trim_right(k.ent.CPARA)));
 }
 
+void warn_input(Kesp& k, std::string_view text) {
+  const std::string line = " *** WARNING: " + std::string(text);
+  for (int unit : {2, 8}) {
+    if (k.units.is_open(unit)) k.units.at(unit).out() << line << '\n';
+  }
+  ++k.input_warnings;
+}
+
 void summar_(Kesp& k) {
   ENTEROS& e = k.ent;
   e.TOCPU = k.clock.read() - e.TIME1;

@@ -32,6 +32,10 @@ void write_mensa(Kesp& k, std::string_view text);
 // The short error stop of the head checks: report only, no summary.
 [[noreturn]] void runend_(Kesp& k, double a, double b);
 
+// A warning about the input: the line " *** WARNING: " and text in the listing and the log. The
+// run goes on; its normal end counts the warnings on the console.
+void warn_input(Kesp& k, std::string_view text);
+
 // The computing-time summary of an error stop.
 void summar_(Kesp& k);
 

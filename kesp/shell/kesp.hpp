@@ -66,6 +66,7 @@ struct Kesp {
   HandOverBlocks datos;          // control data handed from the shell to the class driver
   RunClock clock;                // the run's clock
   ProblemFile dts;               // reader of the problem file
+  int input_warnings = 0;        // warnings about the input written so far (warn_input)
   std::ostream* screen;          // the console (standard output)
   std::istream* keyboard;        // answers to the prompt (standard input)
 };

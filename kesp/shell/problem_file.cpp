@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
@@ -14,9 +15,10 @@
 
 namespace kesp {
 
+std::string problem_file_name(const Kesp& k);
+
 void stop_read_error(Kesp& k, std::string_view detail, std::string_view expected) {
-  const std::string file = k.mat.CAP[1].empty() ? std::string("problem file") : k.mat.CAP[1];
-  stop_file_read_error(k, file, k.dts.records, detail, expected);
+  stop_file_read_error(k, problem_file_name(k), k.dts.records, detail, expected);
 }
 
 void stop_file_read_error(Kesp& k, std::string_view file, std::int64_t record, std::string_view detail,
@@ -47,10 +49,33 @@ std::string read_error_detail(const veldran::FreeFormatReader& r) {
   return p == std::string::npos ? e : e.substr(p + 2);
 }
 
+std::string problem_file_name(const Kesp& k) {
+  return k.mat.CAP[1].empty() ? std::string("problem file") : k.mat.CAP[1];
+}
+
+void warn_unread_values(Kesp& k, std::string_view file, std::int64_t record, std::string_view expected,
+                        std::string_view unread) {
+  warn_input(k, "RECORD " + std::to_string(record) + " OF '" + std::string(file) + "' HOLDS MORE THAN " +
+                    std::string(expected) + ": '" + std::string(unread) + "' NOT READ");
+}
+
 void read_free_targets(Kesp& k, std::string_view expected, veldran::detail::ReadTarget* targets,
                        std::size_t n) {
   const veldran::ReadStatus s = k.dts.reader.read_targets(targets, n);
   if (s != veldran::ReadStatus::ok) stop_read_error(k, read_error_detail(k.dts.reader), expected);
+  if (!k.dts.reader.unread().empty()) {
+    warn_unread_values(k, problem_file_name(k), k.dts.records, expected, k.dts.reader.unread());
+  }
+}
+
+void read_free_whole_targets(Kesp& k, std::string_view expected, veldran::detail::ReadTarget* targets,
+                             std::size_t n) {
+  const veldran::ReadStatus s = k.dts.reader.read_targets(targets, n);
+  if (s != veldran::ReadStatus::ok) stop_read_error(k, read_error_detail(k.dts.reader), expected);
+  if (!k.dts.reader.unread().empty()) {
+    stop_read_error(k, "'" + k.dts.reader.unread() + "' follows on the same line (each record takes a line of its own)",
+                    expected);
+  }
 }
 
 UnitRecords::UnitRecords(Kesp& k, int unit, std::string file)
@@ -65,6 +90,7 @@ void UnitRecords::read_targets(std::string_view expected, veldran::detail::ReadT
   if (reader_.read_targets(targets, n) != veldran::ReadStatus::ok) {
     stop_file_read_error(k_, file_, records_, read_error_detail(reader_), expected);
   }
+  if (!reader_.unread().empty()) warn_unread_values(k_, file_, records_, expected, reader_.unread());
 }
 
 std::string UnitRecords::read_fixed(std::string_view expected) {
@@ -111,6 +137,7 @@ void read_counted_record(Kesp& k, std::string_view expected,
   if (whole.read_targets(all.data(), all.size()) != veldran::ReadStatus::ok) {
     stop_read_error(k, read_error_detail(whole), expected);
   }
+  if (!whole.unread().empty()) warn_unread_values(k, problem_file_name(k), k.dts.records, expected, whole.unread());
 }
 
 void write_post_error_records(Kesp& k) {

@@ -59,6 +59,22 @@ void read_free(Kesp& k, std::string_view expected, Items&&... items) {
   read_free_targets(k, expected, targets, sizeof...(Items));
 }
 
+// As read_free, for a record that holds nothing but its items (a count that the records after
+// it depend on): a value left on its line is another record run into it, and stops the run.
+void read_free_whole_targets(Kesp& k, std::string_view expected, veldran::detail::ReadTarget* targets,
+                             std::size_t n);
+
+template <class... Items>
+void read_free_whole(Kesp& k, std::string_view expected, Items&&... items) {
+  veldran::detail::ReadTarget targets[] = {veldran::detail::make_read_target(items)...};
+  read_free_whole_targets(k, expected, targets, sizeof...(Items));
+}
+
+// The warning of a record read whole but for the values in unread: names the file, the record
+// and the values not read.
+void warn_unread_values(Kesp& k, std::string_view file, std::int64_t record, std::string_view expected,
+                        std::string_view unread);
+
 // One record as it stands; the end of the file stops the run.
 std::string read_fixed(Kesp& k, std::string_view expected);
 

@@ -8,7 +8,6 @@
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
 #include "veldran/edit_format.hpp"
-#include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
 
@@ -29,6 +28,13 @@ void inpu1_(Kesp& k) {
                       "/, /, 5X, 'PROBLEM TYPE TO SOLVE : ', A10, /, 5X, '---------------------', /",
                       typep);
   const std::string_view type = veldran::trim_right(typep);
+  if (type != "MEC2D" && type != "ACOP2D" && type != "VIGAS2D" && type != "MEC3D" && type != "ACOP3D" &&
+      type != "VIGAS3D" && type != "SUBPROG") {
+    // Nothing after the class can be read without it: the head's records differ by class.
+    k.ent.CPARA = message_text("  >>>> CLASE DE PROBLEMA DESCONOCIDA (REGISTRO 1): '" + std::string(type) + "'");
+    write_mensa(k, "*** CLASES: MEC2D ACOP2D VIGAS2D MEC3D ACOP3D VIGAS3D SUBPROG");
+    runend_(k, 0.0, 0.0);
+  }
   const bool beams = type == "VIGAS2D" || type == "VIGAS3D" || type == "SUBPROG";
   const bool solids = type == "MEC2D" || type == "ACOP2D" || type == "MEC3D" || type == "ACOP3D";
 
@@ -66,10 +72,6 @@ void inpu1_(Kesp& k) {
   } else if (type == "MEC3D" || type == "ACOP3D") {
     read_free(k, sizes, npoin, nelem, nmatc, maxlay, nmats, nfase, nincm, irflag, isolver, krenu,
               ismoo, icoup, nori);
-  } else {
-    *k.screen << " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n";
-    k.screen->flush();
-    throw veldran::FatalStop("unknown problem type");
   }
 
   if (icoup == 2) {

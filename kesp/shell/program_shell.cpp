@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "beam3d/beam_driver.hpp"
+#include "output/restart.hpp"
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
 #include "plane2d/driver_v2d.hpp"
@@ -150,6 +151,21 @@ const char* const kHelpText =
     "Exit status 0 after a normal end, 1 after a stop (the report is in the listing).\n"
     "Reference: docs/kesp.md\n";
 
+// Only the last load case can end without an increment solved (the end of the file at its
+// first increment card, or no increment asked): the run then ends normally, but says so. A
+// load case resumed from a restart record (its first increment above 1) had its increments
+// solved by the saved run; a run resumed after its last load case solves none.
+void warn_unsolved_load_case(Kesp& k) {
+  const ENTEROS& e = k.ent;
+  if (e.NCARG < 1 || e.NIND3 > e.NCARG || e.NIND1 != 1 || e.IINCS != e.NIND1) return;
+  const std::string why = e.NIND4 < e.NIND1 ? "its NINCS is " + std::to_string(e.NINCS)
+                                            : "the problem file ends after record " + std::to_string(k.dts.records) +
+                                                  ", where its increment card was due";
+  const std::string text = "LOAD CASE " + std::to_string(e.NCARG) + " SOLVED NO INCREMENT: " + why;
+  warn_input(k, text);
+  *k.screen << " *** WARNING: " << text << '\n';
+}
+
 int run_problem(Kesp& k, const std::vector<std::string>& args) {
   std::string name;
   if (args.size() > 1) {
@@ -173,6 +189,7 @@ int run_problem(Kesp& k, const std::vector<std::string>& args) {
   k.ent.CPROB1 = name;
   k.datos.DATOS1.fill(0);
   check_problem_file(k);
+  check_restart_ahead(k);
   inicia_(k);
   k.datos.DATOS1[4] += 1;
   if (k.datos.DATOS1[4] == 1) inpu1_(k);
@@ -190,6 +207,7 @@ int run_problem(Kesp& k, const std::vector<std::string>& args) {
   } else {
     stop_with_console_line(k, " ERROR : PROBLEM TYPE " + type + " IS NOT AVAILABLE YET", true);
   }
+  warn_unsolved_load_case(k);
   inicial_(k, 2);
   return 0;
 }
@@ -203,6 +221,10 @@ int PMATRIX(Kesp& k, const std::vector<std::string>& args) {
   try {
     const int status = run_problem(k, args);
     k.units.flush_all();  // a write that fails in the last buffers shows here
+    if (k.input_warnings > 0) {
+      *k.screen << " kesp: " << k.input_warnings << (k.input_warnings == 1 ? " warning" : " warnings")
+                << " about the input, see " << k.mat.CAP[2] << '\n';
+    }
     // Only a run that got here ended normally: one line says where the results are.
     *k.screen << " kesp: normal end; listing " << k.mat.CAP[2];
     if (k.ent.post_files_written)

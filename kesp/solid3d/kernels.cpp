@@ -6,6 +6,7 @@
 
 #include "shell/error_stops.hpp"
 #include "shell/kesp.hpp"
+#include "solvers/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
@@ -115,13 +116,20 @@ void sfr2d_v3d_(Kesp& k, double p, double q) {
   }
 }
 
-// The stop of a Jacobian routine: three lines in the listing, then the run ends at once.
-[[noreturn]] void stop_jacobian(Kesp& k, const char* routine) {
+// The stop of a Jacobian routine: three lines in the listing, then the error stop of the
+// element's family, which names the element on the console (a solid or plane element whose
+// nodes go round the wrong way has a negative Jacobian).
+[[noreturn]] void stop_jacobian(Kesp& k, const char* routine, double djacb) {
   std::ostream& out = k.units.at(2).out();
   veldran::write_edit(out, "/, /, ' PROGRAMA DETENIDO EN LA SUBROUTINA ', A, /, 11X, ' AREA CERO O NEGATIVA ', /, "
                            "10X, ' ELEMENTO NUMER ', I5",
                       routine, k.ent.IELEM);
-  throw veldran::FatalStop(std::string("non-positive Jacobian in ") + routine);
+  const bool solid = std::string_view(routine) == "JACOB3D";
+  stop_element_family(k, std::string("  >>>> DETENIDO EN LA RUTINA ") + routine,
+                      "*** ELEMENTO " + std::to_string(k.ent.IELEM) +
+                          (solid ? ": VOLUMEN NULO O NEGATIVO (ORDEN DE LOS NODOS?)"
+                                 : ": AREA NULA O NEGATIVA (ORDEN DE LOS NODOS?)"),
+                      k.ent.IELEM, djacb);
 }
 
 void jacob3d_(Kesp& k, double* xjacm, double& djacb, double* gpcod) {
@@ -141,7 +149,7 @@ void jacob3d_(Kesp& k, double* xjacm, double& djacb, double* gpcod) {
     }
   }
   determ3d_(xjacm, 3, djacb);
-  if (djacb <= 0.0) stop_jacobian(k, "JACOB3D");
+  if (djacb <= 0.0) stop_jacobian(k, "JACOB3D", djacb);
   double xjaci[9], aux[9];
   invert3d_(k, 3, xjacm, xjaci, aux);
   m.CARTD.fill(0.0);
@@ -172,7 +180,7 @@ void jacob2d_v3d_(Kesp& k, double* xjacm, double& djacb, double* gpcod) {
     }
   }
   djacb = xjacm[0] * xjacm[3] - xjacm[2] * xjacm[1];
-  if (djacb <= 0.0) stop_jacobian(k, "JACOB2D");
+  if (djacb <= 0.0) stop_jacobian(k, "JACOB2D", djacb);
   const double xjaci[4] = {xjacm[3] / djacb, -xjacm[1] / djacb, -xjacm[2] / djacb, xjacm[0] / djacb};
   const int columns = static_cast<int>(m.CARTD.extent(2)) < 9 ? static_cast<int>(m.CARTD.extent(2)) : 9;
   for (int n = 1; n <= columns; ++n) m.CARTD(1, n) = m.CARTD(2, n) = 0.0;

@@ -12,6 +12,7 @@
 #include "output/post_files.hpp"
 #include "output/restart.hpp"
 #include "shell/error_stops.hpp"
+#include "solvers/element_access.hpp"
 #include "shell/kesp.hpp"
 #include "shell/problem_file.hpp"
 #include "shell/program_shell.hpp"
@@ -206,8 +207,9 @@ int stiffness_policy_v3d(Kesp& k) {
   std::ostream& out = k.units.at(2).out();
   veldran::write_list(out, "VARIABLE KRESL IS NOT WELL DEFINED.");
   veldran::write_list(out, "STOP IN SUBROUTINE :------ ALGORV3D");
-  for (int unit : {1, 2, 8, 16}) k.units.close(unit);
-  throw veldran::FatalStop("VARIABLE KRESL IS NOT WELL DEFINED.");
+  stop_element_family(k, "VARIABLE KRESL IS NOT WELL DEFINED.",
+                      "*** NALGO " + std::to_string(e.NALGO) + " DE LA TARJETA DE INCREMENTO: SOLO 1, 2, 3 O 4",
+                      e.NALGO, 0.0);
 }
 
 void charge_time(Kesp& k, double t0, double& timer) {
@@ -313,7 +315,7 @@ void ver3d_(Kesp& k) {
   e.TOCPU += dt;
   e.CPUID += dt;
   allocauno_v3d_(k);
-  read_free(k, "the number of load cases (NCARG)", e.NCARG);
+  read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
   if (restart_title(k)) {
     // A saved run goes on: its state, files and position come back from the restart record.
     if (veldran::trim_right(e.TYPEP) == "ACOP3D") chkcon_v3d_(k);
@@ -343,7 +345,9 @@ void ver3d_(Kesp& k) {
       e.ICOUP = 1;
     }
     e.IINCS = e.NIND1;
-    // The end of the problem file at an increment card ends the load case.
+    // The end of the problem file at the first increment card ends the load case (a problem
+    // file without cards only reads its model); at a later one it stops the run: the load case
+    // would end short of its increments.
     const int last = e.NIND4;
     bool ended = true;
     for (int completed = 1; e.IINCS <= last; ++completed) {
@@ -352,7 +356,10 @@ void ver3d_(Kesp& k) {
       }
       if (!run_increment_v3d(k, completed)) {
         ended = false;
-        break;
+        if (e.IINCS == 1) break;
+        const std::string where = "*** CARGA " + std::to_string(e.ICARG) + ": EL FICHERO TERMINA ANTES DEL INCREMENTO " +
+                                  std::to_string(e.IINCS);
+        stop_v3d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO", where, e.IINCS, last);
       }
     }
     if (ended && restart_title(k)) e.TITLE1.replace(0, 6, "START1");

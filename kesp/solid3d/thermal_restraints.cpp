@@ -32,7 +32,7 @@ void inpu2t_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   std::ostream& out = k.units.at(2).out();
-  read_free(k, "the number of prescribed temperatures (NVFIXT)", e.NVFIXT);
+  read_free_whole(k, "the number of prescribed temperatures (NVFIXT)", e.NVFIXT);
   // Its records are read, and their table allocated, before the count is checked.
   check_record_count(k, "NVFIXT", e.NVFIXT, "the number of prescribed temperatures (NVFIXT)");
   for (int el = 1; el <= e.NELEM; ++el) {
@@ -61,7 +61,7 @@ void inpu2t_v3d_(Kesp& k) {
   for (int g = 1; g <= e.NTOTV; ++g) m.IFFIXT(g, 2) = m.IFFIXT(g, 1);
   if (e.NVFIXT != 0) checktv3d_(k);
 
-  read_free(k, "the number of convection faces (NVFIXC)", e.NVFIXC);
+  read_free_whole(k, "the number of convection faces (NVFIXC)", e.NVFIXC);
   if (e.NVFIXC > e.NPOIN * e.MDOFN) {
     write_mensa(k, "*** DIAG. DE INPU2T, MAXIMO NUMERO DE RESTR. CONV/RAD SUPERADO");
     e.CPARA = message_text("  >>>> DETENIDO EN LA RUTINA INPU2T ");

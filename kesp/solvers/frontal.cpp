@@ -58,7 +58,9 @@ void mark_last_appearances(Kesp& k) {
   veldran::write_edit(k.units.at(2).out(), "'0', 3X, 'PIVOTE CERO O NEGATIVO ENCONTRADO PARA LA VARIABLE. ', I4, "
                                            "' DE VALOR ', E17.6",
                       dof, pivot);
-  throw veldran::FatalStop("PIVOTE CERO O NEGATIVO ENCONTRADO");
+  stop_element_family(k, "PIVOTE CERO O NEGATIVO ENCONTRADO",
+                      "*** VARIABLE " + std::to_string(dof) + " SIN RIGIDEZ: FALTAN FIJACIONES?",
+                      dof, pivot);
 }
 
 }  // namespace

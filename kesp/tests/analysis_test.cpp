@@ -335,7 +335,8 @@ TEST_F(Analysis, Refusals) {
     EXPECT_EQ(stop.substr(0, 6), "STOP: ");
     EXPECT_EQ(veldran::trim(stop.substr(std::min<std::size_t>(6, stop.size()))), c.stop);
     if (!c.listing.empty()) {
-      EXPECT_NE(read("t.mec.sal").find(c.listing), std::string::npos);
+      // A restart refused before anything is written tells the console only.
+      EXPECT_NE((read("t.mec.sal") + console_.str()).find(c.listing), std::string::npos);
     }
     std::filesystem::remove(dir_ / "t.mec.sal");
     std::filesystem::remove(dir_ / "t.rst");  // a case's saved increment is not the next one's

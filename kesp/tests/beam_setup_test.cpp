@@ -342,8 +342,12 @@ TEST_F(BeamStiffnessRuleStop, UnknownAlgorithmWritesTwoLinesAndStops) {
   EXPECT_EQ(stop_of([&] { ALGOR_B3D(k); }), "VARIABLE KRESL IS NOT WELL DEFINED.");
   EXPECT_EQ(k.ent.KRESL, 2);
   k_.reset();
-  EXPECT_EQ(lines_from("t.mec.sal", "VARIABLE KRESL"),
+  const std::vector<std::string> listing = lines_from("t.mec.sal", "VARIABLE KRESL");
+  ASSERT_GE(listing.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(listing.begin(), listing.begin() + 2),
             (std::vector<std::string>{" VARIABLE KRESL IS NOT WELL DEFINED.", " STOP IN SUBROUTINE :------ ALGOR_B3D"}));
+  // Then the error stop of the beams, naming NALGO.
+  EXPECT_EQ(veldran::trim(listing[2]), "-->      *** NALGO 5 DE LA TARJETA DE INCREMENTO: SOLO 1, 2, 3 O 4");
 }
 
 }  // namespace kesp::test::beam_setup_test

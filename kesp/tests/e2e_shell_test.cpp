@@ -117,9 +117,13 @@ TEST_F(E2eKesp, EveryStopExitsWithStatusOne) {
       {"size check", "p.dts", no_points, "", "*** DIAGNOSTICO DE CHKCON, NUMERO DE PUNTOS MENOR O IGUAL 0"},
       {"refused element", "p.dts", bad_points, "", "*** DIAG. DE CHECK1, MAXIMO CUADRATURA SUPERADA"},
       {"layer without fibre", "p.dts", serial_parallel, "", "*** COMPUESTO 1, CAPA 1: FRACCION DE FIBRA NO POSITIVA"},
-      {"2D continued run", "p.dts", continued, "", "*** p.rst: NO EXISTE"},
+      {"2D continued run", "p.dts", continued,
+       " ERROR : ** REGISTRO DE REINICIO NO UTILIZABLE ** *** p.rst: NO EXISTE\n", ""},
       {"model code without a law", "p.dts", no_law, "", "*** MATERIAL 1: NTINT 17 SIN LEY DEFINIDA"},
-      {"unknown class", "p.dts", lower, " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n", ""},
+      {"unknown class", "p.dts", lower,
+       " ERROR : >>>> CLASE DE PROBLEMA DESCONOCIDA (REGISTRO 1): 'mec3d' *** CLASES: MEC2D ACOP2D VIGAS2D MEC3D "
+       "ACOP3D VIGAS3D SUBPROG -- SEE p.mec.sal\n",
+       "AN ERROR HAS BEEN DETECTED"},
       {"early end of file", "p.dts", cut,
        " ERROR READING 'p.dts', RECORD 7: end of file; EXPECTED a composite record (ICOMP, TYCOM, NUCOM)\n", ""},
   };

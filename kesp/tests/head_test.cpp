@@ -169,11 +169,14 @@ TEST_F(Head, SizeChecks) {
   }
 }
 
-TEST_F(Head, UnknownClassesEndAtTheSizeRecord) {
-  for (const std::string type : {"mec3d", " MEC3D", "MEC4D"}) {
+TEST_F(Head, UnknownClassesEndAtTheClassRecord) {
+  for (const std::string type : {"mec3d", " MEC3D", "MEC4D", "VIGA3D"}) {
     SCOPED_TRACE(type);
-    EXPECT_EQ(read_head(type + "\n'T1'\n'T2'\n"), "unknown problem type");
-    EXPECT_EQ(console_.str().substr(screen_banner().size()), " --> UNKNOWN PROBLEM TYPE..........S:INPU1\n\n");
+    EXPECT_EQ(veldran::trim(read_head(type + "\n'T1'\n'T2'\n")),
+              ">>>> CLASE DE PROBLEMA DESCONOCIDA (REGISTRO 1): '" + type + "'");
+    EXPECT_EQ(console_.str().substr(screen_banner().size()),
+              " ERROR : >>>> CLASE DE PROBLEMA DESCONOCIDA (REGISTRO 1): '" + type +
+                  "' *** CLASES: MEC2D ACOP2D VIGAS2D MEC3D ACOP3D VIGAS3D SUBPROG -- SEE job.mec.sal\n");
   }
 }
 

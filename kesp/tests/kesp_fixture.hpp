@@ -3,6 +3,7 @@
 // console captured, and builds small 3D problem files from their parts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,21 @@ inline std::string steel_material(int number, const std::string& codes = "2 2 0 
 // One load case count and one load case whose file ends where its first increment card was to
 // be read: no load, node 1 held; the run ends with the end of the file.
 inline const char* const kCaseWithoutCards = "1\nCASE\n1 1\n0 1 0 0 0 0 0\nEND\n1 0\n1 111 0 0 0\n0\n0\n";
+
+// A restart record that holds the file positions (all 0, no curve file) and nothing else: a
+// continued run finds it whole, reads its model and then refuses the record.
+inline std::string positions_only_restart_record() {
+  std::string record;
+  auto word = [&record](std::int32_t v) { record.append(reinterpret_cast<const char*>(&v), 4); };
+  word(32);
+  for (int i = 0; i < 8; ++i) word(0);
+  word(32);
+  for (int r = 2; r <= 4; ++r) {
+    word(0);
+    word(0);
+  }
+  return record;
+}
 
 // The parts of a 3D problem file; the defaults give two hexahedra in a column of 12 nodes.
 struct Model {

@@ -103,8 +103,11 @@ TEST_F(Model3d, RestartRunReadsEverythingAndEchoesNothing) {
   Model m;
   m.title1 = "'START2'";
   m.load_cases = "1\n";
-  // The continuation of a run looks for its record once the model is read: there is none.
+  // The continuation of a run reads its record once the model is read: this one holds the
+  // file positions and nothing else.
+  write("t.rst", positions_only_restart_record());
   ASSERT_EQ(run_model(m.text()), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
+  EXPECT_NE(read("t.mec.sal").find("REGISTRO 2: LONGITUD"), std::string::npos);
   const std::string listing = read("t.mec.sal");
   EXPECT_EQ(listing.find("MESH DATA"), std::string::npos);
   EXPECT_EQ(listing.find("MATERIAL PROPERTIES"), std::string::npos);

@@ -33,8 +33,9 @@ std::int32_t int_at(const std::string& bytes, std::size_t offset) {
 
 // The plate of a quadrilateral and a triangle with its curve, pulled at node 5 in three
 // increments of a third each, listing displacements and reactions, posting every result block
-// (IPOST 7); title: TITLE1 as written (twelve characters keep the problem file's positions).
-std::string plate(const std::string& title, int nincm, int isolver) {
+// (IPOST 7); title: TITLE1 as written (twelve characters keep the problem file's positions);
+// klect: each card's increments (3: one card for the three), cards: how many the file keeps.
+std::string plate(const std::string& title, int nincm, int isolver, int klect = 1, int cards_kept = 3) {
   std::string t = slurp(fs::path(KESP_TEST_DATA) / "plate2d.dts");
   t.replace(t.find("'CASO NUEVO'"), 12, title);
   const std::string sizes = "5 2 1 1 1 1 1 0 1 0 0 0";
@@ -44,8 +45,9 @@ std::string plate(const std::string& title, int nincm, int isolver) {
   t.replace(t.find(head), head.size(), "0 3 1 0 0 0 0 0 0 0");
   const std::size_t card = t.find("1 1.0 0.0 0.001 10");
   std::string cards;
-  for (int i = 0; i < 3; ++i) {
-    cards += "1 0.33333333333333331 0.0 0.001 10 0 2 0 0 2 0 0.0 0 0 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  for (int i = 0; i < cards_kept && i < 3 / klect; ++i) {
+    cards += std::to_string(klect) +
+             " 0.33333333333333331 0.0 0.001 10 0 2 0 0 2 0 0.0 0 0 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
   }
   t.replace(card, t.find('\n', card) + 1 - card, cards);
   return t;
@@ -116,13 +118,33 @@ TEST_F(PlaneRestart, ResumesInsideALoadCase) {
   }
 }
 
+TEST_F(PlaneRestart, ResumesUnderTheCardInForce) {
+  // One card for the three increments: the run stopped after increment 1 goes on under that
+  // card to the uninterrupted run's results. A problem file whose cards end before the load
+  // case's last increment stops the run, naming the increment without a card.
+  ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5, 3)), "");
+  std::vector<std::string> whole;
+  for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+  clear_folder();
+  EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5, 3)).find("NINCM"), std::string::npos);
+  ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, 5, 3)), "");
+  for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+
+  clear_folder();
+  EXPECT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5, 1, 2)), "STOP:   >>>> FALTAN TARJETAS DE INCREMENTO");
+  EXPECT_NE(slurp(dir_ / "t.mec.sal").find("*** CARGA 1: EL FICHERO TERMINA ANTES DEL INCREMENTO 3"), std::string::npos);
+}
+
 TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   // The restore stops naming the record file and what is wrong; the results, curve and mesh
-  // files stay as they were, the listing and the log keep what they held.
+  // files stay as they were. What needs no model is refused before anything is written (the
+  // listing and the log as they were, the reason on the console); a record of another model
+  // after the model's echo (the listing and the log keep what they held, the listing tells).
   struct Case {
     const char* name;
     std::function<void()> prepare;
     const char* what;
+    bool ahead = true;
   };
   auto save_a = [&] { EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5)).find("NINCM"), std::string::npos); };
   const std::vector<Case> cases = {
@@ -138,13 +160,33 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          ASSERT_EQ(run_text(square.text()), "");
          ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
        },
-       "*** t.rst, REGISTRO 1: LONGITUD"},
+       "*** t.rst, REGISTRO 1: LONGITUD", false},
       {"results file cut",
        [&] {
          save_a();
          fs::resize_file(dir_ / "t.post.res", fs::file_size(dir_ / "t.post.res") - 10);
        },
        "*** t.post.res MAS CORTO QUE AL GUARDAR"},
+      {"bytes after the checksum",
+       [&] {
+         save_a();
+         std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << "more";
+       },
+       "*** t.rst: DATOS TRAS LA SUMA DE CONTROL"},
+      {"a value changed",
+       [&] {
+         save_a();
+         std::string record = slurp(dir_ / "t.rst");
+         record[record.size() / 2] ^= 0x01;
+         write("t.rst", record);
+       },
+       "*** t.rst: SUMA DE CONTROL ERRONEA"},
+      {"listing cut",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.mec.sal", static_cast<std::uintmax_t>(int_at(slurp(dir_ / "t.rst"), 8) - 10));
+       },
+       "*** t.mec.sal MAS CORTO QUE AL GUARDAR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,9 +198,15 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(run_text(plate("'START2 NUEV'", 3, 5)), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
     for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), before[i]) << results_[i];
     const std::string after = slurp(dir_ / "t.mec.sal");
-    EXPECT_EQ(after.substr(0, listing.size()), listing);
-    EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
-    EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    if (c.ahead) {
+      EXPECT_EQ(after, listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log"), log);
+      EXPECT_NE(console_.str().find(c.what), std::string::npos) << console_.str();
+    } else {
+      EXPECT_EQ(after.substr(0, listing.size()), listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
+      EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    }
   }
 }
 

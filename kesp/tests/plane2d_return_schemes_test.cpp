@@ -213,7 +213,6 @@ void hinton_owen_reference(double* s, double& k, const double* ds, int parts, do
       for (int j = 0; j < 4; ++j) c += d[i + 4 * j] * dp[j];
       next[i] = s[i] + ds[i] / parts - c;
     }
-    next[3] = kNu * (next[0] + next[1]);
     double w = 0.0;
     for (int i = 0; i < 4; ++i) w += next[i] * dp[i];
     const double f = plane_mises(next);
@@ -229,10 +228,11 @@ void hinton_owen_reference(double* s, double& k, const double* ds, int parts, do
 
 }  // namespace
 
-TEST_F(PlaneSchemePoint, SubIncrementsGrowWithTheExcessAndKeepThePlaneStrainStress) {
+TEST_F(PlaneSchemePoint, SubIncrementsGrowWithTheExcessAndCorrectTheZzStressByTheFlow) {
   // From a point on the surface (its last magnitude P = sigmaY), an increment turning the stress
   // from tension to shear: the whole increment is plastic and is cut into int(8 excess / sigmaY
-  // + 1) parts; after each the zz stress is nu (s1 + s2).
+  // + 1) parts; after each the zz stress is corrected by the plastic flow as the others are, so
+  // it leaves the elastic plane-strain relation nu (s1 + s2).
   const double h = 2000.0;
   double start[4] = {kYield, 0.0, 0.0, 0.0};
   struct Case {
@@ -268,7 +268,7 @@ TEST_F(PlaneSchemePoint, SubIncrementsGrowWithTheExcessAndKeepThePlaneStrainStre
     double other_threshold = kYield;
     hinton_owen_reference(other, other_threshold, ds, c.parts + 1, h, d_);
     EXPECT_GT(std::fabs(sgtot_[0] - other[0]), 1e-6);
-    EXPECT_NEAR(sgtot_[3], kNu * (sgtot_[0] + sgtot_[1]), 1e-9 * kYield);
+    EXPECT_GT(std::fabs(sgtot_[3] - kNu * (sgtot_[0] + sgtot_[1])), 1.0);
     // On the surface, or inside it where the sub-increments undershoot (no scaling up).
     EXPECT_NEAR(previous_, plane_mises(sgtot_), 1e-9 * kYield);
     EXPECT_LE(plane_mises(sgtot_), record()[3] * (1.0 + 1e-12));
@@ -279,7 +279,7 @@ TEST_F(PlaneSchemePoint, SubIncrementsGrowWithTheExcessAndKeepThePlaneStrainStre
 
 TEST_F(PlaneSchemePoint, SubIncrementCountStaysBoundedWhenTheThresholdVanishes) {
   // A threshold of 0 in the record takes the increment in one part: from the zero stress, whose
-  // flow is none, the whole trial comes back without plastic strain, its zz stress nu (s1 + s2),
+  // flow is none, the whole trial comes back without plastic strain, its zz stress that of the trial,
   // scaled onto the curve's threshold. One of 1e-11 (a softened curve) asks for more parts than
   // an integer holds and takes at most 1000. Both calls end on the surface, finite.
   struct Case {
@@ -299,7 +299,7 @@ TEST_F(PlaneSchemePoint, SubIncrementCountStaysBoundedWhenTheThresholdVanishes) 
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(sgtot_[i])) << i;
     EXPECT_NEAR(plane_mises(sgtot_), record()[3], 1e-9 * c.curve);
     if (!c.one_part) continue;
-    double expected[4] = {trial[0], trial[1], trial[2], kNu * (trial[0] + trial[1])};
+    double expected[4] = {trial[0], trial[1], trial[2], trial[3]};
     const double scale = kYield / plane_mises(expected);
     for (int i = 0; i < 4; ++i) {
       EXPECT_NEAR(sgtot_[i], scale * expected[i], 1e-9 * kYield) << i;

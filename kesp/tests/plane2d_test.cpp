@@ -128,7 +128,10 @@ TEST_F(Plane2d, ContinuedRunReadsTheSameAndEchoesNothing) {
   const std::vector<double> first = column(2);
   const double slope = k_->mat.PROPS(1, 11);
   p.title1 = "'START2 CONTINUACION'";
-  expect_read(p);
+  k_.reset();
+  for (const auto& f : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(f.path());
+  write("t.rst", positions_only_restart_record());  // refused once the model is read
+  EXPECT_EQ(run_model(p.text()), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
   EXPECT_EQ(column(2), first);
   EXPECT_EQ(k_->mat.PROPS(1, 11), slope);
   const std::string text = listing();
@@ -674,8 +677,9 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
   struct Case {
     const char* name;
     Plane p;
-    std::string listing;
+    std::string listing;  // on the console when the run writes no file
     int status;
+    bool files = true;
   };
   Plane bad;
   bad.elements = "1 1 0 1.0 30 1 4 2 1  1 2 3 4\n";
@@ -690,7 +694,8 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
       {"no load case", Plane(), "MESH DATA", 0},
       {"a load case", loaded, " CODE2   :", 0},
       {"a load case with post-processor results", posted, " CODE2   :", 0},
-      {"a continued run without a saved state", continued, "*** p.rst: NO EXISTE", 1},
+      {"a continued run without a saved state", continued, "** REGISTRO DE REINICIO NO UTILIZABLE ** *** p.rst: NO EXISTE",
+       1, false},
       {"a refused element", bad, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", 1},
   };
   for (const Case& c : cases) {
@@ -699,6 +704,12 @@ TEST_F(Plane2d, ExitStatusOfTheProgram) {
     write("p.dts", c.p.text());
     const ProgramRun r = FolderTest::run(KESP_EXE, "p.dts");
     EXPECT_EQ(r.status, c.status);
+    if (!c.files) {
+      EXPECT_NE(r.console.find(c.listing), std::string::npos) << r.console;
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "p.mec.sal"));
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "p.mec.log"));
+      continue;
+    }
     EXPECT_NE(read("p.mec.sal").find(c.listing), std::string::npos);
     if (c.status == 0) {
       EXPECT_NE(read("p.post.msh").find("MESH TRIA3"), std::string::npos);

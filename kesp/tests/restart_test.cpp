@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "analysis_fixture.hpp"
 #include "kesp_fixture.hpp"
 #include "output/restart.hpp"
@@ -37,11 +39,11 @@ std::vector<std::string> pulled_along_x(double dx) {
 const char* const kCurves =
     "CURV,    2\nAXIAL\nX-STRAI\n1 1 1 0 0\nY-STRES\n1 1 1 0 0\nLATERAL\nX-STRAI\n1 1 1 0 0\nY-STRAI\n1 1 2 0 0\n";
 
-// An increment card of one increment with post results (IPOST 1).
-std::string card(double facto, int nalgo) {
+// An increment card of klect increments (0: every increment left) with post results (IPOST 1).
+std::string card(double facto, int nalgo, int klect = 1) {
   char line[200];
-  std::snprintf(line, sizeof line, "1 %.17g 1.0 1e-8 30 0 0 0 0 %d 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", facto,
-                nalgo);
+  std::snprintf(line, sizeof line, "%d %.17g 1.0 1e-8 30 0 0 0 0 %d 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", klect,
+                facto, nalgo);
   return line;
 }
 
@@ -194,6 +196,52 @@ TEST_F(Restart, ResumesInsideALoadCase) {
   }
 }
 
+TEST_F(Restart, ResumesInsideACardsRepetition) {
+  // Four increments of a quarter under cards that serve several increments. The saving run
+  // stops after increment 1 (its save) with the card still in force: its problem file ends
+  // after the first card (which stops the run naming the missing card), or NINCM stops it.
+  // The continued run, on the whole problem file, goes on with that card and ends with the
+  // post results and curves of the uninterrupted run.
+  struct Case {
+    const char* name;
+    std::string cards;
+    std::size_t saving_cards;  // cards the saving run's problem file keeps; 0: all, NINCM 1
+    const char* stop;
+  };
+  const std::string quarter2 = card(0.25, 1, 2), quarter0 = card(0.25, 1, 0);
+  const Case cases[] = {
+      {"two cards of two, the file ends after the first", quarter2 + quarter2, 1, "FALTAN TARJETAS DE INCREMENTO"},
+      {"two cards of two, NINCM 1", quarter2 + quarter2, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
+      {"one card for every increment, NINCM 1", quarter0, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
+  };
+  auto problem = [](const std::string& title, int nincm, const std::string& cards) {
+    Model m = Block().model("1 0 1 1 0", nincm);
+    m.title1 = title;
+    m.materials = composite_material(1, "2 2 1 2 3 1", 200000.0, 0.3, 250.0, "0 0 0", 2000.0);
+    m.curves = kCurves;
+    m.load_cases = "1\n" + load_case(4, "", pulled_along_x(0.004), cards);
+    return m.text();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_folder();
+    ASSERT_EQ(run_text("t.dts", problem("'XXXXXX PRUEBA'", 4, c.cards)), "");
+    std::vector<std::string> whole;
+    for (const std::string& f : outputs("t")) whole.push_back(slurp(dir_ / f));
+    clear_folder();
+    const std::string saving = c.saving_cards == 0 ? problem("'XXXXXX PRUEBA'", 1, c.cards)
+                                                   : problem("'XXXXXX PRUEBA'", 4, c.cards.substr(0, quarter2.size()));
+    EXPECT_NE(run_text("t.dts", saving).find(c.stop), std::string::npos);
+    ASSERT_EQ(run_text("t.dts", problem("'START2 PRUEBA'", 4, c.cards)), "");
+    const std::vector<std::string> names = outputs("t");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] != "t.post.msh") {
+        EXPECT_EQ(slurp(dir_ / names[i]), whole[i]) << names[i];
+      }
+    }
+  }
+}
+
 TEST_F(Restart, ReadErrorsAfterARestoreNameTheirRecord) {
   // The continued run reads on from the saved position: an unreadable next card is named by its
   // record number in the whole problem file.
@@ -254,6 +302,28 @@ TEST_F(Restart, RecordOfTheSavedIncrement) {
   EXPECT_EQ(listing.substr(listing.size() - line.size()), line);
 }
 
+TEST_F(Restart, TheChecksumClosesTheRecord) {
+  // The record ends with "CHKSUM" and the crc32 of every byte before it, framed by 10. A
+  // record without it (as an earlier build wrote) is read as before.
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 3, 5)), "");
+  const std::string results = slurp(dir_ / "t.post.res"), curve = slurp(dir_ / "t.AA");
+  clear_folder();
+  EXPECT_NE(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 1, 5)).find("NINCM"), std::string::npos);
+  const std::string record = slurp(dir_ / "t.rst");
+  ASSERT_GT(record.size(), 18u);
+  const std::string tail = record.substr(record.size() - 18);
+  EXPECT_EQ(int_at(tail, 0), 10);
+  EXPECT_EQ(tail.substr(4, 6), "CHKSUM");
+  EXPECT_EQ(int_at(tail, 14), 10);
+  const auto crc = static_cast<std::uint32_t>(
+      crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(record.data()), record.size() - 18));
+  EXPECT_EQ(static_cast<std::uint32_t>(int_at(tail, 10)), crc);
+  fs::resize_file(dir_ / "t.rst", record.size() - 18);
+  ASSERT_EQ(run_text("t.dts", yielding_cube("'START2 PRUEBA'", 3, 5)), "");
+  EXPECT_EQ(slurp(dir_ / "t.post.res"), results);
+  EXPECT_EQ(slurp(dir_ / "t.AA"), curve);
+}
+
 TEST_F(Restart, ResumesWithTheNextLoadCase) {
   // A save after the last increment of the first load case: the run that read no further stops
   // there; the continued run reads the second load case from the saved position on and ends as
@@ -280,13 +350,23 @@ TEST_F(Restart, ResumesWithTheNextLoadCase) {
 
 TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   // Each restore stops naming the record file (or the output file) and what is wrong; the
-  // post-processor and curve files stay as they were and the listing and the log keep what
-  // they held.
+  // post-processor and curve files stay as they were. What needs no model is refused before
+  // the run writes anything: the listing and the log too are as they were (a listing or log
+  // cut by less than the run's own echo is seen), the reason is on the console. What needs
+  // the model is refused after its echo: the listing and the log keep what they held and the
+  // listing tells the reason.
   struct Case {
     const char* name;
     std::function<void()> prepare;
     const char* what;
     bool another_model = false;
+    bool ahead = true;
+  };
+  // Cuts a file to 10 bytes short of its length saved at `offset` of the record.
+  auto cut = [&](const char* name, std::size_t offset) {
+    const std::int32_t saved = int_at(slurp(dir_ / "t.rst"), offset);
+    ASSERT_GT(saved, 10);
+    fs::resize_file(dir_ / name, static_cast<std::uintmax_t>(saved - 10));
   };
   const std::string saving = yielding_cube("'XXXXXX PRUEBA'", 1, 5);
   auto save_a = [&] { EXPECT_NE(run_text("t.dts", saving).find("NINCM"), std::string::npos); };
@@ -310,13 +390,46 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          m.load_cases = "1\n" + load_case(2, "", pulled_along_x(0.004), cards);
          EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
        },
-       "*** t.rst, REGISTRO 2: LONGITUD", true},
+       "*** t.rst, REGISTRO 2: LONGITUD", true, false},
       {"curve file cut",
        [&] {
          save_a();
          fs::resize_file(dir_ / "t.AB", fs::file_size(dir_ / "t.AB") - 10);
        },
        "*** t.AB MAS CORTO QUE AL GUARDAR"},
+      {"a double changed inside record 2",
+       [&] {
+         save_a();
+         std::string record = slurp(dir_ / "t.rst");
+         record[48 + 4 + 44 + 8 * 100 + 3] ^= 0x10;
+         write("t.rst", record);
+       },
+       "*** t.rst: SUMA DE CONTROL ERRONEA"},
+      {"bytes after the checksum",
+       [&] {
+         save_a();
+         std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << "more";
+       },
+       "*** t.rst: DATOS TRAS LA SUMA DE CONTROL"},
+      {"a record of an earlier build with bytes after it",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.rst", fs::file_size(dir_ / "t.rst") - 18);
+         std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << std::string(18, '\0');
+       },
+       "*** t.rst: DATOS TRAS EL REGISTRO 4"},
+      {"listing cut",
+       [&] {
+         save_a();
+         cut("t.mec.sal", 8);
+       },
+       "*** t.mec.sal MAS CORTO QUE AL GUARDAR"},
+      {"log cut",
+       [&] {
+         save_a();
+         cut("t.mec.log", 16);
+       },
+       "*** t.mec.log MAS CORTO QUE AL GUARDAR"},
       {"dynamic load case",
        [&] {
          Model m = Block().model("1 0 1 1 0", 1);
@@ -330,7 +443,7 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          write("t.din", "0 1.0e-7 1 3 1 0 0 0.25 0.5 0 0 0 0 1 0\n1.0 0 1\n");
          EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
        },
-       "*** t.rst, REGISTRO 2: DENTRO DE UN CASO DINAMICO"},
+       "*** t.rst, REGISTRO 2: DENTRO DE UN CASO DINAMICO", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,9 +462,15 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
     const std::vector<std::string> names = outputs("t");
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir_ / names[i]), before[i]) << names[i];
     const std::string after = slurp(dir_ / "t.mec.sal");
-    EXPECT_EQ(after.substr(0, listing.size()), listing);
-    EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
-    EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    if (c.ahead) {
+      EXPECT_EQ(after, listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log"), log);
+      EXPECT_NE(console_.str().find(c.what), std::string::npos) << console_.str();
+    } else {
+      EXPECT_EQ(after.substr(0, listing.size()), listing);
+      EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
+      EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
+    }
   }
 }
 

@@ -195,6 +195,7 @@ void PRJU09C(Morvtojux& m) {
 void ascii_rigid_meshes(Morvtojux& m) {
   const POST_MODEL& d = m.model;
   const GROUP_STORE& g = m.sets.groups[10];
+  const std::vector<std::string> names = rigid_mesh_names(m);
   std::vector<int> line;
   int k = 0;
   for (const POST_SET& s : g.sets) {
@@ -202,7 +203,7 @@ void ascii_rigid_meshes(Morvtojux& m) {
     const int dim_class = s.KSHAP == 1 ? 0 : (s.KSHAP == 2 ? d.NDIME - 1 : d.NDIME);
     const int type = post_element_type(dim_class, s.NNODE);
     if (type == 0) ascii_refuse_mesh(m, s, 10, s.NNODE);
-    const std::string name(veldran::trim_right(s.SNAME));
+    const std::string& name = names[static_cast<std::size_t>(k - 1)];
     ascii_mesh_head(m, name, type, s.NNODE);
     ascii_coordinates(m, g, k, true);
     ascii_open_elements(m);

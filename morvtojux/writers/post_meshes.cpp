@@ -1,6 +1,7 @@
 // Meshes and Gauss-point definitions of the element sets through the writer library.
 #include "writers/post_meshes.hpp"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,13 +159,14 @@ void lib_set_meshes(Morvtojux& m, int group) {
 void lib_rigid_meshes(Morvtojux& m) {
   const POST_MODEL& d = m.model;
   const GROUP_STORE& g = m.sets.groups[10];
+  const std::vector<std::string> names = rigid_mesh_names(m);
   std::vector<int32_t> line;
   int k = 0;
   for (const POST_SET& s : g.sets) {
     ++k;
     const int dim_class = s.KSHAP == 1 ? 0 : (s.KSHAP == 2 ? d.NDIME - 1 : d.NDIME);
     const int type = set_type_or_stop(m, s, 10, dim_class, s.NNODE);
-    const std::string name(veldran::trim_right(s.SNAME));
+    const std::string& name = names[static_cast<std::size_t>(k - 1)];
     lib_mesh_with_coordinates(m, name, type, s.NNODE, g, k, true);
     lib_end_coordinates_begin_elements(m);
     line.assign(static_cast<std::size_t>(s.NNODE) + 1, 0);
@@ -182,6 +184,25 @@ void lib_rigid_meshes(Morvtojux& m) {
       lib_end_elements(m);
     }
   }
+}
+
+std::vector<std::string> rigid_mesh_names(const Morvtojux& m) {
+  std::set<std::string> taken;
+  for (std::size_t group = 0; group < m.sets.groups.size(); ++group) {
+    if (group == 10) continue;
+    for (const POST_SET& s : m.sets.groups[group].sets) taken.emplace(veldran::trim_right(s.SNAME));
+  }
+  std::vector<std::string> names;
+  for (const POST_SET& s : m.sets.groups[10].sets) {
+    const std::string base(veldran::trim_right(s.SNAME));
+    std::string name = base;
+    if (taken.count(name) != 0 && s.ISEQ > 0) name = base + "_SURFACE";
+    for (int k = 2; taken.count(name) != 0; ++k) name = base + "_" + std::to_string(k);
+    taken.insert(name);
+    if (s.MASTR > 0) taken.insert("MN_" + name);
+    names.push_back(name);
+  }
+  return names;
 }
 
 void write_library_meshes(Morvtojux& m) {

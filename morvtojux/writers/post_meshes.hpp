@@ -1,5 +1,7 @@
 #pragma once
 // Meshes of the element sets and their Gauss-point definitions in the post-processor files.
+#include <string>
+#include <vector>
 
 namespace morvtojux {
 
@@ -21,6 +23,13 @@ int mesh_material(const POST_SET& s, int group, int e);
 // Whether meshes carry the reference coordinates (total displacements without stage
 // displacements requested) rather than the stage-start ones.
 bool meshes_use_reference(const Morvtojux& m);
+
+// The mesh names of the rigid bodies and contact surfaces (group 10), in set order: each its
+// set's name, unless a set of another group, an earlier one of group 10 or the master-node
+// mesh "MN_" + name of an earlier body has it (a rigid body and the contact surface of its
+// faces share their name); a contact surface then takes NAME_SURFACE, any other NAME_2,
+// NAME_3, ..., so that every mesh of a file has a name of its own.
+std::vector<std::string> rigid_mesh_names(const Morvtojux& m);
 
 // Meshes of every group with sets, through the writer library, setting the written-node
 // flags.

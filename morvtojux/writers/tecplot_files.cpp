@@ -1,23 +1,29 @@
 // Tool T: the Tecplot point files of a stage. The mesh file holds the coordinates only;
 // each step file holds every node's coordinates, nodal, contact and smoothed element
-// values, written once with the first zone and shared by every later zone.
+// values. Every zone holds the nodes its elements use, numbered in the zone from 1 in the
+// order of the model's nodes, so that readers which do not follow shared node data show
+// every zone; a node that several sets use is written in each of their zones, and the nodes
+// of no zone go last into one ordered zone.
 #include "writers/tecplot_files.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <span>
+#include <vector>
 
 #include "driver/converter.hpp"
 #include "driver/morvtojux.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
+#include "writers/post_meshes.hpp"
 
 namespace morvtojux {
 
 namespace {
 
-// Groups with a zone writer, in the order their zones are written.
-constexpr int zone_groups[] = {2, 3, 5, 6, 8, 9, 10, 12};
+// Groups with a zone writer, in the order their zones are written: the deformable sets
+// first, the rigid bodies (group 10) last.
+constexpr int zone_groups[] = {2, 3, 5, 6, 8, 9, 12, 10};
 
 // V right-justified in W columns; a number that needs more columns is written in full.
 void put_count(std::string& out, long long v, int w) {
@@ -42,17 +48,6 @@ void add_block(TEC_DB& t, TecSource source, std::initializer_list<const char*> n
     if (count-- <= 0) break;
     add_name(t, n);
   }
-}
-
-// "D=(001,002,...,n)": every variable from 1 to N shared with the first zone.
-std::string sharing_list(int n) {
-  std::string s = "D=(";
-  for (int k = 1; k <= n; ++k) {
-    s += CH(k);
-    s += ',';
-  }
-  s.back() = ')';
-  return s;
 }
 
 // The nodal names of one key of a group: WIDTH places in the group's nodal values, named
@@ -193,49 +188,66 @@ int element_line(const POST_SET& s, int group, int e, int l, int nodes[8]) {
   }
 }
 
-// The first set with a zone among the groups whose zone writers run.
-const POST_SET* first_zone_set(const Morvtojux& m, TecZoneShape& shape) {
-  for (int group : zone_groups) {
-    const GROUP_STORE& g = m.sets.groups[static_cast<std::size_t>(group)];
-    if (g.NUSED < 1) continue;
-    for (const POST_SET& s : g.sets) {
-      shape = tec_zone_shape(s, group, m.model.NDIME);
-      if (shape.word != nullptr) return &s;
-    }
+// The node lines of the nodes of NODES (model numbers, ascending).
+void write_node_lines(Morvtojux& m, bool step, const std::vector<int>& nodes) {
+  TEC_DB& t = m.tecplot;
+  t.row.resize(static_cast<std::size_t>(t.NVARS));
+  const veldran::EditList& values = veldran::edit_list("20E12.4");
+  const std::span<const double> row(t.row);
+  for (int n : nodes) {
+    fill_node_line(m, n, step, t.row);
+    veldran::write_edit(t.out, values, row);
   }
-  return nullptr;
 }
 
-// The header line of a zone after the first; the element lines of each set.
+// Each set's zone: the header, the lines of the nodes its elements use (ascending) and the
+// element lines in the zone's own node numbers.
 void tec_set_zones(Morvtojux& m, int group, bool step) {
   TEC_DB& t = m.tecplot;
   const POST_MODEL& d = m.model;
   std::string line;
   int nodes[8];
+  std::vector<int> zone_nodes;
+  // Rigid bodies and contact surfaces take the mesh names of the other writers, one a zone.
+  const std::vector<std::string> rigid_names = group == 10 ? rigid_mesh_names(m) : std::vector<std::string>();
+  std::size_t index = 0;
   for (const POST_SET& s : m.sets.groups[static_cast<std::size_t>(group)].sets) {
+    ++index;
     const TecZoneShape z = tec_zone_shape(s, group, d.NDIME);
     if (z.word == nullptr) continue;
-    if (t.FIRST) {
-      t.FIRST = false;  // the first zone's header and node lines are written
-    } else {
-      line = "ZONE T=\"";
-      line += veldran::trim_right(s.SNAME);
-      line += "\" N=";
-      put_count(line, d.NPOIN, 6);
-      line += " E=";
-      put_count(line, static_cast<long long>(s.NELEM) * z.lines, 6);
-      line += " ET=";
-      line += veldran::pad_text(z.word, 13);
-      line += " F=FEPOINT ";
-      line += step ? t.SHARF : t.SHARC;
-      line += '\n';
-      t.out << line;
+    std::fill(t.local.begin(), t.local.end(), 0);
+    for (int e = 1; e <= s.NELEM; ++e)
+      for (int l = 0; l < z.lines; ++l) {
+        const int k = element_line(s, group, e, l, nodes);
+        for (int i = 0; i < k; ++i)
+          if (nodes[i] >= 1 && nodes[i] <= d.NPOIN) t.local[static_cast<std::size_t>(nodes[i])] = 1;
+      }
+    zone_nodes.clear();
+    for (int n = 1; n <= d.NPOIN; ++n) {
+      if (t.local[static_cast<std::size_t>(n)] == 0) continue;
+      zone_nodes.push_back(n);
+      t.local[static_cast<std::size_t>(n)] = static_cast<int>(zone_nodes.size());
+      t.zoned[static_cast<std::size_t>(n)] = 1;
     }
+    line = "ZONE T=\"";
+    line += group == 10 ? std::string_view(rigid_names[index - 1]) : veldran::trim_right(s.SNAME);
+    line += "\" N=";
+    put_count(line, static_cast<long long>(zone_nodes.size()), 6);
+    line += " E=";
+    put_count(line, static_cast<long long>(s.NELEM) * z.lines, 6);
+    line += " ET=";
+    line += veldran::pad_text(z.word, 13);
+    line += " F=FEPOINT\n";
+    t.out << line;
+    write_node_lines(m, step, zone_nodes);
     for (int e = 1; e <= s.NELEM; ++e) {
       for (int l = 0; l < z.lines; ++l) {
         const int n = element_line(s, group, e, l, nodes);
         line.clear();
-        for (int k = 0; k < n; ++k) put_count(line, nodes[k], 8);
+        for (int k = 0; k < n; ++k) {
+          const int node = nodes[k];
+          put_count(line, node >= 1 && node <= d.NPOIN ? t.local[static_cast<std::size_t>(node)] : 0, 8);
+        }
         line += '\n';
         t.out << line;
       }
@@ -307,7 +319,6 @@ void TECMESH(Morvtojux& m, const std::string& stem) {
   add_name(t, "X");
   add_name(t, "Y");
   if (nd == 3) add_name(t, "Z");
-  t.SHARC = veldran::pad_text(sharing_list(t.NVARS), 15);
   TECRES(m, stem, false);
 
   const CONFIG_SECTION& nodal = m.config.NODAL;
@@ -338,9 +349,6 @@ void TECMESH(Morvtojux& m, const std::string& stem) {
   if (ptype == 1 || ptype == 5) add_group_names(m, 9, cfg.SHREV, shrev1_names);
   else add_group_names(m, 9, cfg.SHREV, shrev2_names);
   add_group_names(m, 12, cfg.BST, sheet_names);
-
-  t.SHARF = sharing_list(t.NVARS);
-  if (t.SHARF.size() < 384) t.SHARF.resize(384, ' ');
 }
 
 void TECRES(Morvtojux& m, const std::string& stem, bool step) {
@@ -357,41 +365,8 @@ void TECRES(Morvtojux& m, const std::string& stem, bool step) {
   veldran::write_edit(out, "'title = \" At time: ', E13.5, 2X, A, '\"'", d.VSTEP, veldran::pad_text(d.TITLE, 20));
   out << "VARIABLES = " << t.VARTXT << '\n';
 
-  TecZoneShape shape;
-  const POST_SET* first = first_zone_set(m, shape);
-  std::string line;
-  if (first != nullptr) {
-    // The first zone's title keeps six characters, right-justified.
-    const std::string_view name = veldran::trim_right(first->SNAME);
-    line = "ZONE T=\"";
-    if (name.size() < 6) line.append(6 - name.size(), ' ');
-    line += name.substr(0, 6);
-    line += "\" N=";
-    put_count(line, d.NPOIN, 6);
-    line += " E=";
-    put_count(line, static_cast<long long>(first->NELEM) * shape.lines, 6);
-    line += " ET=";
-    line += veldran::pad_text(shape.word, 13);
-    line += " F=FEPOINT\n";
-    t.FIRST = true;
-  } else {
-    // No set to draw: the nodes form one ordered zone.
-    line = "ZONE T=\"Nodes\" I=";
-    put_count(line, d.NPOIN, 6);
-    line += " F=POINT\n";
-    t.FIRST = false;
-  }
-  out << line;
-
-  t.row.resize(static_cast<std::size_t>(t.NVARS));
-  const veldran::EditList& values = veldran::edit_list("20E12.4");
-  const std::span<const double> row(t.row);
-  for (int n = 1; n <= d.NPOIN; ++n) {
-    fill_node_line(m, n, step, t.row);
-    veldran::write_edit(out, values, row);
-  }
-  check_file(m);
-
+  t.local.assign(static_cast<std::size_t>(d.NPOIN) + 1, 0);
+  t.zoned.assign(static_cast<std::size_t>(d.NPOIN) + 1, 0);
   const auto& g = m.sets.groups;
   if (g[2].NUSED > 0) PCTE02(m, step);
   if (g[3].NUSED > 0) PCTE03(m, step);
@@ -399,8 +374,22 @@ void TECRES(Morvtojux& m, const std::string& stem, bool step) {
   if (g[6].NUSED > 0) PCTE06(m, step);
   if (g[8].NUSED > 0) PCTE08(m, step);
   if (g[9].NUSED > 0) PCTE09(m, step);
-  if (g[10].NUSED > 0) PCTE10(m, step);
   if (g[12].NUSED > 0) PCTE12(m, step);
+  if (g[10].NUSED > 0) PCTE10(m, step);
+  check_file(m);
+
+  // The nodes of no zone (all of them in a model without a zone to draw), such as the master
+  // nodes of rigid bodies, as one ordered zone.
+  std::vector<int> rest;
+  for (int n = 1; n <= d.NPOIN; ++n)
+    if (t.zoned[static_cast<std::size_t>(n)] == 0) rest.push_back(n);
+  if (!rest.empty()) {
+    std::string line = rest.size() == static_cast<std::size_t>(d.NPOIN) ? "ZONE T=\"Nodes\" I=" : "ZONE T=\"Free nodes\" I=";
+    put_count(line, static_cast<long long>(rest.size()), 6);
+    line += " F=POINT\n";
+    out << line;
+    write_node_lines(m, step, rest);
+  }
   t.out.close();
   check_file(m);
 }

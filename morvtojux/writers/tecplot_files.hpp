@@ -1,8 +1,9 @@
 #pragma once
 // Tool T: Tecplot point files. Per stage one mesh file with the coordinates, then one file
 // per converted step with the coordinates and the selected nodal, contact and smoothed
-// element results of every node; one finite-element zone per drawable set, every zone
-// sharing the node data of the first.
+// element results of every node; one finite-element zone per drawable set holding its own
+// nodes (deformable sets first, rigid bodies last), and the nodes of no zone in an ordered
+// zone of their own.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,14 +33,13 @@ struct TecGroupPlaces {
 struct TEC_DB {
   std::string VARTXT;  // quoted names, each followed by one blank
   int NVARS = 0;
-  std::string SHARC;   // sharing list of the coordinates (15 characters)
-  std::string SHARF;   // sharing list of every variable (at least 384 characters)
   int ISTEP = 0;       // step files written in the stage
-  bool FIRST = false;  // the first zone's header is written, its element lines are not
   std::string stem;    // the stage's file stem
   std::vector<TecNodalBlock> nodal;  // the node line's nodal and contact places
   std::vector<TecGroupPlaces> groups;
   std::vector<double> row;  // one node line
+  std::vector<int> local;   // zone-local number of every node of the zone being written (0: none)
+  std::vector<char> zoned;  // whether a zone of the file holds the node
   std::ofstream out;        // the file being written
   std::string out_name;
 };
@@ -58,8 +58,8 @@ void TECMESH(Morvtojux& m, const std::string& stem);
 // Writes one file: the mesh file (STEP false) or the next step file of the stage.
 void TECRES(Morvtojux& m, const std::string& stem, bool step);
 
-// The zones of one element group's sets (element lines; a header for every zone but the
-// first of the file).
+// The zones of one element group's sets: each its header, its nodes' lines and its element
+// lines in the zone's own node numbers.
 void PCTE02(Morvtojux& m, bool step);
 void PCTE03(Morvtojux& m, bool step);
 void PCTE05(Morvtojux& m, bool step);

@@ -38,6 +38,11 @@ void log_text(C_INPUT& c, const std::string& text) {
 // Most labels one list command may give.
 constexpr int kMaxListLabels = 40;
 
+// Node labels are positive: any other names no node, and the set would damp less than asked.
+void check_label(C_INPUT& c, long long label) {
+  if (label < 1) RUNEND(c, "RD_DAMPS: invalid node label: " + std::to_string(label));
+}
+
 // Labels FROM, FROM + STEP, ... up to TO.
 void read_range(Tarsk& t, DAMP_SET_REC& set, bool echo) {
   C_INPUT& c = t.c_input;
@@ -49,6 +54,7 @@ void read_range(Tarsk& t, DAMP_SET_REC& set, bool echo) {
   if (n <= 0) return;
   const std::int64_t limit = std::clamp<std::int64_t>(t.ctrl.MEM, 1, 0x7fffffff);
   if (n > limit) RUNEND(c, "RD_DAMPS: more nodes in a FROM-TO range than MEM allows");
+  check_label(c, std::min<std::int64_t>(from, from + (n - 1) * step));
   std::vector<int> labels;
   labels.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) labels.push_back(static_cast<int>(from + i * step));
@@ -138,6 +144,7 @@ void RD_DAMPS(Tarsk& t, DAMP_SET_REC& set) {
       // A longer list would lose its last labels without notice.
       if (nread > kMaxListLabels) RUNEND(c, "RD_DAMPS: more than 40 node labels on one command");
       const std::vector<int> given(labels.begin(), labels.begin() + std::max(nread, 0));
+      for (const int l : given) check_label(c, l);
       for (const int l : given) ADD_DAMPN(set, l);
       if (echo && !given.empty()) damping_listing(c, format_edit("8I10", given));
     }

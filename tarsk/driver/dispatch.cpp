@@ -123,14 +123,6 @@ void finish_face_arrays(Tarsk& t) {
   }
 }
 
-// Element families named by the type table that this program does not hold.
-bool family_not_available(int code) {
-  switch (code) {
-    default:
-      return false;
-  }
-}
-
 void CONINP(Tarsk& t, const std::string& code, int ntype) {
   if (ntype != 4) RUNEND(t.c_input, " Wrong contact algorithm code");
   CONTA4(t, code, t.outp.IWRIT);
@@ -317,10 +309,6 @@ void ELMDAT(Tarsk& t, std::string_view task, int nelem, const std::string& name,
   if (itype == 25) {
     INPD25(t, task, t.outp.IWRIT, name, nelem, t.esets.NSET_TYPE[24]);
     return;
-  }
-  if (itype >= 1 && itype <= 25 && family_not_available(itype)) {
-    const std::string type = rtrim_copy(std::string(ELTYPE_TABLE[static_cast<std::size_t>(itype - 1)]));
-    RUNEND(c, "ELMDAT: ELEMENT TYPE " + type + " IS NOT AVAILABLE IN THIS VERSION");
   }
   RUNEND(c, "ELMDAT: ELEMENT_TYPE NOT EXISTENT  ");
 }

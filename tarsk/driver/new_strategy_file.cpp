@@ -3,10 +3,12 @@
 // redefines every constant and tabulated curve (velocities, loads, output) in place.
 #include "driver/new_strategy_file.hpp"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
 #include <cstdlib>
-#include <istream>
+#include <iostream>
 #include <span>
 #include <string>
 #include <utility>
@@ -98,6 +100,8 @@ char console_answer(std::istream& in) {
   return 0;
 }
 
+bool console_can_answer(const std::istream& in) { return &in != &std::cin || isatty(STDIN_FILENO) == 1; }
+
 // First number of the next console line; false at the end of the input, and OK false when
 // the line holds no number.
 bool console_number(std::istream& in, double& v, bool& ok) {
@@ -160,6 +164,15 @@ void MODCUR(Tarsk& t, double T, double ENDTM, int NSTRA, std::istream& in) {
   C_INPUT& c = t.c_input;
   std::ostream& con = *c.console;
   veldran::write_list(con, " Thickness control will stop the program");
+  if (!console_can_answer(in)) {
+    // A batch run has nobody to ask: it ends at the thickness-control stop, as a "no" would.
+    const std::string line = " No terminal to answer: no new strategy with modified velocities (nst.dat) is written";
+    veldran::write_list(con, line);
+    con.flush();
+    put_line(c, c.log, " Thickness control will stop the program");
+    put_line(c, c.log, line);
+    return;
+  }
   veldran::write_list(con, " Do you want to modify velocities in a new strategy Y/N");
   con.flush();
   for (;;) {

@@ -326,8 +326,14 @@ void BEGINP(Tarsk& t, const std::vector<std::string>& argv) {
     miss_restart = false;
   }
   if (miss_input || miss_restart) refuse_with_usage(c, true);
-  if (c.BASE_NAME.find("_s") != std::string::npos || c.BASE_NAME.find("_S") != std::string::npos)
-    refuse(c, {" ", "", " OUTput base filename must not include substring  _s  please modify"});
+  if (c.BASE_NAME.find("_s") != std::string::npos || c.BASE_NAME.find("_S") != std::string::npos) {
+    // The results are named BASE_s1..., so the base name must not hold "_s" itself.
+    const bool from_data_file = c.BASE_NAME == cut_at(c.DATA_FILE_NAME, " .");
+    refuse(c, {" ", "", " OUTput base filename must not include substring  _s  please modify",
+               " (the base name " + c.BASE_NAME +
+                   (from_data_file ? " is the data file's name: OUT=name gives the run another)"
+                                   : " is the one OUT= gives)")});
+  }
 
   std::string a0 = argv.empty() ? std::string() : upper(argv[0]);
   st.banner_word = a0.find("QUENDAR") != std::string::npos ? "Quendar " : " VELDRAN";

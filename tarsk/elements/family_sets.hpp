@@ -27,13 +27,25 @@ namespace tarsk {
 // A set's name as the set list keeps it: at most 30 characters, no trailing blanks.
 inline std::string listed_set_name(const std::string& name) { return rtrim_blanks(name.substr(0, 30)); }
 
+// True at the "END_ELEMENTS" record that closes a set block's element cards. A record that
+// opens the next set block, closes the set definition or is the GAUSS_POINTS card that follows
+// END_ELEMENTS means END_ELEMENTS is missing: the run stops naming the reader and the cards
+// read, rather than taking that record for a card.
+inline bool element_cards_end(C_INPUT& c, std::string_view reader, int cards) {
+  if (EXISTS(c, "ENDELE")) return true;
+  if (EXISTS(c, "ELMTY") || EXISTS(c, "ENDSET") || EXISTS(c, "GAUSS"))
+    RUNEND(c, std::string(reader) + ": END_ELEMENTS MISSING AFTER " + std::to_string(cards) +
+                  " ELEMENT CARDS OF THE SET");
+  return false;
+}
+
 // The element cards of a set block, up to "ENDELE": CARD() reads each, a card of fewer than
 // MIN_VALUES values stopping the run with TOO_FEW; LISTEN names the reader.
 template <class Card>
 void read_element_cards(C_INPUT& c, const char* listen, int min_values, const char* too_few, Card&& card) {
-  for (;;) {
+  for (int cards = 0;; ++cards) {
     LISTEN(c, listen);
-    if (EXISTS(c, "ENDELE")) break;
+    if (element_cards_end(c, listen, cards)) break;
     if (c.NPARA < min_values) RUNEND(c, too_few);
     card();
   }

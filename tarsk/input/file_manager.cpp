@@ -11,11 +11,13 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/include_files.hpp"
 #include "input/number_text.hpp"
+#include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"
 
 namespace tarsk {
@@ -163,6 +165,23 @@ void restart_dump(C_INPUT& c, const std::string& suffix, const OpenfiOptions& op
   }
 }
 
+// A result copy saved with a dump must hold whole records: the resumed run continues it, and a
+// cut or mis-framed copy would become a file that no reader can follow past the cut. Every
+// copy is checked before any is taken; a copy that is not there is not needed.
+void check_result_copies(C_INPUT& c, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) continue;
+    try {
+      veldran::RecordReader r(path);
+      while (r.next_record()) {
+      }
+    } catch (const veldran::RecordError& e) {
+      RUNEN3(c, std::string("Damaged result copy, the run cannot resume: ") + e.what());
+    }
+  }
+}
+
 void restart_read(C_INPUT& c, std::string& name) {
   std::string rsf = rtrim_copy(name);
   if (upper(rsf).find(".RSF") != std::string::npos) {
@@ -196,10 +215,17 @@ void restart_read(C_INPUT& c, std::string& name) {
   if (no_copies) {
     if (same) return;
     const std::string src = rsf.substr(0, static_cast<std::size_t>(n));
+    std::vector<std::string> sources;
+    for (const std::string& ext : saved_result_extensions()) sources.push_back(in_folder(src + ext));
+    check_result_copies(c, sources);
     for (const std::string& ext : saved_result_extensions()) copy_saved(ext, in_folder(src + ext), in_folder(base + stage + ext));
     return;
   }
   const std::string target = same ? rsf.substr(0, static_cast<std::size_t>(n)) : base + stage;
+  std::vector<std::string> sources;
+  for (const std::string& ext : saved_result_extensions()) sources.push_back(in_folder(rsf + ext));
+  sources.push_back(in_folder(rsf + ".f18"));
+  check_result_copies(c, sources);
   for (const std::string& ext : saved_result_extensions()) {
     copy_saved(ext, in_folder(rsf + ext), in_folder(target + ext));
     if (ext == ".f17") IF_EXIST_COPY_FILE(in_folder(rsf + ".f18"), in_folder(target + ".f18"));

@@ -98,7 +98,9 @@ void SC_SHEL2(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
   const double maxthi = GETREA(c, "MAXTHI", 1000.0, " Maximum Thickness Ratio...........");
   const double minstr = GETREA(c, "MINSTR", 0.0, " Minimum Strain for TTT integration.");
   if (nlayr < 1) RUNEND(c, "SHELL2: VERIFY NUMBER OF LAYERS ");
-  // The layer points; a count the rule does not have stops here, before anything is sized by it.
+  // The layer points come from the Gauss rules of one to seven points: a larger count is
+  // refused with the section's record, before anything is sized by it.
+  if (nlayr > 7) RUNEND(c, "SHELL2: at most 7 layers (NLAYR)");
   double zeta[7], weight[7];
   GAUSSQ(nlayr, zeta, weight, *c.console);
 

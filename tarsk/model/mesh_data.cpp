@@ -15,6 +15,7 @@
 #include "model/geometry_reader.hpp"
 #include "model/import_sets.hpp"
 #include "numerics/angeul.hpp"
+#include "veldran/fatal_stop.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {
@@ -87,7 +88,8 @@ void element_sets(Tarsk& t, std::string& code) {
     tname = tname.substr(0, std::min<std::size_t>(6, tname.size()));
     double value = 0.0;
     int nelem = 0;
-    if (EXISTS(c, "NELEM", nullptr, &value)) {
+    const bool nelem_given = EXISTS(c, "NELEM", nullptr, &value);
+    if (nelem_given) {
       if (!(value >= 0.0 && value < 2.0e9)) RUNEND(c, "INPDAT: NELEM OUT OF RANGE");
       nelem = static_cast<int>(value);
     }
@@ -121,7 +123,16 @@ void element_sets(Tarsk& t, std::string& code) {
       listing(t, " *ERROR, set NEULR=1 if beam/shell elements");
       RUNEND(c, "INPDAT: NODAL SYSTEMS NEEDED (NEULR)");
     }
-    ELMDAT(t, "INPUT ", nelem, name, itype);
+    // A stop while the block is read names the set it was reading.
+    try {
+      ELMDAT(t, "INPUT ", nelem, name, itype);
+    } catch (const veldran::FatalStop&) {
+      const std::string where = " IN THE BLOCK OF ELEMENT SET " + name + " (ELM_TYPE " + rtrim_copy(tname) +
+                                (nelem_given ? ", NELEM = " + std::to_string(nelem) : std::string()) + ")";
+      if (c.console != nullptr) *c.console << where << std::endl;
+      if (c.log != nullptr) *c.log << where << std::endl;
+      throw;
+    }
     LISTEN(c, "INPDAT");
   }
 }
@@ -168,12 +179,6 @@ void kinematic_conditions(Tarsk& t, std::string& code) {
 }
 
 }  // namespace
-
-void refuse_block(C_INPUT& c, std::string_view reader, std::string_view key, std::string_view block) {
-  LISTEN(c, reader);
-  if (EXISTS(c, key)) RUNEND(c, std::string(reader) + ": " + std::string(block) + " IS NOT AVAILABLE IN THIS VERSION");
-  c.KEEP_COMMAND = true;
-}
 
 void nodal_systems_to_angles(Tarsk& t) {
   NPO_DB& npo = t.npo;

@@ -3,12 +3,10 @@
 // of element sets, element sets, kinematic conditions, concentrated masses and selective
 // mass scaling, read in this order; and the optional node deletion of a later strategy.
 #include <string>
-#include <string_view>
 
 namespace tarsk {
 
 struct Tarsk;
-struct C_INPUT;
 struct NDINF_DB;
 
 // Reads the mesh blocks of a strategy; STRATEGY_CODE is raised to "NSTRA1" (kinematic
@@ -17,11 +15,6 @@ void INPDAT(Tarsk& t, std::string& STRATEGY_CODE);
 
 // Reads the optional node-deletion block and removes the nodes from the node list L.
 void DELNOD(Tarsk& t, NDINF_DB& L, int IWRIT);
-
-// A block this program does not hold: when the next command (read under READER) opens it
-// (KEY), the run stops with a message naming BLOCK; otherwise the command is left for the
-// next reader.
-void refuse_block(C_INPUT& c, std::string_view reader, std::string_view key, std::string_view block);
 
 // Turns the nodal systems held as rotation matrices (nodes with rotational dofs) back into
 // their three Euler angles, as the geometry reader does before it renumbers.

@@ -376,6 +376,44 @@ TEST(BsqForces, PlasticFactorUsesTheMiddleLayerPoints) {
   EXPECT_EQ(bsq_plastic_factor(set, e, 4, false, 0.01), 1.0);
 }
 
+TEST(BsqForces, BendingStabilisationOfAYieldedElementTakesTheElasticShareOfItsCurvature) {
+  // Section 12: four layer points. The plastic strains of the table are A times the layer
+  // strains of the curvature K (plus a stretch, which bends nothing): the factor is 1 - A.
+  BsqModel md(12, kSquare, {{1, 2, 3, 4}});
+  ELE25_SET& set = *md.set;
+  ELE25_ELM& e = md.elem(1);
+  LbstSectionWork& w = md.t().ele25.work;
+  lbst_load_section(md.t().c_input, md.t().mat, 12, 0.0, w);
+  ASSERT_EQ(w.nlayr, 4);
+  const double h = 0.1 * 0.98;
+  e.nvar = 4;
+  e.gauss = 0;
+  const struct {
+    const char* what;
+    std::array<double, 3> curv, plastic;  // strain curvature (2 k11, 2 k22, 2 k12); plastic curvature
+    double stretch, factor;
+  } cases[] = {
+      {"a third plastic", {0.4, -0.1, 0.2}, {0.2 / 3, -0.05 / 3, 0.2 / 3}, 0.0, 2.0 / 3},
+      {"stretch only", {0.4, 0.0, 0.0}, {0.0, 0.0, 0.0}, 0.003, 1.0},
+      {"plastic curvature against the curvature", {0.4, 0.0, 0.0}, {-0.1, 0.0, 0.0}, 0.0, 1.0},
+      {"plastic beyond the curvature", {0.4, 0.0, 0.0}, {0.3, 0.0, 0.0}, 0.0, 0.01},
+      {"twist alone, half plastic", {0.0, 0.0, 0.3}, {0.0, 0.0, 0.15}, 0.0, 0.5},
+      {"flat with plastic curvature", {0.0, 0.0, 0.0}, {0.1, 0.0, 0.0}, 0.0, 0.01},
+  };
+  for (const auto& k : cases) {
+    set.gauss_pool.assign(16, 0.0);
+    for (int l = 0; l < 4; ++l) {
+      const double z = w.layers[static_cast<std::size_t>(l)].z * h;
+      for (int q = 0; q < 3; ++q)
+        set.gauss_pool[static_cast<std::size_t>(4 * l + q)] = k.stretch + z * k.plastic[static_cast<std::size_t>(q)];
+    }
+    EXPECT_NEAR(bsq_bending_factor(set, e, w, k.curv.data(), h), k.factor, 1e-12) << k.what;
+  }
+  const double curv[3] = {0.4, 0.0, 0.0};
+  e.gauss = -1;
+  EXPECT_EQ(bsq_bending_factor(set, e, w, curv, h), 1.0) << "no table";
+}
+
 TEST(BsqForces, OrthotropicPlateStretchedPastYieldKeepsItsPlasticStrains) {
   BsqModel md(7, grid_nodes(2, 2, 1.0), grid_quads(2, 2));
   md.move([](double x, double y, double z, double* d) { d[0] = 1.03 * x, d[1] = y, d[2] = z; });

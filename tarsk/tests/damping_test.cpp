@@ -155,6 +155,11 @@ TEST(Damping, InputErrorsStopTheRun) {
       {"DAMPING\nDAMP_SET: a\nAMPLI=1 FREQ=2\nFROM=1 TO=2000000000\n",
        "RD_DAMPS: more nodes in a FROM-TO range than MEM allows"},
       {"DAMPING\nDAMP_SET: a\nAMPLI=1 FREQ=2\n" + forty_one + "\n", "RD_DAMPS: more than 40 node labels on one command"},
+      // Node labels are positive: a label of 0 or below names no node and stops the run.
+      {"DAMPING\nDAMP_SET: a\nAMPLI=1 FREQ=2\n1 0 2\n", "RD_DAMPS: invalid node label: 0"},
+      {"DAMPING\nDAMP_SET: a\nAMPLI=1 FREQ=2\n-3\n", "RD_DAMPS: invalid node label: -3"},
+      {"DAMPING\nDAMP_SET: a\nAMPLI=1 FREQ=2\nFROM=0 TO=2\n", "RD_DAMPS: invalid node label: 0"},
+      {"DAMPING\nDAMP_SET: a\nAMPLI=1 FREQ=2\nFROM=2 TO=-4 STEP=-3\n", "RD_DAMPS: invalid node label: -4"},
       // One END_DAMP_SET only: the next block must not be read as a damping set.
       {"DAMPING\nDAMP_SET: a\nAMPLI=1 FREQ=2\n1\nEND_DAMP_SET\nEND_STRATEGY\n", "RDDAMP: DAMP_SET OR END_DAMPING EXPECTED"},
   };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +252,78 @@ TEST(E2eRigid, BoxSpinningOffItsAxesKeepsItsAngularMomentum) {
     SCOPED_TRACE("time " + std::to_string(times[k]));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(L[i], L0[i], 0.005 * l0) << i;
     EXPECT_NEAR(e, e0, 0.005 * e0);
+  }
+}
+
+// A rigid plate 2 x 1 (master given at (1, 0.5, 1)) as one 4-node face and as the two
+// triangles of the same face, its mass from TMASS 4 or from a SHELL2 section (density 2,
+// thickness 0.5: mass 2). Thrown with velocity (1, 0.5, 0) and spin 0.8 about its normal
+// (the first principal axis, whose moment is the largest), both meshes give the same body and
+// the same flight: the corner (2, 1, 0) moves by v t + Rz(0.8 t) r0 - r0, r0 = (1, 0.5).
+std::string plate_data(const std::string& options, const std::string& cards) {
+  const int nelem = static_cast<int>(std::count(cards.begin(), cards.end(), '\n'));
+  return "TITLE: A rigid plate\n"
+         "CONTROL NDIME=3 NDOFN=6 NEULR=1\nTIME ENDTM=1.0 DTUSER=0.125\nOUTPUT TOUTD=0.25 TOUTP=1.0\nEND_CONTROL\n"
+         "GEOMETRY_DEFINITION\n  GENERAL\n  SET NSET = PLATE\n    1 0.0 0.0 0.0\n    2 2.0 0.0 0.0\n"
+         "    3 2.0 1.0 0.0\n    4 0.0 1.0 0.0\n  END_SET\n  SET NSET = HANDLE\n    9 1.0 0.5 1.0\n  END_SET\n"
+         "END_GEOMETRY\n"
+         "MATERIAL\n  DEFINITION: MATNO = 1, MATYPE = 1\n    YOUNG = 1.0, POISS = 0.0, DENS = 2.0\nEND_MATERIAL\n"
+         "SECTION\n  DEFINITION: SECNO = 1, SECTYP = SHELL2\n    NUMAT = 1, THICK = 0.5\nEND_SECTION\n"
+         "SET_DEFINITION\n  ELM_TYPE: RIGID, ELSNAM = PLATE, NELEM = " +
+         std::to_string(nelem) + "\n  " + options + "\n" + cards +
+         "  END_ELEMENTS\nEND_SET\n"
+         "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3 9\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\n"
+         "INITIAL_CONDITIONS\n  VELOCITIES\n    9 1.0 0.5 0.0 0.8 0.0 0.0\n  END_VELOCITIES\nEND_INITIAL_CONDITIONS\n"
+         "END_STRATEGY\nEND_DATA\n";
+}
+
+TEST(E2eRigid, PlateOfOneQuadrilateralMovesAsItsTwoTriangles) {
+  struct Case {
+    const char* what;
+    std::string options;
+    double mass;
+  } cases[] = {{"total mass", "RBNODE 9 TMASS 4", 4.0}, {"section mass", "RBNODE 9", 2.0}};
+  const std::string quad = "    1 1 1 2 3 4\n", tris = "    1 1 1 2 3\n    2 1 1 3 4\n";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::vector<double>> runs;
+    for (const bool four : {true, false}) {
+      SCOPED_TRACE(four ? "one quadrilateral" : "two triangles");
+      test::TempDir d;
+      d.write("plate.dat", plate_data((four ? "NNODE 4 " : "NNODE 3 ") + k.options, four ? quad : tris));
+      ASSERT_EQ(test::run_tarsk(d, "plate.dat OUT=plate"), 0) << d.read("console.txt");
+      const std::string rsn = d.read("plate.rsn");
+      char total[80];
+      std::snprintf(total, sizeof total, "  total mass for rigid body :  %.7fE+01\n", k.mass / 10.0);
+      EXPECT_NE(rsn.find(total), std::string::npos) << rsn;
+      EXPECT_NE(rsn.find("    Node     X         Y         Z      Mass\n"
+                         "       5     1.000     0.500     0.000"),
+                std::string::npos)
+          << rsn;
+      veldran::RecordReader p11(d.dir / "plate_s1.p11");
+      ASSERT_TRUE(p11.next_record());
+      std::vector<double> values;
+      while (p11.next_record()) {
+        const double t = p11.get_real();
+        const double a = 0.8 * t;
+        const double u[3] = {1.0 * t + std::cos(a) - 0.5 * std::sin(a) - 1.0,
+                             0.5 * t + std::sin(a) + 0.5 * std::cos(a) - 0.5, 0.0};
+        SCOPED_TRACE("time " + std::to_string(t));
+        values.push_back(t);
+        for (int i = 0; i < 6; ++i) {
+          const double v = p11.get_real();
+          values.push_back(v);
+          if (i < 3) {
+            EXPECT_NEAR(v, u[i], 1e-12) << i;
+          }
+        }
+      }
+      EXPECT_GE(values.size(), 5u * 7u);
+      runs.push_back(values);
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i) EXPECT_NEAR(runs[0][i], runs[1][i], 1e-13) << i;
   }
 }
 

@@ -142,8 +142,15 @@ TEST(NbstStart, InitialValueBlocks) {
   block("ZERO_ALL\n");
   EXPECT_EQ(s.init_pending, 1);
   for (const ELE13_ELM& e : s.elems) EXPECT_EQ(e.gauss, -1);
-  EXPECT_EQ(stop_message([&] { block("STRESS\nNUMEL 1\n"); }),
-            "INIG13: initial stresses cannot be given for this element type");
+  // Stresses are kept as given until the next "GAUSSC" turns them.
+  block("STRESS\nNUMEL 1\n1 3 -2 1 0.25\n2 3 -2 1 0\n3 3 -2 1 0\nEND_STRESS\n");
+  EXPECT_EQ(s.init_pending, 1);
+  ASSERT_GE(s.elems[0].gauss, 0);
+  const double* g1 = s.gauss_pool.data() + s.elems[0].gauss;
+  EXPECT_EQ(g1[0], 3.0);
+  EXPECT_EQ(g1[1], -2.0);
+  EXPECT_EQ(g1[2], 1.0);
+  EXPECT_EQ(g1[3], 0.25);
   EXPECT_EQ(stop_message([&] { block("INTERNAL\nNUMEL 1\n1 0 0 0 0\n3 0 0 0 0\n"); }),
             "INIG13: Invalid layer number.");
 }

@@ -260,13 +260,21 @@ TEST(PrismFaces, SegmentsAndNodeList) {
     ASSERT_EQ(m.task16("NODSET", {.found = &found, .nodes = &nodes}, "W"), "");
     EXPECT_EQ(nodes.size(), k.segments == 5 ? 6u : 8u);
   }
-  // A prism set has no section list or export records to give.
+  // A prism set has no section list or export records to give: it is found and nothing is
+  // written; another set's name is not found, and a set found before is left alone.
   PrismModel m(std::string("NREQS 0\n") + kWedge + "END_ELEMENTS\n");
   ASSERT_EQ(m.read16(), "");
-  bool found = false;
-  std::vector<int> list(4, 0);
-  EXPECT_NE(m.task16("SECDAT", {.found = &found, .sections = &list}, "W"), "");
-  EXPECT_NE(m.task16("EXPORT", {.found = &found}, "W"), "");
+  for (const char* task : {"SECDAT", "EXPORT"}) {
+    SCOPED_TRACE(task);
+    std::vector<int> list(4, -1);
+    bool found = false;
+    ASSERT_EQ(m.task16(task, {.found = &found, .sections = &list}, "W"), "");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(list, std::vector<int>(4, -1));
+    found = false;
+    ASSERT_EQ(m.task16(task, {.found = &found, .sections = &list}, "OTHER"), "");
+    EXPECT_FALSE(found);
+  }
 }
 
 std::vector<double> reals(veldran::RecordReader& rd) {

@@ -1,6 +1,7 @@
 // Rigid-body sets: input, renumbering, mesh, surface and restart records, deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,21 +53,40 @@ TEST(RigidInput, NodeDefinedBodyFromSetsAndLabels) {
 }
 
 TEST(RigidInput, KindOfBodyByNodeCount) {
+  // Four nodes in 3-D are a face unless NTYPE or a SOLID section (section 1; 2 is SHELL2)
+  // makes them a tetrahedron.
   struct Case {
     int ndime;
-    std::string options;
+    std::string options, lines;
     int ntype;
   } cases[] = {
-      {3, "NNODE 3 TMASS 1", 5}, {3, "NNODE 8 TMASS 1", 2}, {3, "NNODE 4 TMASS 1", 2},
-      {2, "NNODE 2 TMASS 1", 5}, {2, "NNODE 4 TMASS 1", 2}, {2, "TMASS 1", 2},
+      {3, "NNODE 3 TMASS 1", "", 5},
+      {3, "NNODE 8 TMASS 1", "", 2},
+      {3, "NNODE 4 TMASS 1", "", 5},
+      {3, "NNODE 4 TMASS 1", "1 1 11 12 13 15\n", 5},
+      {3, "NNODE 4 RBNODE 19", "1 2 11 12 13 14\n", 5},
+      {3, "NNODE 4 RBNODE 19", "1 1 11 12 14 15\n2 1 12 13 14 17\n", 2},
+      {3, "NNODE 4 NTYPE 2 TMASS 1", "1 1 11 12 14 15\n", 2},
+      {3, "NNODE 4 NTYPE 4 RBNODE 19", "1 2 11 12 13 14\n", 4},
+      {2, "NNODE 2 TMASS 1", "", 5},
+      {2, "NNODE 4 TMASS 1", "", 2},
+      {2, "TMASS 1", "", 2},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.options);
+    SCOPED_TRACE(k.options + " / " + k.lines);
     RigidRun r(k.ndime, cube_nodes());
-    ASSERT_EQ(r.read(k.options + "\nENDELE\n", 0), "");
+    const int nelem = static_cast<int>(std::count(k.lines.begin(), k.lines.end(), '\n'));
+    ASSERT_EQ(r.read(k.options + "\n" + k.lines + "ENDELE\n", nelem), "");
     EXPECT_EQ(r.set().NTYPE, k.ntype);
-    EXPECT_EQ(r.set().NELEM, 0);
+    EXPECT_EQ(r.set().NELEM, nelem);
   }
+  // A SOLID section under faces of an explicit NTYPE, or a shell section under tetrahedra,
+  // is still refused.
+  RigidRun r(3, cube_nodes());
+  EXPECT_EQ(r.read("NNODE 4 NTYPE 5 RBNODE 19\n1 1 11 12 13 14\nENDELE\n", 1), "RIGID: Invalid sec. type for RIGID");
+  RigidRun q(3, cube_nodes());
+  EXPECT_EQ(q.read("NNODE 4 RBNODE 19\n1 1 11 12 14 15\n2 2 12 13 14 17\nENDELE\n", 2),
+            "RIGID: Invalid sec. type for RIGID");
 }
 
 TEST(RigidInput, ElementLinesSectionsAndCollapsedNodes) {
@@ -113,7 +133,11 @@ TEST(RigidInput, RefusedInput) {
       {"2-D faces with sections", 2, "NNODE 2 NTYPE 4 RBNODE 19\n1 2 11 12\nENDELE\n", 1,
        "RIGID: Invalid sec. type for RIGID"},
       {"no ENDELE", 3, "NNODE 4 NTYPE 4 TMASS 1\n1 1 11 12 13 14\n2 1 11 12 13 14\n", 1,
-       "ELMD10: END_ELEMENT expected"},
+       "ELMD10: END_ELEMENT expected after the NELEM = 1 element cards"},
+      {"NELEM above the cards", 3, "NNODE 4 NTYPE 4 TMASS 1\n1 1 11 12 13 14\n$ a comment\n\n END_ELEMENTS\n", 3,
+       "ELMD10: END_ELEMENTS AFTER 1 ELEMENT CARDS, BUT NELEM = 3 ON THE ELM_TYPE LINE"},
+      {"node list running into the next set block", 3, "NNODE 1 RBNODE 19\n11 12\nELM_TYPE: TRUSS\n", 0,
+       "REARB0: END_ELEMENTS MISSING AFTER 1 ELEMENT CARDS OF THE SET"},
       {"unknown node label", 3, "NNODE 4 NTYPE 4 TMASS 1\n1 1 11 12 13 44\nENDELE\n", 1,
        "ELMD10: node label not found: 44"},
       {"unknown slave label", 3, "NNODE 1 RBNODE 19\n11 44\nENDELE\n", 0, "REARB0: node label not found: 44"},

@@ -155,7 +155,14 @@ TEST(StartStartup, Refusals) {
       {{"RES", "model.dat"}, " ERROR: no restart file name has been given\n" + usage_head},
       {{"CHK", "FRS=5"}, " ERROR: no input file name has been given\n" + usage_head},
       {{"model.dat", "OUT=run_s"},
-       " \n\n OUTput base filename must not include substring  _s  please modify\n"},
+       " \n\n OUTput base filename must not include substring  _s  please modify\n"
+       " (the base name run_s is the one OUT= gives)\n"},
+      {{"my_sheet.dat"},
+       " \n\n OUTput base filename must not include substring  _s  please modify\n"
+       " (the base name my_sheet is the data file's name: OUT=name gives the run another)\n"},
+      {{"INP=my_sheet.dat", "NEW"},
+       " \n\n OUTput base filename must not include substring  _s  please modify\n"
+       " (the base name my_sheet is the data file's name: OUT=name gives the run another)\n"},
       {{"LST", "RES", "model.dat"}, "ERROR: \"RES\" and \"LST\" can't be defined simultaneously.\n"},
       {{"model.dat", "FRS=0"}, " ERROR: the step-line interval must be a positive integer (FRS=0)\n"},
       {{"model.dat", "MEM=-3"}, " ERROR: the MEMory option must be a positive integer (MEM=-3)\n"},

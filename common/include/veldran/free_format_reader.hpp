@@ -93,6 +93,10 @@ class FreeFormatReader {
   std::int64_t line_number() const { return line_number_; }
   // What went wrong in the last read() that returned error (or end_of_file).
   const std::string& error() const { return error_; }
+  // The values of the last record that the last read() left unread (a repeat's rest as
+  // "r*v", then the record's rest up to a "/"), blanks and separators trimmed; empty when the
+  // read took every value, ended at a "/" or failed.
+  const std::string& unread() const { return unread_; }
 
   ReadStatus read_targets(detail::ReadTarget* targets, std::size_t n);
 
@@ -105,6 +109,7 @@ class FreeFormatReader {
   std::int64_t line_number_ = 0;
   std::size_t values_read_ = 0;
   std::string error_;
+  std::string unread_;
   std::string text_;         // the current value (quoted texts unescaped)
   bool quoted_ = false;
   std::size_t repeat_ = 0;   // values still to give from a repeat

@@ -315,6 +315,30 @@ double bsq_plastic_factor(const ELE25_SET& set, const ELE25_ELM& e, int nlayr, b
   return std::clamp((g12 - gp) / g12, 0.01, 1.0);
 }
 
+double bsq_bending_factor(const ELE25_SET& set, const ELE25_ELM& e, const LbstSectionWork& w, const double* curv,
+                          double h) {
+  const int nl = w.nlayr;
+  if (w.shell3 || e.gauss < 0 || e.nvar < 3 || nl < 2 || static_cast<int>(w.layers.size()) < nl || !(h > 0.0))
+    return 1.0;
+  const double* g = set.gauss_pool.data() + e.gauss;
+  // Plastic curvature: the plastic strains of the layer points fitted by z kp (z = zeta h).
+  double zz = 0.0, zp[3] = {0.0, 0.0, 0.0};
+  for (int l = 0; l < nl; ++l) {
+    const double wz = w.layers[static_cast<std::size_t>(l)].w * w.layers[static_cast<std::size_t>(l)].z;
+    zz += wz * w.layers[static_cast<std::size_t>(l)].z;
+    for (int q = 0; q < 3; ++q) zp[q] += wz * g[static_cast<std::size_t>(l) * static_cast<std::size_t>(e.nvar) + static_cast<std::size_t>(q)];
+  }
+  if (!(zz > 0.0)) return 1.0;
+  // Curvatures (k11, k22, 2 k12) as the layer strains take them; the twist counts half in the products.
+  const double k[3] = {0.5 * curv[0], 0.5 * curv[1], curv[2]};
+  double kp[3];
+  for (int q = 0; q < 3; ++q) kp[q] = zp[q] / (zz * h);
+  const double kk = k[0] * k[0] + k[1] * k[1] + 0.5 * k[2] * k[2];
+  const double pk = kp[0] * k[0] + kp[1] * k[1] + 0.5 * kp[2] * k[2];
+  if (kk == 0.0) return kp[0] == 0.0 && kp[1] == 0.0 && kp[2] == 0.0 ? 1.0 : 0.01;
+  return std::clamp((kk - pk) / kk, 0.01, 1.0);
+}
+
 void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
   C_INPUT& c = t.c_input;
   LbstSectionWork& w = t.ele25.work;
@@ -436,7 +460,9 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
       for (int q = 0; q < 12; ++q)
         for (int d = 0; d < 3; ++d)
           f[q][d] += area * (bb[q][d][0] * mm[0] + bb[q][d][1] * mm[1] + bb[q][d][2] * mm[2]);
-      const double kb = set.stab_bend * (w.shell3 ? sec.RPROP(12) : sec.RPROP(9));
+      // A yielding element's side folds resist as its bending does: by the elastic share.
+      const double kb = set.stab_bend * (w.shell3 ? sec.RPROP(12) : sec.RPROP(9)) *
+                        bsq_bending_factor(set, e, w, s + 3, h);
       for (int q = 0; q < bx.n; ++q) {
         // The other members' far nodes take their forces at once.
         const double* b = bx.bb.data() + 9 * static_cast<std::size_t>(q);

@@ -47,6 +47,14 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop);
 // while the element has no table, and on a laminate.
 double bsq_plastic_factor(const ELE25_SET& set, const ELE25_ELM& e, int nlayr, bool shell3, double g12);
 
+// The factor on the bending stabilisation of element E of a yielding "SHELL2" section W with
+// the curvature CURV (the strain's 2 k11, 2 k22, 2 k12) at the current thickness H: the share of
+// the curvature still elastic, 1 - kp.k / k.k, kp the plastic curvature that the layer points'
+// plastic strains (internal variables 1 to 3) give by a least-squares fit through the thickness;
+// clamped to [0.01, 1]. 1 while the element has no table, on a laminate and on one layer.
+double bsq_bending_factor(const ELE25_SET& set, const ELE25_ELM& e, const LbstSectionWork& w, const double* curv,
+                          double h);
+
 // "LUMASS": every element's mass to its corners by the side-point weights, the set's mass
 // added to TOTAL.
 void LUMA25(const ELE25_SET& set, const MAT_DBA& mdb, FArray<double>& mass, double& total);

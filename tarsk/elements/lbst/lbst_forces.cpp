@@ -93,8 +93,22 @@ void shell_tied_couple(Tarsk& t, int cj, int ck, const double* xj, const double*
 
 void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double minr, std::istream& in,
                            std::ostream& out, int& istop) {
-  out << veldran::format_edit("A,F5.3,/,A", " thickness ratio limit exceeded, TH_RATIO: ", ratio,
-                              " Do you want to continue [Y/N]");
+  const bool batch = !console_can_answer(in);
+  // With no terminal the run stops at the thickness control, as a "no" would: said once, for
+  // the first element past the limit.
+  if (batch && istop != 0) return;
+  // The ratio in three decimals where they fit, else in full.
+  std::string shown = veldran::format_edit("F5.3", ratio);
+  if (shown.find('*') != std::string::npos) shown = veldran::format_edit("G12.5", ratio);
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == ' ')) shown.pop_back();
+  shown.erase(0, shown.find_first_not_of(' '));
+  out << " thickness ratio limit exceeded, TH_RATIO: " << shown << '\n';
+  if (batch) {
+    out << " No terminal to answer: the run stops at the thickness control (answer N)" << std::endl;
+    istop = -1;
+    return;
+  }
+  out << " Do you want to continue [Y/N]\n";
   out.flush();
   for (;;) {
     const char a = console_answer(in);

@@ -75,7 +75,7 @@ const MAT_RECORD* layer_material(const MAT_DBA& mdb, const SECT_RECORD& s, const
 
 }  // namespace
 
-void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stresses_allowed, std::string_view caller) {
+void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, std::string_view caller) {
   C_INPUT& c = t.c_input;
   const std::string who(caller);
   LISTEN(c, who);
@@ -97,7 +97,6 @@ void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stre
     c.KEEP_COMMAND = true;
     return;
   }
-  if (stresses && !stresses_allowed) RUNEND(c, who + ": initial stresses cannot be given for this element type");
   const std::string_view end_word = stresses ? "ENDSTR" : "ENDINT";
   if (echo >= 1)
     put_line(c, c.listing,
@@ -176,24 +175,27 @@ void INIG14(Tarsk& t, ELE14_SET& set, int echo) {
                             ELE14_ELM& e = set.elems[static_cast<std::size_t>(p)];
                             return ShellInitElement{e.isec, &e.gauss, &e.nvar};
                           }};
-  shell_initial_values(t, view, echo, true, "INIG14");
+  shell_initial_values(t, view, echo, "INIG14");
 }
 
 void STST14(Tarsk& t, ELE14_SET& set, ELE14_ELM& e) {
   if (e.gauss < 0) return;
-  C_INPUT& c = t.c_input;
-  const SECT_RECORD& s = t.mat.section_at(e.isec);
-  const TableLayout lay = layout_of(s);
-  if (e.nvar != lay.nvar) return;
   double x[18], strain[6];
   LbstSides sides;
   LbstGeometry g;
   lbst_patch(t, e, t.npo.COORCU.data(), false, x, sides);
   STRA14(x, e, sides, set.irregular, g, strain);
   for (int k = 0; k < 3; ++k) strain[3 + k] -= e.curv0[static_cast<std::size_t>(k)];
+  shell_stresses_to_strains(t, e.isec, e.nvar, strain, e.thick_ratio, set.gauss_pool.data() + e.gauss);
+}
+
+void shell_stresses_to_strains(Tarsk& t, int isec, int nvar, const double* strain, double ratio, double* table) {
+  C_INPUT& c = t.c_input;
+  const SECT_RECORD& s = t.mat.section_at(isec);
+  const TableLayout lay = layout_of(s);
+  if (nvar != lay.nvar) return;
   const double h0 = s.RPROP(1);
-  const double h = h0 * e.thick_ratio;
-  double* table = set.gauss_pool.data() + e.gauss;
+  const double h = h0 * ratio;
   for (int l = 1; l <= lay.nlayr; ++l) {
     double d[4];
     // Tables of other materials do not hold plastic strains in rows 1 to 3.
@@ -204,7 +206,7 @@ void STST14(Tarsk& t, ELE14_SET& set, ELE14_ELM& e) {
     double rot[5] = {1.0, 0.0, 0.0, 0.0, 1.0};
     if (lay.shell3) {
       const int n = lay.nlayr;
-      z = s.RPROP(26 + 2 * n + l) * e.thick_ratio;
+      z = s.RPROP(26 + 2 * n + l) * ratio;
       for (int j = 0; j < 5; ++j) rot[j] = s.RPROP(27 + 3 * n + 5 * (l - 1) + j);
     }
     double u[3] = {strain[0] + z * strain[3], strain[1] + z * strain[4], strain[2] + z * strain[5]};

@@ -104,8 +104,9 @@ void INIG14(Tarsk& t, ELE14_SET& set, int echo);
 
 // The same reader over the set of any rotation-free family: its pool of tables, its element
 // count, its init_pending flag, and by list position (0-based) an element's label and its table.
-// A table made for a card is zeroed before the card's values go in. Without STRESSES_ALLOWED a
-// "STRESS" block stops the run; CALLER names the routine in the prompts and messages.
+// A table made for a card is zeroed before the card's values go in; given stresses stay in rows
+// 1 to 3 until shell_stresses_to_strains turns them. CALLER names the routine in the prompts and
+// messages.
 struct ShellInitElement {
   int isec;
   int* gauss;
@@ -119,7 +120,12 @@ struct ShellInitSet {
   std::function<ShellInitElement(int)> element;
   bool release_on_zero = false;  // "ZEROAL" releases the tables rather than zeroing them
 };
-void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, bool stresses_allowed, std::string_view caller);
+void shell_initial_values(Tarsk& t, const ShellInitSet& set, int echo, std::string_view caller);
+// Given stresses in rows 1 to 3 of every layer of TABLE (NVAR rows, the element on section
+// position ISEC) become the plastic strains that reproduce them at the element's measures
+// STRAIN (metric, curvature) and thickness RATIO; layers of materials that keep no plastic
+// strains there, and a table of another size, are left as they are.
+void shell_stresses_to_strains(Tarsk& t, int isec, int nvar, const double* strain, double ratio, double* table);
 // "NODSET": the labels of the set's nodes (own nodes of its elements), each once, in
 // ascending internal number.
 void NODS14(const ELE14_SET& set, const int* labels, std::size_t npoin, std::vector<int>& list);

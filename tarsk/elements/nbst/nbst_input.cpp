@@ -35,7 +35,7 @@ void INPD13(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
       shell_get_header(r, set);
       set.shear = r.get_int();
       set.local_axis = r.get_int();
-      if (set.NELEM != nelem || set.NREQS < 0 || set.nbranch < 0 || set.nbranch > set.NELEM || set.shear < -1 ||
+      if (set.NELEM != nelem || set.NELEM < 0 || set.NREQS < 0 || set.nbranch < 0 || set.nbranch > set.NELEM || set.shear < -1 ||
           set.shear > 1 || set.local_axis < 1 || set.local_axis > 3)
         bad_restart_record(c, r, "REST13", "bad set header");
       REST13(t, set, r);

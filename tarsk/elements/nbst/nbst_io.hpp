@@ -36,11 +36,12 @@ void nbst_clear_patch(ELE13_SET& set);
 struct NbstSides;
 void nbst_patch(Tarsk& t, const ELE13_ELM& e, const double* coord, double* x, NbstSides& sd);
 
-// "GAUSSC" for one set, once: reference geometry, side shares, branching coefficients,
-// reference strains and, with "NSHEAR", the nodal tables.
+// "GAUSSC" for one set: once, reference geometry, side shares, branching coefficients,
+// reference strains and, with "NSHEAR", the nodal tables; then, after a "STRESS" block, the
+// given stresses turned into the plastic strains that reproduce them.
 void GAUS13(Tarsk& t, ELE13_SET& set);
-// "INIGAU": one block of initial internal values ("INTERN", or "ZEROAL" releasing every
-// table); a "STRESS" block is refused, any other command left to the next reader.
+// "INIGAU": one block of initial internal values ("INTERN", "STRESS", or "ZEROAL" releasing
+// every table); any other command is left to the next reader.
 void INIG13(Tarsk& t, ELE13_SET& set, int echo);
 
 // "RESVPL" for one set: every element's internal forces added to the nodal array.

@@ -116,8 +116,9 @@ void nbst_patch(Tarsk& t, const ELE13_ELM& e, const double* coord, double* x, Nb
   }
 }
 
-void GAUS13(Tarsk& t, ELE13_SET& set) {
-  if (set.start_done) return;
+// Reference geometry, side shares, branching coefficients, reference measures and the NSHEAR
+// nodal tables of a set.
+static void nbst_start_values(Tarsk& t, ELE13_SET& set) {
   set.lanes.valid = false;
   C_INPUT& c = t.c_input;
   const double* x0 = t.npo.COORIN.data();
@@ -257,6 +258,17 @@ void GAUS13(Tarsk& t, ELE13_SET& set) {
     for (int j : {-1, 0}) set.node_weight[static_cast<std::size_t>(set.node_index[static_cast<std::size_t>(br.lnod(j) - 1)] - 1)] = 0.0;
 }
 
+void GAUS13(Tarsk& t, ELE13_SET& set) {
+  if (!set.start_done) nbst_start_values(t, set);
+  if (set.init_pending != 1) return;
+  // Given stresses become the plastic strains that reproduce them at the measures of the last
+  // evaluation (the reference ones before the first step); after "ZEROAL" no table is left.
+  for (ELE13_ELM& e : set.elems)
+    if (e.gauss >= 0)
+      shell_stresses_to_strains(t, e.isec, e.nvar, e.strain0.data(), e.thick_ratio, set.gauss_pool.data() + e.gauss);
+  set.init_pending = 0;
+}
+
 void INIG13(Tarsk& t, ELE13_SET& set, int echo) {
   const ShellInitSet view{set.gauss_pool, static_cast<int>(set.elems.size()), set.init_pending,
                           [&set](int p) { return set.elems[static_cast<std::size_t>(p)].NUMEL; },
@@ -265,7 +277,7 @@ void INIG13(Tarsk& t, ELE13_SET& set, int echo) {
                             return ShellInitElement{e.isec, &e.gauss, &e.nvar};
                           },
                           true};
-  shell_initial_values(t, view, echo, false, "INIG13");
+  shell_initial_values(t, view, echo, "INIG13");
 }
 
 }  // namespace tarsk

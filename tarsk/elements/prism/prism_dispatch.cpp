@@ -7,7 +7,6 @@
 #include "elements/solag/solid_forces.hpp"
 #include "elements/solag/solid_tasks.hpp"
 #include "elements/solid_sets/solid_answers.hpp"
-#include "input/fatal_stops.hpp"
 #include "model/surfaces.hpp"
 
 namespace tarsk {
@@ -31,9 +30,8 @@ static bool prism_work(FamilyRun& r, ELE16_SET& set) {
       solid_force_answer(r, set, t.ele16.work, solid_forces<ELE16_SET>, "RESV16");
       return true;
     case FamilyTask::secdat:
-      RUNEND(c, "SECDAT: PRISM set " + set.SNAME + " gives no section list in this version");
     case FamilyTask::export_set:
-      RUNEND(c, "EXPORT: PRISM set " + set.SNAME + " cannot be exported");
+      return true;  // found: a prism set gives no section list and no export records
     default:
       return solid_routine_work<kPrismNodes>(r, set, kPrismRoutines);
   }

@@ -1,5 +1,6 @@
 // Input of rigid-body sets from the data file and the restart file.
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,9 +37,9 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
   C_INPUT& c = t.c_input;
   if (iwrit == 1) put_listing(c, format_edit("/, /, 3X, 'Rigid bodies data', /"));
   std::vector<int> labels;
-  for (;;) {
+  for (int cards = 0;; ++cards) {
     LISTEN(c, "REARB0");
-    if (EXISTS(c, "ENDELE")) break;
+    if (element_cards_end(c, "REARB0", cards)) break;
     std::vector<int> line;
     int pos = 0;
     if (EXISTS(c, "SET", &pos)) {
@@ -71,7 +72,30 @@ void REARB0(Tarsk& t, ELE10_SET& set, int iwrit) {
   set.MASTER = set.RBNODE == 0 ? 0 : node_of_label(t, set.RBNODE, "REARB0");
 }
 
-void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
+namespace {
+
+// Whether the next record that holds data (blank records and comments passed over) is the
+// END_ELEMENTS record: the NELEM cards of a body end there too early.
+bool next_record_ends_elements(const C_INPUT& c) {
+  for (std::size_t k = c.input_pos; k < c.input_records.size(); ++k) {
+    const std::string& r = c.input_records[k];
+    const std::size_t a = r.find_first_not_of(" \t");
+    if (a == std::string::npos || r[a] == '$' || r[a] == '!') continue;
+    std::string word;
+    for (std::size_t i = a; i < r.size() && word.size() < 6; ++i) {
+      const char ch = r[i];
+      if (ch == '_') continue;
+      if (!std::isalpha(static_cast<unsigned char>(ch))) break;
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    return word == "ENDELE";
+  }
+  return false;
+}
+
+}  // namespace
+
+void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit, bool kind_open) {
   C_INPUT& c = t.c_input;
   const int nnode = set.NNODE;
   if (iwrit == 1) put_listing(c, format_edit("/, /, 5X, ' Elmnt Mat        Node Numbers'"));
@@ -84,6 +108,9 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
   CardSection sections;
   for (int e = 1; e <= nelem; ++e) {
     int nread = 0;
+    if (!c.KEEP_COMMAND && next_record_ends_elements(c))
+      RUNEND(c, "ELMD10: END_ELEMENTS AFTER " + std::to_string(e - 1) + " ELEMENT CARDS, BUT NELEM = " +
+                    std::to_string(nelem) + " ON THE ELM_TYPE LINE");
     RDFRIN(c, "ELMD10", line, nread);
     const int label = line[0], secno = line[1];
     if (iwrit == 1) {
@@ -95,6 +122,8 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
       if (sections.starts(secno)) {
         SECT_RECORD* s = nullptr;
         if (!SECT_SEARCH(t.mat, secno, s, &sections.isec)) RUNEND(c, "RIGID : Invalid Section Number used");
+        // Four nodes in 3-D with no NTYPE: the first section tells solids from faces.
+        if (kind_open && e == 1 && s->SECTYP == 0) set.NTYPE = 2;
         if (!rigid_section_type_ok(ndime, set.NTYPE, s->SECTYP)) RUNEND(c, "RIGID: Invalid sec. type for RIGID");
       }
       set.ISEC.push_back(sections.isec);
@@ -117,7 +146,8 @@ void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit) {
         RUNEND(c, "ELMD10: master node " + std::to_string(set.RBNODE) + " is a node of the body");
     }
   LISTEN(c, "ELMD10");
-  if (!EXISTS(c, "ENDELE")) RUNEND(c, "ELMD10: END_ELEMENT expected");
+  if (!EXISTS(c, "ENDELE"))
+    RUNEND(c, "ELMD10: END_ELEMENT expected after the NELEM = " + std::to_string(nelem) + " element cards");
 }
 
 void REST10(C_INPUT& c, ELE10_SET& set, veldran::RecordReader& r, int npoin, int nsecs) {
@@ -150,6 +180,10 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
     set.TMASS = GETREA(c, "TMASS", 0.0, " Rigid Body Total mass ............");
     int ntype_default = 0;
     if (set.NNODE != 1) ntype_default = set.NNODE < (ndime == 2 ? 3 : 4) ? 5 : 2;
+    // Four nodes in 3-D are a face (a plate, a die) unless the elements' section is SOLID,
+    // which makes them tetrahedra; a given NTYPE decides alone.
+    const bool kind_open = ndime == 3 && set.NNODE == 4 && !EXISTS(c, "NTYPE");
+    if (kind_open) ntype_default = 5;
     set.NTYPE = GETINT(c, "NTYPE", ntype_default, " Type of problem ..................");
     if (!(set.TMASS >= 0.0)) RUNEND(c, "INPD10: TMASS must not be negative");
     if (set.RBNODE < 0) RUNEND(c, "INPD10: RBNODE must not be negative");
@@ -166,7 +200,7 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
       }
       if (nelem < 0) RUNEND(c, "INPD10: NELEM must not be negative");
       set.SECMAS = set.RBNODE != 0 && set.TMASS == 0.0;
-      ELMD10(t, set, ndime, nelem, iwrit);
+      ELMD10(t, set, ndime, nelem, iwrit, kind_open);
       nelem = set.NELEM;
       put_listing(c, format_edit("/, 'No of Elements      (NELEM) =', I10", set.NELEM));
     }

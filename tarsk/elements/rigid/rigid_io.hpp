@@ -22,8 +22,9 @@ void INPD10(Tarsk& t, std::string_view task, int ndime, int& nelem, int iwrit, c
             int& nsets, veldran::RecordReader* restart = nullptr);
 // Node list of a node-defined body, up to ENDELE.
 void REARB0(Tarsk& t, ELE10_SET& set, int iwrit);
-// NELEM element lines of an element-defined body, then ENDELE.
-void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit);
+// NELEM element lines of an element-defined body, then ENDELE. KIND_OPEN: 4-node elements in
+// 3-D read as faces with no NTYPE given; a SOLID section on the first line makes them tetrahedra.
+void ELMD10(Tarsk& t, ELE10_SET& set, int ndime, int nelem, int iwrit, bool kind_open = false);
 // Connectivity (and section positions when SECMAS) sized for NELEM elements, all 0.
 void POIN10(ELE10_SET& set, int nelem);
 

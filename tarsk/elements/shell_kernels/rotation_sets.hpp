@@ -12,6 +12,7 @@
 
 #include "driver/tarsk.hpp"
 #include "elements/family_frame.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
@@ -57,9 +58,9 @@ void rotation_read_elements(Tarsk& t, Set& set, int iwrit, const RotationCards& 
   bool first = true;
   int secno_prev = 0, isec = 0;
   ShelqSection sec;
-  for (;;) {
+  for (int cards = 0;; ++cards) {
     LISTEN(c, k.routine);
-    if (EXISTS(c, "ENDELE")) break;
+    if (element_cards_end(c, k.routine, cards)) break;
     if (c.NPARA < k.nodes + 2) RUNEND(c, k.too_short);
     Elem e;
     e.NUMEL = shell_card_int(c, 1, k.routine);

@@ -62,9 +62,9 @@ void shell_read_elements(Tarsk& t, Set& set, int iwrit, const ShellCards& k, OnS
   if (iwrit == 1 && k.heading_first) heading();
   bool first = true;
   int secno_prev = 0, isec = 0, nlayr = 0, nvar = 0;
-  for (;;) {
+  for (int cards = 0;; ++cards) {
     LISTEN(c, k.listen);
-    if (EXISTS(c, "ENDELE")) break;
+    if (element_cards_end(c, k.listen, cards)) break;
     Elem e;
     e.NUMEL = shell_card_whole(c, 1, k.routine);
     const int secno = shell_card_whole(c, 2, k.routine);

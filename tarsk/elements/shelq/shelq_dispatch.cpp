@@ -1,4 +1,5 @@
 // ELEMT6: the tasks of the run driver for every SHELQ set.
+#include <ostream>
 #include <string>
 
 #include "driver/tarsk.hpp"
@@ -35,6 +36,9 @@ static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
     case FamilyTask::resvpl: {
       int ierr = 0;
       RESVP6(t, set, ierr);
+      if (ierr != 0 && t.c_input.console != nullptr)
+        *t.c_input.console << " SHELQ set " << set.SNAME << ": with INTRF6 lines in the .deb file (a director in or"
+                           << " through the tangent plane) add EULER to the set's options line" << std::endl;
       if (ierr != 0) r.stop();
       return true;
     }
