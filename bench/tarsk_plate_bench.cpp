@@ -214,7 +214,7 @@ void BM_PlateStep(benchmark::State& state) {
 }
 // lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements.
 BENCHMARK(BM_PlateStep)
-    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100}, {-1}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100, 200}, {-1}})
     ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100}, {0, 2, 4}})
     ->ArgNames({"kind", "plastic", "n", "lanes"})
     ->Unit(benchmark::kMillisecond);

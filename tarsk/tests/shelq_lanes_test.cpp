@@ -367,5 +367,47 @@ TEST(ShelqLanes, LanesFollowANewSetUp) {
   }
 }
 
+// A group's nodal forces reach the nodes element after element, whatever the width: a node
+// that consecutive elements share gets their terms in the order of the elements, and only its
+// five dofs change. Every entry starts at 1; elements alternate terms of 2^53 and more (each its
+// own) with terms of 1, which the larger ones swallow when they come first: another order gives
+// other bits.
+TEST(ShelqLanes, GroupForcesReachTheNodesInTheOrderOfTheElements) {
+  const int ndofn = 6, npoin = 2 * kShelqLanes + 2;
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    for (const int o : {0, kShelqLanes - width}) {
+      ShelqLaneBlock b;
+      ShelqLaneGroup g;
+      double term[kShelqLanes][4][5];
+      for (int i = 0; i < kShelqLanes; ++i) {
+        // A strip of quadrilaterals: element i's second and third nodes are element i+1's first and fourth.
+        const int nodes[4] = {2 * i + 1, 2 * i + 3, 2 * i + 4, 2 * i + 2};
+        for (int a = 0; a < 4; ++a) {
+          b.nodes[a][i] = nodes[a];
+          for (int j = 0; j < 5; ++j) term[i][a][j] = (i + j) % 2 != 0 ? 0x1p53 + 4.0 * (20 * i + 5 * a + j) : 1.0;
+        }
+      }
+      for (int i = 0; i < width; ++i)
+        for (int a = 0; a < 4; ++a) {
+          for (int j = 0; j < 4; ++j) g.f4[a][i % 4][4 * (i / 4) + j] = term[o + i][a][j];
+          g.f5[a][i] = term[o + i][a][4];
+        }
+      const std::vector<double> start(static_cast<std::size_t>(ndofn * npoin), 1.0);
+      std::vector<double> want = start, backward = start, got = start;
+      for (int i = 0; i < width; ++i)
+        for (int a = 0; a < 4; ++a)
+          for (int j = 0; j < 5; ++j) {
+            want[static_cast<std::size_t>((b.nodes[a][o + i] - 1) * ndofn + j)] += term[o + i][a][j];
+            const int ib = width - 1 - i;
+            backward[static_cast<std::size_t>((b.nodes[a][o + ib] - 1) * ndofn + j)] += term[o + ib][a][j];
+          }
+      ASSERT_NE(want, backward);  // the terms tell the orders apart
+      shelq_lane_add_forces(width, g, b, o, got.data(), ndofn);
+      EXPECT_TRUE(same_bits(got, want));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarsk::shelq_lanes_test

@@ -226,12 +226,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
   int pend_o = 0;
   auto flush = [&]() {
     if (pend_b == nullptr) return;
-    const ShelqLaneGroup& gp = groups[cur ^ 1];
-    for (int i = 0; i < width; ++i)
-      for (int a = 0; a < 4; ++a) {
-        double* r = forces + static_cast<std::ptrdiff_t>(pend_b->nodes[a][pend_o + i] - 1) * ndofn;
-        for (int j = 0; j < 5; ++j) r[j] += gp.f[5 * a + j][pend_o + i];
-      }
+    shelq_lane_add_forces(width, groups[cur ^ 1], *pend_b, pend_o, forces, ndofn);
     pend_b = nullptr;
   };
   std::size_t k = 0;

@@ -200,7 +200,11 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
     for (std::size_t a = 0; a < 4; ++a) b.nodes[a][i] = e.LNODS[a];
     for (std::size_t r = 0; r < 32; ++r) b.cartd[r][i] = e.CARTD[r];
     for (std::size_t r = 0; r < 16; ++r) b.jacin[r][i] = e.JACIN[r];
-    for (std::size_t r = 0; r < 24; ++r) b.stra0[r][i] = e.STRA0[r];
+    for (std::size_t p = 0; p < 4; ++p)
+      for (std::size_t r = 0; r < 3; ++r) {
+        b.metric0[3 * p + r][i] = e.STRA0[6 * p + r];
+        b.bend0[3 * p + r][i] = e.STRA0[6 * p + 3 + r];
+      }
     for (std::size_t r = 0; r < 4; ++r) {
       b.gamm0[r][i] = e.GAMM0[r];
       b.dvolu[r][i] = e.DVOLU[r];
@@ -274,6 +278,14 @@ bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock
     case 8: return shelq_lanes8::run(s, b, rows, o, coord, nodsys, g);
     case 4: return shelq_lanes4::run(s, b, rows, o, coord, nodsys, g);
     default: return shelq_lanes2::run(s, b, rows, o, coord, nodsys, g);
+  }
+}
+
+void shelq_lane_add_forces(int width, const ShelqLaneGroup& g, const ShelqLaneBlock& b, int o, double* forces, int ndofn) {
+  switch (width) {
+    case 8: return shelq_lanes8::add_forces(g, b, o, forces, ndofn);
+    case 4: return shelq_lanes4::add_forces(g, b, o, forces, ndofn);
+    default: return shelq_lanes2::add_forces(g, b, o, forces, ndofn);
   }
 }
 

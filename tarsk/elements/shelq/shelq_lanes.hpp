@@ -47,11 +47,15 @@ struct alignas(64) ShelqLaneBlock {
   std::uint32_t yielded = 0;  // layer points (bit 5 point + layer) with plastic strain in some lane
   double cartd[32][kShelqLanes];
   double jacin[16][kShelqLanes];
-  double stra0[24][kShelqLanes];
+  double bend0[12][kShelqLanes];  // initial curvature terms, three per point (entries 3-5 of STRA0)
   double gamm0[4][kShelqLanes];
   double dvolu[4][kShelqLanes];
   double cosn[4][kShelqLanes];  // cosine of the normal and the director at the points
+  // The initial metric terms (entries 0-2 of STRA0), last: layered sections do not read them,
+  // and their lines are not fetched ahead (kShelqMetricLines).
+  double metric0[12][kShelqLanes];
 };
+inline constexpr int kShelqMetricLines = 12 * kShelqLanes * 8 / 64;
 
 // The state rows of a block (rows of kShelqLanes): the resultants (8, 4), the thickness ratios
 // (4), then for plastic elements the points' variables (5, 4), the layers' plastic strains and
@@ -102,7 +106,10 @@ void shelq_lane_from_element(ELE06_SET& set, std::size_t k);
 // What one group passes out, lane by lane, and the rows of the group that comes next when it
 // starts another block (null otherwise): read ahead while this one runs.
 struct alignas(64) ShelqLaneGroup {
-  double f[20][kShelqLanes];  // nodal forces and moments (5, 4)
+  // The nodal forces and moments (5, 4), element by element: of node a, lane i's first four at
+  // f4[a][i % 4][4 (i / 4)], its fifth at f5[a][i].
+  double f4[4][4][kShelqLanes];
+  double f5[4][kShelqLanes];
   const double* next = nullptr;
   std::uint32_t next_yielded = 0;  // the `yielded` of that block
   // The constants and the first kShelqStateRows rows of the next block, read ahead while this
@@ -132,5 +139,8 @@ int shelq_lane_width_best();
 // does not converge): the plastic strains are then as they were, the rest to be redone.
 bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock& b, double* rows, int o,
                       const double* coord, const double* nodsys, ShelqLaneGroup& g);
+// Adds the nodal forces of group G, lanes O .. O+WIDTH-1 of block B, to FORCES (NDOFN a node),
+// element after element.
+void shelq_lane_add_forces(int width, const ShelqLaneGroup& g, const ShelqLaneBlock& b, int o, double* forces, int ndofn);
 
 }  // namespace tarsk
