@@ -72,7 +72,7 @@ constexpr int kPlaneStressPasses = 60;
 // from the same record (`run` calls it on sigma, p and sgtot) and the zz strain delta added to
 // the trial is found by secant steps until the returned zz stress vanishes; the tangent left is
 // the plane-strain one condensed to plane stress. Everything the law writes is put back before
-// each try, and the last try runs with the point's traces.
+// each try; the point that writes a trace runs its converged try again with it.
 template <class Run>
 void plane_stress_return_v2d(Kesp& k, PlaneLawPoint& p, double* sigma, double* sgtot, double* vb2, Run&& run) {
   ENTEROS& e = k.ent;
@@ -95,6 +95,9 @@ void plane_stress_return_v2d(Kesp& k, PlaneLawPoint& p, double* sigma, double* s
   const double scal2 = *p.scal2c, disid = e.DISID, damag = e.DAMAG, ttvol = e.TTVOL;
   const int ntype = e.NTYPE, nstre = e.NSTRE;
   const bool probing = e.probing;
+  // Only the first point of a call writes a trace line (plrigi_v2d_): its tries are probes and
+  // the converged one runs again with the trace.
+  const bool traced_point = e.KGAUS == 1 && !probing;
   auto attempt = [&](double delta, bool traced) {
     for (int i = 0; i < 4; ++i) {
       sigma[i] = sgtot[i] = sigma0[i] + d4[i + 12] * delta;
@@ -116,7 +119,7 @@ void plane_stress_return_v2d(Kesp& k, PlaneLawPoint& p, double* sigma, double* s
     e.NTYPE = 4;
     e.NSTRE = 4;
     k.plane.LAW_PLANE_STRESS = true;
-    e.probing = !traced || probing;
+    e.probing = probing || (traced_point && !traced);
     run();
     e.NTYPE = ntype;
     e.NSTRE = nstre;
@@ -147,8 +150,7 @@ void plane_stress_return_v2d(Kesp& k, PlaneLawPoint& p, double* sigma, double* s
       fx = attempt(x, false);
     }
   }
-  // The converged try again, with the traces of the point (a probe writes none).
-  attempt(x, true);
+  if (traced_point) attempt(x, true);
   for (int i = 0; i < 16; ++i) p.dmatx[i] = dmatx0[i];
   p.stratc[3] = stratc0[3];
   p.stranc[3] = stranc0[3];
