@@ -39,7 +39,7 @@ std::string answer_line(HistoryRun& run, const char* waiting_for) {
 }  // namespace
 
 void energies(HistoryRun& run) {
-  if (!run.energy_available) stop(run, " Sorry Energies information not available");
+  if (!run.energy_available) not_available(run, 4, " Sorry Energies information not available");
   const long long NV = run.NV;
   std::vector<double>& buf = run.value_buffer;
   buf.clear();

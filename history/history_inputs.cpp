@@ -21,34 +21,52 @@ const char* const ELTY_NAMES[25] = {"SPOT ", "TRUSS", "QUAD4", "TETRA", "SOLID",
 
 constexpr int MAX_VALUES_PER_POINT = 9999;
 
-[[noreturn]] void read_error(HistoryRun& run, const RecordInput& in) {
-  stop(run, "Read error in file " + in.name() + ", record " +
-                std::to_string(in.record_number() + 1));
+// A record of the file's head that is missing (the file ends before it) or cut short: the
+// head is damaged, whatever the records before it held.
+[[noreturn]] void read_error(HistoryRun& run, const RecordInput& in, RecordStatus st) {
+  if (st == RecordStatus::End)
+    stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number() + 1) +
+                  ": the file ends before it (cut or damaged)");
+  if (st == RecordStatus::Ok)
+    stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number()) +
+                  ": too short for its items");
+  stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number()) + ": " + in.error());
 }
 
-// A history file that opened: counted, so that a run without any is told apart.
-bool open_input(HistoryRun& run, RecordInput& in, const std::string& name) {
+// A history file that opened: counted, so that a run without any is told apart. One that did
+// not is noted as the kind's reason (KIND 0: not a kind of its own).
+bool open_input(HistoryRun& run, RecordInput& in, const std::string& name, int kind) {
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) {
     run.damaged_headers.push_back("Cannot read the history file " + name + ": it is a folder");
+    if (kind > 0) run.unavailable[kind - 1] = run.damaged_headers.back();
     return false;
   }
-  if (!in.open(name)) return false;
+  if (!in.open(name)) {
+    if (kind > 0) run.unavailable[kind - 1] = "File " + name + " not found";
+    return false;
+  }
   ++run.files_found;
   return true;
 }
 
 // A first header record that is there but cannot be read (cut short, mis-framed, too short
 // for its counts): the kind is unavailable, and the status file says why it lists nothing.
-void note_damaged_header(HistoryRun& run, const RecordInput& in) {
+void note_damaged_header(HistoryRun& run, const RecordInput& in, int kind) {
   std::string what = "Read error in file " + in.name() + ", record 1";
   if (!in.error().empty()) what += ": " + in.error();
   run.damaged_headers.push_back(what);
+  run.unavailable[kind - 1] = what;
+}
+
+void note_empty(HistoryRun& run, const RecordInput& in, int kind) {
+  run.unavailable[kind - 1] = "File " + in.name() + " is empty";
 }
 
 // A header record that must be there once the file's first record was read.
 void must_read(HistoryRun& run, RecordInput& in) {
-  if (in.next() != RecordStatus::Ok) read_error(run, in);
+  const RecordStatus st = in.next();
+  if (st != RecordStatus::Ok) read_error(run, in, st);
 }
 
 // Header of the kinds 1, 2, 3, 5, 6, 11: [kind letter,] point count, value count, labels.
@@ -56,23 +74,25 @@ void read_nodal(HistoryRun& run, int kind, bool has_letter) {
   NodalHeader& h = run.nodal[kind - 1];
   h = NodalHeader{};
   RecordInput& in = run.input[kind - 1];
-  if (!open_input(run, in, run.INPUT + kind_extension(kind))) return;
+  if (!open_input(run, in, run.INPUT + kind_extension(kind), kind)) return;
   const RecordStatus st = in.next();
   if (st != RecordStatus::Ok) {
-    if (st != RecordStatus::End) note_damaged_header(run, in);
+    if (st != RecordStatus::End) note_damaged_header(run, in, kind);
+    else note_empty(run, in, kind);
     return;
   }
   RecordCursor c(in);
   char letter = has_letter ? c.text(1)[0] : ' ';
   int count = c.i4();
   int ncomp = c.i4();
-  if (!c.ok() || count < 0 || ncomp < 0) return note_damaged_header(run, in);
+  if (!c.ok() || count < 0 || ncomp < 0) return note_damaged_header(run, in, kind);
   // Values per point name the components of a node: a count beyond any model is damage.
   if (ncomp > MAX_VALUES_PER_POINT)
     stop(run, "Header of " + in.name() + " gives " + std::to_string(ncomp) +
                   " values per point, more than " + std::to_string(MAX_VALUES_PER_POINT));
   // The labels must be in the record: the count cannot claim more than it holds.
-  if (static_cast<std::size_t>(count) > c.remaining() / 4) return note_damaged_header(run, in);
+  if (static_cast<std::size_t>(count) > c.remaining() / 4) return note_damaged_header(run, in, kind);
+  if (count == 0) run.unavailable[kind - 1] = "File " + in.name() + " lists no points";
   h.labels.resize(count);
   for (int& l : h.labels) l = c.i4();
   h.count = count;
@@ -84,16 +104,17 @@ void read_energy(HistoryRun& run) {
   RecordInput& in = run.input[3];
   run.energy_available = 0;
   run.NV = 0;
-  if (!open_input(run, in, run.INPUT + kind_extension(4))) return;
+  if (!open_input(run, in, run.INPUT + kind_extension(4), 4)) return;
   const RecordStatus st = in.next();
   if (st != RecordStatus::Ok) {
-    if (st != RecordStatus::End) note_damaged_header(run, in);
+    if (st != RecordStatus::End) note_damaged_header(run, in, 4);
+    else note_empty(run, in, 4);
     return;
   }
   RecordCursor c(in);
   char letter = c.text(1)[0];
   int nv = c.i4();
-  if (!c.ok() || nv < 0) return note_damaged_header(run, in);
+  if (!c.ok() || nv < 0) return note_damaged_header(run, in, 4);
   run.energy_available = 1;
   run.NV = nv;
   run.header_letter = letter;
@@ -103,10 +124,11 @@ void read_stress_sets(HistoryRun& run) {
   run.sets.clear();
   for (int k = 1; k <= 20; ++k) {
     RecordInput& in = run.set_input[k - 1];
-    if (!open_input(run, in, run.INPUT + ".p" + rtrim(CH(20 + k)))) break;
+    if (!open_input(run, in, run.INPUT + ".p" + rtrim(CH(20 + k)), k == 1 ? 7 : 0)) break;
     const RecordStatus st = in.next();
     if (st != RecordStatus::Ok) {
-      if (st != RecordStatus::End) note_damaged_header(run, in);
+      if (st != RecordStatus::End) note_damaged_header(run, in, 7);
+      else if (k == 1) note_empty(run, in, 7);
       in.close();
       break;
     }
@@ -116,7 +138,7 @@ void read_stress_sets(HistoryRun& run) {
     s.NSTRE = c.i4();
     if (!c.ok() || s.NREQS < 0 || s.NSTRE < 0 ||
         static_cast<std::size_t>(s.NREQS) > c.remaining() / 4) {
-      note_damaged_header(run, in);
+      note_damaged_header(run, in, 7);
       in.close();
       break;
     }
@@ -131,7 +153,7 @@ void read_stress_sets(HistoryRun& run) {
     RecordCursor c(in);
     s.ETYPE = c.i4();
     s.SNAME = c.text(30);
-    if (!c.ok() || static_cast<std::size_t>(s.NSTRE) > c.remaining() / 5) read_error(run, in);
+    if (!c.ok() || static_cast<std::size_t>(s.NSTRE) > c.remaining() / 5) read_error(run, in, RecordStatus::Ok);
     s.VNAME.resize(s.NSTRE);
     for (std::string& v : s.VNAME) v = c.text(5);
   }
@@ -141,24 +163,25 @@ void read_stress_sets(HistoryRun& run) {
 void read_items(HistoryRun& run, int kind, ItemHeader& h, bool with_index) {
   h = ItemHeader{};
   RecordInput& in = run.input[kind - 1];
-  if (!open_input(run, in, run.INPUT + kind_extension(kind))) return;
+  if (!open_input(run, in, run.INPUT + kind_extension(kind), kind)) return;
   RecordStatus st = in.next();
-  if (st == RecordStatus::End) return;
+  if (st == RecordStatus::End) return note_empty(run, in, kind);
   RecordCursor c(in);
   int count = c.i4();
   int ncomp = c.i4();
   if (st != RecordStatus::Ok || !c.ok() || count < 0 || ncomp < 0) {
     // A damaged first record of the contact-force file stops the run; the others make the
     // kind unavailable.
-    if (with_index) read_error(run, in);
-    return note_damaged_header(run, in);
+    if (with_index) read_error(run, in, st);
+    return note_damaged_header(run, in, kind);
   }
+  if (count == 0) run.unavailable[kind - 1] = "File " + in.name() + " lists no items";
   for (int i = 0; i < count; ++i) {
     must_read(run, in);
     RecordCursor r(in);
     int index = with_index ? r.i4() : i + 1;
     std::string name = r.text(30);
-    if (!r.ok()) read_error(run, in);
+    if (!r.ok()) read_error(run, in, RecordStatus::Ok);
     h.index.push_back(index);
     h.names.push_back(name);
   }
@@ -167,6 +190,19 @@ void read_items(HistoryRun& run, int kind, ItemHeader& h, bool with_index) {
 }
 
 }  // namespace
+
+void not_available(HistoryRun& run, int kind, const std::string& message) {
+  std::string why = run.unavailable[kind - 1];
+  const std::string name = run.INPUT + (kind == 7 ? ".p21" : kind_extension(kind));
+  if (why.empty()) why = "File " + name + " holds none";
+  // The files of a run's first strategy carry "_s1" in their name.
+  std::error_code ec;
+  if (why.ends_with(" not found") && std::filesystem::exists(run.INPUT + "_s1" + (kind == 7 ? ".p21" : kind_extension(kind)), ec))
+    why += "; the first strategy's file is " + run.INPUT + "_s1" + (kind == 7 ? ".p21" : kind_extension(kind)) +
+           ": give the run name " + run.INPUT + "_s1";
+  say(run, message);
+  stop(run, " " + why);
+}
 
 std::string ELTY(int code) {
   if (code < 1 || code > 25) return "?????";

@@ -79,6 +79,9 @@ struct HistoryRun {
   // not be read (such a kind counts as unavailable).
   int files_found = 0;
   std::vector<std::string> damaged_headers;
+  // Per kind (the stress sets under kind 7), why it is unavailable: the file looked for and
+  // what was wrong with it; empty while the kind is available.
+  std::array<std::string, NKINDS> unavailable;
 
   // Inputs: one per kind; the stress sets each have their own.
   std::array<RecordInput, NKINDS> input;
@@ -122,8 +125,11 @@ inline void beep(HistoryRun&) {}
 void LEEDAT(HistoryRun& run, long long& identifier, long long& component, std::string& arch,
             const std::string& prompt);
 
-// Header reading of one kind (Part of the frame).
+// Header reading of one kind.
 void open_kind(HistoryRun& run, int kind);
+// The stop of a kind chosen but unavailable: MESSAGE, then the file looked for and what was
+// wrong with it.
+[[noreturn]] void not_available(HistoryRun& run, int kind, const std::string& message);
 // The stress-set table of the console listing.
 void list_stress_sets(HistoryRun& run);
 std::string ELTY(int code);

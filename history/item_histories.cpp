@@ -51,7 +51,7 @@ std::string force_titles(long long n, long long item, long long d) {
 
 void contact_forces(HistoryRun& run) {
   const ItemHeader& h = run.pairs;
-  if (h.count == 0) stop(run, " Sorry TOT-FOR. information not available");
+  if (h.count == 0) not_available(run, 8, " Sorry TOT-FOR. information not available");
   const long long f = run.frequency;
   const std::size_t width = static_cast<std::size_t>(h.count) * h.ncomp;
   // TIM(k) and C(., ., k): one averaged output per slot.
@@ -155,7 +155,7 @@ void contact_forces(HistoryRun& run) {
 
 void drawbead_forces(HistoryRun& run) {
   const ItemHeader& h = run.drawbeads;
-  if (h.count == 0) stop(run, " Sorry DBD-FOR. information not available");
+  if (h.count == 0) not_available(run, 9, " Sorry DBD-FOR. information not available");
   std::vector<double>& buf = run.value_buffer;
   const long long n = read_kept_outputs(run, run.input[8], h, buf);
   const long long width = 1 + static_cast<long long>(h.count) * h.ncomp;
@@ -203,7 +203,7 @@ void drawbead_forces(HistoryRun& run) {
 
 void pressure_volume(HistoryRun& run) {
   const ItemHeader& h = run.volsets;
-  if (h.count == 0) stop(run, " Sorry PRESSURE & VOLUME info. not available");
+  if (h.count == 0) not_available(run, 10, " Sorry PRESSURE & VOLUME info. not available");
   std::vector<double>& buf = run.value_buffer;
   const long long n = read_kept_outputs(run, run.input[9], h, buf);
   const long long width = 1 + static_cast<long long>(h.count) * h.ncomp;

@@ -132,7 +132,7 @@ void HISTD(HistoryRun& run, char letter) {
   const int kind = kind_of(letter);
   const NodalHeader& h = run.nodal[kind - 1];
   const std::string name = kind_name_of(letter);
-  if (h.count == 0) stop(run, " Sorry " + name + " information not available");
+  if (h.count == 0) not_available(run, kind, " Sorry " + name + " information not available");
   const long long n = h.ncomp, P = h.count;
   std::vector<double> buf;
   const long long kept = read_steps(run, run.input[kind - 1], P * n, buf);
@@ -180,7 +180,7 @@ void HISTD(HistoryRun& run, char letter) {
 
 void internal_forces(HistoryRun& run) {
   const NodalHeader& h = run.nodal[1];
-  if (h.count == 0) stop(run, " Sorry INT-FOR. information not available");
+  if (h.count == 0) not_available(run, 2, " Sorry INT-FOR. information not available");
   const long long n = h.ncomp, P = h.count;
   std::vector<double>& buf = run.value_buffer;
   const long long kept = read_steps(run, run.input[1], P * n, buf);

@@ -23,6 +23,19 @@ struct StatusFile {
   bool nothing_written = true;
 
   std::string name;
+  // The first history file whose records end in a cut or mis-framed one.
+  std::string damage;
+
+  // Reads the next output record of IN: true when it is whole and holds a real at least; a
+  // cut or mis-framed record is noted.
+  bool next(RecordInput& in) {
+    const RecordStatus st = in.next();
+    if (st == RecordStatus::Ok) return in.record_size() >= 8;
+    if (st != RecordStatus::End && damage.empty())
+      damage = "File " + in.name() + " ends inside record " + std::to_string(in.record_number()) +
+               ": it is cut or damaged (" + in.error() + ")";
+    return false;
+  }
 
   // Writes one line; a text laid out by an edit list already ends with its new line.
   void line(const std::string& text) {
@@ -48,9 +61,9 @@ struct StatusFile {
 };
 
 // Records after the header, each at least one real long.
-long long count_records(RecordInput& in) {
+long long count_records(StatusFile& sf, RecordInput& in) {
   long long n = 0;
-  while (in.next() == RecordStatus::Ok && in.record_size() >= 8) ++n;
+  while (sf.next(in)) ++n;
   return n;
 }
 
@@ -70,7 +83,7 @@ void point_lines(StatusFile& sf, const std::vector<int>& labels) {
 void STADISP(StatusFile& sf, RecordInput& in, const NodalHeader& h, char option,
              const std::string& word) {
   if (h.count == 0 || h.ncomp == 0) return;
-  if (count_records(in) == 0) return;
+  if (count_records(sf, in) == 0) return;
   sf.nothing_written = false;
   sf.line("BEGIN_" + word);
   sf.line(std::string("OPTION= ") + option);
@@ -82,7 +95,7 @@ void STADISP(StatusFile& sf, RecordInput& in, const NodalHeader& h, char option,
 
 void STACPVT(StatusFile& sf, HistoryRun& run) {
   if (!run.energy_available) return;
-  if (count_records(run.input[3]) == 0) return;
+  if (count_records(sf, run.input[3]) == 0) return;
   sf.nothing_written = false;
   sf.line("BEGIN_ENERGY_VARIABLES");
   sf.line("OPTION= E");
@@ -92,12 +105,12 @@ void STACPVT(StatusFile& sf, HistoryRun& run) {
 }
 
 // Complete outputs of a stress set: a time record and one record per point.
-long long count_set_outputs(RecordInput& in, const StressSet& s) {
+long long count_set_outputs(StatusFile& sf, RecordInput& in, const StressSet& s) {
   long long n = 0;
   for (;;) {
-    if (in.next() != RecordStatus::Ok || in.record_size() < 8) return n;
+    if (!sf.next(in)) return n;
     for (int p = 0; p < s.NREQS; ++p)
-      if (in.next() != RecordStatus::Ok || in.record_size() < 8) return n;
+      if (!sf.next(in)) return n;
     ++n;
   }
 }
@@ -109,7 +122,7 @@ void STASTRE(StatusFile& sf, HistoryRun& run) {
   sf.line(format_edit("'ELMSETS= ', I6", run.sets.size()));
   for (std::size_t k = 0; k < run.sets.size(); ++k) {
     const StressSet& s = run.sets[k];
-    long long n = count_set_outputs(run.set_input[k], s);
+    long long n = count_set_outputs(sf, run.set_input[k], s);
     run.set_input[k].close();
     if (n == 0) break;
     sf.nothing_written = false;
@@ -134,9 +147,9 @@ void STASTRE(StatusFile& sf, HistoryRun& run) {
 void STATCFR(StatusFile& sf, RecordInput& in, const ItemHeader& h, char option,
              const std::string& word) {
   if (h.count == 0) return;
-  if (in.next() != RecordStatus::Ok || in.record_size() < 8) return;
+  if (!sf.next(in)) return;
   for (int i = 0; i < h.count; ++i)
-    if (in.next() != RecordStatus::Ok || in.record_size() < 8) return;
+    if (!sf.next(in)) return;
   sf.nothing_written = false;
   sf.line("BEGIN_" + word);
   sf.line(std::string("OPTION= ") + option);
@@ -167,7 +180,7 @@ void status_file(HistoryRun& run) {
               ".p19, .p20, .p21, .ctc, .p42, .vol, .p70)");
   }
   errno = 0;
-  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true, name};
+  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true, name, {}};
   if (!sf.out) {
     stop(run, "Error opening the status file " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
@@ -186,6 +199,9 @@ void status_file(HistoryRun& run) {
   sf.close();
   if (sf.nothing_written) {
     std::remove(name.c_str());
+    std::erase(run.written, name);
+    // Files whose head is followed by a cut record and nothing else are damaged, not empty.
+    if (!sf.damage.empty()) stop(run, sf.damage);
     say(run, "No history output in the files of the run " + run.INPUT + ": no status file written");
   }
 }

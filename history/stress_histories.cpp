@@ -92,7 +92,7 @@ std::string stress_titles(HistoryRun& run, const StressSet& s, long long n) {
 }  // namespace
 
 void stresses(HistoryRun& run) {
-  if (run.sets.empty()) stop(run, " Sorry no stresses to plot ");
+  if (run.sets.empty()) not_available(run, 7, " Sorry no stresses to plot ");
   const int k = choose_set(run);
   const StressSet& s = run.sets[k];
   std::vector<double>& buf = run.value_buffer;

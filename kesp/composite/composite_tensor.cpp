@@ -6,6 +6,26 @@
 
 namespace kesp {
 
+bool elastic_prediction(const Kesp& k) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  if (e.NALGO != 2 || e.IITER != 1 || e.LARGE != 0 || e.KARCL != 0 || e.IDINA != 0) return false;
+  if (!(e.FACTO * (e.TFACT - e.FACTO) < 0.0)) return false;
+  const int lprop = e.LPROP;
+  for (int l = 1; l <= m.NULAY(lprop); ++l) {
+    for (int c = 1; c <= m.NUCOM(lprop); ++c) {
+      switch (m.NTINT(m.LCPRO(lprop, l, c))) {
+        case 0: case 1: case 2: case 3: case 8: case 9: case 10: case 14:
+          break;
+        default:
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+
 void cglobso_0ri_v3d_(Kesp& k, double* tensor, double angle) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
@@ -34,7 +54,7 @@ void cglobso_v3d_(Kesp& k, double* aux1, double* aux3, int igx, int igy, int igz
   double* vb2 = m.VB2_V3D.data();
   m.BAS2_V3D.load(m.POS_12(e.IELEM, igx, igy, igz, 1, 2), vb2);
   const bool later = e.ICARG >= 2 || e.IINCS >= 2 || e.IITER >= 2;
-  if (later && (vb2[8] == 0.0 || e.LARGE != 0) && e.KRESL < 2 && e.NTYPE < 20) {
+  if (later && (vb2[8] == 0.0 || e.LARGE != 0) && e.KRESL < 2 && e.NTYPE < 20 && !elastic_prediction(k)) {
     for (int i = 0; i < e.NSTRE; ++i) {
       for (int j = 0; j < e.NSTRE; ++j) aux1[i + j * 6] = vb2[e.IB2_1 + i * e.NSTRE + j];
     }

@@ -31,15 +31,13 @@ namespace kesp {
 
 namespace fs = std::filesystem;
 
-std::uint64_t RestartItem::bytes() const {
-  if (kind == int32) return 4 * count;
-  if (kind == real64) return 8 * count;
-  return 8 * count * static_cast<std::uint64_t>(store->words());
-}
-
 namespace {
 
 constexpr std::size_t kChunkValues = 8192;
+// Values in memory are already the record's little-endian bytes: they go out and come in as
+// they are, in pieces of this many bytes (the checksum takes each piece while it is cached).
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+constexpr std::uint64_t kPieceBytes = std::uint64_t{1} << 22;
 
 std::uint32_t crc_of(std::uint32_t crc, const unsigned char* b, std::uint64_t n) {
   return static_cast<std::uint32_t>(crc32_z(crc, b, static_cast<z_size_t>(n)));
@@ -124,17 +122,12 @@ bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& ite
   std::uint64_t total = 0;
   for (const RestartItem& item : items) total += item.bytes();
   PartWriter w(out, total, part_bytes, crc);
-  std::vector<unsigned char> buf(8 * kChunkValues);
-  std::vector<double> record;
+  std::vector<unsigned char> buf(kLittleEndian ? 0 : 8 * kChunkValues);
   for (const RestartItem& item : items) {
-    if (item.kind == RestartItem::points) {
-      const int words = item.store->words();
-      record.resize(static_cast<std::size_t>(words));
-      for (std::uint64_t r = 1; r <= item.count; ++r) {
-        item.store->load(static_cast<std::int64_t>(r), record.data());
-        RestartItem row{RestartItem::real64, record.data(), static_cast<std::uint64_t>(words)};
-        encode_values(row, 0, record.size(), buf.data());
-        w.put(buf.data(), 8 * record.size());
+    if constexpr (kLittleEndian) {
+      const auto* b = static_cast<const unsigned char*>(item.data);
+      for (std::uint64_t at = 0, n = item.bytes(); at < n; at += kPieceBytes) {
+        w.put(b + at, std::min(kPieceBytes, n - at));
       }
       continue;
     }
@@ -232,6 +225,7 @@ void RestartRecordReader::begin(const RestartSpan& s) {
   in_.clear();
   in_.seekg(static_cast<std::streamoff>(s.start));
   part_left_ = 0;
+  consumed_ = 0;
   last_part_ = false;
   next_part();
 }
@@ -261,23 +255,16 @@ bool RestartRecordReader::read(void* p, std::uint64_t n) {
     out += take;
     n -= take;
     part_left_ -= take;
+    consumed_ += take;
   }
   return true;
 }
 
 bool RestartRecordReader::read_items(const std::vector<RestartItem>& items) {
-  std::vector<unsigned char> buf(8 * kChunkValues);
-  std::vector<double> record;
+  std::vector<unsigned char> buf(kLittleEndian ? 0 : 8 * kChunkValues);
   for (const RestartItem& item : items) {
-    if (item.kind == RestartItem::points) {
-      const int words = item.store->words();
-      record.resize(static_cast<std::size_t>(words));
-      for (std::uint64_t r = 1; r <= item.count; ++r) {
-        if (!read(buf.data(), 8 * record.size())) return false;
-        RestartItem row{RestartItem::real64, record.data(), static_cast<std::uint64_t>(words)};
-        decode_values(row, 0, record.size(), buf.data());
-        item.store->store(static_cast<std::int64_t>(r), record.data());
-      }
+    if constexpr (kLittleEndian) {
+      if (!read(item.data, item.bytes())) return false;
       continue;
     }
     const std::size_t size = item.kind == RestartItem::int32 ? 4 : 8;
@@ -288,6 +275,69 @@ bool RestartRecordReader::read_items(const std::vector<RestartItem>& items) {
     }
   }
   return true;
+}
+
+void held_point_store_items(const PointRecords& p, std::vector<std::int32_t>& counts,
+                            std::vector<RestartItem>& items) {
+  const int kinds = p.kinds();
+  counts = {static_cast<std::int32_t>(p.records()), p.words(), kinds, p.row_words()};
+  for (int c = 0; c < kinds; ++c) {
+    counts.push_back(static_cast<std::int32_t>(p.held_words(c).size()));
+    counts.push_back(p.held_patterns(c));
+  }
+  // The items only read the arrays they name.
+  items = {{RestartItem::int32, counts.data(), counts.size()}};
+  for (int c = 0; c < kinds; ++c) {
+    items.push_back({RestartItem::int32, const_cast<int*>(p.held_words(c).data()), p.held_words(c).size()});
+  }
+  for (int c = 0; c < kinds; ++c) {
+    items.push_back({RestartItem::real64, const_cast<double*>(p.patterns(c)),
+                     static_cast<std::uint64_t>(p.held_patterns(c)) * static_cast<std::uint64_t>(p.words())});
+  }
+  items.push_back({RestartItem::int32, const_cast<std::uint32_t*>(p.tags()), p.records()});
+  items.push_back({RestartItem::real64, const_cast<double*>(p.rows()),
+                   p.records() * static_cast<std::uint64_t>(p.row_words())});
+}
+
+std::string RestartRecordReader::read_held_point_store(PointRecords& p) {
+  const std::string another = "OTRO MODELO U OTRA DISPOSICION", shorter = "MAS CORTO QUE SUS CONTADORES";
+  std::int32_t head[4];
+  if (!read_items({{RestartItem::int32, head, 4}})) return shorter;
+  const int kinds = p.kinds();
+  if (head[0] != static_cast<std::int64_t>(p.records()) || head[1] != p.words() || head[2] != kinds || head[3] < 0 ||
+      head[3] > p.words()) {
+    return another;
+  }
+  std::vector<std::int32_t> counts(2 * static_cast<std::size_t>(kinds));
+  if (!read_items({{RestartItem::int32, counts.data(), counts.size()}})) return shorter;
+  std::vector<std::vector<int>> kept(static_cast<std::size_t>(kinds));
+  std::vector<int> patterns(static_cast<std::size_t>(kinds));
+  int stride = 0;
+  for (std::size_t c = 0; c < kept.size(); ++c) {
+    if (counts[2 * c] < 0 || counts[2 * c] > p.words()) return another;
+    kept[c].resize(static_cast<std::size_t>(counts[2 * c]));
+    patterns[c] = counts[2 * c + 1];
+    stride = std::max(stride, counts[2 * c]);
+    if (!read_items({{RestartItem::int32, kept[c].data(), kept[c].size()}})) return shorter;
+  }
+  if (stride != head[3]) return another;
+  bool laid = false;
+  try {
+    laid = p.lay_out(kept, patterns);
+  } catch (const std::exception&) {
+    return "SIN MEMORIA PARA " + std::to_string(p.records()) + " x " + std::to_string(stride) + " VALORES";
+  }
+  if (!laid) return another;
+  for (int c = 0; c < kinds; ++c) {
+    const std::uint64_t n = static_cast<std::uint64_t>(patterns[static_cast<std::size_t>(c)]) * p.words();
+    if (!read_items({{RestartItem::real64, p.patterns_to(c), n}})) return shorter;
+  }
+  if (!read_items({{RestartItem::int32, p.tags_to(), p.records()}})) return shorter;
+  if (!p.tags_valid()) return another;
+  if (!read_items({{RestartItem::real64, p.rows_to(), p.records() * static_cast<std::uint64_t>(stride)}})) {
+    return shorter;
+  }
+  return "";
 }
 
 namespace {
@@ -302,9 +352,6 @@ RestartItem int_array(A& a) {
 template <class A>
 RestartItem real_array(A& a) {
   return {RestartItem::real64, a.data(), static_cast<std::uint64_t>(a.size())};
-}
-RestartItem point_store(PointRecords& p) {
-  return {RestartItem::points, nullptr, static_cast<std::uint64_t>(p.records()), &p};
 }
 
 // Record 2 up to the store of the solver, and after it.
@@ -333,7 +380,8 @@ std::vector<RestartItem> element_store_items(Kesp& k, Family f) {
     // re-buckled wave's initial data) and are not read again from the model.
     v = {record_table(m.BAS1_V2D), record_table(m.BAS2_V2D), record_table(m.BAS4_V2D), real_array(m.FIBUCK)};
   } else {
-    v = {point_store(m.BAS1_V3D), point_store(m.BAS2_V3D), record_table(m.BAS4_V3D)};
+    // The point and layer stores go before these as the run holds them (held_stores).
+    v = {record_table(m.BAS4_V3D)};
   }
   for (const RestartItem& i : {real_array(m.VBAS5),
                                real_array(m.VBAS6), real_array(m.ESTIF), real_array(m.EMASA),
@@ -341,6 +389,21 @@ std::vector<RestartItem> element_store_items(Kesp& k, Family f) {
     v.push_back(i);
   }
   return v;
+}
+
+// The 3D point and layer stores as the run holds them: their counts and items.
+struct HeldStores {
+  std::vector<std::int32_t> counts[2];
+  std::vector<RestartItem> items;
+};
+
+void held_stores(Kesp& k, HeldStores& h) {
+  PointRecords* stores[2] = {&k.mat.BAS1_V3D, &k.mat.BAS2_V3D};
+  for (int i = 0; i < 2; ++i) {
+    std::vector<RestartItem> items;
+    held_point_store_items(*stores[i], h.counts[i], items);
+    h.items.insert(h.items.end(), items.begin(), items.end());
+  }
 }
 
 std::vector<RestartItem> after_solver_items(Kesp& k) {
@@ -392,19 +455,32 @@ RestartItem vector_item(std::vector<T>& v) {
   }
 }
 
+// Whether the continued run may solve with the solver's factor before it forms it anew. Every
+// stiffness rule forms the matrix at the first iteration of a load case's first increment, and
+// rules 2 and 3 at the first iteration of every increment; so the factor is needed only when
+// the next increment is inside the load case and its card (the one in force, or one still to
+// be read) may keep the matrix. Else the record holds an empty store, which the solver forms.
+bool solver_factor_needed(const ENTEROS& e) {
+  if (e.IINCS >= e.NINCS) return false;
+  return e.KLECT == 0 || (e.NALGO != 2 && e.NALGO != 3);
+}
+
 void solver_store_for_save(Kesp& k, SolverStore& s) {
   MATRICES& m = k.mat;
+  const bool needed = solver_factor_needed(k.ent);
   s.counts.clear();
   s.items.clear();
   if (k.ent.ISOLVER == 1) {
-    for_frontal_vectors(m.FRONT, [&s](auto& v) { s.counts.push_back(static_cast<double>(v.size())); });
+    for_frontal_vectors(m.FRONT, [&](auto& v) { s.counts.push_back(needed ? static_cast<double>(v.size()) : 0.0); });
     s.counts.push_back(m.FRONT.equations);
     s.items.push_back(reals(s.counts.data(), s.counts.size()));
-    for_frontal_vectors(m.FRONT, [&s](auto& v) { s.items.push_back(vector_item(v)); });
+    if (needed) for_frontal_vectors(m.FRONT, [&s](auto& v) { s.items.push_back(vector_item(v)); });
   } else {
-    s.counts.push_back(static_cast<double>(m.STIFFG.size()));
+    s.counts.push_back(needed ? static_cast<double>(m.STIFFG.size()) : 0.0);
     s.items.push_back(reals(s.counts.data(), 1));
-    s.items.push_back({RestartItem::real64, m.STIFFG.data(), static_cast<std::uint64_t>(m.STIFFG.size())});
+    if (needed) {
+      s.items.push_back({RestartItem::real64, m.STIFFG.data(), static_cast<std::uint64_t>(m.STIFFG.size())});
+    }
   }
 }
 
@@ -488,6 +564,9 @@ void save_state(Kesp& k, Family f) {
   SolverStore solver;
   solver_store_for_save(k, solver);
   std::vector<RestartItem> second = run_position_items(k);
+  HeldStores held;
+  if (f == Family::solid3d) held_stores(k, held);
+  for (const RestartItem& i : held.items) second.push_back(i);
   for (const RestartItem& i : element_store_items(k, f)) second.push_back(i);
   for (const RestartItem& i : solver.items) second.push_back(i);
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
@@ -669,9 +748,18 @@ void restore_state(Kesp& k, Family f) {
       e.NINCS < 1 || e.ICARG < 1) {
     refuse_restore(k, f, record_label(k, 2) + "CONTADORES NO VALIDOS");
   }
+  if (f == Family::solid3d) {
+    // The point and layer stores as the saving run held them; their counts tell their length.
+    for (PointRecords* p : {&m.BAS1_V3D, &m.BAS2_V3D}) {
+      const std::string why = reader.read_held_point_store(*p);
+      if (!why.empty()) {
+        refuse_restore(k, f, record_label(k, 2) + "LONGITUD " + std::to_string(spans[1].length) + ": " + why);
+      }
+    }
+  }
   std::vector<RestartItem> stores = element_store_items(k, f);
   SolverStore solver;
-  std::uint64_t before_solver = bytes_of(position) + bytes_of(stores);
+  std::uint64_t before_solver = reader.consumed() + bytes_of(stores);
   const std::uint64_t head = k.ent.ISOLVER == 1 ? 80 : 8;
   if (static_cast<std::uint64_t>(spans[1].length) < before_solver + head) expect_length(2, before_solver + head);
   if (!reader.read_items(stores)) refuse_restore(k, f, record_label(k, 2) + "CORTADO");
@@ -694,7 +782,13 @@ void restore_state(Kesp& k, Family f) {
   }
   std::vector<RestartItem> after = after_solver_items(k);
   for (const RestartItem& i : card_items(k)) after.push_back(i);
-  expect_length(2, before_solver + solver_bytes + bytes_of(after));
+  // A record of an earlier build ends before the increment card in force: a continued run
+  // could not go on as the saving run would have.
+  const std::uint64_t whole = before_solver + solver_bytes + bytes_of(after);
+  if (static_cast<std::uint64_t>(spans[1].length) == whole - bytes_of(card_items(k))) {
+    refuse_restore(k, f, record_label(k, 2) + "SIN LA TARJETA DE INCREMENTO EN CURSO");
+  }
+  expect_length(2, whole);
   if (k.ent.ISOLVER == 1) {
     std::size_t i = 0;
     for_frontal_vectors(m.FRONT, [&](auto& v) { v.assign(sizes[i++], {}); });

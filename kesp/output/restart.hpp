@@ -35,22 +35,27 @@ void check_restart_ahead(Kesp& k);
 // its entry of lengths (restore).
 void arc_complemt_v3d_(Kesp& k, std::vector<std::int64_t>& lengths, bool save);
 
-// One item of a restart record: count values of 32-bit integers or 64-bit reals, or the
-// records of a point store.
+// One item of a restart record: count values of 32-bit integers or 64-bit reals.
 struct RestartItem {
-  enum Kind { int32, real64, points } kind;
+  enum Kind { int32, real64 } kind;
   void* data;
-  std::uint64_t count;  // values; for points, records
-  PointRecords* store = nullptr;
-  std::uint64_t bytes() const;
+  std::uint64_t count;
+  std::uint64_t bytes() const { return (kind == int32 ? 4 : 8) * count; }
 };
+
+// A point store as the run holds it, as items of a record: its counts (records, words,
+// kinds, row words, then per kind its row words and patterns), per kind the words its rows
+// keep, per kind its patterns, the tags and the rows. counts is the store of the first item.
+void held_point_store_items(const PointRecords& p, std::vector<std::int32_t>& counts,
+                            std::vector<RestartItem>& items);
 
 // The largest part of a record: a longer one is written as continued parts, each framed by its
 // length, negative when another part follows.
 inline constexpr std::uint64_t kRestartPartBytes = 2147483647;
 
-// Writes one framed record of items, in parts of at most part_bytes (streamed, never
-// gathered whole); crc, when given, takes in every byte written. False when the stream failed.
+// Writes one framed record of items, in parts of at most part_bytes (streamed from the
+// items' own arrays in large writes, never gathered whole); crc, when given, takes in every
+// byte written. False when the stream failed.
 bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& items,
                           std::uint64_t part_bytes = kRestartPartBytes, std::uint32_t* crc = nullptr);
 
@@ -84,10 +89,18 @@ class RestartRecordReader {
   // The items from the record, little-endian values into their places; false when it holds
   // fewer bytes.
   bool read_items(const std::vector<RestartItem>& items);
+  // A point store written by held_point_store_items into p, which the model laid out; "" when
+  // read, else what is wrong ("LONGITUD" when the record is shorter than its counts say or
+  // they do not fit p: another model or another layout). p keeps its records' values only
+  // when it is read whole.
+  std::string read_held_point_store(PointRecords& p);
+  // Bytes read from the record since begin().
+  std::uint64_t consumed() const { return consumed_; }
 
  private:
   std::istream& in_;
   std::uint64_t part_left_ = 0;  // bytes left in the current part
+  std::uint64_t consumed_ = 0;
   bool last_part_ = true;
   bool next_part();
 };

@@ -273,8 +273,8 @@ void run_plane2d(Kesp& k) {
       if (!run_increment_v2d(k, save_counter)) {
         ended = false;
         if (e.IINCS == 1) break;
-        const std::string where = "*** CARGA " + std::to_string(e.ICARG) + ": EL FICHERO TERMINA ANTES DEL INCREMENTO " +
-                                  std::to_string(e.IINCS);
+        const std::string where = "*** CARGA " + std::to_string(e.ICARG) +
+                                  ": EL FICHERO TERMINA ANTES DEL INCREMENTO " + std::to_string(e.IINCS);
         stop_v2d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO", where, e.IINCS, last);
       }
     }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "composite/composite_tensor.hpp"
 #include "plane2d/convection_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
@@ -112,7 +113,7 @@ void cglob2d_(Kesp& k, double* d, double* v, double* kc, double* kt, double& th,
   const double* tangent = vb2 + e.IB2_1;
   if (e.NTYPE < 6) {
     const bool later = e.ICARG > 1 || e.IINCS > 1 || e.IITER > 1;
-    if (later && (flag == 0 || e.LARGE != 0) && e.KRESL < 2) {
+    if (later && (flag == 0 || e.LARGE != 0) && e.KRESL < 2 && !elastic_prediction(k)) {
       const int n = e.NSTRE;
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) d[i + 4 * j] = tangent[i * n + j];

@@ -102,6 +102,42 @@ void PointRecords::fill(double v) {
   ZeroPageVector<double>().swap(data_);
 }
 
+bool PointRecords::lay_out(const std::vector<std::vector<int>>& kept, const std::vector<int>& counts) {
+  if (kept.size() != kinds_.size() || counts.size() != kinds_.size()) return false;
+  int stride = 0;
+  for (std::size_t c = 0; c < kept.size(); ++c) {
+    if (counts[c] < 1 || counts[c] > kPatterns) return false;
+    for (std::size_t j = 0; j < kept[c].size(); ++j) {
+      if (kept[c][j] < 0 || kept[c][j] >= words_ || (j > 0 && kept[c][j] <= kept[c][j - 1])) return false;
+    }
+    stride = std::max(stride, static_cast<int>(kept[c].size()));
+  }
+  ZeroPageVector<double> rows;
+  rows.resize(count_ * static_cast<std::size_t>(stride));
+  for (std::size_t c = 0; c < kept.size(); ++c) {
+    Kind& k = kinds_[c];
+    k.kept = kept[c];
+    k.shared.clear();
+    std::fill(k.slot.begin(), k.slot.end(), -1);
+    for (std::size_t j = 0; j < k.kept.size(); ++j) k.slot[static_cast<std::size_t>(k.kept[j])] = static_cast<int>(j);
+    for (int w = 0; w < words_; ++w) {
+      if (k.slot[static_cast<std::size_t>(w)] < 0) k.shared.push_back(w);
+    }
+    std::fill(k.patterns.begin(), k.patterns.end(), 0.0);
+    k.count = counts[c];
+  }
+  stride_ = stride;
+  data_.swap(rows);
+  return true;
+}
+
+bool PointRecords::tags_valid() const {
+  for (const std::uint32_t tag : tags_) {
+    if ((tag >> 8) >= kinds_.size() || static_cast<int>(tag & 0xffu) >= kinds_[tag >> 8].count) return false;
+  }
+  return true;
+}
+
 void PointRecords::widen(std::int64_t r, const double* given) {
   // A copy of the new record (it may be the scratch record) and a record to lay out with.
   const std::vector<double> incoming(given, given + words_);
@@ -143,6 +179,10 @@ void PointRecords::widen(std::int64_t r, const double* given) {
       throw;
     }
   }
+  // Each word of the new row comes from the old row (its place there) or, when it was shared,
+  // from the record's pattern: a row is laid out again without the record in full.
+  std::vector<int> from_row(kept.size());
+  for (std::size_t j = 0; j < kept.size(); ++j) from_row[j] = old.slot[static_cast<std::size_t>(kept[j])];
   double* into = regrow ? grown.data() : data_.data();
   for (std::size_t i = 0; i < count_; ++i) {
     std::uint32_t& tag = tags_[i];
@@ -152,11 +192,11 @@ void PointRecords::widen(std::int64_t r, const double* given) {
       if (regrow) std::copy(from, from + kinds_[tag >> 8].kept.size(), to);
       continue;
     }
-    // The record in full by the old layout, then its row by the new one.
     const double* pattern = old.patterns.data() + static_cast<std::size_t>(tag & 0xffu) * words_;
-    std::copy(pattern, pattern + words_, work.begin());
-    for (std::size_t j = 0; j < old.kept.size(); ++j) work[static_cast<std::size_t>(old.kept[j])] = from[j];
-    for (std::size_t j = 0; j < kept.size(); ++j) to[j] = work[static_cast<std::size_t>(kept[j])];
+    std::copy(from, from + old.kept.size(), work.begin());  // the row may be laid out in place
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+      to[j] = from_row[j] >= 0 ? work[static_cast<std::size_t>(from_row[j])] : pattern[kept[j]];
+    }
     tag &= ~0xffu;
   }
   if (regrow) data_.swap(grown);

@@ -70,6 +70,26 @@ class PointRecords {
   // Every word of every record takes v; nothing is kept per row any more.
   void fill(double v);
 
+  // The table as it is held, for a restart record: per kind the words its rows keep and its
+  // patterns in use (count full records), per record its tag (kind << 8 | pattern) and row.
+  int kinds() const { return static_cast<int>(kinds_.size()); }
+  const std::vector<int>& held_words(int kind) const { return kinds_[static_cast<std::size_t>(kind)].kept; }
+  int held_patterns(int kind) const { return kinds_[static_cast<std::size_t>(kind)].count; }
+  const double* patterns(int kind) const { return kinds_[static_cast<std::size_t>(kind)].patterns.data(); }
+  const std::uint32_t* tags() const { return tags_.data(); }
+  const double* rows() const { return data_.data(); }
+  // Takes such a layout back: kind k keeps kept[k] in its rows (increasing, within the record)
+  // and has counts[k] patterns (1 to 16), to be read into patterns_to(k); the rows are then
+  // row_words() long, zero until read into rows_to(), and the tags are read into tags_to().
+  // False, with nothing changed, when the layout does not fit the table. Throws
+  // std::bad_alloc when the rows cannot be had.
+  bool lay_out(const std::vector<std::vector<int>>& kept, const std::vector<int>& counts);
+  double* patterns_to(int kind) { return kinds_[static_cast<std::size_t>(kind)].patterns.data(); }
+  std::uint32_t* tags_to() { return tags_.data(); }
+  double* rows_to() { return data_.data(); }
+  // Whether every tag names a kind and one of its patterns in use.
+  bool tags_valid() const;
+
  private:
   // At most this many shared patterns a kind (the pattern number is a byte of the tag).
   static constexpr int kPatterns = 16;

@@ -373,7 +373,11 @@ void factor_diagonal_block(Kesp& k, double* band, int b, int c0, int c1, bool ld
     } else {
       for (int i = lo; i < r; ++i) row[i] = u[i - c0];
       const double p = row[r] - band_dot(u + (lo - c0), u + (lo - c0), r - lo);
-      if (!(p > 0.0)) stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
+      // Measured against the assembled diagonal as the LDLt pivot is: a matrix that loses
+      // all but round-off of a diagonal term is singular, whatever the sign of what is left.
+      if (!std::isfinite(p) || !(p > 1.0e-12 * std::abs(diag0[r]))) {
+        stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
+      }
       row[r] = p / std::sqrt(p);
     }
   }
@@ -461,12 +465,12 @@ void factor_panels(Kesp& k, double* band, int n, int b, bool ldlt, const double*
 void factor_band_blocked(Kesp& k, double* band, int n, int b, BandFactor kind, BandKernel kernel) {
   if (n <= 0) return;
   const bool ldlt = kind == BandFactor::Ldlt;
-  // Work: the assembled diagonal (Ldlt), the multipliers and the packed L entries of the
+  // Work: the assembled diagonal (the pivots' measure), the multipliers and the packed L entries of the
   // rows below a panel (at most b - 1 of them), the panel's diagonal, and one row's panel
   // entries.
   const std::size_t below = static_cast<std::size_t>(b > 1 ? b - 1 : 0);
   const std::size_t groups = (below + kLanes - 1) / kLanes;
-  const std::size_t ndiag = ldlt ? static_cast<std::size_t>(n) : 0;
+  const std::size_t ndiag = static_cast<std::size_t>(n);
   const std::size_t need = ndiag + below * kPanel + groups * kLanes * kPanel + 2 * kPanel;
   grow_or_stop(k, k.mat.BANDWORK, need, "BANDWORK");
   double* diag0 = k.mat.BANDWORK.data();

@@ -139,6 +139,8 @@ TEST_F(BandSolver, PivotTestAcrossPanels) {
       {BandFactor::Ldlt, 32, 1e-11, ""},
       {BandFactor::Ldlt, 64, -1e-11, ""},
       {BandFactor::Cholesky, 32, 0.0, "   0.3300E+02     0.9000E+01"},
+      {BandFactor::Cholesky, 1, 1e-13, "   0.2000E+01     0.9000E+01"},
+      {BandFactor::Cholesky, 32, 1e-13, "   0.3300E+02     0.9000E+01"},
       {BandFactor::Cholesky, 64, -1e-11, "   0.6500E+02     0.9000E+01"},
       {BandFactor::Cholesky, 64, 1e-11, ""},
   };

@@ -132,7 +132,8 @@ TEST_F(PlaneRestart, ResumesUnderTheCardInForce) {
 
   clear_folder();
   EXPECT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5, 1, 2)), "STOP:   >>>> FALTAN TARJETAS DE INCREMENTO");
-  EXPECT_NE(slurp(dir_ / "t.mec.sal").find("*** CARGA 1: EL FICHERO TERMINA ANTES DEL INCREMENTO 3"), std::string::npos);
+  EXPECT_NE(slurp(dir_ / "t.mec.sal").find("*** CARGA 1: EL FICHERO TERMINA ANTES DEL INCREMENTO 3"),
+            std::string::npos);
 }
 
 TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
@@ -181,6 +182,23 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          write("t.rst", record);
        },
        "*** t.rst: SUMA DE CONTROL ERRONEA"},
+      {"a record of an earlier build",
+       [&] {
+         // Record 2 without the card in force (KLECT FACTO DTIME TOLER MITER NOUTP(4) NALGO
+         // KARCL ARCLN NODIS LGRAD IPOST IIFLAG(17): 144 bytes) and no checksum.
+         save_a();
+         const std::string record = slurp(dir_ / "t.rst");
+         const std::size_t second = static_cast<std::size_t>(int_at(record, 0)) + 8;
+         const std::int32_t length = int_at(record, second) - 144;
+         std::string earlier = record.substr(0, second);
+         earlier.append(reinterpret_cast<const char*>(&length), 4);
+         earlier += record.substr(second + 4, static_cast<std::size_t>(length));
+         earlier.append(reinterpret_cast<const char*>(&length), 4);
+         const std::size_t third = second + 8 + static_cast<std::size_t>(length) + 144;
+         earlier += record.substr(third, record.size() - 18 - third);
+         write("t.rst", earlier);
+       },
+       "*** t.rst, REGISTRO 2: SIN LA TARJETA DE INCREMENTO EN CURSO", false},
       {"listing cut",
        [&] {
          save_a();

@@ -18,6 +18,7 @@
 #include "analysis_fixture.hpp"
 #include "kesp_fixture.hpp"
 #include "output/restart.hpp"
+#include "shell/point_records.hpp"
 #include "serial_parallel_fixture.hpp"
 
 namespace kesp::test::restart_test {
@@ -150,6 +151,74 @@ TEST(RestartRecordParts, LongRecordsGoInContinuedParts) {
   }
 }
 
+TEST(RestartRecordParts, PointStoresGoAsHeldAndComeBackBitForBit) {
+  // Two kinds of 20-word records, written so that kind 0 takes several patterns and widens
+  // (signed zeros and NaN payloads among the values): the store as held goes into a record,
+  // far smaller than its records in full, and comes back into a table laid out by the model
+  // with every word's bits. A record cut short, a store of another table and a store written
+  // in full (the earlier layout) are told.
+  const int words = 20, records = 200;
+  const std::vector<double> zeros(words, 0.0);
+  const double* start = zeros.data();
+  kesp::PointRecords saved;
+  saved.allocate(records, words, 2, start);
+  for (int r = 1; r <= records; ++r) saved.set_kind(r, r % 3 == 0 ? 1 : 0);
+  std::uint64_t nan_bits = 0x7ff8000000000abcull;
+  double nan;
+  std::memcpy(&nan, &nan_bits, sizeof nan);
+  std::vector<double> v(words);
+  for (int r = 1; r <= records; ++r) {
+    for (int w = 0; w < words; ++w) v[static_cast<std::size_t>(w)] = w < 3 ? 0.5 * r + w : (w == 5 ? r % 5 : 0.0);
+    if (r == 7) v[6] = -0.0;
+    if (r == 11) v[7] = nan;
+    saved.store(r, v.data());
+  }
+  std::vector<std::int32_t> counts;
+  std::vector<kesp::RestartItem> items;
+  kesp::held_point_store_items(saved, counts, items);
+  std::ostringstream out;
+  ASSERT_TRUE(write_restart_record(out, items));
+  const std::string bytes = out.str();
+  EXPECT_LT(bytes.size(), static_cast<std::size_t>(records * words * 8) / 2);
+  auto read_into = [&](kesp::PointRecords& t, const std::string& record) {
+    std::istringstream in(record);
+    kesp::RestartRecordReader reader(in);
+    std::string why;
+    const kesp::RestartSpan span = reader.scan(why);
+    reader.begin(span);
+    return reader.read_held_point_store(t);
+  };
+  auto fresh = [&](int count, int w) {
+    kesp::PointRecords t;
+    t.allocate(count, w, 2, start);
+    for (int r = 1; r <= count; ++r) t.set_kind(r, r % 3 == 0 ? 1 : 0);
+    return t;
+  };
+  kesp::PointRecords back = fresh(records, words);
+  ASSERT_EQ(read_into(back, bytes), "");
+  for (int r = 1; r <= records; ++r) {
+    const std::vector<double> a = saved.full(r), b = back.full(r);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * words), 0) << "record " << r;
+  }
+  EXPECT_EQ(back.row_words(), saved.row_words());
+  // Another record count; the record cut inside the rows; the records in full.
+  kesp::PointRecords other = fresh(records - 1, words), cut = fresh(records, words), earlier = fresh(records, words);
+  EXPECT_EQ(read_into(other, bytes), "OTRO MODELO U OTRA DISPOSICION");
+  std::string shorter = bytes.substr(0, bytes.size() - 20);
+  const std::int32_t length = static_cast<std::int32_t>(shorter.size() - 4);
+  shorter.replace(0, 4, reinterpret_cast<const char*>(&length), 4);
+  shorter.append(reinterpret_cast<const char*>(&length), 4);
+  EXPECT_EQ(read_into(cut, shorter), "MAS CORTO QUE SUS CONTADORES");
+  std::vector<double> full;
+  for (int r = 1; r <= records; ++r) {
+    const std::vector<double> f = saved.full(r);
+    full.insert(full.end(), f.begin(), f.end());
+  }
+  std::ostringstream in_full;
+  ASSERT_TRUE(write_restart_record(in_full, {{kesp::RestartItem::real64, full.data(), full.size()}}));
+  EXPECT_EQ(read_into(earlier, in_full.str()), "OTRO MODELO U OTRA DISPOSICION");
+}
+
 TEST_F(Restart, ResumesInsideALoadCase) {
   // Run A (NINCM 1) saves its first increment and stops at the second; run B, the same problem
   // with room for three increments and its first title "START2", goes on from there: its post
@@ -208,11 +277,13 @@ TEST_F(Restart, ResumesInsideACardsRepetition) {
     std::size_t saving_cards;  // cards the saving run's problem file keeps; 0: all, NINCM 1
     const char* stop;
   };
-  const std::string quarter2 = card(0.25, 1, 2), quarter0 = card(0.25, 1, 0);
+  const std::string quarter2 = card(0.25, 1, 2), quarter0 = card(0.25, 1, 0), newton2 = card(0.25, 2, 2);
   const Case cases[] = {
       {"two cards of two, the file ends after the first", quarter2 + quarter2, 1, "FALTAN TARJETAS DE INCREMENTO"},
       {"two cards of two, NINCM 1", quarter2 + quarter2, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
       {"one card for every increment, NINCM 1", quarter0, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
+      // The card in force forms the stiffness at every iteration: the record has no factor.
+      {"two Newton cards of two, NINCM 1", newton2 + newton2, 0, "NUMERO DE INCREMENTOS MAYOR QUE NINCM"},
   };
   auto problem = [](const std::string& title, int nincm, const std::string& cards) {
     Model m = Block().model("1 0 1 1 0", nincm);
@@ -240,6 +311,42 @@ TEST_F(Restart, ResumesInsideACardsRepetition) {
       }
     }
   }
+}
+
+TEST_F(Restart, ResumesAnArcLengthPath) {
+  // The compressed cube under spherical arc-length control (KARCL 3), whose root is the one
+  // ahead of the last increment: stopped after increment 1 and continued, it follows the path
+  // of the uninterrupted run.
+  auto cube = [](const std::string& title, int nincm) {
+    Model m = compressed_cube(6, "6 5000 1.0 1e-8 20 0 0 0 0 2 3 0.03 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    m.title1 = title;
+    m.sizes = "8 1 1 1 1 1 " + std::to_string(nincm) + " 0 5 0 0 0 0";
+    return m.text();
+  };
+  ASSERT_EQ(run_text("t.dts", cube("'XXXXXX PRUEBA'", 7)), "");
+  const std::string whole = slurp(dir_ / "t.AA");
+  clear_folder();
+  EXPECT_NE(run_text("t.dts", cube("'XXXXXX PRUEBA'", 1)).find("NINCM"), std::string::npos);
+  ASSERT_EQ(run_text("t.dts", cube("'START2 PRUEBA'", 7)), "");
+  EXPECT_EQ(slurp(dir_ / "t.AA"), whole);
+}
+
+TEST_F(Restart, TheSolversFactorIsKeptOnlyWhereTheContinuedRunMayUseIt) {
+  // Saved after increment 1 of 3 under the initial stiffness (NALGO 1), the record holds the
+  // band solver's factor; saved after the last increment, whose successor forms the matrix
+  // anew, it holds an empty store: its record 2 is shorter by the band exactly.
+  auto record2_length = [&](int nincm, int increments) {
+    clear_folder();
+    run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", nincm, 5, increments));
+    const std::string record = slurp(dir_ / "t.rst");
+    const std::size_t second = static_cast<std::size_t>(int_at(record, 0)) + 8;
+    return static_cast<std::size_t>(int_at(record, second));
+  };
+  const std::size_t inside = record2_length(1, 3);
+  const std::size_t band = k_->mat.STIFFG.size();
+  ASSERT_GT(band, 0u);
+  const std::size_t last = record2_length(1, 1);
+  EXPECT_EQ(inside - last, 8 * band);
 }
 
 TEST_F(Restart, ReadErrorsAfterARestoreNameTheirRecord) {

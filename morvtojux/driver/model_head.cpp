@@ -9,6 +9,7 @@
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
+#include "veldran/list_directed.hpp"
 
 namespace morvtojux {
 
@@ -18,12 +19,15 @@ const FLC_REC* FLC_DB::SRCH_FLC(int id) const {
   return nullptr;
 }
 
-[[noreturn]] void head_interrupted(Morvtojux& m) {
+// The first record of ".f17" cannot be read: the interruption, then what was wrong with it.
+[[noreturn]] void head_interrupted(Morvtojux& m, const std::string& why) {
+  const std::string message = "ERROR: " + why + ": the results file is cut or damaged";
   if (m.console != nullptr) {
     veldran::write_edit(*m.console, "/, /, 7X, '         *** Post Processing interrupted!!!', /");
+    veldran::write_list(*m.console, message);
     m.console->flush();
   }
-  throw veldran::FatalStop("Post Processing interrupted");
+  throw veldran::FatalStop(message);
 }
 
 void RDFLC(Morvtojux& m) {
@@ -55,13 +59,16 @@ void read_model_head(Morvtojux& m, const std::string& fname) {
   CONFIG_SECTION& nodal = m.config.NODAL;
   veldran::RecordReader& r = m.f17;
   d = POST_MODEL{};
+  m.step = 0;
 
   try {
     if (!r.next_record()) stop_run(m, "ERROR: file '" + r.name() + "' is empty: the head of the results is missing");
-    if (r.record_size() < 16) head_interrupted(m);
-  } catch (const veldran::RecordError&) {
-    head_interrupted(m);
+  } catch (const veldran::RecordError& e) {
+    head_interrupted(m, e.what());
   }
+  if (r.record_size() < 16)
+    head_interrupted(m, "file '" + r.name() + "', record 1 holds " + std::to_string(r.record_size()) +
+                            " bytes, 16 expected");
   require_size(m, r, 16, "head record");
   d.NDIME = r.get_int();
   d.NDOFN = r.get_int();
@@ -83,6 +90,7 @@ void read_model_head(Morvtojux& m, const std::string& fname) {
 
   const int n = d.NPOIN, nd = d.NDIME;
   d.LABEL.assign(static_cast<std::size_t>(n), 0);
+  d.file_labels.assign(static_cast<std::size_t>(n), 0);
   d.COORD.assign(nd, n);
   d.COORO.assign(nd, n);
   d.LWRIT.assign(static_cast<std::size_t>(n), 0);
@@ -94,10 +102,14 @@ void read_model_head(Morvtojux& m, const std::string& fname) {
   for (int i = 1; i <= n; ++i) {
     require_record(m, r, "node record");
     require_size(m, r, node_bytes, "node record");
-    d.LABEL[static_cast<std::size_t>(i - 1)] = m.config.TOOL == TOOL_T ? i : r.get_int();
-    if (m.config.TOOL == TOOL_T) r.get_int();
+    const int label = r.get_int();
+    d.LABEL[static_cast<std::size_t>(i - 1)] = m.config.TOOL == TOOL_T ? i : label;
+    d.file_labels[static_cast<std::size_t>(i - 1)] = label;
     for (int j = 1; j <= nd; ++j) d.COORD(j, i) = r.get_real();
     for (int j = 1; j <= nd; ++j) d.COORO(j, i) = r.get_real();
+    if (any_not_a_number(d.COORD.col(i), static_cast<std::size_t>(nd)) ||
+        any_not_a_number(d.COORO.col(i), static_cast<std::size_t>(nd)))
+      stop_not_a_number(m, r, "a coordinate of node " + std::to_string(label));
   }
   if (nodal.on("IDISP")) {
     d.DISPI.assign(nd, n);
@@ -216,7 +228,9 @@ bool read_step_header(Morvtojux& m, int& step) {
   if (!next_step_record(m, r, 13)) return false;
   require_size(m, r, 13, "step header");
   step = r.get_int();
+  m.step = step;
   m.model.VSTEP = r.get_real();
+  if (any_not_a_number(&m.model.VSTEP, 1)) stop_not_a_number(m, r, "the step's time or load value");
   m.model.KSTEP = r.get_text(1)[0];
   if (!m.model.layout_known) decide_step_layout(m);
   return true;
@@ -234,11 +248,15 @@ void READVA(Morvtojux& m) {
   const CONFIG_SECTION& nodal = m.config.NODAL;
   veldran::RecordReader& r = m.f17;
   const int n = d.NPOIN, nd = d.NDIME;
+  const auto node = [&d](const char* what, int i) {
+    return std::string(what) + " of node " + std::to_string(d.file_labels[static_cast<std::size_t>(i - 1)]);
+  };
   if (d.GROUND && !step_record(m, 24, "ground record")) return;
   for (int i = 1; i <= n; ++i) {
     if (!step_record(m, 8 * static_cast<std::size_t>(nd), "displacement record")) return;
     for (int j = 1; j <= nd; ++j) {
       const double v = bound_value(r.get_real(), 9.99e98, 9.99e-100, true);
+      if (v != v) stop_not_a_number(m, r, node("a displacement", i));
       d.DISPL(j, i) = v;
       d.COORC(j, i) = d.COORD(j, i) + v;
     }
@@ -247,7 +265,10 @@ void READVA(Morvtojux& m) {
     const bool keep = nodal.on("EULER");
     for (int i = 1; i <= n; ++i) {
       if (!step_record(m, 8 * static_cast<std::size_t>(d.NROT), "rotation record")) return;
-      if (keep) r.get_reals(std::span<double>(d.EULEN.col(i), static_cast<std::size_t>(d.NROT)));
+      if (!keep) continue;
+      r.get_reals(std::span<double>(d.EULEN.col(i), static_cast<std::size_t>(d.NROT)));
+      if (any_not_a_number(d.EULEN.col(i), static_cast<std::size_t>(d.NROT)))
+        stop_not_a_number(m, r, node("a rotation", i));
     }
   }
   if (d.KANAL == 1) {
@@ -262,6 +283,8 @@ void READVA(Morvtojux& m) {
         if (!step_record(m, 8 * static_cast<std::size_t>(d.NDOFN), kind == 0 ? "velocity record" : "acceleration record"))
           return;
         r.get_reals(std::span<double>(buf, static_cast<std::size_t>(d.NDOFN)));
+        if ((lin[kind] || ang[kind]) && any_not_a_number(buf, static_cast<std::size_t>(d.NDOFN)))
+          stop_not_a_number(m, r, node(kind == 0 ? "a velocity" : "an acceleration", i));
         if (lin[kind]) std::copy(buf, buf + nd, lin_t[kind]->col(i));
         if (ang[kind] && nrate > 0) std::copy(buf + nd, buf + d.NDOFN, ang_t[kind]->col(i));
       }
@@ -272,7 +295,10 @@ void READVA(Morvtojux& m) {
     for (int i = 1; i <= n; ++i) {
       require_record(m, r, "temperature record");
       require_size(m, r, 8 * static_cast<std::size_t>(d.NTEMP), "temperature record");
-      if (keep) r.get_reals(std::span<double>(d.TEMPN.col(i), static_cast<std::size_t>(d.NTEMP)));
+      if (!keep) continue;
+      r.get_reals(std::span<double>(d.TEMPN.col(i), static_cast<std::size_t>(d.NTEMP)));
+      if (any_not_a_number(d.TEMPN.col(i), static_cast<std::size_t>(d.NTEMP)))
+        stop_not_a_number(m, r, node("a temperature", i));
     }
   }
   if (d.LPRES) {
@@ -280,7 +306,10 @@ void READVA(Morvtojux& m) {
     for (int i = 1; i <= n; ++i) {
       require_record(m, r, "pressure record");
       require_size(m, r, 8, "pressure record");
-      if (keep) d.PRESN[static_cast<std::size_t>(i - 1)] = r.get_real();
+      if (!keep) continue;
+      d.PRESN[static_cast<std::size_t>(i - 1)] = r.get_real();
+      if (any_not_a_number(&d.PRESN[static_cast<std::size_t>(i - 1)], 1))
+        stop_not_a_number(m, r, node("the pressure", i));
     }
   }
 }

@@ -58,6 +58,7 @@ struct Morvtojux {
   TEC_DB tecplot;                    // variable list and file of tool T
   std::vector<double> gauss_values;  // values of one ".f16" record
   BOND_GRAPH_RUN bond_graph;         // bond-graph files of particle sets
+  int step = 0;                      // number of the step being read; 0 while the head is
 };
 
 // Writes MESSAGE as a free-format console line and stops the run (exit status 1).
@@ -81,6 +82,16 @@ bool next_step_record(Morvtojux& m, veldran::RecordReader& r, std::size_t bytes)
 // True when the file of R ends inside its next record and that record announces BYTES bytes
 // (or the file ends inside its length word): the cut that next_step_record will meet.
 bool next_record_cut_short(veldran::RecordReader& r, std::size_t bytes);
+
+// True when one of the N values is not a number.
+inline bool any_not_a_number(const double* v, std::size_t n) {
+  bool nan = false;
+  for (std::size_t k = 0; k < n; ++k) nan = nan || v[k] != v[k];
+  return nan;
+}
+// Stops the run: WHAT (the set or the node the values belong to), read from the current record
+// of R in the step being read, is not a number.
+[[noreturn]] void stop_not_a_number(Morvtojux& m, const veldran::RecordReader& r, const std::string& what);
 
 // Stops unless the current record of R holds exactly BYTES bytes.
 void require_size(Morvtojux& m, const veldran::RecordReader& r, std::size_t bytes, const char* what);

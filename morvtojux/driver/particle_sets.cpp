@@ -147,6 +147,8 @@ void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step, int itype) {
   if (!next_step_record(m, r, 8 * static_cast<std::size_t>(d.NPOIN))) return;
   require_size(m, r, 8 * static_cast<std::size_t>(d.NPOIN), "particle wear");
   r.get_reals(g.RNODE);
+  if (any_not_a_number(g.RNODE.data(), g.RNODE.size()))
+    stop_not_a_number(m, r, "the particle wear of set " + std::string(veldran::trim_right(s.SNAME)));
 }
 
 void PRJUB16(Morvtojux& m) {

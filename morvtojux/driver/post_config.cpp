@@ -238,6 +238,7 @@ bool ConfigLines::next(std::string& buf) {
   std::string line;
   if (!std::getline(in_, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  length_ = line.size();
   buf = veldran::pad_text(line, 90);
   last_ = buf;
   ++number_;
@@ -251,10 +252,22 @@ char config_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 
 // Position (from 0) after the last non-blank character of the 90-column buffer.
 std::size_t config_last(const std::string& buf) { return veldran::trimmed_length(buf); }
 
-[[noreturn]] void config_unclosed(const std::string& buf, std::ostream& console) {
-  console << buf << '\n' << " lines in MRV.CFG files must not exceed 90 chars\n";
+// The bracket OPEN at column AT (from 0) of BUF has no partner on its line: a line longer than
+// the 90 columns read may have lost it, a shorter one never had it.
+[[noreturn]] void config_unclosed(const ConfigLines& lines, const std::string& buf, char open, std::size_t at,
+                                  std::ostream& console) {
+  console << buf << '\n';
+  std::string message;
+  if (lines.length() > buf.size()) {
+    message = "lines in MRV.CFG files must not exceed 90 chars";
+  } else {
+    message = lines.name() + " line " + std::to_string(lines.number()) + ": the \"" + std::string(1, open) +
+              "\" at column " + std::to_string(at + 1) + " is not closed by \"" + (open == '[' ? "]" : "}") +
+              "\" on its line";
+  }
+  console << ' ' << message << '\n';
   console.flush();
-  throw veldran::FatalStop("lines in MRV.CFG files must not exceed 90 chars");
+  throw veldran::FatalStop(message);
 }
 
 void READLN(ConfigLines& lines, std::string& buf, CONFIG_ENTRY& e, std::ostream& console) {
@@ -301,7 +314,7 @@ void READLN(ConfigLines& lines, std::string& buf, CONFIG_ENTRY& e, std::ostream&
     } else if (c == '{' || c == '[') {
       const char close = c == '{' ? '}' : ']';
       const std::size_t end = buf.find(close, p + 1);
-      if (end == std::string::npos || end >= L) config_unclosed(buf, console);
+      if (end == std::string::npos || end >= L) config_unclosed(lines, buf, c, p, console);
       const std::string_view inner(buf.data() + p + 1, end - p - 1);
       if (c == '{' && word_open) {
         e.NAMES[nv - 1] = veldran::pad_text(inner, 15);
@@ -354,7 +367,7 @@ void AS_NAMES(int NLOC, const CONFIG_ENTRY& e, CONFIG_KEY& key) {
 
 void read_config_lines(POST_CONFIG& cfg, std::istream& in, std::ostream& console,
                        const std::string& name) {
-  ConfigLines lines(in);
+  ConfigLines lines(in, name);
   std::string buf;
   std::string current;  // no section yet
   bool known_section = true;  // lines of an unknown section were warned about with it

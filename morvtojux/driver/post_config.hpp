@@ -3,6 +3,7 @@
 // output tool, one section per result family with a switch or a location code per key and a
 // table of result and component names per key, and three fixed range tables.
 #include <filesystem>
+#include <utility>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -85,14 +86,18 @@ struct CONFIG_ENTRY {
 // a trailing carriage return dropped); remembers the last line read.
 class ConfigLines {
  public:
-  explicit ConfigLines(std::istream& in) : in_(in) {}
+  explicit ConfigLines(std::istream& in, std::string name = "mrv.cfg") : in_(in), name_(std::move(name)) {}
   bool next(std::string& buf);  // false at the end of the file or on a read error
   const std::string& last() const { return last_; }
   int number() const { return number_; }  // of the last line read, from 1
+  std::size_t length() const { return length_; }  // of the last line read, as written
+  const std::string& name() const { return name_; }
 
  private:
   std::istream& in_;
+  std::string name_;
   int number_ = 0;
+  std::size_t length_ = 0;
   std::string last_ = std::string(90, ' ');
 };
 
@@ -101,7 +106,8 @@ class ConfigLines {
 void set_config_defaults(POST_CONFIG& cfg);
 
 // Splits BUF (90 columns) into E, reading continuation lines from LINES into BUF. A "[" or
-// "{" not closed on its line writes the line and a message to CONSOLE and stops the run.
+// "{" not closed on its line writes the line and a message naming the bracket, the file and
+// the line to CONSOLE and stops the run.
 void READLN(ConfigLines& lines, std::string& buf, CONFIG_ENTRY& e, std::ostream& console);
 
 // Location code of the value letters: 1 for an N, plus 2 for a G.

@@ -21,6 +21,7 @@ struct POST_MODEL {
   std::vector<int> IFLC;  // forming-limit-curve id per material
   int NFLC = 0;
   std::vector<int> LABEL;     // node labels by internal number (index 0 = node 1)
+  std::vector<int> file_labels;  // the labels as the file gives them (tool T numbers LABEL 1, 2, ...)
   Table2<double> COORD;       // reference coordinates
   Table2<double> COORO;       // stage-start (output) coordinates
   std::vector<char> LWRIT;    // node-written marks

@@ -22,6 +22,12 @@ void stop_at(Morvtojux& m, const veldran::RecordReader& r, const std::string& wh
   stop_run(m, "ERROR: file '" + r.name() + "', record " + std::to_string(r.record_number()) + ": " + what);
 }
 
+void stop_not_a_number(Morvtojux& m, const veldran::RecordReader& r, const std::string& what) {
+  const std::string where = m.step > 0 ? "step " + std::to_string(m.step) : "the head of the results";
+  stop_run(m, "ERROR: " + where + ": " + what + " is not a number (file '" + r.name() + "', record " +
+                  std::to_string(r.record_number()) + "): the results are damaged");
+}
+
 void require_record(Morvtojux& m, veldran::RecordReader& r, const char* what) {
   if (!r.next_record()) {
     stop_run(m, "ERROR: file '" + r.name() + "' ends before record " + std::to_string(r.record_number() + 1) +

@@ -231,13 +231,30 @@ TEST(ConfigWarnings, UnknownWordsNameTheirLine) {
 }
 
 TEST(ConfigEnd, UnclosedListOrNameStops) {
-  for (const char* line : {"STRES N {x} [a,b\n", "STRES N {x\n"}) {
+  // A short line names the bracket, its column and the line; a line past the 90 columns read
+  // may have lost its partner there.
+  const std::string long_line = "STRES N {x} [a," + std::string(80, ' ') + "b]\n";
+  struct Case {
+    std::string line, message;
+  } cases[] = {
+      {"STRES N {x} [a,b\n", "mrv.cfg line 2: the \"[\" at column 13 is not closed by \"]\" on its line"},
+      {"STRES N {x\n", "mrv.cfg line 2: the \"{\" at column 9 is not closed by \"}\" on its line"},
+      {"  STRES [a\r\n", "mrv.cfg line 2: the \"[\" at column 9 is not closed by \"]\" on its line"},
+      {long_line, "lines in MRV.CFG files must not exceed 90 chars"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
     POST_CONFIG cfg;
     morvtojux::set_config_defaults(cfg);
-    std::istringstream in(std::string("#SOL2D\n") + line + "#END\n");
+    std::istringstream in(std::string("#SOL2D\n") + k.line + "#END\n");
     std::ostringstream out;
-    EXPECT_THROW(morvtojux::read_config_lines(cfg, in, out), veldran::FatalStop) << line;
-    EXPECT_NE(out.str().find("lines in MRV.CFG files must not exceed 90 chars"), std::string::npos);
+    try {
+      morvtojux::read_config_lines(cfg, in, out);
+      ADD_FAILURE() << "no stop";
+    } catch (const veldran::FatalStop& s) {
+      EXPECT_EQ(std::string(s.what()), k.message);
+    }
+    EXPECT_NE(out.str().find(" " + k.message + "\n"), std::string::npos) << out.str();
   }
 }
 

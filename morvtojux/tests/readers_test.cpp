@@ -484,12 +484,39 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusalTest, ::testing::ValuesIn(refusal_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderTest, UnreadableFirstRecordInterrupts) {
-  {
-    RecordWriter w(f17());
-    ints(w, {3, 3});
+  // A first record too short, cut inside, or framed by a flipped length word: the
+  // interruption, then the file and what is wrong with it.
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> spoil;  // the bytes of a whole head
+    std::string reason;
+  } cases[] = {
+      {"too short", [](std::string& b) { b = std::string("\x08\0\0\0\x03\0\0\0\x03\0\0\0\x08\0\0\0", 16); },
+       "record 1 holds 8 bytes, 16 expected"},
+      {"cut inside", [](std::string& b) { b.resize(10); }, "record 1: truncated record"},
+      {"flipped length word", [](std::string& b) { b[1] = static_cast<char>(0x7f); }, "record 1: "},
+      {"flipped closing length", [](std::string& b) { b[20] = static_cast<char>(0x11); }, "record 1: "},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    {
+      RecordWriter w(f17());
+      write_head(w, 3, 3, 2, 0, "t");
+      end_sets(w);
+    }
+    std::string bytes;
+    {
+      std::ifstream in(f17(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    k.spoil(bytes);
+    std::ofstream(f17(), std::ios::binary | std::ios::trunc) << bytes;
+    Converter c;
+    expect_stop(c, [&] { read_head(c); }, "\n\n                *** Post Processing interrupted!!!\n\n");
+    const std::string out = c.console.str();
+    EXPECT_NE(out.find(" ERROR: file '" + f17().string() + "', " + k.reason), std::string::npos) << out;
+    EXPECT_NE(out.find("the results file is cut or damaged"), std::string::npos) << out;
   }
-  Converter c;
-  expect_stop(c, [&] { read_head(c); }, "\n\n                *** Post Processing interrupted!!!\n\n");
 }
 
 TEST_F(ReaderTest, StepGroupNotMatchingTheHeadStops) {

@@ -215,19 +215,19 @@ void tec_set_zones(Morvtojux& m, int group, bool step) {
     ++index;
     const TecZoneShape z = tec_zone_shape(s, group, d.NDIME);
     if (z.word == nullptr) continue;
-    std::fill(t.local.begin(), t.local.end(), 0);
+    // The zone's nodes in the model's order; the work of a set is that of its elements.
+    zone_nodes.clear();
     for (int e = 1; e <= s.NELEM; ++e)
       for (int l = 0; l < z.lines; ++l) {
         const int k = element_line(s, group, e, l, nodes);
         for (int i = 0; i < k; ++i)
-          if (nodes[i] >= 1 && nodes[i] <= d.NPOIN) t.local[static_cast<std::size_t>(nodes[i])] = 1;
+          if (nodes[i] >= 1 && nodes[i] <= d.NPOIN) zone_nodes.push_back(nodes[i]);
       }
-    zone_nodes.clear();
-    for (int n = 1; n <= d.NPOIN; ++n) {
-      if (t.local[static_cast<std::size_t>(n)] == 0) continue;
-      zone_nodes.push_back(n);
-      t.local[static_cast<std::size_t>(n)] = static_cast<int>(zone_nodes.size());
-      t.zoned[static_cast<std::size_t>(n)] = 1;
+    std::sort(zone_nodes.begin(), zone_nodes.end());
+    zone_nodes.erase(std::unique(zone_nodes.begin(), zone_nodes.end()), zone_nodes.end());
+    for (std::size_t i = 0; i < zone_nodes.size(); ++i) {
+      t.local[static_cast<std::size_t>(zone_nodes[i])] = static_cast<int>(i + 1);
+      t.zoned[static_cast<std::size_t>(zone_nodes[i])] = 1;
     }
     line = "ZONE T=\"";
     line += group == 10 ? std::string_view(rigid_names[index - 1]) : veldran::trim_right(s.SNAME);
@@ -252,6 +252,7 @@ void tec_set_zones(Morvtojux& m, int group, bool step) {
         t.out << line;
       }
     }
+    for (int n : zone_nodes) t.local[static_cast<std::size_t>(n)] = 0;
   }
 }
 

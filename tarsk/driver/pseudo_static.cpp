@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "driver/central_difference.hpp"
 #include "driver/dynamic_loop.hpp"
@@ -154,6 +156,26 @@ void choose_control_set(Tarsk& t) {
     RUNEND(t.c_input, " No solicitation (LOAD OR VEL SET) are present ");
   }
 }
+
+// Largest change of a coordinate between the coordinates X and the copy Y.
+double largest_change(const FArray<double>& x, const std::vector<double>& y) {
+  double m = 0.0;
+  const auto& v = x.storage();
+  for (std::size_t i = 0; i < y.size() && i < v.size(); ++i) m = std::max(m, std::fabs(v[i] - y[i]));
+  return m;
+}
+
+// A few spacings of doubles at the largest coordinate of X: nodes that move by no more have
+// come to rest on the grid of doubles.
+double rounding_of(const FArray<double>& x) {
+  double m = 0.0;
+  for (const double v : x.storage()) m = std::max(m, std::fabs(v));
+  return 4.0 * m * std::numeric_limits<double>::epsilon();
+}
+
+// Iterations over which a relaxation must lower the best value of its out-of-balance or of its
+// kinetic ratio by a tenth, or be taken as stalled.
+inline long long stall_window(const STATIC_DB& s) { return 4LL * std::max(s.NPERI, s.NIDES); }
 
 // Name of the convergence print file of internal node N and dof D.
 std::string print_file_name(int n, int d) {
@@ -429,6 +451,13 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
 
     // ---- iterations ----
     bool accepted = false;
+    // The coordinates at the step's start and at the last stall check.
+    const std::vector<double> at_start(npo.COORPR.storage().begin(), npo.COORPR.storage().end());
+    std::vector<double> at_check = at_start;
+    // Best values of the out-of-balance and kinetic ratios in the step, and theirs at the last
+    // stall check.
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    double best_fr = kNone, best_kr = kNone, checked_fr = kNone, checked_kr = kNone;
     int itera = 1;
     for (;; ++itera) {
       s.STATE_PENDING = false;
@@ -474,7 +503,7 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
 
       // In 64 bits: NIDES may be as large as an int holds.
       const bool tested = (s.KMODE == 0 && itera > 2LL * s.NIDES) || itera >= s.NPERI;
-      const bool converged = tested && within(s.ITTOL, fr, kr, s.TOLER, 1.0);
+      bool converged = tested && within(s.ITTOL, fr, kr, s.TOLER, 1.0);
       bool failure = itera >= s.MITER;
       if (s.KMODE == 0 && s.KSUBS > 1 && itera == s.NPERI && !failure) {
         switch (s.ITTOL) {
@@ -484,6 +513,8 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
           default: break;
         }
       }
+      best_fr = std::min(best_fr, fr);
+      best_kr = std::min(best_kr, kr);
 
       if (itera == 1) {
         screen_and_log(c, edit("1X, 'Istep=', I6, '  DelT=', E10.3, '  Time=', E11.4, ' FR=', F9.6, '  KR=', F9.6",
@@ -503,7 +534,34 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         if (!out) RUNEN2(c, "");
       }
 
-      const bool at_miter = failure && itera == s.MITER;
+      // Ratios that stop falling: when the nodes no longer move (by TOLER of the step's
+      // displacement, or a few ulps of the coordinates, since the last check), what is left out
+      // of balance is the rounding of the force evaluation, which a small load may not outweigh
+      // by TOLER (strains taken from differences of coordinates large against the
+      // displacements), and the step is accepted; otherwise it fails as stalled. Either way
+      // the ratios reached are named. A tolerance type that never converges is left to MITER.
+      bool stalled = false;
+      if (tested && !converged && !failure && s.ITTOL >= 1 && s.ITTOL <= 3 && itera % stall_window(s) == 0) {
+        const bool flat = !(best_fr < 0.9 * checked_fr) && !(best_kr < 0.9 * checked_kr);
+        checked_fr = best_fr;
+        checked_kr = best_kr;
+        const double moved = largest_change(npo.COORCU, at_check);
+        const double step = largest_change(npo.COORCU, at_start);
+        at_check.assign(npo.COORCU.storage().begin(), npo.COORCU.storage().end());
+        if (flat && moved <= std::max(s.TOLER * step, rounding_of(npo.COORCU))) {
+          converged = true;
+          screen_and_log(c, edit("' Relaxation at rest in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+                                 "'  (TOLER', E10.3, ') accepted'",
+                                 s.KSTEP, fr, kr, s.TOLER));
+        } else if (flat) {
+          stalled = true;
+          failure = true;
+          screen_and_log(c, edit("' Relaxation stalled in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+                                 "'  (TOLER', E10.3, ') after', I9, ' iterations'",
+                                 s.KSTEP, fr, kr, s.TOLER, itera));
+        }
+      }
+      const bool at_miter = failure && itera == s.MITER && !stalled;
       if (istop != 0 && !at_miter) {
         accepted = converged;
         break;

@@ -1,5 +1,6 @@
 // BSQ force pass against the energy it stands for: the nodal forces of an elastic patch are the
-// derivatives of the membrane, bending and bending-stabilisation energies of its elements.
+// derivatives of the membrane, bending and bending-stabilisation energies of its elements; the
+// mode of alternating rows that only the bending stabilisation resists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,38 @@ TEST(BsqEnergy, NodalForcesAreTheDerivativesOfTheElementEnergies) {
       }
     EXPECT_LT(worst, 1e-3 * fmax) << worst << " of " << fmax;
   }
+}
+
+TEST(BsqEnergy, AlternatingRowsBendNoElementAndOnlyTheStabilisationResists) {
+  // Rows of nodes lifted and lowered in turn (w = +-a across x, constant along y): the slopes at
+  // the side points, averaged over the two elements of each side, cancel, so no element of the
+  // inside of a 6 x 6 patch bends; the side folds see the zigzag, and the bending stabilisation
+  // alone gives the mode stiffness. A point load excites such modes: the reason the element is
+  // too soft under it on coarse meshes, the more so the smaller STABB.
+  BsqModel md(1, grid_nodes(6, 6, 0.25), grid_quads(6, 6));
+  const double a = 1e-4;
+  md.move([&](double x, double y, double z, double* d) {
+    const int i = static_cast<int>(std::lround(x / 0.25));
+    d[0] = x, d[1] = y, d[2] = z + (i % 2 == 0 ? a : -a);
+  });
+  for (int j = 1; j <= 4; ++j)
+    for (int i = 1; i <= 4; ++i) {
+      const int p = 6 * j + i + 1;
+      const auto e = md.strains(p);
+      for (int q = 0; q < 3; ++q)
+        EXPECT_NEAR(e[static_cast<std::size_t>(3 + q)] + e[static_cast<std::size_t>(6 + q)] -
+                        md.elem(p).curv0[static_cast<std::size_t>(q)],
+                    0.0, 1e-9)
+            << "element " << p << " component " << q;
+      double x[36], s[9], eb[4];
+      BsqSides sd;
+      BsqKin k;
+      bsq_patch(md.t(), md.elem(p), md.t().npo.COORCU.data(), false, x, sd);
+      STRA25(x, md.elem(p), sd, k, nullptr, s, eb, nullptr);
+      // Across the sides along y the fold is that of the zigzag: 4 a / 0.25 shared by two.
+      EXPECT_GT(std::fabs(eb[1]), 10.0 * a) << "element " << p;
+      EXPECT_GT(std::fabs(eb[3]), 10.0 * a) << "element " << p;
+    }
 }
 
 }  // namespace

@@ -504,6 +504,48 @@ TEST(PseudoStatic, LoadControlReachesTheStaticElongation) {
   }
 }
 
+TEST(PseudoStatic, RatiosThatStopFallingEndTheStepNamingTheRatioReached) {
+  {
+    SCOPED_TRACE("load within the rounding of the coordinates");
+    // Far from the origin the bar's length is known to 1.5e-8 only: under a load of 1e-6 its
+    // out-of-balance cannot fall below some percent of the load, and the end node comes to
+    // rest on the grid of doubles. The step is accepted there, within a few stall windows of
+    // 4 NPERI, not at MITER.
+    LoadedBar b(1e-6, 1);
+    for (int n = 1; n <= 2; ++n)
+      for (FArray<double>* x : {&b.m.t.npo.COORIN, &b.m.t.npo.COORCU, &b.m.t.npo.COORPR}) (*x)(1, n) += 1e8;
+    STATIC_DB& s = b.m.t.stat;
+    s.SSTEP = 1;
+    s.MITER = 10000000;
+    PSTATIC(b.m.t, b.code, b.run);
+    const std::string log = b.m.log.str();
+    ASSERT_EQ(b.run.ISTOP, 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    const std::size_t at = log.find(" Relaxation at rest in Istep=    1:  FR=");
+    ASSERT_NE(at, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_NE(log.find("(TOLER 0.100E-07) accepted", at), std::string::npos);
+    EXPECT_LT(count_of(log, "Itera="), 20 * s.NPERI / s.NIDES);
+    EXPECT_NE(log.find("Convergence in Istep =    1"), std::string::npos);
+    EXPECT_NEAR(b.m.t.npo.COORCU(1, 2) - b.m.t.npo.COORCU(1, 1) - 1.0, 1e-6, 5e-8);
+  }
+  {
+    SCOPED_TRACE("undamped");
+    // Without damping the middle node swings about its place for ever: the step fails as
+    // stalled, not at MITER, and the stage ends.
+    TwoBars b(2.0, 0.03, 0.0);
+    STATIC_DB& s = b.m.t.stat;
+    s.TOLER = 1e-8;
+    s.MITER = 10000000;
+    PSTATIC(b.m.t, b.code, b.run);
+    const std::string log = b.m.log.str();
+    EXPECT_EQ(b.run.ISTOP, -2);
+    const std::size_t at = log.find(" Relaxation stalled in Istep=    1:  FR=");
+    ASSERT_NE(at, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_NE(log.find("(TOLER 0.100E-07) after", at), std::string::npos);
+    EXPECT_LT(count_of(log, "Itera="), 20 * s.NPERI / s.NIDES);
+    EXPECT_NE(log.find("NO CONVERGENCE IN ITERATIVE ALGORITHM"), std::string::npos);
+  }
+}
+
 TEST(PseudoStatic, ConvergencePrintFileOfOneDof) {
   TwoBars b(2.0, 0.03, 25.0);
   b.m.t.stat.SSTEP = 1;
