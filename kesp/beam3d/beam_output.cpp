@@ -12,6 +12,7 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "output/listing.hpp"
+#include "output/post_numbers.hpp"
 #include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/edit_format.hpp"
@@ -212,7 +213,12 @@ void post_node_displacements(Kesp& k, std::ostream& out, double step) {
     node_dofs(k, working_node(k, n), count, first);
     if (!beam_lines(k)) continue;
     const int translations = count - 3 > 3 ? 3 : count - 3;
-    veldran::write_edit(out, "I5, 3(1X, E12.6)", n, dofs_of(k, first, translations, 1));
+    const std::span<const double> values = dofs_of(k, first, translations, 1);
+    if (post_values_plain(values)) {
+      veldran::write_edit(out, "I5, 3(1X, E12.6)", n, values);
+    } else {
+      write_post_values(out, number_lead(5, n), values, 1, 12, 6);
+    }
   }
   write_values_end(out);
 }
@@ -244,7 +250,9 @@ void post_element_displacements(Kesp& k, std::ostream& out, double step) {
       for (int q = 0; q < 3; ++q) {
         for (int a = 0; a < e.NNODE; ++a) d[q] += n[a] * m.TDISP(first[a] + q, 1);
       }
-      if (point == 1) {
+      if (!post_values_plain(d)) {
+        write_post_values(out, point == 1 ? number_lead(5, el) + " " : std::string(6, ' '), d, 0, 14, 6);
+      } else if (point == 1) {
         veldran::write_edit(out, "I5, 1X, 3E14.6", el, d[0], d[1], d[2]);
       } else {
         veldran::write_edit(out, "6X, 3E14.6", d[0], d[1], d[2]);
@@ -263,7 +271,10 @@ void post2ga_(Kesp& k, std::ostream& out, int g, const int w[3]) {
     if (e.NGAUX != g || !beam_lines(k)) continue;
     for (int p = 1; p <= e.NGAUX; ++p) {
       const double* rec = c.BASE1.record(el, p, 1, 1);
-      if (p == 1) {
+      const double values[3] = {rec[w[0] - 1], rec[w[1] - 1], rec[w[2] - 1]};
+      if (!post_values_plain(values)) {
+        write_post_values(out, p == 1 ? number_lead(6, el) + " " : std::string(6, ' '), values, 0, 14, 6);
+      } else if (p == 1) {
         veldran::write_edit(out, "I6, 1X, 3E14.6", el, rec[w[0] - 1], rec[w[1] - 1], rec[w[2] - 1]);
       } else {
         veldran::write_edit(out, "6X, 3E14.6", rec[w[0] - 1], rec[w[1] - 1], rec[w[2] - 1]);

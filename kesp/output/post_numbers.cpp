@@ -39,9 +39,10 @@ std::string post_e_field(double x, int w, int d) {
   if (std::isfinite(x) && x != 0.0 && std::fabs(x) < DBL_MIN) x = 0.0;
   std::string s = plain_field(x, w, d);
   if (!std::isfinite(x) || x == 0.0 || s.find('E') != std::string::npos || s.find('*') != std::string::npos) return s;
-  // An exponent of three digits: sign, "0.", the digits that fit, 'E', sign and three digits.
+  // An exponent of three digits: a blank (fields may follow each other without one), sign, "0.", the
+  // digits that fit, 'E', sign and three digits.
   const bool negative = x < 0.0;
-  int digits = w - 7 - (negative ? 1 : 0);
+  int digits = w - 8 - (negative ? 1 : 0);
   if (digits > d) digits = d;
   if (digits < 1) return std::string(static_cast<std::size_t>(w), '*');
   char c_form[64];

@@ -2,8 +2,9 @@
 // Numbers of the post-processor results files written so that every reader parses them. A
 // Fortran E field drops the exponent letter when the exponent needs three digits
 // ("-0.870271591350368-205"), which most readers take for two numbers or none: such a value
-// keeps its letter ("-0.870271591350368E-205", the digits cut where the field is too narrow),
-// and a subnormal value, which some readers refuse as out of range, is written as 0.
+// keeps its letter ("-0.870271591350368E-205", after at least one blank, the digits cut where the
+// field is too narrow), and a subnormal value, which some readers refuse as out of range, is
+// written as 0.
 #include <iosfwd>
 #include <span>
 #include <string>

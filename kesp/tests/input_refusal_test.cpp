@@ -364,8 +364,9 @@ TEST(PostNumbers, EveryFieldKeepsItsExponentLetter) {
       {1.5e-101, 25, 15, "   0.150000000000000E-100"},
       {1.5e-100, 25, 15, "    0.150000000000000E-99"},
       {1.234e120, 27, 15, "     0.123400000000000E+121"},
-      {-8.70271591350368e-206, 12, 6, "-0.8703E-205"},
-      {8.70271591350368e-206, 12, 6, "0.87027E-205"},
+      {-8.70271591350368e-206, 12, 6, " -0.870E-205"},
+      {8.70271591350368e-206, 12, 6, " 0.8703E-205"},
+      {-1.03136e-220, 14, 6, " -0.10314E-219"},
       {4e-310, 25, 15, "    0.000000000000000E+00"},
       {-4e-310, 12, 6, "0.000000E+00"},
       {2.5, 25, 15, "    0.250000000000000E+01"},
@@ -385,13 +386,17 @@ TEST(PostNumbers, EveryFieldKeepsItsExponentLetter) {
 // A load of 1e-200 gives displacements near 1e-205: every value of the results file parses whole
 // as one number.
 TEST_F(InputRefusal, ResultsOfTinyLoadsParseAsNumbers) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  std::vector<std::pair<std::string, std::string>> cases = {
       {"3D", changed(changed(kBridge, "\n0 0 -100\n", "\n0 0 -1e-200\n"), "5 0 0 0 0 2 0 0 0 0 0", "5 0 0 0 0 2 0 0 0 0 3")},
       {"2D", changed(changed(kPlate, "\n50.0 0.0\n", "\n1e-200 0.0\n"), "10 0 0 0 0 2 0 0.0 0 0 0", "10 0 0 0 0 2 0 0.0 0 0 3")},
   };
+  BeamModel beam;  // node 3 loaded along z; IPOST 3
+  beam.load_cases = changed(beam.load_cases, "CASO\n1 1 0 0 0 0 0\n", "CASO\n1 1 1 0 0 0 0\n3\n0 0 -1e-200 0 0 0\n") +
+                    "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 3\n";
+  cases.push_back({"beam", beam.text()});
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(run_text(text), "");
+    ASSERT_EQ(run_text(text, beam.sections), "");
     k_.reset();
     std::istringstream in(read("t.post.res"));
     bool values = false;
