@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
