@@ -90,8 +90,12 @@ struct Reading {
   double m[3];
 };
 
-// Nodes of a strip of NX x 2 squares.
-std::vector<std::array<double, 3>> strip_nodes(int nx) { return grid_nodes(nx, 2, kSide); }
+// Nodes of a strip of NX x 2 squares, stretched across by ACROSS (rectangles).
+std::vector<std::array<double, 3>> strip_nodes(int nx, double across = 1.0) {
+  std::vector<std::array<double, 3>> xyz = grid_nodes(nx, 2, kSide);
+  for (auto& p : xyz) p[1] *= across;
+  return xyz;
+}
 
 // The strip's nodal forces (3 per node, from RESNOD) dotted with the rates at curvature K.
 double work(const Tarsk& t, double k) {
@@ -112,13 +116,13 @@ void lay(Tarsk& t, double k) {
   }
 }
 
-// BSQ: a strip of NX x 2 elements, its lanes WIDTH wide, STABB STAB.
+// BSQ: a strip of NX x 2 elements ACROSS times as wide as long, its lanes WIDTH wide, STABB STAB.
 struct BsqStrip {
   KinModel m;
   ELE25_SET* set = nullptr;
-  BsqStrip(int isec, int nx, int width, double stab) : m((nx + 1) * 3, 3, 3) {
+  BsqStrip(int isec, int nx, int width, double stab, double across) : m((nx + 1) * 3, 3, 3) {
     Tarsk& t = m.t;
-    const auto xyz = strip_nodes(nx);
+    const auto xyz = strip_nodes(nx, across);
     open_input_text(t.c_input, materials("SHELL2"));
     MAT_INP(t.c_input, t.mat, 3);
     t.npo.RESNOD.allocate(3, t.ctrl.NPOIN);
@@ -259,9 +263,9 @@ Reading read(Strip& s, Tarsk& t, int p) {
 }
 
 // Moment per width from the work of two strips of 4 and 8 elements along (their 4 inner
-// columns of 2 squares) at curvature C.
-double work_moment(const Reading& four, const Reading& eight, int c) {
-  return (eight.work[c] - four.work[c]) / (4 * 2 * kSide * kSide);
+// columns of 2 elements ACROSS times as wide as long) at curvature C.
+double work_moment(const Reading& four, const Reading& eight, int c, double across) {
+  return (eight.work[c] - four.work[c]) / (4 * 2 * kSide * kSide * across);
 }
 
 TEST(ShellBendingClosedForm, MomentOfEachFamilyFollowsTheFivePointSection) {
@@ -274,29 +278,35 @@ TEST(ShellBendingClosedForm, MomentOfEachFamilyFollowsTheFivePointSection) {
     EXPECT_NEAR(closed_form(isec, kCurvatures[0]), 4.0 * kE * kH * kH * kH / 36.0 * kCurvatures[0], 1e-12);
     EXPECT_LT(closed_form(isec, kCurvatures[2]),
               0.2 * closed_form(isec, kCurvatures[0]) * kCurvatures[2] / kCurvatures[0]);
-    std::vector<std::pair<std::string, std::array<double, 3>>> moments;  // what is read, and its moment at each curvature
-    const auto both = [&](const std::string& name, const Reading& four, const Reading& eight) {
+    // What is read, and its moment at each curvature.
+    std::vector<std::pair<std::string, std::array<double, 3>>> moments;
+    const auto both = [&](const std::string& name, const Reading& four, const Reading& eight, double across) {
       std::array<double, 3> w{}, m{};
-      for (int c = 0; c < 3; ++c)
-        w[static_cast<std::size_t>(c)] = work_moment(four, eight, c), m[static_cast<std::size_t>(c)] = eight.m[c];
+      for (int c = 0; c < 3; ++c) {
+        w[static_cast<std::size_t>(c)] = work_moment(four, eight, c, across);
+        m[static_cast<std::size_t>(c)] = eight.m[c];
+      }
       moments.emplace_back(name + ", work of the nodal forces", w);
       moments.emplace_back(name + ", resultant", m);
     };
     const struct {
       const char* name;
-      int width;    // lanes: 0 the element pass, -1 the widest the processor runs
-      double stab;  // STABB
-    } bsq[] = {{"BSQ element pass", 0, 0.05},
-               {"BSQ lanes", -1, 0.05},
-               {"BSQ element pass, STABB 1", 0, 1.0},
-               {"BSQ lanes, STABB 1", -1, 1.0}};
+      int width;      // lanes: 0 the element pass, -1 the widest the processor runs
+      double stab;    // STABB
+      double across;  // the elements' width over their length
+    } bsq[] = {{"BSQ element pass", 0, 0.05, 1.0},
+               {"BSQ lanes", -1, 0.05, 1.0},
+               {"BSQ element pass, STABB 1", 0, 1.0, 1.0},
+               {"BSQ lanes, STABB 1", -1, 1.0, 1.0},
+               {"BSQ lanes, rectangles five times as wide as long, STABB 1", -1, 1.0, 5.0},
+               {"BSQ lanes, rectangles four times as long as wide, STABB 1", -1, 1.0, 0.25}};
     for (const auto& b : bsq) {
-      BsqStrip four(isec, 4, b.width, b.stab), eight(isec, 8, b.width, b.stab);
-      both(b.name, read(four, four.m.t, 2), read(eight, eight.m.t, 4));
+      BsqStrip four(isec, 4, b.width, b.stab, b.across), eight(isec, 8, b.width, b.stab, b.across);
+      both(b.name, read(four, four.m.t, 2), read(eight, eight.m.t, 4), b.across);
       EXPECT_GE(eight.set->elems[3].gauss, 0) << b.name << ": the element has its layer table";
     }
     LbstStrip four(isec, 4), eight(isec, 8);
-    both("LBST", read(four, four.md->t(), 4), read(eight, eight.md->t(), 8));
+    both("LBST", read(four, four.md->t(), 4), read(eight, eight.md->t(), 8), 1.0);
     ShelqSquare q(isec);
     const Reading r = read(q, q.t, 1);
     moments.emplace_back("SHELQ, resultant", std::array<double, 3>{r.m[0], r.m[1], r.m[2]});
