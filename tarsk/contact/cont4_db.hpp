@@ -76,6 +76,11 @@ struct SURF4 {
   FArray<double> SNORM;   // (3, NSEGM) unit segment normals of a self-contact surface
   FArray<double> CURVA;   // (3, NSEGM) edge curvature measures of a curved master
   FArray<double> NNORM;   // (3, NCNOD) unit nodal normals
+  // Both faces of a self-contact surface, (3, 2 NSEGM): LNODS and NEIGH, then segment
+  // NSEGM + s is segment s seen from behind (local nodes 2 and 3 swapped, its neighbours in
+  // the same half). Built from LNODS and NEIGH whenever the centroids are; not saved.
+  FArray<int> LNODB;
+  FArray<int> NEIGB;
   Cont4Grid grid;         // bucket grid of CENTM (not saved; built again when needed)
 };
 

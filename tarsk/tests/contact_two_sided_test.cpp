@@ -1,0 +1,117 @@
+// A surface against itself is a shell's mid-surface met from either side: two layers of one
+// surface that close onto each other with their front faces or with their back faces, and a
+// layer pushed through the other, as the folds of a crushed tube do.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "contact/contact_step.hpp"
+#include "contact_fixture.hpp"
+
+namespace tarsk::contact_two_sided_test {
+namespace {
+
+using test::ContactNode;
+using test::ContactRun;
+
+// Layer A (nodes 1..4, z = 0, x 0..1, normal +z) and layer B (nodes 5..8, x 0.5..1.5, at
+// height ZB, normal -z): B above A meets it with the faces the normals point to, B below A
+// with the faces behind the normals.
+std::vector<ContactNode> layers(double zb) {
+  return {{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 1, 1, 0}, {4, 0, 1, 0},
+          {5, 0.5, 0, zb}, {6, 1.5, 0, zb}, {7, 1.5, 1, zb}, {8, 0.5, 1, zb}};
+}
+
+std::string block(const std::string& face, const std::string& options) {
+  return "PAIR_INFO\nIPAIR=FOLD SLAVE=LAYERS " + face + " MASTER=LAYERS " + face +
+         " INDCON=0 NPENAL=1 TPENAL=1 STATIC=0 \\\n" + options + "\nEND_PAIR_INFO\n"
+         "ISURF=LAYERS\nDENSIT=0\nELEMENTS\n1 2 3 4\n5 8 7 6\nEND_ELEMENTS\nEND_SURFACE\nNEXT_BLOCK\n";
+}
+
+void move_b(ContactRun& r, double z) {
+  for (int n = 5; n <= 8; ++n) r.t.npo.COORCU(3, n) = z;
+}
+
+TEST(ContactTwoSided, LayersAreHeldOnTheSideTheyCameFrom) {
+  struct Case {
+    const char* what;
+    std::string face, options;
+    std::vector<double> path;  // heights of B, one contact step each; the last crosses A
+  };
+  const std::vector<Case> cases = {
+      {"front faces meet", "", "", {0.05, 0.02, -0.01}},
+      {"back faces meet", "", "", {-0.05, -0.02, 0.01}},
+      {"back faces, CUTOFF about the gap", "", "CUTOFF=0.1", {-0.05, -0.02, -0.002, 0.004}},
+      {"back faces, a global search every step", "", "CUTOFF=0.1 FREQ=1", {-0.05, -0.02, -0.005, -0.002, 0.004}},
+      {"front faces, a global search every step", "", "CUTOFF=0.1 FREQ=1", {0.05, 0.02, 0.005, 0.002, -0.004}},
+      {"back faces of a REVERSE face", "REVERSE", "", {-0.05, -0.02, 0.01}},
+      {"front faces of a REVERSE face", "REVERSE", "", {0.05, 0.02, -0.01}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ContactRun r(layers(k.path[0]));
+    ASSERT_EQ(r.read(block(k.face, k.options)), "");
+    ASSERT_TRUE(r.pair(0).SELFC);
+    r.step_ready(1.0, 0.1);
+    // Until B crosses A no node is in contact: a layer found behind the other is not pulled
+    // through it, whatever its distance.
+    for (std::size_t i = 0; i + 1 < k.path.size(); ++i) {
+      move_b(r, k.path[i]);
+      r.t.npo.CONFRC.fill(0.0);
+      CELMN4(r.t, 0.0, 0.1, 0.1);
+      for (int n = 1; n <= 8; ++n) EXPECT_EQ(r.force(n)[2], 0.0) << "height " << k.path[i] << " node " << n;
+      EXPECT_EQ(r.t.cont4.PFORCE(3, 1), 0.0);
+    }
+    // B crossed A: both layers are pushed back to where they came from.
+    const double zb = k.path.back();
+    move_b(r, zb);
+    r.t.npo.CONFRC.fill(0.0);
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    const double back = zb > 0.0 ? -1.0 : 1.0;  // the way B came
+    const double k_pen = 2.0 / 0.01, P = std::fabs(zb);
+    // The force array has the sign of internal forces: a push along +z is a negative entry.
+    for (const int n : {5, 8}) EXPECT_GT(-back * r.force(n)[2], 0.5 * k_pen * P) << n;
+    for (const int n : {2, 3}) EXPECT_LT(-back * r.force(n)[2], -0.5 * k_pen * P) << n;
+    double sum = 0.0;
+    for (int n = 1; n <= 8; ++n) sum += r.force(n)[2];
+    EXPECT_NEAR(sum, 0.0, 1e-9);
+    EXPECT_GT(r.t.cont4.PFORCE(3, 1), 2.0 * k_pen * P * 0.1);
+  }
+}
+
+// B in contact in front of A, then found deep behind it one step later: deeper than the gap
+// increment a step may bring (GAPINC, CUTOFF/20 unless given) it lies behind A, as a node
+// that the search finds across the crest of a fold does, and is not pulled through.
+TEST(ContactTwoSided, ADeepFindIsNoContact) {
+  struct Case {
+    std::string options;
+    double depth;
+    bool held;
+  };
+  const std::vector<Case> cases = {{"CUTOFF=0.1", 0.004, true},
+                                   {"CUTOFF=0.1", 0.02, false},
+                                   {"CUTOFF=0.1 GAPINC=0.05", 0.02, true},
+                                   {"CUTOFF=0.1 GAPINC=0.05", 0.06, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options + " depth " + std::to_string(k.depth));
+    ContactRun r(layers(0.002));
+    ASSERT_EQ(r.read(block("", k.options)), "");
+    r.step_ready(1.0, 0.1);
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    for (int n = 1; n <= 8; ++n) ASSERT_EQ(r.force(n)[2], 0.0);
+    move_b(r, -k.depth);
+    r.t.npo.CONFRC.fill(0.0);
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    for (const int n : {2, 3, 5, 8}) EXPECT_EQ(r.force(n)[2] != 0.0, k.held) << n;
+    EXPECT_EQ(r.t.cont4.PFORCE(3, 1) != 0.0, k.held);
+    // A node not held keeps the gap it had, so that the next step judges it alike.
+    if (!k.held) {
+      EXPECT_NEAR(r.pair(0).RSTATE(3, 5), 0.002, 1e-12);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarsk::contact_two_sided_test
