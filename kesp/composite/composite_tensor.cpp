@@ -11,6 +11,9 @@ bool elastic_prediction(const Kesp& k) {
   const MATRICES& m = k.mat;
   if (e.NALGO != 2 || e.IITER != 1 || e.LARGE != 0 || e.KARCL != 0 || e.IDINA != 0) return false;
   if (!(e.FACTO * (e.TFACT - e.FACTO) < 0.0)) return false;
+  // Only the increment that turns the load round: the next ones of the same direction carry on
+  // the reverse flow their converged tangents describe.
+  if (e.FACTP * e.FACTO > 0.0) return false;
   const int lprop = e.LPROP;
   for (int l = 1; l <= m.NULAY(lprop); ++l) {
     for (int c = 1; c <= m.NUCOM(lprop); ++c) {

@@ -103,6 +103,7 @@ struct ENTEROS {
   double DTIME = 0.0, TTIME = 0.0, DISIP = 0.0, PDEFO = 0.0, PCINE = 0.0;
   double EINTR_ = 0.0;  // EINTR (the plain name is a system error-code macro)
   double EDISI = 0.0, PINTR = 0.0, DAMAGM = 0.0, TFACT = 0.0;
+  double FACTP = 0.0;  // load factor of the increment before this one (0 before the first)
   double PDISI = 0.0, DGFORC = 0.0;
 
   // CPU_TIMERS: seconds of the run clock.

@@ -71,6 +71,7 @@ bool prepare_increment(Kesp& k, const IncrementRules& rules) {
   const ElementAccess& access = k.access;
   const int nelem = access.elements(k);
   makina_(k, 4);
+  e.FACTP = e.FACTO;
   e.NROIT = 0;
   e.VALRA = 1.0000000150474662e30;
   const bool keep_card = e.IDINA != 0 && e.IINCS != 1;

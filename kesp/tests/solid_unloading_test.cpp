@@ -76,6 +76,14 @@ class SolidUnloading : public KespRun {
     }
     return n;
   }
+  // The iterations of every converged increment, in order.
+  std::vector<int> iterations() const {
+    std::vector<int> n;
+    for (const std::string& l : lines("t.mec.sal")) {
+      if (l.rfind("0 IITER.=", 0) == 0) n.push_back(std::stoi(l.substr(9, 3)));
+    }
+    return n;
+  }
 };
 
 TEST_F(SolidUnloading, ElasticUnloadingOfABentBarConvergesAtOnce) {
@@ -100,6 +108,25 @@ TEST_F(SolidUnloading, ElasticUnloadingOfABentBarConvergesAtOnce) {
     for (std::size_t i = 0; i < elastic.size(); ++i) {
       EXPECT_NEAR(unloaded[i] - loaded[i], -elastic[i], 1e-6 * largest) << i;
     }
+  }
+}
+
+TEST_F(SolidUnloading, UnloadingPastReverseYieldInLargeStepsConverges) {
+  // Loaded to a tip displacement of 4.0 and taken back by 0.8 or 1.2 a step: the clamped
+  // points yield the other way from the second step on. Only the step that turns the load round
+  // starts from the elastic matrix; the next ones start from the tangent of the reverse flow
+  // they carry on, and each converges in a few of Newton's iterations with the algorithmic
+  // tangent.
+  struct Case {
+    double step;
+    int down;
+  };
+  for (const Case& c : std::vector<Case>{{0.8, 3}, {1.2, 2}}) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    ASSERT_EQ(bend(8, 2, 4.0, 10, c.step, c.down), "");
+    const std::vector<int> n = iterations();
+    ASSERT_EQ(n.size(), static_cast<std::size_t>(10 + c.down));
+    for (std::size_t i = 10; i < n.size(); ++i) EXPECT_LE(n[i], 6) << "increment " << i + 1;
   }
 }
 
