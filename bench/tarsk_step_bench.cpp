@@ -91,7 +91,11 @@ void build_chain(Tarsk& t, int n, std::ostream& sink) {
   t.ctrl.DTIME = t.ctrl.DTOLD = 0.5;
 }
 
-void BM_CentralDifferenceStep(benchmark::State& state) {
+// Steps of the chain; with `check`, each step is followed by the pass that checks the nodal state
+// for non-finite values, as a run with the critical increment recomputed every step (NCDLT = 1)
+// makes it: what the check costs at most.
+template <bool check>
+void central_difference_steps(benchmark::State& state) {
   Tarsk t;
   std::ostringstream con, log;
   t.c_input.console = &con;
@@ -102,30 +106,17 @@ void BM_CentralDifferenceStep(benchmark::State& state) {
     t.npo.RESNOD.fill(0.0);
     int istop = 0;
     RESVP2(3, t.ele02.sets[0], t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), 3, istop, t.c_input, log);
+    if constexpr (check) check_finite_state(t);
     benchmark::DoNotOptimize(t.npo.COORCU.data());
   }
   state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
 }
+
+void BM_CentralDifferenceStep(benchmark::State& state) { central_difference_steps<false>(state); }
 BENCHMARK(BM_CentralDifferenceStep)->RangeMultiplier(10)->Range(100, 100000);
 
-// The same step followed by the pass that checks the nodal state for non-finite values, as a
-// run with the critical increment recomputed every step (NCDLT = 1) makes it: what the check
-// costs at most.
 void BM_CentralDifferenceStepWithStateCheck(benchmark::State& state) {
-  Tarsk t;
-  std::ostringstream con, log;
-  t.c_input.console = &con;
-  build_chain(t, static_cast<int>(state.range(0)), log);
-  bool first = true;
-  for (auto _ : state) {
-    EXPLIT(t, first);
-    t.npo.RESNOD.fill(0.0);
-    int istop = 0;
-    RESVP2(3, t.ele02.sets[0], t.mat, t.ele02.cache, t.npo.COORCU.data(), t.npo.RESNOD.data(), 3, istop, t.c_input, log);
-    check_finite_state(t);
-    benchmark::DoNotOptimize(t.npo.COORCU.data());
-  }
-  state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
+  central_difference_steps<true>(state);
 }
 BENCHMARK(BM_CentralDifferenceStepWithStateCheck)->RangeMultiplier(10)->Range(100, 100000);
 

@@ -39,6 +39,24 @@ class BeamMass : public BeamStores {
     k.ent.IINCS = k.ent.IITER = k.ent.INDRIG = 1;
     return k;
   }
+  // One element of length l along X with finite rotations (LARGE 1), one point, a zero section
+  // mass matrix to fill, and the Newmark data of a first iteration (beta 1/4, gamma 1/2, dt 0.1).
+  Kesp& large_rotation_element(double l) {
+    Kesp& k = beam(3, 2, 1);
+    k.ent.LARGE = 1;
+    aloka_b3d_(k);
+    k.mat.COORD(2, 1) = l;
+    element(k, 1, {1, 2}, 1, 1);
+    six_dofs(k);
+    k.compb3d.MDENSY.allocate({1, 6, 6}, 0.0);
+    ENTEROS& e = k.ent;
+    e.VNEWB = 0.25;
+    e.VNEWG = 0.5;
+    e.DTIME = 0.1;
+    e.IITER = 1;
+    for (int i = 1; i <= 3; ++i) k.mat.ELCOD(i, 1) = k.mat.COORD(1, i), k.mat.ELCOD(i, 2) = k.mat.COORD(2, i);
+    return k;
+  }
   // Sum of EMASA over the rows and columns of dof p of both nodes.
   static double dof_total(const Kesp& k, int p) {
     double s = 0.0;
@@ -164,26 +182,14 @@ TEST_F(BeamMass, ExponentialMapTangent) {
 TEST_F(BeamMass, InertiaTangentAtRest) {
   // beta 1/4, dt 0.1: c_m = 400. The triad turned a quarter about Z, equal in both states.
   const double l = 2.0, cm = 400.0;
-  Kesp& k = beam(3, 2, 1);
-  k.ent.LARGE = 1;
-  aloka_b3d_(k);
-  k.mat.COORD(2, 1) = l;
-  element(k, 1, {1, 2}, 1, 1);
-  six_dofs(k);
+  Kesp& k = large_rotation_element(l);
   COMPB3D& c = k.compb3d;
-  c.MDENSY.allocate({1, 6, 6}, 0.0);
   const double diag[6] = {kRhoA, kRhoA, kRhoA, kRhoIp, kRhoIy, kRhoIz};
   for (int i = 1; i <= 6; ++i) c.MDENSY(1, i, i) = diag[i - 1];
   const double lam[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};  // rows i, columns j
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) c.LOCGLOB(1, 1, i, j, 2) = c.LOCGLOB(1, 1, i, j, 3) = lam[i - 1][j - 1];
   }
-  ENTEROS& e = k.ent;
-  e.VNEWB = 0.25;
-  e.VNEWG = 0.5;
-  e.DTIME = 0.1;
-  e.IITER = 1;
-  for (int i = 1; i <= 3; ++i) k.mat.ELCOD(i, 1) = k.mat.COORD(1, i), k.mat.ELCOD(i, 2) = k.mat.COORD(2, i);
   masmatlb3d_(k, 1);
   // Point matrix times 1/4 per node pair: translations c_m rho A L, rotations c_m Lambda J Lambda^T.
   const double j[3] = {kRhoIp * l, kRhoIy * l, kRhoIz * l};
@@ -195,7 +201,7 @@ TEST_F(BeamMass, InertiaTangentAtRest) {
       EXPECT_NEAR(k.mat.EMASA(p, 6 + q), p == q ? cm * kRhoA * l / 4 : 0.0, 1e-12);
     }
   }
-  e.DTIME = 0.0;
+  k.ent.DTIME = 0.0;
   EXPECT_EQ(stop_of([&] { masmatlb3d_(k, 1); }), ">>>> REVISAR INCREMENTO DE TIEMPO DTIME=0.0");
 }
 
@@ -206,24 +212,12 @@ TEST_F(BeamMass, InertiaTangentAtTheFirstIterationIsTheDerivativeOfTheInertiaFor
   // block. An isotropic J (no gyroscopic terms), both triads the identity, W 0 and A_n = (1, 2,
   // 3), beta 1/4 (a2 = 1): the point block is c_m j I + j A_n^.
   const double l = 2.0, jr = 5.0, cm = 400.0;
-  Kesp& k = beam(3, 2, 1);
-  k.ent.LARGE = 1;
-  aloka_b3d_(k);
-  k.mat.COORD(2, 1) = l;
-  element(k, 1, {1, 2}, 1, 1);
-  six_dofs(k);
+  Kesp& k = large_rotation_element(l);
   COMPB3D& c = k.compb3d;
-  c.MDENSY.allocate({1, 6, 6}, 0.0);
   for (int i = 1; i <= 6; ++i) c.MDENSY(1, i, i) = i <= 3 ? kRhoA : jr;
   for (int i = 1; i <= 3; ++i) c.LOCGLOB(1, 1, i, i, 2) = c.LOCGLOB(1, 1, i, i, 3) = 1.0;
   const double an[3] = {1.0, 2.0, 3.0};
   for (int i = 1; i <= 3; ++i) c.DINLAR(1, 1, i + 3, 1) = an[i - 1];
-  ENTEROS& e = k.ent;
-  e.VNEWB = 0.25;
-  e.VNEWG = 0.5;
-  e.DTIME = 0.1;
-  e.IITER = 1;
-  for (int i = 1; i <= 3; ++i) k.mat.ELCOD(i, 1) = k.mat.COORD(1, i), k.mat.ELCOD(i, 2) = k.mat.COORD(2, i);
   masmatlb3d_(k, 1);
   const double j = jr * l;
   const double hat[3][3] = {{0, -an[2], an[1]}, {an[2], 0, -an[0]}, {-an[1], an[0], 0}};

@@ -165,6 +165,23 @@ class KespRun : public FolderTest {
     return {};
   }
 
+  // After a refused restart, given the listing and log as they stood before it: refused before
+  // anything was written (ahead), both are unchanged and the reason is on the console; refused
+  // once the model was read, both keep their old text and the listing gives the reason after it.
+  void expect_refused_restart(const std::string& listing, const std::string& log, bool ahead,
+                              const std::string& what) const {
+    const std::string after = read("t.mec.sal");
+    if (ahead) {
+      EXPECT_EQ(after, listing);
+      EXPECT_EQ(read("t.mec.log"), log);
+      EXPECT_NE(console_.str().find(what), std::string::npos) << console_.str();
+    } else {
+      EXPECT_EQ(after.substr(0, listing.size()), listing);
+      EXPECT_EQ(read("t.mec.log").substr(0, log.size()), log);
+      EXPECT_NE(after.find(what, listing.size()), std::string::npos) << after.substr(listing.size());
+    }
+  }
+
   std::unique_ptr<Kesp> k_;
   std::ostringstream console_;
   std::istringstream keyboard_;

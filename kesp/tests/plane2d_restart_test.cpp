@@ -216,16 +216,7 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
     const std::string listing = slurp(dir_ / "t.mec.sal"), log = slurp(dir_ / "t.mec.log");
     EXPECT_EQ(run_text(plate("'START2 NUEV'", 3, 5)), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
     for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), before[i]) << results_[i];
-    const std::string after = slurp(dir_ / "t.mec.sal");
-    if (c.ahead) {
-      EXPECT_EQ(after, listing);
-      EXPECT_EQ(slurp(dir_ / "t.mec.log"), log);
-      EXPECT_NE(console_.str().find(c.what), std::string::npos) << console_.str();
-    } else {
-      EXPECT_EQ(after.substr(0, listing.size()), listing);
-      EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
-      EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
-    }
+    expect_refused_restart(listing, log, c.ahead, c.what);
   }
 }
 

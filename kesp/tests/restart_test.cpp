@@ -586,16 +586,7 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(run_closed("t.dts"), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
     const std::vector<std::string> names = outputs("t");
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir_ / names[i]), before[i]) << names[i];
-    const std::string after = slurp(dir_ / "t.mec.sal");
-    if (c.ahead) {
-      EXPECT_EQ(after, listing);
-      EXPECT_EQ(slurp(dir_ / "t.mec.log"), log);
-      EXPECT_NE(console_.str().find(c.what), std::string::npos) << console_.str();
-    } else {
-      EXPECT_EQ(after.substr(0, listing.size()), listing);
-      EXPECT_EQ(slurp(dir_ / "t.mec.log").substr(0, log.size()), log);
-      EXPECT_NE(after.find(c.what, listing.size()), std::string::npos) << after.substr(listing.size());
-    }
+    expect_refused_restart(listing, log, c.ahead, c.what);
   }
 }
 
