@@ -1,5 +1,7 @@
 // RESV25: the internal forces of a BSQ set, with the thickness dialog, the shell faces and
 // the membrane and bending stabilisation at the side points.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -277,7 +279,9 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         const int node = b.nodes[q][lane];
         if (node < 1) continue;
         double* rq = rn + static_cast<std::size_t>(node - 1) * ldn;
-        for (int d = 0; d < 3; ++d) rq[d] += g.f[3 * q + d][k];
+        const double* fq = &g.f3[q][k & 3][4 * (k >> 2)];
+        _mm_storeu_pd(rq, _mm_add_pd(_mm_loadu_pd(rq), _mm_loadu_pd(fq)));
+        rq[2] += fq[2];
       }
     }
   }

@@ -78,7 +78,9 @@ struct alignas(64) BsqLaneGroup {
   // Out.
   double angle[4][kLaneMax];           // fold angles times their share, updated on sides with a neighbour
   double state[kLaneLayers][4][kLaneMax];  // layer rows after the pass (sections that flow)
-  double f[36][kLaneMax];
+  // The nodal forces (3, 12), element by element: of patch node q, lane k's three at
+  // f3[q][k % 4][4 (k / 4)].
+  double f3[12][4][kLaneMax];
   double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
   double ratio[kLaneMax], metric[3][kLaneMax], curv[3][kLaneMax];
   double changed[kLaneMax];            // all bits set: the layer state changed
