@@ -1,5 +1,7 @@
 // RESV25: the internal forces of a BSQ set, with the thickness dialog, the shell faces and
 // the membrane and bending stabilisation at the side points.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -204,10 +206,12 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     const std::size_t ahead = static_cast<std::size_t>(p - 1) / kLaneMax + 2;
     const char* ahead_block =
         ahead < lb.blocks.size() ? reinterpret_cast<const char*>(&lb.blocks[ahead]) : nullptr;
-    const char* ahead_rows =
-        ahead_block != nullptr ? reinterpret_cast<const char*>(lb.state.data() + lb.blocks[ahead].state_at) : nullptr;
-    constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
+    // Every block has the same number of rows: where that block's start, without reading its
+    // head, which is not here yet.
     const std::size_t row_lines = static_cast<std::size_t>(4 * nlrows);  // one line of eight lanes per row
+    const char* ahead_rows =
+        ahead_block != nullptr ? reinterpret_cast<const char*>(lb.state.data() + ahead * row_lines * kLaneMax) : nullptr;
+    constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
     g.store = t.stat.STATE_UPDATE;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -249,8 +253,17 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     }
     double* const rn = resnod.data();
     const std::size_t ldn = static_cast<std::size_t>(resnod.extent(1));
+    // The next block's neighbours' moments, which its transverse shears read: those written
+    // in the last pass are far by now.
+    const std::size_t next = static_cast<std::size_t>(p - 1) / kLaneMax + 1;
+    const BsqLaneBlock* next_block = next < lb.blocks.size() ? &lb.blocks[next] : nullptr;
     for (int i = 0; i < take; ++i, ++p) {
       const int lane = o + i, k = i + sh;
+      if (next_block != nullptr)
+        for (int j = 0; j < 4; ++j) {
+          const int nb = next_block->lside[j][lane];
+          if (nb > 0 && nb <= nelem) __builtin_prefetch(set.res(nb) + 3, 0, 3);
+        }
       if (ahead_block != nullptr) {
         const std::size_t lu = static_cast<std::size_t>(lane);
         for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
@@ -277,7 +290,9 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         const int node = b.nodes[q][lane];
         if (node < 1) continue;
         double* rq = rn + static_cast<std::size_t>(node - 1) * ldn;
-        for (int d = 0; d < 3; ++d) rq[d] += g.f[3 * q + d][k];
+        const double* fq = &g.f3[q][k & 3][4 * (k >> 2)];
+        _mm_storeu_pd(rq, _mm_add_pd(_mm_loadu_pd(rq), _mm_loadu_pd(fq)));
+        rq[2] += fq[2];
       }
     }
   }

@@ -8,6 +8,7 @@
 // the LBST lanes cover; elements on branching or clamped sides, runs writing shell faces, and
 // groups in which a point fails go through the element pass.
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "elements/lbst/lbst_db.hpp"
@@ -23,7 +24,9 @@ struct alignas(64) BsqLaneBlock {
   int isec[kLaneMax];          // the element's section while the lanes hold its state; -1: the element pass keeps it
   int state_at;                // first of the block's layer rows in the set's state
   int nodes[12][kLaneMax];     // patch nodes, 0 across a free side
-  double nb[4][kLaneMax];      // all bits set where side i has a neighbour
+  // From here on every row of eight doubles is a cache line of its own: a vector load never
+  // spans two lines.
+  alignas(64) double nb[4][kLaneMax];  // all bits set where side i has a neighbour
   // The shape derivatives as the inverse Jacobians (a, b, c, d) of the points: along the first
   // axis a dN/dxi + b dN/deta, along the second c dN/dxi + d dN/deta, the parent derivatives
   // dN/dxi, dN/deta being those of the point. Along the local axes at the centre and side points;
@@ -48,11 +51,26 @@ struct alignas(64) BsqLaneBlock {
   double metric[3][kLaneMax], curv[3][kLaneMax];
 };
 
+// Storage on cache-line boundaries, so that a row of eight doubles is a line of its own.
+template <class T>
+struct LineAllocator {
+  using value_type = T;
+  LineAllocator() = default;
+  template <class U>
+  LineAllocator(const LineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{64}); }
+  template <class U>
+  bool operator==(const LineAllocator<U>&) const {
+    return true;
+  }
+};
+
 // The blocks of a set and the layer rows of the elements they hold: per block, for the most
 // layers of those elements, the rows (layer, row, lane) of their layer tables.
 struct BsqLaneBlocks {
   std::vector<BsqLaneBlock> blocks;
-  std::vector<double> state;
+  std::vector<double, LineAllocator<double>> state;
   const ELE25_ELM* from = nullptr;
   std::size_t nelem = 0;
   bool valid = false;  // built from the records, and followed since
@@ -76,9 +94,11 @@ struct alignas(64) BsqLaneGroup {
   // In.
   bool store;                          // a changed plastic state is stored in the tables
   // Out.
-  double angle[4][kLaneMax];           // fold angles times their share, updated on sides with a neighbour
+  alignas(64) double angle[4][kLaneMax];  // fold angles times their share, updated on sides with a neighbour
   double state[kLaneLayers][4][kLaneMax];  // layer rows after the pass (sections that flow)
-  double f[36][kLaneMax];
+  // The nodal forces (3, 12), element by element: of patch node q, lane k's three at
+  // f3[q][k % 4][4 (k / 4)].
+  double f3[12][4][kLaneMax];
   double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
   double ratio[kLaneMax], metric[3][kLaneMax], curv[3][kLaneMax];
   double changed[kLaneMax];            // all bits set: the layer state changed

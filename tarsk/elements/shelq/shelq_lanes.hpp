@@ -45,7 +45,8 @@ struct alignas(64) ShelqLaneBlock {
   bool plastic = false;   // some element of the block has plastic state in the rows
   unsigned measured = 0;  // lanes whose resultant rows hold the measures of a lane pass (bit per lane)
   std::uint32_t yielded = 0;  // layer points (bit 5 point + layer) with plastic strain in some lane
-  double cartd[32][kShelqLanes];
+  // Each row of eight a cache line of its own: a vector load never spans two lines.
+  alignas(64) double cartd[32][kShelqLanes];
   double jacin[16][kShelqLanes];
   double bend0[12][kShelqLanes];  // initial curvature terms, three per point (entries 3-5 of STRA0)
   double gamm0[4][kShelqLanes];
