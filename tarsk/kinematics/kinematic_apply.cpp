@@ -110,14 +110,11 @@ void INROTM(const double* a, double* r) {
   r[8] = cb;
 }
 
-void ACTROT(double* r, const double* th) {
-  const double phi = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
-  if (phi == 0.0) return;
-  const double u1 = th[0] / phi, u2 = th[1] / phi, u3 = th[2] / phi;
-  const double s = std::sin(phi);
-  const double h = std::sin(phi / 2.0);
-  const double c = 2.0 * h * h;
-  double l[9];
+// The matrix of the turn about the unit axis u by the angle whose sine is s, with c = 1 - cos
+// (taken as 2 sin^2 of the half angle), by columns; one body for a value and for a vector of
+// values, so the batched turn does the single turn's operations in its order.
+template <class T>
+inline void axis_turn(const T& u1, const T& u2, const T& u3, const T& s, const T& c, T* l) {
   l[0] = 1.0 - c + c * u1 * u1;
   l[1] = c * u1 * u2 + s * u3;
   l[2] = c * u1 * u3 - s * u2;
@@ -127,6 +124,17 @@ void ACTROT(double* r, const double* th) {
   l[6] = c * u1 * u3 + s * u2;
   l[7] = c * u2 * u3 - s * u1;
   l[8] = 1.0 - c + c * u3 * u3;
+}
+
+void ACTROT(double* r, const double* th) {
+  const double phi = std::sqrt(th[0] * th[0] + th[1] * th[1] + th[2] * th[2]);
+  if (phi == 0.0) return;
+  const double u1 = th[0] / phi, u2 = th[1] / phi, u3 = th[2] / phi;
+  const double s = std::sin(phi);
+  const double h = std::sin(phi / 2.0);
+  const double c = 2.0 * h * h;
+  double l[9];
+  axis_turn(u1, u2, u3, s, c, l);
   double out[9];
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i)
@@ -169,15 +177,7 @@ __attribute__((target_clones("avx512f", "default"))) void turn_systems(int n, do
     const V u1 = t0 / f, u2 = t1 / f, u3 = t2 / f;
     const V c = 2.0 * h * h;
     V l[9];
-    l[0] = 1.0 - c + c * u1 * u1;
-    l[1] = c * u1 * u2 + s * u3;
-    l[2] = c * u1 * u3 - s * u2;
-    l[3] = c * u1 * u2 - s * u3;
-    l[4] = 1.0 - c + c * u2 * u2;
-    l[5] = c * u2 * u3 + s * u1;
-    l[6] = c * u1 * u3 + s * u2;
-    l[7] = c * u2 * u3 - s * u1;
-    l[8] = 1.0 - c + c * u3 * u3;
+    axis_turn(u1, u2, u3, s, c, l);
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {
         const V v = ra[i] * l[3 * j] + ra[i + 3] * l[1 + 3 * j] + ra[i + 6] * l[2 + 3 * j];
