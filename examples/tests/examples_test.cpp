@@ -280,29 +280,9 @@ struct PostFiles {
   }
 };
 
-// The rows (node, x, y, z) of the last REACTIONS block of a kesp listing.
-std::vector<std::vector<double>> reactions(const fs::path& listing) {
-  std::vector<std::vector<double>> rows;
-  bool inside = false;
-  for (const std::string& l : lines_of(slurp(listing))) {
-    if (l.find("REACTIONS") != std::string::npos) {
-      rows.clear();
-      inside = true;
-      continue;
-    }
-    if (!inside || l.find("NODO") != std::string::npos) continue;
-    const std::vector<double> v = numbers_of(l);
-    if (v.size() != 4) {
-      inside = false;
-      continue;
-    }
-    rows.push_back(v);
-  }
-  return rows;
-}
-
-// The rows (node, three forces, three moments) of the last REACTIONS block of a kesp beam listing.
-std::vector<std::vector<double>> beam_reactions(const fs::path& listing) {
+// The rows of the last REACTIONS block of a kesp listing, WIDTH numbers each: node, x, y, z of a
+// solid listing (4); node, three forces, three moments of a beam listing (7).
+std::vector<std::vector<double>> reaction_rows(const fs::path& listing, std::size_t width) {
   std::vector<std::vector<double>> rows;
   bool inside = false;
   for (const std::string& l : lines_of(slurp(listing))) {
@@ -313,8 +293,8 @@ std::vector<std::vector<double>> beam_reactions(const fs::path& listing) {
     }
     if (!inside || l.find("NODO") != std::string::npos || l.find("---") != std::string::npos) continue;
     const std::vector<double> v = numbers_of(l);
-    if (v.empty()) continue;
-    if (v.size() != 7) {
+    if (v.empty() && rows.empty()) continue;
+    if (v.size() != width) {
       inside = false;
       continue;
     }
@@ -348,7 +328,7 @@ std::vector<double> plane_sxx(const fs::path& res) {
 
 // Sum of one column (1 x, 2 y, 3 z) of the last REACTIONS block of a kesp listing.
 double reaction_sum(const fs::path& listing, std::size_t column) {
-  const std::vector<std::vector<double>> rows = reactions(listing);
+  const std::vector<std::vector<double>> rows = reaction_rows(listing, 4);
   double sum = rows.empty() ? NAN : 0.0;
   for (const auto& r : rows) sum += r[column];
   return sum;
@@ -466,7 +446,7 @@ std::map<std::string, Check> checks() {
        [] {
          // Root node n = 1 + 11 (j + 3 k) lies at z = 5 k.
          double m = 0.0;
-         for (const auto& row : reactions(r.dir("cantilever") / "cantilever.mec.sal")) {
+         for (const auto& row : reaction_rows(r.dir("cantilever") / "cantilever.mec.sal", 4)) {
            const int k = (static_cast<int>(row[0]) - 1) / 11 / 3;
            m += row[1] * (5.0 * k - 5.0);
          }
@@ -489,7 +469,7 @@ std::map<std::string, Check> checks() {
       {"portal.sway", [] { return std::vector<double>{curve_value(r.dir("portal") / "portal.AA", 1)}; }},
       {"portal.reaction_x",
        [] {
-         const auto rows = beam_reactions(r.dir("portal") / "portal.mec.sal");
+         const auto rows = reaction_rows(r.dir("portal") / "portal.mec.sal", 7);
          double sum = rows.size() == 2 ? 0.0 : NAN;
          for (const auto& row : rows) sum += row[1];
          return std::vector<double>{sum};
@@ -497,7 +477,7 @@ std::map<std::string, Check> checks() {
       {"portal.overturning",
        [] {
          // The feet: node 1 at the origin, node 31 at x = 6000, both at z = 0.
-         const auto rows = beam_reactions(r.dir("portal") / "portal.mec.sal");
+         const auto rows = reaction_rows(r.dir("portal") / "portal.mec.sal", 7);
          double m = rows.size() == 2 ? 0.0 : NAN;
          for (const auto& row : rows) m += row[5] - (row[0] == 31 ? 6000.0 : 0.0) * row[3];
          return std::vector<double>{m};

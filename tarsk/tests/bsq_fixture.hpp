@@ -18,16 +18,17 @@ inline std::string bsq_data() {
   return d;
 }
 
-// A set of BSQ quadrilaterals QUADS over the nodes XYZ on section ISEC.
+// A set of BSQ quadrilaterals QUADS over the nodes XYZ on section ISEC, its materials and
+// sections read from DATA.
 struct BsqModel {
   KinModel m;
   ELE25_SET* set = nullptr;
   BsqModel(int isec, const std::vector<std::array<double, 3>>& xyz, const std::vector<std::array<int, 4>>& quads,
-           bool large = false, bool start = true)
+           bool large = false, bool start = true, const std::string& data = bsq_data())
       : m(static_cast<int>(xyz.size()), 3, 3) {
     Tarsk& t = m.t;
     const int npoin = t.ctrl.NPOIN;
-    open_input_text(t.c_input, bsq_data());
+    open_input_text(t.c_input, data);
     MAT_INP(t.c_input, t.mat, 3);
     t.npo.RESNOD.allocate(3, npoin);
     t.npo.RFSFIX.allocate(npoin);

@@ -118,45 +118,15 @@ void lay(Tarsk& t, double k) {
 
 // BSQ: a strip of NX x 2 elements ACROSS times as wide as long, its lanes WIDTH wide, STABB STAB.
 struct BsqStrip {
-  KinModel m;
+  BsqModel md;
   ELE25_SET* set = nullptr;
-  BsqStrip(int isec, int nx, int width, double stab, double across) : m((nx + 1) * 3, 3, 3) {
-    Tarsk& t = m.t;
-    const auto xyz = strip_nodes(nx, across);
-    open_input_text(t.c_input, materials("SHELL2"));
-    MAT_INP(t.c_input, t.mat, 3);
-    t.npo.RESNOD.allocate(3, t.ctrl.NPOIN);
-    t.npo.RFSFIX.allocate(t.ctrl.NPOIN);
-    t.esets.ROTATION_FREE = true;
-    for (int n = 1; n <= t.ctrl.NPOIN; ++n)
-      for (int d = 1; d <= 3; ++d)
-        t.npo.COORIN(d, n) = t.npo.COORCU(d, n) = xyz[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)];
-    ELE25_SET s;
-    s.SNAME = "STRIP";
-    s.stab_bend = stab;
-    int label = 0;
-    for (const auto& q : grid_quads(nx, 2)) {
-      ELE25_ELM e;
-      e.NUMEL = ++label;
-      e.isec = isec;
-      for (int c = 0; c < 4; ++c) e.lnods[static_cast<std::size_t>(c)] = q[static_cast<std::size_t>(c)];
-      s.elems.push_back(e);
-    }
-    s.NELEM = label;
-    s.elem_res.assign(10 * static_cast<std::size_t>(label), 0.0);
-    t.ele25.sets.push_back(s);
-    set = &t.ele25.sets.back();
-    NGHB25(*set);
-    GAUS25(t, *set);
-    t.ele25.lane_width = width;
+  BsqStrip(int isec, int nx, int width, double stab, double across)
+      : md(isec, strip_nodes(nx, across), grid_quads(nx, 2), false, false, materials("SHELL2")), set(md.set) {
+    set->stab_bend = stab;
+    GAUS25(md.t(), *set);
+    md.t().ele25.lane_width = width;
   }
-  void pass() {
-    m.t.npo.RESNOD.fill(0.0);
-    int istop = 0;
-    RESV25(m.t, *set, 0.0, istop);
-    bsq_lane_sync(*set);
-    ASSERT_EQ(istop, 0);
-  }
+  void pass() { ASSERT_EQ(md.pass(), 0); }
   double moment(int p) { return set->elem_res[10 * static_cast<std::size_t>(p - 1) + 3]; }
 };
 
@@ -302,7 +272,7 @@ TEST(ShellBendingClosedForm, MomentOfEachFamilyFollowsTheFivePointSection) {
                {"BSQ lanes, rectangles four times as long as wide, STABB 1", -1, 1.0, 0.25}};
     for (const auto& b : bsq) {
       BsqStrip four(isec, 4, b.width, b.stab, b.across), eight(isec, 8, b.width, b.stab, b.across);
-      both(b.name, read(four, four.m.t, 2), read(eight, eight.m.t, 4), b.across);
+      both(b.name, read(four, four.md.t(), 2), read(eight, eight.md.t(), 4), b.across);
       EXPECT_GE(eight.set->elems[3].gauss, 0) << b.name << ": the element has its layer table";
     }
     LbstStrip four(isec, 4), eight(isec, 8);
