@@ -10,7 +10,7 @@
 
 #include "elements/prism/prism_io.hpp"
 #include "elements/solag/solid_forces.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "elements/bsq/bsq_db.hpp"
-#include "elements/family_frame.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/lbst/shell_strains.hpp"
@@ -13,6 +12,7 @@
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/lbst/lbst_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
@@ -13,6 +12,7 @@
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

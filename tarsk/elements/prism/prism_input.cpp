@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/prism/prism_io.hpp"
 #include "elements/solag/solid_input.hpp"
 #include "elements/solag/solid_records.hpp"
@@ -11,6 +10,7 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

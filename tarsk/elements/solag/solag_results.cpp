@@ -16,7 +16,7 @@
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

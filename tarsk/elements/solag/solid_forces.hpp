@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "elements/solag/solag_forces.hpp"
-#include "elements/solag/solag_kernels.hpp"
 #include "elements/solag/solag_lanes.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
+#include "numerics/solag_kernels.hpp"
 
 namespace tarsk {
 

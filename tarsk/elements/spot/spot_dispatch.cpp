@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

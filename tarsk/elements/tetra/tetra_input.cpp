@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/solag/solid_input.hpp"
 #include "elements/solag/solid_records.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
@@ -12,6 +11,7 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

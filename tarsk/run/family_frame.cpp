@@ -1,11 +1,11 @@
-#include "elements/family_frame.hpp"
+#include "run/family_frame.hpp"
 
 #include <utility>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"
 
