@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "elements/solag/solag_forces.hpp"
-#include "elements/solag/solag_lanes.hpp"
+#include "elements/solid_sets/solag_lanes.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
 #include "run/central_difference.hpp"

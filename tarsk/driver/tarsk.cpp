@@ -17,7 +17,7 @@
 namespace tarsk {
 
 // The families' set lists are made and released here, where their types are known; the
-// searches of the shell ties go to the NBST family.
+// searches of the shell ties and the spot welds go to the NBST family.
 Tarsk::Tarsk()
     : ele01_state(std::make_unique<ELE01_DB>()),
       ele02_state(std::make_unique<ELE02_DB>()),
@@ -31,15 +31,15 @@ Tarsk::Tarsk()
       ele16_state(std::make_unique<ELE16_DB>()),
       ele25_state(std::make_unique<ELE25_DB>()),
       ele18_state(std::make_unique<ELE18_DB>()) {
-  tie_search.point = [](Tarsk& t, int* ref, bool short_form, int label, std::string_view set_name,
+  shell_search.point = [](Tarsk& t, int* ref, bool short_form, int label, std::string_view set_name,
                         bool& set_found, bool& elem_found) {
     POINT_ELE13E(t.ele13, ref, short_form, label, set_name, set_found, elem_found);
   };
-  tie_search.search = [](Tarsk& t, int* ref, std::string_view set_name, int& node, bool& set_found,
+  shell_search.search = [](Tarsk& t, int* ref, std::string_view set_name, int& node, bool& set_found,
                          bool& elem_found, int point, const double* coords, bool short_form) {
     SEARCH_ELE13(t.ele13, ref, set_name, node, set_found, elem_found, point, coords, short_form);
   };
-  tie_search.sides = [](Tarsk& t, int* ref) { POINT_ELE13E(t.ele13, ref); };
+  shell_search.sides = [](Tarsk& t, int* ref) { POINT_ELE13E(t.ele13, ref); };
 }
 
 Tarsk::~Tarsk() = default;

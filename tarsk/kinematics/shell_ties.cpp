@@ -234,12 +234,12 @@ void RDRFD0(Tarsk& t, std::string& strategy_code) {
       int label = 0;
       if (int p = 0; EXISTS(c, "ELEMNT", &p)) {
         label = kin::int_param(c, p, "RDRFD0");
-        t.tie_search.point(t, tie.masters.data(), db.planar, label, name, set_found, elem_found);
+        t.shell_search.point(t, tie.masters.data(), db.planar, label, name, set_found, elem_found);
       } else {
         const int mnode = GETINT(c, "MNODE", 0, " -Number of the Master node");
         label = mnode > 0 ? CHNODE(t, mnode) : 0;
         if (mnode > 0 && label == 0) invalid(c, "' Element not found in the set '");
-        t.tie_search.search(t, tie.masters.data(), name, label, set_found, elem_found, tie.slave,
+        t.shell_search.search(t, tie.masters.data(), name, label, set_found, elem_found, tie.slave,
                      t.npo.COORIN.data(), db.planar);
       }
       if (!set_found) invalid(c, "' Element set not found '");
@@ -266,7 +266,7 @@ void RDRFDP(Tarsk& t, DependencyLists& lists) {
       kin::listing(c, format_edit("' DOF already declared Slave:  ', 'Node', I6, ' DOF', I2", npo.LABEL(s), j));
       RUNEND(c, "RDRFPD: Inconsistent Input Data    ");
     }
-    if (!db.planar && tie.masters[3] == -1) t.tie_search.sides(t, tie.masters.data());
+    if (!db.planar && tie.masters[3] == -1) t.shell_search.sides(t, tie.masters.data());
     const int nm = master_count(db);
     for (int i = 0; i < nm; ++i) {
       int& m = tie.masters[static_cast<std::size_t>(i)];

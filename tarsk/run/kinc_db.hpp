@@ -128,9 +128,9 @@ struct RFDP_DB {
   std::vector<RFDP_TIE> ties;  // input order
 };
 
-// The element searches the shell ties make in the sets of rotation-free shells (NBST). That
-// family answers them; the run context binds them when it is made.
-struct ShellTieSearch {
+// The element searches in the sets of rotation-free shells (NBST) that the shell ties and the
+// spot welds make. That family answers them; the run context binds them when it is made.
+struct ShellSearch {
   // The element LABEL of set SET_NAME: its vertices and neighbours into REF (SHORT_FORM: the
   // vertices only), with the found flags.
   void (*point)(Tarsk& t, int* ref, bool short_form, int label, std::string_view set_name, bool& set_found,

@@ -106,7 +106,7 @@ struct Tarsk {
   IMPORT_CTX imp;   // the import of the set being read
   EXPLIT_STATE explit;  // central-difference step state
   DYN_STATE dyn;    // dump timer of the time loop
-  ShellTieSearch tie_search;  // element searches of the shell ties, answered by the NBST family
+  ShellSearch shell_search;  // element searches of the shell ties and spot welds, answered by NBST
   FamilyCalls calls;  // element, contact, load, output and restart-section calls
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/prism/prism_io.hpp"
-#include "elements/solag/solid_forces.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
 #include "run/surfaces.hpp"
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"

@@ -6,7 +6,7 @@
 
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/bsq/bsq_kinematics.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 #include "elements/shell_sets/shell_sides.hpp"
 #include "input/fatal_stops.hpp"
 #include "run/tarsk.hpp"

@@ -6,9 +6,9 @@
 #include <span>
 
 #include "elements/bsq/bsq_io.hpp"
-#include "elements/lbst/lbst_io.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 #include "elements/shell_sets/shell_records.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "run/tarsk.hpp"

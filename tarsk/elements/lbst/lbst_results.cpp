@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "elements/lbst/lbst_io.hpp"
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "elements/shell_sets/shell_outdyn.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"

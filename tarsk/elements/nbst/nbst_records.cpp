@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "elements/lbst/lbst_io.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/shell_sets/shell_outdyn.hpp"
 #include "elements/shell_sets/shell_records.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "run/tarsk.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "elements/prism/prism_io.hpp"
-#include "elements/solag/solid_input.hpp"
-#include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_input.hpp"
+#include "elements/solid_sets/solid_records.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/shelq/shelq_db.hpp"
+#include "elements/shell_kernels/shelq_section.hpp"
 #include "run/family_frame.hpp"
 
 namespace veldran {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "elements/family_sets.hpp"
-#include "elements/lbst/lbst_io.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
 #include "run/family_frame.hpp"
 #include "veldran/record_file.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/shell_kernels/shell_sets.hpp"
-#include "elements/shelq/shelq_db.hpp"
+#include "elements/shell_kernels/shelq_section.hpp"
 #include "elements/shelt/shelt_db.hpp"
 #include "run/family_frame.hpp"
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "elements/solag/solag_io.hpp"
-#include "elements/solag/solid_input.hpp"
+#include "elements/solid_sets/solid_input.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"

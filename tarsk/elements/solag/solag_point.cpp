@@ -1,5 +1,5 @@
 // The material-point update of the solid families.
-#include "elements/solag/solag_point.hpp"
+#include "elements/solid_sets/solag_point.hpp"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "elements/solag/solag_io.hpp"
-#include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_records.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "run/tarsk.hpp"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "elements/solag/solag_io.hpp"
-#include "elements/solag/solid_records.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_records.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "elements/family_sets.hpp"
-#include "elements/solag/solag_forces.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_elements.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "input/fatal_stops.hpp"
 #include "run/family_frame.hpp"
 #include "run/tarsk.hpp"

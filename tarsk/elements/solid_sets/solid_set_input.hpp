@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "elements/family_sets.hpp"
-#include "elements/solag/solid_input.hpp"
+#include "elements/solid_sets/solid_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/mat_db.hpp"

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
-#include "elements/solag/solid_forces.hpp"
-#include "elements/solag/solid_tasks.hpp"
 #include "elements/solid_sets/solid_answers.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"

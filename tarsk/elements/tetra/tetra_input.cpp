@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "elements/solag/solid_input.hpp"
-#include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_input.hpp"
+#include "elements/solid_sets/solid_records.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "input/command_reader.hpp"

@@ -1,5 +1,5 @@
 // MASE04, OUTD04: the mesh block, element records, listing and stress history of TETRA sets.
-#include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_records.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "run/tarsk.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/solag/solid_forces.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
