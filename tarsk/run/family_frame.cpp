@@ -77,6 +77,8 @@ HistoryOpener FamilyRun::history_opener() const {
   };
 }
 
+void FamilyRun::lowered_increment(const std::string& set) const { t.dyn.dt_set = set; }
+
 void FamilyRun::bad_increment(const std::string& set, int label) const {
   RUNEND(c, "INCDLT: THE TIME INCREMENT OF ELEMENT " + std::to_string(label) + " OF SET " + set +
                 " IS NOT POSITIVE (ZERO DENSITY OR A DEGENERATE ELEMENT)");

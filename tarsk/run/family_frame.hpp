@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "run/tarsk.hpp"
-
 namespace veldran {
 class RecordWriter;
 class RecordReader;
@@ -130,6 +128,9 @@ class FamilyRun {
     if (bad >= 0) bad_increment(set.SNAME, set.elems[static_cast<std::size_t>(bad)].NUMEL);
   }
   [[noreturn]] void bad_increment(const std::string& set, int label) const;
+  // "INCDLT": the set SET lowered the running minimum increment; it is named when the increment
+  // must stop the run.
+  void lowered_increment(const std::string& set) const;
 
   // "UPDLON": the labels of the previous numbering (copied once per call) and the map from a
   // label to its new internal number.
@@ -279,7 +280,7 @@ void family_entry(Tarsk& t, std::string_view task, const std::string& name, cons
     if (!Family::work(run, set)) return;
     // The set that lowers the running minimum is named when the increment must stop the run.
     if constexpr (requires { set.SNAME; })
-      if (k == FamilyTask::incdlt && a.dt != nullptr && *a.dt < dt_before) t.dyn.dt_set = set.SNAME;
+      if (k == FamilyTask::incdlt && a.dt != nullptr && *a.dt < dt_before) run.lowered_increment(set.SNAME);
   }
 }
 
