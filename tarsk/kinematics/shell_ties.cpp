@@ -240,7 +240,7 @@ void RDRFD0(Tarsk& t, std::string& strategy_code) {
         label = mnode > 0 ? CHNODE(t, mnode) : 0;
         if (mnode > 0 && label == 0) invalid(c, "' Element not found in the set '");
         t.shell_search.search(t, tie.masters.data(), name, label, set_found, elem_found, tie.slave,
-                     t.npo.COORIN.data(), db.planar);
+                              t.npo.COORIN.data(), db.planar);
       }
       if (!set_found) invalid(c, "' Element set not found '");
       if (!elem_found) invalid(c, "' Element not found in the set '");
