@@ -4,7 +4,7 @@
 // previous coordinates and velocities as the rotation shells need them), labels and coordinates.
 #include <ostream>
 
-#include "driver/tarsk.hpp"
+#include "run/tarsk.hpp"
 
 inline void start_shell_plate(tarsk::Tarsk& t, int npoin, int ndofn, std::ostream& sink) {
   t.c_input.listing = &sink;

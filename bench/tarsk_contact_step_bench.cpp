@@ -8,7 +8,7 @@
 
 #include "contact/contact_geometry.hpp"
 #include "contact/contact_step.hpp"
-#include "driver/tarsk.hpp"
+#include "run/tarsk.hpp"
 
 namespace {
 

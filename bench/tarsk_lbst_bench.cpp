@@ -13,18 +13,18 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/central_difference.hpp"
-#include "driver/lumped_mass.hpp"
-#include "driver/tarsk.hpp"
+#include "allocation_count.hpp"
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/lbst/lbst_lanes.hpp"
 #include "input/command_reader.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
+#include "run/central_difference.hpp"
+#include "run/kinc_db.hpp"
+#include "run/lumped_mass.hpp"
+#include "run/tarsk.hpp"
 #include "shell_plate.hpp"
-#include "allocation_count.hpp"
 
 namespace {
 

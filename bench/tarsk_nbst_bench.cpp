@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "input/command_reader.hpp"
 #include "materials/material_input.hpp"
+#include "run/tarsk.hpp"
 #include "shell_plate.hpp"
 
 namespace {

@@ -14,9 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/central_difference.hpp"
-#include "driver/lumped_mass.hpp"
-#include "driver/tarsk.hpp"
+#include "allocation_count.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
@@ -25,10 +23,12 @@
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/command_reader.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
+#include "run/central_difference.hpp"
+#include "run/kinc_db.hpp"
+#include "run/lumped_mass.hpp"
+#include "run/tarsk.hpp"
 #include "shell_plate.hpp"
-#include "allocation_count.hpp"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "driver/central_difference.hpp"
-#include "driver/tarsk.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/command_reader.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "materials/material_input.hpp"
+#include "run/central_difference.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "shell_plate.hpp"
 
 namespace {

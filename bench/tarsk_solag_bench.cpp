@@ -8,13 +8,13 @@
 #include <sstream>
 #include <string_view>
 
-#include "driver/central_difference.hpp"
-#include "driver/tarsk.hpp"
 #include "elements/solag/solag_forces.hpp"
-#include "elements/solag/solag_lanes.hpp"
-#include "kinematics/kinc_db.hpp"
+#include "elements/solid_sets/solag_lanes.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
+#include "run/central_difference.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace {
 

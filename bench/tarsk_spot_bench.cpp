@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/command_reader.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "materials/material_input.hpp"
+#include "run/tarsk.hpp"
 #include "shell_plate.hpp"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string_view>
 
-#include "driver/central_difference.hpp"
-#include "driver/tarsk.hpp"
 #include "elements/truss/truss_db.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
-#include "model/finite_state.hpp"
+#include "output/finite_state.hpp"
+#include "run/central_difference.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace {
 

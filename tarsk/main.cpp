@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "driver/strategy_loop.hpp"
-#include "driver/tarsk.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 int main(int argc, char** argv) {

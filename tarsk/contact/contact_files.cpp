@@ -9,11 +9,11 @@
 
 #include "contact/contact_geometry.hpp"
 #include "contact/contact_step.hpp"
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
 #include "input/include_files.hpp"
 #include "input/number_text.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"

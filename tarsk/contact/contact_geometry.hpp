@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "contact/cont4_db.hpp"
-#include "model/farray.hpp"
+#include "run/cont4_db.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -1,5 +1,5 @@
 // Building the centroid grid of a contact surface.
-#include "contact/contact_grid.hpp"
+#include "run/contact_grid.hpp"
 
 namespace tarsk {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <unordered_map>
 
-#include "contact/cont4_db.hpp"
 #include "contact/contact_files.hpp"
 #include "contact/contact_step.hpp"
 #include "contact/contact_upkeep.hpp"
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
-#include "model/named_objects.hpp"
+#include "run/cont4_db.hpp"
+#include "run/named_objects.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"

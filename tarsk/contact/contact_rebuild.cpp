@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "contact/cont4_db.hpp"
 #include "contact/contact_geometry.hpp"
 #include "contact/contact_upkeep.hpp"
-#include "driver/dispatch.hpp"
-#include "driver/tarsk.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/surfaces.hpp"
+#include "run/cont4_db.hpp"
+#include "run/dispatch.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

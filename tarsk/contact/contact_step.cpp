@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace tarsk {

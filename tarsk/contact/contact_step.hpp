@@ -4,8 +4,8 @@
 // with Coulomb stick and slip, for two surfaces and for a surface against itself.
 #include <array>
 
-#include "contact/cont4_db.hpp"
-#include "model/farray.hpp"
+#include "run/cont4_db.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "contact/cont4_db.hpp"
 #include "contact/contact_geometry.hpp"
-#include "driver/dispatch.hpp"
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/named_objects.hpp"
-#include "model/surfaces.hpp"
+#include "run/cont4_db.hpp"
+#include "run/dispatch.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/named_objects.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

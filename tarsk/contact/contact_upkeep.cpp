@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "contact/cont4_db.hpp"
 #include "contact/contact_geometry.hpp"
 #include "contact/contact_upkeep.hpp"
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
+#include "run/cont4_db.hpp"
+#include "run/family_frame.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Contact surface mass, the rebuild after a change of mesh and the contact section of the
 // restart file.
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace veldran {
 class RecordWriter;

@@ -1,12 +1,12 @@
 // The central-difference step and its gather and damping kernels.
-#include "driver/central_difference.hpp"
+#include "run/central_difference.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "driver/tarsk.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "numerics/assembly.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

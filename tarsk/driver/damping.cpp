@@ -1,18 +1,18 @@
 // Damping sets: the DAMPING block, the equation coefficients, renumbering and restart.
-#include "driver/damping.hpp"
+#include "run/damping.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/node_sets.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/node_sets.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

@@ -1,11 +1,10 @@
 // ELEMNT, ELMDAT, CONTAC, CONINI and CONINP, and the links that reach them.
-#include "driver/dispatch.hpp"
+#include "run/dispatch.hpp"
 
 #include <string>
 
 #include "contact/contact_files.hpp"
 #include "driver/pseudo_static.hpp"
-#include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/lbst/lbst_io.hpp"
@@ -22,14 +21,15 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "loads/loads.hpp"
 #include "model/control_data_restart.hpp"
 #include "model/curves_restart.hpp"
-#include "model/geometry_reader.hpp"
 #include "model/mesh_data.hpp"
 #include "model/model_restart.hpp"
 #include "output/history_requests.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/unit_table.hpp"
 
 namespace tarsk {

@@ -1,17 +1,17 @@
 // DYNAMIC, INCDLT and TIMERST.
-#include "driver/dynamic_loop.hpp"
+#include "run/dynamic_loop.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "driver/central_difference.hpp"
 #include "driver/restart.hpp"
 #include "driver/screen_report.hpp"
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
-#include "model/finite_state.hpp"
+#include "output/finite_state.hpp"
+#include "run/central_difference.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -1,15 +1,15 @@
 // Concentrated masses and the lumped mass matrix.
-#include "driver/lumped_mass.hpp"
+#include "run/lumped_mass.hpp"
 
 #include <algorithm>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/geometry_reader.hpp"
 #include "numerics/assembly.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

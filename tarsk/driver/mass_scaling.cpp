@@ -1,6 +1,6 @@
 // Selective mass scaling: the block reader, the fibres, their masses, the correction of the
 // accelerations, renumbering and restart.
-#include "driver/mass_scaling.hpp"
+#include "run/mass_scaling.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,12 +8,12 @@
 #include <span>
 #include <utility>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

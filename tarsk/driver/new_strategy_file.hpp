@@ -16,14 +16,6 @@ struct Tarsk;
 // nothing is asked: the run writes no new strategy and says so on the console and in the log.
 void MODCUR(Tarsk& t, double T, double ENDTM, int NSTRA, std::istream& in);
 
-// Console answers: the first non-blank character of the next line (0 at the end of the
-// input), and the first number of the next line (false at the end of the input; OK false when
-// the line holds no number).
-char console_answer(std::istream& in);
-// Whether anybody can answer a question read from IN: false when IN is the standard input
-// and that is no terminal (a batch run, input from a file or from nothing).
-bool console_can_answer(const std::istream& in);
-bool console_number(std::istream& in, double& v, bool& ok);
 
 // Sample points (time, value) of a point curve of use USE (-1 velocity, 0 output, 1 force)
 // and end time TEND, transformed for a stop at time T and the velocity factor F.

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/dispatch.hpp"
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/named_objects.hpp"
-#include "model/node_sets.hpp"
 #include "numerics/finite_rotations.hpp"
+#include "run/dispatch.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/named_objects.hpp"
+#include "run/node_sets.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "driver/central_difference.hpp"
-#include "driver/dynamic_loop.hpp"
-#include "driver/mass_scaling.hpp"
 #include "driver/restart.hpp"
-#include "driver/run_clock.hpp"
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
 #include "input/number_text.hpp"
 #include "kinematics/kinematic_apply.hpp"
-#include "model/geometry_reader.hpp"
 #include "numerics/assembly.hpp"
+#include "run/central_difference.hpp"
+#include "run/dynamic_loop.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/mass_scaling.hpp"
+#include "run/run_clock.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

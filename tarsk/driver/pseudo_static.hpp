@@ -3,7 +3,7 @@
 // to equilibrium by damped explicit iterations with a fictitious mass.
 #include <string>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace veldran {
 class RecordWriter;

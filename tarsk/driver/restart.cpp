@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/lumped_mass.hpp"
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
 #include "input/include_files.hpp"
 #include "input/number_text.hpp"
 #include "input/old_files.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "materials/mat_restart.hpp"
 #include "output/export_files.hpp"
+#include "run/kinc_db.hpp"
+#include "run/lumped_mass.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

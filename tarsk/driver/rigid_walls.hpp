@@ -3,7 +3,7 @@
 // component of its equation values along the wall normal.
 #include <span>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -1,4 +1,4 @@
-#include "driver/run_clock.hpp"
+#include "run/run_clock.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_clock.hpp"
+#include "run/run_clock.hpp"
 
 namespace tarsk {
 
@@ -45,7 +45,5 @@ void WRTRPT(C_INPUT& c, RunClock& clk, const std::string& task, int nargs,
             const std::vector<std::string>& args, const ReportExtra& extra = {});
 // Writes the timing table to BASE_NAME + ".tim" (unit 2); nothing in a check run.
 void write_timing_table(C_INPUT& c, const RunClock& clk);
-// Takes a unit number and does nothing.
-inline void FLUSHF(int) {}
 
 }  // namespace tarsk

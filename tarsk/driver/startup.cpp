@@ -1,4 +1,4 @@
-#include "driver/startup.hpp"
+#include "run/startup.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <ostream>
 
 #include "driver/screen_report.hpp"
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
 #include "input/number_text.hpp"
 #include "input/old_files.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk {

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/mat_db.hpp"
+#include "run/family_frame.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -33,4 +33,7 @@ void close_unit(C_INPUT& c, int unit, bool remove = false);
 // The extensions of the result files saved beside a dump, in the order of copying.
 const std::vector<std::string>& saved_result_extensions();
 
+// Takes a unit number and does nothing.
+inline void FLUSHF(int) {}
+
 }  // namespace tarsk

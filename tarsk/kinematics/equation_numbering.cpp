@@ -1,15 +1,15 @@
 // Equation numbering: dof codes, dependency and prescribed tables, equation arrays.
 #include <algorithm>
 
-#include "driver/tarsk.hpp"
 #include "input/keyword_access.hpp"
 #include "kinematics/dependency_lists.hpp"
 #include "kinematics/kin_text.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "kinematics/rigid_slaves.hpp"
 #include "output/history_requests.hpp"
-#include "output/result_output.hpp"
+#include "run/kinc_db.hpp"
+#include "run/result_output.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

@@ -4,12 +4,12 @@
 #include <limits>
 #include <unordered_map>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "kinematics/kin_text.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

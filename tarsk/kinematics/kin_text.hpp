@@ -7,7 +7,7 @@
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/node_sets.hpp"
+#include "run/node_sets.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk::kin {

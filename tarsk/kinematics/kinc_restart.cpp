@@ -5,12 +5,12 @@
 #include <span>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "kinematics/rigid_slaves.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

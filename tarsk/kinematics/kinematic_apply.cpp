@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/tarsk.hpp"
 #include "kinematics/rigid_slaves.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

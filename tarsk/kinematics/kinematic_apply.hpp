@@ -1,7 +1,7 @@
 #pragma once
 // Motion of the dofs that are not equations, in every step: prescribed and dependent dofs
 // take their values from the prescribed table and the dependency table.
-#include "kinematics/kinc_db.hpp"
+#include "run/kinc_db.hpp"
 
 namespace tarsk {
 

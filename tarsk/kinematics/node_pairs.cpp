@@ -4,16 +4,16 @@
 #include <cmath>
 #include <optional>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
 #include "kinematics/dependency_lists.hpp"
 #include "kinematics/kin_text.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "kinematics/rigid_slaves.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

@@ -5,15 +5,15 @@
 #include <map>
 #include <utility>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "kinematics/dependency_lists.hpp"
 #include "kinematics/kin_text.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "kinematics/rigid_slaves.hpp"
 #include "kinematics/kinematic_apply.hpp"
-#include "model/geometry_reader.hpp"
+#include "kinematics/rigid_slaves.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

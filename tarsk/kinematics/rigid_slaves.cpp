@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "kinematics/dependency_lists.hpp"
 #include "kinematics/kin_text.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "kinematics/rigid_slaves.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dependencies of the slave nodes of rigid bodies, and the per-step placing of node-pair
 // slaves (rigid-body slaves included) at their masters.
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -2,13 +2,13 @@
 // combination of other dofs.
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "kinematics/dependency_lists.hpp"
 #include "kinematics/kin_text.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

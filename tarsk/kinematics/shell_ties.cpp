@@ -5,15 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
-#include "elements/nbst/nbst_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "kinematics/dependency_lists.hpp"
 #include "kinematics/kin_text.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "model/geometry_reader.hpp"
 #include "numerics/vector_matrix.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {
@@ -235,13 +234,13 @@ void RDRFD0(Tarsk& t, std::string& strategy_code) {
       int label = 0;
       if (int p = 0; EXISTS(c, "ELEMNT", &p)) {
         label = kin::int_param(c, p, "RDRFD0");
-        POINT_ELE13E(t.ele13, tie.masters.data(), db.planar, label, name, set_found, elem_found);
+        t.shell_search.point(t, tie.masters.data(), db.planar, label, name, set_found, elem_found);
       } else {
         const int mnode = GETINT(c, "MNODE", 0, " -Number of the Master node");
         label = mnode > 0 ? CHNODE(t, mnode) : 0;
         if (mnode > 0 && label == 0) invalid(c, "' Element not found in the set '");
-        SEARCH_ELE13(t.ele13, tie.masters.data(), name, label, set_found, elem_found, tie.slave,
-                     t.npo.COORIN.data(), db.planar);
+        t.shell_search.search(t, tie.masters.data(), name, label, set_found, elem_found, tie.slave,
+                              t.npo.COORIN.data(), db.planar);
       }
       if (!set_found) invalid(c, "' Element set not found '");
       if (!elem_found) invalid(c, "' Element not found in the set '");
@@ -267,7 +266,7 @@ void RDRFDP(Tarsk& t, DependencyLists& lists) {
       kin::listing(c, format_edit("' DOF already declared Slave:  ', 'Node', I6, ' DOF', I2", npo.LABEL(s), j));
       RUNEND(c, "RDRFPD: Inconsistent Input Data    ");
     }
-    if (!db.planar && tie.masters[3] == -1) POINT_ELE13E(t.ele13, tie.masters.data());
+    if (!db.planar && tie.masters[3] == -1) t.shell_search.sides(t, tie.masters.data());
     const int nm = master_count(db);
     for (int i = 0; i < nm; ++i) {
       int& m = tie.masters[static_cast<std::size_t>(i)];

@@ -5,17 +5,17 @@
 #include <limits>
 #include <string>
 
-#include "driver/dispatch.hpp"
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
 #include "loads/loads.hpp"
-#include "model/curves.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/named_objects.hpp"
-#include "model/surfaces.hpp"
+#include "run/curves.hpp"
+#include "run/dispatch.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/named_objects.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

@@ -2,11 +2,11 @@
 // and the renumbering reach the load routines.
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
 #include "input/number_text.hpp"
 #include "loads/loads.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -5,15 +5,15 @@
 #include <span>
 #include <string>
 
-#include "driver/central_difference.hpp"
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
 #include "loads/loads.hpp"
-#include "model/curves.hpp"
-#include "model/geometry_reader.hpp"
 #include "numerics/shape_functions.hpp"
 #include "numerics/vector_matrix.hpp"
+#include "run/central_difference.hpp"
+#include "run/curves.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "loads/loa_db.hpp"
+#include "run/loa_db.hpp"
 
 namespace veldran {
 class RecordWriter;

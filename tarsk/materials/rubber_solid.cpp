@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "elements/solag/solag_kernels.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/rubber_1d.hpp"
+#include "numerics/solag_kernels.hpp"
 
 namespace tarsk {
 

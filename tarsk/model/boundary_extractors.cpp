@@ -9,7 +9,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 
 namespace tarsk {
 

@@ -1,13 +1,13 @@
-#include "model/control_data.hpp"
+#include "run/control_data.hpp"
 
 #include <ostream>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/curves.hpp"
+#include "run/curves.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk {

@@ -8,7 +8,7 @@
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
-#include "model/control_data.hpp"
+#include "run/control_data.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -1,4 +1,4 @@
-#include "model/curves.hpp"
+#include "run/curves.hpp"
 
 #include <cmath>
 #include <utility>

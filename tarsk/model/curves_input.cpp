@@ -1,12 +1,12 @@
 #include <climits>
 #include <ostream>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/curves.hpp"
+#include "run/curves.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

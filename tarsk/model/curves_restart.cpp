@@ -5,7 +5,7 @@
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
-#include "model/curves.hpp"
+#include "run/curves.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -1,14 +1,14 @@
 // The geometry block: scale, coordinate system and the nodes in named node sets.
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/number_text.hpp"
 #include "model/model_messages.hpp"
 #include "numerics/angeul.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "model/model_messages.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace tarsk {

@@ -3,20 +3,20 @@
 
 #include <string>
 
-#include "driver/dispatch.hpp"
-#include "driver/screen_report.hpp"
-#include "driver/startup.hpp"
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
+#include "input/file_manager.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
 #include "materials/material_input.hpp"
-#include "model/geometry_reader.hpp"
 #include "model/import_sets.hpp"
 #include "numerics/angeul.hpp"
-#include "veldran/fatal_stop.hpp"
+#include "run/dispatch.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/startup.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
+#include "veldran/fatal_stop.hpp"
 
 namespace tarsk {
 

@@ -1,7 +1,7 @@
 #include "model/model_messages.hpp"
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

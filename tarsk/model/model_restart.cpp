@@ -4,10 +4,10 @@
 #include <string>
 #include <type_traits>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
 #include "model/model_messages.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -1,10 +1,10 @@
-#include "model/named_objects.hpp"
+#include "run/named_objects.hpp"
 
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "input/number_text.hpp"
 #include "model/model_messages.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

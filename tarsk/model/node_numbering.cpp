@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/tarsk.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/model_messages.hpp"
-#include "model/node_sets.hpp"
-#include "model/surfaces.hpp"
 #include "input/fatal_stops.hpp"
+#include "model/model_messages.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/node_sets.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/list_directed.hpp"
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "model/node_sets.hpp"
+#include "run/node_sets.hpp"
 
 #include "input/number_text.hpp"
 

@@ -1,12 +1,12 @@
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "input/number_text.hpp"
-#include "model/geometry_reader.hpp"
 #include "model/model_messages.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/dispatch.hpp"
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
@@ -24,10 +21,13 @@
 #include "input/number_text.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_restart.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/named_objects.hpp"
 #include "numerics/angeul.hpp"
-#include "output/export_db.hpp"
+#include "run/dispatch.hpp"
+#include "run/export_db.hpp"
+#include "run/family_frame.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/named_objects.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"
 
@@ -37,26 +37,6 @@ namespace {
 
 constexpr std::size_t kLineMax = 88;
 constexpr double kDegree = 0.0174532925199433;
-
-// Type code of the set named NAME, 0 when no family holds it.
-int set_type(const Tarsk& t, const std::string& name) {
-  int code = 0;
-  auto probe = [&](int c, const auto& db) {
-    if (code == 0 && find_set(db, name) >= 0) code = c;
-  };
-  probe(1, t.ele01);
-  probe(2, t.ele02);
-  probe(4, t.ele04);
-  probe(6, t.ele06);
-  probe(7, t.ele07);
-  probe(8, t.ele08);
-  probe(10, t.ele10);
-  probe(14, t.ele14);
-  probe(16, t.ele16);
-  probe(18, t.ele18);
-  probe(25, t.ele25);
-  return code;
-}
 
 // An export file name is a plain name in the run's folder, used once in the strategy and not
 // the data file's.
@@ -402,7 +382,9 @@ void EXP_DATA(Tarsk& t) {
       put_line(c, c.listing, "  element set to export not found " + q.SETNAM);
       RUNEND(c, "EXPORT: Elm Set not found ");
     }
-    const int type = set_type(t, q.SETNAM);
+    // The message names an NBST set as of unknown type.
+    int type = element_set_type(t, q.SETNAM);
+    if (type == 13) type = 0;
     if (type != 7 && type != 14 && type != 18) {
       const std::string name =
           type >= 1 ? rtrim_copy(std::string(ELTYPE_TABLE[static_cast<std::size_t>(type - 1)])) : "unknown";

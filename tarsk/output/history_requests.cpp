@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
 #include "input/keyword_access.hpp"
-#include "model/geometry_reader.hpp"
-#include "output/output_control.hpp"
-#include "output/result_output.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/output_control.hpp"
+#include "run/result_output.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/free_format_reader.hpp"
 #include "veldran/record_file.hpp"

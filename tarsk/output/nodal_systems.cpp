@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/farray.hpp"
 #include "numerics/angeul.hpp"
 #include "numerics/vector_matrix.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

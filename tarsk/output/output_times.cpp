@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/old_files.hpp"
-#include "model/curves.hpp"
-#include "model/finite_state.hpp"
 #include "numerics/angeul.hpp"
-#include "output/output_control.hpp"
-#include "output/result_output.hpp"
+#include "output/finite_state.hpp"
 #include "output/result_records.hpp"
+#include "run/curves.hpp"
+#include "run/output_control.hpp"
+#include "run/result_output.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
 #include "input/number_text.hpp"
-#include "output/output_control.hpp"
-#include "output/result_output.hpp"
 #include "output/result_records.hpp"
+#include "run/output_control.hpp"
+#include "run/result_output.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"
 

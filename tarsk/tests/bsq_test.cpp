@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bsq_fixture.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "materials/mat_db.hpp"
+#include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::bsq_test {

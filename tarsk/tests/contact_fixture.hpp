@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "contact/cont4_db.hpp"
-#include "driver/dispatch.hpp"
-#include "driver/tarsk.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
-#include "model/named_objects.hpp"
+#include "run/cont4_db.hpp"
+#include "run/dispatch.hpp"
+#include "run/named_objects.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk::test {
 

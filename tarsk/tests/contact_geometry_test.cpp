@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "contact/cont4_db.hpp"
 #include "contact/contact_geometry.hpp"
 #include "input_fixture.hpp"
+#include "run/cont4_db.hpp"
 
 namespace tarsk::contact_geometry_test {
 namespace {

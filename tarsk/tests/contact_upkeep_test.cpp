@@ -8,7 +8,7 @@
 #include "contact/contact_step.hpp"
 #include "contact/contact_upkeep.hpp"
 #include "contact_fixture.hpp"
-#include "driver/dispatch.hpp"
+#include "run/dispatch.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::contact_upkeep_test {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/damping.hpp"
-#include "driver/lumped_mass.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "kin_fixture.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "model/node_sets.hpp"
+#include "run/damping.hpp"
+#include "run/kinc_db.hpp"
+#include "run/lumped_mass.hpp"
+#include "run/node_sets.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::damping_test {

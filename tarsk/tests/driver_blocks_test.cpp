@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/dispatch.hpp"
-#include "driver/tarsk.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "model/initial_conditions.hpp"
-#include "model/geometry_reader.hpp"
 #include "model/mesh_data.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "model/node_sets.hpp"
+#include "run/dispatch.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/kinc_db.hpp"
+#include "run/node_sets.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk::driver_blocks_test {
 namespace {

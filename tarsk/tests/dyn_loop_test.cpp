@@ -7,13 +7,13 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/dynamic_loop.hpp"
 #include "driver/restart.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "kin_fixture.hpp"
+#include "run/dynamic_loop.hpp"
+#include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::dyn_loop_test {

@@ -14,8 +14,8 @@
 
 #include "elements/lbst/lbst_forces.hpp"
 #include "input_fixture.hpp"
-#include "model/finite_state.hpp"
 #include "materials/mat_db.hpp"
+#include "output/finite_state.hpp"
 
 namespace tarsk::e2e_run_guards_test {
 namespace {

@@ -15,8 +15,8 @@
 #include "driver/new_strategy_file.hpp"
 #include "input_fixture.hpp"
 #include "kin_fixture.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "model/curves.hpp"
+#include "run/curves.hpp"
+#include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::e2e_strategies_test {

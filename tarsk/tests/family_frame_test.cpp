@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
 #include "input_fixture.hpp"
+#include "run/family_frame.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::family_frame_test {
@@ -119,7 +119,7 @@ TEST(FamilyOfEntry, WalksTheRunsListAndDeletesWithItsCode) {
   t.ele02.sets.resize(2);
   t.ele02.sets[0].SNAME = "BARS";
   t.ele02.sets[1].SNAME = "TIES";
-  using Truss = FamilyOf<2, &Tarsk::ele02, truss_work>;
+  using Truss = FamilyOf<2, &Tarsk::ele02_state, truss_work>;
   family_entry<Truss>(t, "GAUSSC", "", {});
   EXPECT_EQ(truss_worked, (std::vector<std::string>{"BARS", "TIES"}));
   truss_worked.clear();

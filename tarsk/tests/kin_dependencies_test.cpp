@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "input/command_reader.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "kinematics/kinematic_apply.hpp"
 #include "kin_fixture.hpp"
+#include "kinematics/kinematic_apply.hpp"
+#include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::kin_dependencies_test {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "driver/tarsk.hpp"
 #include "elements/truss/truss_db.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk::test {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "input/command_reader.hpp"
-#include "kinematics/dependency_lists.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "kin_fixture.hpp"
+#include "kinematics/dependency_lists.hpp"
+#include "run/kinc_db.hpp"
 
 namespace tarsk::test::kin_numbering_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <vector>
 
-#include "kinematics/kinc_db.hpp"
-#include "kinematics/kinematic_apply.hpp"
 #include "kin_fixture.hpp"
+#include "kinematics/kinematic_apply.hpp"
+#include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::kin_tables_test {

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "driver/central_difference.hpp"
-#include "driver/lumped_mass.hpp"
 #include "input/command_reader.hpp"
 #include "kin_fixture.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "loads/loads.hpp"
+#include "run/central_difference.hpp"
+#include "run/kinc_db.hpp"
+#include "run/lumped_mass.hpp"
 
 namespace tarsk::test {
 

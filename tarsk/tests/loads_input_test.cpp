@@ -9,8 +9,8 @@
 #include "input/command_reader.hpp"
 #include "kin_fixture.hpp"
 #include "loads/loads.hpp"
-#include "model/curves.hpp"
-#include "model/named_objects.hpp"
+#include "run/curves.hpp"
+#include "run/named_objects.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::loads_input_test {

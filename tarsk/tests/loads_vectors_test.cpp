@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "loads_fixture.hpp"
-#include "model/curves.hpp"
+#include "run/curves.hpp"
 
 namespace tarsk::test::loads_vectors_test {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/lumped_mass.hpp"
-#include "driver/mass_scaling.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "kin_fixture.hpp"
-#include "kinematics/kinc_db.hpp"
+#include "run/kinc_db.hpp"
+#include "run/lumped_mass.hpp"
+#include "run/mass_scaling.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::mass_scaling_test {

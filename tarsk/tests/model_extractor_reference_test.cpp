@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/node_graph.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 
 namespace tarsk::model_extractor_reference_test {
 namespace {

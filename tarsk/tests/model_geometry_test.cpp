@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/surfaces.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk::model_geometry_test {

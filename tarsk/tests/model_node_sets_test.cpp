@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/node_sets.hpp"
+#include "run/node_sets.hpp"
 
 namespace tarsk::model_node_sets_test {
 namespace {

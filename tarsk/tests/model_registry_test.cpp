@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/tarsk.hpp"
-#include "model/named_objects.hpp"
+#include "run/named_objects.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk::model_registry_test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "model/model_restart.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/record_file.hpp"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/tarsk.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk::model_surfaces_test {

@@ -10,8 +10,8 @@
 
 #include "elements/truss/truss_io.hpp"
 #include "output/history_requests.hpp"
-#include "output/result_output.hpp"
 #include "output_fixture.hpp"
+#include "run/result_output.hpp"
 #include "veldran/unit_table.hpp"
 
 namespace tarsk::output_files_test {

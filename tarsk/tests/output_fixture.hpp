@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "input/file_manager.hpp"
 #include "input_fixture.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test {

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "model/farray.hpp"
 #include "output/nodal_systems.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk::output_nodal_systems_test {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "input/command_reader.hpp"
 #include "output/history_requests.hpp"
-#include "output/result_output.hpp"
 #include "output_fixture.hpp"
+#include "run/result_output.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::output_requests_test {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "output/result_output.hpp"
+#include "run/result_output.hpp"
 
 namespace tarsk::output_times_test {
 namespace {

@@ -15,9 +15,9 @@
 #include "input/keyword_access.hpp"
 #include "input_fixture.hpp"
 #include "kin_fixture.hpp"
-#include "model/curves.hpp"
-#include "model/node_sets.hpp"
 #include "numerics/finite_rotations.hpp"
+#include "run/curves.hpp"
+#include "run/node_sets.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace tarsk::test::positioning_test {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "elements/prism/prism_io.hpp"
-#include "elements/solag/solid_forces.hpp"
-#include "model/surfaces.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
+#include "run/surfaces.hpp"
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"
 

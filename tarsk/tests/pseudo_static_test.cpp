@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/dynamic_loop.hpp"
-#include "driver/lumped_mass.hpp"
-#include "driver/mass_scaling.hpp"
 #include "driver/pseudo_static.hpp"
 #include "input/command_reader.hpp"
 #include "input/keyword_access.hpp"
 #include "kin_fixture.hpp"
-#include "kinematics/kinc_db.hpp"
-#include "model/curves.hpp"
+#include "run/curves.hpp"
+#include "run/dynamic_loop.hpp"
+#include "run/kinc_db.hpp"
+#include "run/lumped_mass.hpp"
+#include "run/mass_scaling.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::pseudo_static_test {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk::test {
 

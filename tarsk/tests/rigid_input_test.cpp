@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/surfaces.hpp"
 #include "rigid_fixture.hpp"
+#include "run/surfaces.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::rigid_input_test {

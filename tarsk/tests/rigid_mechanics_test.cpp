@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kinematics/kinc_db.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "kinematics/rigid_slaves.hpp"
 #include "rigid_fixture.hpp"
+#include "run/kinc_db.hpp"
 
 namespace tarsk::rigid_mechanics_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "input_fixture.hpp"
 
 namespace tarsk::test::shell_strains_test {

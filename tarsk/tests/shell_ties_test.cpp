@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "input/command_reader.hpp"
-#include "kinematics/kinc_db.hpp"
+#include "kin_fixture.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "kinematics/shell_ties.hpp"
-#include "kin_fixture.hpp"
 #include "nbst_fixture.hpp"
+#include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::test::shell_ties_test {

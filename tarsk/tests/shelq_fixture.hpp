@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 #include "materials/material_input.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk::test {
 

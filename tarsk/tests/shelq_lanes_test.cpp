@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/shelq/shelq_lanes.hpp"
 #include "kinematics/kinematic_apply.hpp"
+#include "run/tarsk.hpp"
 #include "shelq_fixture.hpp"
 
 namespace tarsk::shelq_lanes_test {

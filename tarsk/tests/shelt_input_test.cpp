@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "elements/shelt/shelt_io.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 #include "shelt_fixture.hpp"
 #include "veldran/record_file.hpp"
 

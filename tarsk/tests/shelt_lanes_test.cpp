@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "kinematics/kinematic_apply.hpp"
+#include "run/tarsk.hpp"
 #include "shelt_fixture.hpp"
 
 namespace tarsk::shelt_lanes_test {

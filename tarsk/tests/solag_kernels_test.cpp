@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "elements/solag/solag_kernels.hpp"
+#include "numerics/solag_kernels.hpp"
 
 namespace tarsk::solag_kernels_test {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "elements/solag/solag_forces.hpp"
-#include "elements/solag/solag_lanes.hpp"
+#include "elements/solid_sets/solag_lanes.hpp"
 #include "solag_fixture.hpp"
 
 namespace tarsk::solag_lanes_test {

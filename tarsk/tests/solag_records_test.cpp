@@ -12,8 +12,8 @@
 #include "driver/positioning.hpp"
 #include "elements/solag/solag_forces.hpp"
 #include "materials/fixed_format.hpp"
-#include "model/named_objects.hpp"
-#include "model/surfaces.hpp"
+#include "run/named_objects.hpp"
+#include "run/surfaces.hpp"
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"
 

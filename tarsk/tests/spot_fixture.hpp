@@ -4,11 +4,11 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 #include "materials/material_input.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk::test {
 

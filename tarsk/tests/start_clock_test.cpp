@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "driver/run_clock.hpp"
 #include "driver/screen_report.hpp"
 #include "input/c_input.hpp"
+#include "run/run_clock.hpp"
 
 namespace tarsk::start_clock_test {
 namespace {

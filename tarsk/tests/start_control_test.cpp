@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "input/command_reader.hpp"
-#include "model/control_data.hpp"
 #include "model/control_data_restart.hpp"
 #include "model/curves_restart.hpp"
-#include "model/curves.hpp"
+#include "run/control_data.hpp"
+#include "run/curves.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/record_file.hpp"
 

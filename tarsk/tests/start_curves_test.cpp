@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "model/curves.hpp"
+#include "run/curves.hpp"
 
 namespace tarsk::start_curves_test {
 namespace {

@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "driver/startup.hpp"
-#include "driver/tarsk.hpp"
 #include "input/c_input.hpp"
+#include "run/startup.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
 
 namespace tarsk::start_startup_test {

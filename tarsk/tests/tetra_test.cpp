@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/solag/solid_forces.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "solag_fixture.hpp"
 #include "veldran/record_file.hpp"

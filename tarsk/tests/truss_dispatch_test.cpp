@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 #include "materials/material_input.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk::truss_dispatch_test {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
 #include "input_fixture.hpp"
 #include "materials/material_input.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk::truss_input_test {

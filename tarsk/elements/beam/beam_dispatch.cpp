@@ -2,10 +2,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "numerics/shape_functions.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -5,15 +5,15 @@
 #include <span>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/beam/beam_io.hpp"
 #include "elements/family_sets.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "kinematics/kinematic_apply.hpp"
-#include "model/geometry_reader.hpp"
 #include "numerics/vector_matrix.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

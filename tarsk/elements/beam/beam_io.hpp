@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/beam/beam_db.hpp"
-#include "model/farray.hpp"
+#include "run/family_frame.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/bsq/bsq_lanes.hpp"
-#include "elements/lbst/lbst_db.hpp"
+#include "elements/shell_kernels/shell_section_work.hpp"
 
 namespace tarsk {
 

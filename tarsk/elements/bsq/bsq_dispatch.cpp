@@ -1,10 +1,10 @@
 // ELEM25: the tasks of the run driver for every BSQ set.
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/shell_sets/shell_answers.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

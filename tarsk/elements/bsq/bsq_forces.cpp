@@ -7,13 +7,13 @@
 #include <cstring>
 #include <iostream>
 
-#include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/bsq/bsq_kinematics.hpp"
 #include "elements/bsq/bsq_lanes.hpp"
-#include "elements/lbst/lbst_forces.hpp"
-#include "elements/lbst/lbst_lanes.hpp"
 #include "elements/shell_kernels/lane_group_span.hpp"
+#include "elements/shell_kernels/shell_integration.hpp"
+#include "elements/shell_kernels/shell_lane_section.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -1,9 +1,9 @@
 // INPD25 and ELMD25: BSQ sets from the data file and from the restart file.
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/shell_sets/shell_set_input.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "elements/bsq/bsq_db.hpp"
-#include "elements/family_frame.hpp"
+#include "elements/shell_sets/shell_sides.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 
@@ -30,10 +31,6 @@ void bsq_clear_patch(ELE25_SET& set);
 // the kinds of its sides from the node codes. With START the boundary sides get their
 // reference marks (the clamping direction of a side tied to sliding edges).
 void bsq_patch(Tarsk& t, ELE25_ELM& e, const double* coord, bool start, double* x, BsqSides& sd);
-
-// The clamping direction DIR of the side from node NA to NB when both nodes slide on edges
-// (negative node codes with edge records), from the coordinates COORD; false otherwise.
-bool bsq_tie_direction(const Tarsk& t, const double* coord, int na, int nb, double* dir);
 
 // "GAUSSC" for one set: reference geometry, fold shares and reference strains, once.
 void GAUS25(Tarsk& t, ELE25_SET& set);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "veldran/edit_format.hpp"

@@ -3,6 +3,7 @@
 // quadrilaterals across its sides, current metric, contour and fold curvatures, and the
 // membrane and bending strain-displacement matrices.
 #include "elements/bsq/bsq_db.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 
 namespace tarsk {
 
@@ -33,9 +34,6 @@ struct BsqKin {
   double lam = 1.0;    // area stretch at the centre
   double sterm[4];     // side strain terms of the bending stabilisation
 };
-
-// A fold angle atan2(y, x) - a0 kept within pi of REF.
-double ATAN4(double y, double x, double a0, double ref);
 
 // Reference geometry from the patch coordinates X (3, 12); writes cd, cd_side, side_normal,
 // area and angle0 of E. A degenerate or folded element stops the run.

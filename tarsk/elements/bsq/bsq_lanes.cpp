@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "elements/bsq/bsq_db.hpp"
-#include "elements/lbst/lbst_lanes.hpp"
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_lane_section.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 
 namespace tarsk {
 

@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "elements/lbst/lbst_db.hpp"
+#include "elements/shell_kernels/shell_section_work.hpp"
 
 namespace tarsk {
 

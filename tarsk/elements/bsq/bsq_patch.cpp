@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/bsq/bsq_kinematics.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 #include "elements/shell_sets/shell_sides.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -5,13 +5,13 @@
 
 #include <span>
 
-#include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
-#include "elements/lbst/lbst_io.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 #include "elements/shell_sets/shell_records.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

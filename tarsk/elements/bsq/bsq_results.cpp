@@ -3,12 +3,12 @@
 #include <span>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/bsq/bsq_io.hpp"
-#include "elements/lbst/lbst_io.hpp"
 #include "elements/shell_sets/shell_outdyn.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -1,14 +1,14 @@
 // ELEM14: the tasks of the run driver for every LBST set.
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/shell_sets/shell_answers.hpp"
 #include "input/fatal_stops.hpp"
-#include "model/geometry_reader.hpp"
-#include "model/surfaces.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

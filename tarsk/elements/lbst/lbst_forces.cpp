@@ -5,12 +5,12 @@
 #include <cstring>
 #include <iostream>
 
-#include "driver/new_strategy_file.hpp"
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/lbst/lbst_lanes.hpp"
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
+#include "input/console.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

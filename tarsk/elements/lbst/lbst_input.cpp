@@ -1,9 +1,9 @@
 // INPD14 and ELMD14: LBST sets from the data file.
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/shell_sets/shell_set_input.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

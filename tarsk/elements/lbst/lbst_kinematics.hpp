@@ -2,17 +2,11 @@
 // Geometry of an LBST patch: reference coefficients of the element and its three adjacent
 // triangles, current strains, and the membrane and bending strain-displacement matrices.
 #include "elements/lbst/lbst_db.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 
 namespace tarsk {
 
 struct C_INPUT;
-
-inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void cross3(const double* a, const double* b, double* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // Side flags of one element: a neighbour across side i, or a clamped boundary side.
 struct LbstSides {

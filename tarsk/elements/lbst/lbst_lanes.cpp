@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk {

@@ -7,26 +7,9 @@
 // transverse shears) on elements whose sides have a neighbour or are free; everything else
 // (clamped sides among them) goes through the element-by-element pass.
 #include "elements/lbst/lbst_db.hpp"
+#include "elements/shell_kernels/shell_lane_section.hpp"
 
 namespace tarsk {
-
-// Section constants of the lane pass; `ok` is false when the lanes do not cover the section.
-struct LbstLaneSection {
-  bool ok = false;
-  int nl = 0;
-  double z[kLaneLayers] = {}, w[kLaneLayers] = {};
-  double h0 = 0.0, minstr = 0.0;
-  bool bending = false, large = true, irregular = true;
-  bool check_size = false;    // an element without a table integrates when its strain is large enough
-  bool plastic = false;       // the layer points can flow
-  bool subtract = true;       // the stored plastic strains are subtracted from the strain
-  double dm[4] = {}, db[4] = {};  // elastic resultants
-  double d[4] = {};           // plane-stress elastic coefficients
-  double p[4] = {};           // yield function G+H, -H, F+H, 2N
-  double tt = 0.0;            // its transverse-shear part (zero)
-  int law = 0;                // hardening: 1 constant, 2 linear
-  double c0 = 0.0, c1 = 0.0;
-};
 
 // What the curvature coefficients of eight elements are built from.
 struct alignas(64) LbstLaneCoefInput {
@@ -49,14 +32,6 @@ struct alignas(64) LbstLaneGroup {
   double ratio[kLaneMax], metric[3][kLaneMax];
   double integrate[kLaneMax], changed[kLaneMax];  // all bits set: true
 };
-
-// The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
-void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, LbstLaneSection& ls);
-
-// The widths the machine can run (2 with FMA; 4 with AVX2 too; 8 with AVX-512 too) and the
-// widest (0 without FMA: the element pass).
-bool lbst_lane_width_supported(int width);
-int lbst_lane_width_best();
 
 // The logarithmic strain (E11, E22, 2 E12) and g (see LogMetric) of kLaneMax metrics U (rows U11,
 // U22, U12) into the rows of E, as the lanes of WIDTH compute them at the layer points; false when

@@ -6,7 +6,7 @@
 
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_io.hpp"
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/composite.hpp"

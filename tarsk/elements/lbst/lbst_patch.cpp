@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 #include "model/node_graph.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

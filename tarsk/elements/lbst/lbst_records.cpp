@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/shell_sets/shell_records.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

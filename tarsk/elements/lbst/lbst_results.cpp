@@ -6,13 +6,13 @@
 #include <string>
 #include <unordered_map>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_io.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "elements/shell_sets/shell_outdyn.hpp"
-#include "elements/lbst/shell_strains.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/user_shell.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

@@ -1,8 +1,8 @@
 // The patch of an element, its reference geometry ("GAUSSC") and its nodal forces.
 #include <cmath>
 
-#include "driver/tarsk.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -1,4 +1,4 @@
-#include "elements/lbst/shell_strains.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 
 #include <cmath>
 #include <string>

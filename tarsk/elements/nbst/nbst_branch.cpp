@@ -2,8 +2,8 @@
 // matrix of an element widened to the far nodes of the other members.
 #include <cmath>
 
-#include "elements/lbst/lbst_kinematics.hpp"
 #include "elements/nbst/nbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 
 namespace tarsk {
 

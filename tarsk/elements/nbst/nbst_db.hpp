@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "elements/lbst/lbst_db.hpp"
 #include "elements/nbst/nbst_lanes.hpp"
 #include "elements/set_record.hpp"
+#include "elements/shell_kernels/shell_section_work.hpp"
 
 namespace tarsk {
 

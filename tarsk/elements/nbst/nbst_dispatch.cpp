@@ -1,10 +1,10 @@
 // ELEM13: the tasks of the run driver for every NBST set.
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/shell_sets/shell_answers.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <iostream>
 
-#include "driver/tarsk.hpp"
-#include "elements/lbst/lbst_forces.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
-#include "elements/lbst/lbst_lanes.hpp"
-#include "elements/shell_kernels/lane_group_span.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/nbst/nbst_kinematics.hpp"
 #include "elements/nbst/nbst_lanes.hpp"
+#include "elements/shell_kernels/lane_group_span.hpp"
+#include "elements/shell_kernels/shell_integration.hpp"
+#include "elements/shell_kernels/shell_lane_section.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/shell_sets/shell_set_input.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/nbst/nbst_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

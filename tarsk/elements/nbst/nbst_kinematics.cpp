@@ -5,8 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "elements/bsq/bsq_kinematics.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "veldran/edit_format.hpp"

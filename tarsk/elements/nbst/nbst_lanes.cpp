@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "elements/lbst/lbst_lanes.hpp"
-#include "elements/lbst/shell_strains.hpp"
 #include "elements/nbst/nbst_db.hpp"
 #include "elements/nbst/nbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_lane_section.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 
 namespace tarsk {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "elements/lbst/lbst_db.hpp"
+#include "elements/shell_kernels/shell_section_work.hpp"
 
 namespace tarsk {
 

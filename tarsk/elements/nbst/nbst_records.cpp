@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
-#include "elements/lbst/lbst_io.hpp"
+#include "elements/nbst/nbst_io.hpp"
 #include "elements/shell_sets/shell_outdyn.hpp"
 #include "elements/shell_sets/shell_records.hpp"
-#include "elements/nbst/nbst_io.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

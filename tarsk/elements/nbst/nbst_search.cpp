@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "elements/nbst/nbst_io.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
 
 namespace tarsk {
 

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <string>
 
-#include "driver/tarsk.hpp"
-#include "elements/bsq/bsq_io.hpp"
-#include "elements/lbst/lbst_io.hpp"
-#include "elements/lbst/lbst_kinematics.hpp"
-#include "elements/lbst/shell_strains.hpp"
 #include "elements/nbst/nbst_io.hpp"
 #include "elements/nbst/nbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
+#include "elements/shell_kernels/shell_vectors.hpp"
+#include "elements/shell_sets/shell_sides.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

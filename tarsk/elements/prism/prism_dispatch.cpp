@@ -2,12 +2,12 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/prism/prism_io.hpp"
-#include "elements/solag/solid_forces.hpp"
-#include "elements/solag/solid_tasks.hpp"
 #include "elements/solid_sets/solid_answers.hpp"
-#include "model/surfaces.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/prism/prism_io.hpp"
-#include "elements/solag/solid_input.hpp"
-#include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_input.hpp"
+#include "elements/solid_sets/solid_records.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

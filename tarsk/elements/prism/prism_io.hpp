@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/prism/prism_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

@@ -1,9 +1,9 @@
 // MASE16, OUTD16, SURF16: the mesh block, point records, listing and stress history of PRISM
 // sets, and their boundary faces.
-#include "driver/tarsk.hpp"
 #include "elements/prism/prism_io.hpp"
-#include "elements/solag/solid_records.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_records.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

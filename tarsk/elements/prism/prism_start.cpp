@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "elements/prism/prism_db.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "materials/mat_db.hpp"
 #include "numerics/shape_functions.hpp"
 

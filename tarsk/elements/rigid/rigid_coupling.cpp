@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "elements/rigid/rigid_db.hpp"
-#include "kinematics/kinc_db.hpp"
 #include "kinematics/rigid_slaves.hpp"
-#include "model/nodal_data.hpp"
+#include "run/kinc_db.hpp"
+#include "run/nodal_data.hpp"
 
 namespace tarsk {
 

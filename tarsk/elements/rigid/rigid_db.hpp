@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

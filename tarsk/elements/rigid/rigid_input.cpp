@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/family_sets.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "elements/family_frame.hpp"
 #include "elements/rigid/rigid_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

@@ -7,10 +7,10 @@
 
 #include "elements/rigid/rigid_db.hpp"
 #include "materials/mat_db.hpp"
-#include "model/nodal_data.hpp"
 #include "numerics/shape_functions.hpp"
 #include "numerics/tensors_geometry.hpp"
 #include "numerics/vector_matrix.hpp"
+#include "run/nodal_data.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

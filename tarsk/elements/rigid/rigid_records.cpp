@@ -4,7 +4,7 @@
 #include "elements/family_sets.hpp"
 #include "elements/rigid/rigid_io.hpp"
 #include "input/fatal_stops.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

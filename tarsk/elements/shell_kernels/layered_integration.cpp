@@ -4,8 +4,8 @@
 #include <cmath>
 #include <ostream>
 
-#include "elements/lbst/shell_strains.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "veldran/edit_format.hpp"

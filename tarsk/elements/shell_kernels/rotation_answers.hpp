@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/family_frame.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

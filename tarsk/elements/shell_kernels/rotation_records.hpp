@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <span>
 
-#include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/family_frame.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
+#include "run/family_frame.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

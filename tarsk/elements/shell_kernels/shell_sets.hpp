@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_frame.hpp"
-#include "elements/shelq/shelq_db.hpp"
+#include "elements/shell_kernels/shelq_section.hpp"
+#include "run/family_frame.hpp"
 
 namespace veldran {
 class RecordWriter;

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
-#include "model/surfaces.hpp"
+#include "run/family_frame.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

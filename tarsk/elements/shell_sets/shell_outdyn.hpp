@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "elements/lbst/lbst_io.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/mat_db.hpp"

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
-#include "elements/lbst/lbst_io.hpp"
+#include "elements/shell_sets/shell_tables.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/family_frame.hpp"
 #include "veldran/record_file.hpp"
 
 #include "materials/mat_db.hpp"
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <utility>
 
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
-#include "elements/shell_sets/shell_records.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
+#include "elements/shell_sets/shell_records.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/family_frame.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"
 

@@ -10,6 +10,8 @@
 
 namespace tarsk {
 
+struct Tarsk;
+
 // Sides in the order they are first met, each with the codes 10 p + k of the elements on it
 // (p the element's list position, k its side, both 1-based; negative when the element runs
 // along the side from the higher node to the lower). The codes of side s are
@@ -55,5 +57,9 @@ ShellSides shell_sides(const std::vector<Elem>& elems, int nsides, Ends&& ends) 
     sides.codes[static_cast<std::size_t>(fill[static_cast<std::size_t>(side_of[i])]++)] = code_of[i];
   return sides;
 }
+
+// The clamping direction DIR of the side from node NA to NB when both nodes slide on edges
+// (negative node codes with edge records), from the coordinates COORD; false otherwise.
+bool bsq_tie_direction(const Tarsk& t, const double* coord, int na, int nb, double* dir);
 
 }  // namespace tarsk

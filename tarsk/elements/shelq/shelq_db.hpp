@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/shell_kernels/shelq_section.hpp"
 #include "elements/shelq/shelq_lanes.hpp"
 
 namespace tarsk {
@@ -54,18 +55,6 @@ struct ELE06_DB {
   int lane_width = -1;     // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
   int lane_elements = 0;   // elements of the last force pass computed in lanes
 };
-
-// What an element needs of its section.
-struct ShelqSection {
-  double h0 = 0.0;            // thickness
-  int form = 0;               // 0 layered, 1 and 2 one isotropic layer, 3 to 5 orthotropic forms
-  int nlayr = 1;
-  bool plastic = false;
-  const double* d = nullptr;  // real properties from entry 5
-  const double* s = nullptr;  // from entry 20 (entry 11 for form 0)
-  double young = 0.0, dens = 0.0;
-};
-ShelqSection shelq_section(const SECT_RECORD& s);
 
 // Plastic block of an element: resultant plasticity variables (5, 4), plastic strains (8, 4)
 // or (6 NLAYR, 4), and for layered sections the layer stresses (5, NLAYR, 4).

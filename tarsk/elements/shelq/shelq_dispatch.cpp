@@ -2,11 +2,11 @@
 #include <ostream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/shell_kernels/rotation_answers.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/fatal_stops.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace veldran {
 class RecordWriter;

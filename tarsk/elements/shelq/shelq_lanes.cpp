@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "elements/lbst/shell_strains.hpp"
-#include "elements/shelq/shelq_db.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
+#include "elements/shelq/shelq_db.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk {

@@ -11,29 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "elements/shell_kernels/shelq_section.hpp"
+
 namespace tarsk {
 
-struct ShelqSection;
 struct ELE06_ELM;
 struct ELE06_SET;
 struct MAT_DBA;
-
-inline constexpr int kShelqLanes = 8;
-
-// Section constants of the lanes; `ok` false when the lanes do not cover the section.
-struct ShelqLaneSection {
-  bool ok = false;
-  bool layered = false;  // integrated through the layers (else elastic resultants of form 1 or 2)
-  bool plastic = false;  // the layers can flow
-  int nl = 1;
-  double h0 = 0.0;
-  double z[5] = {}, w[5] = {};  // layer positions on [-1/2, 1/2] and weights
-  double d[7] = {};             // the real properties from entry 5
-  double c0 = 0.0, c1 = 0.0;    // hardening: yield c0 + c1 e
-  double a[6] = {};             // yield coefficients (the potential's alike)
-  double di[5] = {};            // the compliance of the layer law: D11, D12, D22 entries, 1/D33, 1/Ds
-};
-ShelqLaneSection shelq_lane_section(const ShelqSection& sec);
 
 // The constant data of eight consecutive elements of a set, one row of eight per value, and
 // where their state rows start.
@@ -77,9 +61,6 @@ inline constexpr int kShelqRows = 276;
 // The lane blocks of a set and the state of the elements they hold: the resultants, thickness
 // ratios and plastic state of those elements live in the rows while the force passes run, and
 // go back to the elements (sync) before anything else reads them.
-struct alignas(64) ShelqLaneRow {
-  double v[kShelqLanes];
-};
 struct ShelqLaneBlocks {
   std::vector<ShelqLaneBlock> blocks;
   std::vector<ShelqLaneRow> state;
@@ -119,20 +100,6 @@ struct alignas(64) ShelqLaneGroup {
   const char* ahead_rows = nullptr;
   std::uint32_t flowed = 0;        // out: the layer points that flowed in some lane
 };
-
-// The resultants RES (8, NP) of NP points of a layered element of section SEC, the layer
-// stresses and the point variables (but the third) in its plastic block BLK (variables (5, NP),
-// plastic strains (6, NLAYR, NP), stresses (5, NLAYR, NP)), from the measures STR (8, NP) a lane
-// pass left, the thickness ratios THICK (2, NP) and the plastic strains in BLK, which stay as
-// they are: each layer's stress is D (e - e_p), as the lanes found it for a layer that stayed
-// elastic and, to round-off, where its return ended for one that flowed.
-void shell_lane_layered_results(const ShelqSection& sec, int np, const double* str, const double* thick, double* blk,
-                                double* res);
-
-// The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
-// (0 without FMA: the element pass).
-bool shelq_lane_width_supported(int width);
-int shelq_lane_width_best();
 
 // Runs lanes O .. O+WIDTH-1 of block B, its state rows ROWS, on the current coordinates COORD
 // (3 per node) and nodal systems NODSYS (9 per node). False when a lane meets what only the

@@ -5,9 +5,9 @@
 #include "elements/shelq/shelq_io.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "materials/mat_db.hpp"
-#include "model/farray.hpp"
 #include "numerics/vector_matrix.hpp"
 #include "output/nodal_systems.hpp"
+#include "run/farray.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

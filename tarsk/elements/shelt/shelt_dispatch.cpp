@@ -1,11 +1,11 @@
 // ELEMT7: the tasks of the run driver for every SHELT set.
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/shell_kernels/rotation_answers.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

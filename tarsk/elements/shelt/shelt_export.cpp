@@ -4,14 +4,14 @@
 #include <span>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
-#include "model/geometry_reader.hpp"
-#include "output/export_db.hpp"
 #include "output/export_files.hpp"
+#include "run/export_db.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <ostream>
 
-#include "driver/tarsk.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "numerics/vector_matrix.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

@@ -6,16 +6,16 @@
 #include <string>
 #include <unordered_map>
 
-#include "driver/tarsk.hpp"
-#include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/rotation_sets.hpp"
+#include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "input/number_text.hpp"
-#include "model/geometry_reader.hpp"
 #include "output/nodal_systems.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
-#include "elements/shelq/shelq_db.hpp"
+#include "elements/shell_kernels/shelq_section.hpp"
 #include "elements/shelt/shelt_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace veldran {
 class RecordWriter;

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "elements/lbst/shell_strains.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "materials/mat_db.hpp"
 

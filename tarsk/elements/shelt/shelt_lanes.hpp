@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "elements/shelq/shelq_lanes.hpp"
+#include "elements/shell_kernels/shelq_section.hpp"
 
 namespace tarsk {
 

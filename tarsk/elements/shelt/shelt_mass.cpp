@@ -7,7 +7,7 @@
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "materials/mat_db.hpp"
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace tarsk {

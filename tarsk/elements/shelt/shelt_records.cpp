@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/family_sets.hpp"
 #include "elements/shell_kernels/rotation_records.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
 

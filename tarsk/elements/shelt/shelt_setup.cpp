@@ -4,13 +4,13 @@
 #include <ostream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/shelt/shelt_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "kinematics/kinematic_apply.hpp"
-#include "model/farray.hpp"
 #include "numerics/vector_matrix.hpp"
 #include "output/nodal_systems.hpp"
+#include "run/farray.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/list_directed.hpp"
 

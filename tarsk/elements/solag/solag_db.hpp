@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "elements/set_record.hpp"
-#include "elements/solag/solag_point.hpp"
+#include "elements/solid_sets/solid_elements.hpp"
 
 namespace tarsk {
 
@@ -24,21 +24,6 @@ inline constexpr int kSolagNodes = 8;     // nodes of the hexahedron
 inline constexpr int kSolagMaxGauss = 8;  // integration points, at most
 inline constexpr int kSolagCarts = 8 * 4;                    // CARTS(8, 4) of one element
 inline constexpr int kSolagJacin = 2 * 2 * kSolagMaxGauss;   // JACIN(2, 2, NGAUS) of one element
-
-// The element record of the hexahedra and wedges: NODES nodes, room for GAUSS points.
-template <int Nodes, int Gauss>
-struct SolidElement {
-  int NUMEL = 0;                    // label
-  int ISEC = 0;                     // section position
-  std::array<int, Nodes> LNODS{};   // internal node numbers
-  std::array<double, 3> EANGL{};    // element Euler angles, degrees
-  std::array<double, Gauss> DVOLU{};  // volume weight of each point
-  // CARTD(NODES, 3, NGAUS): derivative of node n's shape function along local axis j at point
-  // k is CARTD[n + NODES * j + 3 * NODES * k] (0-based).
-  std::array<double, Nodes * 3 * Gauss> CARTD{};
-  std::array<double, 6 * Gauss> STRES{};  // STRES(6, NGAUS): 11, 22, 33, 12, 13, 23
-  bool VARON = false;  // the element's internal variables are held in the set's VARIN pool
-};
 
 struct alignas(64) ELE18_ELM : SolidElement<kSolagNodes, kSolagMaxGauss> {};
 
@@ -72,15 +57,6 @@ struct ELE18_SET : SetRecord {
   double* jacin(std::size_t e) { return JACIN.data() + e * kSolagJacin; }
 };
 
-// Work of the internal-force pass, kept between calls so that no pass allocates once the
-// largest section has been seen.
-struct Solag18Work {
-  Solag18Section sec;          // constants of the current section
-  Corr18State corr;            // hardening constants of CORR18
-  std::vector<double> var;     // internal variables of the element being processed
-  bool green_orthotropic = false;  // type 5 takes the Green strain with or without SMALL
-};
-
 struct ELE18_DB {
   std::vector<ELE18_SET> sets;  // set list, input order
   Solag18Work work;             // work of the internal-force pass
@@ -93,11 +69,6 @@ void solag_varin_stride(ELE18_SET& set, int stride);
 // Integration rule of a set: the four- or eight-point rule into POSGP(3, NGAUS) and the
 // weights into weigp(NGAUS).
 void solag_rule(int ngaus, double* posgp, double* weigp);
-
-// The element rotation R (3 x 3, column by column; columns are the local axes) of a set with
-// angles ANGLE and an element with angles EANGL (degrees); returns whether the element has a
-// local system.
-bool solag_rotation(const std::array<double, 3>& angle, const std::array<double, 3>& eangl, double* r);
 
 // Local derivatives of one element at every point from its node coordinates ELCOD(3, 8) and
 // the natural derivatives DERIV(8, 3, NGAUS) along the in-plane axes built by LOCAL (1, 2, 3),
@@ -125,28 +96,9 @@ void ACVD18(ELE18_SET& set, int* ifpre, int ldi);
 // first entry on; returns false when LIST is too short for them.
 bool SECD18(const ELE18_SET& set, std::span<int> list);
 
-// Material constants of the mass and time-increment passes, reloaded when the section changes.
-struct Solag18Material {
-  bool isotropic = true;
-  double rho = 0.0, young = 0.0;
-  // Isotropic: lambda + 2 mu, the modulus of the fastest (dilatational) wave, which the
-  // directional form reads as D11 from a matrix.
-  double wave = 0.0;
-  std::array<double, 6> diag{};  // D11 .. D66
-  double c12 = 0, c13 = 0, c23 = 0;
-};
-Solag18Material solag_material(const SECT_RECORD& sec);
-
 // Lumped mass on the reference coordinates: emass is (ldm, npoin); the set's total is returned.
 double LUMA18(const ELE18_SET& set, const MAT_DBA& db, const double* coord0, double* emass, int ldm,
               std::ostream& console);
-
-// Selective mass scaling of a set, looked up by name.
-struct Solag18Scaling {
-  bool found = false;
-  double alpha = 1.0;  // inverse scaling factor
-  double thlay = 0.0;  // longest edge that is scaled
-};
 
 // Critical time increment: dtmin = min(dtmin, BTSCAL * sqrt(T_min)). Returns the label of the
 // first element whose increment is zero, negative or NaN (0 when none).

@@ -2,12 +2,12 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/solag/solag_forces.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "elements/solid_sets/solid_answers.hpp"
 #include "input/fatal_stops.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

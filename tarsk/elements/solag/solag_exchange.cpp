@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/tarsk.hpp"
 #include "elements/family_sets.hpp"
 #include "elements/solag/solag_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
-#include "model/geometry_reader.hpp"
 #include "output/export_files.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -2,7 +2,7 @@
 // assumed transverse shears).
 #include "elements/solag/solag_forces.hpp"
 
-#include "elements/solag/solid_forces.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
 
 namespace tarsk {
 

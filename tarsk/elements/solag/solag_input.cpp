@@ -4,17 +4,17 @@
 #include <string>
 #include <unordered_set>
 
-#include "driver/tarsk.hpp"
 #include "elements/solag/solag_io.hpp"
+#include "elements/solid_sets/solid_input.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
-#include "elements/solag/solid_input.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/rubber_1d.hpp"
-#include "model/geometry_reader.hpp"
-#include "output/export_db.hpp"
+#include "run/export_db.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -1,5 +1,5 @@
 // BMAT18, BSMA18, EIGE18, LGST18: the strain kernels of the solid families.
-#include "elements/solag/solag_kernels.hpp"
+#include "numerics/solag_kernels.hpp"
 
 #include <cmath>
 #include <ostream>

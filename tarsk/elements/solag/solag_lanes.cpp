@@ -1,7 +1,7 @@
 // The lane pass of type-1 hexahedra, built three times: for the base instruction set (eight
 // lanes as four pairs), AVX2 (two quadruples) and AVX-512 (one register of eight). The builds
 // share their source and use element-wise operations only, so they agree bit for bit.
-#include "elements/solag/solag_lanes.hpp"
+#include "elements/solid_sets/solag_lanes.hpp"
 
 #include <immintrin.h>
 

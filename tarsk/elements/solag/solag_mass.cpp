@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "elements/solag/solag_db.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "materials/mat_db.hpp"
 #include "numerics/shape_functions.hpp"
 

@@ -1,17 +1,17 @@
 // The material-point update of the solid families.
-#include "elements/solag/solag_point.hpp"
+#include "elements/solid_sets/solag_point.hpp"
 
 #include <cmath>
 #include <limits>
 #include <ostream>
 
-#include "elements/solag/solag_kernels.hpp"
 #include "input/c_input.hpp"
 #include "materials/composite.hpp"
 #include "materials/damage.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
 #include "materials/rubber_solid.hpp"
+#include "numerics/solag_kernels.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace tarsk {

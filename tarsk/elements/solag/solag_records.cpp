@@ -3,11 +3,11 @@
 #include <span>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/solag/solag_io.hpp"
-#include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_records.hpp"
 #include "elements/solid_sets/solid_set_input.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

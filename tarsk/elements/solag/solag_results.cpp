@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "elements/solag/solag_io.hpp"
-#include "elements/solag/solid_records.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_records.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
-#include "model/surfaces.hpp"
+#include "run/surfaces.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "elements/solag/solag_db.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "materials/fixed_format.hpp"
 #include "numerics/shape_functions.hpp"

@@ -8,12 +8,12 @@
 #include <ostream>
 #include <string>
 
-#include "driver/tarsk.hpp"
-#include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
-#include "elements/solag/solag_forces.hpp"
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_elements.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/family_frame.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/family_sets.hpp"
-#include "elements/solag/solid_input.hpp"
+#include "elements/solid_sets/solid_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/mat_db.hpp"
+#include "run/family_frame.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/tarsk.hpp"
-#include "elements/nbst/nbst_io.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 
@@ -50,7 +49,7 @@ static bool spot_work(FamilyRun& r, ELE01_SET& set) {
       const auto search = [&t](const std::string& sheet, int point, int* nodes) {
         int filter = 0;
         bool set_found = false, found = false;
-        SEARCH_ELE13(t.ele13, nodes, sheet, filter, set_found, found, point, t.npo.COORIN.data(), true);
+        t.shell_search.search(t, nodes, sheet, filter, set_found, found, point, t.npo.COORIN.data(), true);
         return !set_found ? SpotSearch::no_set : found ? SpotSearch::found : SpotSearch::no_triangle;
       };
       GAUSS1(r.c, ndime, set, npo.COORIN.data(), angles ? npo.EULANG.data() : nullptr, search);

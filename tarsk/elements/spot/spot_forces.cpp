@@ -9,8 +9,8 @@
 #include "kinematics/kinematic_apply.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
-#include "model/farray.hpp"
 #include "numerics/finite_rotations.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

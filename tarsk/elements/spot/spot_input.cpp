@@ -3,14 +3,14 @@
 #include <span>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/family_sets.hpp"
 #include "elements/spot/spot_io.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
 #include "materials/fixed_format.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "elements/family_frame.hpp"
 #include "elements/spot/spot_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

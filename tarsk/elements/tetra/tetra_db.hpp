@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "elements/set_record.hpp"
-#include "elements/solag/solag_db.hpp"
+#include "elements/solid_sets/solid_elements.hpp"
 
 namespace tarsk {
 

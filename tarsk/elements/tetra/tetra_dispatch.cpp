@@ -3,13 +3,13 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
-#include "elements/solag/solid_forces.hpp"
-#include "elements/solag/solid_tasks.hpp"
 #include "elements/solid_sets/solid_answers.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 
@@ -107,7 +107,7 @@ void ELEM04(Tarsk& t, std::string_view task, const std::string& name, const Fami
         break;
     }
   }
-  family_entry<FamilyOf<4, &Tarsk::ele04, tetra_work>>(t, task, name, a);
+  family_entry<FamilyOf<4, &Tarsk::ele04_state, tetra_work>>(t, task, name, a);
   // The start values may have changed the volumes and gradients: the tables are built again,
   // the nodes' states going through the rebuild by label (tables built since the last
   // release, by an output or a dump of a later strategy, hold them).

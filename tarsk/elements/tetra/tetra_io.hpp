@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/family_frame.hpp"
 #include "elements/tetra/tetra_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <ostream>
 
-#include "elements/solag/solag_kernels.hpp"
 #include "elements/tetra/tetra_io.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
+#include "numerics/solag_kernels.hpp"
 
 namespace tarsk {
 

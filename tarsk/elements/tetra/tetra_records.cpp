@@ -1,7 +1,7 @@
 // MASE04, OUTD04: the mesh block, element records, listing and stress history of TETRA sets.
-#include "driver/tarsk.hpp"
-#include "elements/solag/solid_records.hpp"
+#include "elements/solid_sets/solid_records.hpp"
 #include "elements/tetra/tetra_io.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -3,7 +3,7 @@
 // times their density.
 #include <cmath>
 
-#include "elements/solag/solid_tasks.hpp"
+#include "elements/solid_sets/solid_tasks.hpp"
 #include "elements/tetra/tetra_db.hpp"
 #include "materials/mat_db.hpp"
 

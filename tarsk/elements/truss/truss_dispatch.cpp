@@ -2,9 +2,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/tarsk.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "elements/family_frame.hpp"
 #include "elements/truss/truss_db.hpp"
+#include "run/family_frame.hpp"
 
 namespace tarsk {
 

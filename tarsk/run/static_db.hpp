@@ -3,7 +3,7 @@
 // the state of its loop that survives a restart, and the working arrays of one stage.
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

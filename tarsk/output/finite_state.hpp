@@ -5,7 +5,7 @@
 // times and the time-increment evaluations), never inside the element loops.
 #include <string>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

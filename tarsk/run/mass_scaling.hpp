@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace veldran {
 class RecordWriter;

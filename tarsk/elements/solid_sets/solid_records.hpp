@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "elements/family_frame.hpp"
-#include "elements/solag/solid_forces.hpp"
+#include "elements/solid_sets/solid_forces.hpp"
 #include "input/c_input.hpp"
 #include "input/fatal_stops.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
 #include "materials/plastic.hpp"
+#include "run/family_frame.hpp"
 #include "veldran/record_file.hpp"
 
 namespace tarsk {

@@ -1,12 +1,12 @@
-#include "model/finite_state.hpp"
+#include "output/finite_state.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
+#include "run/tarsk.hpp"
 
 namespace tarsk {
 

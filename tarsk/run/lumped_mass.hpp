@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace veldran {
 class RecordWriter;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

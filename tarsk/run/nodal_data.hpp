@@ -4,7 +4,7 @@
 // Every nodal array is column-major with one column per internal node (1..NPOIN).
 #include <cstdint>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "elements/family_sets.hpp"
-#include "model/surfaces.hpp"
 #include "numerics/shape_functions.hpp"
+#include "run/surfaces.hpp"
 
 namespace tarsk {
 

@@ -4,9 +4,10 @@
 // the nodes on edges (NAR_DB) and the scalar dependencies (NES_DB) as read.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace veldran {
 class RecordWriter;
@@ -125,6 +126,20 @@ struct RFDP_DB {
   int NRFDP = 0;        // ties
   bool planar = false;  // the ties follow the flat triangle
   std::vector<RFDP_TIE> ties;  // input order
+};
+
+// The element searches in the sets of rotation-free shells (NBST) that the shell ties and the
+// spot welds make. That family answers them; the run context binds them when it is made.
+struct ShellSearch {
+  // The element LABEL of set SET_NAME: its vertices and neighbours into REF (SHORT_FORM: the
+  // vertices only), with the found flags.
+  void (*point)(Tarsk& t, int* ref, bool short_form, int label, std::string_view set_name, bool& set_found,
+                bool& elem_found) = nullptr;
+  // The element of set SET_NAME with node NODE nearest to point POINT of COORDS, the same way.
+  void (*search)(Tarsk& t, int* ref, std::string_view set_name, int& node, bool& set_found, bool& elem_found,
+                 int point, const double* coords, bool short_form) = nullptr;
+  // Completes REF, held as (-1, set, element) by a search, with the element's neighbours.
+  void (*sides)(Tarsk& t, int* ref) = nullptr;
 };
 
 // ---- fixities ---------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

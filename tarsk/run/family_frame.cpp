@@ -1,11 +1,11 @@
-#include "elements/family_frame.hpp"
+#include "run/family_frame.hpp"
 
 #include <utility>
 
-#include "driver/tarsk.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
-#include "model/geometry_reader.hpp"
+#include "run/geometry_reader.hpp"
+#include "run/tarsk.hpp"
 #include "veldran/record_file.hpp"
 #include "veldran/unit_table.hpp"
 
@@ -76,6 +76,8 @@ HistoryOpener FamilyRun::history_opener() const {
     return cp->units.at(unit, veldran::FileForm::record).records_out();
   };
 }
+
+void FamilyRun::lowered_increment(const std::string& set) const { t.dyn.dt_set = set; }
 
 void FamilyRun::bad_increment(const std::string& set, int label) const {
   RUNEND(c, "INCDLT: THE TIME INCREMENT OF ELEMENT " + std::to_string(label) + " OF SET " + set +

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "elements/solag/solag_forces.hpp"
-#include "elements/solag/solag_kernels.hpp"
-#include "elements/solag/solag_lanes.hpp"
+#include "elements/solid_sets/solag_lanes.hpp"
+#include "elements/solid_sets/solid_elements.hpp"
 #include "materials/fixed_format.hpp"
 #include "materials/mat_db.hpp"
+#include "numerics/solag_kernels.hpp"
 
 namespace tarsk {
 

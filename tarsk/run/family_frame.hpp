@@ -128,6 +128,9 @@ class FamilyRun {
     if (bad >= 0) bad_increment(set.SNAME, set.elems[static_cast<std::size_t>(bad)].NUMEL);
   }
   [[noreturn]] void bad_increment(const std::string& set, int label) const;
+  // "INCDLT": the set SET lowered the running minimum increment; it is named when the increment
+  // must stop the run.
+  void lowered_increment(const std::string& set) const;
 
   // "UPDLON": the labels of the previous numbering (copied once per call) and the map from a
   // label to its new internal number.
@@ -190,23 +193,25 @@ void close_history_unit(C_INPUT& c, int nreqs, int hunit);
 template <class Family>
 void family_entry(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a);
 
-// A family given by its code, its set list (a member of Tarsk) and its work for one set (a
-// function), for family_entry: family_entry<FamilyOf<2, &Tarsk::ele02, truss_work>>(...).
+// A family given by its code, its set list (the member of Tarsk that holds it) and its work for
+// one set (a function), for family_entry:
+// family_entry<FamilyOf<2, &Tarsk::ele02_state, truss_work>>(...).
 template <int Code, auto List, auto Work>
 struct FamilyOf {
   static constexpr int kTypeCode = Code;
-  static auto& db(Tarsk& t) { return t.*List; }
+  static auto& db(Tarsk& t) { return *(t.*List); }
   template <class Set>
   static bool work(FamilyRun& r, Set& set) {
     return Work(r, set);
   }
 };
 
-// Defines the entry ENTRY of the family with code CODE, set list LIST (a member of Tarsk) and
-// work WORK for one set: what ELEMNT calls with the task, the set name and the slots.
+// Defines the entry ENTRY of the family with code CODE, set list LIST (held by the member
+// LIST##_state of Tarsk) and work WORK for one set: what ELEMNT calls with the task, the set
+// name and the slots.
 #define TARSK_FAMILY_ENTRY(ENTRY, CODE, LIST, WORK)                                                \
   void ENTRY(Tarsk& t, std::string_view task, const std::string& name, const FamilyTaskArgs& a) { \
-    family_entry<FamilyOf<CODE, &Tarsk::LIST, WORK>>(t, task, name, a);                          \
+    family_entry<FamilyOf<CODE, &Tarsk::LIST##_state, WORK>>(t, task, name, a);                   \
   }
 
 // The tasks that only call a routine of a family of plain set records (TRUSS, BEAM, SPOT,
@@ -275,7 +280,7 @@ void family_entry(Tarsk& t, std::string_view task, const std::string& name, cons
     if (!Family::work(run, set)) return;
     // The set that lowers the running minimum is named when the increment must stop the run.
     if constexpr (requires { set.SNAME; })
-      if (k == FamilyTask::incdlt && a.dt != nullptr && *a.dt < dt_before) t.dyn.dt_set = set.SNAME;
+      if (k == FamilyTask::incdlt && a.dt != nullptr && *a.dt < dt_before) run.lowered_increment(set.SNAME);
   }
 }
 

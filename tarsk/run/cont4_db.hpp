@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contact/contact_grid.hpp"
-#include "model/farray.hpp"
+#include "run/contact_grid.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/farray.hpp"
+#include "run/farray.hpp"
 
 namespace tarsk {
 

@@ -1,0 +1,34 @@
+#pragma once
+// The section constants of the lane force pass of the rotation-free shell families (LBST, NBST,
+// BSQ), and the lane widths the machine runs.
+#include "elements/shell_kernels/shell_section_work.hpp"
+
+namespace tarsk {
+
+// Section constants of the lane pass; `ok` is false when the lanes do not cover the section.
+struct LbstLaneSection {
+  bool ok = false;
+  int nl = 0;
+  double z[kLaneLayers] = {}, w[kLaneLayers] = {};
+  double h0 = 0.0, minstr = 0.0;
+  bool bending = false, large = true, irregular = true;
+  bool check_size = false;    // an element without a table integrates when its strain is large enough
+  bool plastic = false;       // the layer points can flow
+  bool subtract = true;       // the stored plastic strains are subtracted from the strain
+  double dm[4] = {}, db[4] = {};  // elastic resultants
+  double d[4] = {};           // plane-stress elastic coefficients
+  double p[4] = {};           // yield function G+H, -H, F+H, 2N
+  double tt = 0.0;            // its transverse-shear part (zero)
+  int law = 0;                // hardening: 1 constant, 2 linear
+  double c0 = 0.0, c1 = 0.0;
+};
+
+// The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
+void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, LbstLaneSection& ls);
+
+// The widths the machine can run (2 with FMA; 4 with AVX2 too; 8 with AVX-512 too) and the
+// widest (0 without FMA: the element pass).
+bool lbst_lane_width_supported(int width);
+int lbst_lane_width_best();
+
+}  // namespace tarsk

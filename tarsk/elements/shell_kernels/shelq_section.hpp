@@ -1,0 +1,58 @@
+#pragma once
+// The section data of the shell families with rotations (SHELQ, SHELT) as an element reads it,
+// and the section constants of their lane force pass with the lane widths the machine runs.
+
+namespace tarsk {
+
+struct SECT_RECORD;
+
+// What an element needs of its section.
+struct ShelqSection {
+  double h0 = 0.0;            // thickness
+  int form = 0;               // 0 layered, 1 and 2 one isotropic layer, 3 to 5 orthotropic forms
+  int nlayr = 1;
+  bool plastic = false;
+  const double* d = nullptr;  // real properties from entry 5
+  const double* s = nullptr;  // from entry 20 (entry 11 for form 0)
+  double young = 0.0, dens = 0.0;
+};
+ShelqSection shelq_section(const SECT_RECORD& s);
+
+// Elements of a lane group, at most.
+inline constexpr int kShelqLanes = 8;
+
+// One row of the elements' state in a lane block: a value per lane.
+struct alignas(64) ShelqLaneRow {
+  double v[kShelqLanes];
+};
+
+// Section constants of the lanes; `ok` false when the lanes do not cover the section.
+struct ShelqLaneSection {
+  bool ok = false;
+  bool layered = false;  // integrated through the layers (else elastic resultants of form 1 or 2)
+  bool plastic = false;  // the layers can flow
+  int nl = 1;
+  double h0 = 0.0;
+  double z[5] = {}, w[5] = {};  // layer positions on [-1/2, 1/2] and weights
+  double d[7] = {};             // the real properties from entry 5
+  double c0 = 0.0, c1 = 0.0;    // hardening: yield c0 + c1 e
+  double a[6] = {};             // yield coefficients (the potential's alike)
+  double di[5] = {};            // the compliance of the layer law: D11, D12, D22 entries, 1/D33, 1/Ds
+};
+ShelqLaneSection shelq_lane_section(const ShelqSection& sec);
+
+// The resultants RES (8, NP) of NP points of a layered element of section SEC, the layer
+// stresses and the point variables (but the third) in its plastic block BLK (variables (5, NP),
+// plastic strains (6, NLAYR, NP), stresses (5, NLAYR, NP)), from the measures STR (8, NP) a lane
+// pass left, the thickness ratios THICK (2, NP) and the plastic strains in BLK, which stay as
+// they are: each layer's stress is D (e - e_p), as the lanes found it for a layer that stayed
+// elastic and, to round-off, where its return ended for one that flowed.
+void shell_lane_layered_results(const ShelqSection& sec, int np, const double* str, const double* thick, double* blk,
+                                double* res);
+
+// The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
+// (0 without FMA: the element pass).
+bool shelq_lane_width_supported(int width);
+int shelq_lane_width_best();
+
+}  // namespace tarsk
