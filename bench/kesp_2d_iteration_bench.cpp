@@ -16,7 +16,7 @@
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/residual_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fatal_stop.hpp"
 

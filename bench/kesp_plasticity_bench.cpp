@@ -19,7 +19,7 @@
 #include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "allocation_count.hpp"
 
 namespace {

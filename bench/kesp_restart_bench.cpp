@@ -17,7 +17,7 @@
 
 #include "kesp_cantilever.hpp"
 #include "output/restart.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fatal_stop.hpp"
 

@@ -15,7 +15,7 @@
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "kesp_composite_point.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "composite/classic_mixing.hpp"
 #include "composite/serial_parallel_mixing.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 #include "solid3d/store_layout.hpp"
 #define VELDRAN_ALLOCATION_COUNTER_ONLY

@@ -7,9 +7,9 @@
 #include "beam3d/beam_calls.hpp"
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/solid_access.hpp"
-#include "solvers/element_access.hpp"
+#include "frame/kesp.hpp"
+#include "elements/solid_access.hpp"
+#include "frame/element_access.hpp"
 
 namespace kesp {
 

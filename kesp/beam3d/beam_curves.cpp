@@ -7,8 +7,8 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "output/curves.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/curve_input.hpp"
+#include "frame/kesp.hpp"
+#include "elements/curve_input.hpp"
 
 namespace kesp {
 

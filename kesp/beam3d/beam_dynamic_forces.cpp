@@ -9,7 +9,7 @@
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/unit_table.hpp"

@@ -12,9 +12,9 @@
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/energy.hpp"
-#include "solid3d/fixities.hpp"
+#include "frame/kesp.hpp"
+#include "elements/energy.hpp"
+#include "elements/fixities.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

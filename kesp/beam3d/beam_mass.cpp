@@ -8,7 +8,7 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -8,12 +8,12 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/curve_input.hpp"
-#include "solid3d/material_input.hpp"
-#include "solid3d/model_input.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
+#include "elements/curve_input.hpp"
+#include "elements/material_input.hpp"
+#include "elements/model_input.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -13,7 +13,7 @@
 #include "beam3d/beam_store.hpp"
 #include "output/listing.hpp"
 #include "output/post_numbers.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"

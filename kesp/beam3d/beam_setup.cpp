@@ -7,10 +7,10 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/bandwidth.hpp"
-#include "solid3d/renumbering.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "elements/bandwidth.hpp"
+#include "elements/renumbering.hpp"
 #include "solid3d/store_layout.hpp"
 
 namespace kesp {

@@ -3,7 +3,7 @@
 // of reals per element, moved to and from the current element.
 #include <cstdlib>
 
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -3,7 +3,7 @@
 
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/finite_rotation.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

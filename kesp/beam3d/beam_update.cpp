@@ -6,8 +6,8 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/finite_rotation.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/update.hpp"
+#include "frame/kesp.hpp"
+#include "elements/update.hpp"
 
 namespace kesp {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "beam3d/beam_driver.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "solid3d/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

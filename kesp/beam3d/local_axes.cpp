@@ -7,8 +7,8 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "beam3d/beam_driver.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

@@ -5,8 +5,8 @@
 
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/serial_parallel_layer.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "solid3d/store_layout.hpp"
 
 namespace kesp {

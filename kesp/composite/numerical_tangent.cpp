@@ -8,7 +8,7 @@
 #include "composite/serial_parallel_component.hpp"
 #include "composite/tangent_engine.hpp"
 #include "constitutive/law_dispatch.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/store_layout.hpp"
 
 namespace kesp {

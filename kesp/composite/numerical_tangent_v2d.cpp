@@ -5,7 +5,7 @@
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_v2d_component.hpp"
 #include "composite/tangent_engine.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

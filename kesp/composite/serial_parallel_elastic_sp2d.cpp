@@ -5,7 +5,7 @@
 #include "composite/serial_parallel_composition.hpp"
 #include "constitutive/property_table.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -10,8 +10,8 @@
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_steps.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "solid3d/store_layout.hpp"
 
 namespace kesp {

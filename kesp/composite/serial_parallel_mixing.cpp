@@ -12,9 +12,9 @@
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/tangent_engine.hpp"
 #include "solid3d/store_layout.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

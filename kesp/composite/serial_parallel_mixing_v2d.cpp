@@ -7,9 +7,9 @@
 #include "composite/serial_parallel_layer_sp2d.hpp"
 #include "composite/serial_parallel_v2d_component.hpp"
 #include "composite/tangent_engine.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace kesp {

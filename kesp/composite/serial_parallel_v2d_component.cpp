@@ -7,7 +7,7 @@
 
 #include "composite/layer_rotation.hpp"
 #include "constitutive/law_dispatch_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -6,7 +6,7 @@
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

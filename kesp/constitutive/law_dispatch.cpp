@@ -13,8 +13,8 @@
 #include "constitutive/viscoelastic.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -12,9 +12,9 @@
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/visco_damage_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -6,10 +6,10 @@
 #include "constitutive/law_dispatch_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -6,8 +6,8 @@
 #include "constitutive/hardening_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

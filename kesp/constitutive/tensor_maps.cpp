@@ -1,8 +1,8 @@
 // Voigt-form mappings of second- and fourth-order tensors.
 #include "constitutive/tensor_maps.hpp"
 
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

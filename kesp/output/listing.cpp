@@ -7,9 +7,9 @@
 
 #include "output/curves.hpp"
 #include "output/measures.hpp"
-#include "output/principal.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "numerics/principal.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_store.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -8,9 +8,9 @@
 #include "output/curves.hpp"
 #include "output/listing.hpp"
 #include "output/measures.hpp"
-#include "output/principal.hpp"
+#include "numerics/principal.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

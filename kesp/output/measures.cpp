@@ -8,9 +8,9 @@
 
 #include "constitutive/tensor_maps.hpp"
 #include "shell/program_shell.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_store.hpp"
+#include "numerics/kernels.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 

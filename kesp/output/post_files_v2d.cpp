@@ -13,7 +13,7 @@
 #include "output/post_blocks.hpp"
 #include "output/post_numbers.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_store.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 

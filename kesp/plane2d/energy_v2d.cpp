@@ -6,9 +6,9 @@
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/energy.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_store.hpp"
+#include "elements/energy.hpp"
 
 namespace kesp {
 

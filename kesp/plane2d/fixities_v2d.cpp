@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/fixities.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
+#include "elements/fixities.hpp"
 
 namespace kesp {
 

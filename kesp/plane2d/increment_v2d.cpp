@@ -4,10 +4,10 @@
 #include <string>
 
 #include "plane2d/plane_calls.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/bandwidth.hpp"
-#include "solid3d/increment.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "elements/bandwidth.hpp"
+#include "elements/increment.hpp"
 
 namespace kesp {
 

@@ -7,9 +7,9 @@
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_elastic_sp2d.hpp"
 #include "constitutive/property_table.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -5,9 +5,9 @@
 
 #include "constitutive/property_table.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_store.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

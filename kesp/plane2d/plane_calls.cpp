@@ -14,8 +14,8 @@
 #include "plane2d/solvers_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
 #include "plane2d/update_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

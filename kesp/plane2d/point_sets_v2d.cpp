@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

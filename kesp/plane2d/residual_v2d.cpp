@@ -8,11 +8,11 @@
 #include "composite/serial_parallel_mixing_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/element_store.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

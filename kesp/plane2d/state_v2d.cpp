@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

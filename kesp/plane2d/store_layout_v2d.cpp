@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/store_layout.hpp"
 
 namespace kesp {

@@ -6,8 +6,8 @@
 
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/update.hpp"
+#include "frame/kesp.hpp"
+#include "elements/update.hpp"
 
 namespace kesp {
 

@@ -11,8 +11,8 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "output/restart.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/driver_v2d.hpp"
 #include "shell/problem_head.hpp"
 #include "solid3d/solid_driver.hpp"

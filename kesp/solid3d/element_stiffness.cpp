@@ -8,11 +8,11 @@
 #include <string>
 
 #include "composite/composite_tensor.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/lanes.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/lanes.hpp"
+#include "frame/element_store.hpp"
+#include "numerics/kernels.hpp"
 #include "solid3d/mass_matrix.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "constitutive/tension_compression_damage.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_store.hpp"
 
 namespace kesp {
 

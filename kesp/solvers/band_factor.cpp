@@ -7,10 +7,10 @@
 
 #include <immintrin.h>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solvers/element_access.hpp"
-#include "shell/lanes.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/element_access.hpp"
+#include "frame/lanes.hpp"
 #include "solid3d/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 

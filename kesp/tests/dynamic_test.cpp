@@ -6,7 +6,7 @@
 
 #include "kesp_fixture.hpp"
 #include "solid3d/dynamic_forces.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 
 namespace kesp::test::dynamic_test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/load_case.hpp"
+#include "frame/element_store.hpp"
+#include "elements/load_case.hpp"
 
 namespace kesp::test::load_case_test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/element_store.hpp"
 #include "solid3d/store_layout.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -13,8 +13,8 @@
 #include "output/curves.hpp"
 #include "output/measures.hpp"
 #include "output/post_files.hpp"
-#include "output/principal.hpp"
-#include "solid3d/element_store.hpp"
+#include "numerics/principal.hpp"
+#include "frame/element_store.hpp"
 
 namespace kesp::test::output_test {
 

@@ -14,7 +14,7 @@
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
 #include "plane_return_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plane2d_combined_laws_test {

@@ -20,7 +20,7 @@
 #include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
 #include "plane_return_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::plane2d_component_tangent_test {

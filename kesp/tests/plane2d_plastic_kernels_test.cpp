@@ -13,7 +13,7 @@
 #include "constitutive/yield_criteria_v2d.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp::test::plane2d_plastic_kernels_test {
 

@@ -17,7 +17,7 @@
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp::test::plane2d_plastic_kit_test {
 

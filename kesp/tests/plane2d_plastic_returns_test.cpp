@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plane_return_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plane2d_plastic_returns_test {

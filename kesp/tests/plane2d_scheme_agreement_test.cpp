@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp::test::plane2d_scheme_agreement_test {
 

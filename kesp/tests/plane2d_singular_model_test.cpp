@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp::test::plane2d_singular_model_test {
 

@@ -7,7 +7,7 @@
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "shell/problem_head.hpp"
 #include "shell/program_shell.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "analysis_fixture.hpp"
 #include "kesp_fixture.hpp"
-#include "shell/point_records.hpp"
+#include "frame/point_records.hpp"
 
 namespace kesp::test::point_records_test {
 

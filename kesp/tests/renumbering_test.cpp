@@ -6,7 +6,7 @@
 
 #include "analysis_fixture.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/renumbering.hpp"
+#include "elements/renumbering.hpp"
 
 namespace kesp::test::renumbering_test {
 

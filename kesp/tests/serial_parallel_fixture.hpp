@@ -7,7 +7,7 @@
 
 #include "composite/classic_mixing.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 #include "solid3d/store_layout.hpp"
 

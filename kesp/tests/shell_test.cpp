@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kesp_fixture.hpp"
-#include "shell/error_stops.hpp"
+#include "frame/error_stops.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -13,8 +13,8 @@
 #include "kesp_fixture.hpp"
 #include "plane2d/convergence_v2d.hpp"
 #include "plane_fixture.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/convergence.hpp"
+#include "frame/kesp.hpp"
+#include "elements/convergence.hpp"
 #include "analysis_fixture.hpp"
 
 namespace kesp::test::solid_material_refusals_test {

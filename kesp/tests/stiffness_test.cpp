@@ -8,9 +8,9 @@
 
 #include "kesp_fixture.hpp"
 #include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
-#include "solid3d/kernels.hpp"
+#include "numerics/kernels.hpp"
 #include "solid3d/mass_matrix.hpp"
 
 namespace kesp::test::stiffness_test {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/fixities.hpp"
+#include "frame/element_store.hpp"
+#include "elements/fixities.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::thermal_test {
