@@ -13,7 +13,7 @@
 #include "frame/kesp.hpp"
 #include "frame/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 #define VELDRAN_ALLOCATION_COUNTER_ONLY
 #include "allocation_count.hpp"
 #undef VELDRAN_ALLOCATION_COUNTER_ONLY

@@ -10,7 +10,7 @@
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "solid3d/solid_driver.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"

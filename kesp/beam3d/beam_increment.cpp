@@ -12,7 +12,7 @@
 #include "beam3d/beam_store.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "solvers/arc_length.hpp"
 #include "veldran/edit_format.hpp"
 

@@ -20,7 +20,7 @@
 #include "elements/dynamic_data.hpp"
 #include "elements/fixities.hpp"
 #include "elements/load_case.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

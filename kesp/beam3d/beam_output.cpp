@@ -14,7 +14,7 @@
 #include "output/listing.hpp"
 #include "output/post_numbers.hpp"
 #include "frame/kesp.hpp"
-#include "shell/program_shell.hpp"
+
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"

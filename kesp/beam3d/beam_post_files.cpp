@@ -13,7 +13,7 @@
 #include "beam3d/local_axes.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

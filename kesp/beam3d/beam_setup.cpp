@@ -11,7 +11,8 @@
 #include "frame/kesp.hpp"
 #include "elements/bandwidth.hpp"
 #include "elements/renumbering.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 
 namespace kesp {
 

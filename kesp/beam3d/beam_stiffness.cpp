@@ -13,7 +13,7 @@
 #include "beam3d/beam_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "shell/program_shell.hpp"
+
 #include "solid3d/element_stiffness.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"

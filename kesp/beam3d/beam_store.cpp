@@ -5,7 +5,8 @@
 
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp {

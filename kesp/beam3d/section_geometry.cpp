@@ -8,7 +8,7 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -7,7 +7,7 @@
 #include "composite/serial_parallel_layer.hpp"
 #include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 
 namespace kesp {
 

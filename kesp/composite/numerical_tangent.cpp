@@ -9,7 +9,7 @@
 #include "composite/tangent_engine.hpp"
 #include "constitutive/law_dispatch.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 
 namespace kesp {
 

@@ -12,7 +12,6 @@
 #include "composite/serial_parallel_steps.hpp"
 #include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"
-#include "solid3d/store_layout.hpp"
 
 namespace kesp {
 

@@ -11,7 +11,7 @@
 #include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/tangent_engine.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"

@@ -12,7 +12,7 @@
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
 #include "frame/element_store.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "frame/element_access.hpp"
 #include "veldran/fixed_text.hpp"
 

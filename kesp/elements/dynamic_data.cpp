@@ -8,7 +8,7 @@
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 
 namespace kesp {
 

@@ -10,7 +10,7 @@
 #include "frame/problem_file.hpp"
 #include "frame/element_store.hpp"
 #include "elements/load_case.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "solid3d/thermal_restraints.hpp"
 #include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"

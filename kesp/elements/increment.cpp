@@ -9,7 +9,7 @@
 #include "solvers/arc_length.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "frame/element_store.hpp"
 #include "solid3d/mass_matrix.hpp"
 #include "frame/element_access.hpp"

@@ -17,7 +17,7 @@
 #include "elements/curve_input.hpp"
 #include "frame/element_store.hpp"
 #include "elements/model_input.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -10,7 +10,7 @@
 #include "frame/problem_file.hpp"
 #include "frame/element_store.hpp"
 #include "elements/material_input.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 #include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

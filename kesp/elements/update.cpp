@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "frame/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "frame/element_access.hpp"
 
 namespace kesp {

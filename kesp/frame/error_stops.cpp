@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "frame/kesp.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/kesp.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "constitutive/tensor_maps.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
 #include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"

@@ -19,7 +19,7 @@
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "elements/fixities.hpp"
 #include "elements/model_input.hpp"
 #include "elements/renumbering.hpp"

@@ -16,7 +16,7 @@
 #include "frame/kesp.hpp"
 #include "frame/listing.hpp"
 #include "frame/problem_file.hpp"
-#include "shell/program_shell.hpp"
+
 #include "elements/dynamic_data.hpp"
 #include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"

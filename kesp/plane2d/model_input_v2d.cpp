@@ -20,7 +20,7 @@
 #include "elements/material_input.hpp"
 #include "elements/model_input.hpp"
 #include "solid3d/solid_driver.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "frame/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 
 namespace kesp {
 

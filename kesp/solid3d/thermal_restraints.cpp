@@ -10,7 +10,7 @@
 #include "frame/element_store.hpp"
 #include "elements/fixities.hpp"
 #include "elements/load_case.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

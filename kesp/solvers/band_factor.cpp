@@ -11,7 +11,7 @@
 #include "frame/kesp.hpp"
 #include "frame/element_access.hpp"
 #include "frame/lanes.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 
 namespace kesp {

@@ -8,7 +8,7 @@
 
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/store_layout.hpp"
 #include "solvers/band_factor.hpp"
 #include "frame/element_access.hpp"
 

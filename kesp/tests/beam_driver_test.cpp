@@ -9,6 +9,7 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam_fixture.hpp"
+#include "frame/file_service.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::beam_driver_test {

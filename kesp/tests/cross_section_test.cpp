@@ -10,7 +10,7 @@
 #include "beam3d/cross_sections.hpp"
 #include "beam3d/section_geometry.hpp"
 #include "beam_fixture.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 
 namespace kesp::test::cross_section_test {
 

@@ -8,7 +8,7 @@
 
 #include "kesp_fixture.hpp"
 #include "frame/element_store.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::model_test {

@@ -9,7 +9,7 @@
 #include "kesp_fixture.hpp"
 #include "frame/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 
 namespace kesp::test {
 

@@ -17,7 +17,7 @@
 #include "plane_fixture.hpp"
 #include "plane_point_fixture.hpp"
 #include "shell/problem_head.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
 #include "solid3d/solid_driver.hpp"
 
 namespace kesp::test {

@@ -7,6 +7,7 @@
 
 #include "kesp_fixture.hpp"
 #include "frame/error_stops.hpp"
+#include "frame/file_service.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -1,5 +1,5 @@
-// Sizes, offsets, allocation and start values of the 3D solid family's stores.
-#include "solid3d/store_layout.hpp"
+// Sizes, offsets, allocation and start values of the element families' stores.
+#include "elements/mesh_arrays.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,36 +10,9 @@
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/element_store.hpp"
+#include "frame/store_layout.hpp"
 
 namespace kesp {
-
-void stop_allocation(Kesp& k, const char* name, double words) {
-  stop_v3d(k, ">>>> ERROR: MEMORIA INSUFICIENTE", std::string("*** NO SE PUEDE RESERVAR ") + name,
-           words, 0.0);
-}
-
-void allocate_records_or_stop(Kesp& k, RecordTable& table, const char* name, std::int64_t records,
-                              int words) {
-  try {
-    table.allocate(records, words);
-  } catch (const std::bad_alloc&) {
-    stop_allocation(k, name, static_cast<double>(records) * words);
-  } catch (const std::length_error&) {
-    stop_allocation(k, name, static_cast<double>(records) * words);
-  }
-}
-
-void allocate_point_records_or_stop(Kesp& k, PointRecords& table, const char* name, std::int64_t records,
-                                    int words, int kinds, const double* start) {
-  try {
-    table.allocate(records, words, kinds, start);
-  } catch (const std::bad_alloc&) {
-    stop_allocation(k, name, static_cast<double>(records) * words);
-  } catch (const std::length_error&) {
-    stop_allocation(k, name, static_cast<double>(records) * words);
-  }
-  table.on_out_of_memory([&k, name](double need) { stop_allocation(k, name, need); });
-}
 
 void otabr01_v3d_(Kesp& k) {
   ENTEROS& e = k.ent;
@@ -82,8 +55,6 @@ void otabr01_v3d_(Kesp& k) {
   k.solid.BMATX.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
   k.solid.DBMAT.assign(static_cast<std::size_t>(6 * e.MEVAB), 0.0);
 }
-
-int composite_layer_extent(const ENTEROS& e) { return e.MAXLAY > 1 ? e.MAXLAY : 1; }
 
 void allocate_mesh_and_material_arrays(Kesp& k, const MeshArrayShape& shape) {
   ENTEROS& e = k.ent;
