@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "output/curves.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
@@ -136,5 +135,68 @@ void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&
 }
 
 void inpcuv3d_(Kesp& k) { read_curve_section(k, check_curve_v3d, base5o_v3d_); }
+
+namespace {
+
+// The number of points a curve may name in the current element: its rule, at most the
+// eight of the point table; one for a tetrahedron.
+int curve_point_count(const ENTEROS& e) {
+  if (e.NNODE == 4) return 1;
+  const int n = e.NGAUX * e.NGAUY * e.NGAUZ;
+  return n < 8 ? n : 8;
+}
+
+void check_axis(Kesp& k, int curve, int column) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const std::string code = curve_keyword_code(m.CURVA(curve, column));
+  const int base = column == 2 ? 0 : 5;
+  auto kd = [&](int i) { return m.KDATS(curve, base + i); };
+  auto in_range = [&](int i, int lo, int hi, const char* what) {
+    if (kd(i) < lo || kd(i) > hi) refuse_curve(k, curve, std::string(what) + " FUERA DE RANGO", kd(i));
+  };
+  if (code == "DISPL") {
+    in_range(1, 1, e.NPOIN, "NODO");
+    in_range(2, 1, 3, "GRADO DE LIBERTAD");
+    in_range(3, 1, 3, "COLUMNA");
+  } else if (code == "TREAC") {
+    in_range(1, 1, e.NPOIN, "NODO");
+    in_range(2, 1, 3, "GRADO DE LIBERTAD");
+  } else if (code == "RCTOT") {
+    in_range(1, 1, 3, "DIRECCION");
+  } else if (code == "FORCE") {
+    in_range(2, 1, 3, "GRADO DE LIBERTAD");
+  } else if (code == "STRES" || code == "STRAI" || code == "STRAP" || code == "EHIST" || code == "ANGLE") {
+    in_range(1, 1, e.NELEM, "ELEMENTO");
+    base5o_v3d_(k, kd(1));
+    if (e.NNODE == 4 || e.NNODE == 8) in_range(2, 1, curve_point_count(e), "PUNTO DE GAUSS");
+    if (code != "ANGLE") in_range(3, 1, code == "EHIST" ? e.IB2_1 : 6, "COMPONENTE");
+    check_curve_component(k, curve, base);
+  }
+}
+
+}  // namespace
+
+void refuse_curve(Kesp& k, int curve, const std::string& what, double value) {
+  const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
+  stop_v3d(k, "** DEFINICION DE CURVA NO VALIDA **",
+           "*** CURVA " + std::to_string(curve) + " (" + name + "): " + what, curve, value);
+}
+
+void check_curve_component(Kesp& k, int curve, int base) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  auto kd = [&](int i) { return m.KDATS(curve, base + i); };
+  if (kd(4) == 0) return;
+  const int mat = m.MATNO(1);
+  if (kd(4) < 1 || kd(4) > e.NMATS) refuse_curve(k, curve, "COMPONENTE DEL COMPUESTO FUERA DE RANGO", kd(4));
+  if (kd(5) < 1 || kd(5) > m.NULAY(mat)) refuse_curve(k, curve, "CAPA FUERA DE RANGO", kd(5));
+  if (m.LOCMA(mat, kd(5), kd(4)) == 0) refuse_curve(k, curve, "MATERIAL AUSENTE EN LA CAPA", kd(4));
+}
+
+void check_curve_v3d(Kesp& k, int curve) {
+  check_axis(k, curve, 2);
+  check_axis(k, curve, 3);
+}
 
 }  // namespace kesp

@@ -28,4 +28,12 @@ void read_curve_section(Kesp& k, void (*check)(Kesp&, int curve), void (*unpack)
 // The curve definitions of a 3D model.
 void inpcuv3d_(Kesp& k);
 
+// Refuses a curve definition that names what the model does not hold.
+void check_curve_v3d(Kesp& k, int curve);
+// Stops the run: curve `curve` names what the model lacks (what, and the value given).
+[[noreturn]] void refuse_curve(Kesp& k, int curve, const std::string& what, double value);
+// The composite component and layer (integers 4 and 5 after base) of a point axis of the
+// element unpacked last: none (component 0), or a component of that layer of its composite.
+void check_curve_component(Kesp& k, int curve, int base);
+
 }  // namespace kesp

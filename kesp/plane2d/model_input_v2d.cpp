@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 
-#include "output/curves.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/point_sets_v2d.hpp"
 #include "plane2d/store_layout_v2d.hpp"

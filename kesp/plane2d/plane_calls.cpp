@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "output/listing_v2d.hpp"
-#include "output/post_files_v2d.hpp"
+#include "plane2d/listing_v2d.hpp"
+#include "plane2d/post_files_v2d.hpp"
 #include "output/restart.hpp"
 #include "plane2d/convergence_v2d.hpp"
 #include "plane2d/energy_v2d.hpp"

@@ -1,11 +1,11 @@
 // The results listing of the 2D family.
-#include "output/listing_v2d.hpp"
+#include "plane2d/listing_v2d.hpp"
 
 #include <cstdlib>
 #include <ostream>
 #include <span>
 
-#include "output/curves.hpp"
+#include "plane2d/curves_v2d.hpp"
 #include "output/listing.hpp"
 #include "output/measures.hpp"
 #include "numerics/principal.hpp"

@@ -1,5 +1,5 @@
 // The post-processor results of the 2D family.
-#include "output/post_files_v2d.hpp"
+#include "plane2d/post_files_v2d.hpp"
 
 #include <cstdlib>
 #include <ostream>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/listing.hpp"
-#include "output/listing_v2d.hpp"
+#include "plane2d/listing_v2d.hpp"
 #include "output/measures.hpp"
 #include "output/post_blocks.hpp"
 #include "output/post_numbers.hpp"
