@@ -17,7 +17,7 @@
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -19,7 +19,7 @@
 #include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "elements/bandwidth.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"

@@ -11,7 +11,7 @@
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
 #include "frame/file_service.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

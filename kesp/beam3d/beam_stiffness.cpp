@@ -14,7 +14,7 @@
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 
-#include "solid3d/element_stiffness.hpp"
+#include "elements/element_stiffness.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 

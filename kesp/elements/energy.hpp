@@ -34,11 +34,6 @@ double internal_powers(Kesp& k, const Unpack& unpack, const EachDof& each_dof) {
   return pdis0;
 }
 
-// Deformation, kinetic, dissipated and input power at the end of the increment, the energies
-// integrated over the step, and their block in the listing.
-void menerg_v3d_(Kesp& k);
-// Global damage of the force measure (DGFORC) and the two damage lines.
-void damage_v3d_(Kesp& k);
 // DGFORC from the forces of the saved (STFOR) and undamaged (TOFOR) stresses, and when listed
 // the two damage lines; shared by the solid and beam families.
 void force_damage_index(Kesp& k, bool listed);

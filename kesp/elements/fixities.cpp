@@ -11,7 +11,6 @@
 #include "frame/element_store.hpp"
 #include "elements/load_case.hpp"
 #include "frame/store_layout.hpp"
-#include "solid3d/thermal_restraints.hpp"
 #include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
@@ -194,17 +193,6 @@ int read_fixity_records(Kesp& k, const FixityDialect& dialect) {
   return unknown_freed;
 }
 
-namespace {
-bool solid_count_checked(const Kesp& k) { return k.ent.NTYPE < 10; }
-}  // namespace
-
-void inpu3_v3d_(Kesp& k) {
-  const FixityDialect solid{"1X, I6, 5X, I6", solid_count_checked, false};
-  read_fixity_records(k, solid);
-  check3_v3d_(k);
-  inpu2t_v3d_(k);
-}
-
 void check_restraint_records(Kesp& k, const char* routine, int count, bool count_checked,
                              const FArray<int, 1>& nodes, int (*internal_node)(const Kesp&, int), int unknown_more) {
   ENTEROS& e = k.ent;
@@ -234,10 +222,6 @@ void check_restraint_records(Kesp& k, const char* routine, int count, bool count
   if (!any) return;
   write_post_error_records(k);
   stop_element_family(k, "  >>>> DETENIDO EN LA RUTINA " + routine_name, "", 0.0, 0.0);
-}
-
-void check3_v3d_(Kesp& k) {
-  check_restraint_records(k, "CHECK3", k.ent.NVFIX, k.ent.NTYPE < 10, k.mat.NOFIXM, fixity_internal_node);
 }
 
 void termecv3d_(Kesp& k, int mode) {

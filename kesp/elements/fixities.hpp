@@ -24,12 +24,6 @@ int read_fixity_records(Kesp& k, const FixityDialect& dialect);
 // Internal node of an input node number, 0 when either lies outside 1..NPOIN.
 int fixity_internal_node(const Kesp& k, int node);
 
-// Reads the fixity and released-dof records of the load case, fills the mechanical fixity
-// arrays, carries reactions of nodes restrained again, reconciles the element loads with the
-// previous load case, echoes and checks the records.
-void inpu3_v3d_(Kesp& k);
-// Checks the fixity records (errors 21, 23, 25); a failure lists the following records and stops.
-void check3_v3d_(Kesp& k);
 // The checks of restraint records: a count outside 1..NPOIN (when count_checked) is error 21,
 // each record whose node has no internal number (internal_node gives 0) error 23, each pair of
 // records on one internal node error 25; unknown_more adds to error 23. A failure writes the diagnostics of `routine`, lists

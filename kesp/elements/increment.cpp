@@ -11,7 +11,6 @@
 #include "frame/problem_file.hpp"
 #include "frame/file_service.hpp"
 #include "frame/element_store.hpp"
-#include "solid3d/mass_matrix.hpp"
 #include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 
@@ -48,22 +47,7 @@ bool read_increment_card(Kesp& k, int max_flags) {
   return true;
 }
 
-void solid_mass(Kesp& k, int el) {
-  base5o_v3d_(k, el);
-  masmatv3d_(k, el);
-}
-
-void solid_units(Kesp&, int& listing, int& log) {
-  listing = 2;
-  log = 8;
-}
-
 }  // namespace
-
-bool incremv3d_(Kesp& k) {
-  const IncrementRules solid{14, solid_mass, solid_units, nullptr, true, false};
-  return prepare_increment(k, solid);
-}
 
 bool prepare_increment(Kesp& k, const IncrementRules& rules) {
   ENTEROS& e = k.ent;

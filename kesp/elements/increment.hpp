@@ -19,8 +19,4 @@ struct IncrementRules {
 // file ends where an increment card was to be read.
 bool prepare_increment(Kesp& k, const IncrementRules& rules);
 
-// Prepares the increment IINCS; returns true (the end flag) when the problem file ends where
-// an increment card was to be read.
-bool incremv3d_(Kesp& k);
-
 }  // namespace kesp

@@ -8,7 +8,7 @@
 
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/element_stiffness.hpp"
+#include "elements/element_stiffness.hpp"
 #include "frame/element_store.hpp"
 #include "frame/element_access.hpp"
 

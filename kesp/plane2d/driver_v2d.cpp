@@ -23,7 +23,7 @@
 #include "elements/fixities.hpp"
 #include "elements/model_input.hpp"
 #include "elements/renumbering.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

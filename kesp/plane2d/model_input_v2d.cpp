@@ -18,7 +18,7 @@
 #include "elements/curve_input.hpp"
 #include "elements/material_input.hpp"
 #include "elements/model_input.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 #include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

@@ -10,7 +10,7 @@
 #include "plane2d/stiffness_v2d.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/element_stiffness.hpp"
+#include "elements/element_stiffness.hpp"
 #include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"
 

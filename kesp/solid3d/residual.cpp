@@ -8,7 +8,7 @@
 #include "composite/serial_parallel_mixing.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "solid3d/element_stiffness.hpp"
+#include "elements/element_stiffness.hpp"
 #include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"
 #include "veldran/fatal_stop.hpp"

@@ -9,7 +9,7 @@
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam_fixture.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 
 namespace kesp::test::beam_access_test {
 

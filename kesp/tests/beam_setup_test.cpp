@@ -6,7 +6,7 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_setup.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 #include "beam_fixture.hpp"
 
 namespace kesp::test::beam_setup_test {

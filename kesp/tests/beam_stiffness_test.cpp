@@ -14,7 +14,7 @@
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 
 namespace kesp::test::beam_stiffness_test {
 

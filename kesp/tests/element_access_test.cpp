@@ -14,7 +14,7 @@
 #include "frame/kesp.hpp"
 #include "elements/bandwidth.hpp"
 #include "elements/renumbering.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 #include "elements/update.hpp"
 #include "solvers/arc_length.hpp"
 #include "solvers/band_cholesky.hpp"

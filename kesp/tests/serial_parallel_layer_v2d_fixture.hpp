@@ -18,7 +18,7 @@
 #include "plane_point_fixture.hpp"
 #include "shell/problem_head.hpp"
 #include "frame/file_service.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 
 namespace kesp::test {
 

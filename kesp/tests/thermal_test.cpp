@@ -6,7 +6,7 @@
 
 #include "kesp_fixture.hpp"
 #include "frame/element_store.hpp"
-#include "elements/fixities.hpp"
+#include "solid3d/fixities.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::thermal_test {

@@ -1,5 +1,5 @@
 // Element stiffness, damping and effective stiffness of the 3D solid family.
-#include "solid3d/element_stiffness.hpp"
+#include "elements/element_stiffness.hpp"
 
 #include <algorithm>
 #include <cmath>
