@@ -1,14 +1,15 @@
 #pragma once
-// The matrices of one 3D solid element: tangent stiffness (material and geometric parts),
-// viscous and Rayleigh damping, and the effective stiffness of the time integration.
+// The point kit of the solid element's matrices: deformation gradient, strain-displacement
+// matrices, material and geometric stiffness sums. The 2D and beam families use the large-strain
+// B matrix and the material stiffness sum; the element's own stiffness is in solid3d/.
 
 namespace kesp {
 
 struct Kesp;
 
-// Forms ESTIF, EDAMP (and EMASA in a dynamic load case) of element ielem; kflag 1 folds mass
-// and damping into ESTIF, 2 leaves the three apart.
-void rigiv3d_(Kesp& k, int ielem, int kflag);
+// Dofs of the largest element: the small-strain stiffness sums hold at most this many.
+inline constexpr int kMaxEvab = 3 * 27;
+
 // Deformation gradient FGRAD (displacement gradient without large strains) and DFGRAD.
 void gradef_v3d(Kesp& k);
 // Strain-displacement matrix BMATX of the current point (released dofs left zero).

@@ -8,7 +8,6 @@
 
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "elements/element_stiffness.hpp"
 #include "frame/element_store.hpp"
 #include "frame/element_access.hpp"
 
@@ -59,10 +58,6 @@ void fade_matrix(FArray<double, 2>& a, int n) {
   }
 }
 
-void solid_stop(Kesp& k, std::string_view cpara, std::string_view mensa, double a, double b) {
-  stop_v3d(k, cpara, mensa, a, b);
-}
-
 }  // namespace
 
 void fade_inactive_element(Kesp& k, int el) {
@@ -72,27 +67,6 @@ void fade_inactive_element(Kesp& k, int el) {
   fade_matrix(m.ESTIF, n);
   fade_matrix(m.EDAMP, n);
   fade_matrix(m.EMASA, n);
-}
-
-void form_element_matrices_v3d(Kesp& k, int el) {
-  rigiv3d_(k, el, 1);
-  k.ent.IELEM = el;
-  fade_inactive_element(k, el);
-}
-
-
-void bind_solid_access_v3d(Kesp& k) {
-  ElementAccess& a = k.access;
-  a.family = "SOLIDO 3D";
-  a.elements = store_elements;
-  a.unpack = base5o_v3d_;
-  a.pack = base5i_v3d_;
-  a.nodes = store_nodes;
-  a.set_node = store_set_node;
-  a.dofs = store_dofs;
-  a.form = form_element_matrices_v3d;
-  a.node_record = store_node_record;
-  a.stop = solid_stop;
 }
 
 }  // namespace kesp

@@ -23,11 +23,4 @@ int store_dofs(Kesp& k, int* dof);
 // times 1e-29 times its own largest entry.
 void fade_inactive_element(Kesp& k, int el);
 
-// Unpacks element el and forms its matrices (an element of an inactive phase keeps
-// negligible ones).
-void form_element_matrices_v3d(Kesp& k, int el);
-
-// Binds k.access to the solid family's element store, node store and element matrices.
-void bind_solid_access_v3d(Kesp& k);
-
 }  // namespace kesp

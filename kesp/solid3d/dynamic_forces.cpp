@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frame/kesp.hpp"
-#include "elements/element_stiffness.hpp"
+#include "solid3d/element_stiffness.hpp"
 #include "frame/element_store.hpp"
 
 namespace kesp {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "elements/element_stiffness.hpp"
+#include "solid3d/element_stiffness.hpp"
 #include "elements/energy.hpp"
 #include "frame/element_store.hpp"
 #include "frame/kesp.hpp"

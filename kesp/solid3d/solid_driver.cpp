@@ -29,7 +29,7 @@
 #include "elements/model_input.hpp"
 #include "elements/renumbering.hpp"
 #include "solid3d/residual.hpp"
-#include "elements/solid_access.hpp"
+#include "solid3d/solid_access.hpp"
 #include "frame/store_layout.hpp"
 #include "elements/mesh_arrays.hpp"
 #include "elements/update.hpp"

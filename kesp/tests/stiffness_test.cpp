@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kesp_fixture.hpp"
+#include "solid3d/element_stiffness.hpp"
 #include "elements/element_stiffness.hpp"
 #include "frame/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
