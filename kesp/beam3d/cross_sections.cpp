@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "beam3d/beam_driver.hpp"
+#include "beam3d/compb3d.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
@@ -38,7 +39,7 @@ void check_section_count(Kesp& k, const char* name, int count, std::uintmax_t by
 
 void secciv3d_(Kesp& k) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const std::string file(veldran::trim_right(k.mat.CAP[7]));
   UnitRecords sec(k, 10, file);
   std::ostream& out = k.units.at(11).out();

@@ -4,7 +4,7 @@
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
 #include "constitutive/property_table.hpp"
-#include "constitutive/material_matrices_v2d.hpp"
+#include "composite/material_matrices_v2d.hpp"
 #include "frame/kesp.hpp"
 
 namespace kesp {

@@ -180,7 +180,7 @@ void ply2denu_v2d_(Kesp& k, double& f, const double* vectg, double* dervectf, co
                    const double* state) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  const PlaneElementWork& w = k.plane;
+  const PlaneLawWork& w = k.plane_law;
   const int mat = e.KPROP;
   const int n = e.NSTR1, ns = e.NSTRE;
   const int ncrit = m.NCRIT(mat), ncrip = m.NCRIP(mat);

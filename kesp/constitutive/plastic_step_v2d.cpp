@@ -26,7 +26,7 @@ void modaux_v2d_(Kesp& k, const double* sigma, double* state, const double* d, d
                  const double* m1, const double* mpot, double kbase, const double* fgrad, double t, double s) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  PlaneElementWork& w = k.plane;
+  PlaneLawWork& w = k.plane_law;
   const int mat = e.KPROP;
   const int n = e.NSTR1;
   const int ncrit = m.NCRIT(mat), ncrip = m.NCRIP(mat);

@@ -30,6 +30,12 @@ bool ProblemFile::next_record(std::string& line) {
 
 Kesp::Kesp(std::filesystem::path work_folder)
     : folder(std::move(work_folder)), units(folder), dts(units), screen(&std::cout),
-      keyboard(&std::cin) {}
+      keyboard(&std::cin) {
+  make_family_state(composite_cache);
+  make_family_state(plane);
+  make_family_state(sp2d);
+  make_family_state(compb3d);
+  make_family_state(plane_calls);
+}
 
 }  // namespace kesp

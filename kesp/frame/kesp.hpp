@@ -6,20 +6,47 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 
-#include "beam3d/compb3d.hpp"
-#include "composite/composite_cache.hpp"
-#include "composite/serial_parallel_v2d_component.hpp"
-#include "plane2d/element_work_v2d.hpp"
 #include "frame/enteros.hpp"
 #include "frame/matrices.hpp"
 #include "frame/element_access.hpp"
-#include "plane2d/plane_calls.hpp"
 #include "veldran/free_format_reader.hpp"
 #include "veldran/unit_table.hpp"
 
 namespace kesp {
+
+// The state of the families above the frame, held by the run context through types it only
+// declares: each family's folder defines its type and the two routines that make and drop it,
+// so this header includes none of the families' headers.
+struct CompositeCache;
+struct SerialParallelWorkV2d;
+struct PlaneElementWork;
+struct PlaneCalls;
+struct COMPB3D;
+
+void drop_family_state(CompositeCache* p);
+void drop_family_state(SerialParallelWorkV2d* p);
+void drop_family_state(PlaneElementWork* p);
+void drop_family_state(PlaneCalls* p);
+void drop_family_state(COMPB3D* p);
+
+struct DropFamilyState {
+  template <class T>
+  void operator()(T* p) const {
+    drop_family_state(p);
+  }
+};
+
+template <class T>
+using FamilyState = std::unique_ptr<T, DropFamilyState>;
+
+void make_family_state(FamilyState<CompositeCache>& held);
+void make_family_state(FamilyState<SerialParallelWorkV2d>& held);
+void make_family_state(FamilyState<PlaneElementWork>& held);
+void make_family_state(FamilyState<PlaneCalls>& held);
+void make_family_state(FamilyState<COMPB3D>& held);
 
 // The blocks the program shell fills and hands to the driver of the problem class.
 struct HandOverBlocks {
@@ -58,11 +85,12 @@ struct Kesp {
   ENTEROS ent;                   // global scalars
   MATRICES mat;                  // global arrays
   SolidElementWork solid;        // work arrays of the 3D solid element routines
-  CompositeCache composite_cache;  // tensors the composites form once for the run
-  PlaneElementWork plane;        // work arrays of the 2D element routines
-  SerialParallelWorkV2d sp2d;    // work arrays of the 2D serial-parallel routines
-  COMPB3D compb3d;               // stores of the 3D beam family
-  PlaneCalls plane_calls;        // the 2D driver's callees, bound once per run
+  PlaneLawWork plane_law;        // the point whose 2D material law runs
+  FamilyState<CompositeCache> composite_cache;  // tensors the composites form once for the run
+  FamilyState<PlaneElementWork> plane;          // work arrays of the 2D element routines
+  FamilyState<SerialParallelWorkV2d> sp2d;      // work arrays of the 2D serial-parallel routines
+  FamilyState<COMPB3D> compb3d;                 // stores of the 3D beam family
+  FamilyState<PlaneCalls> plane_calls;          // the 2D driver's callees, bound once per run
   ElementAccess access;          // the element family's calls of the solvers, bound once per run
   HandOverBlocks datos;          // control data handed from the shell to the class driver
   RunClock clock;                // the run's clock

@@ -143,4 +143,22 @@ struct SolidElementWork {
   std::vector<int> AXEQN;     // (MEVAB): equation of each element dof in the GMRES products
 };
 
+// The point whose 2D material law runs, handed between the 2D element routines and the laws.
+struct PlaneLawWork {
+  // The plasticity kit at a point: the hardening vector (kappa per unit plastic strain), the
+  // potential's flow handed to the hardening, the normalised energies, thresholds and slopes of
+  // the tension and compression sides.
+  double HCAPA[4] = {};
+  double VECTG1[4] = {};
+  double GE[2] = {};
+  double PREY[2] = {};
+  double PEND[2] = {};
+  // The point whose material law runs (set by modulp_v2d_): natural coordinates and
+  // deformation gradient, read by the kernels whose arguments do not carry them.
+  double LAW_T = 0.0, LAW_S = 0.0;
+  double LAW_FGRAD[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+  // A plane-stress point is being returned as a plane-strain one (NTYPE 4 meanwhile).
+  bool LAW_PLANE_STRESS = false;
+};
+
 }  // namespace kesp

@@ -1,5 +1,6 @@
 // Convection faces of the 2D thermal elements.
 #include "plane2d/convection_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -102,7 +103,7 @@ void convec_v2d_(Kesp& k, int ielem, int iface) {
   e.KUCOM = m.NUCOM(e.LPROP);
   const double hconv = mixed_property_v3d(k, e.LPROP, 57);
   const int nevab = e.NEVAB;
-  double* h = k.plane.HFACE;
+  double* h = k.plane->HFACE;
   for (int i = 0; i < nevab * nevab; ++i) h[i] = 0.0;
   e.KGASP = 0;
   const int nnode = e.NNODE, ninte = e.NINTE;

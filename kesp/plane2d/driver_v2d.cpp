@@ -105,7 +105,7 @@ namespace {
 bool run_increment_v2d(Kesp& k, int& save_counter) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const PlaneCalls& c = k.plane_calls;
+  const PlaneCalls& c = *k.plane_calls;
   double t0 = k.clock.read();
   if (e.NPASO == 1) {
     call_v2d(k, c.calcin_v2d_, "calcin_v2d_");
@@ -205,7 +205,7 @@ bool run_increment_v2d(Kesp& k, int& save_counter) {
 }  // namespace
 
 void ver2d_(Kesp& k) {
-  k.plane_calls = bound_plane_calls();
+  *k.plane_calls = bound_plane_calls();
   run_plane2d(k);
 }
 
@@ -235,7 +235,7 @@ void run_plane2d(Kesp& k) {
     const std::string type(veldran::trim_right(e.TYPEP));
     if (type == "VIGAS2D" || type == "ACOP2D") chkcon_v2d_(k);
     // A saved run goes on: its state, files and position come back from the restart record.
-    call_v2d(k, k.plane_calls.save_start_v2d_, "save_start_v2d_", 0);
+    call_v2d(k, k.plane_calls->save_start_v2d_, "save_start_v2d_", 0);
   } else {
     geopost_v2d_(k);
     zero_v2d_(k);

@@ -13,7 +13,7 @@ namespace kesp {
 
 namespace {
 
-void plane_mass(Kesp& k, int el) { call_v2d(k, k.plane_calls.masmat_v2d_, "masmat_v2d_", el); }
+void plane_mass(Kesp& k, int el) { call_v2d(k, k.plane_calls->masmat_v2d_, "masmat_v2d_", el); }
 
 // Thermal element types write to the second pair of side units.
 void plane_units(Kesp& k, int& listing, int& log) {

@@ -49,4 +49,7 @@ void stop_unbound_v2d(Kesp& k, const char* name) {
   stop_v2d(k, "** RUTINA 2D NO DISPONIBLE TODAVIA **", std::string("*** ") + name + " SIN CONSTRUIR", 0.0, 0.0);
 }
 
+void make_family_state(FamilyState<PlaneCalls>& held) { held.reset(new PlaneCalls()); }
+void drop_family_state(PlaneCalls* p) { delete p; }
+
 }  // namespace kesp

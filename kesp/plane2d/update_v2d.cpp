@@ -1,5 +1,6 @@
 // Newmark forces, displacement update and reaction booking of the 2D family.
 #include "plane2d/update_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -144,7 +145,7 @@ void updat_v2d_(Kesp& k, int mode) {
   }
   // Each reaction joins the total load of the first element (in element order) that holds its
   // equation; the map of those elements is built once per load case.
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   if (w.dof_map_case != e.ICARG || !m.DOFEL.allocated() || m.DOFEL.size() != static_cast<std::size_t>(e.NTOTV)) {
     build_dof_element_map_v3d(k);
     w.dof_map_case = e.ICARG;

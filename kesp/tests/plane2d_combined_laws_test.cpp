@@ -290,7 +290,7 @@ TEST_F(PlaneCombinedPoint, GeneralisedDamageWithPlasticityTakesThePointsDeformat
   k.ent.NCONST = 1;
   generalised_damage();
   virgin(0.0);
-  for (int i = 0; i < 9; ++i) k.plane.LAW_FGRAD[i] = stretch[i];
+  for (int i = 0; i < 9; ++i) k.plane_law.LAW_FGRAD[i] = stretch[i];
   combined(13, eps);
   EXPECT_EQ(record()[5], stretched);
 }

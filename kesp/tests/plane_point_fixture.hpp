@@ -107,7 +107,7 @@ class PlaneDriverRun : public PlaneRun {
       PlaneCalls c = bound_plane_calls();
       c.output_v2d_ = listing;
       c.pospro_v2d_ = [](Kesp&, int) {};
-      k.plane_calls = c;
+      *k.plane_calls = c;
     });
   }
 };

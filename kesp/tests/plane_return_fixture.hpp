@@ -234,7 +234,7 @@ class PlaneReturnRun : public PlaneRun {
         plane_shear_iterations().push_back(kk.ent.IITER);
       };
       c.pospro_v2d_ = [](Kesp&, int) {};
-      k.plane_calls = c;
+      *k.plane_calls = c;
       run_plane2d(k);
     });
   }

@@ -64,7 +64,7 @@ class PlaneCompositePoint : public KespRun {
     Kesp& k = fresh();
     const std::string stop = stop_of([&] {
       read_plane_head(k);
-      k.plane_calls = bound_plane_calls();
+      *k.plane_calls = bound_plane_calls();
       copy_hand_over_blocks(k);
       k.ent.INDRIG = 1;
       k.ent.MDOFN = 3;

@@ -1,9 +1,10 @@
-// The constant matrices of a simple material of a 2D model.
-#include "constitutive/material_matrices_v2d.hpp"
+// The constant matrices of a component of a 2D model's materials.
+#include "composite/material_matrices_v2d.hpp"
 
 #include <cmath>
 #include <string>
 
+#include "composite/layer_rotation.hpp"
 #include "constitutive/property_table.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"
 #include "frame/error_stops.hpp"

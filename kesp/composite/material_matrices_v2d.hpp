@@ -1,5 +1,5 @@
 #pragma once
-// The constant matrices of a simple material of a 2D model: its elastic matrix in the element
+// The constant matrices of a component of a 2D model's materials: its elastic matrix in the element
 // axes, the mappings into the isotropic space of its law, the rotation of its axes and its
 // conductivity, and how they are stored in a material record.
 
