@@ -18,7 +18,7 @@
 #include "plane2d/solvers_v2d.hpp"
 #include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
-#include "elements/bandwidth.hpp"
+#include "solid3d/bandwidth.hpp"
 #include "elements/class_driver.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"

@@ -13,13 +13,13 @@
 namespace kesp {
 
 namespace {
+
 // The 3D report goes to the listing unless a thermal mesh keeps its unit.
 void solid_report_unit(ENTEROS& e) {
   if (e.NTYPE < 20) e.NUNIT = 2;
 }
-}  // namespace
 
-void calc_nbav3d_(Kesp& k) { measure_bandwidths(k, 6); }
+}  // namespace
 
 void measure_bandwidths(Kesp& k, int width) {
   const BandReport report{width, "(CON RESTRICCIONES):       ", 1, solid_report_unit};

@@ -9,14 +9,6 @@
 
 namespace kesp {
 
-// Books the reaction changes of the restrained dofs (FIXED, then the update's booking).
-void react_v3d_(Kesp& k);
-// Residual ratio of the iteration, NCHEK, the element residuals ELOAD(., 1) = TLOAD - ELOAD(., 1)
-// and the iteration block; stops at the iteration limit without convergence.
-void conver_v3d_(Kesp& k);
-// Copies every working point record over its saved one; completes dissipation and mean damage.
-void finish_v3d_(Kesp& k);
-
 // Stops the run (status 1) when one of the `words` values of a point's state record is not a
 // finite number, naming the element and the point: a state that overflowed is no result.
 // twod: the 2D family's error stop.

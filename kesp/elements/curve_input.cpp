@@ -134,8 +134,6 @@ void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&
   }
 }
 
-void inpcuv3d_(Kesp& k) { read_curve_section(k, check_curve_v3d, base5o_v3d_); }
-
 namespace {
 
 // The number of points a curve may name in the current element: its rule, at most the

@@ -25,9 +25,6 @@ void read_materials_closing_record(Kesp& k);
 // read_axis reads axis `column` of a curve (2: x, 3: y) with its integers from KDATS slot first_slot on.
 void read_curve_section(Kesp& k, void (*check)(Kesp&, int curve), void (*unpack)(Kesp&, int element),
                         void (*read_axis)(Kesp&, int curve, int column, int first_slot) = read_curve_axis);
-// The curve definitions of a 3D model.
-void inpcuv3d_(Kesp& k);
-
 // Refuses a curve definition that names what the model does not hold.
 void check_curve_v3d(Kesp& k, int curve);
 // Stops the run: curve `curve` names what the model lacks (what, and the value given).

@@ -42,9 +42,6 @@ struct PointLoadDialect {
 // position in that element.
 void read_point_loads(Kesp& k, const PointLoadDialect& dialect);
 
-// Reads the load records of the load case ICARG, echoes them and every element's load vector.
-void loadps3d_(Kesp& k);
-
 // Equivalent nodal forces of a traction interpolated over a face of 3 (linear triangle) or 4
 // (bilinear quadrilateral, nodes in cyclic order) nodes: xyz(3, nodes) node coordinates,
 // traction(3, nodes) the traction at each node, force(3, nodes) the integral of N_a times the

@@ -14,7 +14,6 @@
 #include "frame/kesp.hpp"
 #include "frame/listing.hpp"
 #include "frame/problem_file.hpp"
-#include "elements/curve_input.hpp"
 #include "frame/element_store.hpp"
 #include "elements/model_input.hpp"
 #include "frame/store_layout.hpp"
@@ -348,15 +347,6 @@ void read_material_groups(Kesp& k, const MaterialFamily& family) {
   }
   std::vector<char> given(static_cast<std::size_t>(e.NMATS > 0 ? e.NMATS : 0) + 1, 0);
   for (int g = 1; g <= e.NMATS; ++g) read_material_group(k, family, echo, given);
-}
-
-void constitutivas_(Kesp& k) {
-  ENTEROS& e = k.ent;
-  read_material_groups(k, kSolidMaterials);
-  read_materials_closing_record(k);
-  integr3d_(k, e.NGAUX);
-  check2_v3d_(k);
-  inpcuv3d_(k);
 }
 
 }  // namespace kesp

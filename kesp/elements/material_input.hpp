@@ -42,9 +42,6 @@ void echo_material_b3d(Kesp& k, int material);
 
 // Reads the NMATS material blocks into the material table, converts, checks and echoes them.
 void read_material_groups(Kesp& k, const MaterialFamily& family);
-// Reads the material section into the material table, converts and checks it and echoes it.
-void constitutivas_(Kesp& k);
-
 // The name of a code in a table of names numbered from first, blank-padded to width; a code
 // outside the table gives a blank field.
 template <std::size_t N>

@@ -9,6 +9,9 @@ namespace kesp {
 
 struct Kesp;
 
+// The first line of the stops of the model checks.
+inline constexpr const char* kCheck1Routine = "  >>>> DETENIDO EN LA RUTINA CHECK1 ";
+
 // What the shared model readers and the mesh check need of a family.
 struct ModelFamily {
   void (*unpack)(Kesp&, int);            // the element store
@@ -59,10 +62,5 @@ void check2_frontal_pass(Kesp& k, const ModelFamily& family, int counts[21], boo
 
 // The echo's head of the mesh data and of the element table.
 void write_mesh_data_heading(Kesp& k);
-
-// Reads the 3D body of the problem file that follows the head.
-void inpuv3d_(Kesp& k);
-// Mesh check of the 3D model.
-void check2_v3d_(Kesp& k);
 
 }  // namespace kesp

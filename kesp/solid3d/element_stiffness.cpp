@@ -12,7 +12,6 @@
 #include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/lanes.hpp"
 #include "numerics/kernels.hpp"
 #include "solid3d/mass_matrix.hpp"
 #include "veldran/fatal_stop.hpp"

@@ -10,6 +10,7 @@
 #include "frame/problem_file.hpp"
 #include "frame/element_store.hpp"
 #include "elements/model_input.hpp"
+#include "solid3d/model_input.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "kesp_fixture.hpp"
 #include "frame/kesp.hpp"
-#include "elements/bandwidth.hpp"
+#include "solid3d/bandwidth.hpp"
 #include "elements/renumbering.hpp"
 #include "elements/class_driver.hpp"
 #include "elements/update.hpp"

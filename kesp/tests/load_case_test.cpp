@@ -8,7 +8,7 @@
 
 #include "kesp_fixture.hpp"
 #include "frame/element_store.hpp"
-#include "elements/load_case.hpp"
+#include "solid3d/load_case.hpp"
 
 namespace kesp::test::load_case_test {
 

@@ -15,7 +15,7 @@
 #include "plane2d/solvers_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
 #include "plane_fixture.hpp"
-#include "elements/bandwidth.hpp"
+#include "solid3d/bandwidth.hpp"
 #include "elements/class_driver.hpp"
 
 namespace kesp::test::plane2d_stiffness_test {

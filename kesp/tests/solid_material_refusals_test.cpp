@@ -14,7 +14,7 @@
 #include "plane2d/convergence_v2d.hpp"
 #include "plane_fixture.hpp"
 #include "frame/kesp.hpp"
-#include "elements/convergence.hpp"
+#include "solid3d/convergence.hpp"
 #include "analysis_fixture.hpp"
 
 namespace kesp::test::solid_material_refusals_test {
