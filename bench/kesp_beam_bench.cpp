@@ -17,8 +17,8 @@
 #include "beam3d/compb3d.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
-#include "frame/kesp.hpp"
 #include "elements/class_driver.hpp"
+#include "frame/kesp.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/fixed_text.hpp"
 

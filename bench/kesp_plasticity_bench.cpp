@@ -12,6 +12,7 @@
 #include <new>
 #include <sstream>
 
+#include "allocation_count.hpp"
 #include "constitutive/explicit_return.hpp"
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
@@ -20,7 +21,6 @@
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage.hpp"
 #include "frame/kesp.hpp"
-#include "allocation_count.hpp"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "composite/classic_mixing.hpp"
 #include "composite/serial_parallel_mixing.hpp"
-#include "frame/kesp.hpp"
-#include "frame/element_store.hpp"
-#include "solid3d/initial_computations.hpp"
 #include "elements/mesh_arrays.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
+#include "solid3d/initial_computations.hpp"
 #define VELDRAN_ALLOCATION_COUNTER_ONLY
 #include "allocation_count.hpp"
 #undef VELDRAN_ALLOCATION_COUNTER_ONLY

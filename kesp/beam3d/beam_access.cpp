@@ -8,9 +8,9 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/compb3d.hpp"
-#include "frame/kesp.hpp"
 #include "elements/solid_access.hpp"
 #include "frame/element_access.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

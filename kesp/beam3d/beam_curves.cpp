@@ -7,9 +7,9 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/compb3d.hpp"
-#include "output/curves.hpp"
-#include "frame/kesp.hpp"
 #include "elements/curve_input.hpp"
+#include "frame/kesp.hpp"
+#include "output/curves.hpp"
 
 namespace kesp {
 

@@ -13,9 +13,9 @@
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/compb3d.hpp"
-#include "frame/kesp.hpp"
 #include "elements/energy.hpp"
 #include "elements/fixities.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

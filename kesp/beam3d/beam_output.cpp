@@ -12,9 +12,9 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/compb3d.hpp"
+#include "frame/kesp.hpp"
 #include "output/listing.hpp"
 #include "output/post_numbers.hpp"
-#include "frame/kesp.hpp"
 
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"

@@ -8,12 +8,12 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/compb3d.hpp"
+#include "elements/bandwidth.hpp"
+#include "elements/mesh_arrays.hpp"
+#include "elements/renumbering.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "elements/bandwidth.hpp"
-#include "elements/renumbering.hpp"
 #include "frame/store_layout.hpp"
-#include "elements/mesh_arrays.hpp"
 
 namespace kesp {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "beam3d/compb3d.hpp"
+#include "elements/mesh_arrays.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/store_layout.hpp"
-#include "elements/mesh_arrays.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp {

@@ -7,8 +7,8 @@
 #include "beam3d/beam_store.hpp"
 #include "beam3d/compb3d.hpp"
 #include "beam3d/finite_rotation.hpp"
-#include "frame/kesp.hpp"
 #include "elements/update.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

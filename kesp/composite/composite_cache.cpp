@@ -6,8 +6,8 @@
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/serial_parallel_layer.hpp"
 #include "frame/kesp.hpp"
-#include "numerics/kernels.hpp"
 #include "frame/store_layout.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

@@ -2,9 +2,9 @@
 #include "composite/serial_parallel_elastic_sp2d.hpp"
 
 #include "composite/layer_rotation.hpp"
+#include "composite/material_matrices_v2d.hpp"
 #include "composite/serial_parallel_composition.hpp"
 #include "constitutive/property_table.hpp"
-#include "composite/material_matrices_v2d.hpp"
 #include "frame/kesp.hpp"
 
 namespace kesp {

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "composite/classic_mixing.hpp"
+#include "composite/composite_cache.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
-#include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_steps.hpp"
 #include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"

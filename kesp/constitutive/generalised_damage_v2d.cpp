@@ -7,8 +7,8 @@
 
 #include "constitutive/generalised_damage.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
-#include "constitutive/yield_criteria.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"
+#include "constitutive/yield_criteria.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 

@@ -7,9 +7,9 @@
 #include "constitutive/hardening.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_store.hpp"
 
 namespace kesp {
 

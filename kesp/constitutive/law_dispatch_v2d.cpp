@@ -11,8 +11,8 @@
 #include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
-#include "constitutive/visco_damage_v2d.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"
+#include "constitutive/visco_damage_v2d.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 

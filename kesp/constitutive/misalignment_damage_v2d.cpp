@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "constitutive/simple_damage_v2d.hpp"
-#include "constitutive/yield_criteria.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"
+#include "constitutive/yield_criteria.hpp"
 #include "frame/kesp.hpp"
 
 namespace kesp {

@@ -5,8 +5,8 @@
 
 #include "constitutive/law_dispatch_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
-#include "constitutive/yield_criteria_v2d.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"
+#include "constitutive/yield_criteria_v2d.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"

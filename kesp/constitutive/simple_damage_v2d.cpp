@@ -7,8 +7,8 @@
 
 #include "constitutive/damage_common.hpp"
 #include "constitutive/fatigue_factors.hpp"
-#include "constitutive/yield_criteria.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"
+#include "constitutive/yield_criteria.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"

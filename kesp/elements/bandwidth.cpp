@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "solvers/band_ldlt.hpp"
-#include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
+#include "elements/update.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_store.hpp"
-#include "elements/update.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

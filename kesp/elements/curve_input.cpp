@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/element_access.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/element_store.hpp"
 #include "frame/store_layout.hpp"
-#include "frame/element_access.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frame/error_stops.hpp"
+#include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/file_service.hpp"
 
 namespace kesp {
 

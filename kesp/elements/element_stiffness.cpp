@@ -8,10 +8,10 @@
 #include <string>
 
 #include "composite/composite_tensor.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/lanes.hpp"
-#include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/kesp.hpp"
 #include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

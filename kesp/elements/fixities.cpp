@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "elements/load_case.hpp"
+#include "frame/element_access.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/element_store.hpp"
-#include "elements/load_case.hpp"
 #include "frame/store_layout.hpp"
-#include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

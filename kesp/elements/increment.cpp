@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/element_access.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
-#include "solvers/arc_length.hpp"
+#include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/file_service.hpp"
-#include "frame/element_store.hpp"
-#include "frame/element_access.hpp"
+#include "solvers/arc_length.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "constitutive/property_table.hpp"
+#include "elements/dynamic_data.hpp"
+#include "frame/element_access.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/listing.hpp"
 #include "frame/problem_file.hpp"
-#include "elements/dynamic_data.hpp"
-#include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"
-#include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

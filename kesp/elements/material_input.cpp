@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "elements/model_input.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/listing.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/element_store.hpp"
-#include "elements/model_input.hpp"
 #include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

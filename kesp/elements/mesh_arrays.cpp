@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "constitutive/tension_compression_damage.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_store.hpp"
 #include "frame/store_layout.hpp"
 
 namespace kesp {

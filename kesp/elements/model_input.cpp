@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "elements/mesh_arrays.hpp"
+#include "frame/element_access.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/element_store.hpp"
-#include "elements/mesh_arrays.hpp"
-#include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_access.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string_view>
 
+#include "frame/element_access.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_store.hpp"
-#include "frame/element_access.hpp"
 
 namespace kesp {
 

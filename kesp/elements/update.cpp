@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
+#include "frame/element_access.hpp"
 #include "frame/kesp.hpp"
 #include "frame/store_layout.hpp"
-#include "frame/element_access.hpp"
 
 namespace kesp {
 

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "frame/kesp.hpp"
 #include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "frame/element_access.hpp"
 #include "frame/enteros.hpp"
 #include "frame/matrices.hpp"
-#include "frame/element_access.hpp"
 #include "veldran/free_format_reader.hpp"
 #include "veldran/unit_table.hpp"
 

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "frame/kesp.hpp"
 #include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

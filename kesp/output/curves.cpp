@@ -9,13 +9,13 @@
 #include <ostream>
 #include <string>
 
-#include "output/measures.hpp"
-#include "output/point_order.hpp"
-#include "numerics/principal.hpp"
-#include "frame/error_stops.hpp"
-#include "frame/kesp.hpp"
 #include "elements/curve_input.hpp"
 #include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
+#include "output/measures.hpp"
+#include "output/point_order.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

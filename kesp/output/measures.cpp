@@ -7,9 +7,9 @@
 #include <string>
 
 #include "constitutive/tensor_maps.hpp"
+#include "frame/element_store.hpp"
 #include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"

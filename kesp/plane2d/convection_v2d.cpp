@@ -1,15 +1,15 @@
 // Convection faces of the 2D thermal elements.
 #include "plane2d/convection_v2d.hpp"
-#include "plane2d/element_work_v2d.hpp"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "plane2d/element_store_v2d.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_store.hpp"
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 

@@ -5,6 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "elements/class_driver.hpp"
+#include "elements/fixities.hpp"
+#include "elements/model_input.hpp"
+#include "elements/renumbering.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/fixities_v2d.hpp"
 #include "plane2d/increment_v2d.hpp"
@@ -16,14 +24,6 @@
 #include "plane2d/renumbering_v2d.hpp"
 #include "plane2d/state_v2d.hpp"
 #include "plane2d/store_layout_v2d.hpp"
-#include "frame/error_stops.hpp"
-#include "frame/kesp.hpp"
-#include "frame/problem_file.hpp"
-#include "frame/file_service.hpp"
-#include "elements/fixities.hpp"
-#include "elements/model_input.hpp"
-#include "elements/renumbering.hpp"
-#include "elements/class_driver.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

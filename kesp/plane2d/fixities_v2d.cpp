@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "plane2d/element_store_v2d.hpp"
+#include "elements/fixities.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "elements/fixities.hpp"
+#include "plane2d/element_store_v2d.hpp"
 
 namespace kesp {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "plane2d/plane_calls.hpp"
-#include "frame/error_stops.hpp"
-#include "frame/kesp.hpp"
 #include "elements/bandwidth.hpp"
 #include "elements/increment.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "plane2d/plane_calls.hpp"
 
 namespace kesp {
 

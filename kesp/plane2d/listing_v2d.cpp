@@ -5,12 +5,12 @@
 #include <ostream>
 #include <span>
 
-#include "plane2d/curves_v2d.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
 #include "output/listing.hpp"
 #include "output/measures.hpp"
-#include "numerics/principal.hpp"
+#include "plane2d/curves_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "constitutive/property_table.hpp"
-#include "output/measures.hpp"
-#include "plane2d/element_store_v2d.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/listing.hpp"
 #include "frame/problem_file.hpp"
+#include "output/measures.hpp"
+#include "plane2d/element_store_v2d.hpp"
 
 #include "elements/dynamic_data.hpp"
+#include "elements/load_case.hpp"
 #include "frame/element_store.hpp"
 #include "numerics/kernels.hpp"
-#include "elements/load_case.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"

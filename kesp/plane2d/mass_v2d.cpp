@@ -1,14 +1,14 @@
 // Mass matrices of the 2D family.
 #include "plane2d/mass_v2d.hpp"
-#include "plane2d/element_work_v2d.hpp"
 
 #include <cstdlib>
 
 #include "constitutive/property_table.hpp"
-#include "plane2d/element_store_v2d.hpp"
-#include "frame/kesp.hpp"
 #include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 
 namespace kesp {
 

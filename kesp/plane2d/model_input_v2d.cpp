@@ -7,19 +7,19 @@
 #include <cstddef>
 #include <string>
 
-#include "plane2d/element_store_v2d.hpp"
-#include "plane2d/point_sets_v2d.hpp"
-#include "plane2d/store_layout_v2d.hpp"
 #include "constitutive/hardening_v2d.hpp"
+#include "elements/class_driver.hpp"
+#include "elements/curve_input.hpp"
+#include "elements/material_input.hpp"
+#include "elements/model_input.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/listing.hpp"
 #include "frame/problem_file.hpp"
-#include "elements/curve_input.hpp"
-#include "elements/material_input.hpp"
-#include "elements/model_input.hpp"
-#include "elements/class_driver.hpp"
 #include "frame/store_layout.hpp"
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/point_sets_v2d.hpp"
+#include "plane2d/store_layout_v2d.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

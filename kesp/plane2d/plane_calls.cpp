@@ -3,19 +3,19 @@
 
 #include <string>
 
-#include "plane2d/listing_v2d.hpp"
-#include "plane2d/post_files_v2d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "output/restart.hpp"
 #include "plane2d/convergence_v2d.hpp"
 #include "plane2d/energy_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
+#include "plane2d/listing_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
+#include "plane2d/post_files_v2d.hpp"
 #include "plane2d/residual_v2d.hpp"
 #include "plane2d/solvers_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
 #include "plane2d/update_v2d.hpp"
-#include "frame/error_stops.hpp"
-#include "frame/kesp.hpp"
 
 namespace kesp {
 

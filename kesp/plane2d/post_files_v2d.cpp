@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/kesp.hpp"
 #include "output/listing.hpp"
-#include "plane2d/listing_v2d.hpp"
 #include "output/measures.hpp"
 #include "output/post_blocks.hpp"
 #include "output/post_numbers.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "frame/kesp.hpp"
+#include "plane2d/listing_v2d.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

@@ -1,19 +1,19 @@
 // Residual forces and stress integration of the 2D family.
 #include "plane2d/residual_v2d.hpp"
-#include "plane2d/element_work_v2d.hpp"
 
 #include <cstdlib>
 #include <string>
 
 #include "composite/classic_mixing_v2d.hpp"
 #include "composite/serial_parallel_mixing_v2d.hpp"
-#include "plane2d/element_store_v2d.hpp"
-#include "plane2d/stiffness_v2d.hpp"
-#include "frame/error_stops.hpp"
-#include "frame/kesp.hpp"
 #include "elements/element_stiffness.hpp"
 #include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
+#include "plane2d/stiffness_v2d.hpp"
 
 namespace kesp {
 

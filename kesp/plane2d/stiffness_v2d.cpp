@@ -1,18 +1,18 @@
 // Element stiffness, damping and effective matrix of the 2D family.
 #include "plane2d/stiffness_v2d.hpp"
-#include "plane2d/element_work_v2d.hpp"
 
 #include <cstdlib>
 
 #include "composite/composite_tensor.hpp"
-#include "plane2d/convection_v2d.hpp"
-#include "plane2d/element_store_v2d.hpp"
-#include "plane2d/mass_v2d.hpp"
-#include "frame/error_stops.hpp"
-#include "frame/kesp.hpp"
 #include "elements/element_stiffness.hpp"
 #include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"
+#include "plane2d/convection_v2d.hpp"
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
+#include "plane2d/mass_v2d.hpp"
 
 namespace kesp {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "elements/mesh_arrays.hpp"
 #include "frame/kesp.hpp"
 #include "frame/store_layout.hpp"
-#include "elements/mesh_arrays.hpp"
 
 namespace kesp {
 

@@ -1,14 +1,14 @@
 // Newmark forces, displacement update and reaction booking of the 2D family.
 #include "plane2d/update_v2d.hpp"
-#include "plane2d/element_work_v2d.hpp"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "plane2d/element_store_v2d.hpp"
-#include "plane2d/stiffness_v2d.hpp"
-#include "frame/kesp.hpp"
 #include "elements/update.hpp"
+#include "frame/kesp.hpp"
+#include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
+#include "plane2d/stiffness_v2d.hpp"
 
 namespace kesp {
 

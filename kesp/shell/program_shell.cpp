@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "beam3d/beam_driver.hpp"
-#include "output/restart.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
+#include "output/restart.hpp"
 #include "plane2d/driver_v2d.hpp"
 #include "shell/problem_head.hpp"
 #include "solid3d/solid_driver.hpp"

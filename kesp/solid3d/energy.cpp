@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "solid3d/element_stiffness.hpp"
 #include "elements/energy.hpp"
 #include "frame/element_store.hpp"
 #include "frame/kesp.hpp"
+#include "solid3d/element_stiffness.hpp"
 #include "solid3d/mass_matrix.hpp"
 #include "veldran/edit_format.hpp"
 

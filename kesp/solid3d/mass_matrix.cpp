@@ -2,8 +2,8 @@
 #include "solid3d/mass_matrix.hpp"
 
 #include "constitutive/property_table.hpp"
-#include "frame/kesp.hpp"
 #include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"
 
 namespace kesp {

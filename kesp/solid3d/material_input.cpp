@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "solid3d/curve_input.hpp"
 #include "elements/curve_input.hpp"
 #include "elements/material_input.hpp"
 #include "elements/model_input.hpp"
 #include "frame/element_store.hpp"
 #include "frame/kesp.hpp"
+#include "solid3d/curve_input.hpp"
 #include "solid3d/model_input.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "elements/model_input.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/element_store.hpp"
-#include "elements/model_input.hpp"
 #include "solid3d/model_input.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

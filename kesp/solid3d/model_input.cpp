@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "solid3d/material_input.hpp"
 #include "elements/mesh_arrays.hpp"
 #include "elements/model_input.hpp"
 #include "frame/element_access.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
+#include "solid3d/material_input.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -4,12 +4,12 @@
 #include <span>
 #include <string>
 
+#include "elements/fixities.hpp"
+#include "elements/load_case.hpp"
+#include "frame/element_store.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
-#include "frame/element_store.hpp"
-#include "elements/fixities.hpp"
-#include "elements/load_case.hpp"
 #include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 

@@ -7,9 +7,9 @@
 
 #include <immintrin.h>
 
+#include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_access.hpp"
 #include "frame/lanes.hpp"
 #include "frame/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_access.hpp"
 #include "solvers/band_ldlt.hpp"
 
 namespace kesp {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_access.hpp"
 #include "frame/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/edit_format.hpp"

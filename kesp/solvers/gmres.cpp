@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
-#include "frame/element_access.hpp"
 #include "frame/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/edit_format.hpp"

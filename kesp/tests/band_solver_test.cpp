@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kesp_fixture.hpp"
 #include "elements/class_driver.hpp"
+#include "kesp_fixture.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_factor.hpp"
 #include "solvers/band_ldlt.hpp"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "beam3d/beam_mass.hpp"
+#include "beam3d/beam_stiffness.hpp"
 #include "beam3d/compb3d.hpp"
 #include "beam3d/finite_rotation.hpp"
-#include "beam3d/beam_stiffness.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"

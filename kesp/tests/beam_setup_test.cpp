@@ -7,8 +7,8 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/compb3d.hpp"
-#include "elements/class_driver.hpp"
 #include "beam_fixture.hpp"
+#include "elements/class_driver.hpp"
 
 namespace kesp::test::beam_setup_test {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "kesp_fixture.hpp"
-#include "frame/element_store.hpp"
-#include "solid3d/fixities.hpp"
 #include "elements/fixities.hpp"
+#include "frame/element_store.hpp"
+#include "kesp_fixture.hpp"
+#include "solid3d/fixities.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::fixity_test {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kesp_fixture.hpp"
-#include "frame/element_store.hpp"
 #include "elements/mesh_arrays.hpp"
+#include "frame/element_store.hpp"
+#include "kesp_fixture.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::model_test {

@@ -11,10 +11,10 @@
 #include "constitutive/fibre_user_laws_v2d.hpp"
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
 #include "plane_return_fixture.hpp"
-#include "frame/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plane2d_combined_laws_test {

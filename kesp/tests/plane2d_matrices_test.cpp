@@ -9,9 +9,9 @@
 
 #include "composite/layer_rotation.hpp"
 #include "composite/material_matrices_v2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
-#include "constitutive/tensor_maps_v2d.hpp"
 #include "plane_fixture.hpp"
 
 namespace kesp::test::plane2d_matrices_test {

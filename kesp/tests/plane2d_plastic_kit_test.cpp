@@ -14,10 +14,10 @@
 #include "constitutive/plastic_step_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
 #include "plane_point_fixture.hpp"
-#include "frame/kesp.hpp"
 
 namespace kesp::test::plane2d_plastic_kit_test {
 

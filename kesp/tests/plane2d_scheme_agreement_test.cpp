@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plane_point_fixture.hpp"
 #include "frame/kesp.hpp"
+#include "plane_point_fixture.hpp"
 
 namespace kesp::test::plane2d_scheme_agreement_test {
 

@@ -19,8 +19,8 @@
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "kesp_fixture.hpp"
-#include "numerics/principal.hpp"
 #include "numerics/kernels.hpp"
+#include "numerics/principal.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plasticity_test {

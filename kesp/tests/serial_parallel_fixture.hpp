@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "composite/classic_mixing.hpp"
-#include "kesp_fixture.hpp"
-#include "frame/element_store.hpp"
-#include "solid3d/initial_computations.hpp"
 #include "elements/mesh_arrays.hpp"
+#include "frame/element_store.hpp"
+#include "kesp_fixture.hpp"
+#include "solid3d/initial_computations.hpp"
 
 namespace kesp::test {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kesp_fixture.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/file_service.hpp"
+#include "kesp_fixture.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fixed_text.hpp"
 
