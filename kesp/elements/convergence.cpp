@@ -1,4 +1,4 @@
-// Reactions, convergence test and commit of the 3D solid family.
+// Reaction sums, convergence test and the check of a point's results.
 #include "elements/convergence.hpp"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
-// Closing an iteration of the 3D solid family: reactions, the convergence test with the element
-// residuals, and the commit of the integration-point state.
+// Closing an iteration, shared by the element families: the reaction sums, the norms and ratio of
+// the convergence test, the element residuals, the iteration block and the check of a point's
+// results. The 3D family's entries are in solid3d/convergence.hpp.
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// Element stiffness, damping and effective stiffness of the 3D solid family.
+// The point kit of the solid element's matrices.
 #include "elements/element_stiffness.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Power balance and damage indices of the 3D solid family.
+// Power balance and damage indices of a converged increment.
 #include "elements/energy.hpp"
 
 #include <cmath>

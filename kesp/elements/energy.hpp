@@ -1,5 +1,5 @@
 #pragma once
-// Power balance and damage indices of a converged increment of the 3D solid family.
+// Power balance and damage indices of a converged increment, shared by the element families.
 
 #include "frame/kesp.hpp"
 

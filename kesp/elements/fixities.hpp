@@ -1,5 +1,5 @@
 #pragma once
-// Restraints and released dofs of a load case of the 3D model, and the move of the mechanical
+// Restraints and released dofs of a load case, shared by the element families, and the move of the mechanical
 // restraint, load-factor and displacement arrays into and out of the working set.
 
 #include "frame/farray.hpp"

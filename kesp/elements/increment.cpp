@@ -1,4 +1,4 @@
-// The increment card and the set-up of one increment of the 3D solid family.
+// The increment card and the set-up of one increment.
 #include "elements/increment.hpp"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
-// One load increment of the 3D solid family: the increment card, time, load factor, seismic
-// loads of a dynamic case, the echo and the increment's share of the load-case loads.
+// One load increment, shared by the element families (each gives its rules): the increment card,
+// time, load factor, seismic loads of a dynamic case, the echo and the increment's share of the
+// load-case loads.
 
 namespace kesp {
 

@@ -1,4 +1,4 @@
-// Loads of a load case of the 3D model.
+// Loads of a load case: what the families' load-case readers share.
 #include "elements/load_case.hpp"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
-// Loads of a load case of the 3D model: point loads, self-weight and face loads turned into
-// one load vector per element (column 1 of RLOAD), and the dynamic data of a dynamic case.
+// Loads of a load case, shared by the element families: the case head, point loads by dialect,
+// the checks of load records and the nodal forces of a loaded face. The 3D load case is in
+// solid3d/load_case.hpp.
 
 #include <iosfwd>
 #include <string>

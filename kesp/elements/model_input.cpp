@@ -1,4 +1,4 @@
-// Reader of the 3D solid model: elements, composites and coordinates.
+// Readers of the model: elements, composites and coordinates, and the 3D element rules.
 #include "elements/model_input.hpp"
 
 #include <cstddef>

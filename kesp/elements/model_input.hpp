@@ -1,7 +1,7 @@
 #pragma once
-// Input of the 3D solid model: elements, composites and coordinates, then the materials,
-// the mesh check and the curve definitions. The record readers and the mesh check are shared
-// with the 2D family, which gives them its element store and its element rules.
+// Input of the model, shared by the element families: the readers of elements, composites and
+// coordinates and the mesh check, each family giving its element store and its element rules
+// (the 3D rules are kSolidFamily). The 3D model's reader is in solid3d/model_input.hpp.
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-// The solvers' calls bound to the 3D solid family.
+// The element and node stores as the solvers reach them.
 #include "elements/solid_access.hpp"
 
 #include <algorithm>

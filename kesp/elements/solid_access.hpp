@@ -1,5 +1,5 @@
 #pragma once
-// The element access of the 3D solid family.
+// The element and node stores as the solvers reach them, shared by the element families.
 
 namespace kesp {
 

@@ -1,4 +1,4 @@
-// Displacement update and reaction booking of the 3D solid family.
+// Displacement update and reaction booking.
 #include "elements/update.hpp"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #pragma once
-// Small numeric kernels of the 3D solid family: shape functions of solids and faces,
+// Small numeric kernels of the element and law routines: shape functions of solids and faces,
 // Jacobians, a 3x3 determinant and the inverse of a small dense matrix. Matrices are
 // column-major: entry (i, j) of an order-n matrix is a[(i - 1) + (j - 1) * n].
 
