@@ -364,20 +364,4 @@ void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx
   }
 }
 
-// Polar angle of the element's centroid about the z axis, in [0, 2 pi).
-double element_polar_angle_v3d(const Kesp& k) {
-  const ENTEROS& e = k.ent;
-  double x = 0.0, y = 0.0;
-  for (int n = 1; n <= e.NNODE; ++n) {
-    x += k.mat.ELCOD(1, n);
-    y += k.mat.ELCOD(2, n);
-  }
-  x /= e.NNODE;
-  y /= e.NNODE;
-  if (x == 0.0) x = 1.0000000116860974e-07;
-  const double pi = 3.141592653589793;
-  if (x < 0.0) return std::atan(y / x) + pi;
-  return y >= 0.0 ? std::atan(y / x) : std::atan(y / x) + 2.0 * pi;
-}
-
 }  // namespace kesp

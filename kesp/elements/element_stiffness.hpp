@@ -33,9 +33,6 @@ void add_material_stiffness_v3d(Kesp& k, const double* bmatx, const double* db, 
 void clear_small_strain_stiffness_v3d(Kesp& k);
 void add_small_strain_stiffness_v3d(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, bool wide = true);
 void flush_small_strain_stiffness_v3d(Kesp& k);
-// Polar angle of the element's centroid about the z axis, in [0, 2 pi): the extra turn of the
-// layers of a serial-parallel composite when the model orients its materials (NORI 1).
-double element_polar_angle_v3d(const Kesp& k);
 // Adds the point's material (and, with large strains, geometric) stiffness to ESTIF.
 void kmatri_v3d_(Kesp& k, const double* bmatx, double dvolu, const double* dmatx, const double* strsg);
 

@@ -10,4 +10,8 @@ struct Kesp;
 // and damping into ESTIF, 2 leaves the three apart.
 void rigiv3d_(Kesp& k, int ielem, int kflag);
 
+// Polar angle of the element's centroid about the z axis, in [0, 2 pi): the extra turn of the
+// layers of a serial-parallel composite when the model orients its materials (NORI 1).
+double element_polar_angle_v3d(const Kesp& k);
+
 }  // namespace kesp

@@ -11,6 +11,7 @@
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "numerics/kernels.hpp"
+#include "solid3d/element_stiffness.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 
