@@ -5,7 +5,6 @@
 #include <string>
 
 #include "composite/layer_rotation.hpp"
-#include "composite/material_matrices_v2d.hpp"
 #include "composite/serial_parallel_elastic_sp2d.hpp"
 #include "constitutive/property_table.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"

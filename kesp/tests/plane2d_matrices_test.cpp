@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "composite/layer_rotation.hpp"
-#include "composite/material_matrices_v2d.hpp"
+#include "composite/serial_parallel_elastic_sp2d.hpp"
 #include "constitutive/tensor_maps_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
