@@ -13,10 +13,10 @@
 #include <string>
 
 #include "allocation_count.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/residual_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fatal_stop.hpp"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fatal_stop.hpp"
 

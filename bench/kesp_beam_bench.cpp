@@ -14,10 +14,11 @@
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
+#include "frame/kesp.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -51,11 +52,11 @@ struct BeamChain {
     e.MATRAP = 1;
     e.LARGE = large;
     e.ISOLVER = 4;
-    r.compb3d.MASEC = 1;
+    r.compb3d->MASEC = 1;
     kesp::otabr_b3d_(r);
     kesp::aloka_b3d_(r);
     kesp::bind_beam_access(r);
-    r.compb3d.calls.rigib3d_ = kesp::rigib3d_;
+    r.compb3d->calls.rigib3d_ = kesp::rigib3d_;
     for (int i = 1; i <= e.NPOIN; ++i) {
       m.LPNTN(i) = m.LPNINV(i) = i;
       m.COORD(i, 1) = 0.5 * (i - 1);
@@ -75,13 +76,13 @@ struct BeamChain {
       kesp::base5i_b3d_(r, el);
     }
     for (int i = 1; i <= e.NPOIN; ++i) {
-      r.compb3d.BASE6(1, i) = 6;
-      r.compb3d.BASE6(2, i) = 6 * i;
+      r.compb3d->BASE6(1, i) = 6;
+      r.compb3d->BASE6(2, i) = 6 * i;
     }
     e.NTOTV = 6 * e.NPOIN;
     kesp::aloka2_b3d_(r);
     const double d[6] = {2.1e5, 1.75e3, 1.2e3, 900.0, 4.0e4, 4.0e4};
-    double* rec = r.compb3d.BASE4.record(1, 1, 1) + r.compb3d.lay.IBD4[4];
+    double* rec = r.compb3d->BASE4.record(1, 1, 1) + r.compb3d->lay.IBD4[4];
     for (int i = 1; i <= 6; ++i) rec[kesp::packed_index(i, i)] = d[i - 1];
     kesp::locvert_(r, 1);
     m.IFFIXM.allocate({e.NTOTV, 2}, 0);
@@ -133,7 +134,7 @@ void residual(benchmark::State& state) {
   }
   for (auto _ : state) {
     kesp::residu_b3d_(k);
-    benchmark::DoNotOptimize(k.compb3d.BASE5.data());
+    benchmark::DoNotOptimize(k.compb3d->BASE5.data());
   }
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["per_element"] =

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
 
 namespace kesp::bench {

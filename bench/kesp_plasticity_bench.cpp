@@ -12,6 +12,7 @@
 #include <new>
 #include <sstream>
 
+#include "allocation_count.hpp"
 #include "constitutive/explicit_return.hpp"
 #include "constitutive/hinton_owen.hpp"
 #include "constitutive/implicit_return.hpp"
@@ -19,8 +20,7 @@
 #include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage.hpp"
-#include "shell/kesp.hpp"
-#include "allocation_count.hpp"
+#include "frame/kesp.hpp"
 
 namespace {
 

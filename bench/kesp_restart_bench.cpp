@@ -15,9 +15,9 @@
 #include <sstream>
 #include <string>
 
+#include "frame/kesp.hpp"
 #include "kesp_cantilever.hpp"
 #include "output/restart.hpp"
-#include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fatal_stop.hpp"
 

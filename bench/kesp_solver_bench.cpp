@@ -12,14 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "elements/class_driver.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_cantilever.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/solvers_v2d.hpp"
-#include "shell/kesp.hpp"
 #include "shell/program_shell.hpp"
 #include "solid3d/bandwidth.hpp"
-#include "solid3d/solid_driver.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"

@@ -12,10 +12,10 @@
 #include "allocation_count.hpp"
 #include "composite/classic_mixing_v2d.hpp"
 #include "composite/serial_parallel_mixing_v2d.hpp"
+#include "frame/kesp.hpp"
+#include "kesp_composite_point.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
-#include "kesp_composite_point.hpp"
-#include "shell/kesp.hpp"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "composite/classic_mixing.hpp"
 #include "composite/serial_parallel_mixing.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "elements/mesh_arrays.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/initial_computations.hpp"
-#include "solid3d/store_layout.hpp"
 #define VELDRAN_ALLOCATION_COUNTER_ONLY
 #include "allocation_count.hpp"
 #undef VELDRAN_ALLOCATION_COUNTER_ONLY

@@ -15,13 +15,7 @@ mkdir -p "$work/in"
 # The CPU clock and the date stand still in both runs (a preloaded stand-in for
 # clock_gettime and time), so timing tables, history abscissae of CPU time and the dates in
 # headers are the same whenever the computations are.
-cat > "$work/still.c" <<'C'
-#define _GNU_SOURCE
-#include <time.h>
-int clock_gettime(clockid_t id, struct timespec* ts) { (void)id; ts->tv_sec = 1000; ts->tv_nsec = 0; return 0; }
-time_t time(time_t* t) { if (t) *t = 1700000000; return 1700000000; }
-C
-cc -shared -fPIC -O2 -o "$work/still.so" "$work/still.c" || exit 2
+cc -shared -fPIC -O2 -o "$work/still.so" "$here/scripts/frozen_clock.c" || exit 2
 
 # The oscillating cube of the solid tests, as hexahedra with 8 and 4 points, wedges and tetrahedra.
 set_line='  ELM_TYPE: SOLAG, ELSNAM = CUBE'

@@ -7,9 +7,10 @@
 #include "beam3d/beam_calls.hpp"
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/solid_access.hpp"
-#include "solvers/element_access.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/solid_access.hpp"
+#include "frame/element_access.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -38,7 +39,7 @@ int beam_dofs(Kesp& k, int* dof) {
 void beam_form(Kesp& k, int el) {
   k.ent.IELEM = el;
   base5o_b3d_(k, el);
-  call_b3d(k, k.compb3d.calls.rigib3d_, "rigib3d_", el, 1);
+  call_b3d(k, k.compb3d->calls.rigib3d_, "rigib3d_", el, 1);
 }
 
 }  // namespace

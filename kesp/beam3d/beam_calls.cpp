@@ -21,7 +21,7 @@
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_geometry.hpp"
 #include "beam3d/section_law.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 #include "solvers/arc_length.hpp"
 
 namespace kesp {

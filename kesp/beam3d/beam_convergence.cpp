@@ -8,8 +8,8 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/beam_update.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/convergence.hpp"
+#include "elements/convergence.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/list_directed.hpp"
 

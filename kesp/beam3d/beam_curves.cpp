@@ -6,9 +6,10 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/curve_input.hpp"
+#include "frame/kesp.hpp"
 #include "output/curves.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/curve_input.hpp"
 
 namespace kesp {
 
@@ -36,7 +37,7 @@ void outcu_b3d_(Kesp& k) {
 void buscur_b3d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const std::string& keyword = m.CURVA(icurv, iaxis);
   const std::string code = curve_keyword_code(keyword);
   const int base = iaxis == 2 ? 0 : 5;

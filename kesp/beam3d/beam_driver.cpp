@@ -7,11 +7,12 @@
 #include "beam3d/beam_access.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "shell/program_shell.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/class_driver.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
@@ -78,7 +79,7 @@ int ALGOR_B3D(Kesp& k) {
 }
 
 void geosecy_(Kesp& k) {
-  const BeamCalls& c = k.compb3d.calls;
+  const BeamCalls& c = k.compb3d->calls;
   veldran::write_list(*k.screen);
   call_b3d(k, c.secciv3d_, "secciv3d_");
   call_b3d(k, c.geotime_, "geotime_", 1);
@@ -116,7 +117,7 @@ void charge_time_b3d(Kesp& k, double t0, double* timer = nullptr) {
 bool run_increment_b3d(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const BeamCalls& c = k.compb3d.calls;
+  const BeamCalls& c = k.compb3d->calls;
   call_b3d(k, c.termecb3d_, "termecb3d_", 1);
   if (e.ISOLVER != 1 && e.IINCS == 1) {
     const double t0 = k.clock.read();
@@ -188,7 +189,7 @@ bool run_increment_b3d(Kesp& k) {
 
 void run_beam3d(Kesp& k) {
   ENTEROS& e = k.ent;
-  const BeamCalls& c = k.compb3d.calls;
+  const BeamCalls& c = k.compb3d->calls;
   take_over_b3d(k);
   bind_beam_access(k);
   const bool first_pass = e.NPASO == 1;
@@ -236,7 +237,7 @@ void run_beam3d(Kesp& k) {
 }
 
 void beam3d_(Kesp& k) {
-  k.compb3d.calls = bound_beam_calls();
+  k.compb3d->calls = bound_beam_calls();
   run_beam3d(k);
 }
 

@@ -2,6 +2,8 @@
 // The driver of the 3D beam problem classes ("VIGAS3D", "SUBPROG").
 #include <string_view>
 
+#include "beam3d/compb3d.hpp"
+
 namespace veldran {
 class Unit;
 }
@@ -30,7 +32,7 @@ int ALGOR_B3D(Kesp& k);
 // The input pipeline: every step of the bound calls, each followed by its progress message.
 void geosecy_(Kesp& k);
 
-// Runs a beam problem with the calls bound in k.compb3d.calls: take-over, set-up, then every
+// Runs a beam problem with the calls bound in k.compb3d->calls: take-over, set-up, then every
 // load case, its increments and their Newton iterations.
 void run_beam3d(Kesp& k);
 

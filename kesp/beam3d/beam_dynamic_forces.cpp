@@ -9,7 +9,8 @@
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 #include "veldran/unit_table.hpp"
@@ -54,7 +55,7 @@ void require_newmark_b3d(Kesp& k) {
 // no point mass.
 void point_mass_b3d(Kesp& k, int s, double dvolu, double mt[9], double j3[9]) {
   const ENTEROS& e = k.ent;
-  const COMPB3D& cb = k.compb3d;
+  const COMPB3D& cb = *k.compb3d;
   std::fill(mt, mt + 9, 0.0);
   std::fill(j3, j3 + 9, 0.0);
   const bool mass = e.NTYPE == 1 || e.NTYPE == 2 || e.NTYPE == 30;
@@ -122,7 +123,7 @@ void eqfor0_b3d_(Kesp& k) {
 void eqfor0l_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& cb = k.compb3d;
+  COMPB3D& cb = *k.compb3d;
   require_newmark_b3d(k);
   const NewmarkPredictor c = newmark_predictor_b3d(k);
   double* force = cb.work.FDYN.data();
@@ -224,7 +225,7 @@ void eqfor1_b3d_(Kesp& k) {
 void eqfor1l_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& cb = k.compb3d;
+  COMPB3D& cb = *k.compb3d;
   require_newmark_b3d(k);
   double* force = cb.work.FDYN.data();
   for (int el = 1; el <= e.NELEM; ++el) {

@@ -10,9 +10,9 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "shell/program_shell.hpp"
+#include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "solvers/arc_length.hpp"
 #include "veldran/edit_format.hpp"
 

@@ -12,9 +12,10 @@
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/energy.hpp"
-#include "solid3d/fixities.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/energy.hpp"
+#include "elements/fixities.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {
@@ -77,7 +78,7 @@ void copy_last_slot(A& a, std::size_t slots, int from, int to) {
 
 void finish_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   if (has_section_records(k)) {
     if (c.BASE1.allocated()) copy_records4(c.BASE1, 2, 1);
     if (c.BASE2.allocated()) copy_records5(c.BASE2, 2, 1);

@@ -13,14 +13,15 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/listing.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/dynamic_data.hpp"
-#include "solid3d/fixities.hpp"
-#include "solid3d/load_case.hpp"
-#include "solid3d/store_layout.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/dynamic_data.hpp"
+#include "elements/fixities.hpp"
+#include "elements/load_case.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/listing.hpp"
+#include "frame/problem_file.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
@@ -114,7 +115,7 @@ void read_point_loads_b3d(Kesp& k) {
 void read_gravity_b3d(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   double fi = 0.0, theta = 0.0, hi = 0.0, gravy = 0.0;
   read_free(k, case_item(k, "FI THETA HI GRAVY"), fi, theta, hi, gravy);
   std::ostream& out = k.units.at(2).out();
@@ -349,7 +350,7 @@ int thermal_node_b3d(const Kesp& k, int node) {
 void inpu3_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   std::ostream& out = k.units.at(2).out();
   const char* counts = "NVFIX NVINT (the fixity counts of a load case)";
   int nvfix = 0, nvint = 0;

@@ -8,7 +8,8 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/kesp.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -96,7 +97,7 @@ NewmarkPredictor newmark_predictor_b3d(Kesp& k) {
 void masmatb3d_(Kesp& k, int ielem) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   e.IELEM = ielem;
   base5o_b3d_(k, ielem);
   e.LPROP = m.MATNO(1);
@@ -148,7 +149,7 @@ void rotcomp_(const double theta[3], double* t) {
 void masmatlb3d_(Kesp& k, int ielem) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   const NewmarkPredictor pr = newmark_predictor_b3d(k);
   const double a1 = pr.a1, a2 = pr.a2, a3 = pr.a3, a4 = pr.a4;
   const double beta = e.VNEWB, gamma = e.VNEWG, dt = e.DTIME;

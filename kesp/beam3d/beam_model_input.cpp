@@ -8,12 +8,13 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/curve_input.hpp"
-#include "solid3d/material_input.hpp"
-#include "solid3d/model_input.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/curve_input.hpp"
+#include "elements/material_input.hpp"
+#include "elements/model_input.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -106,8 +107,8 @@ void count_beam_node_dofs(Kesp& k) {
   e.NGLIBA = 0;
   for (int n = 1; n <= e.NPOIN; ++n) {
     e.NGLIBA += dofs[static_cast<std::size_t>(n)];
-    k.compb3d.BASE6(1, n) = dofs[static_cast<std::size_t>(n)];
-    k.compb3d.BASE6(2, n) = e.NGLIBA;
+    k.compb3d->BASE6(1, n) = dofs[static_cast<std::size_t>(n)];
+    k.compb3d->BASE6(2, n) = e.NGLIBA;
   }
   e.NTOTV = e.NGLIBA;
 }
@@ -177,7 +178,7 @@ const ModelFamily kBeamFamily = {base5o_b3d_, base5i_b3d_, type_b3d_, nullptr, n
 void check_curve_axis_b3d(Kesp& k, int curve, int column) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   const std::string code = curve_keyword_code(m.CURVA(curve, column));
   const int base = column == 2 ? 0 : 5;
   auto kd = [&](int i) { return m.KDATS(curve, base + i); };
@@ -253,7 +254,7 @@ void check2_b3d_(Kesp& k) {
   // The section number also selects the element's cross-section.
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_b3d_(k, el);
-    if (m.MATNO(1) < 1 || m.MATNO(1) > e.NMATC || m.MATNO(1) > k.compb3d.MASEC) {
+    if (m.MATNO(1) < 1 || m.MATNO(1) > e.NMATC || m.MATNO(1) > k.compb3d->MASEC) {
       stop_b3d(k, kCheck2, "*** NUMERO DE MATERIAL 0 O MAYOR A NMATC ", e.NELEM, m.MATNO(1));
     }
   }

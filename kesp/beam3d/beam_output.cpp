@@ -11,10 +11,11 @@
 #include "beam3d/beam_calls.hpp"
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/kesp.hpp"
 #include "output/listing.hpp"
 #include "output/post_numbers.hpp"
-#include "shell/kesp.hpp"
-#include "shell/program_shell.hpp"
+
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
@@ -106,7 +107,7 @@ enum class Block { stresses, strains, plastic };
 void list_point_block(Kesp& k, std::ostream& out, Block block, int copy) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const bool lines = beam_lines(k);
   if (block == Block::stresses && lines) {
     veldran::write_edit(out, "/, 30X, 'GENERALIZED STRESSES', /, 30X, 20('-'), /, 4X, 'G.P.', 6X, 'N', 8X, 'M-YY', "
@@ -196,7 +197,7 @@ void output_b3d_(Kesp& k, int copy) {
     list_point_block(k, out, Block::strains, copy);
     list_point_block(k, out, Block::plastic, copy);
   }
-  if (e.NCURV > 0) call_b3d(k, k.compb3d.calls.outcu_b3d_, "outcu_b3d_");
+  if (e.NCURV > 0) call_b3d(k, k.compb3d->calls.outcu_b3d_, "outcu_b3d_");
 }
 
 namespace {
@@ -265,7 +266,7 @@ void post_element_displacements(Kesp& k, std::ostream& out, double step) {
 // The value lines of one resultant block: elements of g points, words w of each point record.
 void post2ga_(Kesp& k, std::ostream& out, int g, const int w[3]) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_b3d_(k, el);
     if (e.NGAUX != g || !beam_lines(k)) continue;
@@ -285,7 +286,7 @@ void post2ga_(Kesp& k, std::ostream& out, int g, const int w[3]) {
 
 void post_resultants(Kesp& k, std::ostream& out, double step) {
   ENTEROS& e = k.ent;
-  const BeamStoreLayout& l = k.compb3d.lay;
+  const BeamStoreLayout& l = k.compb3d->lay;
   struct Pair {
     const char* kind;
     int offset;
@@ -322,7 +323,7 @@ constexpr const char* kVariables[12] = {"CAPAP", "ANGFI", "ANGSI", "PREYS", "HAR
 template <class Add>
 void vertex_averages(Kesp& k, std::ostream& out, int s, int width, std::vector<double>& sums, std::vector<int>& counts,
                      const Add& add) {
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const int nv = c.NVERT(s);
   sums.assign(static_cast<std::size_t>(nv * width), 0.0);
   counts.assign(static_cast<std::size_t>(nv), 0);
@@ -353,7 +354,7 @@ void vertex_averages(Kesp& k, std::ostream& out, int s, int width, std::vector<d
 void post_sections(Kesp& k, double step) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   std::vector<double> sums;
   std::vector<int> counts;
   for (int q = 1; q <= c.NSECC; ++q) {
@@ -410,7 +411,7 @@ void pospro_b3d_(Kesp& k, int, const std::string&) {
     post_element_displacements(k, out, step);
   }
   if (e.IPOST >= 3) post_resultants(k, out, step);
-  if (k.compb3d.ISECP != 0) post_sections(k, step);
+  if (k.compb3d->ISECP != 0) post_sections(k, step);
 }
 
 }  // namespace kesp

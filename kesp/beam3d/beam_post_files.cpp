@@ -10,10 +10,11 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/local_axes.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
@@ -118,7 +119,7 @@ std::string one_digit(int n) { return n >= 0 && n <= 9 ? std::string(1, static_c
 void section_requests(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const std::string file(veldran::trim_right(m.CAP[7]));
   UnitRecords sec(k, 10, file);
   std::ostream& rep = k.units.at(11).out();
@@ -237,7 +238,7 @@ void geopost_(Kesp& k) {
   write_local_axes(k, 2);
   write_local_axes(k, 1);
   e.post_files_written = true;
-  if (k.compb3d.ISECP != 0) section_requests(k);
+  if (k.compb3d->ISECP != 0) section_requests(k);
 }
 
 }  // namespace kesp

@@ -1,4 +1,5 @@
 #pragma once
+#include "beam3d/compb3d.hpp"
 // The post-processor files of the beam family at set-up: the beam meshes, the head of the
 // results file with the local axes of every point, and the section post requests of the
 // cross-section file with a mesh and results file of their own for each.

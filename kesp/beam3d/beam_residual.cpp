@@ -9,7 +9,8 @@
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_store.hpp"
 #include "beam3d/beam_strains.hpp"
-#include "shell/kesp.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 
@@ -20,7 +21,7 @@ namespace {
 // The section stiffness of section s (upper triangle by rows in its record) into d, 6x6 by
 // columns; a section outside the table stops the run.
 void section_stiffness_res(Kesp& k, int s, double d[36]) {
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   if (s < 1 || s > c.MASEC || k.ent.MATRAP < 0) {
     stop_b3d(k, "  >>>>ERROR DE LECTURA ENBASE DE DATOS -4-", "", s, 0.0);
   }
@@ -36,7 +37,7 @@ void section_stiffness_res(Kesp& k, int s, double d[36]) {
 void gather_element_res(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  BeamElementWork& w = k.compb3d.work;
+  BeamElementWork& w = k.compb3d->work;
   const std::size_t set = static_cast<std::size_t>(6 * e.MNODE);
   std::fill(w.ELDIS.begin(), w.ELDIS.end(), 0.0);
   const bool large = e.LARGE != 0;
@@ -99,7 +100,7 @@ void sfr1d_b3d_(Kesp& k, double s) {
 void moduli_b3d_(Kesp& k, double* strsg, double* stres, const double* strat, const double d[36], double& s20,
                  double& s19, int igaux) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   double sigma[6];
   for (int i = 0; i < 6; ++i) {
     double s = 0.0;
@@ -119,7 +120,7 @@ void moduli_b3d_(Kesp& k, double* strsg, double* stres, const double* strat, con
 double resi1d_b3d_(Kesp& k, BeamPointState& p, int igaux, double s, const double d[36]) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  BeamElementWork& w = k.compb3d.work;
+  BeamElementWork& w = k.compb3d->work;
   e.DFGRAD = 1.0;
   sfr1d_b3d_(k, s);
   const double djacb = line_jacobian_b3d(k);
@@ -169,7 +170,7 @@ double resi1d_b3d_(Kesp& k, BeamPointState& p, int igaux, double s, const double
 void residu_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   BeamElementWork& w = c.work;
   const BeamStoreLayout& l = c.lay;
   e.DAMAG = e.DISID = e.TTVOL = 0.0;

@@ -7,18 +7,20 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/bandwidth.hpp"
-#include "solid3d/renumbering.hpp"
-#include "solid3d/store_layout.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/bandwidth.hpp"
+#include "elements/mesh_arrays.hpp"
+#include "elements/renumbering.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 
 namespace kesp {
 
 void zero_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   e.DTIME = e.TTIME = 0.0;
   e.KGAUS = e.KGSUM = 0;
   e.DISIP = e.PDEFO = e.PCINE = e.EINTR_ = e.EDISI = e.PINTR = e.DAMAGM = 0.0;
@@ -102,7 +104,7 @@ void allocauno_(Kesp& k) { allocauno_v3d_(k); }
 void renumn_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  FArray<double, 2>& base6 = k.compb3d.BASE6;
+  FArray<double, 2>& base6 = k.compb3d->BASE6;
   const int np = e.NPOIN;
   if (e.KRENU == 0) {
     for (int i = 1; i <= np; ++i) m.LPNTN(i) = i;
@@ -121,7 +123,7 @@ void renumn_b3d_(Kesp& k) {
   for (int n = 1; n <= np; ++n) {
     sum += counts[static_cast<std::size_t>(n)];
     base6(1, n) = counts[static_cast<std::size_t>(n)];
-    base6(k.compb3d.lay.IBD6_1 + 1, n) = static_cast<int>(sum);
+    base6(k.compb3d->lay.IBD6_1 + 1, n) = static_cast<int>(sum);
   }
   if (np >= 1) node_record_b3d(k, np);
 }

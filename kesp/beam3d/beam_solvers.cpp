@@ -1,12 +1,12 @@
 // The solvers of a beam run.
 #include "beam3d/beam_solvers.hpp"
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/element_access.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
-#include "solvers/element_access.hpp"
 #include "solvers/frontal.hpp"
 #include "solvers/gauss_elimination.hpp"
 #include "solvers/gmres.hpp"

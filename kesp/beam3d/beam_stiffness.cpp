@@ -11,10 +11,11 @@
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_residual.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/program_shell.hpp"
-#include "solid3d/element_stiffness.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+
+#include "elements/element_stiffness.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 
@@ -56,14 +57,14 @@ bool released(const Kesp& k, int d0, int p, bool small) {
   const int g = d0 + p;
   if (g < 1 || static_cast<std::size_t>(g) > m.IFLIB.size() || m.IFLIB(g) != 1) return false;
   if (!small) return true;
-  const FArray<int, 1>& libel = k.compb3d.LIBEL;
+  const FArray<int, 1>& libel = k.compb3d->LIBEL;
   return static_cast<std::size_t>(e.IELEM) <= libel.size() && e.IELEM >= 1 && libel(e.IELEM) == 1;
 }
 
 // The frame of point g, copy `copy`: t[j][i] global component i of local axis j.
 void frame(const Kesp& k, int g, int copy, double t[3][3]) {
   for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) t[j][i] = k.compb3d.LOCGLOB(k.ent.IELEM, g, i + 1, j + 1, copy);
+    for (int i = 0; i < 3; ++i) t[j][i] = k.compb3d->LOCGLOB(k.ent.IELEM, g, i + 1, j + 1, copy);
   }
 }
 
@@ -160,7 +161,7 @@ void bmat1ds_b3d_(Kesp& k, double* bmatx, int igaus) { bmat1d(k, bmatx, nullptr,
 void bmat1dl_b3d_(Kesp& k, double* bmatx, const double* xcurr, int igaus) { bmat1d(k, bmatx, xcurr, igaus, false); }
 
 void cglob1d_b3d_(Kesp& k, double* aux1, double* aux2, double* aux3) {
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const BeamStoreLayout& l = c.lay;
   // A section number below 1 is refused beside the one beyond the store.
   if (c.LSECC < 1 || c.LSECC > c.MASEC || k.ent.MATRAP < 0) {
@@ -186,7 +187,7 @@ void kmatri_b3d_(Kesp& k, const double* bmatx, const double* strsg, double dvolu
   MATRICES& m = k.mat;
   const int nevab = e.NEVAB;
   // D B once, then B^T (D B) through the solids' kernel.
-  double* db = k.compb3d.work.DBMAT.data();
+  double* db = k.compb3d->work.DBMAT.data();
   for (int j = 0; j < nevab; ++j) {
     const double* b = bmatx + 6 * j;
     for (int i = 0; i < 6; ++i) {
@@ -240,7 +241,7 @@ void kmatri_b3d_(Kesp& k, const double* bmatx, const double* strsg, double dvolu
 void rigib3d_(Kesp& k, int ielem, int itask) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   BeamElementWork& w = c.work;
   e.IELEM = ielem;
   base5o_b3d_(k, ielem);

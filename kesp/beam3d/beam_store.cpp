@@ -3,16 +3,18 @@
 
 #include <cmath>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "beam3d/compb3d.hpp"
+#include "elements/mesh_arrays.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp {
 
 void otabr_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   BeamStoreLayout& l = c.lay;
   e.MFRON = 100;
   e.MBANDA = 500;
@@ -67,7 +69,7 @@ void otabr_b3d_(Kesp& k) {
 void aloka_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   aloka_v3d_(k);
   // A beam cell's composite keeps up to ten layers of components.
   const std::int64_t nc = e.NMATC, ns = e.NMATS, np = e.NPOIN, ne = e.NELEM;
@@ -120,9 +122,9 @@ int map_node_b3d(const FArray<int, 1>& table, int npoin, int v) {
 void base5o_b3d_(Kesp& k, int n) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const BeamStoreLayout& l = k.compb3d.lay;
+  const BeamStoreLayout& l = k.compb3d->lay;
   if (n < 1 || n > e.NELEM) stop_element_number_b3d(k, "  >>>>ERROR DE LECTURA ENBASE DE DATOS -5O-", n);
-  const double* col = &k.compb3d.BASE5(1, n);
+  const double* col = &k.compb3d->BASE5(1, n);
   double* vb5 = m.VB5.data();
   for (int w = 0; w < l.IBD5_M; ++w) vb5[w] = col[w];
   e.NDFRO = static_cast<int>(vb5[0]);
@@ -151,7 +153,7 @@ void base5o_b3d_(Kesp& k, int n) {
 void base5i_b3d_(Kesp& k, int n) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const BeamStoreLayout& l = k.compb3d.lay;
+  const BeamStoreLayout& l = k.compb3d->lay;
   if (n < 1 || n > e.NELEM) stop_element_number_b3d(k, "  >>>>ERROR DE LECTURA ENBASE DE DATOS -5I-", n);
   double* vb5 = m.VB5.data();
   vb5[0] = e.NDFRO;
@@ -173,7 +175,7 @@ void base5i_b3d_(Kesp& k, int n) {
     for (int c = 1; c <= 2; ++c) vb5[l.IBD5[7] + (c - 1) * mevab + i - 1] = m.RLOADM(i, c);
   }
   for (int i = 1; i <= 5; ++i) vb5[l.IBD5[8] + i - 1] = m.VAREL(i);
-  double* col = &k.compb3d.BASE5(1, n);
+  double* col = &k.compb3d->BASE5(1, n);
   for (int w = 0; w < l.IBD5_M; ++w) col[w] = vb5[w];
 }
 
@@ -213,5 +215,8 @@ void inte_b3d_(Kesp& k, int n) {
     m.WEIGP(2) = ninte == 1 ? 8.0 / 9.0 : 4.0 / 3.0;
   }
 }
+
+void make_family_state(FamilyState<COMPB3D>& held) { held.reset(new COMPB3D()); }
+void drop_family_state(COMPB3D* p) { delete p; }
 
 }  // namespace kesp

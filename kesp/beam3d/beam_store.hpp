@@ -3,7 +3,8 @@
 // of reals per element, moved to and from the current element.
 #include <cstdlib>
 
-#include "shell/kesp.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -29,8 +30,8 @@ void inte_b3d_(Kesp& k, int n);
 // Dof count and last dof of working node p (words 1 and 2 of its node record) into NGLIBL
 // and NGLIBA.
 inline void node_record_b3d(Kesp& k, int p) {
-  k.ent.NGLIBL = static_cast<int>(k.compb3d.BASE6(1, p));
-  k.ent.NGLIBA = static_cast<int>(k.compb3d.BASE6(k.compb3d.lay.IBD6_1 + 1, p));
+  k.ent.NGLIBL = static_cast<int>(k.compb3d->BASE6(1, p));
+  k.ent.NGLIBA = static_cast<int>(k.compb3d->BASE6(k.compb3d->lay.IBD6_1 + 1, p));
 }
 
 // Calls visit(element dof, global dof) for every dof of every node of the current element, in

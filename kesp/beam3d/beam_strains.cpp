@@ -2,8 +2,9 @@
 #include "beam3d/beam_strains.hpp"
 
 #include "beam3d/beam_stiffness.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/finite_rotation.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -12,7 +13,7 @@ namespace {
 // The triad of the current point, copy s: t[i + 3 j] is global component i of axis j.
 void get_triad_strain(const Kesp& k, int g, int s, double t[9]) {
   for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) t[i + 3 * j] = k.compb3d.LOCGLOB(k.ent.IELEM, g, i + 1, j + 1, s);
+    for (int i = 0; i < 3; ++i) t[i + 3 * j] = k.compb3d->LOCGLOB(k.ent.IELEM, g, i + 1, j + 1, s);
   }
 }
 
@@ -35,7 +36,7 @@ void defo1dl_b3d_(Kesp& k, const double* xcurr, double* stran, double* strat, in
                   double triad[9]) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   for (int i = 0; i < 6; ++i) stran[i] = 0.0;
   // x', the rotation correction and its derivative along the reference axis.
   double xp[3] = {}, th[3] = {}, thp[3] = {};
@@ -86,7 +87,7 @@ void defo1dl_b3d_(Kesp& k, const double* xcurr, double* stran, double* strat, in
 void defo1vl_b3d_(Kesp& k, int igaux, const double* disinc) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   newmark_coefficients_b3d(k);
   const int el = e.IELEM;
   double u[3] = {};

@@ -5,9 +5,10 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/finite_rotation.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/update.hpp"
+#include "elements/update.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -45,7 +46,7 @@ void sml_updat_(Kesp& k) { updat_v3d_(k, 1); }
 void rlg_updat_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const bool dynamic = e.IDINA == 1;
   if (dynamic) {
     if (e.DTIME == 0.0) stop_b3d(k, " >>>> REVISAR INCREMENTO DE TIEMPO DTIME=0.0 ", "", 0.0, 0.0);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "beam3d/beam_calls.hpp"
-#include "shell/farray.hpp"
+#include "frame/farray.hpp"
 
 namespace kesp {
 

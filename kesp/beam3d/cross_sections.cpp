@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "beam3d/beam_driver.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/store_layout.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
@@ -38,7 +39,7 @@ void check_section_count(Kesp& k, const char* name, int count, std::uintmax_t by
 
 void secciv3d_(Kesp& k) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const std::string file(veldran::trim_right(k.mat.CAP[7]));
   UnitRecords sec(k, 10, file);
   std::ostream& out = k.units.at(11).out();

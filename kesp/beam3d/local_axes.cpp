@@ -7,8 +7,9 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 
@@ -82,7 +83,7 @@ bool local_y(const double v[3], const double t[3], int fixed, double y[3]) {
 void locvert_(Kesp& k, int /*iflag*/) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   c.ISVERT.allocate({e.NELEM}, 0);
   std::ostream& out = k.units.at(2).out();
   for (e.IELEM = 1; e.IELEM <= e.NELEM; ++e.IELEM) {
@@ -136,7 +137,7 @@ void locvert_(Kesp& k, int /*iflag*/) {
 }
 
 void geuler_(Kesp& k, int igaus, double* rot, double* ang, int /*k4*/, int icopy) {
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   auto R = [rot](int a, int i) -> double& { return rot[(a - 1) + 3 * (i - 1)]; };
   for (int a = 1; a <= 3; ++a) {
     for (int i = 1; i <= 3; ++i) R(a, i) = c.LOCGLOB(k.ent.IELEM, igaus, i, a, icopy);

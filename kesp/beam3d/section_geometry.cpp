@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "beam3d/beam_driver.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "beam3d/compb3d.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -82,7 +83,7 @@ double cell_property(const Kesp& k, int material, int column) {
 
 // Whether any element names section s.
 std::vector<char> sections_in_use(const Kesp& k) {
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   std::vector<char> used(static_cast<std::size_t>(c.MASEC > 0 ? c.MASEC : 0) + 1, 0);
   for (int el = 1; el <= k.ent.NELEM; ++el) {
     const int s = static_cast<int>(c.BASE5(c.lay.IBD5[4] + 1, el));
@@ -174,7 +175,7 @@ void write_table_foot(std::ostream& out) { veldran::write_edit(out, "/, 95('-'),
 
 void geocgme_(Kesp& k) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   std::ostream& out = k.units.at(11).out();
   const std::vector<char> used = sections_in_use(k);
   veldran::write_edit(out,
@@ -211,7 +212,7 @@ void geocgme_(Kesp& k) {
 }
 
 void geomest_(Kesp& k, double& sy, double& sz, int iflag, const double e[4][2], double base[2]) {
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   const double cy = c.CGY(c.LSECC), cz = c.CGZ(c.LSECC);
   sy = sz = 0.0;
   quad_points(e, [&](double y, double z, double da) {
@@ -223,7 +224,7 @@ void geomest_(Kesp& k, double& sy, double& sz, int iflag, const double e[4][2], 
 }
 
 void geomestt_(Kesp& k, double& sy, double& sz, int iflag, const double e[3][2], double base[2]) {
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   const double cy = c.CGY(c.LSECC), cz = c.CGZ(c.LSECC);
   sy = sz = 0.0;
   triangle_points(e, [&](double y, double z, double da) {
@@ -235,7 +236,7 @@ void geomestt_(Kesp& k, double& sy, double& sz, int iflag, const double e[3][2],
 }
 
 void geojour_(Kesp& k) {
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   for (int s = 1; s <= c.MASEC; ++s) {
     c.LSECC = s;
     for (int j = 1; j <= c.NTRAP(s); ++j) {
@@ -252,7 +253,7 @@ void geojour_(Kesp& k) {
 }
 
 void geoiner_(Kesp& k, double& riy, double& riz) {
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   const int s = c.LSECC;
   double p[4][2];
   cell_corners(c, s, c.ITRAP, p);
@@ -265,7 +266,7 @@ void geoiner_(Kesp& k, double& riy, double& riz) {
 
 void geodist_(Kesp& k) {
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   std::ostream& out = k.units.at(11).out();
   const std::vector<char> used = sections_in_use(k);
   allocate_or_stop(k, c.GAMAY, "GAMAY", {c.MASEC}, 0.0);
@@ -303,7 +304,7 @@ void geodist_(Kesp& k) {
 }
 
 void density_(Kesp& k) {
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   allocate_or_stop(k, c.MDENSY, "MDENSY", {c.MASEC, 6, 6}, 0.0);
   for (int s = 1; s <= c.MASEC; ++s) {
     c.LSECC = s;

@@ -10,10 +10,11 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "constitutive/tensor_maps.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
@@ -71,7 +72,7 @@ void axial_inverse(const double* a, double* ainv) {
 
 // Checks the place of a record in the section store and copies VB4 there.
 void store_record(Kesp& k, int cell, int component) {
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const int s = c.LSECC;
   const bool bad = s < 1 || s > c.MASEC || (cell > 0 ? cell > k.ent.MATRAP : k.ent.MATRAP < 0);
   if (bad) stop_b3d(k, kSectionRecordStop, "", s, cell);
@@ -113,7 +114,7 @@ void refuse_rotated_material(Kesp& k, int material) {
 void modan_b3d_(Kesp& k, double* vx, double* vb, double e1, double nxy, double nyx, double e2, double nxz, double nzx,
                 double e3, double nyz, double nzy, double gxy, double gxz, double gyz) {
   const ENTEROS& e = k.ent;
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   std::fill(vx, vx + 21, 0.0);
   std::fill(vb, vb + 21, 0.0);
   auto X = [vx](int i, int j) -> double& { return vx[packed_index(i, j)]; };
@@ -183,7 +184,7 @@ void modan_b3d_(Kesp& k, double* vx, double* vb, double e1, double nxy, double n
 void modps_b3d_(Kesp& k, double* dx, double* db, double* dxi, double* dbi) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const int kp = e.KPROP;
   refuse_rotated_material(k, kp);
   auto P = [&m, kp](int column) { return m.PROPS(kp, column); };
@@ -272,7 +273,7 @@ void modps_b3d_(Kesp& k, double* dx, double* db, double* dxi, double* dbi) {
 void modco_b3d_(Kesp& k, double* dmanx, double* dmanb, double* cvisc, double& dens) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   const int s = c.LSECC;
   for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {
     e.KPROP = m.LCPRO(e.LPROP, 1, e.IUCOM);
@@ -294,7 +295,7 @@ void modco_b3d_(Kesp& k, double* dmanx, double* dmanb, double* cvisc, double& de
 void calcin_b3d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   // A type-2 element reads only the axial term and the mass per length of its section, equal in
   // the record of a type-1 element: a section that a type-1 element uses keeps that record.
   // Each section is formed once per type it is formed for.

@@ -3,8 +3,8 @@
 
 #include "composite/component_tangent_v2d.hpp"
 #include "constitutive/law_dispatch_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

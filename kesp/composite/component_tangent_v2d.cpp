@@ -6,8 +6,8 @@
 
 #include "composite/classic_mixing_v2d.hpp"
 #include "composite/serial_parallel_v2d_component.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -5,9 +5,9 @@
 
 #include "composite/serial_parallel_composition.hpp"
 #include "composite/serial_parallel_layer.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 
@@ -25,7 +25,7 @@ void record_rows6_v3d(const double* record, int after, double* m) {
 const ComponentTensors& component_tensors_v3d(Kesp& k) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  auto& components = k.composite_cache.components;
+  auto& components = k.composite_cache->components;
   // Sized once, at the first point of the run.
   if (components.size() < m.BAS4_V3D.records()) grow_or_stop(k, components, m.BAS4_V3D.records(), "COMPONENT TENSORS");
   const int row = m.POS_4(e.LPROP, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1);
@@ -51,7 +51,7 @@ const ComponentTensors& component_tensors_v3d(Kesp& k) {
 SerialParallelElasticLayer& sp_elastic_layer_v3d(Kesp& k, double angle) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  auto& layers = k.composite_cache.layers;
+  auto& layers = k.composite_cache->layers;
   const int per_composite = composite_layer_extent(e);
   const std::size_t count = static_cast<std::size_t>(e.NMATC > 0 ? e.NMATC : 1) * static_cast<std::size_t>(per_composite);
   // Sized once, at the first point of the run.
@@ -98,8 +98,11 @@ const double* sp_elastic_composed_v3d(Kesp& k, SerialParallelElasticLayer& l, do
 }
 
 void forget_composite_cache_v3d(Kesp& k) {
-  for (ComponentTensors& c : k.composite_cache.components) c.formed = false;
-  for (SerialParallelElasticLayer& l : k.composite_cache.layers) l.formed = l.inverse_formed = l.composed_formed = false;
+  for (ComponentTensors& c : k.composite_cache->components) c.formed = false;
+  for (SerialParallelElasticLayer& l : k.composite_cache->layers) l.formed = l.inverse_formed = l.composed_formed = false;
 }
+
+void make_family_state(FamilyState<CompositeCache>& held) { held.reset(new CompositeCache()); }
+void drop_family_state(CompositeCache* p) { delete p; }
 
 }  // namespace kesp

@@ -2,7 +2,7 @@
 #include "composite/composite_tensor.hpp"
 
 #include "composite/composite_cache.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

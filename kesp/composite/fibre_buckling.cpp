@@ -6,8 +6,8 @@
 #include <string>
 
 #include "composite/layer_rotation.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/list_directed.hpp"
 

@@ -8,8 +8,8 @@
 #include "composite/serial_parallel_component.hpp"
 #include "composite/tangent_engine.hpp"
 #include "constitutive/law_dispatch.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 
 namespace kesp {
 

@@ -5,7 +5,7 @@
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_v2d_component.hpp"
 #include "composite/tangent_engine.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -37,7 +37,7 @@ void getct_sp2d_(Kesp& k, double* d, double* strain, const double* reference, do
                  const double* point, double* layer, const PlaneMixingPoint& p) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  SerialParallelWorkV2d& w = k.sp2d;
+  SerialParallelWorkV2d& w = *k.sp2d;
   double* vb1 = m.VB1_V2D.data();
   double* vb2 = m.VB2_V2D.data();
   auto restore = [&] {
@@ -67,7 +67,7 @@ void getct_sp2d_(Kesp& k, double* d, double* strain, const double* reference, do
 
 void fillctan_(Kesp& k, double* d, int locma) {
   const ENTEROS& e = k.ent;
-  double* cini = k.sp2d.CINI;
+  double* cini = k.sp2d->CINI;
   component_elastic_sp2d(k, locma, cini);
   const int r = e.NSTR1 - 1;
   for (int j = 0; j < 4; ++j) d[r + 4 * j] = cini[r + 4 * j];
@@ -78,7 +78,7 @@ void ctan_sp2d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, dou
                 double* fstrat, const double* fstra0, double* fstrsg, const double* tcom, const PlaneMixingPoint& p) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  SerialParallelWorkV2d& w = k.sp2d;
+  SerialParallelWorkV2d& w = *k.sp2d;
   struct Component {
     double* d;
     double* strain;

@@ -9,7 +9,7 @@
 #include "constitutive/law_dispatch.hpp"
 #include "constitutive/property_table.hpp"
 #include "constitutive/small_matrix.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -1,7 +1,7 @@
 // Serial-parallel composition of the matrix and fibre tensors of a layer.
 #include "composite/serial_parallel_composition.hpp"
 
-#include "solid3d/kernels.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

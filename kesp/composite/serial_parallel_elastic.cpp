@@ -5,8 +5,8 @@
 #include "composite/serial_parallel_composition.hpp"
 #include "constitutive/elastic_matrix.hpp"
 #include "constitutive/property_table.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "composite/classic_mixing.hpp"
+#include "composite/composite_cache.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/serial_parallel_composition.hpp"
-#include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_steps.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "composite/classic_mixing.hpp"
+#include "composite/composite_cache.hpp"
 #include "composite/layer_rotation.hpp"
 #include "composite/numerical_tangent.hpp"
 #include "composite/serial_parallel_component.hpp"
-#include "composite/serial_parallel_layer.hpp"
-#include "composite/composite_cache.hpp"
 #include "composite/serial_parallel_composition.hpp"
+#include "composite/serial_parallel_layer.hpp"
 #include "composite/tangent_engine.hpp"
-#include "solid3d/store_layout.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

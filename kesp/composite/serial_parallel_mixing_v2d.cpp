@@ -7,9 +7,9 @@
 #include "composite/serial_parallel_layer_sp2d.hpp"
 #include "composite/serial_parallel_v2d_component.hpp"
 #include "composite/tangent_engine.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace kesp {
@@ -37,7 +37,7 @@ int sp_mnger_v2d_(Kesp& k, PlaneMixingPoint& p) {
     double mstrsg[4], fstrsg[4], mfstre[4], cstrsg[4];
     double cmat[16], cfib[16], tcom[9];
     double msecond = 0.0, mfirst = 0.0, fsecond = 0.0, ffirst = 0.0;
-    laypar_sp2d_(k, k.sp2d.buckling, pmat, pfib, mstra0, fstra0, msste, cmat, cfib, tcom, p.strains, lstrat, p.igaux,
+    laypar_sp2d_(k, k.sp2d->buckling, pmat, pfib, mstra0, fstra0, msste, cmat, cfib, tcom, p.strains, lstrat, p.igaux,
                  p.igauy);
     strapred_sp2d_(k, lstrat, mstra0, fstra0, mstrat, cmat, cfib, pmat, pfib, tcom);
     const double over_pfib = 1.0 / pfib;

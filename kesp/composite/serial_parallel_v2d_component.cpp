@@ -7,7 +7,7 @@
 
 #include "composite/layer_rotation.hpp"
 #include "constitutive/law_dispatch_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -21,7 +21,7 @@ void buckling_step_sp2d(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent
                         const double* msste) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  SerialParallelWorkV2d& w = k.sp2d;
+  SerialParallelWorkV2d& w = *k.sp2d;
   double* vb2 = m.VB2_V2D.data();
   std::copy(converged, converged + e.IB2_M, vb2);
   std::copy(converged, converged + e.IB2_M, w.SAVED);
@@ -63,7 +63,7 @@ void moduco_sp2d_(Kesp& k, const PlaneMixingPoint& p, double* stress, double* st
                   double& second, double& first, double& flag, double* tangent, const double* msste) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  PlaneMixingComponent& c = k.sp2d.component;
+  PlaneMixingComponent& c = k.sp2d->component;
   e.KPROP = m.LCPRO(e.LPROP, e.KLAY, e.IUCOM);
   PlaneMixingPoint q = p;
   q.strains = strain;
@@ -91,9 +91,12 @@ void moduco_sp2d_(Kesp& k, const PlaneMixingPoint& p, double* stress, double* st
   // Whatever the step wrote into the converged record has reached the current one: the
   // converged record goes back to what the call found.
   if (converged != nullptr) {
-    std::copy(k.sp2d.SAVED, k.sp2d.SAVED + e.IB2_M, vb2);
+    std::copy(k.sp2d->SAVED, k.sp2d->SAVED + e.IB2_M, vb2);
     std::copy(vb2, vb2 + e.IB2_M, converged);
   }
 }
+
+void make_family_state(FamilyState<SerialParallelWorkV2d>& held) { held.reset(new SerialParallelWorkV2d()); }
+void drop_family_state(SerialParallelWorkV2d* p) { delete p; }
 
 }  // namespace kesp

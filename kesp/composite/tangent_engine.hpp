@@ -4,7 +4,7 @@
 // run again from its stored state, and the stress change over the step gives one column.
 #include <cmath>
 
-#include "shell/enteros.hpp"
+#include "frame/enteros.hpp"
 
 namespace kesp {
 

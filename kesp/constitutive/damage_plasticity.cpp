@@ -6,7 +6,7 @@
 #include "constitutive/generalised_damage.hpp"
 #include "constitutive/implicit_return.hpp"
 #include "constitutive/simple_damage.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -6,7 +6,7 @@
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -44,7 +44,7 @@ void ecuah_v2d_(Kesp& k, double* sigma, const double* stresc, double* strapc, co
   const ENTEROS& e = k.ent;
   double* vb2 = k.mat.VB2_V2D.data();
   double* tangent = vb2 + e.IB2_1;
-  const double* fgrad = k.plane.LAW_FGRAD;
+  const double* fgrad = k.plane_law.LAW_FGRAD;
   const int n1s = e.NSTR1;
   double dcopy[16];
   for (int i = 0; i < 16; ++i) dcopy[i] = d[i];

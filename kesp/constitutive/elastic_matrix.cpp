@@ -6,8 +6,8 @@
 
 #include "constitutive/property_table.hpp"
 #include "constitutive/tensor_maps.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

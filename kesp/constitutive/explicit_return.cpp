@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "constitutive/plastic_returns.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

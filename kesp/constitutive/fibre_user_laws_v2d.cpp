@@ -2,8 +2,8 @@
 #include "constitutive/fibre_user_laws_v2d.hpp"
 
 #include "constitutive/return_schemes_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

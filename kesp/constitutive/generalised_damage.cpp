@@ -8,9 +8,9 @@
 #include "constitutive/simple_damage.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "output/principal.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
 
 namespace kesp {
 

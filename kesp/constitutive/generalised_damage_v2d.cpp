@@ -7,10 +7,10 @@
 
 #include "constitutive/generalised_damage.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

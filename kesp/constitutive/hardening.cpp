@@ -7,9 +7,9 @@
 
 #include "constitutive/second_kit.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "output/principal.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
 #include "veldran/list_directed.hpp"
 
 namespace kesp {

@@ -7,9 +7,9 @@
 #include "constitutive/hardening.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -29,7 +29,7 @@ double dissipation_length_v2d(const Kesp& k, double volume) {
   const double given = m.VAREL(1);
   if (given != 0.0) return given;
   double v = volume;
-  const bool plane_stress = e.NTYPE == 3 || k.plane.LAW_PLANE_STRESS;
+  const bool plane_stress = e.NTYPE == 3 || k.plane_law.LAW_PLANE_STRESS;
   if (plane_stress && m.NULAY.allocated() && e.LPROP >= 1 && static_cast<std::size_t>(e.LPROP) <= m.NULAY.extent(1) &&
       m.NULAY(e.LPROP) >= 1) {
     const double thickness = mixed_property_v3d(k, e.LPROP, 3);
@@ -71,7 +71,7 @@ void tension_share_v2d(const double* sigma, double& rt, double& rc, double& st, 
 
 double plcapa_v2d_(Kesp& k, double volume, const double* sigma, const double* depsp, double rt, double rc,
                    double& kappa, int iaccu) {
-  PlaneElementWork& w = k.plane;
+  PlaneLawWork& w = k.plane_law;
   const int mat = k.ent.KPROP;
   const int n = k.ent.NSTRE;
   const double length = dissipation_length_v2d(k, volume);
@@ -98,7 +98,7 @@ void plvari_v2d_(Kesp& k, double* state, double volume, const double* sigma, con
                  const double* vectg, double& dfdr, double& dfdphi, double fbar, int iaccu, double kbase) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  PlaneElementWork& w = k.plane;
+  PlaneLawWork& w = k.plane_law;
   const int mat = e.KPROP;
   const int n = e.NSTRE;
   const int mode = m.NHARD(mat);

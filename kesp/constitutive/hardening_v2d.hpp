@@ -2,7 +2,7 @@
 // The hardening kit of the 2D solids: the plastic internal variable kappa of a point, its yield
 // threshold and hardening parameter by the material's hardening model NHARD, and the laws they
 // use. The laws are those of the 3D kit (hardening.hpp), stopping through the 2D error stop;
-// the tension share takes the two in-plane principal stresses. Work arrays: k.plane (HCAPA,
+// the tension share takes the two in-plane principal stresses. Work arrays: k.plane_law (HCAPA,
 // VECTG1, GE, PREY, PEND).
 
 namespace kesp {

@@ -10,7 +10,7 @@
 #include "constitutive/second_kit.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -12,7 +12,7 @@
 
 #include "constitutive/explicit_return.hpp"
 #include "constitutive/plastic_step.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -9,12 +9,12 @@
 #include "constitutive/lubliner.hpp"
 #include "constitutive/property_table.hpp"
 #include "constitutive/simple_damage.hpp"
-#include "constitutive/tension_compression_damage.hpp"
-#include "constitutive/viscoelastic.hpp"
 #include "constitutive/small_matrix.hpp"
+#include "constitutive/tension_compression_damage.hpp"
 #include "constitutive/tensor_maps.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "constitutive/viscoelastic.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -11,10 +11,10 @@
 #include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "constitutive/visco_damage_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -118,12 +118,12 @@ void plane_stress_return_v2d(Kesp& k, PlaneLawPoint& p, double* sigma, double* s
     e.TTVOL = ttvol;
     e.NTYPE = 4;
     e.NSTRE = 4;
-    k.plane.LAW_PLANE_STRESS = true;
+    k.plane_law.LAW_PLANE_STRESS = true;
     e.probing = probing || (traced_point && !traced);
     run();
     e.NTYPE = ntype;
     e.NSTRE = nstre;
-    k.plane.LAW_PLANE_STRESS = false;
+    k.plane_law.LAW_PLANE_STRESS = false;
     e.probing = probing;
     return sgtot[3];
   };
@@ -237,9 +237,9 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   MATRICES& m = k.mat;
   const int nstre = e.NSTRE, nstr1 = e.NSTR1;
   // The point for the kernels whose arguments do not carry it.
-  k.plane.LAW_T = p.t;
-  k.plane.LAW_S = p.s;
-  for (int i = 0; i < 9; ++i) k.plane.LAW_FGRAD[i] = p.fgrad[i];
+  k.plane_law.LAW_T = p.t;
+  k.plane_law.LAW_S = p.s;
+  for (int i = 0; i < 9; ++i) k.plane_law.LAW_FGRAD[i] = p.fgrad[i];
   // 1, 2. The trial stress of the elastic strain.
   for (int i = 0; i < nstre; ++i) {
     for (int j = 0; j < nstre; ++j) p.stresc[i] -= p.dmanx[i + 4 * j] * (p.strapc[j] + p.strantc[j]);

@@ -12,8 +12,8 @@
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

@@ -19,7 +19,7 @@
 
 #include "constitutive/explicit_return.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -9,8 +9,8 @@
 #include "constitutive/law_dispatch_v2d.hpp"
 #include "constitutive/plastic_kernels_v2d.hpp"
 #include "constitutive/plastic_step_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

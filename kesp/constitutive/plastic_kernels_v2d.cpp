@@ -5,11 +5,11 @@
 
 #include "constitutive/law_dispatch_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {
@@ -180,7 +180,7 @@ void ply2denu_v2d_(Kesp& k, double& f, const double* vectg, double* dervectf, co
                    const double* state) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  const PlaneElementWork& w = k.plane;
+  const PlaneLawWork& w = k.plane_law;
   const int mat = e.KPROP;
   const int n = e.NSTR1, ns = e.NSTRE;
   const int ncrit = m.NCRIT(mat), ncrip = m.NCRIP(mat);

@@ -24,7 +24,7 @@
 #include "constitutive/plastic_tangent.hpp"
 #include "constitutive/second_derivatives.hpp"
 #include "constitutive/small_matrix.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -3,7 +3,7 @@
 
 #include "constitutive/plane_return_space_v2d.hpp"
 #include "constitutive/plastic_returns.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

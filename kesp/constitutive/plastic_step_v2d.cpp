@@ -5,9 +5,9 @@
 
 #include "constitutive/hardening_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 
@@ -26,7 +26,7 @@ void modaux_v2d_(Kesp& k, const double* sigma, double* state, const double* d, d
                  const double* m1, const double* mpot, double kbase, const double* fgrad, double t, double s) {
   ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  PlaneElementWork& w = k.plane;
+  PlaneLawWork& w = k.plane_law;
   const int mat = e.KPROP;
   const int n = e.NSTR1;
   const int ncrit = m.NCRIT(mat), ncrip = m.NCRIP(mat);

@@ -5,7 +5,7 @@
 
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -8,9 +8,9 @@
 #include "constitutive/plane_return_space_v2d.hpp"
 #include "constitutive/plastic_returns.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

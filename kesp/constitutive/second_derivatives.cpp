@@ -6,8 +6,8 @@
 #include "constitutive/fatigue_factors.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

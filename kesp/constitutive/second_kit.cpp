@@ -3,8 +3,8 @@
 
 #include "constitutive/fatigue_factors.hpp"
 #include "constitutive/hardening.hpp"
-#include "output/principal.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 

@@ -9,10 +9,10 @@
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/tensor_maps.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "output/principal.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
+#include "numerics/principal.hpp"
 
 namespace kesp {
 

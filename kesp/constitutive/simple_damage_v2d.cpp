@@ -7,11 +7,11 @@
 
 #include "constitutive/damage_common.hpp"
 #include "constitutive/fatigue_factors.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

@@ -7,9 +7,9 @@
 #include "constitutive/fatigue_factors.hpp"
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
-#include "output/principal.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
 
 namespace kesp {
 

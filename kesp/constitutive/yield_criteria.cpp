@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

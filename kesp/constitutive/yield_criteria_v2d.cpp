@@ -5,7 +5,7 @@
 
 #include "constitutive/plastic_step.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -1,4 +1,5 @@
-// Curve files of the 3D solid family and the quantities behind their keywords.
+// Curve files and the quantities behind their keywords of the 3D solid family, and what the
+// curve writers of every family share.
 #include "output/curves.hpp"
 
 #include <cerrno>
@@ -8,14 +9,13 @@
 #include <ostream>
 #include <string>
 
+#include "elements/curve_input.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
 #include "output/measures.hpp"
 #include "output/point_order.hpp"
-#include "output/principal.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/curve_input.hpp"
-#include "plane2d/element_store_v2d.hpp"
-#include "solid3d/element_store.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"
@@ -25,43 +25,6 @@ namespace kesp {
 namespace {
 
 bool is_temperature(const std::string& keyword) { return curve_keyword_code(keyword) == "TEMPE"; }
-
-// The number of points a curve may name in the current element: its rule, at most the
-// eight of the point table; one for a tetrahedron.
-int curve_point_count(const ENTEROS& e) {
-  if (e.NNODE == 4) return 1;
-  const int n = e.NGAUX * e.NGAUY * e.NGAUZ;
-  return n < 8 ? n : 8;
-}
-
-void check_axis(Kesp& k, int curve, int column) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const std::string code = curve_keyword_code(m.CURVA(curve, column));
-  const int base = column == 2 ? 0 : 5;
-  auto kd = [&](int i) { return m.KDATS(curve, base + i); };
-  auto in_range = [&](int i, int lo, int hi, const char* what) {
-    if (kd(i) < lo || kd(i) > hi) refuse_curve(k, curve, std::string(what) + " FUERA DE RANGO", kd(i));
-  };
-  if (code == "DISPL") {
-    in_range(1, 1, e.NPOIN, "NODO");
-    in_range(2, 1, 3, "GRADO DE LIBERTAD");
-    in_range(3, 1, 3, "COLUMNA");
-  } else if (code == "TREAC") {
-    in_range(1, 1, e.NPOIN, "NODO");
-    in_range(2, 1, 3, "GRADO DE LIBERTAD");
-  } else if (code == "RCTOT") {
-    in_range(1, 1, 3, "DIRECCION");
-  } else if (code == "FORCE") {
-    in_range(2, 1, 3, "GRADO DE LIBERTAD");
-  } else if (code == "STRES" || code == "STRAI" || code == "STRAP" || code == "EHIST" || code == "ANGLE") {
-    in_range(1, 1, e.NELEM, "ELEMENTO");
-    base5o_v3d_(k, kd(1));
-    if (e.NNODE == 4 || e.NNODE == 8) in_range(2, 1, curve_point_count(e), "PUNTO DE GAUSS");
-    if (code != "ANGLE") in_range(3, 1, code == "EHIST" ? e.IB2_1 : 6, "COMPONENTE");
-    check_curve_component(k, curve, base);
-  }
-}
 
 // Writes text to the end of the named file; a file that cannot be written stops the run.
 void append_to_file(Kesp& k, int curve, const std::string& name, const std::string& text) {
@@ -77,28 +40,6 @@ void append_to_file(Kesp& k, int curve, const std::string& name, const std::stri
 }
 
 }  // namespace
-
-void refuse_curve(Kesp& k, int curve, const std::string& what, double value) {
-  const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
-  stop_v3d(k, "** DEFINICION DE CURVA NO VALIDA **",
-           "*** CURVA " + std::to_string(curve) + " (" + name + "): " + what, curve, value);
-}
-
-void check_curve_component(Kesp& k, int curve, int base) {
-  const ENTEROS& e = k.ent;
-  const MATRICES& m = k.mat;
-  auto kd = [&](int i) { return m.KDATS(curve, base + i); };
-  if (kd(4) == 0) return;
-  const int mat = m.MATNO(1);
-  if (kd(4) < 1 || kd(4) > e.NMATS) refuse_curve(k, curve, "COMPONENTE DEL COMPUESTO FUERA DE RANGO", kd(4));
-  if (kd(5) < 1 || kd(5) > m.NULAY(mat)) refuse_curve(k, curve, "CAPA FUERA DE RANGO", kd(5));
-  if (m.LOCMA(mat, kd(5), kd(4)) == 0) refuse_curve(k, curve, "MATERIAL AUSENTE EN LA CAPA", kd(4));
-}
-
-void check_curve_v3d(Kesp& k, int curve) {
-  check_axis(k, curve, 2);
-  check_axis(k, curve, 3);
-}
 
 std::string curve_file_name(const Kesp& k, int curve) {
   const ENTEROS& e = k.ent;
@@ -143,8 +84,6 @@ void write_curve_points(Kesp& k, bool (*written)(const Kesp&, int curve), bool (
     append_to_file(k, i, curve_file_name(k, i), text);
   }
 }
-
-namespace {
 
 bool names_temperature(const Kesp& k, int curve) {
   return is_temperature(k.mat.CURVA(curve, 2)) || is_temperature(k.mat.CURVA(curve, 3));
@@ -204,85 +143,16 @@ bool evaluate_nodal_code(Kesp& k, const std::string& code, const int* kd, double
   return true;
 }
 
+namespace {
+
 bool solid_curve_written(const Kesp& k, int curve) { return !names_temperature(k, curve) && k.ent.NTYPE < 20; }
 bool solid_global_written(const Kesp& k) { return k.ent.NTYPE < 20; }
-
-// A 2D curve is written in the thermal pass when it names a temperature, else in the
-// mechanical one.
-bool plane_curve_written(const Kesp& k, int curve) {
-  return names_temperature(k, curve) ? k.ent.NTYPE > 5 : k.ent.NTYPE < 6;
-}
-bool plane_global_written(const Kesp& k) { return k.ent.NTYPE < 6; }
 
 }  // namespace
 
 void outcu_v3d_(Kesp& k) {
   if (k.ent.ICOUP == 1) ++k.ent.NPUNT2;
   write_curve_points(k, solid_curve_written, solid_global_written, buscur_v3d_);
-}
-
-void outcu_v2d_(Kesp& k) {
-  if (k.ent.ICOUP == 1 || k.ent.IPROB == 1) ++k.ent.NPUNT2;
-  write_curve_points(k, plane_curve_written, plane_global_written, buscur_v2d_);
-}
-
-void numgau_(Kesp& k, int ielem, int igaus, int& ix, int& iy) {
-  const ENTEROS& e = k.ent;
-  base5o_v2d_(k, ielem);
-  if (e.NNODE == 4 || e.NNODE == 8 || e.NNODE == 9) {
-    const int row = igaus <= e.NGAUX ? 0 : igaus <= 2 * e.NGAUX ? 1 : 2;
-    ix = igaus - row * e.NGAUX;
-    iy = row + 1;
-  } else {
-    ix = igaus;
-    iy = 1;
-  }
-}
-
-void buscur_v2d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const std::string& keyword = m.CURVA(icurv, iaxis);
-  const std::string code = curve_keyword_code(keyword);
-  const int base = iaxis == 2 ? 0 : 5;
-  int kd[6] = {};
-  for (int i = 1; i <= 5; ++i) kd[i] = m.KDATS(icurv, base + i);
-  if (code == "IINCS" && (e.IDINA == 0 || e.IDINA == 1)) value = e.VNCICL != 0.0 ? e.VNCICL : e.TTIME;
-  // The thermal pass evaluates the temperatures and heat fluxes, the mechanical one the rest.
-  const bool thermal = e.NTYPE >= 6;
-  const bool point_code =
-      thermal ? code == "FLUXX" : code == "STRES" || code == "STRAI" || code == "STRAP" || code == "EHIST";
-  if (thermal && code == "TEMPE") {
-    load_node_record(k, kd[1]);
-    value = m.TDISP(e.NGLIBA - e.NGLIBL + 1, 1);
-  } else if (!thermal && evaluate_nodal_code(k, code, kd, value, base5o_v2d_)) {
-    // done
-  } else if (point_code) {
-    e.IELEM = kd[1];
-    int ix = 1, iy = 1;
-    numgau_(k, kd[1], kd[2], ix, iy);
-    // Read and converted at the same point.
-    const int slot = kd[4] == 0 ? 1 : 1 + m.LOCMA(m.MATNO(1), kd[5], kd[4]);
-    const std::int64_t row = m.POS_12(kd[1], ix, iy, 1, slot, 1);
-    const bool convert = e.LARGE != 0 && e.NLAG == 2;
-    const double* rec = m.BAS1_V2D.record(row);
-    double s[4] = {};
-    if (code == "STRES" || code == "FLUXX") {
-      const int first = code == "STRES" ? 0 : e.IB1[7];
-      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec[first + c];
-      if (convert) cauchy_(k, s, ix, iy);
-      value = s[kd[3] - 1];
-    } else if (code == "STRAI") {
-      for (int c = 0; c < e.NSTR1; ++c) s[c] = rec[e.IB1[1] + c];
-      if (convert) almans_(k, s, ix, iy);
-      value = s[kd[3] - 1];
-    } else if (code == "STRAP") {
-      value = rec[e.IB1[2] + kd[3] - 1];
-    } else {
-      value = m.BAS2_V2D.record(row)[kd[3] - 1];
-    }
-  }
-  (keyword[0] == 'X' ? x : y) = value;
 }
 
 void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis) {

@@ -1,6 +1,6 @@
 #pragma once
-// Curve files of the 3D solid and 2D families: one (x, y) point per listing in every curve file and
-// a line of time and damage in the global curve file.
+// Curve files: one (x, y) point per listing in every curve file and a line of time and damage in
+// the global curve file; the 3D solid family's curves and what every family's curve writer shares.
 #include <string>
 
 namespace kesp {
@@ -20,18 +20,12 @@ void write_curve_points(Kesp& k, bool (*written)(const Kesp&, int curve), bool (
 void outcu_v3d_(Kesp& k);
 // The quantity of keyword iaxis (2 or 3) of curve icurv, stored in x or y by its first letter.
 void buscur_v3d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis);
-// The 2D members: the curve files of a 2D run, the quantity of a keyword and the point
-// indices (ix, iy) of point igaus of element ielem, which it unpacks (rows of NGAUX points for
-// quadrilaterals, the point number along the rule for the others).
-void outcu_v2d_(Kesp& k);
-void buscur_v2d_(Kesp& k, double& value, double& x, double& y, int icurv, int iaxis);
-void numgau_(Kesp& k, int ielem, int igaus, int& ix, int& iy);
-// Refuses a curve definition that names what the model does not hold.
-void check_curve_v3d(Kesp& k, int curve);
-// Stops the run: curve `curve` names what the model lacks (what, and the value given).
-[[noreturn]] void refuse_curve(Kesp& k, int curve, const std::string& what, double value);
-// The composite component and layer (integers 4 and 5 after base) of a point axis of the
-// element unpacked last: none (component 0), or a component of that layer of its composite.
-void check_curve_component(Kesp& k, int curve, int base);
+// What the curve writers of the families share: whether curve names a temperature, the node
+// record of input node `node` into VB6, NGLIBL and NGLIBA, and the quantities of the nodes and
+// of an element's load vector given the family's element store (false for the other codes).
+bool names_temperature(const Kesp& k, int curve);
+void load_node_record(Kesp& k, int node);
+bool evaluate_nodal_code(Kesp& k, const std::string& code, const int* kd, double& value,
+                         void (*unpack)(Kesp&, int));
 
 }  // namespace kesp

@@ -5,11 +5,11 @@
 #include <ostream>
 #include <span>
 
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/principal.hpp"
 #include "output/curves.hpp"
 #include "output/measures.hpp"
-#include "output/principal.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "constitutive/tensor_maps.hpp"
-#include "shell/program_shell.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/element_store.hpp"
+#include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 

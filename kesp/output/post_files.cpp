@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "output/listing.hpp"
+#include "output/point_order.hpp"
 #include "output/post_blocks.hpp"
 #include "output/post_numbers.hpp"
-#include "output/point_order.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/list_directed.hpp"
 

@@ -13,13 +13,13 @@
 
 #include <zlib.h>
 
+#include "elements/update.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 #include "output/curves.hpp"
 #include "output/post_files.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/program_shell.hpp"
-#include "solid3d/store_layout.hpp"
-#include "solid3d/update.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/fixed_text.hpp"

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "plane2d/element_work_v2d.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"
 
@@ -102,7 +103,7 @@ void convec_v2d_(Kesp& k, int ielem, int iface) {
   e.KUCOM = m.NUCOM(e.LPROP);
   const double hconv = mixed_property_v3d(k, e.LPROP, 57);
   const int nevab = e.NEVAB;
-  double* h = k.plane.HFACE;
+  double* h = k.plane->HFACE;
   for (int i = 0; i < nevab * nevab; ++i) h[i] = 0.0;
   e.KGASP = 0;
   const int nnode = e.NNODE, ninte = e.NINTE;

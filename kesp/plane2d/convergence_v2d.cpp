@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "elements/convergence.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/update_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/convergence.hpp"
-#include "solid3d/element_store.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

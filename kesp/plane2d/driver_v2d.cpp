@@ -5,6 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "elements/class_driver.hpp"
+#include "elements/fixities.hpp"
+#include "elements/model_input.hpp"
+#include "elements/renumbering.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/file_service.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/fixities_v2d.hpp"
 #include "plane2d/increment_v2d.hpp"
@@ -16,14 +24,6 @@
 #include "plane2d/renumbering_v2d.hpp"
 #include "plane2d/state_v2d.hpp"
 #include "plane2d/store_layout_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "shell/program_shell.hpp"
-#include "solid3d/fixities.hpp"
-#include "solid3d/model_input.hpp"
-#include "solid3d/renumbering.hpp"
-#include "solid3d/solid_driver.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 
@@ -105,7 +105,7 @@ namespace {
 bool run_increment_v2d(Kesp& k, int& save_counter) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  const PlaneCalls& c = k.plane_calls;
+  const PlaneCalls& c = *k.plane_calls;
   double t0 = k.clock.read();
   if (e.NPASO == 1) {
     call_v2d(k, c.calcin_v2d_, "calcin_v2d_");
@@ -205,7 +205,7 @@ bool run_increment_v2d(Kesp& k, int& save_counter) {
 }  // namespace
 
 void ver2d_(Kesp& k) {
-  k.plane_calls = bound_plane_calls();
+  *k.plane_calls = bound_plane_calls();
   run_plane2d(k);
 }
 
@@ -235,7 +235,7 @@ void run_plane2d(Kesp& k) {
     const std::string type(veldran::trim_right(e.TYPEP));
     if (type == "VIGAS2D" || type == "ACOP2D") chkcon_v2d_(k);
     // A saved run goes on: its state, files and position come back from the restart record.
-    call_v2d(k, k.plane_calls.save_start_v2d_, "save_start_v2d_", 0);
+    call_v2d(k, k.plane_calls->save_start_v2d_, "save_start_v2d_", 0);
   } else {
     geopost_v2d_(k);
     zero_v2d_(k);

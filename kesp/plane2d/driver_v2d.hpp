@@ -9,7 +9,7 @@ struct Kesp;
 // cases, writes the post-processor mesh, sets the start state and renumbers the nodes, then
 // every load case, its increments and their Newton iterations.
 void ver2d_(Kesp& k);
-// The same with the calls already in k.plane_calls.
+// The same with the calls already in k.plane_calls->
 void run_plane2d(Kesp& k);
 
 // Renumbers the nodes for the band solvers by KRENU (1 the search of every start node, with the

@@ -1,8 +1,8 @@
 // Pack and unpack of the 2D element store, element types and integration rules.
 #include "plane2d/element_store_v2d.hpp"
 
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp {
 

@@ -36,20 +36,6 @@ struct PlaneElementWork {
   double R_FGRAD[9] = {};
   double R_XJACM[4] = {};
   double R_AUX1I[16] = {};
-  // The plasticity kit at a point: the hardening vector (kappa per unit plastic strain), the
-  // potential's flow handed to the hardening, the normalised energies, thresholds and slopes of
-  // the tension and compression sides.
-  double HCAPA[4] = {};
-  double VECTG1[4] = {};
-  double GE[2] = {};
-  double PREY[2] = {};
-  double PEND[2] = {};
-  // The point whose material law runs (set by modulp_v2d_): natural coordinates and
-  // deformation gradient, read by the kernels whose arguments do not carry them.
-  double LAW_T = 0.0, LAW_S = 0.0;
-  double LAW_FGRAD[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
-  // A plane-stress point is being returned as a plane-strain one (NTYPE 4 meanwhile).
-  bool LAW_PLANE_STRESS = false;
   // The load case whose dof-to-first-element map the reaction booking holds.
   int dof_map_case = 0;
 };

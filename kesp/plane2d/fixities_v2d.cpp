@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
+#include "elements/fixities.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/fixities.hpp"
 
 namespace kesp {
 

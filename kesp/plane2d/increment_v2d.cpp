@@ -3,17 +3,17 @@
 
 #include <string>
 
+#include "elements/bandwidth.hpp"
+#include "elements/increment.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/plane_calls.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/bandwidth.hpp"
-#include "solid3d/increment.hpp"
 
 namespace kesp {
 
 namespace {
 
-void plane_mass(Kesp& k, int el) { call_v2d(k, k.plane_calls.masmat_v2d_, "masmat_v2d_", el); }
+void plane_mass(Kesp& k, int el) { call_v2d(k, k.plane_calls->masmat_v2d_, "masmat_v2d_", el); }
 
 // Thermal element types write to the second pair of side units.
 void plane_units(Kesp& k, int& listing, int& log) {

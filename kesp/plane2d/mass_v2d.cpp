@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "constitutive/property_table.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
+#include "plane2d/element_work_v2d.hpp"
 
 namespace kesp {
 
@@ -66,14 +67,14 @@ void element_mass_v2d(Kesp& k, int ielem, double* gpcod, double* xjacm, bool the
 }  // namespace
 
 void masmat_v2d_(Kesp& k, int ielem) {
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   element_mass_v2d(k, ielem, w.GPCOD_MASS, w.XJACM_MASS, true);
   k.ent.KUCOM = k.mat.NUCOM(k.ent.LPROP);
 }
 
 void masmat1_v2d_(Kesp& k) {
   ENTEROS& e = k.ent;
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   e.KGAUS = 0;
   e.IELEM = 1;
   for (int el = 1; el <= e.NELEM; ++el) {

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
+#include "elements/solid_access.hpp"
+#include "frame/element_access.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/solvers_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/solid_access.hpp"
-#include "solvers/element_access.hpp"
 
 namespace kesp {
 

@@ -3,19 +3,19 @@
 
 #include <string>
 
-#include "output/listing_v2d.hpp"
-#include "output/post_files_v2d.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "output/restart.hpp"
 #include "plane2d/convergence_v2d.hpp"
 #include "plane2d/energy_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
+#include "plane2d/listing_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
+#include "plane2d/post_files_v2d.hpp"
 #include "plane2d/residual_v2d.hpp"
 #include "plane2d/solvers_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
 #include "plane2d/update_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
 
 namespace kesp {
 
@@ -48,5 +48,8 @@ PlaneCalls bound_plane_calls() {
 void stop_unbound_v2d(Kesp& k, const char* name) {
   stop_v2d(k, "** RUTINA 2D NO DISPONIBLE TODAVIA **", std::string("*** ") + name + " SIN CONSTRUIR", 0.0, 0.0);
 }
+
+void make_family_state(FamilyState<PlaneCalls>& held) { held.reset(new PlaneCalls()); }
+void drop_family_state(PlaneCalls* p) { delete p; }
 
 }  // namespace kesp

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "shell/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

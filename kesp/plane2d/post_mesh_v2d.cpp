@@ -5,9 +5,9 @@
 #include <ostream>
 #include <span>
 
+#include "frame/kesp.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/point_sets_v2d.hpp"
-#include "shell/kesp.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"
 #include "veldran/list_directed.hpp"

@@ -6,13 +6,14 @@
 
 #include "composite/classic_mixing_v2d.hpp"
 #include "composite/serial_parallel_mixing_v2d.hpp"
+#include "elements/element_stiffness.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
 
 namespace kesp {
 
@@ -24,7 +25,7 @@ namespace {
 void nodal_gradient_v2d(Kesp& k, int slab, double radius, bool unit_plane_stretch, double* f) {
   const ENTEROS& e = k.ent;
   const MATRICES& m = k.mat;
-  const double* values = k.plane.R_ELDIS + 27 * (slab - 1);
+  const double* values = k.plane->R_ELDIS + 27 * (slab - 1);
   for (int q = 0; q < 9; ++q) f[q] = 0.0;
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 2; ++j) {
@@ -89,7 +90,7 @@ void defo2d_(Kesp& k, double c38, double c41, const double* grad, double* incr, 
 void resi2d_(Kesp& k, PlanePointState& p, int igaux, int igauy, double s, double t, double& dvolu) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   sfr2d_v3d_(k, t, s);
   double dj = 0.0;
   jacob2d_v3d_(k, w.R_XJACM, dj, w.R_GPCOD);
@@ -174,7 +175,7 @@ void resi2d_(Kesp& k, PlanePointState& p, int igaux, int igauy, double s, double
 void residu_v2d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   e.LPROP = 0;
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_v2d_(k, el);

@@ -1,10 +1,10 @@
 // The solvers of a 2D run over the 2D element access.
 #include "plane2d/solvers_v2d.hpp"
 
+#include "elements/solid_access.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/mass_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/solid_access.hpp"
 #include "solvers/arc_length.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "frame/kesp.hpp"
 #include "plane2d/element_store_v2d.hpp"
-#include "shell/kesp.hpp"
 
 namespace kesp {
 

@@ -4,14 +4,15 @@
 #include <cstdlib>
 
 #include "composite/composite_tensor.hpp"
+#include "elements/element_stiffness.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "plane2d/convection_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
 
 namespace kesp {
 
@@ -134,7 +135,7 @@ void kmatri_v2d_(Kesp& k, const double* bmatx, const double* strsg, const double
                  const double* d, const double* kc, const double* kt, const double* tempn) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   const int nevab = e.NEVAB;
   int rows = 0;
   if (e.NTYPE >= 1 && e.NTYPE <= 5) {
@@ -182,7 +183,7 @@ void kmatri_v2d_(Kesp& k, const double* bmatx, const double* strsg, const double
 void rigi_v2d_(Kesp& k, int ielem, int mode) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   for (double& v : w.ELDIS) v = 0.0;
   base5o_v2d_(k, ielem);
   e.LPROP = m.MATNO(1);

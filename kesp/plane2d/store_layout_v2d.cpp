@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 
 namespace kesp {
 

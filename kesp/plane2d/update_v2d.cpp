@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "elements/update.hpp"
+#include "frame/kesp.hpp"
 #include "plane2d/element_store_v2d.hpp"
+#include "plane2d/element_work_v2d.hpp"
 #include "plane2d/stiffness_v2d.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/update.hpp"
 
 namespace kesp {
 
@@ -144,7 +145,7 @@ void updat_v2d_(Kesp& k, int mode) {
   }
   // Each reaction joins the total load of the first element (in element order) that holds its
   // equation; the map of those elements is built once per load case.
-  PlaneElementWork& w = k.plane;
+  PlaneElementWork& w = *k.plane;
   if (w.dof_map_case != e.ICARG || !m.DOFEL.allocated() || m.DOFEL.size() != static_cast<std::size_t>(e.NTOTV)) {
     build_dof_element_map_v3d(k);
     w.dof_map_case = e.ICARG;

@@ -7,62 +7,26 @@
 #include <limits>
 #include <string>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/update.hpp"
+#include "elements/convergence.hpp"
+#include "elements/update.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {
 
-void write_iteration_block_v3d(Kesp& k, int unit, int iter, int nchek, double ratio, double remax) {
-  std::ostream& out = k.units.at(unit).out();
-  veldran::write_edit(out, "' ---------'");
-  veldran::write_edit(out, "'0', 1X, 'IITER.=', I3, 2X, 'COD. DE CONVERG.=', I4, 4X, 'RELAC. DE NORM. RESIDUAL=', E14.6",
-                      iter, nchek, ratio);
-  veldran::write_edit(out, "25X, 'RESIDUO MAXIMO  =', E14.6", remax);
-}
+namespace {
+
+// Words of the longest point record of the family (65 state, 50 layer words).
+constexpr int kMostPointWords = 128;
+
+}  // namespace
 
 void react_v3d_(Kesp& k) {
   sum_reactions(k, [&k](int el) { base5o_v3d_(k, el); },
                 [&k](const auto& visit) { for_each_element_dof(k, visit); });
   updat_v3d_(k, 0);
-}
-
-void correction_norms(Kesp& k, ForceNorms& n) {
-  ENTEROS& e = k.ent;
-  const MATRICES& m = k.mat;
-  n.residual = n.total = e.REMAX = 0.0;
-  for (int j = 1; j <= e.NTOTV; ++j) {
-    n.residual += m.ASDIS(j) * m.ASDIS(j);
-    n.total += m.TDISP(j, 1) * m.TDISP(j, 1);
-    e.REMAX = std::max(e.REMAX, std::abs(m.ASDIS(j)));
-  }
-  n.residual = std::sqrt(n.residual);
-  n.total = std::sqrt(n.total);
-}
-
-bool force_ratio(Kesp& k, const ForceNorms& n) {
-  ENTEROS& e = k.ent;
-  const double tiny = 9.999999960041972e-13;
-  if (n.total > tiny || !std::isfinite(n.total)) {
-    e.RATIO = std::isfinite(n.total) ? 100.0 * n.residual / n.total : std::numeric_limits<double>::quiet_NaN();
-    return false;
-  }
-  e.RATIO = tiny;
-  return true;
-}
-
-void convergence_code(Kesp& k) {
-  ENTEROS& e = k.ent;
-  const bool finite = std::isfinite(e.RATIO);
-  if (!finite || e.RATIO > e.TOLER) e.NCHEK = 1;
-  if (e.IITER != 1 && (!finite || e.RATIO > e.PVALU)) e.NCHEK = 999;
-  if (e.RATIO < e.VALRA) {
-    e.VALRA = e.RATIO;
-    e.NROIT = e.IITER;
-  }
-  e.PVALU = e.RATIO;
 }
 
 void conver_v3d_(Kesp& k) {
@@ -107,24 +71,6 @@ void conver_v3d_(Kesp& k) {
     write_iteration_block_v3d(k, e.NUNIT, e.IITER, e.NCHEK, e.RATIO, e.REMAX);
   }
   stop_v3d(k, " >>>>  DETENIDO en CONVER POR FALTA DE CONVERGENCIA ", "", 0.0, 0.0);
-}
-
-namespace {
-
-// Words of the longest point record of the family (65 state, 50 layer words).
-constexpr int kMostPointWords = 128;
-
-}  // namespace
-
-void check_finite_point(Kesp& k, const double* record, int words, int element, int point, bool twod) {
-  for (int w = 0; w < words; ++w) {
-    if (std::isfinite(record[w])) continue;
-    const char* cpara = "  >>>> RESULTADO NO FINITO EN UN PUNTO DE GAUSS";
-    const std::string mensa = "*** ELEMENTO " + std::to_string(element) + ", PUNTO " + std::to_string(point) +
-                              ": PALABRA " + std::to_string(w + 1) + " NO FINITA";
-    if (twod) stop_v2d(k, cpara, mensa, element, point);
-    stop_v3d(k, cpara, mensa, element, point);
-  }
 }
 
 void finish_v3d_(Kesp& k) {

@@ -1,139 +1,18 @@
-// Reader of the curve definitions.
+// The curve definitions of a 3D model.
 #include "solid3d/curve_input.hpp"
 
 #include <cstdlib>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "output/curves.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/store_layout.hpp"
-#include "solvers/element_access.hpp"
+#include "elements/curve_input.hpp"
+#include "frame/element_access.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp {
-
-// Characters 3 to 7 of a quantity keyword, which select it.
-std::string curve_keyword_code(const std::string& keyword) {
-  return veldran::pad_text(keyword, 64).substr(2, 5);
-}
-
-// Integers that follow a quantity keyword (the increment axis reads no record).
-int curve_axis_integer_count(const std::string& code) {
-  if (code == "IINCS") return 0;
-  if (code == "DISPL" || code == "FORCE") return 3;
-  if (code == "TREAC") return 2;
-  if (code == "RCTOT" || code == "TEMPE") return 1;
-  return 5;
-}
-
-// A keyword whose characters 3 to 7 select no quantity gives a curve of zeros: a warning
-// names the curve and the keyword.
-void warn_unknown_curve_quantity(Kesp& k, int curve, const std::string& keyword) {
-  static constexpr const char* kKnown[] = {"IINCS", "DISPL", "FORCE", "TREAC", "RCTOT", "TEMPE",
-                                           "STRES", "STRAI", "STRAP", "EHIST", "ANGLE", "FLUXX"};
-  const std::string code = curve_keyword_code(keyword);
-  for (const char* known : kKnown) {
-    if (code == known) return;
-  }
-  std::string list;
-  for (const char* known : kKnown) list += std::string(list.empty() ? "" : " ") + known;
-  const std::string name(veldran::trim_right(k.mat.CURVA(curve, 1).substr(0, 16)));
-  warn_input(k, "CURVE " + std::to_string(curve) + " (" + name + "), RECORD " + std::to_string(k.dts.records) +
-                    ": QUANTITY '" + keyword + "' NAMES NONE OF " + list +
-                    " (CHARACTERS 3 TO 7): ITS VALUES ARE ZERO");
-}
-
-void read_curve_axis(Kesp& k, int curve, int column, int first_slot) {
-  MATRICES& m = k.mat;
-  std::string keyword;
-  read_free(k, "the quantity keyword of a curve axis", keyword);
-  warn_unknown_curve_quantity(k, curve, keyword);
-  m.CURVA(curve, column) = veldran::pad_text(keyword, 64);
-  const int count = curve_axis_integer_count(curve_keyword_code(keyword));
-  if (count == 0) return;
-  std::vector<int> values(static_cast<std::size_t>(count), 0);
-  read_free(k, "the integers of a curve axis", values);
-  for (int i = 0; i < count; ++i) m.KDATS(curve, first_slot + i) = values[static_cast<std::size_t>(i)];
-}
-
-// A "FORCE" axis gives element, component and node; the component becomes the position of
-// that component of that node in the element's force vector.
-void convert_force_axis(Kesp& k, void (*unpack)(Kesp&, int), int curve, int ce, int cc, int cn) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const int element = m.KDATS(curve, ce);
-  const int node = m.KDATS(curve, cn);
-  if (element < 1 || element > e.NELEM) {
-    stop_element_family(k, "** EL ELEMENTO NO PERTENECE A LA MALLA **", "", element, e.NELEM);
-  }
-  unpack(k, element);
-  for (int p = 1; p <= e.NNODE; ++p) {
-    // A node number may carry the mark of its last appearance (negative).
-    if (std::abs(m.LNODS(p)) == node) {
-      m.KDATS(curve, cc) += (p - 1) * e.NDOFN;
-      return;
-    }
-  }
-  stop_element_family(k, "** EL PUNTO NO PERTENECE AL ELEMENTO **", "", node, element);
-}
-
-void read_materials_closing_record(Kesp& k) {
-  const char* expected = "the record that closes the materials (END_MATERIALS)";
-  std::string text;
-  veldran::detail::ReadTarget target = veldran::detail::make_read_target(text);
-  if (k.dts.reader.read_targets(&target, 1) != veldran::ReadStatus::ok) {
-    stop_read_error(k, k.dts.reader.error().substr(k.dts.reader.error().find(": ") + 2), expected);
-  }
-  if (veldran::trim(text) == "CURV") {
-    stop_element_family(k, " >>>>  ERROR !!!. No encuentro: FIN_MATERIALES",
-                        "*** REGISTRO " + std::to_string(k.dts.records) +
-                            " ES 'CURV,': FALTA EL CIERRE DE LOS MATERIALES",
-                        static_cast<double>(k.dts.records), 0.0);
-  }
-  if (!k.dts.reader.unread().empty()) warn_unread_values(k, k.mat.CAP[1], k.dts.records, expected, k.dts.reader.unread());
-}
-
-void read_curve_section(Kesp& k, void (*check)(Kesp&, int), void (*unpack)(Kesp&, int),
-                        void (*read_axis)(Kesp&, int, int, int)) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  int searched = 0;
-  std::string record;
-  for (;;) {
-    if (!k.dts.reader.read_line(record)) {
-      stop_element_family(k, " >>>>  ERROR !!!. No encuentro: CURV",
-                          "*** FALTA EL REGISTRO 'CURV,' CON NCURV TRAS LOS MATERIALES", 0.0, 0.0);
-    }
-    ++searched;
-    e.CCUR = veldran::pad_text(record, 5);
-    if (e.CCUR == "CURV," && searched <= 101) break;
-  }
-  if (!fixed_integer_field(record, 6, 10, e.NCURV)) {
-    stop_read_error(k, "'" + record.substr(5, 5) + "' is not an integer", "the number of curves in columns 6 to 10");
-  }
-  if (e.NCURV < 0) {
-    stop_read_error(k, "NCURV = " + std::to_string(e.NCURV) + " is negative",
-                    "the number of curves in columns 6 to 10");
-  }
-  check_record_count(k, "NCURV", e.NCURV, "the number of curves in columns 6 to 10");
-  allocate_or_stop(k, m.KDATS, "KDATS", {e.NCURV, 10}, 0);
-  allocate_or_stop(k, m.CURVA, "CURVA", {e.NCURV + 1, 3}, std::string(64, ' '));
-  for (int i = 1; i <= e.NCURV; ++i) {
-    const std::string name = read_fixed(k, "the name of a curve");
-    m.CURVA(i, 1) = veldran::pad_text(veldran::pad_text(name, 16), 64);
-    read_axis(k, i, 2, 1);
-    read_axis(k, i, 3, 6);
-    check(k, i);
-    if (curve_keyword_code(m.CURVA(i, 3)) == "FORCE") convert_force_axis(k, unpack, i, 6, 7, 8);
-    if (curve_keyword_code(m.CURVA(i, 2)) == "FORCE") convert_force_axis(k, unpack, i, 1, 2, 3);
-  }
-}
 
 void inpcuv3d_(Kesp& k) { read_curve_section(k, check_curve_v3d, base5o_v3d_); }
 

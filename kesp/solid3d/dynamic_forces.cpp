@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shell/kesp.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
 
 namespace kesp {
 

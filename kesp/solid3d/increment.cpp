@@ -1,52 +1,14 @@
-// The increment card and the set-up of one increment of the 3D solid family.
+// The increment card of the 3D solid family.
 #include "solid3d/increment.hpp"
 
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include "shell/error_stops.hpp"
-#include "solvers/arc_length.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "shell/program_shell.hpp"
-#include "solid3d/element_store.hpp"
+#include "elements/increment.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
 #include "solid3d/mass_matrix.hpp"
-#include "solvers/element_access.hpp"
-#include "veldran/edit_format.hpp"
 
 namespace kesp {
 
 namespace {
-
-// Reads the values of an increment card (its output flags as many as the family's card has);
-// false at the end of the problem file. A card that the end of the file cuts short is
-// damaged, not absent.
-bool read_increment_card(Kesp& k, int max_flags) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  std::vector<veldran::detail::ReadTarget> t = {
-      veldran::detail::make_read_target(e.KLECT), veldran::detail::make_read_target(e.FACTO),
-      veldran::detail::make_read_target(e.DTIME), veldran::detail::make_read_target(e.TOLER),
-      veldran::detail::make_read_target(e.MITER)};
-  for (int i = 1; i <= 4; ++i) t.push_back(veldran::detail::make_read_target(m.NOUTP(i)));
-  for (int* v : {&e.NALGO, &e.KARCL}) t.push_back(veldran::detail::make_read_target(*v));
-  t.push_back(veldran::detail::make_read_target(e.ARCLN));
-  for (int* v : {&e.NODIS, &e.LGRAD, &e.IPOST}) t.push_back(veldran::detail::make_read_target(*v));
-  const int flags = e.IB2_1 < max_flags ? e.IB2_1 : max_flags;
-  for (int i = 1; i <= flags; ++i) t.push_back(veldran::detail::make_read_target(m.IIFLAG(i)));
-  const veldran::ReadStatus s = k.dts.reader.read_targets(t.data(), t.size());
-  if (s == veldran::ReadStatus::end_of_file && k.dts.reader.values_read() == 0) return false;
-  if (s != veldran::ReadStatus::ok) {
-    const std::string& error = k.dts.reader.error();
-    const std::size_t p = error.find(": ");
-    const std::string items =
-        "an increment card (KLECT FACTO DTIME TOLER MITER NOUTP(1..4) NALGO KARCL ARCLN NODIS LGRAD IPOST "
-        "IIFLAG(1.." + std::to_string(flags) + "))";
-    stop_read_error(k, p == std::string::npos ? error : error.substr(p + 2), items);
-  }
-  return true;
-}
 
 void solid_mass(Kesp& k, int el) {
   base5o_v3d_(k, el);
@@ -63,136 +25,6 @@ void solid_units(Kesp&, int& listing, int& log) {
 bool incremv3d_(Kesp& k) {
   const IncrementRules solid{14, solid_mass, solid_units, nullptr, true, false};
   return prepare_increment(k, solid);
-}
-
-bool prepare_increment(Kesp& k, const IncrementRules& rules) {
-  ENTEROS& e = k.ent;
-  MATRICES& m = k.mat;
-  const ElementAccess& access = k.access;
-  const int nelem = access.elements(k);
-  makina_(k, 4);
-  e.FACTP = e.FACTO;
-  e.NROIT = 0;
-  e.VALRA = 1.0000000150474662e30;
-  const bool keep_card = e.IDINA != 0 && e.IINCS != 1;
-  if (!keep_card) {
-    if (e.KLECT == 0) {
-      if (!read_increment_card(k, rules.flags)) return true;
-      if (e.LARGE != 0 && e.NALGO == 1) {
-        stop_element_family(k, ">>>> ERROR EN GRANDES DEF. UTILIZAR NEWTON-RAPHSON", "", e.LARGE, 1.0);
-      }
-      if (rules.check_card != nullptr) rules.check_card(k);
-      if (e.KARCL != 0 && e.IDINA != 1) read_arc_card_v3d(k);
-    }
-    --e.KLECT;
-  }
-  e.TTIME += e.DTIME;
-  if (e.PERIOD != 0.0) {
-    if (rules.cycles_by_step) {
-      e.VNCICL += e.DTIME * (e.ALFEXP / e.TTIME) * std::pow(e.TTIME / e.PERIOD, e.ALFEXP);
-    } else {
-      e.VNCICL += e.ALFEXP * std::pow(e.TTIME / e.PERIOD, e.ALFEXP) / e.TTIME * e.DTIME;
-    }
-  }
-  if (e.IDINA == 1) {
-    e.KARCL = 0;
-    e.FACTO = m.FACTD(e.IINCS);
-    if (e.ISISM == 1) {
-      double da[2] = {0.0, 0.0};
-      for (int c = 0; c < 2; ++c) {
-        if (e.IINCS == 1) {
-          da[c] = m.ACL(1, c + 1);
-        } else if (e.IINCS <= e.INSA + 1) {
-          da[c] = m.ACL(e.IINCS, c + 1) - m.ACL(e.IINCS - 1, c + 1);
-        }
-      }
-      for (int el = 1; el <= nelem; ++el) {
-        rules.mass(k, el);
-        for (int i = 1; i <= e.NEVAB; ++i) m.RLOAD(i, 1) = 0.0;
-        for (int a = 1; a <= e.NNODE; ++a) {
-          for (int d = 1; d <= 2 && d <= e.NDOFN; ++d) {
-            const int r = (a - 1) * e.NDOFN + d;
-            double row = 0.0;
-            for (int c = 1; c <= e.NEVAB; ++c) row += m.EMASA(r, c);
-            m.RLOAD(r, 1) = da[d - 1] * row;
-          }
-        }
-        access.pack(k, el);
-      }
-    }
-  }
-  e.TFACT += e.FACTO;
-
-  int listing = 2, log = 8;
-  rules.units(k, listing, log);
-  const bool to_log = m.NOUTP(4) == 1;
-  const std::string head = std::string(80, '=');
-  for (int unit : {listing, log}) {
-    if (unit == log && !to_log) continue;
-    std::ostream& out = k.units.at(unit).out();
-    veldran::write_edit(out, "A", head);
-    veldran::write_edit(out, "'0', 1X, ' NUMERO DE CARGA ', I4, 1X, ' TIEMPO REAL  CALCULO ', F6.2, 1X, "
-                             "' NUMERO DE INCREMENTO ', I4",
-                        e.ICARG, e.TTIME, e.IINCS);
-  }
-  for (int unit : {listing, log}) {
-    if (unit == log && !to_log) continue;
-    veldran::write_edit(
-        k.units.at(unit).out(),
-        "'0', 1X, ' FACTOR DE CARGA       =', F10.5, 2X, /, '  TOLERANCIA            =', F10.5, 2X, "
-        "'  MAX. Nr. ITERACIONES  =', I5, /, /, '  COD. SALIDA INICIAL   =', I5, 2X, '  COD. DE SALIDA FINAL  =', I5, "
-        "/, /, '  ALGORITMO DE SOLUCION =', I5, 2X, '  TIPO DE ARC-LENGTH    =', I5, /, /, "
-        "'  LONGITUD DE ARCO      =', E14.6, 2X, '  NODO y GRAD. DE LIB   =', I4, ',', 1X, I4, /, /, "
-        "'  POST-PROC EN FEMVIEW  =', I5, 2X, '  LARGE =', I5, 3X, ' ISIME =', I5, 2X, ' IDINA =', I5",
-        e.TFACT, e.TOLER, e.MITER, m.NOUTP(1), m.NOUTP(2), e.NALGO, e.KARCL, e.ARCLN, e.NODIS, e.LGRAD, e.IPOST,
-        e.LARGE, e.ISIME, e.IDINA);
-  }
-  if (e.KARCL == 5 || e.KARCL == 6) {
-    for (int unit : {2, 8}) {
-      if (unit == 8 && !to_log) continue;
-      std::ostream& out = k.units.at(unit).out();
-      veldran::write_edit(out, "'0', 1X, ' PARES DE PUNTOS ARC-LENGTH'");
-      for (int i = 1; i <= e.NROPU; ++i) {
-        veldran::write_edit(out, "2I6", static_cast<int>(m.NPM(i, 1)), static_cast<int>(m.NPM(i, 2)));
-      }
-    }
-  }
-  const int law = e.KPROP >= 1 && e.KPROP <= e.NMATS ? m.NTINT(e.KPROP) : 0;
-  if (law == 8 || law == 10 || law == 11) {
-    const int kind = m.NMATX(e.KPROP);
-    for (int unit : {2, 8}) {
-      if (unit == 8 && !to_log) continue;
-      if (kind == 1) veldran::write_edit(k.units.at(unit).out(), "'0', 1X, ' MATRIZ CONSTITUTIVA:  CONTINUA'");
-      if (kind == 2) veldran::write_edit(k.units.at(unit).out(), "'0', 1X, ' MATRIZ CONSTITUTIVA:  CONSISTENTE'");
-    }
-  }
-  for (int unit : {listing, log}) {
-    if (unit == log && !to_log) continue;
-    if (m.VAREL(1) == 0.0) {
-      veldran::write_edit(k.units.at(unit).out(), "'0', 1X, ' CALCULO DE LA LONGITUD CARACTERISTICA COMO DSQRT(TVOLU)'");
-    } else {
-      veldran::write_edit(k.units.at(unit).out(), "'0', 1X, ' LONGITUD CARACTERISTICA IMPUESTA= ', F10.5", m.VAREL(1));
-    }
-  }
-
-  const bool first = rules.first_share_of_column_3 && e.IINCS == 1 && e.ICARG == 1;
-  for (int el = 1; el <= nelem; ++el) {
-    access.unpack(k, el);
-    for (int i = 1; i <= e.NEVAB; ++i) {
-      double d = e.FACTO * m.RLOAD(i, 1);
-      if (first) d += m.RLOAD(i, 3);
-      m.ELOAD(i, 1) += d;
-      m.TLOAD(i) += d;
-    }
-    access.pack(k, el);
-  }
-  // The increment just converged tells arc-length control which way the path goes on.
-  for (int i = 1; i <= e.NTOTV; ++i) {
-    m.DLAST(i) = e.IINCS == 1 ? 0.0 : m.DDISP(i, 1);
-    m.DDISP(i, 1) = 0.0;
-    m.FIXED(i) = e.FACTO * m.FIXEM(i);
-  }
-  return false;
 }
 
 }  // namespace kesp

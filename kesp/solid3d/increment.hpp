@@ -1,23 +1,9 @@
 #pragma once
-// One load increment of the 3D solid family: the increment card, time, load factor, seismic
-// loads of a dynamic case, the echo and the increment's share of the load-case loads.
+// The increment card of the 3D solid family.
 
 namespace kesp {
 
 struct Kesp;
-
-// What the increment set-up of a family changes.
-struct IncrementRules {
-  int flags;                           // output flags at the end of the card (at most IB2_1)
-  void (*mass)(Kesp& k, int el);       // unpacks element el and forms its mass matrix EMASA
-  void (*units)(Kesp& k, int& listing, int& log);  // the units of the card's echo
-  void (*check_card)(Kesp& k);         // checks of a card just read, or none
-  bool first_share_of_column_3;        // the first increment of the run adds RLOAD column 3
-  bool cycles_by_step;                 // cycle count DTIME (ALFEXP / TTIME) (TTIME / PERIOD)^ALFEXP
-};
-// The increment IINCS through the bound element access; true (the end flag) when the problem
-// file ends where an increment card was to be read.
-bool prepare_increment(Kesp& k, const IncrementRules& rules);
 
 // Prepares the increment IINCS; returns true (the end flag) when the problem file ends where
 // an increment card was to be read.

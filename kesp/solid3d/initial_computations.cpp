@@ -1,12 +1,12 @@
 // Initial element computations: the composites' elastic and viscous matrices.
 #include "solid3d/initial_computations.hpp"
 
-#include "composite/serial_parallel_elastic.hpp"
 #include "composite/composite_cache.hpp"
+#include "composite/serial_parallel_elastic.hpp"
 #include "constitutive/elastic_matrix.hpp"
 #include "constitutive/property_table.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

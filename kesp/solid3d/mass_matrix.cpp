@@ -2,9 +2,9 @@
 #include "solid3d/mass_matrix.hpp"
 
 #include "constitutive/property_table.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
+#include "frame/element_store.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp {
 

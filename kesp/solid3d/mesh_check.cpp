@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/element_store.hpp"
+#include "elements/model_input.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
 #include "solid3d/model_input.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fixed_text.hpp"

@@ -6,11 +6,12 @@
 
 #include "composite/classic_mixing.hpp"
 #include "composite/serial_parallel_mixing.hpp"
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "elements/element_stiffness.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "numerics/kernels.hpp"
 #include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/kernels.hpp"
 #include "veldran/fatal_stop.hpp"
 #include "veldran/list_directed.hpp"
 

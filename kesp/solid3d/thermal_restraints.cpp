@@ -4,13 +4,13 @@
 #include <span>
 #include <string>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "shell/problem_file.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/fixities.hpp"
-#include "solid3d/load_case.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/fixities.hpp"
+#include "elements/load_case.hpp"
+#include "frame/element_store.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/problem_file.hpp"
+#include "frame/store_layout.hpp"
 #include "veldran/edit_format.hpp"
 
 namespace kesp {

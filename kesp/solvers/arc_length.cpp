@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solvers/element_access.hpp"
+#include "frame/element_access.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"

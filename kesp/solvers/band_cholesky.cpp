@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "solvers/band_factor.hpp"
 #include "solvers/band_ldlt.hpp"
 

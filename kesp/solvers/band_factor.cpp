@@ -7,11 +7,11 @@
 
 #include <immintrin.h>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solvers/element_access.hpp"
-#include "shell/lanes.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/element_access.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/lanes.hpp"
+#include "frame/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 
 namespace kesp {

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <limits>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/element_access.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 #include "solvers/band_factor.hpp"
-#include "solvers/element_access.hpp"
 
 namespace kesp {
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solvers/element_access.hpp"
+#include "frame/element_access.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
 #include "solvers/band_ldlt.hpp"
 
 namespace kesp {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "shell/error_stops.hpp"
-#include "shell/kesp.hpp"
-#include "solvers/element_access.hpp"
-#include "solid3d/store_layout.hpp"
+#include "frame/element_access.hpp"
+#include "frame/error_stops.hpp"
+#include "frame/kesp.hpp"
+#include "frame/store_layout.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/fatal_stop.hpp"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "analysis_fixture.hpp"
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
 
 namespace kesp::test::analysis_test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/class_driver.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/solid_driver.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_factor.hpp"
 #include "solvers/band_ldlt.hpp"

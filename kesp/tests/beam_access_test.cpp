@@ -8,8 +8,9 @@
 
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_solvers.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 
 namespace kesp::test::beam_access_test {
 
@@ -60,7 +61,7 @@ TEST_F(BeamAccess, EverySolverGivesTheHandSolution) {
     e.TOLER = 1e-15;
     e.IINCS = e.IITER = e.KRESL = 1;
     e.NFRON = 24;  // the largest front, as the mesh check measures it
-    k.compb3d.calls.rigib3d_ = springs;
+    k.compb3d->calls.rigib3d_ = springs;
     const int a = c.abcd[0], b = c.abcd[1];
     element(k, 1, {a, b});
     element(k, 2, {b, c.abcd[2]});

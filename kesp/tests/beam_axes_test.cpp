@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "beam3d/compb3d.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam_fixture.hpp"
 #include "veldran/list_directed.hpp"
@@ -32,7 +33,7 @@ class BeamAxes : public BeamStores {
   }
   Vec axis(int a, int g = 1, int copy = 1) const {
     Vec v;
-    for (int i = 1; i <= 3; ++i) v.push_back(k_->compb3d.LOCGLOB(1, g, i, a, copy));
+    for (int i = 1; i <= 3; ++i) v.push_back(k_->compb3d->LOCGLOB(1, g, i, a, copy));
     return v;
   }
 };
@@ -59,7 +60,7 @@ TEST_F(BeamAxes, TriadsByDirection) {
     SCOPED_TRACE(c.name);
     Kesp& k = element_between(c.nodes);
     locvert_(k, 1);
-    EXPECT_EQ(k.compb3d.ISVERT(1), c.axis_class);
+    EXPECT_EQ(k.compb3d->ISVERT(1), c.axis_class);
     const Vec* expect[3] = {&c.x, &c.y, &c.z};
     for (int a = 1; a <= 3; ++a) {
       for (int copy = 1; copy <= 3; ++copy) {
@@ -132,7 +133,7 @@ TEST_F(BeamAxes, EulerAngles) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(ang[i], c.angles[static_cast<std::size_t>(i)], 1e-12) << i;
     // The rows of rot are the local axes.
     for (int a = 1; a <= 3; ++a) {
-      for (int i = 1; i <= 3; ++i) EXPECT_EQ(rot[(a - 1) + 3 * (i - 1)], k.compb3d.LOCGLOB(1, 1, i, a, 1));
+      for (int i = 1; i <= 3; ++i) EXPECT_EQ(rot[(a - 1) + 3 * (i - 1)], k.compb3d->LOCGLOB(1, 1, i, a, 1));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "beam3d/beam_output.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
 
 namespace kesp::test::beam_curves_test {
@@ -44,7 +45,7 @@ class BeamCurves : public BeamStores {
     m.TREACM.allocate({1, 6}, 0.0);
     m.TREACM(1, 3) = -7.0;
     m.TDISP(6 * 10 + 5, 1) = 0.25;
-    k.compb3d.BASE3.record(2, 1, 2, 1, 1)[0] = 42.0;
+    k.compb3d->BASE3.record(2, 1, 2, 1, 1)[0] = 42.0;
     e.TTIME = 0.5;
     e.DAMAGM = 0.125;
     return k;
@@ -57,7 +58,7 @@ TEST_F(BeamCurves, PointsOfNodesReactionsAndCells) {
     clear();
     Kesp& k = cantilever(mnode);
     // Through the listing, which adds the points after its lines.
-    k.compb3d.calls = bound_beam_calls();
+    k.compb3d->calls = bound_beam_calls();
     k.mat.NOUTP(1) = k.mat.NOUTP(2) = -1;
     output_b3d_(k, 1);
     output_b3d_(k, 1);

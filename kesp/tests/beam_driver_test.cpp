@@ -8,7 +8,9 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_setup.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
+#include "frame/file_service.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::beam_driver_test {
@@ -30,10 +32,10 @@ BeamCalls recording_calls() {
   BeamCalls c;
   c.secciv3d_ = [](Kesp& k) {
     note("secciv3d_");
-    k.compb3d.MASEC = 1;
+    k.compb3d->MASEC = 1;
     k.ent.MATRAP = 1;
-    k.compb3d.NTRAP.allocate({1}, 0);
-    k.compb3d.NTPMAT.allocate({1, 1}, 0);
+    k.compb3d->NTRAP.allocate({1}, 0);
+    k.compb3d->NTPMAT.allocate({1, 1}, 0);
   };
   // A chain of two 2-node beams over three nodes of six dofs.
   c.inpub3d_ = [](Kesp& k) {
@@ -54,8 +56,8 @@ BeamCalls recording_calls() {
       base5i_b3d_(k, el);
     }
     for (int i = 1; i <= k.ent.NPOIN; ++i) {
-      k.compb3d.BASE6(1, i) = 6;
-      k.compb3d.BASE6(2, i) = 6 * i;
+      k.compb3d->BASE6(1, i) = 6;
+      k.compb3d->BASE6(2, i) = 6 * i;
     }
     k.ent.NTOTV = 6 * k.ent.NPOIN;
     aloka2_b3d_(k);
@@ -132,8 +134,8 @@ class BeamDriver : public KespRun {
       k.datos.DATOS1[4] += 1;
       inpu1_(k);
       k.datos.DATOS3[25] = 3;
-      k.compb3d.calls = recording_calls();
-      if (change != nullptr) change(k.compb3d.calls);
+      k.compb3d->calls = recording_calls();
+      if (change != nullptr) change(k.compb3d->calls);
       run_beam3d(k);
     });
   }

@@ -10,6 +10,7 @@
 #include "beam3d/beam_dynamic_forces.hpp"
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_stiffness.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"
@@ -39,7 +40,7 @@ class BeamDynamicForces : public BeamStores {
     element(k, 1, {1, 2}, ntype, 1);
     element(k, 2, {2, 3}, ntype, 1);
     six_dofs(k);
-    COMPB3D& c = k.compb3d;
+    COMPB3D& c = *k.compb3d;
     c.MDENSY.allocate({1, 6, 6}, 0.0);
     for (int i = 1; i <= 6; ++i) c.MDENSY(1, i, i) = kDensity[i - 1];
     c.MDENSY(1, 1, 2) = c.MDENSY(1, 2, 1) = 0.25;
@@ -179,10 +180,10 @@ TEST_F(BeamDynamicForces, SmallDisplacementMassTermByHand) {
 // The angular and translational kinematics of point 1 of element el in the finite-rotation state.
 void set_point(Kesp& k, int el, const double w[3], const double acc[3], const double v[3], const double a[3]) {
   for (int i = 0; i < 3; ++i) {
-    k.compb3d.DINLAR(el, 1, i + 1, 1) = w[i];
-    k.compb3d.DINLAR(el, 1, i + 4, 1) = acc[i];
-    k.compb3d.DINLAR(el, 1, i + 7, 1) = v[i];
-    k.compb3d.DINLAR(el, 1, i + 10, 1) = a[i];
+    k.compb3d->DINLAR(el, 1, i + 1, 1) = w[i];
+    k.compb3d->DINLAR(el, 1, i + 4, 1) = acc[i];
+    k.compb3d->DINLAR(el, 1, i + 7, 1) = v[i];
+    k.compb3d->DINLAR(el, 1, i + 10, 1) = a[i];
   }
 }
 
@@ -209,7 +210,7 @@ TEST_F(BeamDynamicForces, FiniteRotationsAgainstThePointInertia) {
     for (int el = 1; el <= 2; ++el) {
       set_point(k, el, c.w, c.acc, c.v, c.a);
       for (int i = 1; i <= 3; ++i) {
-        for (int j = 1; j <= 3; ++j) k.compb3d.LOCGLOB(el, 1, i, j, 2) = lam[i - 1][j - 1];
+        for (int j = 1; j <= 3; ++j) k.compb3d->LOCGLOB(el, 1, i, j, 2) = lam[i - 1][j - 1];
       }
     }
     eqfor0l_b3d_(k);
@@ -250,7 +251,7 @@ TEST_F(BeamDynamicForces, SpinWithoutAngularAccelerationByHand) {
   const double w[3] = {0, 0, 1}, zero[3] = {0, 0, 0};
   for (int el = 1; el <= 2; ++el) {
     set_point(k, el, w, zero, zero, zero);
-    for (int i = 1; i <= 3; ++i) k.compb3d.LOCGLOB(el, 1, i, i, 2) = 1.0;
+    for (int i = 1; i <= 3; ++i) k.compb3d->LOCGLOB(el, 1, i, i, 2) = 1.0;
   }
   eqfor0l_b3d_(k);
   const double a1 = 1 / (0.3025 * 0.2);
@@ -379,7 +380,7 @@ TEST_F(BeamDynamicForces, IterationFiniteRotationsAgainstThePointInertia) {
     for (int el = 1; el <= 2; ++el) {
       set_point(k, el, c.w, c.acc, c.v, c.a);
       for (int i = 1; i <= 3; ++i) {
-        for (int j = 1; j <= 3; ++j) k.compb3d.LOCGLOB(el, 1, i, j, 2) = lam[i - 1][j - 1];
+        for (int j = 1; j <= 3; ++j) k.compb3d->LOCGLOB(el, 1, i, j, 2) = lam[i - 1][j - 1];
       }
     }
     eqfor1l_b3d_(k);

@@ -6,6 +6,7 @@
 
 #include "beam3d/beam_access.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "kesp_fixture.hpp"
 
 namespace kesp::test {
@@ -70,7 +71,7 @@ class BeamStores : public KespRun {
     e.NMATS = nmats;
     e.NMATC = nmatc;
     e.MATRAP = matrap;
-    k.compb3d.MASEC = masec;
+    k.compb3d->MASEC = masec;
     otabr_b3d_(k);
     aloka_b3d_(k);
     bind_beam_access(k);
@@ -91,7 +92,7 @@ class BeamStores : public KespRun {
     m.VAREL(5) = 1;
     base5i_b3d_(k, n);
     // Every point's axes, all three copies, start as the global axes (a run sets them at input).
-    FArray<double, 5>& axes = k.compb3d.LOCGLOB;
+    FArray<double, 5>& axes = k.compb3d->LOCGLOB;
     if (axes.allocated() && static_cast<std::size_t>(n) <= axes.extent(1)) {
       for (int g = 1; g <= 2; ++g) {
         for (int c = 1; c <= 3; ++c) {
@@ -103,8 +104,8 @@ class BeamStores : public KespRun {
   // Six dofs at every node in input order, NTOTV and the equation arrays.
   static void six_dofs(Kesp& k) {
     for (int i = 1; i <= k.ent.NPOIN; ++i) {
-      k.compb3d.BASE6(1, i) = 6;
-      k.compb3d.BASE6(2, i) = 6 * i;
+      k.compb3d->BASE6(1, i) = 6;
+      k.compb3d->BASE6(2, i) = 6 * i;
     }
     k.ent.NTOTV = 6 * k.ent.NPOIN;
     aloka2_b3d_(k);

@@ -10,6 +10,7 @@
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
 
 namespace kesp::test::beam_increment_end_test {
@@ -31,8 +32,8 @@ class BeamIncrementEnd : public BeamStores {
     element(k, 2, {2, 3}, ntype, 1);
     six_dofs(k);
     allocauno_(k);
-    k.compb3d.MDENSY.allocate({1, 6, 6}, 0.0);
-    for (int i = 1; i <= 6; ++i) k.compb3d.MDENSY(1, i, i) = i <= 3 ? 3.0 : 0.5;
+    k.compb3d->MDENSY.allocate({1, 6, 6}, 0.0);
+    for (int i = 1; i <= 6; ++i) k.compb3d->MDENSY(1, i, i) = i <= 3 ? 3.0 : 0.5;
     k.mat.NUCOM(1) = 1;
     k.mat.LCPRO(1, 1, 1) = 1;
     k.ent.IFMAS = 1;
@@ -85,7 +86,7 @@ TEST_F(BeamIncrementEnd, AcceptanceOfTheState) {
   for (const Case& c : {Case{1, 0, true}, Case{30, 1, true}, Case{10, 0, false}}) {
     SCOPED_TRACE(c.ntype);
     Kesp& k = chain(c.ntype, c.large);
-    COMPB3D& b = k.compb3d;
+    COMPB3D& b = *k.compb3d;
     ENTEROS& e = k.ent;
     b.BASE1.record(2, 1, 1, 2)[5] = 7.0;
     b.BASE2.record(2, 1, 1, 1, 2)[3] = 8.0;

@@ -10,6 +10,7 @@
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
 
 namespace kesp::test::beam_increment_test {
@@ -32,8 +33,8 @@ class BeamIncrement : public BeamStores {
     element(k, 2, {2, 3}, 1, 2);
     six_dofs(k);
     allocauno_(k);
-    k.compb3d.MDENSY.allocate({1, 6, 6}, 0.0);
-    for (int i = 1; i <= 3; ++i) k.compb3d.MDENSY(1, i, i) = kRhoA;
+    k.compb3d->MDENSY.allocate({1, 6, 6}, 0.0);
+    for (int i = 1; i <= 3; ++i) k.compb3d->MDENSY(1, i, i) = kRhoA;
     k.ent.IFMAS = 1;
     k.ent.ICARG = k.ent.IINCS = 1;
     allocate_fixities(k);

@@ -9,6 +9,7 @@
 #include "beam3d/beam_load_case.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
 
 namespace kesp::test::beam_load_case_test {
@@ -25,8 +26,8 @@ class BeamLoadCase : public BeamStores {
     for (int el = 1; el <= n; ++el) element(k, el, {el, el + 1}, ntype, 2);
     six_dofs(k);
     allocauno_(k);
-    k.compb3d.MDENSY.allocate({1, 6, 6}, 0.0);
-    for (int i = 1; i <= 3; ++i) k.compb3d.MDENSY(1, i, i) = kRhoA;
+    k.compb3d->MDENSY.allocate({1, 6, 6}, 0.0);
+    for (int i = 1; i <= 3; ++i) k.compb3d->MDENSY(1, i, i) = kRhoA;
     k.mat.DENSV(1) = kRhoA;
     k.ent.ICARG = 1;
     k.mat.CAP[5] = "t.din";
@@ -222,14 +223,14 @@ TEST_F(BeamFixities, CodesValuesAndReleases) {
   EXPECT_EQ(k.mat.FIXEMM(1), 0.5);
   EXPECT_EQ(k.mat.FIXEMM(6), 0.25);
   EXPECT_EQ(k.mat.IFFIXM(6, 2), 1);
-  for (int el = 1; el <= 4; ++el) EXPECT_EQ(k.compb3d.LIBEL(el), el == 3 ? 1 : 0) << el;
+  for (int el = 1; el <= 4; ++el) EXPECT_EQ(k.compb3d->LIBEL(el), el == 3 ? 1 : 0) << el;
   for (int g = 1; g <= 30; ++g) EXPECT_EQ(k.mat.IFLIB(g), g == 30 ? 1 : 0) << g;
   // A second load case that names only node 1 frees node 2.
   k.ent.ICARG = 2;
   ASSERT_EQ(fix(k, "1 0\n1 111111 0 0 0 0 0 0\n0\n0\n"), "");
   EXPECT_EQ(fixed(1), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(fixed(2), std::vector<int>{});
-  EXPECT_EQ(k.compb3d.LIBEL(3), 0);
+  EXPECT_EQ(k.compb3d->LIBEL(3), 0);
   // Column 2 of the element loads copies column 1.
   base5o_b3d_(k, 2);
   k.mat.RLOAD(4, 1) = 7.0;

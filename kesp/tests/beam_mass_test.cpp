@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "beam3d/beam_mass.hpp"
-#include "beam3d/finite_rotation.hpp"
 #include "beam3d/beam_stiffness.hpp"
+#include "beam3d/compb3d.hpp"
+#include "beam3d/finite_rotation.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"
@@ -28,7 +29,7 @@ class BeamMass : public BeamStores {
     k.mat.COORD(2, 1) = l;
     element(k, 1, {1, 2}, ntype, ngaus);
     six_dofs(k);
-    COMPB3D& c = k.compb3d;
+    COMPB3D& c = *k.compb3d;
     c.MDENSY.allocate({1, 6, 6}, 0.0);
     const double diag[6] = {kRhoA, kRhoA, kRhoA, kRhoIp, kRhoIy, kRhoIz};
     for (int i = 1; i <= 6; ++i) c.MDENSY(1, i, i) = diag[i - 1];
@@ -48,7 +49,7 @@ class BeamMass : public BeamStores {
     k.mat.COORD(2, 1) = l;
     element(k, 1, {1, 2}, 1, 1);
     six_dofs(k);
-    k.compb3d.MDENSY.allocate({1, 6, 6}, 0.0);
+    k.compb3d->MDENSY.allocate({1, 6, 6}, 0.0);
     ENTEROS& e = k.ent;
     e.VNEWB = 0.25;
     e.VNEWG = 0.5;
@@ -105,10 +106,10 @@ TEST_F(BeamMass, InertiaTurnedByThePointAxes) {
   double r[9];
   tensrot_(theta, r);
   for (int j = 1; j <= 3; ++j) {
-    for (int i = 1; i <= 3; ++i) k.compb3d.LOCGLOB(1, 1, i, j, 1) = r[(i - 1) + 3 * (j - 1)];
+    for (int i = 1; i <= 3; ++i) k.compb3d->LOCGLOB(1, 1, i, j, 1) = r[(i - 1) + 3 * (j - 1)];
   }
   masmatb3d_(k, 1);
-  const COMPB3D& c = k.compb3d;
+  const COMPB3D& c = *k.compb3d;
   // Block (p0, q0) of the section matrix turned: L B L^T.
   auto turned = [&](int p0, int q0, int i, int j) {
     double s = 0.0;
@@ -183,7 +184,7 @@ TEST_F(BeamMass, InertiaTangentAtRest) {
   // beta 1/4, dt 0.1: c_m = 400. The triad turned a quarter about Z, equal in both states.
   const double l = 2.0, cm = 400.0;
   Kesp& k = large_rotation_element(l);
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   const double diag[6] = {kRhoA, kRhoA, kRhoA, kRhoIp, kRhoIy, kRhoIz};
   for (int i = 1; i <= 6; ++i) c.MDENSY(1, i, i) = diag[i - 1];
   const double lam[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};  // rows i, columns j
@@ -213,7 +214,7 @@ TEST_F(BeamMass, InertiaTangentAtTheFirstIterationIsTheDerivativeOfTheInertiaFor
   // 3), beta 1/4 (a2 = 1): the point block is c_m j I + j A_n^.
   const double l = 2.0, jr = 5.0, cm = 400.0;
   Kesp& k = large_rotation_element(l);
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   for (int i = 1; i <= 6; ++i) c.MDENSY(1, i, i) = i <= 3 ? kRhoA : jr;
   for (int i = 1; i <= 3; ++i) c.LOCGLOB(1, 1, i, i, 2) = c.LOCGLOB(1, 1, i, i, 3) = 1.0;
   const double an[3] = {1.0, 2.0, 3.0};

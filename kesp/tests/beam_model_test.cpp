@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
 
 namespace kesp::test::beam_model_test {
@@ -24,7 +25,7 @@ class BeamModelInput : public BeamStores {
  protected:
   // Input node numbers of element el as stored, with their signs.
   std::vector<int> stored_nodes(int el) const {
-    const COMPB3D& c = k_->compb3d;
+    const COMPB3D& c = *k_->compb3d;
     std::vector<int> out;
     for (int i = 1; i <= k_->ent.MNODE; ++i) out.push_back(static_cast<int>(c.BASE5(c.lay.IBD5[3] + i, el)));
     return out;
@@ -70,8 +71,8 @@ TEST_F(BeamModelInput, NodeDofsByMeshType) {
     int last = 0;
     for (int n = 1; n <= 4; ++n) {
       last += c.dofs[static_cast<std::size_t>(n - 1)];
-      EXPECT_EQ(k_->compb3d.BASE6(1, n), c.dofs[static_cast<std::size_t>(n - 1)]);
-      EXPECT_EQ(k_->compb3d.BASE6(2, n), last);
+      EXPECT_EQ(k_->compb3d->BASE6(1, n), c.dofs[static_cast<std::size_t>(n - 1)]);
+      EXPECT_EQ(k_->compb3d->BASE6(2, n), last);
     }
     EXPECT_EQ(k_->ent.NTOTV, last);
   }
@@ -141,7 +142,7 @@ TEST_F(BeamModelInput, FrontalMeshCheckKeepsTheLastAppearanceMarks) {
   EXPECT_EQ(stored_nodes(1), (std::vector<int>{-1, 2, 0}));
   EXPECT_EQ(stored_nodes(2), (std::vector<int>{-2, 3, 0}));
   EXPECT_EQ(stored_nodes(3), (std::vector<int>{-3, -4, 0}));
-  for (int el = 1; el <= 3; ++el) EXPECT_EQ(k_->compb3d.BASE5(1, el), el == 1 ? 12.0 : 0.0);
+  for (int el = 1; el <= 3; ++el) EXPECT_EQ(k_->compb3d->BASE5(1, el), el == 1 ? 12.0 : 0.0);
   EXPECT_EQ(k_->ent.NFRON, 12);
   k_.reset();
   EXPECT_NE(read("t.mec.sal").find(" MAXIMO ANCHO DE FRENTE ENCONTRADO =    12"), std::string::npos);

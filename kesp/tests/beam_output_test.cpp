@@ -9,6 +9,7 @@
 #include "beam3d/beam_output.hpp"
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_store.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
 
 namespace kesp::test::beam_output_test {
@@ -118,7 +119,7 @@ TEST_F(BeamOutput, SectionRecordsOfTheComponents) {
     SCOPED_TRACE(c.noutp3);
     Kesp& k = chain(1, 1, 2);
     k.mat.NUCOM(1) = 2;
-    for (int r = 1; r <= 3; ++r) k.compb3d.BASE1.record(1, 1, r, 1)[0] = r;
+    for (int r = 1; r <= 3; ++r) k.compb3d->BASE1.record(1, 1, r, 1)[0] = r;
     k.mat.NOUTP(1) = 3;
     k.mat.NOUTP(3) = c.noutp3;
     output_b3d_(k, 1);
@@ -197,7 +198,7 @@ TEST_F(BeamOutput, StepValueByLoadCase) {
 TEST_F(BeamOutput, ResultantBlocks) {
   Kesp& k = chain(1);
   for (int el = 1; el <= 2; ++el) {
-    double* rec = k.compb3d.BASE1.record(el, 1, 1, 1);
+    double* rec = k.compb3d->BASE1.record(el, 1, 1, 1);
     for (int w = 1; w <= 18; ++w) rec[w - 1] = 10 * el + w;
   }
   k.ent.IPOST = 5;
@@ -220,7 +221,7 @@ TEST_F(BeamOutput, ResultantBlocks) {
 
 TEST_F(BeamOutput, SectionVertexAverages) {
   Kesp& k = chain(2);
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   // Two cells sharing vertices 2 and 3; vertex 7 in no cell.
   c.NVERT.allocate({1}, 7);
   c.NTRAP.allocate({1}, 2);

@@ -12,6 +12,7 @@
 #include "beam3d/beam_stiffness.hpp"
 #include "beam3d/beam_strains.hpp"
 #include "beam3d/beam_update.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/finite_rotation.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"
@@ -64,22 +65,22 @@ class BeamResidual : public BeamStores {
         const double t3 = -std::sin(twist) * u[i] + std::cos(twist) * w[i];
         for (int g = 1; g <= 2; ++g) {
           for (int s = 1; s <= 3; ++s) {
-            k.compb3d.LOCGLOB(el, g, i + 1, 1, s) = t1[i];
-            k.compb3d.LOCGLOB(el, g, i + 1, 2, s) = t2;
-            k.compb3d.LOCGLOB(el, g, i + 1, 3, s) = t3;
+            k.compb3d->LOCGLOB(el, g, i + 1, 1, s) = t1[i];
+            k.compb3d->LOCGLOB(el, g, i + 1, 2, s) = t2;
+            k.compb3d->LOCGLOB(el, g, i + 1, 3, s) = t3;
           }
         }
       }
     }
     six_dofs(k);
-    double* rec = k.compb3d.BASE4.record(1, 1, 1) + k.compb3d.lay.IBD4[4];
+    double* rec = k.compb3d->BASE4.record(1, 1, 1) + k.compb3d->lay.IBD4[4];
     for (int i = 1; i <= 6; ++i) {
       for (int j = i; j <= 6; ++j) rec[packed_index(i, j)] = section_entry(i, j);
     }
     k.ent.IINCS = k.ent.IITER = k.ent.INDRIG = 1;
     return k;
   }
-  static double* point(Kesp& k, int el, int g) { return k.compb3d.BASE1.record(el, g, 1, 2); }
+  static double* point(Kesp& k, int el, int g) { return k.compb3d->BASE1.record(el, g, 1, 2); }
 };
 
 TEST_F(BeamResidual, ShapeFunctions) {
@@ -142,7 +143,7 @@ TEST_F(BeamResidual, SmallDisplacementForcesAreStiffnessTimesDisplacements) {
       m.TDISP(g, 2) = 2.0 * m.TDISP(g, 1);
     }
     // Stale words: force columns, the law's scalars, and the words it carries through.
-    const BeamStoreLayout& l = k.compb3d.lay;
+    const BeamStoreLayout& l = k.compb3d->lay;
     for (int el = 1; el <= 2; ++el) {
       base5o_b3d_(k, el);
       for (int i = 1; i <= e.NEVAB; ++i) m.ELOAD(i, 1) = m.ELOAD(i, 2) = m.ELOAD(i, 3) = 99.0 + i;
@@ -184,7 +185,7 @@ TEST_F(BeamResidual, SmallDisplacementForcesAreStiffnessTimesDisplacements) {
         }
         EXPECT_EQ(rec[18], 0.0);
         EXPECT_EQ(rec[19], 0.0);
-        EXPECT_EQ(k.compb3d.BASE2.record(el, g, 1, 1, 2)[8], 1.0);
+        EXPECT_EQ(k.compb3d->BASE2.record(el, g, 1, 1, 2)[8], 1.0);
       }
     }
     // A static pass on the same displacements: the same forces, the rates as they were.
@@ -233,7 +234,7 @@ TEST_F(BeamResidual, FiniteRotationsOfAUniformBend) {
       const double xp[3] = {chord * std::cos(b), chord * std::sin(b), 0.0};
       const double* axes[3] = {t1, t2, t3};
       for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(k.compb3d.LOCGLOB(1, g, i + 1, j + 1, 2), axes[j][i], 1e-14);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(k.compb3d->LOCGLOB(1, g, i + 1, j + 1, 2), axes[j][i], 1e-14);
       }
       auto dot = [](const double* p, const double* q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
       const double want[6] = {dot(t1, xp) - 1.0, kappa * t2[2], kappa * t3[2], 0.0, dot(t2, xp), dot(t3, xp)};
@@ -307,7 +308,7 @@ TEST_F(BeamResidual, FiniteRotationTangentIsTheDerivativeOfTheForces) {
     for (int i = 1; i <= n; ++i) f0[static_cast<std::size_t>(i - 1)] = m.ELOAD(i, 2);
     std::vector<int> dof(static_cast<std::size_t>(n));
     for_each_element_dof_b3d(k, [&](int i, int g) { dof[static_cast<std::size_t>(i - 1)] = g; });
-    const COMPB3D state = k.compb3d;
+    const COMPB3D state = *k.compb3d;
     const MATRICES nodal = k.mat;
     const double eps = 1e-7;
     for (int j = 1; j <= n; ++j) {
@@ -319,7 +320,7 @@ TEST_F(BeamResidual, FiniteRotationTangentIsTheDerivativeOfTheForces) {
         const double quotient = (m.ELOAD(i, 2) - f0[static_cast<std::size_t>(i - 1)]) / eps;
         EXPECT_NEAR(quotient, kt[static_cast<std::size_t>((i - 1) + n * (j - 1))], 1e-5 * scale) << i << "," << j;
       }
-      k.compb3d = state;
+      *k.compb3d = state;
       k.mat = nodal;
     }
     TearDown();
@@ -333,7 +334,7 @@ TEST_F(BeamResidual, FiniteRotationTangentIsTheDerivativeOfTheForces) {
 TEST_F(BeamResidual, PointKinematicsFollowNewmark) {
   Kesp& k = model({{0, 0, 0}, {2, 0, 0}}, {{1, 2}}, 1, 1, 1);
   ENTEROS& e = k.ent;
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   e.IDINA = e.IINTE = 1;
   e.VNEWB = 0.3025;
   e.VNEWG = 0.6;

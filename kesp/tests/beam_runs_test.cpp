@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "beam3d/compb3d.hpp"
 #include "beam3d/finite_rotation.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"
@@ -83,11 +84,11 @@ class BeamRuns : public BeamStores {
   double total(int n, int d, int column = 1) const {
     const Kesp& k = *k_;
     const int p = std::abs(k.mat.LPNTN(n));
-    return k.mat.TDISP(static_cast<int>(k.compb3d.BASE6(2, p)) - 6 + d, column);
+    return k.mat.TDISP(static_cast<int>(k.compb3d->BASE6(2, p)) - 6 + d, column);
   }
   // Entry (i, j) of the stiffness of section 1 as the section law formed it.
   double section(int i, int j) const {
-    const COMPB3D& c = k_->compb3d;
+    const COMPB3D& c = *k_->compb3d;
     return c.BASE4.record(1, 1, 1)[c.lay.IBD4[4] + packed_index(std::min(i, j), std::max(i, j))];
   }
   // The numbers of a listing line after its first `skip` characters.
@@ -155,7 +156,7 @@ TEST_F(BeamRuns, Elastica) {
     EXPECT_NEAR(-total(nodes, 1) / len, 0.05643, 0.01 * 0.05643);
     EXPECT_NEAR(total(nodes, 6), 0.46135, 0.01 * 0.46135);
     // The last block of section forces: element 1, its first point, as stored.
-    const double* stored = k_->compb3d.BASE1.record(1, 1, 1, 1);
+    const double* stored = k_->compb3d->BASE1.record(1, 1, 1, 1);
     const std::vector<double> forces(stored, stored + 6);
     k_.reset();
     const std::vector<std::string> block = lines_from("t.mec.sal", "RESULTADOS EN LA SALIDA =   1.00000");
@@ -199,7 +200,7 @@ TEST_F(BeamRuns, RigidQuarterTurn) {
       EXPECT_NEAR(total(node, 4 + i), half_pi * axis[i], 1e-9);
     }
   }
-  const COMPB3D& c = k_->compb3d;
+  const COMPB3D& c = *k_->compb3d;
   for (int el = 1; el <= n; ++el) {
     for (int g = 1; g <= 2; ++g) {
       const double* rec = c.BASE1.record(el, g, 1, 1);

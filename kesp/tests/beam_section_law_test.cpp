@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "beam3d/compb3d.hpp"
 #include "beam3d/cross_sections.hpp"
 #include "beam3d/section_geometry.hpp"
 #include "beam3d/section_law.hpp"
@@ -72,7 +73,7 @@ class SectionLaw : public BeamStores {
   }
   // Block b of the record (section s, cell slot, component slot), a packed symmetric matrix.
   static Mat block(const Kesp& k, int b, int s = 1, int cell = 1, int comp = 1) {
-    const double* p = k.compb3d.BASE4.record(s, cell, comp) + k.compb3d.lay.IBD4[b];
+    const double* p = k.compb3d->BASE4.record(s, cell, comp) + k.compb3d->lay.IBD4[b];
     Mat out(36, 0.0);
     for (int i = 1; i <= 6; ++i) {
       for (int j = i; j <= 6; ++j) out[6 * (i - 1) + j - 1] = out[6 * (j - 1) + i - 1] = p[packed_index(i, j)];
@@ -95,7 +96,7 @@ TEST_F(SectionLaw, CentredRectangleIsDiagonal) {
   law(k);
   const double e = 1000.0, g = e / 2.5, a = 8.0;
   const double szz = 4 * (2.0 + 2.0 / 3.0 * kRule), syy = 4 * (0.5 + kRule / 6.0);
-  const double gy = k.compb3d.GAMAY(1), gz = k.compb3d.GAMAZ(1);
+  const double gy = k.compb3d->GAMAY(1), gz = k.compb3d->GAMAZ(1);
   Mat expect(36, 0.0);
   expect[0] = e * a;
   expect[7] = e * szz;
@@ -126,7 +127,7 @@ TEST_F(SectionLaw, OffCentreCellsCouple) {
                   {1}, 3, 2);
   law(k);
   const double e = 1000.0, g = e / 2.5, c = -0.75;
-  const double gy = k.compb3d.GAMAY(1), gz = k.compb3d.GAMAZ(1);
+  const double gy = k.compb3d->GAMAY(1), gz = k.compb3d->GAMAZ(1);
   const Mat cell = block(k, 4, 1, 2, 2);
   EXPECT_NEAR(at(cell, 1, 2), e * c, 1e-9);
   EXPECT_NEAR(at(cell, 1, 3), e * c, 1e-9);

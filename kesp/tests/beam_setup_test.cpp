@@ -6,8 +6,9 @@
 
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_setup.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam_fixture.hpp"
+#include "elements/class_driver.hpp"
 
 namespace kesp::test::beam_setup_test {
 
@@ -20,8 +21,8 @@ TEST_F(BeamStore, RecordLengthsOfTheTwoClasses) {
   for (const Case c : {Case{3, 122}, Case{6, 233}}) {
     SCOPED_TRACE(c.mnode);
     Kesp& k = beam(c.mnode, 4, 2);
-    EXPECT_EQ(k.compb3d.lay.IBD5_M, c.words);
-    EXPECT_EQ(k.compb3d.BASE5.extent(1), static_cast<std::size_t>(c.words));
+    EXPECT_EQ(k.compb3d->lay.IBD5_M, c.words);
+    EXPECT_EQ(k.compb3d->BASE5.extent(1), static_cast<std::size_t>(c.words));
     EXPECT_EQ(k.ent.MEVAB, 6 * c.mnode);
   }
 }
@@ -42,7 +43,7 @@ TEST_F(BeamStore, FiniteRotationStateForLargeOneInBothClasses) {
     k.ent.LARGE = c.large;
     otabr_b3d_(k);
     aloka_b3d_(k);
-    const COMPB3D& b = k.compb3d;
+    const COMPB3D& b = *k.compb3d;
     EXPECT_EQ(b.LOCUR.allocated(), c.large == 1);
     EXPECT_EQ(b.CURVAT.allocated() && b.CSELE.allocated() && b.DINLAR.allocated() && b.GIRO.allocated(),
               c.large == 1);
@@ -67,18 +68,18 @@ TEST_F(BeamStore, NodeSignsAndZeroSurviveARenumberedPackAndUnpack) {
   }
   // Packed from working numbers (5, -7, 0): the store keeps input numbers.
   element(k, 2, {5, -7, 0});
-  EXPECT_EQ(k.compb3d.BASE5(4, 2), 4.0);
-  EXPECT_EQ(k.compb3d.BASE5(5, 2), -2.0);
-  EXPECT_EQ(k.compb3d.BASE5(6, 2), 0.0);
+  EXPECT_EQ(k.compb3d->BASE5(4, 2), 4.0);
+  EXPECT_EQ(k.compb3d->BASE5(5, 2), -2.0);
+  EXPECT_EQ(k.compb3d->BASE5(6, 2), 0.0);
   m.LNODS(1) = m.LNODS(2) = m.LNODS(3) = 99;
   base5o_b3d_(k, 2);
   EXPECT_EQ(m.LNODS(1), 5);
   EXPECT_EQ(m.LNODS(2), -7);
   EXPECT_EQ(m.LNODS(3), 0);
   base5i_b3d_(k, 2);
-  EXPECT_EQ(k.compb3d.BASE5(4, 2), 4.0);
-  EXPECT_EQ(k.compb3d.BASE5(5, 2), -2.0);
-  EXPECT_EQ(k.compb3d.BASE5(6, 2), 0.0);
+  EXPECT_EQ(k.compb3d->BASE5(4, 2), 4.0);
+  EXPECT_EQ(k.compb3d->BASE5(5, 2), -2.0);
+  EXPECT_EQ(k.compb3d->BASE5(6, 2), 0.0);
   EXPECT_EQ(k.ent.NEVAB, 18);
 }
 
@@ -96,10 +97,10 @@ TEST_F(BeamStore, ElementNumbersOutsideTheStoreStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + (c.pack ? " pack" : " unpack"));
     Kesp& k = beam(3, 4, 2);
-    const std::vector<double> before(k.compb3d.BASE5.data(), k.compb3d.BASE5.data() + k.compb3d.BASE5.size());
+    const std::vector<double> before(k.compb3d->BASE5.data(), k.compb3d->BASE5.data() + k.compb3d->BASE5.size());
     const std::string stop = stop_of([&] { c.pack ? base5i_b3d_(k, c.n) : base5o_b3d_(k, c.n); });
     EXPECT_EQ(stop, ">>>>ERROR DE LECTURA ENBASE DE DATOS " + c.message);
-    EXPECT_EQ(std::vector<double>(k.compb3d.BASE5.data(), k.compb3d.BASE5.data() + k.compb3d.BASE5.size()), before);
+    EXPECT_EQ(std::vector<double>(k.compb3d->BASE5.data(), k.compb3d->BASE5.data() + k.compb3d->BASE5.size()), before);
     k_.reset();
     const std::string listing = read("t.mec.sal");
     EXPECT_NE(listing.find("AN ERROR HAS BEEN DETECTED"), std::string::npos);
@@ -114,7 +115,7 @@ class BeamStartState : public BeamStores {
  protected:
   Kesp& section_fixture(int isolver = 4) {
     Kesp& k = beam(3, 3, 2, 2, 2, 3, 1);
-    COMPB3D& c = k.compb3d;
+    COMPB3D& c = *k.compb3d;
     MATRICES& m = k.mat;
     k.ent.ISOLVER = isolver;
     c.NTRAP.allocate({1}, 3);
@@ -150,7 +151,7 @@ class BeamStartState : public BeamStores {
 TEST_F(BeamStartState, CellRecordsOfEveryComponentInBothStates) {
   Kesp& k = section_fixture();
   zero_b3d_(k);
-  COMPB3D& c = k.compb3d;
+  COMPB3D& c = *k.compb3d;
   struct Written {
     int cell_slot, component_slot, material;
   };
@@ -225,8 +226,8 @@ TEST_F(BeamStartState, OnlyTheGaussSolverGetsTheDenseSystem) {
   // Ten thousand nodes with the band Cholesky solver: no (60000)^2 matrix.
   Kesp& big = beam(3, 10000, 9999);
   big.ent.ISOLVER = 4;
-  big.compb3d.NTRAP.allocate({1}, 0);
-  big.compb3d.NTPMAT.allocate({1, 1}, 0);
+  big.compb3d->NTRAP.allocate({1}, 0);
+  big.compb3d->NTPMAT.allocate({1, 1}, 0);
   for (int el = 1; el < 10000; ++el) element(big, el, {el, el + 1});
   six_dofs(big);
   zero_b3d_(big);
@@ -252,13 +253,13 @@ TEST_F(BeamNumbering, NodeStoreInWorkingOrder) {
     k.ent.KRENU = c.krenu;
     for (int i = 1; i <= 3; ++i) {
       k.mat.LPNTN(i) = c.lpntn[static_cast<std::size_t>(i - 1)];
-      k.compb3d.BASE6(1, i) = c.counts[static_cast<std::size_t>(i - 1)];
-      k.compb3d.BASE6(2, i) = -1.0;
+      k.compb3d->BASE6(1, i) = c.counts[static_cast<std::size_t>(i - 1)];
+      k.compb3d->BASE6(2, i) = -1.0;
     }
     renumn_b3d_(k);
     for (int n = 1; n <= 3; ++n) {
-      EXPECT_EQ(k.compb3d.BASE6(1, n), c.words1[static_cast<std::size_t>(n - 1)]);
-      EXPECT_EQ(k.compb3d.BASE6(2, n), c.words2[static_cast<std::size_t>(n - 1)]);
+      EXPECT_EQ(k.compb3d->BASE6(1, n), c.words1[static_cast<std::size_t>(n - 1)]);
+      EXPECT_EQ(k.compb3d->BASE6(2, n), c.words2[static_cast<std::size_t>(n - 1)]);
     }
     EXPECT_EQ(k.ent.NGLIBA, c.words2.back());
   }

@@ -11,10 +11,11 @@
 #include "beam3d/beam_setup.hpp"
 #include "beam3d/beam_solvers.hpp"
 #include "beam3d/beam_stiffness.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/local_axes.hpp"
 #include "beam3d/section_law.hpp"
 #include "beam_fixture.hpp"
-#include "solid3d/solid_driver.hpp"
+#include "elements/class_driver.hpp"
 
 namespace kesp::test::beam_stiffness_test {
 
@@ -38,7 +39,7 @@ class BeamStiffness : public BeamStores {
     for (int el = 1; el <= nelem; ++el) element(k, el, ends[static_cast<std::size_t>(el - 1)], ntype, ngaus);
     six_dofs(k);
     const double d[6] = {kEA, kEIy, kEIz, kGJ, kSy, kSz};
-    double* rec = k.compb3d.BASE4.record(1, 1, 1) + k.compb3d.lay.IBD4[4];
+    double* rec = k.compb3d->BASE4.record(1, 1, 1) + k.compb3d->lay.IBD4[4];
     for (int i = 1; i <= 6; ++i) rec[packed_index(i, i)] = d[i - 1];
     k.ent.IINCS = k.ent.IITER = k.ent.INDRIG = 1;
     return k;
@@ -58,7 +59,7 @@ class BeamStiffness : public BeamStores {
     const Vec* t[3] = {&t1, &t2, &t3};
     for (int a = 1; a <= 3; ++a) {
       for (int i = 1; i <= 3; ++i) {
-        for (int copy = 1; copy <= 2; ++copy) k.compb3d.LOCGLOB(1, 1, i, a, copy) = (*t[a - 1])[static_cast<std::size_t>(i - 1)];
+        for (int copy = 1; copy <= 2; ++copy) k.compb3d->LOCGLOB(1, 1, i, a, copy) = (*t[a - 1])[static_cast<std::size_t>(i - 1)];
       }
     }
   }
@@ -137,7 +138,7 @@ TEST_F(BeamStiffness, StrainDisplacementMatrices) {
   k.ent.NELIM = 1;
   m.IFLIB.allocate({k.ent.NTOTV}, 0);
   m.IFLIB(12) = 1;
-  k.compb3d.LIBEL.allocate({1}, 0);
+  k.compb3d->LIBEL.allocate({1}, 0);
   bmat1dl_b3d_(k, large.data(), xcurr, 1);
   bmat1ds_b3d_(k, small.data(), 1);
   EXPECT_EQ(B(large, 3, 12), 0.0);
@@ -145,7 +146,7 @@ TEST_F(BeamStiffness, StrainDisplacementMatrices) {
   EXPECT_EQ(B(large, 3, 11), 0.0);  // the other columns as before
   EXPECT_EQ(B(large, 2, 11), 1 / l);
   EXPECT_EQ(B(small, 3, 12), -1 / l);
-  k.compb3d.LIBEL(1) = 1;
+  k.compb3d->LIBEL(1) = 1;
   bmat1ds_b3d_(k, small.data(), 1);
   for (int r = 1; r <= 6; ++r) EXPECT_EQ(B(small, r, 12), 0.0) << r;
   // Type 2: row 1, translations only.
@@ -187,7 +188,7 @@ TEST_F(BeamStiffness, SmallFormIsTheClosedFormShearBeam) {
     // u_local = T u_global, T = diag(R, R, R, R), R(a, i) the global component i of local axis a.
     double r[3][3];
     for (int a = 0; a < 3; ++a) {
-      for (int i = 0; i < 3; ++i) r[a][i] = k.compb3d.LOCGLOB(1, 1, i + 1, a + 1, 1);
+      for (int i = 0; i < 3; ++i) r[a][i] = k.compb3d->LOCGLOB(1, 1, i + 1, a + 1, 1);
     }
     auto t = [&](int p, int q) { return p / 3 == q / 3 ? r[p % 3][q % 3] : 0.0; };
     const double scale = largest(local);
@@ -350,7 +351,7 @@ TEST_F(BeamStiffness, AFrameSolvesAlikeByEverySolver) {
     ENTEROS& e = k.ent;
     MATRICES& m = k.mat;
     locvert_(k, 1);
-    k.compb3d.calls.rigib3d_ = rigib3d_;
+    k.compb3d->calls.rigib3d_ = rigib3d_;
     e.ISOLVER = isolver;
     e.NKRYLO = 24;
     e.NITER = 200;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "beam_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp::test::beam_symmetric_solver_test {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "beam3d/beam_update.hpp"
+#include "beam3d/compb3d.hpp"
 #include "beam3d/finite_rotation.hpp"
 #include "beam_fixture.hpp"
 
@@ -42,11 +43,11 @@ class BeamUpdate : public BeamStores {
   }
   static void matrix(Kesp& k, int node, int slot, double r[9]) {
     for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i) r[i + 3 * j] = k.compb3d.LOCUR(node, i + 1, j + 1, slot);
+      for (int i = 0; i < 3; ++i) r[i + 3 * j] = k.compb3d->LOCUR(node, i + 1, j + 1, slot);
   }
   static void set_matrix(Kesp& k, int node, int slot, const double r[9]) {
     for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i) k.compb3d.LOCUR(node, i + 1, j + 1, slot) = r[i + 3 * j];
+      for (int i = 0; i < 3; ++i) k.compb3d->LOCUR(node, i + 1, j + 1, slot) = r[i + 3 * j];
   }
 };
 
@@ -188,7 +189,7 @@ TEST_F(BeamUpdate, FiniteRotationStops) {
   {
     // A node of three dofs carries no rotation.
     Kesp& k = chain(1);
-    k.compb3d.BASE6(1, 3) = 3;
+    k.compb3d->BASE6(1, 3) = 3;
     EXPECT_EQ(stop_of([&] { updat_b3d_(k, 1); }), ">>>> LARGE = 1 REQUIERE 6 GRADOS DE LIBERTAD POR NODO");
   }
 }

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "beam3d/compb3d.hpp"
 #include "beam3d/cross_sections.hpp"
 #include "beam3d/section_geometry.hpp"
 #include "beam_fixture.hpp"
-#include "solid3d/store_layout.hpp"
+#include "elements/mesh_arrays.hpp"
 
 namespace kesp::test::cross_section_test {
 
@@ -69,9 +70,9 @@ TEST_F(CrossSections, EchoOfTheFileByteForByte) {
                           "1 1 3\n3 0.5 -2.25\n1 0 0\n2 1 0\n1 1 2 3 3 1\n";
   Kesp& k = sections(sec);
   secciv3d_(k);
-  EXPECT_EQ(k.compb3d.CDVER(2, 2, 1), 100000.0);
-  EXPECT_EQ(k.compb3d.CDVER(1, 3, 2), -2.25);
-  EXPECT_EQ(k.compb3d.NTPMAT(2, 1), 1);
+  EXPECT_EQ(k.compb3d->CDVER(2, 2, 1), 100000.0);
+  EXPECT_EQ(k.compb3d->CDVER(1, 3, 2), -2.25);
+  EXPECT_EQ(k.compb3d->NTPMAT(2, 1), 1);
   const std::string dashes(80, '-');
   const std::string vertex_head = std::string(10, ' ') + "N\xBA VERTICE" + std::string(10, ' ') + "COORD. Y" +
                                   std::string(10, ' ') + "COORD. Z";
@@ -171,7 +172,7 @@ TEST_F(CrossSections, OneCellRectangle) {
     SCOPED_TRACE(c.name);
     Kesp& k = sections(std::string(kRectangle) + c.cell);
     geometry(k);
-    const COMPB3D& b = k.compb3d;
+    const COMPB3D& b = *k.compb3d;
     EXPECT_NEAR(b.AREA(1, 1), c.sign * 8.0, 1e-12);
     EXPECT_NEAR(b.CGY(1), 2.0, 1e-12);
     EXPECT_NEAR(b.CGZ(1), 5.0, 1e-12);
@@ -202,8 +203,8 @@ TEST_F(CrossSections, ModulusWeightedCentre) {
   // Two unit squares side by side, the right one three times as stiff.
   Kesp& k = sections("T\n1 2 6 0 0\n1 2 6\n1 0 0\n2 1 0\n3 2 0\n4 2 1\n5 1 1\n6 0 1\n1 1 2 5 6 1\n2 2 3 4 5 3\n", 3);
   geometry(k);
-  EXPECT_NEAR(k.compb3d.CGY(1), 1.25, 1e-12);
-  EXPECT_NEAR(k.compb3d.CGZ(1), 0.5, 1e-12);
+  EXPECT_NEAR(k.compb3d->CGY(1), 1.25, 1e-12);
+  EXPECT_NEAR(k.compb3d->CGZ(1), 0.5, 1e-12);
 }
 
 TEST_F(CrossSections, ACutAlongASharedEdgeCountsItOnce) {
@@ -213,9 +214,9 @@ TEST_F(CrossSections, ACutAlongASharedEdgeCountsItOnce) {
       "T\n1 3 8 0 0\n1 3 8\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n5 1 2\n6 0 2\n7 2 0\n8 2 2\n"
       "1 1 2 3 4 1\n2 4 3 5 6 1\n3 2 7 8 5 1\n");
   geometry(k);
-  EXPECT_NEAR(k.compb3d.BASEQ(1, 3, 1), 2.0, 1e-12);
+  EXPECT_NEAR(k.compb3d->BASEQ(1, 3, 1), 2.0, 1e-12);
   // Beyond the cut: B and the upper half of C, a 2 x 1 strip whose centre is 0.5 above CGZ 1.
-  EXPECT_NEAR(k.compb3d.SJOUW(1, 3, 2), 1.0, 1e-12);
+  EXPECT_NEAR(k.compb3d->SJOUW(1, 3, 2), 1.0, 1e-12);
 }
 
 TEST_F(CrossSections, UsedSectionsWithoutStiffnessStop) {
@@ -239,9 +240,9 @@ TEST_F(CrossSections, UsedSectionsWithoutStiffnessStop) {
     SCOPED_TRACE(c.name);
     Kesp& k = sections(c.sec);
     k.ent.NELEM = 1;
-    k.compb3d.BASE5.allocate({10, 1}, 0.0);
-    k.compb3d.lay.IBD5[4] = 6;
-    k.compb3d.BASE5(7, 1) = 1;
+    k.compb3d->BASE5.allocate({10, 1}, 0.0);
+    k.compb3d->lay.IBD5[4] = 6;
+    k.compb3d->BASE5(7, 1) = 1;
     k.mat.PROPS(1, 1) = c.modulus;
     const std::string stop = stop_of([&] { geometry(k); });
     k_.reset();

@@ -20,7 +20,7 @@
 #include "constitutive/tension_compression_damage.hpp"
 #include "constitutive/viscoelastic.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/kernels.hpp"
+#include "numerics/kernels.hpp"
 
 namespace kesp::test::damage_test {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
 #include "solid3d/dynamic_forces.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 
 namespace kesp::test::dynamic_test {

@@ -10,17 +10,17 @@
 #include <tuple>
 #include <vector>
 
+#include "elements/class_driver.hpp"
+#include "elements/renumbering.hpp"
+#include "elements/update.hpp"
+#include "frame/element_access.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "solid3d/bandwidth.hpp"
-#include "solid3d/renumbering.hpp"
-#include "solid3d/solid_driver.hpp"
-#include "solid3d/update.hpp"
 #include "solvers/arc_length.hpp"
 #include "solvers/band_cholesky.hpp"
 #include "solvers/band_ldlt.hpp"
 #include "solvers/band_lu.hpp"
-#include "solvers/element_access.hpp"
 #include "solvers/frontal.hpp"
 #include "solvers/gmres.hpp"
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "elements/fixities.hpp"
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/fixities.hpp"
 #include "veldran/fixed_text.hpp"
 

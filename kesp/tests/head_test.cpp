@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/file_service.hpp"
 #include "kesp_fixture.hpp"
 #include "shell/problem_head.hpp"
 #include "veldran/fixed_text.hpp"

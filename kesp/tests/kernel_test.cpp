@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kesp_fixture.hpp"
-#include "solid3d/kernels.hpp"
+#include "numerics/kernels.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::kernel_test {

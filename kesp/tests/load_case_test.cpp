@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/load_case.hpp"
 
 namespace kesp::test::load_case_test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "composite/classic_mixing.hpp"
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
 
 namespace kesp::test::mixing_test {

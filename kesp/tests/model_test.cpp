@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "elements/mesh_arrays.hpp"
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
-#include "solid3d/store_layout.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::model_test {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "analysis_fixture.hpp"
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
+#include "numerics/principal.hpp"
 #include "output/curves.hpp"
 #include "output/measures.hpp"
 #include "output/post_files.hpp"
-#include "output/principal.hpp"
-#include "solid3d/element_store.hpp"
 
 namespace kesp::test::output_test {
 

@@ -11,10 +11,10 @@
 #include "constitutive/fibre_user_laws_v2d.hpp"
 #include "constitutive/generalised_damage_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
 #include "plane_return_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plane2d_combined_laws_test {
@@ -290,7 +290,7 @@ TEST_F(PlaneCombinedPoint, GeneralisedDamageWithPlasticityTakesThePointsDeformat
   k.ent.NCONST = 1;
   generalised_damage();
   virgin(0.0);
-  for (int i = 0; i < 9; ++i) k.plane.LAW_FGRAD[i] = stretch[i];
+  for (int i = 0; i < 9; ++i) k.plane_law.LAW_FGRAD[i] = stretch[i];
   combined(13, eps);
   EXPECT_EQ(record()[5], stretched);
 }

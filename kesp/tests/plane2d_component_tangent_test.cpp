@@ -13,6 +13,7 @@
 #include "composite/component_tangent_v2d.hpp"
 #include "composite/serial_parallel_v2d_component.hpp"
 #include "constitutive/law_dispatch_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
@@ -20,7 +21,6 @@
 #include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
 #include "plane_return_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test::plane2d_component_tangent_test {

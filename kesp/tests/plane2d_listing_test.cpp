@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/listing_v2d.hpp"
+#include "plane2d/listing_v2d.hpp"
 #include "plane_fixture.hpp"
 
 namespace kesp::test::plane2d_listing_test {

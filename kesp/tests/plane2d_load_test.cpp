@@ -11,8 +11,8 @@
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/fixities_v2d.hpp"
-#include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/increment_v2d.hpp"
+#include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/load_case_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
 #include "plane2d/plane_calls.hpp"
@@ -516,7 +516,7 @@ class Driver2d : public PlaneDriverRun {
     text.replace(text.size() - 2, 2, cases);
     return drive_plane(text, [change](Kesp& k) {
       if (change != nullptr) change(k);
-      k.plane_calls = recording_calls();
+      *k.plane_calls = recording_calls();
     });
   }
 };
@@ -617,7 +617,7 @@ TEST_F(Driver2d, TheBandLuSolvesABandOf799Columns) {
     text.replace(text.size() - 2, 2, cases);
     const std::string stop = drive_plane(text, [](Kesp& k) {
       // The built routines up to the solve; the update is not bound: the run stops after it.
-      PlaneCalls& c = k.plane_calls;
+      PlaneCalls& c = *k.plane_calls;
       c.calcin_v2d_ = calcin_v2d_;
       c.masmat_v2d_ = masmat_v2d_;
       c.rigi_v2d_ = rigi_v2d_;

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "composite/layer_rotation.hpp"
+#include "composite/serial_parallel_elastic_sp2d.hpp"
+#include "constitutive/tensor_maps_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
 #include "plane2d/mass_v2d.hpp"
-#include "plane2d/tensor_maps_v2d.hpp"
 #include "plane_fixture.hpp"
 
 namespace kesp::test::plane2d_matrices_test {

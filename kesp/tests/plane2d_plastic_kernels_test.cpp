@@ -11,9 +11,9 @@
 #include "constitutive/plastic_kernels_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
 
 namespace kesp::test::plane2d_plastic_kernels_test {
 

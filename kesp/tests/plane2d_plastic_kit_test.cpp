@@ -14,10 +14,10 @@
 #include "constitutive/plastic_step_v2d.hpp"
 #include "constitutive/simple_damage_v2d.hpp"
 #include "constitutive/yield_criteria_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
 
 namespace kesp::test::plane2d_plastic_kit_test {
 
@@ -647,7 +647,7 @@ TEST_F(PlaneKitPoint, DissipationHardeningOfTensionAndCompressionSides) {
       double hcapa[4], dk = 0, s = 0;
       for (int i = 0; i < 4; ++i) {
         hcapa[i] = c.sigma[i] * (rt / gt + rc / gc);
-        EXPECT_NEAR(k.plane.HCAPA[i], hcapa[i], 1e-12);
+        EXPECT_NEAR(k.plane_law.HCAPA[i], hcapa[i], 1e-12);
         dk += hcapa[i] * depsp[i];
         s += hcapa[i] * vectg[i];
       }
@@ -717,7 +717,7 @@ TEST_F(PlaneKitPoint, EnergyHardeningWeighsTheSidesByTheStrengthRatio) {
     double dk = 0, s = 0;
     for (int i = 0; i < 4; ++i) {
       const double h = sigma[i] * consta / (fbar * scale);
-      EXPECT_NEAR(k.plane.HCAPA[i], h, 1e-12);
+      EXPECT_NEAR(k.plane_law.HCAPA[i], h, 1e-12);
       dk += h * depsp[i];
       s += h * vectg[i];
     }
@@ -831,8 +831,8 @@ TEST_F(PlaneKitPoint, DissipationLengthChecks) {
     m.PROPS(1, 19) = 1.0;
     volume_ = 2.25;
     ASSERT_EQ(harden(tension, zero, zero, 3.0), "");
-    EXPECT_NEAR(k.plane.GE[0], 1.0 / c.length, 1e-15);
-    EXPECT_NEAR(k.plane.GE[1], 1.0 / c.length, 1e-15);
+    EXPECT_NEAR(k.plane_law.GE[0], 1.0 / c.length, 1e-15);
+    EXPECT_NEAR(k.plane_law.GE[1], 1.0 / c.length, 1e-15);
   }
 }
 
@@ -866,7 +866,7 @@ TEST_F(PlaneKitPoint, AssociatedStepOfAWorkHardeningPoint) {
     a[i] = kSqrt3 * s[i] / (2 * q) * (i == 2 ? 2 : 1);
     EXPECT_NEAR(ps_.vectf[i], a[i], 1e-14) << i;
     EXPECT_EQ(ps_.vectg[i], ps_.vectf[i]) << i;
-    EXPECT_EQ(k_->plane.VECTG1[i], ps_.vectg[i]) << i;
+    EXPECT_EQ(k_->plane_law.VECTG1[i], ps_.vectg[i]) << i;
     work += sigma[i] / (kSqrt3 * q) * depsp[i];
     hs += sigma[i] / (kSqrt3 * q) * a[i];
   }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/kesp.hpp"
 #include "plane_return_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plane2d_plastic_returns_test {

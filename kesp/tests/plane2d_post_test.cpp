@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/post_files_v2d.hpp"
+#include "plane2d/post_files_v2d.hpp"
 #include "plane_fixture.hpp"
 
 namespace kesp::test::plane2d_post_test {

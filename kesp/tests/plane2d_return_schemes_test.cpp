@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "constitutive/plane_return_space_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "plane_return_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plane2d_return_schemes_test {

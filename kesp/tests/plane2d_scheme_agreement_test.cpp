@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/kesp.hpp"
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
 
 namespace kesp::test::plane2d_scheme_agreement_test {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kesp_fixture.hpp"
-#include "output/curves.hpp"
 #include "output/measures.hpp"
+#include "plane2d/curves_v2d.hpp"
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/renumbering_v2d.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/kesp.hpp"
 #include "plane_point_fixture.hpp"
-#include "shell/kesp.hpp"
 
 namespace kesp::test::plane2d_singular_model_test {
 

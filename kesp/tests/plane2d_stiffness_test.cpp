@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/class_driver.hpp"
 #include "plane2d/convection_v2d.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
@@ -16,7 +17,6 @@
 #include "plane2d/stiffness_v2d.hpp"
 #include "plane_fixture.hpp"
 #include "solid3d/bandwidth.hpp"
-#include "solid3d/solid_driver.hpp"
 
 namespace kesp::test::plane2d_stiffness_test {
 

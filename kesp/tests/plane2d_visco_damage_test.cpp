@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "constitutive/visco_damage_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plane2d_visco_damage_test {

@@ -3,11 +3,11 @@
 // matrix and mappings; and a 2D problem file read and run by the 2D driver in-process.
 #include <string>
 
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "shell/problem_head.hpp"
 #include "shell/program_shell.hpp"
 
@@ -107,7 +107,7 @@ class PlaneDriverRun : public PlaneRun {
       PlaneCalls c = bound_plane_calls();
       c.output_v2d_ = listing;
       c.pospro_v2d_ = [](Kesp&, int) {};
-      k.plane_calls = c;
+      *k.plane_calls = c;
     });
   }
 };

@@ -7,11 +7,11 @@
 
 #include "constitutive/plastic_returns_v2d.hpp"
 #include "constitutive/return_schemes_v2d.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane2d/driver_v2d.hpp"
 #include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "shell/problem_head.hpp"
 
 namespace kesp::test {
@@ -234,7 +234,7 @@ class PlaneReturnRun : public PlaneRun {
         plane_shear_iterations().push_back(kk.ent.IITER);
       };
       c.pospro_v2d_ = [](Kesp&, int) {};
-      k.plane_calls = c;
+      *k.plane_calls = c;
       run_plane2d(k);
     });
   }

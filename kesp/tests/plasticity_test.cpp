@@ -19,8 +19,8 @@
 #include "constitutive/small_matrix.hpp"
 #include "constitutive/yield_criteria.hpp"
 #include "kesp_fixture.hpp"
-#include "output/principal.hpp"
-#include "solid3d/kernels.hpp"
+#include "numerics/kernels.hpp"
+#include "numerics/principal.hpp"
 #include "veldran/fixed_text.hpp"
 
 namespace kesp::test::plasticity_test {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "analysis_fixture.hpp"
+#include "frame/point_records.hpp"
 #include "kesp_fixture.hpp"
-#include "shell/point_records.hpp"
 
 namespace kesp::test::point_records_test {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "analysis_fixture.hpp"
+#include "elements/renumbering.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/renumbering.hpp"
 
 namespace kesp::test::renumbering_test {
 

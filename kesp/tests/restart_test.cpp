@@ -16,9 +16,9 @@
 #include <zlib.h>
 
 #include "analysis_fixture.hpp"
+#include "frame/point_records.hpp"
 #include "kesp_fixture.hpp"
 #include "output/restart.hpp"
-#include "shell/point_records.hpp"
 #include "serial_parallel_fixture.hpp"
 
 namespace kesp::test::restart_test {

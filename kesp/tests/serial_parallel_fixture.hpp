@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "composite/classic_mixing.hpp"
+#include "elements/mesh_arrays.hpp"
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
-#include "solid3d/store_layout.hpp"
 
 namespace kesp::test {
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "composite/classic_mixing_v2d.hpp"
+#include "elements/class_driver.hpp"
+#include "frame/file_service.hpp"
 #include "kesp_fixture.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/initial_matrices_v2d.hpp"
@@ -17,8 +19,6 @@
 #include "plane_fixture.hpp"
 #include "plane_point_fixture.hpp"
 #include "shell/problem_head.hpp"
-#include "shell/program_shell.hpp"
-#include "solid3d/solid_driver.hpp"
 
 namespace kesp::test {
 
@@ -64,7 +64,7 @@ class PlaneCompositePoint : public KespRun {
     Kesp& k = fresh();
     const std::string stop = stop_of([&] {
       read_plane_head(k);
-      k.plane_calls = bound_plane_calls();
+      *k.plane_calls = bound_plane_calls();
       copy_hand_over_blocks(k);
       k.ent.INDRIG = 1;
       k.ent.MDOFN = 3;

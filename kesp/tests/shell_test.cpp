@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/error_stops.hpp"
+#include "frame/file_service.hpp"
 #include "kesp_fixture.hpp"
-#include "shell/error_stops.hpp"
 #include "shell/program_shell.hpp"
 #include "veldran/fixed_text.hpp"
 

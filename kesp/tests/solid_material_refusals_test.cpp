@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis_fixture.hpp"
 #include "constitutive/tension_compression_damage.hpp"
+#include "frame/kesp.hpp"
 #include "kesp_fixture.hpp"
 #include "plane2d/convergence_v2d.hpp"
 #include "plane_fixture.hpp"
-#include "shell/kesp.hpp"
 #include "solid3d/convergence.hpp"
-#include "analysis_fixture.hpp"
 
 namespace kesp::test::solid_material_refusals_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis_fixture.hpp"
-#include "shell/kesp.hpp"
+#include "frame/kesp.hpp"
 
 namespace kesp::test::solid_scheme_agreement_test {
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "elements/element_stiffness.hpp"
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
+#include "numerics/kernels.hpp"
 #include "solid3d/element_stiffness.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/initial_computations.hpp"
-#include "solid3d/kernels.hpp"
 #include "solid3d/mass_matrix.hpp"
 
 namespace kesp::test::stiffness_test {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/element_store.hpp"
 #include "kesp_fixture.hpp"
-#include "solid3d/element_store.hpp"
 #include "solid3d/fixities.hpp"
 #include "veldran/fixed_text.hpp"
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "shell/farray.hpp"
+#include "frame/farray.hpp"
 
 namespace kesp::test::zero_blocks_test {
 
