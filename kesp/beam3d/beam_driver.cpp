@@ -227,11 +227,19 @@ void run_beam3d(Kesp& k) {
       call_b3d(k, c.calcin_b3d_, "calcin_b3d_");
       charge_time_b3d(k, t0, &e.CPUST);
     }
+    // The end of the problem file at the first increment card ends the load case; at a later
+    // one it stops the run: the load case would end short of its increments.
     for (e.IINCS = e.NIND1; e.IINCS <= e.NIND4;) {
       if (e.IINCS > e.NINCM) {
         stop_b3d(k, "  >>>> NUMERO DE INCREMENTOS MAYOR QUE NINCM", "", e.IINCS, e.NINCM);
       }
-      if (!run_increment_b3d(k)) break;
+      if (!run_increment_b3d(k)) {
+        if (e.IINCS == 1) break;
+        stop_b3d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO",
+                 "*** CARGA " + std::to_string(e.ICARG) + ": EL FICHERO TERMINA ANTES DEL INCREMENTO " +
+                     std::to_string(e.IINCS),
+                 e.IINCS, e.NIND4);
+      }
     }
   }
 }

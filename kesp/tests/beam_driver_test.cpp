@@ -20,7 +20,7 @@ namespace kesp::test::beam_driver_test {
 struct Script {
   std::vector<int> dynamic = {0, 0, 0};  // per load case (from 1)
   int nincs = 1, miter = 5, nalgo = 2, karcl = 0, noutp1 = 0, ipost = 1, converge_at = 1;
-  bool card_missing = false;
+  int cards = -1;  // increment cards in each load case; -1: as many as it asks for
 };
 
 Script script;
@@ -80,7 +80,7 @@ BeamCalls recording_calls() {
   c.termecb3d_ = [](Kesp&, int code) { note("termecb3d_ " + std::to_string(code)); };
   c.increm_b3d_ = [](Kesp& k) {
     note("increm_b3d_");
-    if (script.card_missing) return true;
+    if (script.cards >= 0 && k.ent.IINCS > script.cards) return true;
     k.ent.MITER = script.miter;
     k.ent.NALGO = script.nalgo;
     k.ent.KARCL = script.karcl;
@@ -285,7 +285,7 @@ TEST_F(BeamDriver, SectionLawAtSetUpAndInEveryDynamicLoadCase) {
 }
 
 TEST_F(BeamDriver, TheEndOfTheFileAtACardEndsTheLoadCase) {
-  script.card_missing = true;
+  script.cards = 0;
   script.nincs = 3;
   ASSERT_EQ(drive("1 0 0", 5, 4, "2\n"), "");
   EXPECT_EQ(from_load_cases({"loadpsb3d_", "increm_b3d_", "solve_b3d", "termecb3d_"}),
@@ -316,6 +316,8 @@ TEST_F(BeamDriver, Stops) {
        false},
       {"LARGE 2", "1 2 0", 5, 4, [] {}, nullptr, ">>>> ERROR EN GRANDES DEF. LARGE NO VALIDO",
        "*** LARGE 2: SOLO 0 O 1", false},
+      {"cards end after the first increment", "1 0 0", 5, 4, [] { script.nincs = 3, script.cards = 1; }, nullptr,
+       ">>>> FALTAN TARJETAS DE INCREMENTO", "*** CARGA 1: EL FICHERO TERMINA ANTES DEL INCREMENTO 2", true},
       {"an unbound call", "1 0 0", 5, 4, [] {}, [](BeamCalls& c) { c.residu_b3d_ = nullptr; },
        "** RUTINA DE VIGAS NO DISPONIBLE TODAVIA **", "*** residu_b3d_ SIN CONSTRUIR", true},
   };
