@@ -8,14 +8,8 @@ set -uo pipefail
 old=$(readlink -f "$1"); new=$(readlink -f "$2")
 here=$(cd "$(dirname "$0")/.." && pwd)
 data=$here/tarsk/tests/data
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$here/scripts/compare_runs_common.sh"
 mkdir -p "$work/in"
-
-# The CPU clock and the date stand still in both runs (a preloaded stand-in for
-# clock_gettime and time), so timing tables, history abscissae of CPU time and the dates in
-# headers are the same whenever the computations are.
-cc -shared -fPIC -O2 -o "$work/still.so" "$here/scripts/frozen_clock.c" || exit 2
 
 # The oscillating cube of the solid tests, as hexahedra with 8 and 4 points, wedges and tetrahedra.
 set_line='  ELM_TYPE: SOLAG, ELSNAM = CUBE'
@@ -37,21 +31,15 @@ for f in $(cd "$data" && find . -name '*.dat' | sort); do
 done
 cp "$here/examples/tarsk/bar.dat" "$work/in/example_bar.dat"
 
-same=0; differ=0; stopped=0; resumed=0; res_differ=0; res_stopped=0
 for f in "$work"/in/*.dat; do
   # An output base name must not hold "_s": the runs are named with "-".
   name=$(basename "$f" .dat | tr _ -)
   for side in old new; do
     d=$work/$side/$name; mkdir -p "$d"; cp "$f" "$d/$name.dat"
     prog=$old; [ $side = new ] && prog=$new
-    (cd "$d" && LD_PRELOAD="$work/still.so" timeout 300 "$prog" NEW INP="$name.dat" OUT="$name" > stdout.txt 2> stderr.txt; echo "exit $?" >> stdout.txt)
+    run_in "$d" "$prog" NEW INP="$name.dat" OUT="$name"
   done
-  grep -q "^exit 0$" "$work/new/$name/stdout.txt" || { stopped=$((stopped + 1)); [ -n "${VERBOSE:-}" ] && echo "stops: $name"; }
-  if diff -r "$work/old/$name" "$work/new/$name" > /dev/null; then
-    same=$((same + 1))
-  else
-    differ=$((differ + 1)); echo "DIFFERS: $name"; diff -rq "$work/old/$name" "$work/new/$name" | head -5
-  fi
+  check_run "$name"
   # A run that left a restart dump is resumed from it by each program from its own files: the
   # restart readers of every family read back what their writers wrote.
   dump=$(head -n 1 "$work/new/$name/$name.rsf" 2>/dev/null | tr -d ' \r')
@@ -59,13 +47,9 @@ for f in "$work"/in/*.dat; do
   for side in old new; do
     d=$work/$side-res/$name; mkdir -p "$d"; cp "$work/$side/$name"/* "$d/"; rm -f "$d/stdout.txt" "$d/stderr.txt"
     prog=$old; [ $side = new ] && prog=$new
-    (cd "$d" && LD_PRELOAD="$work/still.so" timeout 300 "$prog" RES INP="$name.dat" OUT="$name" RSF="$dump" > stdout.txt 2> stderr.txt; echo "exit $?" >> stdout.txt)
+    run_in "$d" "$prog" RES INP="$name.dat" OUT="$name" RSF="$dump"
   done
-  resumed=$((resumed + 1))
-  grep -q "^exit 0$" "$work/new-res/$name/stdout.txt" || { res_stopped=$((res_stopped + 1)); [ -n "${VERBOSE:-}" ] && echo "resumed run stops: $name"; }
-  if ! diff -r "$work/old-res/$name" "$work/new-res/$name" > /dev/null; then
-    res_differ=$((res_differ + 1)); echo "DIFFERS (resumed): $name"; diff -rq "$work/old-res/$name" "$work/new-res/$name" | head -5
-  fi
+  check_second_run "$name" resumed
 done
 echo "runs: $((same + differ)) ($stopped of them stop with an error, alike on both sides), identical: $same, different: $differ"
 echo "resumed from their last dump: $resumed ($res_stopped of them stop), identical: $((resumed - res_differ)), different: $res_differ"
