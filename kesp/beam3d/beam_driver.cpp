@@ -235,10 +235,7 @@ void run_beam3d(Kesp& k) {
       }
       if (!run_increment_b3d(k)) {
         if (e.IINCS == 1) break;
-        stop_b3d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO",
-                 "*** CARGA " + std::to_string(e.ICARG) + ": EL FICHERO TERMINA ANTES DEL INCREMENTO " +
-                     std::to_string(e.IINCS),
-                 e.IINCS, e.NIND4);
+        stop_short_of_cards(k, stop_b3d, e.NIND4);
       }
     }
   }

@@ -139,4 +139,12 @@ void charge_time(Kesp& k, double t0, double& timer) {
   timer += dt;
 }
 
+void stop_short_of_cards(Kesp& k, void (*stop)(Kesp&, std::string_view, std::string_view, double, double),
+                         int last) {
+  const ENTEROS& e = k.ent;
+  stop(k, "  >>>> FALTAN TARJETAS DE INCREMENTO",
+       "*** CARGA " + std::to_string(e.ICARG) + ": EL FICHERO TERMINA ANTES DEL INCREMENTO " + std::to_string(e.IINCS),
+       e.IINCS, last);
+}
+
 }  // namespace kesp

@@ -3,6 +3,8 @@
 // refusals of a solver or restart they cannot run, the node store in working order, the
 // equation numbers, the stiffness policy of an iteration and the charge of computing time.
 
+#include <string_view>
+
 namespace kesp {
 
 struct Kesp;
@@ -32,6 +34,12 @@ void number_equations_v3d(Kesp& k);
 // KRESL of the iteration from NALGO, IINCS and IITER: 1 re-forms the stiffness, 2 reuses it.
 // A NALGO other than 1 to 4 ends the run with the two ALGORV3D lines in the listing.
 int stiffness_policy_v3d(Kesp& k);
+
+// The problem file ended at the increment card of increment IINCS, after the load case's first
+// increment: the load case would end short of its LAST increments, so the run stops through the
+// family's STOP, naming the load case and the increment.
+void stop_short_of_cards(Kesp& k, void (*stop)(Kesp&, std::string_view, std::string_view, double, double),
+                         int last);
 
 // Adds the seconds since t0 to the run's computing time, the input time and the given timer.
 void charge_time(Kesp& k, double t0, double& timer);

@@ -274,9 +274,7 @@ void run_plane2d(Kesp& k) {
       if (!run_increment_v2d(k, save_counter)) {
         ended = false;
         if (e.IINCS == 1) break;
-        const std::string where = "*** CARGA " + std::to_string(e.ICARG) +
-                                  ": EL FICHERO TERMINA ANTES DEL INCREMENTO " + std::to_string(e.IINCS);
-        stop_v2d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO", where, e.IINCS, last);
+        stop_short_of_cards(k, stop_v2d, last);
       }
     }
     if (ended && is_restart_run(k)) e.TITLE1.replace(0, 6, "START1");

@@ -230,9 +230,7 @@ void ver3d_(Kesp& k) {
       if (!run_increment_v3d(k, completed)) {
         ended = false;
         if (e.IINCS == 1) break;
-        const std::string where = "*** CARGA " + std::to_string(e.ICARG) +
-                                  ": EL FICHERO TERMINA ANTES DEL INCREMENTO " + std::to_string(e.IINCS);
-        stop_v3d(k, "  >>>> FALTAN TARJETAS DE INCREMENTO", where, e.IINCS, last);
+        stop_short_of_cards(k, stop_v3d, last);
       }
     }
     if (ended && restart_title(k)) e.TITLE1.replace(0, 6, "START1");
