@@ -16,33 +16,52 @@ namespace {
 
 void turn_batch(int n, double* const* r, double (*t)[kTurnBatch]);
 
-// Turns the nodal systems NS of the nodes with rotational dofs by their increments; with nine
-// entries a system, a batch of nodes at a time (turn_systems).
-void turn_nodal_systems(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& ns) {
-  const int ndime = t.ctrl.NDIME;
-  const int ndofn = t.ctrl.NDOFN;
-  const int npoin = std::min(t.ctrl.NPOIN, static_cast<int>(t.npo.ROTFLG.size()));
+// dof_value of the codes that are not equations, out of line, so that the walk over the nodes
+// keeps its values in registers.
+__attribute__((noinline)) double other_value(int q, const double* du, const double* p, double dt,
+                                             const DofTables& tb) {
+  return dof_value(q, du, p, dt, tb);
+}
+
+inline double increment(int q, const double* du, const double* p, double dt, const DofTables& tb) {
+  return q > 0 ? du[q - 1] : other_value(q, du, p, dt, tb);
+}
+
+// Moves the nodes by their increments; the nodes with rotational dofs turn their systems in the
+// same walk: by the one angle with NEULR 1, by the batch (turn_batch) of their three increments
+// with NEULR 9. D and F are NDIME and NDOFN when known here (0: as the run has them).
+template <int D, int F>
+void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns) {
+  const int ndime = D ? D : t.ctrl.NDIME;
+  const int ndofn = F ? F : t.ctrl.NDOFN;
+  const int npoin = t.ctrl.NPOIN;
   const int neulr = t.ctrl.NEULR;
   const DofTables tb = dof_tables(t.kinc);
   const int* code = t.npo.DOFCOD.data();
+  double* xx = x.data();
+  const bool turn = (neulr == 1 || neulr == 9) && ndofn > ndime && t.npo.ROTFLG.allocated();
+  const int nturn = turn ? std::min(npoin, static_cast<int>(t.npo.ROTFLG.size())) : 0;
+  const int nrot = std::min(3, ndofn - ndime);
   double* systems[kTurnBatch];
   alignas(64) double theta[3][kTurnBatch];
   int batch = 0;
-  for (int n = 1; n <= npoin; ++n) {
-    if (!t.npo.ROTFLG(n)) continue;
-    const int* cn = code + static_cast<std::size_t>(n - 1) * ndofn;
+  for (int n = 0; n < npoin; ++n) {
+    const int* cn = code + static_cast<std::size_t>(n) * ndofn;
+    double* xn = xx + static_cast<std::size_t>(n) * ndime;
+    for (int j = 0; j < ndime; ++j) xn[j] += increment(cn[j], du, p, dt, tb);
+    if (n >= nturn || !t.npo.ROTFLG(n + 1)) continue;
     if (neulr == 1) {
-      ns(1, n) += dof_value(cn[ndime], du, p, dt, tb);
-    } else if (neulr == 9) {
-      for (int j = 0; j < 3; ++j) theta[j][batch] = ndime + j < ndofn ? dof_value(cn[ndime + j], du, p, dt, tb) : 0.0;
-      systems[batch] = ns.col(n);
-      if (++batch == kTurnBatch) {
-        turn_batch(batch, systems, theta);
-        batch = 0;
-      }
+      ns(1, n + 1) += increment(cn[ndime], du, p, dt, tb);
+      continue;
+    }
+    for (int j = 0; j < 3; ++j) theta[j][batch] = j < nrot ? increment(cn[ndime + j], du, p, dt, tb) : 0.0;
+    systems[batch] = ns.col(n + 1);
+    if (++batch == kTurnBatch) {
+      turn_batch(batch, systems, theta);
+      batch = 0;
     }
   }
-  turn_batch(batch, systems, theta);
+  if (batch > 0) turn_batch(batch, systems, theta);
 }
 
 }  // namespace
@@ -50,17 +69,14 @@ void turn_nodal_systems(Tarsk& t, double dt, const double* p, const double* du, 
 void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns) {
   const int ndime = t.ctrl.NDIME;
   const int ndofn = t.ctrl.NDOFN;
-  const int npoin = t.ctrl.NPOIN;
-  const int neulr = t.ctrl.NEULR;
-  const DofTables tb = dof_tables(t.kinc);
-  const int* code = t.npo.DOFCOD.data();
-  double* xx = x.data();
-  for (int n = 0; n < npoin; ++n) {
-    const int* cn = code + static_cast<std::size_t>(n) * ndofn;
-    double* xn = xx + static_cast<std::size_t>(n) * ndime;
-    for (int j = 0; j < ndime; ++j) xn[j] += dof_value(cn[j], du, p, dt, tb);
-  }
-  if (neulr != 0 && ndofn > ndime && t.npo.ROTFLG.allocated()) turn_nodal_systems(t, dt, p, du, ns);
+  if (ndime == 3 && ndofn == 5)
+    move_nodes<3, 5>(t, dt, p, du, x, ns);
+  else if (ndime == 3 && ndofn == 6)
+    move_nodes<3, 6>(t, dt, p, du, x, ns);
+  else if (ndime == 3 && ndofn == 3)
+    move_nodes<3, 3>(t, dt, p, du, x, ns);
+  else
+    move_nodes<0, 0>(t, dt, p, du, x, ns);
   if (t.kinc.NDEPD > 0) FIXDPD(t, x, ns);
   if (t.rfdp.NRFDP > 0) FIXRFD(t, x);
   if (t.kinc.NARIS >= 1) ARISFI(t, x, ns);
@@ -196,6 +212,7 @@ __attribute__((target("avx512f"))) void turn_lanes(int n, double* const* r, doub
     __builtin_memcpy(&c2, rk + 5, sizeof c2);
     c2 = __builtin_shuffle(c2, I4{1, 2, 3, 3});
     V4 o[3];
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) o[j] = c0 * l[3 * j][k] + c1 * l[1 + 3 * j][k] + c2 * l[2 + 3 * j][k];
     const V4 last = __builtin_shuffle(o[1], o[2], I4{2, 4, 5, 6});
     __builtin_memcpy(rk, &o[0], sizeof o[0]);
