@@ -18,7 +18,7 @@ void turn_batch(int n, double* const* r, double (*t)[kTurnBatch]);
 
 // dof_value of the codes that are not equations, out of line, so that the walk over the nodes
 // keeps its values in registers.
-__attribute__((noinline)) double other_value(int q, const double* du, const double* p, double dt,
+__attribute__((noinline, pure)) double other_value(int q, const double* du, const double* p, double dt,
                                              const DofTables& tb) {
   return dof_value(q, du, p, dt, tb);
 }
@@ -48,12 +48,14 @@ void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<d
   for (int n = 0; n < npoin; ++n) {
     const int* cn = code + static_cast<std::size_t>(n) * ndofn;
     double* xn = xx + static_cast<std::size_t>(n) * ndime;
+#pragma GCC unroll 3
     for (int j = 0; j < ndime; ++j) xn[j] += increment(cn[j], du, p, dt, tb);
     if (n >= nturn || !t.npo.ROTFLG(n + 1)) continue;
     if (neulr == 1) {
       ns(1, n + 1) += increment(cn[ndime], du, p, dt, tb);
       continue;
     }
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) theta[j][batch] = j < nrot ? increment(cn[ndime + j], du, p, dt, tb) : 0.0;
     systems[batch] = ns.col(n + 1);
     if (++batch == kTurnBatch) {
@@ -198,6 +200,7 @@ __attribute__((target("avx512f"))) void turn_lanes(int n, double* const* r, doub
     const V c = 2.0 * h * h;
     V lo[9];
     axis_turn(u1, u2, u3, s, c, lo);
+#pragma GCC unroll 9
     for (int i = 0; i < 9; ++i) __builtin_memcpy(l[i] + o, &lo[i], sizeof lo[i]);
   }
   // Column j of the new system is the old columns weighted by l[3j..3j+2]; the columns are read
