@@ -19,7 +19,7 @@ void turn_batch(int n, double* const* r, double (*t)[kTurnBatch]);
 // dof_value of the codes that are not equations, out of line, so that the walk over the nodes
 // keeps its values in registers.
 __attribute__((noinline, pure)) double other_value(int q, const double* du, const double* p, double dt,
-                                             const DofTables& tb) {
+                                                   const DofTables& tb) {
   return dof_value(q, du, p, dt, tb);
 }
 
@@ -180,8 +180,9 @@ __attribute__((target("avx512f"))) void turn_lanes(int n, double* const* r, doub
   for (int k = n; k < m; ++k) t[0][k] = t[1][k] = t[2][k] = 0.0;
   for (int o = 0; o < m; o += 8) {
     const __m512d t0 = _mm512_load_pd(t[0] + o), t1 = _mm512_load_pd(t[1] + o), t2 = _mm512_load_pd(t[2] + o);
-    const __m512d f = _mm512_maskz_sqrt_pd(0xff, _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(t0, t0), _mm512_mul_pd(t1, t1)),
-                                                   _mm512_mul_pd(t2, t2)));
+    const __m512d sq =
+        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(t0, t0), _mm512_mul_pd(t1, t1)), _mm512_mul_pd(t2, t2));
+    const __m512d f = _mm512_maskz_sqrt_pd(0xff, sq);
     _mm512_store_pd(phi + o, f);
     _mm512_store_pd(half + o, _mm512_div_pd(f, _mm512_set1_pd(2.0)));
   }
