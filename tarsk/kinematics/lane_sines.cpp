@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__GLIBC__)
@@ -54,8 +55,12 @@ void sines8_checked(const double* x, double* out) {
     if (!(done >> k & 1u)) out[k] = std::sin(x[k]);
 }
 
+// The library read, choosing its FMA variant as it does on a processor with FMA and AVX2, unless
+// its tunables take processor features away.
 bool library_read() {
 #if defined(__GLIBC__)
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables != nullptr && std::strstr(tunables, "hwcaps") != nullptr) return false;
   return std::strcmp(gnu_get_libc_version(), "2.36") == 0;
 #else
   return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -70,7 +71,9 @@ TEST(KinSines, SpreadOfArgumentsAsTheLibrary) {
 // check at the first call passed.
 TEST(KinSines, LanesInUseWithTheLibraryRead) {
 #if defined(__GLIBC__)
-  if (!__builtin_cpu_supports("avx512f") || std::strcmp(gnu_get_libc_version(), "2.36") != 0)
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (!__builtin_cpu_supports("avx512f") || std::strcmp(gnu_get_libc_version(), "2.36") != 0 ||
+      (tunables != nullptr && std::strstr(tunables, "hwcaps") != nullptr))
     GTEST_SKIP() << "another processor or library";
   EXPECT_TRUE(lane_sines_reproduced());
 #else
