@@ -165,7 +165,7 @@ void ACTROT(double* r, const double* th) {
 
 namespace {
 
-// ACTROT on the N <= kTurnBatch systems R[k] with the angles T[0..2][k], eight side by side for
+// ACTROT on the N (1 to kTurnBatch) systems R[k] with the angles T[0..2][k], eight side by side for
 // the axis and the matrix of each turn (the lanes from N to the next multiple of eight are
 // cleared first), then system by system for the product, a column of three at a time. Every
 // value is ACTROT's operation in its order, without fused products, so every system gets ACTROT's
@@ -178,17 +178,19 @@ __attribute__((target("avx512f"))) void turn_lanes(int n, double* const* r, doub
   alignas(64) double l[9][kTurnBatch];
   const int m = (n + 7) / 8 * 8;
   for (int k = n; k < m; ++k) t[0][k] = t[1][k] = t[2][k] = 0.0;
-  for (int o = 0; o < m; o += 8) {
+  int o = 0;
+  do {
     const __m512d t0 = _mm512_load_pd(t[0] + o), t1 = _mm512_load_pd(t[1] + o), t2 = _mm512_load_pd(t[2] + o);
     const __m512d sq =
         _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(t0, t0), _mm512_mul_pd(t1, t1)), _mm512_mul_pd(t2, t2));
     const __m512d f = _mm512_maskz_sqrt_pd(0xff, sq);
     _mm512_store_pd(phi + o, f);
     _mm512_store_pd(half + o, _mm512_div_pd(f, _mm512_set1_pd(2.0)));
-  }
+    o += 8;
+  } while (o < m);
   lane_sines(m, phi, sn);
   lane_sines(m, half, hs);
-  for (int o = 0; o < m; o += 8) {
+  for (o = 0; o < m; o += 8) {
     V f, s, h, t0, t1, t2;
     __builtin_memcpy(&f, phi + o, sizeof f);
     __builtin_memcpy(&s, sn + o, sizeof s);
