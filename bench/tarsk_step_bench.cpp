@@ -1,11 +1,15 @@
 // Central-difference step of the explicit solver on a straight chain of TRUSS bars:
-// time per node per step, for chains of growing length.
+// time per node per step, for chains of growing length; and the move of the nodes with the turn
+// of their nodal systems, time per node per step.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "elements/truss/truss_db.hpp"
+#include "kinematics/kinematic_apply.hpp"
 #include "materials/mat_db.hpp"
 #include "output/finite_state.hpp"
 #include "run/central_difference.hpp"
@@ -119,6 +123,45 @@ void BM_CentralDifferenceStepWithStateCheck(benchmark::State& state) {
   central_difference_steps<true>(state);
 }
 BENCHMARK(BM_CentralDifferenceStepWithStateCheck)->RangeMultiplier(10)->Range(100, 100000);
+
+// CORACT on the nodes of a shell plate: five dofs a node (three translations and two rotations,
+// all equations), every node with a nodal system of nine, angles of the turns spread from 1e-8
+// to 1e-3 as in the shell plate runs.
+void BM_NodesMoveAndTurn(benchmark::State& state) {
+  const int npoin = static_cast<int>(state.range(0));
+  Tarsk t;
+  t.ctrl.NDIME = 3;
+  t.ctrl.NDOFN = 5;
+  t.ctrl.NPOIN = npoin;
+  t.ctrl.NEULR = 9;
+  t.npo.COORCU.allocate(3, npoin);
+  t.npo.NODSYS.allocate(9, npoin);
+  t.npo.ROTFLG.allocate(npoin);
+  t.npo.DOFCOD.allocate(5, npoin);
+  t.kinc.PRESTB.allocate(1, 1);
+  std::vector<double> du(5 * static_cast<std::size_t>(npoin));
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  for (int n = 1; n <= npoin; ++n) {
+    t.npo.ROTFLG(n) = true;
+    const double euler[3] = {0.01 * n, 0.3, -0.02 * n};
+    INROTM(euler, t.npo.NODSYS.col(n));
+    for (int j = 1; j <= 5; ++j) {
+      const int q = 5 * (n - 1) + j;
+      t.npo.DOFCOD(j, n) = q;
+      du[static_cast<std::size_t>(q - 1)] = j <= 3 ? 1e-6 : std::pow(10.0, -8.0 + 5.0 * next()) * (next() - 0.5);
+    }
+  }
+  for (auto _ : state) {
+    CORACT(t, 1e-6, current_prescribed(t.kinc), du.data(), t.npo.COORCU, t.npo.NODSYS);
+    benchmark::DoNotOptimize(t.npo.NODSYS.data());
+  }
+  state.SetItemsProcessed(state.iterations() * npoin);
+}
+BENCHMARK(BM_NodesMoveAndTurn)->Arg(10201)->Arg(40401);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -131,54 +132,74 @@ TEST(KinTables, SystemsTurnedTogetherAsOneByOne) {
     }
 }
 
-// CORACT turns the system of every node that has rotations, by its own increments (equations,
-// prescribed values, none), over more nodes than one batch holds, and only those nodes.
+// CORACT moves every node and turns the system of every node that has rotations, by its own
+// increments (equations, prescribed values, none), over more nodes than one batch holds, and only
+// those nodes: shells with two and three rotations (systems of nine) and a plane model with one
+// angle a node.
 TEST(KinTables, CoractTurnsTheSystemsOfNodesWithRotations) {
-  const int npoin = 19, ndofn = 6;
-  KinModel m(npoin, 3, ndofn);
-  Tarsk& t = m.t;
-  t.ctrl.NEULR = 9;
-  t.npo.DOFCOD.allocate(ndofn, npoin);
-  t.npo.NODSYS.allocate(9, npoin);
-  t.npo.ROTFLG.allocate(npoin);
-  t.kinc.NVSET = 0;
-  t.kinc.NPRES = 1;
-  t.kinc.PRESTB.allocate(1, 1);
-  t.kinc.PRESTB(1, 1) = 0.02;
-  std::vector<double> du;
-  for (int n = 1; n <= npoin; ++n) {
-    t.npo.ROTFLG(n) = n % 5 != 0;
-    const double euler[3] = {0.2 * n, 0.1 * n, -0.3 * n};
-    INROTM(euler, t.npo.NODSYS.col(n));
-    for (int j = 4; j <= 6; ++j) {
-      if (n == 7 && j == 5) {
-        t.npo.DOFCOD(j, n) = -1000001;  // prescribed row 1
-      } else if (n % 4 == 0 && j == 6) {
-        t.npo.DOFCOD(j, n) = 0;  // no equation
-      } else {
-        du.push_back(1e-3 * (static_cast<int>(du.size()) % 7 - 3));
-        t.npo.DOFCOD(j, n) = static_cast<int>(du.size());
+  struct Case {
+    int ndime, ndofn, neulr;
+  };
+  for (const Case& c : {Case{3, 6, 9}, Case{3, 5, 9}, Case{2, 3, 1}}) {
+    SCOPED_TRACE(testing::Message() << "NDIME " << c.ndime << " NDOFN " << c.ndofn);
+    const int npoin = 150, ndofn = c.ndofn, ndime = c.ndime, nsys = c.neulr;
+    KinModel m(npoin, ndime, ndofn);
+    Tarsk& t = m.t;
+    t.ctrl.NEULR = c.neulr;
+    t.npo.DOFCOD.allocate(ndofn, npoin);
+    t.npo.NODSYS.allocate(nsys, npoin);
+    t.npo.ROTFLG.allocate(npoin);
+    t.kinc.NVSET = 0;
+    t.kinc.NPRES = 1;
+    t.kinc.PRESTB.allocate(1, 1);
+    t.kinc.PRESTB(1, 1) = 0.02;
+    std::vector<double> du;
+    for (int n = 1; n <= npoin; ++n) {
+      t.npo.ROTFLG(n) = n % 5 != 0;
+      const double euler[3] = {0.2 * n, 0.1 * n, -0.3 * n};
+      if (nsys == 9)
+        INROTM(euler, t.npo.NODSYS.col(n));
+      else
+        t.npo.NODSYS(1, n) = euler[0];
+      for (int j = 1; j <= ndofn; ++j) {
+        if (n == 7 && j == std::min(ndime + 2, ndofn)) {
+          t.npo.DOFCOD(j, n) = -1000001;  // prescribed row 1
+        } else if (n % 4 == 0 && j == ndofn) {
+          t.npo.DOFCOD(j, n) = 0;  // no equation
+        } else {
+          du.push_back(1e-3 * (static_cast<int>(du.size()) % 7 - 3));
+          t.npo.DOFCOD(j, n) = static_cast<int>(du.size());
+        }
       }
     }
-  }
-  FArray<double> want, base;
-  want.allocate(9, npoin);
-  want.storage() = t.npo.NODSYS.storage();
-  base.allocate(9, npoin);
-  base.storage() = t.npo.NODSYS.storage();
-  const double dt = 0.5;
-  for (int n = 1; n <= npoin; ++n) {
-    if (!t.npo.ROTFLG(n)) continue;
-    double th[3];
-    for (int j = 4; j <= 6; ++j) {
+    const double dt = 0.5;
+    auto increment = [&](int j, int n) {
       const int q = t.npo.DOFCOD(j, n);
-      th[j - 4] = q > 0 ? du[static_cast<std::size_t>(q - 1)] : q == 0 ? 0.0 : dt * 0.02;
+      return q > 0 ? du[static_cast<std::size_t>(q - 1)] : q == 0 ? 0.0 : dt * 0.02;
+    };
+    FArray<double> want, base, x;
+    want.allocate(nsys, npoin);
+    want.storage() = t.npo.NODSYS.storage();
+    base.allocate(nsys, npoin);
+    base.storage() = t.npo.NODSYS.storage();
+    x.allocate(ndime, npoin);
+    x.storage() = t.npo.COORCU.storage();
+    for (int n = 1; n <= npoin; ++n) {
+      for (int j = 1; j <= ndime; ++j) x(j, n) += increment(j, n);
+      if (!t.npo.ROTFLG(n)) continue;
+      if (nsys == 1) {
+        want(1, n) += increment(ndime + 1, n);
+        continue;
+      }
+      double th[3] = {0.0, 0.0, 0.0};
+      for (int j = ndime + 1; j <= ndofn; ++j) th[j - ndime - 1] = increment(j, n);
+      ACTROT(want.col(n), th);
     }
-    ACTROT(want.col(n), th);
+    CORACT(t, dt, current_prescribed(t.kinc), du.data(), t.npo.COORCU, t.npo.NODSYS);
+    EXPECT_EQ(t.npo.NODSYS.storage(), want.storage());
+    EXPECT_NE(t.npo.NODSYS.storage(), base.storage());
+    EXPECT_EQ(t.npo.COORCU.storage(), x.storage());
   }
-  CORACT(t, dt, current_prescribed(t.kinc), du.data(), t.npo.COORCU, t.npo.NODSYS);
-  EXPECT_EQ(t.npo.NODSYS.storage(), want.storage());
-  EXPECT_NE(t.npo.NODSYS.storage(), base.storage());
 }
 
 TEST(KinTables, SectionsRoundTripAndRenumbering) {
