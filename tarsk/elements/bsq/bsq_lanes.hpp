@@ -23,6 +23,7 @@ struct ELE25_ELM;
 struct alignas(64) BsqLaneBlock {
   int isec[kLaneMax];          // the element's section while the lanes hold its state; -1: the element pass keeps it
   int state_at;                // first of the block's layer rows in the set's state
+  bool edge;                   // an element on a free side or kept by the element pass
   int nodes[12][kLaneMax];     // patch nodes, 0 across a free side
   // From here on every row of eight doubles is a cache line of its own: a vector load never
   // spans two lines.
