@@ -182,7 +182,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       ls_isec = w.isec;
     }
   };
-  // Every block has the same number of rows, one line of eight lanes each.
+  // Every block has the same number of layer rows, one line of eight lanes each.
   const std::size_t row_lines = static_cast<std::size_t>(4 * nlrows);
   constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
   double* const rn = resnod.data();
@@ -207,9 +207,10 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       const char* ahead_block = reinterpret_cast<const char*>(&lb.blocks[at + 2]);
       const char* ahead_rows = reinterpret_cast<const char*>(lb.state.data() + (at + 2) * row_lines * kLaneMax);
       const std::size_t lu = static_cast<std::size_t>(lane);
+      const std::size_t fetch_lines = ls.plastic || ls.subtract ? row_lines : 0;
       for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
         __builtin_prefetch(ahead_block + 64 * l, 0, 2);
-      for (std::size_t l = lu * row_lines / kLaneMax; l < (lu + 1) * row_lines / kLaneMax; ++l)
+      for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
         __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
     }
     double* r = set.res(p);
@@ -374,11 +375,10 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     const char* ahead_block =
         ahead < lb.blocks.size() ? reinterpret_cast<const char*>(&lb.blocks[ahead]) : nullptr;
     // Every block has the same number of rows: where that block's start, without reading its
-    // head, which is not here yet.
-    const std::size_t row_lines = static_cast<std::size_t>(4 * nlrows);  // one line of eight lanes per row
+    // head, which is not here yet. Rows the layers neither read nor write stay where they are.
     const char* ahead_rows =
         ahead_block != nullptr ? reinterpret_cast<const char*>(lb.state.data() + ahead * row_lines * kLaneMax) : nullptr;
-    constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
+    const std::size_t fetch_lines = tables_read ? row_lines : 0;
     g.store = t.stat.STATE_UPDATE;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -435,7 +435,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         const std::size_t lu = static_cast<std::size_t>(lane);
         for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
           __builtin_prefetch(ahead_block + 64 * l, 0, 2);
-        for (std::size_t l = lu * row_lines / kLaneMax; l < (lu + 1) * row_lines / kLaneMax; ++l)
+        for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
           __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
       }
       double* r = set.res(p);
