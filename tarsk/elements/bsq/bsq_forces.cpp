@@ -265,6 +265,12 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       taken += take[l] ? 1 : 0;
     }
     if (taken == 0 || taken == count) return false;
+    // The records of the elements the element pass takes on their way while the lanes run.
+    for (int l = 0; l < count; ++l) {
+      if (take[l]) continue;
+      const char* rec = reinterpret_cast<const char*>(&set.elems[static_cast<std::size_t>(p - 1 + l)]);
+      for (std::size_t at = 0; at < sizeof(ELE25_ELM); at += 64) __builtin_prefetch(rec + at, 1, 3);
+    }
     // Every lane computed (its nodes all there), and no element pass of another section.
     for (int l = 0; l < kLaneMax; ++l)
       for (int m = 0; m < 12; ++m)
