@@ -301,36 +301,39 @@ TEST(BsqLanes, StateStaysInTheLanesAndReachesTheRecordsBeforeAnyOtherTask) {
 
 // An element crushed to a twentieth of its size, its thickness grown to match, turns the layer
 // points of its outer layers inside out: its group goes through the element pass, which reports
-// the points, and the rest stays in lanes.
+// the points, and the rest stays in lanes. With the side x = 0 clamped, its block also holds an
+// element the lanes leave to the element pass.
 TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
   for (const int width : widths()) {
     if (width == 0) continue;
-    SCOPED_TRACE(::testing::Message() << width << " lanes");
-    auto ref = plate(12, true, false, 0, true);
-    auto lanes = plate(12, true, false, width, true);
-    for (BsqModel* md : {ref.get(), lanes.get()}) {
-      deform(*md, 0.01);
-      ASSERT_EQ(md->pass(), 0);
-    }
-    const int all = lanes->t().ele25.lane_elements;
-    const std::array<int, 4> crushed = grid_quads(kNx, kNy)[19];
-    for (BsqModel* md : {ref.get(), lanes.get()}) {
-      // No thickness limits: the inverted points, not the thickness dialog, stop the lanes.
-      SECT_RECORD& sec = md->t().mat.section_at(12);
-      sec.RPROP(2) = 0.0;
-      sec.RPROP(3) = 1e30;
-      FArray<double>& x = md->t().npo.COORCU;
-      for (int d = 1; d <= 3; ++d) {
-        double c = 0.0;
-        for (const int n : crushed) c += 0.25 * x(d, n);
-        for (const int n : crushed) x(d, n) = c + 0.05 * (x(d, n) - c);
+    for (const bool clamped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << width << " lanes" << (clamped ? ", clamped" : ""));
+      auto ref = plate(12, true, clamped, 0, true);
+      auto lanes = plate(12, true, clamped, width, true);
+      for (BsqModel* md : {ref.get(), lanes.get()}) {
+        deform(*md, 0.01);
+        ASSERT_EQ(md->pass(), 0);
       }
+      const int all = lanes->t().ele25.lane_elements;
+      const std::array<int, 4> crushed = grid_quads(kNx, kNy)[19];
+      for (BsqModel* md : {ref.get(), lanes.get()}) {
+        // No thickness limits: the inverted points, not the thickness dialog, stop the lanes.
+        SECT_RECORD& sec = md->t().mat.section_at(12);
+        sec.RPROP(2) = 0.0;
+        sec.RPROP(3) = 1e30;
+        FArray<double>& x = md->t().npo.COORCU;
+        for (int d = 1; d <= 3; ++d) {
+          double c = 0.0;
+          for (const int n : crushed) c += 0.25 * x(d, n);
+          for (const int n : crushed) x(d, n) = c + 0.05 * (x(d, n) - c);
+        }
+      }
+      EXPECT_EQ(ref->pass(), 1);
+      EXPECT_EQ(lanes->pass(), 1);
+      EXPECT_GT(lanes->t().ele25.lane_elements, 0);
+      EXPECT_LT(lanes->t().ele25.lane_elements, all);
+      expect_close_state(*lanes, *ref);
     }
-    EXPECT_EQ(ref->pass(), 1);
-    EXPECT_EQ(lanes->pass(), 1);
-    EXPECT_GT(lanes->t().ele25.lane_elements, 0);
-    EXPECT_LT(lanes->t().ele25.lane_elements, all);
-    expect_close_state(*lanes, *ref);
   }
 }
 

@@ -97,6 +97,15 @@ void lane_build(Tarsk& t, ELE25_SET& set, double time) {
     b.isec[i] = held ? e.isec : -1;
     if (held) nl = std::max(nl, ls.nl);
   }
+  // Blocks holding an element the runs may leave to the element pass: on a free side (which
+  // may be clamped) or kept by it.
+  for (std::size_t k = 0; k < nelem; ++k) {
+    BsqLaneBlock& b = lb.blocks[k / kLaneMax];
+    const int i = static_cast<int>(k % kLaneMax);
+    if (i == 0) b.edge = false;
+    for (int s = 0; s < 4; ++s) b.edge = b.edge || b.nodes[2 * s + 4][i] == 0;
+    b.edge = b.edge || b.isec[i] < 0;
+  }
   const std::size_t rows = static_cast<std::size_t>(4 * nl * kLaneMax);
   lb.state.assign(rows * lb.blocks.size(), 0.0);
   for (std::size_t k = 0; k < lb.blocks.size(); ++k) lb.blocks[k].state_at = static_cast<int>(k * rows);
@@ -161,11 +170,176 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
   BsqLaneSection bs;
   bs.ls = &ls;
   int ls_isec = -1;
+  auto load_section = [&](int isec) {
+    if (isec != w.isec) lbst_load_section(c, t.mat, isec, time, w);
+    if (ls_isec != w.isec) {
+      lbst_lane_section(w, set.large, true, ls);
+      // An element without a table integrates early only where its state can change.
+      ls.check_size = w.can_change;
+      bs.stab_mem = set.stab_mem;
+      bs.shear = w.sec->RPROP(8);
+      bs.kb = set.stab_bend * w.sec->RPROP(9);
+      ls_isec = w.isec;
+    }
+  };
+  // Every block has the same number of layer rows, one line of eight lanes each.
+  const std::size_t row_lines = static_cast<std::size_t>(4 * nlrows);
+  constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
+  double* const rn = resnod.data();
+  const std::size_t ldn = static_cast<std::size_t>(resnod.extent(1));
+  // Element P from lane K of group G: its resultants, transverse shears and nodal forces.
+  auto lane_out = [&](int p, int k, const BsqLaneGroup& g) {
+    const std::size_t at = static_cast<std::size_t>(p - 1) / kLaneMax;
+    const BsqLaneBlock& b = lb.blocks[at];
+    const int lane = (p - 1) % kLaneMax;
+    // The next block's neighbours' moments, which its transverse shears read: those written
+    // in the last pass are far by now.
+    if (at + 1 < lb.blocks.size())
+      for (int j = 0; j < 4; ++j) {
+        const int nb = lb.blocks[at + 1].lside[j][lane];
+        if (nb > 0 && nb <= nelem) __builtin_prefetch(set.res(nb) + 3, 0, 3);
+      }
+    // The block after the next one and its rows on their way, an eighth per lane of this block
+    // as its lanes are written back: a few lines at a time, so that the loads wait less for free
+    // line-fill slots. Where that block's rows start is known without reading its head, which
+    // is not here yet.
+    if (at + 2 < lb.blocks.size()) {
+      const char* ahead_block = reinterpret_cast<const char*>(&lb.blocks[at + 2]);
+      const char* ahead_rows = reinterpret_cast<const char*>(lb.state.data() + (at + 2) * row_lines * kLaneMax);
+      const std::size_t lu = static_cast<std::size_t>(lane);
+      const std::size_t fetch_lines = ls.plastic || ls.subtract ? row_lines : 0;
+      for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
+        __builtin_prefetch(ahead_block + 64 * l, 0, 2);
+      for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
+        __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
+    }
+    double* r = set.res(p);
+    const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
+    // Transverse shear from the moments across the sides, as the table holds them now.
+    double q1 = 0.0, q2 = 0.0;
+    for (int j = 0; j < 4; ++j) {
+      const int nb = b.lside[j][lane];
+      const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
+      const double cl = b.side[j][0][lane] * b.side[j][1][lane], sl = b.side[j][0][lane] * b.side[j][2][lane];
+      q1 += cl * mi[0] + sl * mi[2];
+      q2 += cl * mi[2] + sl * mi[1];
+    }
+    r[0] = g.n[0][k], r[1] = g.n[1][k], r[2] = g.n[2][k];
+    r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
+    r[6] = 0.5 * q1 / b.area[lane], r[7] = 0.5 * q2 / b.area[lane];
+    r[8] = g.eq[0][k], r[9] = g.eq[1][k];
+    for (int q = 0; q < 12; ++q) {
+      const int node = b.nodes[q][lane];
+      if (node < 1) continue;
+      double* rq = rn + static_cast<std::size_t>(node - 1) * ldn;
+      const double* fq = &g.f3[q][k & 3][4 * (k >> 2)];
+      _mm_storeu_pd(rq, _mm_add_pd(_mm_loadu_pd(rq), _mm_loadu_pd(fq)));
+      rq[2] += fq[2];
+    }
+  };
+  // A block whose elements the lanes take only in part (one on a clamped side, one the element
+  // pass keeps, all of one section): the lanes of the whole block computed first, in groups of
+  // the full width, then its elements in list order, each from its lane or through the element
+  // pass. The runs below would take the same lanes in narrower groups, which give the same bits;
+  // where a lane needs the element pass (or the thickness dialog), nothing is done here and the
+  // runs take the block as they would.
+  auto mixed_block = [&](int p) __attribute__((noinline)) {
+    BsqLaneGroup gs[kLaneMax / 2];
+    BsqLaneBlock& b = lb.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
+    const int count = std::min(kLaneMax, nelem - p + 1);
+    int isec = -1;
+    for (int l = 0; l < count; ++l) {
+      if (b.isec[l] < 0) continue;
+      if (isec >= 0 && b.isec[l] != isec) return false;
+      isec = b.isec[l];
+    }
+    if (isec < 0) return false;
+    // The section loaded where the runs would load it, at the block's first element.
+    load_section(isec);
+    if (!ls.ok) return false;
+    const bool tables_read = ls.plastic || ls.subtract;
+    bool take[kLaneMax] = {};
+    int taken = 0;
+    for (int l = 0; l < count; ++l) {
+      take[l] = b.isec[l] == isec && !mirrored(b, l) && (tables_read || !mask_set(b.table[l]));
+      taken += take[l] ? 1 : 0;
+    }
+    if (taken == 0 || taken == count) return false;
+    // The records of the elements the element pass takes on their way while the lanes run.
+    for (int l = 0; l < count; ++l) {
+      if (take[l]) continue;
+      const char* rec = reinterpret_cast<const char*>(&set.elems[static_cast<std::size_t>(p - 1 + l)]);
+      for (std::size_t at = 0; at < sizeof(ELE25_ELM); at += 64) __builtin_prefetch(rec + at, 1, 3);
+    }
+    // Every lane computed (its nodes all there), and no element pass of another section.
+    for (int l = 0; l < kLaneMax; ++l)
+      for (int m = 0; m < 12; ++m)
+        if (b.nodes[m][l] < 0) return false;
+    for (int l = 0; l < count; ++l)
+      if (b.isec[l] < 0 && set.elems[static_cast<std::size_t>(p - 1 + l)].isec != isec) return false;
+    double* rows = lb.state.data() + b.state_at;
+    const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
+    for (int first = 0; first < count; first += width) {
+      bool any_taken = false;
+      for (int l = first; l < first + width; ++l) any_taken = any_taken || take[l];
+      if (!any_taken) continue;
+      BsqLaneGroup& g = gs[first / width];
+      g.store = t.stat.STATE_UPDATE;
+      if (!bsq_lane_group(width, bs, b, rows, first, coord, g)) return false;
+      for (int l = first; l < first + width; ++l)
+        if (take[l] && (g.ratio[l - first] < minr || g.ratio[l - first] > maxr)) return false;
+    }
+    // The section's table shape, before an element pass loads another.
+    const bool vars = !w.vars.empty();
+    const int nvar = w.nvar;
+    const std::size_t table_size = w.vars.size();
+    const int nl = ls.nl;
+    for (int l = 0; l < count; ++l, ++p) {
+      if (!take[l]) {
+        if (b.isec[l] < 0) {
+          element(p);
+        } else {
+          held_element(p);
+        }
+        continue;
+      }
+      const BsqLaneGroup& g = gs[l / width];
+      const int k = l % width;
+      t.ele25.lane_elements += 1;
+      lb.dirty = true;
+      b.ratio[l] = g.ratio[k];
+      for (int q = 0; q < 3; ++q) b.metric[q][l] = g.metric[q][k], b.curv[q][l] = g.curv[q][k];
+      for (int j = 0; j < 4; ++j) b.angle[j][l] = g.angle[j][k];
+      if (mask_set(g.changed[k]) && vars) {
+        if (!t.stat.STATE_UPDATE) {
+          t.stat.STATE_PENDING = true;
+        } else {
+          // The table placed in the pool in list order, as the element pass places it; a lane
+          // that did not flow keeps its rows as they are.
+          if (!mask_set(b.table[l])) {
+            ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
+            e.nvar = nvar;
+            e.gauss = static_cast<int>(set.gauss_pool.size());
+            set.gauss_pool.resize(set.gauss_pool.size() + table_size, 0.0);
+            set_mask(b.table[l], true);
+          }
+          for (int y = 0; y < nl; ++y)
+            for (int r = 0; r < 4; ++r) lane_row(rows, y, r, l) = g.state[y][r][k];
+        }
+      }
+      lane_out(p, k, g);
+    }
+    return true;
+  };
   BsqLaneGroup g;
   int p = 1;
   while (p <= nelem) {
     BsqLaneBlock& b = lb.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
     const int o = (p - 1) % kLaneMax;
+    if (o == 0 && b.edge && mixed_block(p)) {
+      p += std::min(kLaneMax, nelem - p + 1);
+      continue;
+    }
     if (b.isec[o] < 0) {
       element(p++);
       continue;
@@ -207,11 +381,10 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     const char* ahead_block =
         ahead < lb.blocks.size() ? reinterpret_cast<const char*>(&lb.blocks[ahead]) : nullptr;
     // Every block has the same number of rows: where that block's start, without reading its
-    // head, which is not here yet.
-    const std::size_t row_lines = static_cast<std::size_t>(4 * nlrows);  // one line of eight lanes per row
+    // head, which is not here yet. Rows the layers neither read nor write stay where they are.
     const char* ahead_rows =
         ahead_block != nullptr ? reinterpret_cast<const char*>(lb.state.data() + ahead * row_lines * kLaneMax) : nullptr;
-    constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
+    const std::size_t fetch_lines = tables_read ? row_lines : 0;
     g.store = t.stat.STATE_UPDATE;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -268,7 +441,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         const std::size_t lu = static_cast<std::size_t>(lane);
         for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
           __builtin_prefetch(ahead_block + 64 * l, 0, 2);
-        for (std::size_t l = lu * row_lines / kLaneMax; l < (lu + 1) * row_lines / kLaneMax; ++l)
+        for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
           __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
       }
       double* r = set.res(p);

@@ -240,6 +240,7 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
     const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
     const double l = std::hypot(sn1, sn2);
     const double ci = sn1 / l, si = sn2 / l;
+    k.side[i][0] = l, k.side[i][1] = ci, k.side[i][2] = si;
     add_pair(k.S, xm, xs, l, ci, si);
     k.sterm[i] = 0.0;
     double* g2m = k.Gs[4 + i][0];
@@ -322,9 +323,7 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
   const double F[3] = {E[6] - Sm[0] / area, E[7] - Sm[1] / area, E[8] - 0.5 * Sm[2] / area};
   if (eb != nullptr)
     for (int i = 0; i < 4; ++i) {
-      const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
-      const double l = std::hypot(sn1, sn2);
-      const double ci = sn1 / l, si = sn2 / l;
+      const double ci = k.side[i][1], si = k.side[i][2];
       // The fold curvature across the side, the normal component of the tensor E(7:9) (twist
       // E(9) counted twice as for any tensor), as the side matrix of BFLE25 differentiates it.
       eb[i] = -k.sterm[i] - (ci * ci * F[0] + si * si * F[1] + 2.0 * ci * si * F[2]);
@@ -356,18 +355,34 @@ void BMEM25(const ELE25_ELM& e, const BsqKin& k, double bm[4][3][3], double bd[4
         for (int c = 0; c < 3; ++c) bd[j][a][d][c] -= bm[a][d][c];
 }
 
-void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[12][3][3], double bs[4][12][3]) {
+namespace {
+
+// Four doubles side by side (unaligned, aliasing doubles): the loops of the bending matrices run
+// over rows of them, each entry through the operations of the scalar form, so the bits are those.
+typedef double D4 __attribute__((vector_size(32), aligned(8), may_alias));
+#define BSQ_D4(p) (*reinterpret_cast<D4*>(p))
+
+// The bending and stabilisation matrices of BFLE25. Most of the work is divisions, which the
+// wider vectors take four at a time: a copy for processors with AVX2 beside the base one.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void bfle_rows(const ELE25_ELM& e, const BsqSides& sd,
+                                                                          const BsqKin& k, double* bb, double* bs) {
   const double area = e.area[0];
   double kc[4][3] = {};
-  // Fold part and fold-angle matrices, per patch node.
-  double bf[12][3][3] = {};
-  double ba[4][12][3] = {};
+  // Fold part and fold-angle matrices, per patch node: bf[p][3 d + c], ba[side][3 p + d].
+  double bf[12][9] = {};
+  double ba[4][36] = {};
   // The fold terms of the mirrored sides, on the own nodes: the stabilisation's only.
-  double bm[4][3][3] = {};
+  double bm[4][9] = {};
+  // Row (3 d + c) of a node: the normal N times the fold vector FK, by J, over the area, off ROW.
+  double nf[12] = {};
+  auto fold_row = [&](double* row, double j) {
+    const D4 jv = {j, j, j, j}, av = {area, area, area, area};
+    BSQ_D4(row) = BSQ_D4(row) - (BSQ_D4(nf) * jv) / av;
+    BSQ_D4(row + 4) = BSQ_D4(row + 4) - (BSQ_D4(nf + 4) * jv) / av;
+    row[8] = row[8] - (nf[8] * j) / area;
+  };
   for (int i = 0; i < 4; ++i) {
-    const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
-    const double l = std::hypot(sn1, sn2);
-    const double ci = sn1 / l, si = sn2 / l;
+    const double l = k.side[i][0], ci = k.side[i][1], si = k.side[i][2];
     const bool mirror = sd.flag[i] == 0 && sd.sym[i];
     for (int a = 0; a < 4; ++a) {
       const double dm = mirror ? 0.0 : e.csv(a, 0, i), ds = e.csv(a, 1, i);
@@ -376,56 +391,80 @@ void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[1
       kc[a][1] += l * si * d2;
       kc[a][2] += l * (si * d1 + ci * d2);
     }
-    if (mirror) {
-      // Half the fold with the mirror image: the own half and the image of the other.
-      const double fk[3] = {l * ci * ci, l * si * si, l * 2.0 * ci * si};
-      const double* no = k.ns[i];
-      for (int a = 0; a < 4; ++a) {
-        const double jo = -e.csv(a, 0, i);
-        for (int d = 0; d < 3; ++d) {
-          for (int c = 0; c < 3; ++c) bm[a][d][c] -= no[d] * fk[c] * jo / area;
-          ba[i][a][d] += no[d] * jo;
-        }
-      }
-    }
-    // A branching side's fold terms reach the other members' nodes: BBRA25.
-    if (sd.flag[i] != 1) continue;
-    const double w = e.side_factor[static_cast<std::size_t>(i)];
+    if (!mirror && sd.flag[i] != 1) continue;
     const double fk[3] = {l * ci * ci, l * si * si, l * 2.0 * ci * si};
     const double* no = k.ns[i];
+    for (int d = 0; d < 3; ++d)
+      for (int c = 0; c < 3; ++c) nf[3 * d + c] = no[d] * fk[c];
+    if (mirror) {
+      // Half the fold with the mirror image: the own half and the image of the other.
+      for (int a = 0; a < 4; ++a) {
+        const double jo = -e.csv(a, 0, i);
+        fold_row(bm[a], jo);
+        for (int d = 0; d < 3; ++d) ba[i][3 * a + d] += no[d] * jo;
+      }
+      continue;
+    }
+    // A branching side's fold terms reach the other members' nodes: BBRA25.
+    const double w = e.side_factor[static_cast<std::size_t>(i)];
     for (int a = 0; a < 4; ++a) {
       const double jo = -w * e.csv(a, 0, i);
-      for (int d = 0; d < 3; ++d) {
-        for (int c = 0; c < 3; ++c) bf[a][d][c] -= no[d] * fk[c] * jo / area;
-        ba[i][a][d] += no[d] * jo;
-      }
+      fold_row(bf[a], jo);
+      for (int d = 0; d < 3; ++d) ba[i][3 * a + d] += no[d] * jo;
     }
     const double* nn = k.ns[4 + i];
+    for (int d = 0; d < 3; ++d)
+      for (int c = 0; c < 3; ++c) nf[3 * d + c] = nn[d] * fk[c];
     for (int a = 0; a < 4; ++a) {
       const int p = kBsqAcross[i][a];
       const double jn = w * e.csv(a, 0, 4 + i);
-      for (int d = 0; d < 3; ++d) {
-        for (int c = 0; c < 3; ++c) bf[p][d][c] -= nn[d] * fk[c] * jn / area;
-        ba[i][p][d] += nn[d] * jn;
-      }
+      fold_row(bf[p], jn);
+      for (int d = 0; d < 3; ++d) ba[i][3 * p + d] += nn[d] * jn;
     }
   }
+  // The own nodes take the contour part along the centre normal.
+  double nk[4][12] = {};
+  for (int p = 0; p < 4; ++p)
+    for (int d = 0; d < 3; ++d)
+      for (int c = 0; c < 3; ++c) nk[p][3 * d + c] = -k.nu[d] * kc[p][c];
+  {
+    const D4 av = {area, area, area, area}, zero = {0.0, 0.0, 0.0, 0.0};
+    for (int p = 0; p < 4; ++p) {
+      double* row = bb + 9 * p;
+      BSQ_D4(row) = BSQ_D4(bf[p]) + BSQ_D4(nk[p]) / av;
+      BSQ_D4(row + 4) = BSQ_D4(bf[p] + 4) + BSQ_D4(nk[p] + 4) / av;
+      row[8] = bf[p][8] + nk[p][8] / area;
+    }
+    for (int q = 36; q < 108; q += 4) BSQ_D4(bb + q) = BSQ_D4(&bf[0][0] + q) + zero;
+  }
+  // The fold part of every node as the stabilisation reads it, component by component:
+  // fc[c][3 p + d], the mirrored sides' terms added on the own nodes.
+  double fc[3][36];
   for (int p = 0; p < 12; ++p)
     for (int d = 0; d < 3; ++d)
-      for (int c = 0; c < 3; ++c) bb[p][d][c] = bf[p][d][c] + (p < 4 ? -k.nu[d] * kc[p][c] / area : 0.0);
+      for (int c = 0; c < 3; ++c) fc[c][3 * p + d] = p < 4 ? bf[p][3 * d + c] + bm[p][3 * d + c] : bf[p][3 * d + c];
   for (int i = 0; i < 4; ++i) {
-    const double sn1 = e.side_normal[static_cast<std::size_t>(2 * i)], sn2 = e.side_normal[static_cast<std::size_t>(2 * i + 1)];
-    const double l = std::hypot(sn1, sn2);
-    const double ci = sn1 / l, si = sn2 / l;
+    double* row = bs + 36 * i;
     const bool on = sd.flag[i] == 1 || (sd.flag[i] == 0 && sd.sym[i]);
-    for (int p = 0; p < 12; ++p)
-      for (int d = 0; d < 3; ++d) {
-        double f[3] = {bf[p][d][0], bf[p][d][1], bf[p][d][2]};
-        if (p < 4)
-          for (int c = 0; c < 3; ++c) f[c] += bm[p][d][c];
-        bs[i][p][d] = on ? -ba[i][p][d] / k.r[i] - (ci * ci * f[0] + si * si * f[1] + ci * si * f[2]) : 0.0;
-      }
+    if (!on) {
+      for (int q = 0; q < 36; ++q) row[q] = 0.0;
+      continue;
+    }
+    const double ci = k.side[i][1], si = k.side[i][2];
+    const double cc = ci * ci, ss = si * si, cs = ci * si, r = k.r[i];
+    const D4 ccv = {cc, cc, cc, cc}, ssv = {ss, ss, ss, ss}, csv = {cs, cs, cs, cs}, rv = {r, r, r, r};
+    for (int q = 0; q < 36; q += 4)
+      BSQ_D4(row + q) = -BSQ_D4(&ba[i][q]) / rv -
+                        (ccv * BSQ_D4(&fc[0][q]) + ssv * BSQ_D4(&fc[1][q]) + csv * BSQ_D4(&fc[2][q]));
   }
+}
+
+#undef BSQ_D4
+
+}  // namespace
+
+void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[12][3][3], double bs[4][12][3]) {
+  bfle_rows(e, sd, k, &bb[0][0][0], &bs[0][0][0]);
 }
 
 void ELE25_BRANCH::size_for(int m) {

@@ -33,6 +33,7 @@ struct BsqKin {
   double r[4];         // side mid-point to centroid
   double lam = 1.0;    // area stretch at the centre
   double sterm[4];     // side strain terms of the bending stabilisation
+  double side[4][3];   // side length, cosine and sine of its outward normal
 };
 
 // Reference geometry from the patch coordinates X (3, 12); writes cd, cd_side, side_normal,
@@ -50,7 +51,8 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
 void BMEM25(const ELE25_ELM& e, const BsqKin& k, double bm[4][3][3], double bd[4][4][3][3]);
 
 // Bending matrix BB[patch node][dof][component] and, per side, the stabilisation matrix
-// BS[side][patch node][dof]; the fold terms of branching sides are BBRA25's.
+// BS[side][patch node][dof], from the geometry K as STRA25 left it; the fold terms of branching
+// sides are BBRA25's.
 void BFLE25(const ELE25_ELM& e, const BsqSides& sd, const BsqKin& k, double bb[12][3][3], double bs[4][12][3]);
 
 // Member rotations of every branching side of SET at the coordinates COORD (3, NPOIN): wb,

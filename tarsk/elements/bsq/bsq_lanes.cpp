@@ -5,7 +5,6 @@
 #include <immintrin.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "elements/bsq/bsq_db.hpp"
 #include "elements/shell_kernels/shell_lane_section.hpp"
@@ -42,11 +41,6 @@ void inverse_jacobian(int p, D d, double (*out)[kLaneMax], int i) {
   }
 }
 
-void lane_mask(double& d, bool v) {
-  static constexpr unsigned long long kTrue = ~0ULL, kFalse = 0ULL;
-  std::memcpy(&d, v ? &kTrue : &kFalse, sizeof(double));
-}
-
 // Lane I of block B from element E. Elements on a branching side stay with the element pass.
 void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
   bool branched = false;
@@ -65,7 +59,6 @@ void block_lane(BsqLaneBlock& b, int i, const ELE25_ELM& e) {
   for (int s = 0; s < 4; ++s) {
     const std::size_t su = static_cast<std::size_t>(s);
     const bool nb = e.lnods[2 * su + 4] > 0;
-    lane_mask(b.nb[s][i], nb);
     const double sn1 = e.side_normal[2 * su], sn2 = e.side_normal[2 * su + 1];
     const double l = std::hypot(sn1, sn2), ci = sn1 / l, si = sn2 / l;
     b.side[s][0][i] = l, b.side[s][1][i] = ci, b.side[s][2][i] = si;
@@ -88,9 +81,10 @@ void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb) {
     if (k < nelem) {
       block_lane(b, i, elems[k]);
     } else {
-      // Past the end: a copy of the first lane keeps the gathers within the mesh.
+      // Past the end: the first lane's first node keeps the gathers within the mesh; no
+      // neighbours.
       b.isec[i] = -1;
-      for (int m = 0; m < 12; ++m) b.nodes[m][i] = b.nodes[0][0];
+      for (int m = 0; m < 12; ++m) b.nodes[m][i] = m < 4 ? b.nodes[0][0] : 0;
     }
   }
   lb.from = elems.data();

@@ -23,16 +23,16 @@ struct ELE25_ELM;
 struct alignas(64) BsqLaneBlock {
   int isec[kLaneMax];          // the element's section while the lanes hold its state; -1: the element pass keeps it
   int state_at;                // first of the block's layer rows in the set's state
+  bool edge;                   // an element on a free side or kept by the element pass
   int nodes[12][kLaneMax];     // patch nodes, 0 across a free side
   // From here on every row of eight doubles is a cache line of its own: a vector load never
   // spans two lines.
-  alignas(64) double nb[4][kLaneMax];  // all bits set where side i has a neighbour
   // The shape derivatives as the inverse Jacobians (a, b, c, d) of the points: along the first
   // axis a dN/dxi + b dN/deta, along the second c dN/dxi + d dN/deta, the parent derivatives
   // dN/dxi, dN/deta being those of the point. Along the local axes at the centre and side points;
   // along the side normal and the side at the own side points and at the neighbours' (whose
   // point is their first side's).
-  double jc[5][4][kLaneMax];
+  alignas(64) double jc[5][4][kLaneMax];
   double js[4][4][kLaneMax];
   double jn[4][4][kLaneMax];
   double side[4][3][kLaneMax];   // side length, cosine and sine of its outward normal
