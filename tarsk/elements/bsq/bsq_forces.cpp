@@ -121,6 +121,35 @@ void lane_build(Tarsk& t, ELE25_SET& set, double time) {
 // The set's elements in list order: runs of elements the lanes take go up to the lane width at
 // a time within one block, the rest through ELEMENT (the element pass of list position p). The
 // shears read from the neighbours' moments and the nodal forces follow the list order either way.
+// The element of lane LANE of block B, slot K of group G: its resultants, transverse shears
+// (from the moments across its sides, as the table holds them now) and its nodal forces, added
+// to RN (leading dimension LDN). R is its row of results.
+[[gnu::always_inline]] inline void lane_out_element(ELE25_SET& set, int nelem, const BsqLaneBlock& b, int lane,
+                                                    const BsqLaneGroup& g, int k, double* r, double* rn,
+                                                    std::size_t ldn) {
+  const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
+  double q1 = 0.0, q2 = 0.0;
+  for (int j = 0; j < 4; ++j) {
+    const int nb = b.lside[j][lane];
+    const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
+    const double cl = b.side[j][0][lane] * b.side[j][1][lane], sl = b.side[j][0][lane] * b.side[j][2][lane];
+    q1 += cl * mi[0] + sl * mi[2];
+    q2 += cl * mi[2] + sl * mi[1];
+  }
+  r[0] = g.n[0][k], r[1] = g.n[1][k], r[2] = g.n[2][k];
+  r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
+  r[6] = 0.5 * q1 / b.area[lane], r[7] = 0.5 * q2 / b.area[lane];
+  r[8] = g.eq[0][k], r[9] = g.eq[1][k];
+  for (int q = 0; q < 12; ++q) {
+    const int node = b.nodes[q][lane];
+    if (node < 1) continue;
+    double* rq = rn + static_cast<std::size_t>(node - 1) * ldn;
+    const double* fq = &g.f3[q][k & 3][4 * (k >> 2)];
+    _mm_storeu_pd(rq, _mm_add_pd(_mm_loadu_pd(rq), _mm_loadu_pd(fq)));
+    rq[2] += fq[2];
+  }
+}
+
 template <class Element>
 void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& element) {
   const int nelem = static_cast<int>(set.elems.size());
@@ -213,29 +242,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
         __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
     }
-    double* r = set.res(p);
-    const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
-    // Transverse shear from the moments across the sides, as the table holds them now.
-    double q1 = 0.0, q2 = 0.0;
-    for (int j = 0; j < 4; ++j) {
-      const int nb = b.lside[j][lane];
-      const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
-      const double cl = b.side[j][0][lane] * b.side[j][1][lane], sl = b.side[j][0][lane] * b.side[j][2][lane];
-      q1 += cl * mi[0] + sl * mi[2];
-      q2 += cl * mi[2] + sl * mi[1];
-    }
-    r[0] = g.n[0][k], r[1] = g.n[1][k], r[2] = g.n[2][k];
-    r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
-    r[6] = 0.5 * q1 / b.area[lane], r[7] = 0.5 * q2 / b.area[lane];
-    r[8] = g.eq[0][k], r[9] = g.eq[1][k];
-    for (int q = 0; q < 12; ++q) {
-      const int node = b.nodes[q][lane];
-      if (node < 1) continue;
-      double* rq = rn + static_cast<std::size_t>(node - 1) * ldn;
-      const double* fq = &g.f3[q][k & 3][4 * (k >> 2)];
-      _mm_storeu_pd(rq, _mm_add_pd(_mm_loadu_pd(rq), _mm_loadu_pd(fq)));
-      rq[2] += fq[2];
-    }
+    lane_out_element(set, nelem, b, lane, g, k, set.res(p), rn, ldn);
   };
   // A block whose elements the lanes take only in part (one on a clamped side, one the element
   // pass keeps, all of one section): the lanes of the whole block computed first, in groups of
@@ -444,29 +451,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
           __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
       }
-      double* r = set.res(p);
-      const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
-      // Transverse shear from the moments across the sides, as the table holds them now.
-      double q1 = 0.0, q2 = 0.0;
-      for (int j = 0; j < 4; ++j) {
-        const int nb = b.lside[j][lane];
-        const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
-        const double cl = b.side[j][0][lane] * b.side[j][1][lane], sl = b.side[j][0][lane] * b.side[j][2][lane];
-        q1 += cl * mi[0] + sl * mi[2];
-        q2 += cl * mi[2] + sl * mi[1];
-      }
-      r[0] = g.n[0][k], r[1] = g.n[1][k], r[2] = g.n[2][k];
-      r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
-      r[6] = 0.5 * q1 / b.area[lane], r[7] = 0.5 * q2 / b.area[lane];
-      r[8] = g.eq[0][k], r[9] = g.eq[1][k];
-      for (int q = 0; q < 12; ++q) {
-        const int node = b.nodes[q][lane];
-        if (node < 1) continue;
-        double* rq = rn + static_cast<std::size_t>(node - 1) * ldn;
-        const double* fq = &g.f3[q][k & 3][4 * (k >> 2)];
-        _mm_storeu_pd(rq, _mm_add_pd(_mm_loadu_pd(rq), _mm_loadu_pd(fq)));
-        rq[2] += fq[2];
-      }
+      lane_out_element(set, nelem, b, lane, g, k, set.res(p), rn, ldn);
     }
   }
 }
