@@ -316,18 +316,7 @@ TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
       }
       const int all = lanes->t().ele25.lane_elements;
       const std::array<int, 4> crushed = grid_quads(kNx, kNy)[19];
-      for (BsqModel* md : {ref.get(), lanes.get()}) {
-        // No thickness limits: the inverted points, not the thickness dialog, stop the lanes.
-        SECT_RECORD& sec = md->t().mat.section_at(12);
-        sec.RPROP(2) = 0.0;
-        sec.RPROP(3) = 1e30;
-        FArray<double>& x = md->t().npo.COORCU;
-        for (int d = 1; d <= 3; ++d) {
-          double c = 0.0;
-          for (const int n : crushed) c += 0.25 * x(d, n);
-          for (const int n : crushed) x(d, n) = c + 0.05 * (x(d, n) - c);
-        }
-      }
+      for (BsqModel* md : {ref.get(), lanes.get()}) crush_element(md->t(), 12, crushed);
       EXPECT_EQ(ref->pass(), 1);
       EXPECT_EQ(lanes->pass(), 1);
       EXPECT_GT(lanes->t().ele25.lane_elements, 0);

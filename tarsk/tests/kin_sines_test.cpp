@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,12 +17,6 @@
 namespace tarsk::test::kin_sines_test {
 namespace {
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 // Every value of X gets the library's sine, bit for bit, whether it falls in a full group of
 // eight or in the tail.
 void expect_library_sines(const std::vector<double>& x) {
@@ -30,7 +25,7 @@ void expect_library_sines(const std::vector<double>& x) {
   lane_sines(static_cast<int>(x.size()), x.data(), got.data());
   int wrong = 0;
   for (std::size_t k = 0; k < x.size(); ++k)
-    if (bits(got[k]) != bits(lib(x[k])) && ++wrong <= 5)
+    if (std::bit_cast<std::uint64_t>(got[k]) != std::bit_cast<std::uint64_t>(lib(x[k])) && ++wrong <= 5)
       ADD_FAILURE() << std::hexfloat << "sin(" << x[k] << ") = " << lib(x[k]) << ", lanes give " << got[k];
   EXPECT_EQ(wrong, 0);
 }

@@ -115,4 +115,20 @@ struct LbstModel {
   double force(int d, int n) { return t().npo.RESNOD(d, n); }
 };
 
+// Shrinks the element of nodes NODES to a twentieth of its size around its centre, with no
+// thickness limits in section ISEC of T, so that its points invert and not the thickness
+// dialog stops the lanes.
+template <class Nodes>
+void crush_element(Tarsk& t, int isec, const Nodes& nodes) {
+  SECT_RECORD& sec = t.mat.section_at(isec);
+  sec.RPROP(2) = 0.0;
+  sec.RPROP(3) = 1e30;
+  FArray<double>& x = t.npo.COORCU;
+  for (int d = 1; d <= 3; ++d) {
+    double c = 0.0;
+    for (const int n : nodes) c += 0.25 * x(d, n);
+    for (const int n : nodes) x(d, n) = c + 0.05 * (x(d, n) - c);
+  }
+}
+
 }  // namespace tarsk::test

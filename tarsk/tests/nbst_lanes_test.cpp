@@ -226,16 +226,8 @@ TEST(NbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
     const int all = lanes.t().ele13.lane_elements;
     const int a = 3 * (kSquares + 1) + 5, crushed[4] = {a, a + 1, a + kSquares + 2, a + kSquares + 1};
     for (Plate* md : {&ref, &lanes}) {
-      // No thickness limits: the inverted points, not the thickness dialog, stop the lanes.
-      SECT_RECORD& sec = md->t().mat.section_at(8);
-      sec.RPROP(2) = 0.0;
-      sec.RPROP(3) = 1e30;
+      crush_element(md->t(), 8, crushed);
       FArray<double>& x = md->t().npo.COORCU;
-      for (int d = 1; d <= 3; ++d) {
-        double c = 0.0;
-        for (const int n : crushed) c += 0.25 * x(d, n);
-        for (const int n : crushed) x(d, n) = c + 0.05 * (x(d, n) - c);
-      }
       // Lifted out of the plate, so that the sides around it fold.
       for (const int n : crushed) x(3, n) += 1.0;
     }
