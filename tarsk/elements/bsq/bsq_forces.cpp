@@ -351,16 +351,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       element(p++);
       continue;
     }
-    if (b.isec[o] != w.isec) lbst_load_section(c, t.mat, b.isec[o], time, w);
-    if (ls_isec != w.isec) {
-      lbst_lane_section(w, set.large, true, ls);
-      // An element without a table integrates early only where its state can change.
-      ls.check_size = w.can_change;
-      bs.stab_mem = set.stab_mem;
-      bs.shear = w.sec->RPROP(8);
-      bs.kb = set.stab_bend * w.sec->RPROP(9);
-      ls_isec = w.isec;
-    }
+    load_section(b.isec[o]);
     // A table the layers neither read nor write: the element pass.
     const bool tables_read = ls.plastic || ls.subtract;
     int run = 0;
