@@ -95,7 +95,8 @@ struct alignas(64) ShelqLaneGroup {
   const double* next = nullptr;
   std::uint32_t next_yielded = 0;  // the `yielded` of that block
   // The constants and the first kShelqStateRows rows of the next block, read ahead while this
-  // group runs when it starts a block (null otherwise).
+  // group runs when it starts a block (null otherwise); eight lanes leave out the rows, which
+  // they write whole without reading them.
   const char* ahead = nullptr;
   const char* ahead_rows = nullptr;
   std::uint32_t flowed = 0;        // out: the layer points that flowed in some lane
