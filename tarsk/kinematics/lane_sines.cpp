@@ -1,5 +1,5 @@
-// Sines of small angles eight at a time. The GNU C library's sin (its variant for processors with
-// FMA) returns x itself below 2^-26 in size and, below 0.126, the series
+// Sines of small angles eight or four at a time. The GNU C library's sin (its variant for
+// processors with FMA) returns x itself below 2^-26 in size and, below 0.126, the series
 //   xx = x x;  p = ((((s5 xx + s4) xx + s3) xx + s2) xx + s1) x;  sin = x + xx p
 // with the four inner steps and the product by x fused, and xx p rounded before the sum. The
 // same operations on the same constants give the same bits in every lane; larger, infinite and
@@ -48,10 +48,36 @@ __attribute__((target("avx512f"))) unsigned sines8(const double* x, double* out)
   return static_cast<unsigned>(tiny | series);
 }
 
-void sines8_checked(const double* x, double* out) {
-  const unsigned done = sines8(x, out);
-  if (done == 0xffu) return;
-  for (int k = 0; k < 8; ++k)
+// sines8 at four lanes, for processors with FMA and AVX2 but without AVX-512: the same operations
+// on the same constants, the ranges as vector masks.
+__attribute__((target("avx2,fma"))) unsigned sines4(const double* x, double* out) {
+  const __m256d v = _mm256_loadu_pd(x);
+  const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
+  const __m256d tiny = _mm256_cmp_pd(a, _mm256_set1_pd(kTiny), _CMP_LT_OQ);
+  const __m256d series = _mm256_and_pd(_mm256_cmp_pd(a, _mm256_set1_pd(kTiny), _CMP_GE_OQ),
+                                       _mm256_cmp_pd(a, _mm256_set1_pd(kSeries), _CMP_LT_OQ));
+  const __m256d xx = _mm256_mul_pd(v, v);
+  __m256d p = _mm256_fmadd_pd(_mm256_set1_pd(kS5), xx, _mm256_set1_pd(kS4));
+  p = _mm256_fmadd_pd(p, xx, _mm256_set1_pd(kS3));
+  p = _mm256_fmadd_pd(p, xx, _mm256_set1_pd(kS2));
+  p = _mm256_fmadd_pd(p, xx, _mm256_set1_pd(kS1));
+  p = _mm256_fmadd_pd(p, v, _mm256_set1_pd(-0.0));
+  const __m256d t = _mm256_fmadd_pd(xx, p, _mm256_setzero_pd());
+  const __m256d s = _mm256_blendv_pd(v, _mm256_add_pd(v, t), series);
+  _mm256_storeu_pd(out, s);
+  return static_cast<unsigned>(_mm256_movemask_pd(_mm256_or_pd(tiny, series)));
+}
+
+// The W (8 or 4) sines of X[0..W-1], the lanes' and the library's for the rest.
+template <int W>
+void sines_checked(const double* x, double* out) {
+  unsigned done;
+  if constexpr (W == 8)
+    done = sines8(x, out);
+  else
+    done = sines4(x, out);
+  if (done == (1u << W) - 1) return;
+  for (int k = 0; k < W; ++k)
     if (!(done >> k & 1u)) out[k] = std::sin(x[k]);
 }
 
@@ -67,8 +93,9 @@ bool library_read() {
 #endif
 }
 
-// Compares the lanes with the library on both ends of both ranges and on a spread of arguments
-// over every binade of the series, of both signs.
+// Compares the lanes of width W with the library on both ends of both ranges and on a spread of
+// arguments over every binade of the series, of both signs.
+template <int W>
 bool lanes_agree() {
   double (*volatile lib)(double) = static_cast<double (*)(double)>(std::sin);
   double x[8], got[8];
@@ -76,9 +103,9 @@ bool lanes_agree() {
   bool same = true;
   auto check = [&](double value) {
     x[filled++] = value;
-    if (filled < 8) return;
-    sines8_checked(x, got);
-    for (int k = 0; k < 8; ++k) {
+    if (filled < W) return;
+    sines_checked<W>(x, got);
+    for (int k = 0; k < W; ++k) {
       const double want = lib(x[k]);
       same = same && std::memcmp(&got[k], &want, sizeof want) == 0;
     }
@@ -102,18 +129,30 @@ bool lanes_agree() {
   return same;
 }
 
+// The width of the lanes in use: 8 with AVX-512, 4 with AVX2, 0 (the library for every value)
+// without FMA and AVX2, with another library, or when the check disagrees.
+int lanes_width() {
+  if (!__builtin_cpu_supports("fma") || !__builtin_cpu_supports("avx2") || !library_read()) return 0;
+  if (__builtin_cpu_supports("avx512f")) return lanes_agree<8>() ? 8 : 0;
+  return lanes_agree<4>() ? 4 : 0;
+}
+
 }  // namespace
 
-bool lane_sines_reproduced() {
-  static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma") &&
-                          __builtin_cpu_supports("avx2") && library_read() && lanes_agree();
-  return yes;
+int lane_sines_width() {
+  static const int width = lanes_width();
+  return width;
 }
+
+bool lane_sines_reproduced() { return lane_sines_width() != 0; }
 
 void lane_sines(int m, const double* x, double* out) {
   int k = 0;
-  if (lane_sines_reproduced())
-    for (; k + 8 <= m; k += 8) sines8_checked(x + k, out + k);
+  const int width = lane_sines_width();
+  if (width == 8)
+    for (; k + 8 <= m; k += 8) sines_checked<8>(x + k, out + k);
+  else if (width == 4)
+    for (; k + 4 <= m; k += 4) sines_checked<4>(x + k, out + k);
   for (; k < m; ++k) out[k] = std::sin(x[k]);
 }
 

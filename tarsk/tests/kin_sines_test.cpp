@@ -18,7 +18,7 @@ namespace tarsk::test::kin_sines_test {
 namespace {
 
 // Every value of X gets the library's sine, bit for bit, whether it falls in a full group of
-// eight or in the tail.
+// lanes or in the tail.
 void expect_library_sines(const std::vector<double>& x) {
   double (*volatile lib)(double) = static_cast<double (*)(double)>(std::sin);
   std::vector<double> got(x.size());
@@ -43,8 +43,21 @@ TEST(KinSines, EndsOfTheRangesAsTheLibrary) {
       x.push_back(v);
       x.push_back(-v);
     }
-  for (std::size_t count : {x.size(), std::size_t{8}, std::size_t{7}, std::size_t{1}})
+  for (std::size_t count : {x.size(), std::size_t{8}, std::size_t{7}, std::size_t{5}, std::size_t{4}, std::size_t{3},
+                            std::size_t{1}})
     expect_library_sines(std::vector<double>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(count)));
+  // Runs of consecutive arguments on both sides of both ends: past 0.126 the library's other path
+  // rounds a few in a thousand otherwise than the series, first some eighty steps on.
+  std::vector<double> runs;
+  for (double e : {0x1p-26, 0.126})
+    for (double toward : {0.0, inf}) {
+      double v = e;
+      for (int i = 0; i < 4096; ++i, v = std::nextafter(v, toward)) {
+        runs.push_back(v);
+        runs.push_back(-v);
+      }
+    }
+  expect_library_sines(runs);
 }
 
 // Arguments spread over every binade from 2^-30 to 2, with every bit of the mantissa drawn.
@@ -62,15 +75,17 @@ TEST(KinSines, SpreadOfArgumentsAsTheLibrary) {
   expect_library_sines(x);
 }
 
-// With the library whose sine was read and a processor with AVX-512, the lanes are in use: their
-// check at the first call passed.
+// With the library whose sine was read and a processor with FMA and AVX2, the lanes are in use,
+// eight at a time with AVX-512 and four without: their check at the first call passed.
 TEST(KinSines, LanesInUseWithTheLibraryRead) {
 #if defined(__GLIBC__)
   const char* tunables = std::getenv("GLIBC_TUNABLES");
-  if (!__builtin_cpu_supports("avx512f") || std::strcmp(gnu_get_libc_version(), "2.36") != 0 ||
+  if (!__builtin_cpu_supports("fma") || !__builtin_cpu_supports("avx2") ||
+      std::strcmp(gnu_get_libc_version(), "2.36") != 0 ||
       (tunables != nullptr && std::strstr(tunables, "hwcaps") != nullptr))
     GTEST_SKIP() << "another processor or library";
   EXPECT_TRUE(lane_sines_reproduced());
+  EXPECT_EQ(lane_sines_width(), __builtin_cpu_supports("avx512f") ? 8 : 4);
 #else
   GTEST_SKIP() << "another library";
 #endif
