@@ -165,73 +165,34 @@ void ACTROT(double* r, const double* th) {
 
 namespace {
 
-// ACTROT on the N (1 to kTurnBatch) systems R[k] with the angles T[0..2][k], eight side by side for
-// the axis and the matrix of each turn (the lanes from N to the next multiple of eight are
-// cleared first), then system by system for the product, a column of three at a time. Every
-// value is ACTROT's operation in its order, without fused products, so every system gets ACTROT's
-// bits; the sines come from lane_sines.
-__attribute__((target("avx512f"))) void turn_lanes(int n, double* const* r, double (*t)[kTurnBatch]) {
-  typedef double V __attribute__((vector_size(64)));
-  typedef double V4 __attribute__((vector_size(32)));
-  typedef long long I4 __attribute__((vector_size(32)));
-  alignas(64) double phi[kTurnBatch], half[kTurnBatch], sn[kTurnBatch], hs[kTurnBatch];
-  alignas(64) double l[9][kTurnBatch];
-  const int m = (n + 7) / 8 * 8;
-  for (int k = n; k < m; ++k) t[0][k] = t[1][k] = t[2][k] = 0.0;
-  int o = 0;
-  do {
-    const __m512d t0 = _mm512_load_pd(t[0] + o), t1 = _mm512_load_pd(t[1] + o), t2 = _mm512_load_pd(t[2] + o);
-    const __m512d sq =
-        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(t0, t0), _mm512_mul_pd(t1, t1)), _mm512_mul_pd(t2, t2));
-    const __m512d f = _mm512_maskz_sqrt_pd(0xff, sq);
-    _mm512_store_pd(phi + o, f);
-    _mm512_store_pd(half + o, _mm512_div_pd(f, _mm512_set1_pd(2.0)));
-    o += 8;
-  } while (o < m);
-  lane_sines(m, phi, sn);
-  lane_sines(m, half, hs);
-  for (o = 0; o < m; o += 8) {
-    V f, s, h, t0, t1, t2;
-    __builtin_memcpy(&f, phi + o, sizeof f);
-    __builtin_memcpy(&s, sn + o, sizeof s);
-    __builtin_memcpy(&h, hs + o, sizeof h);
-    __builtin_memcpy(&t0, t[0] + o, sizeof t0);
-    __builtin_memcpy(&t1, t[1] + o, sizeof t1);
-    __builtin_memcpy(&t2, t[2] + o, sizeof t2);
-    // Lanes of a zero angle divide by zero here and are not used.
-    const V u1 = t0 / f, u2 = t1 / f, u3 = t2 / f;
-    const V c = 2.0 * h * h;
-    V lo[9];
-    axis_turn(u1, u2, u3, s, c, lo);
-#pragma GCC unroll 9
-    for (int i = 0; i < 9; ++i) __builtin_memcpy(l[i] + o, &lo[i], sizeof lo[i]);
-  }
-  // Column j of the new system is the old columns weighted by l[3j..3j+2]; the columns are read
-  // as r[0..3], r[3..6] and r[5..8] shifted, and stored over each other in that order, so that
-  // nothing beyond r[8] is touched.
-  for (int k = 0; k < n; ++k) {
-    if (phi[k] == 0.0) continue;
-    double* rk = r[k];
-    V4 c0, c1, c2;
-    __builtin_memcpy(&c0, rk, sizeof c0);
-    __builtin_memcpy(&c1, rk + 3, sizeof c1);
-    __builtin_memcpy(&c2, rk + 5, sizeof c2);
-    c2 = __builtin_shuffle(c2, I4{1, 2, 3, 3});
-    V4 o[3];
-#pragma GCC unroll 3
-    for (int j = 0; j < 3; ++j) o[j] = c0 * l[3 * j][k] + c1 * l[1 + 3 * j][k] + c2 * l[2 + 3 * j][k];
-    const V4 last = __builtin_shuffle(o[1], o[2], I4{2, 4, 5, 6});
-    __builtin_memcpy(rk, &o[0], sizeof o[0]);
-    __builtin_memcpy(rk + 3, &o[1], sizeof o[1]);
-    __builtin_memcpy(rk + 5, &last, sizeof last);
-  }
-}
+// turn_lanes at eight and at four systems side by side.
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+namespace turn_lanes8 {
+typedef double V __attribute__((vector_size(64)));
+constexpr int W = 8;
+inline V vsqrt(V x) { return _mm512_maskz_sqrt_pd(0xff, x); }
+#include "kinematics/turn_lanes.inc"
+}  // namespace turn_lanes8
+#pragma GCC pop_options
 
-// The batch of turn_lanes, with ACTROT system by system where the processor lacks AVX-512.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace turn_lanes4 {
+typedef double V __attribute__((vector_size(32)));
+constexpr int W = 4;
+inline V vsqrt(V x) { return _mm256_sqrt_pd(x); }
+#include "kinematics/turn_lanes.inc"
+}  // namespace turn_lanes4
+#pragma GCC pop_options
+
+// The batch of turn_lanes at the width the processor runs, with ACTROT system by system where
+// it lacks AVX2.
 void turn_batch(int n, double* const* r, double (*t)[kTurnBatch]) {
-  static const bool lanes = __builtin_cpu_supports("avx512f");
+  static const int width = turn_systems_width();
   if (n <= 0) return;
-  if (lanes) return turn_lanes(n, r, t);
+  if (width == 8) return turn_lanes8::turn_lanes(n, r, t);
+  if (width == 4) return turn_lanes4::turn_lanes(n, r, t);
   for (int k = 0; k < n; ++k) {
     const double th[3] = {t[0][k], t[1][k], t[2][k]};
     ACTROT(r[k], th);
@@ -239,6 +200,10 @@ void turn_batch(int n, double* const* r, double (*t)[kTurnBatch]) {
 }
 
 }  // namespace
+
+int turn_systems_width() {
+  return __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 0;
+}
 
 void turn_systems(int n, double* const* r, const double (*theta)[3]) {
   alignas(64) double t[3][kTurnBatch];

@@ -54,5 +54,8 @@ void ACTROT(double* r, const double* theta);
 // ACTROT on the N <= kTurnBatch systems R[k] and their angles THETA[k], with ACTROT's bits.
 inline constexpr int kTurnBatch = 64;
 void turn_systems(int n, double* const* r, const double (*theta)[3]);
+// The number of systems turn_systems and CORACT turn side by side: 8 where the processor runs
+// AVX-512, 4 where it runs AVX2 without it, 0 (ACTROT on each) otherwise.
+int turn_systems_width();
 
 }  // namespace tarsk

@@ -96,8 +96,10 @@ TEST(KinTables, RotationsOfNodalSystems) {
 }
 
 // Systems turned side by side get the bits of ACTROT on each, whatever the batch's size and
-// angles: zero (left alone), below the sine's first term, ordinary, beyond pi, negative.
+// angles: zero (left alone), below the sine's first term, ordinary, beyond pi, negative; eight
+// side by side with AVX-512, four with AVX2.
 TEST(KinTables, SystemsTurnedTogetherAsOneByOne) {
+  EXPECT_EQ(turn_systems_width(), __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 0);
   std::vector<std::array<double, 3>> angles = {{0, 0, 0},     {1e-9, -2e-9, 0},  {1.3e-5, 2.1e-5, -0.7e-5},
                                                 {0.3, -0.2, 0.1}, {2.5, 1.9, -3.1}, {-0.01, 0, 0.004},
                                                 {0, 0, 1e-300},   {0.7, 0.7, 0.7},  {-1.1, 0.2, 0.0}};
