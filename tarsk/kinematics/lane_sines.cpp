@@ -68,17 +68,30 @@ __attribute__((target("avx2,fma"))) unsigned sines4(const double* x, double* out
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_or_pd(tiny, series)));
 }
 
-// The W (8 or 4) sines of X[0..W-1], the lanes' and the library's for the rest.
-template <int W>
-void sines_checked(const double* x, double* out) {
-  unsigned done;
-  if constexpr (W == 8)
-    done = sines8(x, out);
-  else
-    done = sines4(x, out);
-  if (done == (1u << W) - 1) return;
-  for (int k = 0; k < W; ++k)
+// The lanes outside the ranges (zero bits of DONE) of a group of W at X, from the library.
+__attribute__((noinline)) void library_lanes(unsigned done, int w, const double* x, double* out) {
+  for (int k = 0; k < w; ++k)
     if (!(done >> k & 1u)) out[k] = std::sin(x[k]);
+}
+
+// The sines of the groups of eight (sines_run8) or four (sines_run4) of X[0..M-1]; returns the
+// count taken, M rounded down to a multiple of the width.
+__attribute__((target("avx512f"))) int sines_run8(int m, const double* x, double* out) {
+  int k = 0;
+  for (; k + 8 <= m; k += 8) {
+    const unsigned done = sines8(x + k, out + k);
+    if (done != 0xffu) library_lanes(done, 8, x + k, out + k);
+  }
+  return k;
+}
+
+__attribute__((target("avx2,fma"))) int sines_run4(int m, const double* x, double* out) {
+  int k = 0;
+  for (; k + 4 <= m; k += 4) {
+    const unsigned done = sines4(x + k, out + k);
+    if (done != 0xfu) library_lanes(done, 4, x + k, out + k);
+  }
+  return k;
 }
 
 // The library read, choosing its FMA variant as it does on a processor with FMA and AVX2, unless
@@ -104,7 +117,10 @@ bool lanes_agree() {
   auto check = [&](double value) {
     x[filled++] = value;
     if (filled < W) return;
-    sines_checked<W>(x, got);
+    if constexpr (W == 8)
+      sines_run8(W, x, got);
+    else
+      sines_run4(W, x, got);
     for (int k = 0; k < W; ++k) {
       const double want = lib(x[k]);
       same = same && std::memcmp(&got[k], &want, sizeof want) == 0;
@@ -147,12 +163,8 @@ int lane_sines_width() {
 bool lane_sines_reproduced() { return lane_sines_width() != 0; }
 
 void lane_sines(int m, const double* x, double* out) {
-  int k = 0;
   const int width = lane_sines_width();
-  if (width == 8)
-    for (; k + 8 <= m; k += 8) sines_checked<8>(x + k, out + k);
-  else if (width == 4)
-    for (; k + 4 <= m; k += 4) sines_checked<4>(x + k, out + k);
+  int k = width == 8 ? sines_run8(m, x, out) : width == 4 ? sines_run4(m, x, out) : 0;
   for (; k < m; ++k) out[k] = std::sin(x[k]);
 }
 
