@@ -46,6 +46,46 @@ double FUNCTA(const double* values, double dtrec, int npts, double t) {
   return values[i - 1] * (1.0 - w) + values[i] * w;
 }
 
+namespace {
+
+// The step of the equations without mass scaling, in one pass: ACC = -(RES / MASS), VEL = VEL +
+// ACC DTH, then RES = VEL DT (the increments); four equations side by side where the processor
+// runs AVX2, each with the same operations, so with the same bits.
+__attribute__((target("avx2"))) void advance_equations4(int neq, const double* mass, double dth, double dt, double* res,
+                                                        double* acc, double* vel) {
+  typedef double V __attribute__((vector_size(32)));
+  int e = 0;
+  for (; e + 4 <= neq; e += 4) {
+    V r, m, v;
+    __builtin_memcpy(&r, res + e, sizeof r);
+    __builtin_memcpy(&m, mass + e, sizeof m);
+    __builtin_memcpy(&v, vel + e, sizeof v);
+    const V a = -(r / m);
+    v = v + a * dth;
+    r = v * dt;
+    __builtin_memcpy(acc + e, &a, sizeof a);
+    __builtin_memcpy(vel + e, &v, sizeof v);
+    __builtin_memcpy(res + e, &r, sizeof r);
+  }
+  for (; e < neq; ++e) {
+    acc[e] = -(res[e] / mass[e]);
+    vel[e] = vel[e] + acc[e] * dth;
+    res[e] = vel[e] * dt;
+  }
+}
+
+void advance_equations(int neq, const double* mass, double dth, double dt, double* res, double* acc, double* vel) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return advance_equations4(neq, mass, dth, dt, res, acc, vel);
+  for (int e = 0; e < neq; ++e) {
+    acc[e] = -(res[e] / mass[e]);
+    vel[e] = vel[e] + acc[e] * dth;
+    res[e] = vel[e] * dt;
+  }
+}
+
+}  // namespace
+
 void EXPLIT(Tarsk& t, bool& first) {
   CTRL_DB& ctrl = t.ctrl;
   NPO_DB& npo = t.npo;
@@ -124,11 +164,15 @@ void EXPLIT(Tarsk& t, bool& first) {
 
   double* acc = npo.EQACC.data();
   const double* mass = npo.EQMAS.data();
-  for (int e = 0; e < neq; ++e) acc[e] = -(res[e] / mass[e]);
-  if (t.sms.SMS_ACTIVE) sms_correct_accelerations(t.sms, npo.DOFCOD, ndime, res, acc);
-  for (int e = 0; e < neq; ++e) {
-    vel[e] = vel[e] + acc[e] * dth;
-    res[e] = vel[e] * dt;
+  if (t.sms.SMS_ACTIVE) {
+    for (int e = 0; e < neq; ++e) acc[e] = -(res[e] / mass[e]);
+    sms_correct_accelerations(t.sms, npo.DOFCOD, ndime, res, acc);
+    for (int e = 0; e < neq; ++e) {
+      vel[e] = vel[e] + acc[e] * dth;
+      res[e] = vel[e] * dt;
+    }
+  } else {
+    advance_equations(neq, mass, dth, dt, res, acc, vel);
   }
 
   if (npo.COORPR.size() != npo.COORCU.size()) npo.COORPR.allocate(ndime, npoin);
