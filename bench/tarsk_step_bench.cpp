@@ -1,6 +1,7 @@
 // Central-difference step of the explicit solver on a straight chain of TRUSS bars:
-// time per node per step, for chains of growing length; and the move of the nodes with the turn
-// of their nodal systems, time per node per step.
+// time per node per step, for chains of growing length; the move of the nodes with the turn of
+// their nodal systems and the whole walk over the nodes of a shell plate's step, time per node per
+// step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -124,12 +125,10 @@ void BM_CentralDifferenceStepWithStateCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_CentralDifferenceStepWithStateCheck)->RangeMultiplier(10)->Range(100, 100000);
 
-// CORACT on the nodes of a shell plate: five dofs a node (three translations and two rotations,
-// all equations), every node with a nodal system of nine, angles of the turns spread from 1e-8
-// to 1e-3 as in the shell plate runs.
-void BM_NodesMoveAndTurn(benchmark::State& state) {
-  const int npoin = static_cast<int>(state.range(0));
-  Tarsk t;
+// The nodes of a shell plate: five dofs a node (three translations and two rotations, all
+// equations), every node with a nodal system of nine; DU gets increments of the translations of
+// 1e-6 and angles of the turns spread from 1e-8 to 1e-3 as in the shell plate runs.
+void build_plate_nodes(Tarsk& t, int npoin, std::vector<double>& du) {
   t.ctrl.NDIME = 3;
   t.ctrl.NDOFN = 5;
   t.ctrl.NPOIN = npoin;
@@ -139,7 +138,7 @@ void BM_NodesMoveAndTurn(benchmark::State& state) {
   t.npo.ROTFLG.allocate(npoin);
   t.npo.DOFCOD.allocate(5, npoin);
   t.kinc.PRESTB.allocate(1, 1);
-  std::vector<double> du(5 * static_cast<std::size_t>(npoin));
+  du.assign(5 * static_cast<std::size_t>(npoin), 0.0);
   unsigned seed = 12345;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
@@ -155,6 +154,14 @@ void BM_NodesMoveAndTurn(benchmark::State& state) {
       du[static_cast<std::size_t>(q - 1)] = j <= 3 ? 1e-6 : std::pow(10.0, -8.0 + 5.0 * next()) * (next() - 0.5);
     }
   }
+}
+
+// CORACT on the nodes of a shell plate (build_plate_nodes).
+void BM_NodesMoveAndTurn(benchmark::State& state) {
+  const int npoin = static_cast<int>(state.range(0));
+  Tarsk t;
+  std::vector<double> du;
+  build_plate_nodes(t, npoin, du);
   for (auto _ : state) {
     CORACT(t, 1e-6, current_prescribed(t.kinc), du.data(), t.npo.COORCU, t.npo.NODSYS);
     benchmark::DoNotOptimize(t.npo.NODSYS.data());
@@ -162,6 +169,39 @@ void BM_NodesMoveAndTurn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * npoin);
 }
 BENCHMARK(BM_NodesMoveAndTurn)->Arg(10201)->Arg(40401);
+
+// EXPLIT on the nodes of a shell plate (build_plate_nodes) without elements: the gather of the
+// nodal forces, the step of the equations, the move and turn of the nodes and their velocities,
+// the walk over the nodes of a shell plate run's step. Time per node per step.
+void BM_ShellPlateNodeStep(benchmark::State& state) {
+  const int npoin = static_cast<int>(state.range(0));
+  Tarsk t;
+  std::vector<double> du;
+  build_plate_nodes(t, npoin, du);
+  const int neq = 5 * npoin;
+  t.ctrl.NEQ = neq;
+  t.ctrl.DTIME = t.ctrl.DTOLD = 1e-7;
+  t.npo.COORPR.allocate(3, npoin);
+  t.npo.VELNOD.allocate(5, npoin);
+  t.npo.RESNOD.allocate(5, npoin);
+  t.npo.EQRES.allocate(neq);
+  t.npo.EQACC.allocate(neq);
+  t.npo.EQVEL.allocate(neq);
+  t.npo.EQMAS.allocate(neq);
+  // Velocities whose increments are DU; forces too small to change them much over the steps.
+  for (int e = 1; e <= neq; ++e) {
+    t.npo.EQMAS(e) = 1e-6 * (1.0 + 0.001 * (e % 7));
+    t.npo.EQVEL(e) = du[static_cast<std::size_t>(e - 1)] / t.ctrl.DTIME;
+    t.npo.RESNOD.data()[e - 1] = 1e-12 * ((e % 11) - 5);
+  }
+  bool first = true;
+  for (auto _ : state) {
+    EXPLIT(t, first);
+    benchmark::DoNotOptimize(t.npo.NODSYS.data());
+  }
+  state.SetItemsProcessed(state.iterations() * npoin);
+}
+BENCHMARK(BM_ShellPlateNodeStep)->Arg(10201)->Arg(40401);
 
 }  // namespace
 
