@@ -21,7 +21,8 @@ namespace tarsk::test {
 // Sections: 1 elastic t 0.1; 2 plastic one layer t 0.1; 3 plastic five layers t 0.1; 4 a
 // truss; 5 elastic t 0.1 of material 4; 6 elastic t 4 of material 4; 7 elastic three layers;
 // 8 plastic one layer with hardening; 9 plastic one layer LARGE with hardening; 10 SHELL2;
-// 11 plastic one layer with kinematic hardening; 12 as 11, LARGE.
+// 11 plastic one layer with kinematic hardening; 12 as 11, LARGE; 13 elastic two layers; 14 plastic
+// four layers.
 inline const char* const kShellMaterials =
     "MATERIAL\n"
     "DEFINITION MATNO 1 MATYPE 1\nYOUNG 1000 POISS 0.25 DENS 2\n"
@@ -43,6 +44,8 @@ inline const char* const kShellMaterials =
     "DEFINITION SECNO 10 SECTYP SHELL2\nNUMAT 1 NLAYR 5 THICK 0.8\n"
     "DEFINITION SECNO 11 SECTYP SHELL4\nNUMAT 5 THICK 0.1\n"
     "DEFINITION SECNO 12 SECTYP SHELL4\nNUMAT 5 THICK 0.1 LARGE\n"
+    "DEFINITION SECNO 13 SECTYP SHELL4\nNUMAT 1 THICK 0.1 NLAYR 2\n"
+    "DEFINITION SECNO 14 SECTYP SHELL4\nNUMAT 3 THICK 0.1 NLAYR 4 ASSOCIA\n"
     "END_SECTION\n";
 
 struct ShellRun {

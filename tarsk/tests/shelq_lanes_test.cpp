@@ -172,7 +172,9 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
   };
   const Case cases[] = {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
+      {"elastic two layers", [](int) { return 13; }, {0.002, 0.01}},
       {"elastic three layers", [](int) { return 7; }, {0.002, 0.01, 0.006}},
+      {"flowing four layers", [](int) { return 14; }, {0.004, 0.01, 0.02}},
       {"flowing five layers, some elements only", [](int) { return 3; }, {0.004, 0.01, 0.02, 0.015}},
       {"stretches beyond the log series", [](int) { return 3; }, {0.1, 0.2}},
       {"sections alternating in runs of six", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; }, {0.01, 0.02}, Case::some},
@@ -208,7 +210,7 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       if (::testing::Test::HasFailure()) return;
     }
     // Plastic sections flowed where the case meant them to.
-    if (k.section(1) == 3 && k.update) {
+    if ((k.section(1) == 3 || k.section(1) == 14) && k.update) {
       double most = 0.0;
       for (double v : plates[0]->set().POOL) most = std::max(most, v);
       EXPECT_GT(most, 1e-3);
