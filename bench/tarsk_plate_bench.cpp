@@ -7,6 +7,7 @@
 // at every width and the element pass alone as well.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -49,14 +50,18 @@ void family(Tarsk& t, std::string_view task, double&, double&, int&) {
 }
 
 // The plate, stretched by STRETCH along x and bent to CURVATURE about y, stretching at RATE
-// (per second, of the x coordinate).
+// (per second, of the x coordinate). The directors of the shells with rotations stay upright,
+// so the slope of the bent plate is a transverse shear strain: past yield, a slope beyond that
+// of the ends at N = 100 (0.05) is more than the layers' return takes, and the larger plastic
+// plates are bent less, to that slope at their ends.
 void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
-  const double stretch = plastic ? 0.004 : 0.0005, curvature = 2e-4, rate = plastic ? 1.0 : 0.0;
   const int m = n + 1, nvert = m * m;
   // SHELT: the mid-side nodes of the horizontal, vertical and diagonal sides after the vertices.
   const int hor = nvert, ver = hor + n * m, dia = ver + m * n;
   const int npoin = kind == kShelt ? dia + n * n : nvert;
   const bool rotations = kind == kShelq || kind == kShelt;
+  const double stretch = plastic ? 0.004 : 0.0005, rate = plastic ? 1.0 : 0.0;
+  const double curvature = rotations && plastic ? std::min(2e-4, 0.1 / (kSize * n)) : 2e-4;
   start_shell_plate(t, npoin, rotations ? 5 : 3, sink);
   NPO_DB& p = t.npo;
   // The deformed place of the point (x, y) of the flat plate.

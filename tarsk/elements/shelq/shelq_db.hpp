@@ -69,6 +69,35 @@ struct ShelqRule {
   double shape[16];
   double deriv[32];
 };
+// Worked out by the compiler, so that the force passes take its values as constants.
+constexpr ShelqRule make_shelq_rule() {
+  constexpr double a = 0.577350269189626;
+  constexpr double ap = 1.577350269189626, am = 0.42264973081037405;  // 1 + a, 1 - a
+  ShelqRule r{};
+  const double xi[4] = {-a, -a, a, a}, eta[4] = {-a, a, -a, a};
+  for (int g = 0; g < 4; ++g) {
+    r.posgp[0][g] = xi[g];
+    r.posgp[1][g] = eta[g];
+    const double sm = xi[g] < 0.0 ? ap : am, sp = xi[g] < 0.0 ? am : ap;  // 1 - xi, 1 + xi
+    const double tm = eta[g] < 0.0 ? ap : am, tp = eta[g] < 0.0 ? am : ap;
+    double* n = r.shape + 4 * g;
+    n[0] = sm * tm / 4.0;
+    n[1] = sp * tm / 4.0;
+    n[2] = sp * tp / 4.0;
+    n[3] = sm * tp / 4.0;
+    double* d = r.deriv + 8 * g;
+    d[0] = (eta[g] - 1.0) / 4.0;
+    d[1] = (1.0 - eta[g]) / 4.0;
+    d[2] = (1.0 + eta[g]) / 4.0;
+    d[3] = -(1.0 + eta[g]) / 4.0;
+    d[4] = (xi[g] - 1.0) / 4.0;
+    d[5] = -(1.0 + xi[g]) / 4.0;
+    d[6] = (1.0 + xi[g]) / 4.0;
+    d[7] = (1.0 - xi[g]) / 4.0;
+  }
+  return r;
+}
+inline constexpr ShelqRule kShelqRule = make_shelq_rule();
 const ShelqRule& shelq_rule();
 
 }  // namespace tarsk
