@@ -29,13 +29,16 @@ inline bool mask_set(double d) {
   return v != 0;
 }
 
-// Lanes 0 .. N-1 of row SRC to DST; a whole row in one move.
+// Lanes 0 .. N-1 of row SRC to DST; a whole group of 8, 4 or 2 lanes in one move of fixed size
+// (a copy of variable size becomes a string move, slow to start for so few bytes).
 inline void copy_lanes(double* dst, const double* src, int n) {
-  if (n == kLaneMax) {
-    std::memcpy(dst, src, kLaneMax * sizeof(double));
-    return;
+  switch (n) {
+    case 8: std::memcpy(dst, src, 8 * sizeof(double)); return;
+    case 4: std::memcpy(dst, src, 4 * sizeof(double)); return;
+    case 2: std::memcpy(dst, src, 2 * sizeof(double)); return;
+    default:
+      for (int i = 0; i < n; ++i) dst[i] = src[i];
   }
-  for (int i = 0; i < n; ++i) dst[i] = src[i];
 }
 
 // Layer row R of layer L, lane I, in a block's rows.
