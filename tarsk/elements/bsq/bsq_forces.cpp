@@ -124,17 +124,30 @@ void lane_build(Tarsk& t, ELE25_SET& set, double time) {
 // The set's elements in list order: runs of elements the lanes take go up to the lane width at
 // a time within one block, the rest through ELEMENT (the element pass of list position p). The
 // shears read from the neighbours' moments and the nodal forces follow the list order either way.
-// The element of lane LANE of block B, slot K of group G: its resultants, transverse shears
-// (from the moments across its sides, as the table holds them now) and its nodal forces, added
-// to RN (leading dimension LDN). R is its row of results.
+// Element P of lane LANE of block B, slot K of group G: its resultants, transverse shears (from
+// the moments across its sides, as the table holds them now) and its nodal forces, added to RN
+// (leading dimension LDN). Slots FROM .. K-1 hold the elements just before P, written back
+// already: their moments are read from the group, not from their rows just stored (a load
+// from a store still on its way waits for it).
 [[gnu::always_inline]] inline void lane_out_element(ELE25_SET& set, int nelem, const BsqLaneBlock& b, int lane,
-                                                    const BsqLaneGroup& g, int k, double* r, double* rn,
+                                                    const BsqLaneGroup& g, int p, int k, int from, double* rn,
                                                     std::size_t ldn) {
+  double* r = set.res(p);
   const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
   double q1 = 0.0, q2 = 0.0;
   for (int j = 0; j < 4; ++j) {
     const int nb = b.lside[j][lane];
-    const double* mi = nb > 0 && nb <= nelem ? set.res(nb) + 3 : mm;
+    const int back = p - nb;
+    double mg[3];
+    const double* mi = mm;
+    if (nb > 0 && nb <= nelem) {
+      if (back > 0 && back <= k - from) {
+        mg[0] = g.m[0][k - back], mg[1] = g.m[1][k - back], mg[2] = g.m[2][k - back];
+        mi = mg;
+      } else {
+        mi = set.res(nb) + 3;
+      }
+    }
     const double cl = b.side[j][0][lane] * b.side[j][1][lane], sl = b.side[j][0][lane] * b.side[j][2][lane];
     q1 += cl * mi[0] + sl * mi[2];
     q2 += cl * mi[2] + sl * mi[1];
@@ -245,7 +258,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
         __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
     }
-    lane_out_element(set, nelem, b, lane, g, k, set.res(p), rn, ldn);
+    lane_out_element(set, nelem, b, lane, g, p, k, k, rn, ldn);
   };
   // A block whose elements the lanes take only in part (one on a clamped side, one the element
   // pass keeps, all of one section): the lanes of the whole block computed first, in groups of
@@ -445,7 +458,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
           __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
       }
-      lane_out_element(set, nelem, b, lane, g, k, set.res(p), rn, ldn);
+      lane_out_element(set, nelem, b, lane, g, p, k, sh, rn, ldn);
     }
   }
 }
