@@ -41,6 +41,16 @@ inline void copy_lanes(double* dst, const double* src, int n) {
   }
 }
 
+// Lane LANE's eighth of the lines of BLOCK on its way: as many lines for every lane, the first of
+// the next eighth asked for twice where an eighth is a line shorter, so that the requests are a
+// straight run.
+inline void fetch_block_share(const char* block, std::size_t lane) {
+  constexpr std::size_t kLines = (sizeof(BsqLaneBlock) + 63) / 64, kShare = (kLines + kLaneMax - 1) / kLaneMax;
+  const char* from = block + 64 * (lane * kLines / kLaneMax);
+#pragma GCC unroll 16
+  for (std::size_t l = 0; l < kShare; ++l) __builtin_prefetch(from + 64 * l, 0, 2);
+}
+
 // Layer row R of layer L, lane I, in a block's rows.
 inline double& lane_row(double* rows, int l, int r, int i) { return rows[(4 * l + r) * kLaneMax + i]; }
 
@@ -229,7 +239,6 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
   };
   // Every block has the same number of layer rows, one line of eight lanes each.
   const std::size_t row_lines = static_cast<std::size_t>(4 * nlrows);
-  constexpr std::size_t kBlockLines = (sizeof(BsqLaneBlock) + 63) / 64;
   double* const rn = resnod.data();
   const std::size_t ldn = static_cast<std::size_t>(resnod.extent(1));
   // Element P from lane K of group G: its resultants, transverse shears and nodal forces.
@@ -253,8 +262,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       const char* ahead_rows = reinterpret_cast<const char*>(lb.state.data() + (at + 2) * row_lines * kLaneMax);
       const std::size_t lu = static_cast<std::size_t>(lane);
       const std::size_t fetch_lines = ls.plastic || ls.subtract ? row_lines : 0;
-      for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
-        __builtin_prefetch(ahead_block + 64 * l, 0, 2);
+      fetch_block_share(ahead_block, lu);
       for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
         __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
     }
@@ -453,8 +461,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         }
       if (ahead_block != nullptr) {
         const std::size_t lu = static_cast<std::size_t>(lane);
-        for (std::size_t l = lu * kBlockLines / kLaneMax; l < (lu + 1) * kBlockLines / kLaneMax; ++l)
-          __builtin_prefetch(ahead_block + 64 * l, 0, 2);
+        fetch_block_share(ahead_block, lu);
         for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
           __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
       }
