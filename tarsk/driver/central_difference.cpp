@@ -51,6 +51,14 @@ namespace {
 // The step of the equations without mass scaling, in one pass: ACC = -(RES / MASS), VEL = VEL +
 // ACC DTH, then RES = VEL DT (the increments); four equations side by side where the processor
 // runs AVX2, each with the same operations, so with the same bits.
+void advance_scalar(int from, int neq, const double* mass, double dth, double dt, double* res, double* acc, double* vel) {
+  for (int e = from; e < neq; ++e) {
+    acc[e] = -(res[e] / mass[e]);
+    vel[e] = vel[e] + acc[e] * dth;
+    res[e] = vel[e] * dt;
+  }
+}
+
 __attribute__((target("avx2"))) void advance_equations4(int neq, const double* mass, double dth, double dt, double* res,
                                                         double* acc, double* vel) {
   typedef double V __attribute__((vector_size(32)));
@@ -67,21 +75,13 @@ __attribute__((target("avx2"))) void advance_equations4(int neq, const double* m
     __builtin_memcpy(vel + e, &v, sizeof v);
     __builtin_memcpy(res + e, &r, sizeof r);
   }
-  for (; e < neq; ++e) {
-    acc[e] = -(res[e] / mass[e]);
-    vel[e] = vel[e] + acc[e] * dth;
-    res[e] = vel[e] * dt;
-  }
+  advance_scalar(e, neq, mass, dth, dt, res, acc, vel);
 }
 
 void advance_equations(int neq, const double* mass, double dth, double dt, double* res, double* acc, double* vel) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) return advance_equations4(neq, mass, dth, dt, res, acc, vel);
-  for (int e = 0; e < neq; ++e) {
-    acc[e] = -(res[e] / mass[e]);
-    vel[e] = vel[e] + acc[e] * dth;
-    res[e] = vel[e] * dt;
-  }
+  advance_scalar(0, neq, mass, dth, dt, res, acc, vel);
 }
 
 }  // namespace
