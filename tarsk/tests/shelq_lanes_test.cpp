@@ -369,6 +369,41 @@ TEST(ShelqLanes, LanesFollowANewSetUp) {
   }
 }
 
+// The lanes work the Cartesian derivatives out from the inverse Jacobians as the set-up does.
+// An element whose stored CARTD is not that, bit for bit (as a restart file may bring it), keeps
+// its values: it stays out of the lanes, and its group goes through the element pass. A lane
+// pass on it would take the worked-out values: a change of 1 % moves its forces by far more
+// than round-off, a change of one unit in the last place only shows in the elements it took.
+TEST(ShelqLanes, AnElementWhoseCartesianDerivativesDifferFromTheSetUpsStaysOutOfTheLanes) {
+  struct Case {
+    const char* what;
+    int section;
+    std::size_t element;  // position in the set
+    std::function<void(ELE06_ELM&)> change;
+  };
+  const Case cases[] = {
+      {"a derivative 1 % larger, elastic layers", 7, 9, [](ELE06_ELM& e) { e.CARTD[3] *= 1.01; }},
+      {"a derivative 1 % larger, flowing layers", 3, 22, [](ELE06_ELM& e) { e.CARTD[13] *= 1.01; }},
+      {"a derivative one unit in the last place up", 3, 31,
+       [](ELE06_ELM& e) { e.CARTD[30] = std::nextafter(e.CARTD[30], 10.0); }},
+      {"an inverse Jacobian changed, the derivatives kept", 7, 0, [](ELE06_ELM& e) { e.JACIN[5] *= 1.01; }},
+  };
+  for (const Case& c : cases)
+    for (const int width : widths_run()) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", " << width << " lanes");
+      Plate ref([&](int) { return c.section; }, 0), lanes([&](int) { return c.section; }, width);
+      for (Plate* p : {&ref, &lanes}) {
+        c.change(p->set().elems[c.element]);
+        for (const double g : {0.01, 0.02}) {
+          p->deform(g);
+          ASSERT_EQ(p->pass(), 0);
+        }
+      }
+      EXPECT_EQ(lanes.t.ele06.lane_elements, 8 * kNy - width);
+      expect_close_state(lanes, ref);
+    }
+}
+
 // A group's nodal forces reach the nodes element after element, whatever the width: a node
 // that consecutive elements share gets their terms in the order of the elements, and only its
 // five dofs change. Every entry starts at 1; elements alternate terms of 2^53 and more (each its

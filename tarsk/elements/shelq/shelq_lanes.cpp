@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/shell_strains.hpp"
@@ -173,6 +174,17 @@ void move_element(ELE06_SET& set, std::size_t k) {
 void shelq_lane_to_element(ELE06_SET& set, std::size_t k) { move_element<true>(set, k); }
 void shelq_lane_from_element(ELE06_SET& set, std::size_t k) { move_element<false>(set, k); }
 
+void shelq_cartd(const double* jac, double* cd) {
+  for (int g = 0; g < 4; ++g) {
+    const double* j = jac + 4 * g;
+    const double* dn = kShelqRule.deriv + 8 * g;
+    for (int a = 0; a < 4; ++a) {
+      cd[8 * g + a] = j[0] * dn[a] + j[2] * dn[4 + a];
+      cd[8 * g + 4 + a] = j[1] * dn[a] + j[3] * dn[4 + a];
+    }
+  }
+}
+
 void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
   ShelqLaneBlocks& lb = set.lanes;
   const std::vector<ELE06_ELM>& elems = set.elems;
@@ -192,13 +204,15 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
       sec = shelq_section(mat.section_at(e.ISEC));
       ls = shelq_lane_section(sec);
     }
-    // The rows hold the element when the lanes cover its section and its plastic block exists.
-    const bool held = ls.ok && (!ls.plastic || e.PLOFF >= 0);
+    // The rows hold the element when the lanes cover its section, its plastic block exists and
+    // its CARTD is what the lanes work out (a restart file may bring other values).
+    double cd[32];
+    shelq_cartd(e.JACIN.data(), cd);
+    const bool held = ls.ok && (!ls.plastic || e.PLOFF >= 0) && std::memcmp(cd, e.CARTD.data(), sizeof cd) == 0;
     b.isec[i] = held ? e.ISEC : -1;
     b.nlayr[i] = held && e.PLOFF >= 0 ? sec.nlayr : 0;
     b.plastic = b.plastic || b.nlayr[i] > 0;
     for (std::size_t a = 0; a < 4; ++a) b.nodes[a][i] = e.LNODS[a];
-    for (std::size_t r = 0; r < 32; ++r) b.cartd[r][i] = e.CARTD[r];
     for (std::size_t r = 0; r < 16; ++r) b.jacin[r][i] = e.JACIN[r];
     for (std::size_t p = 0; p < 4; ++p)
       for (std::size_t r = 0; r < 3; ++r) {

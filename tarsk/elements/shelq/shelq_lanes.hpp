@@ -29,9 +29,11 @@ struct alignas(64) ShelqLaneBlock {
   bool plastic = false;   // some element of the block has plastic state in the rows
   unsigned measured = 0;  // lanes whose resultant rows hold the measures of a lane pass (bit per lane)
   std::uint32_t yielded = 0;  // layer points (bit 5 point + layer) with plastic strain in some lane
-  // Each row of eight a cache line of its own: a vector load never spans two lines.
-  alignas(64) double cartd[32][kShelqLanes];
-  double jacin[16][kShelqLanes];
+  // Each row of eight a cache line of its own: a vector load never spans two lines. The
+  // Cartesian derivatives are not among them: the lanes work them out from the inverse
+  // Jacobians as the set-up does (shelq_cartd), bit for bit, which an element must meet to be
+  // held (shelq_lane_build).
+  alignas(64) double jacin[16][kShelqLanes];
   double bend0[12][kShelqLanes];  // initial curvature terms, three per point (entries 3-5 of STRA0)
   double gamm0[4][kShelqLanes];
   double dvolu[4][kShelqLanes];
@@ -72,8 +74,12 @@ struct ShelqLaneBlocks {
   const MAT_DBA* mat = nullptr;  // the sections of the elements
 };
 
+// The Cartesian derivatives CD (4, 2, 4) from the inverse Jacobians JAC (2, 2, 4), as the set-up
+// (SETGA6) works them out.
+void shelq_cartd(const double* jac, double* cd);
+
 // The blocks of set SET from its elements and their state, every element whose section the
-// lanes cover in the rows (MAT the sections).
+// lanes cover and whose CARTD is shelq_cartd of its JACIN in the rows (MAT the sections).
 void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat);
 // The state of the rows back to the elements, when it changed since the last time.
 void shelq_lane_sync(ELE06_SET& set);
