@@ -316,24 +316,31 @@ TEST(ShelqLanes, HistoryOutputGivesBackTheRequestedElements) {
 }
 
 // A director turned into the tangent plane: its group goes through the element pass, which
-// reports the element, and the rest stays in lanes.
+// reports the element, and the rest stays in lanes. The node's elements sit in lanes 2 and 3
+// of their blocks, or in lanes 4 and 5, after a group in lanes that starts the block; the
+// section elastic or plastic. The elements of the first pass keep their state.
 TEST(ShelqLanes, GroupWithADirectorInTheTangentPlaneFallsBackToTheElementPass) {
-  for (const int width : widths_run()) {
-    SCOPED_TRACE(::testing::Message() << width << " lanes");
-    Plate ref([](int) { return 3; }, 0), lanes([](int) { return 3; }, width);
-    for (Plate* p : {&ref, &lanes}) {
-      p->deform(0.01);
-      const int node = 2 * 9 + 4;
-      const double th[3] = {3.0, 0.0, 0.0};
-      ACTROT(p->t.npo.NODSYS.col(node), th);
-    }
-    EXPECT_EQ(ref.pass(), 1);
-    EXPECT_EQ(lanes.pass(), 1);
-    EXPECT_GT(lanes.t.ele06.lane_elements, 0);
-    EXPECT_LT(lanes.t.ele06.lane_elements, 8 * kNy);
-    EXPECT_EQ(lanes.log.str(), ref.log.str());
-    expect_close_state(lanes, ref);
-  }
+  for (const int section : {3, 7})
+    for (const int column : {3, 5})
+      for (const int width : widths_run()) {
+        SCOPED_TRACE(::testing::Message() << "section " << section << ", node column " << column << ", " << width
+                                          << " lanes");
+        Plate ref([&](int) { return section; }, 0), lanes([&](int) { return section; }, width);
+        for (Plate* p : {&ref, &lanes}) {
+          p->deform(0.005);
+          ASSERT_EQ(p->pass(), 0);
+          p->deform(0.01);
+          const int node = 2 * 9 + column + 1;
+          const double th[3] = {3.0, 0.0, 0.0};
+          ACTROT(p->t.npo.NODSYS.col(node), th);
+        }
+        EXPECT_EQ(ref.pass(), 1);
+        EXPECT_EQ(lanes.pass(), 1);
+        EXPECT_GT(lanes.t.ele06.lane_elements, 0);
+        EXPECT_LT(lanes.t.ele06.lane_elements, 8 * kNy);
+        EXPECT_EQ(lanes.log.str(), ref.log.str());
+        expect_close_state(lanes, ref);
+      }
 }
 
 // A set whose length is no multiple of the width: its tail goes through the element pass.

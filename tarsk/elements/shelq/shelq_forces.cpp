@@ -229,9 +229,21 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
     shelq_lane_add_forces(width, groups[cur ^ 1], *pend_b, pend_o, forces, ndofn);
     pend_b = nullptr;
   };
+  // Four lanes: the first state rows of a block's group at lane 0 wait in HALF for the group at
+  // lane 4, which writes whole lines of the rows (see ShelqLaneGroup::half); whatever else comes
+  // first puts them in the rows.
+  alignas(64) double half[kShelqStateRows * 4];
+  double* half_rows = nullptr;  // the rows whose lanes 0 .. 3 wait in HALF
+  auto put_half = [&]() {
+    if (half_rows == nullptr) return;
+    for (int r = 0; r < kShelqStateRows; ++r)
+      for (int i = 0; i < 4; ++i) half_rows[r * kShelqLanes + i] = half[4 * r + i];
+    half_rows = nullptr;
+  };
   std::size_t k = 0;
   while (k < nelem) {
     if (!lb.valid) {
+      put_half();
       ELE06_ELM& e = set.elems[k++];
       load(e.ISEC);
       element(e);
@@ -240,6 +252,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
     const ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
     const int o = static_cast<int>(k % kShelqLanes);
     if (b.isec[o] < 0) {
+      put_half();
       flush();
       ELE06_ELM& e = set.elems[k++];
       load(e.ISEC);
@@ -254,9 +267,19 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       lb.dirty = true;
       const std::size_t nb = k / kShelqLanes + 1;
       ShelqLaneGroup& g = groups[cur];
+      double* const rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
+      // Four lanes: the group at lane 0 keeps its rows in HALF when the one at lane 4 is to
+      // follow in lanes; that one takes them.
+      bool halves = false;
+      if (width == 4 && take && o == 0 && k + kShelqLanes <= nelem) {
+        halves = true;
+        for (int i = 4; i < kShelqLanes; ++i) halves = halves && b.isec[i] == isec;
+      }
+      const bool second = width == 4 && take && o == 4 && half_rows == rows;
+      if (!second) put_half();
+      g.half = halves || second ? half : nullptr;
       const bool ahead = o + width == kShelqLanes && nb < lb.blocks.size();
       // The next block's rows follow this block's.
-      double* const rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
       const double* const next_rows = rows + (b.plastic ? kShelqRows : kShelqStateRows) * kShelqLanes;
       g.next = ahead ? next_rows : nullptr;
       g.next_yielded = ahead ? lb.blocks[nb].yielded : 0;
@@ -273,6 +296,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
           bw.measured |= ((1u << width) - 1u) << o;
           bw.yielded |= g.flowed;
         }
+        half_rows = halves ? rows : nullptr;
         flush();
         pend_b = &b, pend_o = o;
         cur ^= 1;
@@ -281,6 +305,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
         continue;
       }
       // The group element by element, those the rows do not hold as well.
+      put_half();
       flush();
       for (int i = 0; i < width; ++i, ++k) {
         if (b.isec[o + i] >= 0) {
@@ -293,9 +318,11 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       continue;
     }
     lb.dirty = true;
+    put_half();
     flush();
     held_element(k++);
   }
+  put_half();
   flush();
 }
 

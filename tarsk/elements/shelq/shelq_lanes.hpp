@@ -106,6 +106,12 @@ struct alignas(64) ShelqLaneGroup {
   const char* ahead = nullptr;
   const char* ahead_rows = nullptr;
   std::uint32_t flowed = 0;        // out: the layer points that flowed in some lane
+  // Four lanes: the first kShelqStateRows rows of lanes 0 .. 3 of the block, four values a row,
+  // when the group at lane 4 is to follow the one at lane 0 in lanes (null otherwise). The
+  // group at lane 0 leaves its values there instead of in the rows; the group at lane 4 writes
+  // each row's cache line whole from them and its own, past the caches, which then neither
+  // fetch the line first nor hold it.
+  double* half = nullptr;
 };
 
 // Runs lanes O .. O+WIDTH-1 of block B, its state rows ROWS, on the current coordinates COORD
