@@ -191,6 +191,7 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
       {"elastic two layers", [](int) { return 13; }, {0.002, 0.01}},
       {"elastic three layers", [](int) { return 7; }, {0.002, 0.01, 0.006}},
+      {"elastic three layers stretched beyond the log series", [](int) { return 7; }, {0.1, 0.2}},
       {"flowing four layers", [](int) { return 14; }, {0.004, 0.01, 0.02}},
       {"flowing five layers, some elements only", [](int) { return 3; }, {0.004, 0.01, 0.02, 0.015}},
       {"stretches beyond the log series", [](int) { return 3; }, {0.1, 0.2}},
