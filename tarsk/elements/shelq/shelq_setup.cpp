@@ -80,13 +80,9 @@ void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int lo
     e.THICK[static_cast<std::size_t>(2 * g)] = t3[0] * tg[0] + t3[1] * tg[1] + t3[2] * tg[2];
     e.THICK[static_cast<std::size_t>(2 * g + 1)] = 1.0;
     e.DVOLU[static_cast<std::size_t>(g)] = djacb * 1.0;
-    const double* dn = r.deriv + 8 * g;
-    double* cd = e.CARTD.data() + 8 * g;
-    for (int a = 0; a < 4; ++a) {
-      cd[a] = jac[0] * dn[a] + jac[2] * dn[4 + a];
-      cd[4 + a] = jac[1] * dn[a] + jac[3] * dn[4 + a];
-    }
   }
+  // The lanes work these out again from JACIN the same way (shelq_cartd).
+  shelq_cartd(e.JACIN.data(), e.CARTD.data());
   double phi[24], dd[24];
   STRAN6(4, x, e.CARTD.data(), t, e.STRA0.data(), phi, dd);
   ASSTR6(x, t, e.GAMM0.data());
