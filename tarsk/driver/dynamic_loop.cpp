@@ -143,7 +143,9 @@ void DYNAMIC(Tarsk& t, std::string& code, DynamicRun& run) {
     t.npo.RESNOD.fill(0.0);
     if (t.calls.elemnt) {
       double s1 = ctrl.DTIME, s2 = ctrl.TTIME;
+      t.dyn.results_on_demand = !last;
       t.calls.elemnt(t, "RESVPL", s1, s2, run.ISTOP);
+      t.dyn.results_on_demand = false;
     }
     TIMING(t.clock, 14, 2);
 

@@ -23,6 +23,10 @@ struct DYN_STATE {
   double first_dt = 0.0;     // the first computed time increment of the strategy
   std::string dt_set;        // the element set that set the last computed increment ("" unknown)
   int state_checked = -1000000;  // step of the last check of the nodal state for non-finite values
+  // Set while the time loop's force pass runs on a step that is not the strategy's last: a
+  // family may then leave results that follow from the nodes alone unwritten, and work them
+  // out when a task of the same step reads them (the nodes move only with the next step).
+  bool results_on_demand = false;
 };
 // Least steps between two checks of the nodal state made with the increment evaluation (the
 // output times check it whenever they write).

@@ -343,6 +343,85 @@ TEST(ShelqLanes, GroupWithADirectorInTheTangentPlaneFallsBackToTheElementPass) {
       }
 }
 
+// On a step whose results may be worked out when read, the elastic groups in lanes leave their
+// resultant rows unwritten. A task of the same step that reads them (through the set's task
+// dispatch) gets, bit for bit, what a pass that writes them leaves: every group, or first those
+// of the history requests only. A group that fails keeps what the element pass wrote; flowing
+// layers write their rows as before. The nodal forces are the same, a step whose rows nobody
+// read goes on as well, and once the nodes have moved (a later step) nothing is worked out
+// from them.
+TEST(ShelqLanes, ResultantsLeftToBeWorkedOutWhenReadAreThoseOfThePass) {
+  struct Case {
+    const char* what;
+    std::function<int(int)> section;
+    bool elastic = true;          // every group is elastic: the pass leaves rows unwritten
+    std::vector<int> requests;    // positions of history requests, read first
+    bool turn_director = false;   // a director turned into the tangent plane at the last step
+  };
+  const Case cases[] = {
+      {"elastic one-layer section", [](int) { return 1; }, true, {}},
+      {"elastic three layers", [](int) { return 7; }, true, {}},
+      {"elastic and flowing layers in runs of six", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; }, false, {}},
+      {"the history requests first", [](int) { return 7; }, true, {5, 22}},
+      {"a director in the tangent plane", [](int) { return 7; }, true, {}, true},
+  };
+  for (const Case& c : cases)
+    for (const int width : widths_run()) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", " << width << " lanes");
+      Plate ref(c.section, width), lazy(c.section, width);
+      FamilyTaskArgs a;
+      int istop = 0;
+      bool found = false;
+      a.istop = &istop;
+      a.found = &found;
+      a.counts = &lazy.t.esets.NSET_TYPE;
+      lazy.t.esets.NSET_TYPE[5] = 1;
+      for (const int step : {1, 2, 3}) {
+        const bool read = step != 2;
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        for (Plate* p : {&ref, &lazy}) {
+          p->deform(0.005 * step);
+          if (c.turn_director && step == 3) {
+            const double th[3] = {3.0, 0.0, 0.0};
+            ACTROT(p->t.npo.NODSYS.col(2 * 9 + 3 + 1), th);
+          }
+        }
+        // The nodes moved since the last pass: its rows stay unwritten.
+        ShelqLaneBlocks& lb = lazy.set().lanes;
+        const bool before = lb.unwritten;
+        shelq_lane_results(lazy.set(), step, lazy.t.npo.COORCU.data(), lazy.t.npo.NODSYS.data(), false);
+        EXPECT_EQ(lb.unwritten, before);
+        ref.t.ctrl.ISTEP = lazy.t.ctrl.ISTEP = step;
+        const int ierr = ref.pass();
+        lazy.t.dyn.results_on_demand = true;
+        EXPECT_EQ(lazy.pass(), ierr);
+        lazy.t.dyn.results_on_demand = false;
+        EXPECT_TRUE(same_bits(forces(lazy), forces(ref)));
+        EXPECT_EQ(lazy.t.ele06.lane_elements, ref.t.ele06.lane_elements);
+        if (c.elastic) {
+          EXPECT_TRUE(lb.unwritten);
+        }
+        if (!read) continue;
+        if (!c.requests.empty()) {
+          for (Plate* p : {&ref, &lazy}) p->set().REQPOS = c.requests;
+          shelq_lane_results(lazy.set(), step, lazy.t.npo.COORCU.data(), lazy.t.npo.NODSYS.data(), true);
+          for (Plate* p : {&ref, &lazy}) shelq_lane_sync_requests(p->set());
+          for (const int k : c.requests) {
+            const ELE06_ELM &x = lazy.set().elems[static_cast<std::size_t>(k)], &y = ref.set().elems[static_cast<std::size_t>(k)];
+            EXPECT_TRUE(same_bits(std::vector<double>(x.STRSG.begin(), x.STRSG.end()), std::vector<double>(y.STRSG.begin(), y.STRSG.end())));
+            EXPECT_TRUE(same_bits(std::vector<double>(x.THICK.begin(), x.THICK.end()), std::vector<double>(y.THICK.begin(), y.THICK.end())));
+          }
+          EXPECT_EQ(lb.unwritten, c.elastic);
+        }
+        found = false;
+        ELEMT6(lazy.t, "SURFAC", "PLATE", a);
+        EXPECT_FALSE(lb.unwritten);
+        expect_same_state(lazy, ref);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+}
+
 // A set whose length is no multiple of the width: its tail goes through the element pass.
 TEST(ShelqLanes, TheTailOfASetGoesThroughTheElementPass) {
   for (const int width : widths_run()) {

@@ -27,7 +27,9 @@ static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   // their nodes drop the lane blocks.
   const bool reads = r.task == FamilyTask::outdyn ? r.results_due() || set.NREQS > 0
                                                   : r.task != FamilyTask::resvpl && r.task != FamilyTask::incdlt;
-  if (reads && r.task == FamilyTask::outdyn && !r.results_due())
+  const bool requests_only = r.task == FamilyTask::outdyn && !r.results_due();
+  if (reads) shelq_lane_results(set, t.ctrl.ISTEP, npo.COORCU.data(), npo.NODSYS.data(), requests_only);
+  if (reads && requests_only)
     shelq_lane_sync_requests(set);  // histories only: the requested elements
   else if (reads)
     shelq_lane_sync(set);

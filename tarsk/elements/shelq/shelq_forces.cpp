@@ -218,6 +218,12 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
     shelq_lane_from_element(set, k);
   };
   t.ele06.lane_elements = 0;
+  // On a step whose results may be left to be worked out when read, elastic groups in lanes
+  // leave their resultant rows as they are (see shelq_lane_results).
+  const bool on_demand = t.dyn.results_on_demand && lb.valid;
+  lb.unwritten = false;
+  lb.pass_step = ctrl.ISTEP;
+  lb.pass_width = width;
   // A group's nodal forces are added once the next group has run, or before the element pass
   // adds any: read back right after the lanes stored them, they would wait for the stores.
   ShelqLaneGroup groups[2];
@@ -234,9 +240,10 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
   // first puts them in the rows.
   alignas(64) double half[kShelqStateRows * 4];
   double* half_rows = nullptr;  // the rows whose lanes 0 .. 3 wait in HALF
+  int half_from = 0;            // from this row on (the ratios only when the resultants wait)
   auto put_half = [&]() {
     if (half_rows == nullptr) return;
-    for (int r = 0; r < kShelqStateRows; ++r)
+    for (int r = half_from; r < kShelqStateRows; ++r)
       for (int i = 0; i < 4; ++i) half_rows[r * kShelqLanes + i] = half[4 * r + i];
     half_rows = nullptr;
   };
@@ -278,6 +285,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       const bool second = width == 4 && take && o == 4 && half_rows == rows;
       if (!second) put_half();
       g.half = halves || second ? half : nullptr;
+      g.resultants = !on_demand || ls.plastic;
       const bool ahead = o + width == kShelqLanes && nb < lb.blocks.size();
       // The next block's rows follow this block's.
       const double* const next_rows = rows + (b.plastic ? kShelqRows : kShelqStateRows) * kShelqLanes;
@@ -297,6 +305,8 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
           bw.yielded |= g.flowed;
         }
         half_rows = halves ? rows : nullptr;
+        half_from = g.resultants ? 0 : kShelqRatioRow;
+        lb.unwritten = lb.unwritten || !g.resultants;
         flush();
         pend_b = &b, pend_o = o;
         cur ^= 1;

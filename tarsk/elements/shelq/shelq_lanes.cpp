@@ -256,6 +256,41 @@ void shelq_lane_sync_requests(ELE06_SET& set) {
     if (at >= 0 && static_cast<std::size_t>(at) < n) shelq_lane_to_element(set, static_cast<std::size_t>(at));
 }
 
+void shelq_lane_results(ELE06_SET& set, int step, const double* coord, const double* nodsys, bool requests_only) {
+  ShelqLaneBlocks& lb = set.lanes;
+  if (!lb.valid || !lb.unwritten || step != lb.pass_step) return;
+  const std::size_t width = static_cast<std::size_t>(lb.pass_width);
+  const std::size_t n = std::min(set.elems.size(), lb.nelem);
+  if (width == 0) return;
+  // The groups the pass ran in lanes: WIDTH elements from a multiple of WIDTH, all of one section
+  // the lanes hold. Those of an elastic section run again, and write their rows whole; a group
+  // that fails failed in the pass too, and the element pass wrote its rows.
+  int isec_prev = -1;
+  ShelqLaneSection ls;
+  ShelqLaneGroup g;
+  for (std::size_t k = 0; k + width <= n; k += width) {
+    const ShelqLaneBlock& b = lb.blocks[k / kShelqLanes];
+    const int o = static_cast<int>(k % kShelqLanes);
+    const int isec = b.isec[o];
+    if (isec < 0) continue;
+    bool one = true;
+    for (std::size_t i = 1; i < width && one; ++i) one = b.isec[static_cast<std::size_t>(o) + i] == isec;
+    if (!one) continue;
+    if (requests_only && std::none_of(set.REQPOS.begin(), set.REQPOS.end(), [&](int at) {
+          return at >= 0 && static_cast<std::size_t>(at) >= k && static_cast<std::size_t>(at) < k + width;
+        }))
+      continue;
+    if (isec != isec_prev) {
+      isec_prev = isec;
+      ls = shelq_lane_section(shelq_section(lb.mat->section_at(isec)));
+    }
+    if (ls.plastic) continue;
+    double* rows = lb.state[static_cast<std::size_t>(b.state_at)].v;
+    shelq_lane_group(static_cast<int>(width), ls, b, rows, o, coord, nodsys, g);
+  }
+  if (!requests_only) lb.unwritten = false;
+}
+
 void shelq_lane_drop(ELE06_SET& set) {
   shelq_lane_sync(set);
   set.lanes = ShelqLaneBlocks{};

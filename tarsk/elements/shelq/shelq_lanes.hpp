@@ -72,6 +72,11 @@ struct ShelqLaneBlocks {
   std::size_t nelem = 0;
   int nsetup = -1;
   const MAT_DBA* mat = nullptr;  // the sections of the elements
+  // The last pass, at step `pass_step` with `pass_width` lanes, left the resultant rows of the
+  // elastic groups it ran in lanes unwritten: shelq_lane_results works them out.
+  bool unwritten = false;
+  int pass_step = 0;
+  int pass_width = 0;
 };
 
 // The Cartesian derivatives CD (4, 2, 4) from the inverse Jacobians JAC (2, 2, 4), as the set-up
@@ -83,6 +88,11 @@ void shelq_cartd(const double* jac, double* cd);
 void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat);
 // The state of the rows back to the elements, when it changed since the last time.
 void shelq_lane_sync(ELE06_SET& set);
+// The resultant rows the last pass left unwritten (ShelqLaneBlocks::unwritten), worked out by
+// the lanes again from the current coordinates COORD and nodal systems NODSYS, the same bits,
+// when the step STEP is still the pass's (later the nodes have moved and the next pass writes
+// them); with REQUESTS_ONLY those of the groups of the set's history requests only.
+void shelq_lane_results(ELE06_SET& set, int step, const double* coord, const double* nodsys, bool requests_only);
 // The same, then the blocks dropped: the elements or their set-up are about to change.
 void shelq_lane_drop(ELE06_SET& set);
 // The state of the elements of the set's stress-history requests only, back from the rows.
@@ -112,6 +122,9 @@ struct alignas(64) ShelqLaneGroup {
   // each row's cache line whole from them and its own, past the caches, which then neither
   // fetch the line first nor hold it.
   double* half = nullptr;
+  // False: the group leaves its resultant rows as they are and writes its thickness ratios only
+  // (an elastic section whose resultants are worked out again when read).
+  bool resultants = true;
 };
 
 // Runs lanes O .. O+WIDTH-1 of block B, its state rows ROWS, on the current coordinates COORD
