@@ -84,6 +84,28 @@ void advance_equations(int neq, const double* mass, double dth, double dt, doubl
   advance_scalar(0, neq, mass, dth, dt, res, acc, vel);
 }
 
+// ENSVE1 of the nodal forces VALUES into the cleared RESULT in one walk, for dof codes that number
+// the equations 1 to NEQ in the order of the dofs and hold no dependent dof (as EQNUMS numbers a
+// model without dependencies): each equation then takes its one dof's force, as 0.0 + force, the
+// sum's first term. Other codes clear RESULT and go through ENSVE1.
+void gather_forces(int n, int neq, const int* codes, const double* values, double* result, const int* ptr,
+                   const int* masters, const double* factors) {
+  int e = 0;
+  for (int i = 0; i < n; ++i) {
+    const int q = codes[i];
+    if (q == e + 1 && e < neq) {
+      result[e] = 0.0 + values[i];
+      ++e;
+    } else if (q > 0 || dof_code::is_dependent(q)) {
+      e = -1;
+      break;
+    }
+  }
+  if (e == neq) return;
+  std::fill(result, result + neq, 0.0);  // result is null for a model without equations
+  ENSVE1(n, codes, values, result, ptr, masters, factors);
+}
+
 }  // namespace
 
 void EXPLIT(Tarsk& t, bool& first) {
@@ -124,9 +146,9 @@ void EXPLIT(Tarsk& t, bool& first) {
     if (t.sms.SMS_ACTIVE) FIBRE_MASS(t, npo.MASNOD);
   }
 
+  if (npo.COORPR.size() != npo.COORCU.size()) npo.COORPR.allocate(ndime, npoin);
   double* res = npo.EQRES.data();
-  std::fill(res, res + neq, 0.0);  // res is null for a model without equations
-  ENSVE1(ntot, npo.DOFCOD.data(), npo.RESNOD.data(), res, slptr, mscode, msfact);
+  gather_forces(ntot, neq, npo.DOFCOD.data(), npo.RESNOD.data(), res, slptr, mscode, msfact);
 
   if (nload > 0) {
     if (st.load_factors.size() != static_cast<std::size_t>(nload)) st.load_factors.resize(static_cast<std::size_t>(nload));
@@ -159,11 +181,11 @@ void EXPLIT(Tarsk& t, bool& first) {
   }
 
   double* vel = npo.EQVEL.data();
+  double* acc = npo.EQACC.data();
+  const double* mass = npo.EQMAS.data();
   if (st.DTYPE == 1 && st.DAMPEQ != nullptr) DAMPIN(neq, st.DAMPEQ, vel, dt);
   if (st.DTYPE == 2 && st.DAMPEQ != nullptr) NVDAMP(neq, st.DAMPEQ, vel, res);
 
-  double* acc = npo.EQACC.data();
-  const double* mass = npo.EQMAS.data();
   if (t.sms.SMS_ACTIVE) {
     for (int e = 0; e < neq; ++e) acc[e] = -(res[e] / mass[e]);
     sms_correct_accelerations(t.sms, npo.DOFCOD, ndime, res, acc);
@@ -175,10 +197,13 @@ void EXPLIT(Tarsk& t, bool& first) {
     advance_equations(neq, mass, dth, dt, res, acc, vel);
   }
 
-  if (npo.COORPR.size() != npo.COORCU.size()) npo.COORPR.allocate(ndime, npoin);
-  std::copy(npo.COORCU.storage().begin(), npo.COORCU.storage().end(), npo.COORPR.storage().begin());
-  CORACT(t, dt, current_prescribed(k), res, npo.COORCU, npo.NODSYS);
-  VELNPO(t, vel, npo.VELNOD);
+  if (walk_fits(t)) {
+    move_nodes_once(t, dt, current_prescribed(k), res, vel);
+  } else {
+    std::copy(npo.COORCU.storage().begin(), npo.COORCU.storage().end(), npo.COORPR.storage().begin());
+    CORACT(t, dt, current_prescribed(k), res, npo.COORCU, npo.NODSYS);
+    VELNPO(t, vel, npo.VELNOD);
+  }
   ctrl.DTOLD = dt;
 }
 

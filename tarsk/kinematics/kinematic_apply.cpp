@@ -27,11 +27,21 @@ inline double increment(int q, const double* du, const double* p, double dt, con
   return q > 0 ? du[q - 1] : other_value(q, du, p, dt, tb);
 }
 
-// Moves the nodes by their increments; the nodes with rotational dofs turn their systems in the
-// same walk: by the one angle with NEULR 1, by the batch (turn_batch) of their three increments
-// with NEULR 9. D and F are NDIME and NDOFN when known here (0: as the run has them).
-template <int D, int F>
-void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns) {
+// The systems of a walk over the nodes waiting to be turned, with their angles.
+struct TurnQueue {
+  double* systems[kTurnBatch];
+  alignas(64) double theta[3][kTurnBatch];
+  int batch = 0;
+};
+
+// Moves the nodes N0 to N1 - 1 by their increments; the nodes with rotational dofs turn their
+// systems in the same walk: by the one angle with NEULR 1, by the batch (turn_batch, queued in Q
+// from one range to the next) of their three increments with NEULR 9. D and F are NDIME and NDOFN
+// when known here (0: as the run has them). With VELOCITIES, the walk also keeps each node's
+// coordinates in PREV before they move and writes its velocities VN from V as VELNPO does.
+template <int D, int F, bool VELOCITIES>
+void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns, int n0,
+                int n1, TurnQueue& q, const double* v = nullptr, double* prev = nullptr, double* vn = nullptr) {
   const int ndime = D ? D : t.ctrl.NDIME;
   const int ndofn = F ? F : t.ctrl.NDOFN;
   const int npoin = t.ctrl.NPOIN;
@@ -42,12 +52,17 @@ void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<d
   const bool turn = (neulr == 1 || neulr == 9) && ndofn > ndime && t.npo.ROTFLG.allocated();
   const int nturn = turn ? std::min(npoin, static_cast<int>(t.npo.ROTFLG.size())) : 0;
   const int nrot = std::min(3, ndofn - ndime);
-  double* systems[kTurnBatch];
-  alignas(64) double theta[3][kTurnBatch];
-  int batch = 0;
-  for (int n = 0; n < npoin; ++n) {
+  for (int n = n0; n < n1; ++n) {
     const int* cn = code + static_cast<std::size_t>(n) * ndofn;
     double* xn = xx + static_cast<std::size_t>(n) * ndime;
+    if constexpr (VELOCITIES) {
+      double* pn = prev + static_cast<std::size_t>(n) * ndime;
+      double* wn = vn + static_cast<std::size_t>(n) * ndofn;
+#pragma GCC unroll 6
+      for (int j = 0; j < ndofn; ++j) wn[j] = cn[j] > 0 ? v[cn[j] - 1] : other_value(cn[j], v, p, 1.0, tb);
+#pragma GCC unroll 3
+      for (int j = 0; j < ndime; ++j) pn[j] = xn[j];
+    }
 #pragma GCC unroll 3
     for (int j = 0; j < ndime; ++j) xn[j] += increment(cn[j], du, p, dt, tb);
     if (n >= nturn || !t.npo.ROTFLG(n + 1)) continue;
@@ -56,32 +71,57 @@ void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<d
       continue;
     }
 #pragma GCC unroll 3
-    for (int j = 0; j < 3; ++j) theta[j][batch] = j < nrot ? increment(cn[ndime + j], du, p, dt, tb) : 0.0;
-    systems[batch] = ns.col(n + 1);
-    if (++batch == kTurnBatch) {
-      turn_batch(batch, systems, theta);
-      batch = 0;
+    for (int j = 0; j < 3; ++j) q.theta[j][q.batch] = j < nrot ? increment(cn[ndime + j], du, p, dt, tb) : 0.0;
+    q.systems[q.batch] = ns.col(n + 1);
+    if (++q.batch == kTurnBatch) {
+      turn_batch(q.batch, q.systems, q.theta);
+      q.batch = 0;
     }
   }
-  if (batch > 0) turn_batch(batch, systems, theta);
+}
+
+template <bool VELOCITIES>
+void move_node_range(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns,
+                     int n0, int n1, TurnQueue& q, const double* v = nullptr, double* prev = nullptr,
+                     double* vn = nullptr) {
+  const int ndime = t.ctrl.NDIME;
+  const int ndofn = t.ctrl.NDOFN;
+  if (ndime == 3 && ndofn == 5)
+    move_nodes<3, 5, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
+  else if (ndime == 3 && ndofn == 6)
+    move_nodes<3, 6, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
+  else if (ndime == 3 && ndofn == 3)
+    move_nodes<3, 3, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
+  else
+    move_nodes<0, 0, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
 }
 
 }  // namespace
 
 void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns) {
-  const int ndime = t.ctrl.NDIME;
-  const int ndofn = t.ctrl.NDOFN;
-  if (ndime == 3 && ndofn == 5)
-    move_nodes<3, 5>(t, dt, p, du, x, ns);
-  else if (ndime == 3 && ndofn == 6)
-    move_nodes<3, 6>(t, dt, p, du, x, ns);
-  else if (ndime == 3 && ndofn == 3)
-    move_nodes<3, 3>(t, dt, p, du, x, ns);
-  else
-    move_nodes<0, 0>(t, dt, p, du, x, ns);
+  TurnQueue q;
+  move_node_range<false>(t, dt, p, du, x, ns, 0, t.ctrl.NPOIN, q);
+  if (q.batch > 0) turn_batch(q.batch, q.systems, q.theta);
   if (t.kinc.NDEPD > 0) FIXDPD(t, x, ns);
   if (t.rfdp.NRFDP > 0) FIXRFD(t, x);
   if (t.kinc.NARIS >= 1) ARISFI(t, x, ns);
+}
+
+bool walk_fits(const Tarsk& t) {
+  const std::size_t npoin = static_cast<std::size_t>(t.ctrl.NPOIN);
+  const NPO_DB& npo = t.npo;
+  const std::size_t nx = static_cast<std::size_t>(t.ctrl.NDIME) * npoin;
+  if (t.kinc.NDEPD > 0 || t.rfdp.NRFDP > 0 || t.kinc.NARIS > 0) return false;
+  return npo.DOFCOD.size() == static_cast<std::size_t>(t.ctrl.NDOFN) * npoin && npo.VELNOD.size() >= npo.DOFCOD.size() &&
+         npo.COORCU.size() == nx && npo.COORPR.size() == nx;
+}
+
+void move_nodes_once(Tarsk& t, double dt, const double* p, const double* du, const double* v) {
+  NPO_DB& npo = t.npo;
+  TurnQueue q;
+  move_node_range<true>(t, dt, p, du, npo.COORCU, npo.NODSYS, 0, t.ctrl.NPOIN, q, v, npo.COORPR.data(),
+                        npo.VELNOD.data());
+  if (q.batch > 0) turn_batch(q.batch, q.systems, q.theta);
 }
 
 void VELNPO(Tarsk& t, const double* v, FArray<double>& vn) {

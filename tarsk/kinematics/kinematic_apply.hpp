@@ -42,6 +42,15 @@ inline const double* current_prescribed(const KINC_DB& k) { return k.PRESTB.col(
 // Moves the nodes by the increments DU (by equation) and the prescribed values P times DT;
 // turns the nodal systems of nodes with rotational dofs.
 void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns);
+// Whether move_nodes_once may stand for the copy, CORACT and VELNPO: no node is placed after the
+// moves (node pairs, rigid-body dependencies, nodes on edges; placing them rewrites the factors
+// VELNPO reads), the coordinates and the previous ones are NDIME x NPOIN, the dof codes
+// NDOFN x NPOIN and the nodal velocities as many.
+bool walk_fits(const Tarsk& t);
+// The COORCU -> COORPR copy, CORACT's moves of COORCU and NODSYS by the increments DU and VELNPO's
+// velocities VELNOD from V in one walk over the nodes, where walk_fits: a node's coordinates are
+// kept before they move, and the velocities read neither.
+void move_nodes_once(Tarsk& t, double dt, const double* p, const double* du, const double* v);
 // Nodal velocities VN from the equation velocities V.
 void VELNPO(Tarsk& t, const double* v, FArray<double>& vn);
 // Equation velocities V from the nodal velocities VN, with the prescribed values of column
