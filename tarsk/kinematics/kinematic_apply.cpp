@@ -72,7 +72,11 @@ void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<d
     }
 #pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) q.theta[j][q.batch] = j < nrot ? increment(cn[ndime + j], du, p, dt, tb) : 0.0;
-    q.systems[q.batch] = ns.col(n + 1);
+    // The system's two lines asked for now, to be at hand when the batch turns.
+    double* r = ns.col(n + 1);
+    __builtin_prefetch(r, 1, 3);
+    __builtin_prefetch(r + 8, 1, 3);
+    q.systems[q.batch] = r;
     if (++q.batch == kTurnBatch) {
       turn_batch(q.batch, q.systems, q.theta);
       q.batch = 0;
