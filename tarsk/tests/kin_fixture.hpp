@@ -8,6 +8,7 @@
 #include "elements/truss/truss_db.hpp"
 #include "elements/truss/truss_io.hpp"
 #include "input/command_reader.hpp"
+#include "kinematics/kinematic_apply.hpp"
 #include "materials/mat_db.hpp"
 #include "run/tarsk.hpp"
 #include "veldran/fatal_stop.hpp"
@@ -38,6 +39,19 @@ inline void truss_elmdat(Tarsk& t, std::string_view task, int nelem, const std::
   if (type != 2) return;
   int n = nelem, nsets = static_cast<int>(t.ele02.sets.size());
   INPDA2(t, task, t.ctrl.NDIME, n, 0, name, nsets, &t.c_input.units.at(51).records_in());
+}
+
+// Nodal systems of NSYS entries (9: a matrix, 1: an angle) turned by Euler angles that differ from
+// node to node, every fifth node without rotational dofs (ROTFLG); both arrays allocated.
+inline void turned_systems(Tarsk& t, int nsys) {
+  for (int n = 1; n <= t.ctrl.NPOIN; ++n) {
+    t.npo.ROTFLG(n) = n % 5 != 0;
+    const double euler[3] = {0.2 * n, 0.1 * n, -0.3 * n};
+    if (nsys == 9)
+      INROTM(euler, t.npo.NODSYS.col(n));
+    else
+      t.npo.NODSYS(1, n) = euler[0];
+  }
 }
 
 struct KinModel {

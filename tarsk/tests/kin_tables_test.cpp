@@ -156,13 +156,8 @@ TEST(KinTables, CoractTurnsTheSystemsOfNodesWithRotations) {
     t.kinc.PRESTB.allocate(1, 1);
     t.kinc.PRESTB(1, 1) = 0.02;
     std::vector<double> du;
+    turned_systems(t, nsys);
     for (int n = 1; n <= npoin; ++n) {
-      t.npo.ROTFLG(n) = n % 5 != 0;
-      const double euler[3] = {0.2 * n, 0.1 * n, -0.3 * n};
-      if (nsys == 9)
-        INROTM(euler, t.npo.NODSYS.col(n));
-      else
-        t.npo.NODSYS(1, n) = euler[0];
       for (int j = 1; j <= ndofn; ++j) {
         if (n == 7 && j == std::min(ndime + 2, ndofn)) {
           t.npo.DOFCOD(j, n) = -1000001;  // prescribed row 1

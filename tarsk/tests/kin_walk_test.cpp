@@ -35,6 +35,7 @@ std::unique_ptr<KinModel> walk_model(int npoin, int ndime, int ndofn, int neulr,
   if (neulr != 0) {
     t.npo.NODSYS.allocate(nsys, npoin);
     t.npo.ROTFLG.allocate(npoin);
+    turned_systems(t, nsys);
   }
   t.kinc.NVSET = 0;
   t.kinc.NPRES = 1;
@@ -44,14 +45,6 @@ std::unique_ptr<KinModel> walk_model(int npoin, int ndime, int ndofn, int neulr,
   v.clear();
   for (int n = 1; n <= npoin; ++n) {
     for (int j = 1; j <= ndime; ++j) t.npo.COORCU(j, n) = 0.5 * n - 0.25 * j;
-    if (neulr != 0) {
-      t.npo.ROTFLG(n) = n % 5 != 0;
-      const double euler[3] = {0.2 * n, 0.1 * n, -0.3 * n};
-      if (nsys == 9)
-        INROTM(euler, t.npo.NODSYS.col(n));
-      else
-        t.npo.NODSYS(1, n) = euler[0];
-    }
     for (int j = 1; j <= ndofn; ++j) {
       const int kind = (n + 2 * j) % 7;
       if (kind == 1) {

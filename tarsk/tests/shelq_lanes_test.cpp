@@ -83,6 +83,17 @@ struct Plate : ShellRun {
     RESVP6(t, set(), ierr);
     return ierr;
   }
+  // Task NAME of the set, as the run driver gives it.
+  void task(const char* name) {
+    FamilyTaskArgs a;
+    int istop = 0;
+    bool found = false;
+    a.istop = &istop;
+    a.found = &found;
+    a.counts = &t.esets.NSET_TYPE;
+    t.esets.NSET_TYPE[5] = 1;
+    ELEMT6(t, name, "PLATE", a);
+  }
 };
 
 // Largest magnitude of V over the entries I with PICK(I).
@@ -237,13 +248,6 @@ TEST(ShelqLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
                          {0.018, wide},          {0.02, wide, false},      {0.022, narrow, true, "NEW   "},
                          {0.026, wide, true, "SURFAC"}, {0.03, wide}};
   Plate ref([](int k) { return k % 11 == 0 ? 8 : 3; }, 0), lanes([](int k) { return k % 11 == 0 ? 8 : 3; }, wide);
-  FamilyTaskArgs a;
-  int istop = 0;
-  bool found = false;
-  a.istop = &istop;
-  a.found = &found;
-  a.counts = &lanes.t.esets.NSET_TYPE;
-  lanes.t.esets.NSET_TYPE[5] = 1;
   for (const Pass& p : passes) {
     SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
     lanes.t.ele06.lane_width = p.width;
@@ -256,7 +260,7 @@ TEST(ShelqLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
       EXPECT_GT(lanes.t.ele06.lane_elements, 0);
     }
     if (p.task != nullptr) {
-      ELEMT6(lanes.t, p.task, "PLATE", a);
+      lanes.task(p.task);
       // What the task found in the elements is the lanes' state, bit for bit.
       std::vector<double> seen;
       for (const ELE06_ELM& e : lanes.set().elems) {
@@ -369,13 +373,6 @@ TEST(ShelqLanes, ResultantsLeftToBeWorkedOutWhenReadAreThoseOfThePass) {
     for (const int width : widths_run()) {
       SCOPED_TRACE(::testing::Message() << c.what << ", " << width << " lanes");
       Plate ref(c.section, width), lazy(c.section, width);
-      FamilyTaskArgs a;
-      int istop = 0;
-      bool found = false;
-      a.istop = &istop;
-      a.found = &found;
-      a.counts = &lazy.t.esets.NSET_TYPE;
-      lazy.t.esets.NSET_TYPE[5] = 1;
       for (const int step : {1, 2, 3}) {
         const bool read = step != 2;
         SCOPED_TRACE(::testing::Message() << "step " << step);
@@ -413,8 +410,7 @@ TEST(ShelqLanes, ResultantsLeftToBeWorkedOutWhenReadAreThoseOfThePass) {
           }
           EXPECT_EQ(lb.unwritten, c.elastic);
         }
-        found = false;
-        ELEMT6(lazy.t, "SURFAC", "PLATE", a);
+        lazy.task("SURFAC");
         EXPECT_FALSE(lb.unwritten);
         expect_same_state(lazy, ref);
         if (::testing::Test::HasFailure()) return;
