@@ -27,21 +27,14 @@ inline double increment(int q, const double* du, const double* p, double dt, con
   return q > 0 ? du[q - 1] : other_value(q, du, p, dt, tb);
 }
 
-// The systems of a walk over the nodes waiting to be turned, with their angles.
-struct TurnQueue {
-  double* systems[kTurnBatch];
-  alignas(64) double theta[3][kTurnBatch];
-  int batch = 0;
-};
-
-// Moves the nodes N0 to N1 - 1 by their increments; the nodes with rotational dofs turn their
-// systems in the same walk: by the one angle with NEULR 1, by the batch (turn_batch, queued in Q
-// from one range to the next) of their three increments with NEULR 9. D and F are NDIME and NDOFN
-// when known here (0: as the run has them). With VELOCITIES, the walk also keeps each node's
-// coordinates in PREV before they move and writes its velocities VN from V as VELNPO does.
+// Moves the nodes by their increments; the nodes with rotational dofs turn their systems in the
+// same walk: by the one angle with NEULR 1, by the batch (turn_batch) of their three increments
+// with NEULR 9. D and F are NDIME and NDOFN when known here (0: as the run has them). With
+// VELOCITIES, the walk also keeps each node's coordinates in PREV before they move and writes its
+// velocities VN from V as VELNPO does.
 template <int D, int F, bool VELOCITIES>
-void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns, int n0,
-                int n1, TurnQueue& q, const double* v = nullptr, double* prev = nullptr, double* vn = nullptr) {
+void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns,
+                const double* v, double* prev, double* vn) {
   const int ndime = D ? D : t.ctrl.NDIME;
   const int ndofn = F ? F : t.ctrl.NDOFN;
   const int npoin = t.ctrl.NPOIN;
@@ -52,7 +45,10 @@ void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<d
   const bool turn = (neulr == 1 || neulr == 9) && ndofn > ndime && t.npo.ROTFLG.allocated();
   const int nturn = turn ? std::min(npoin, static_cast<int>(t.npo.ROTFLG.size())) : 0;
   const int nrot = std::min(3, ndofn - ndime);
-  for (int n = n0; n < n1; ++n) {
+  double* systems[kTurnBatch];
+  alignas(64) double theta[3][kTurnBatch];
+  int batch = 0;
+  for (int n = 0; n < npoin; ++n) {
     const int* cn = code + static_cast<std::size_t>(n) * ndofn;
     double* xn = xx + static_cast<std::size_t>(n) * ndime;
     if constexpr (VELOCITIES) {
@@ -71,41 +67,39 @@ void move_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<d
       continue;
     }
 #pragma GCC unroll 3
-    for (int j = 0; j < 3; ++j) q.theta[j][q.batch] = j < nrot ? increment(cn[ndime + j], du, p, dt, tb) : 0.0;
+    for (int j = 0; j < 3; ++j) theta[j][batch] = j < nrot ? increment(cn[ndime + j], du, p, dt, tb) : 0.0;
     // The system's two lines asked for now, to be at hand when the batch turns.
     double* r = ns.col(n + 1);
     __builtin_prefetch(r, 1, 3);
     __builtin_prefetch(r + 8, 1, 3);
-    q.systems[q.batch] = r;
-    if (++q.batch == kTurnBatch) {
-      turn_batch(q.batch, q.systems, q.theta);
-      q.batch = 0;
+    systems[batch] = r;
+    if (++batch == kTurnBatch) {
+      turn_batch(batch, systems, theta);
+      batch = 0;
     }
   }
+  if (batch > 0) turn_batch(batch, systems, theta);
 }
 
 template <bool VELOCITIES>
-void move_node_range(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns,
-                     int n0, int n1, TurnQueue& q, const double* v = nullptr, double* prev = nullptr,
-                     double* vn = nullptr) {
+void move_all_nodes(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns,
+                    const double* v = nullptr, double* prev = nullptr, double* vn = nullptr) {
   const int ndime = t.ctrl.NDIME;
   const int ndofn = t.ctrl.NDOFN;
   if (ndime == 3 && ndofn == 5)
-    move_nodes<3, 5, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
+    move_nodes<3, 5, VELOCITIES>(t, dt, p, du, x, ns, v, prev, vn);
   else if (ndime == 3 && ndofn == 6)
-    move_nodes<3, 6, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
+    move_nodes<3, 6, VELOCITIES>(t, dt, p, du, x, ns, v, prev, vn);
   else if (ndime == 3 && ndofn == 3)
-    move_nodes<3, 3, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
+    move_nodes<3, 3, VELOCITIES>(t, dt, p, du, x, ns, v, prev, vn);
   else
-    move_nodes<0, 0, VELOCITIES>(t, dt, p, du, x, ns, n0, n1, q, v, prev, vn);
+    move_nodes<0, 0, VELOCITIES>(t, dt, p, du, x, ns, v, prev, vn);
 }
 
 }  // namespace
 
 void CORACT(Tarsk& t, double dt, const double* p, const double* du, FArray<double>& x, FArray<double>& ns) {
-  TurnQueue q;
-  move_node_range<false>(t, dt, p, du, x, ns, 0, t.ctrl.NPOIN, q);
-  if (q.batch > 0) turn_batch(q.batch, q.systems, q.theta);
+  move_all_nodes<false>(t, dt, p, du, x, ns);
   if (t.kinc.NDEPD > 0) FIXDPD(t, x, ns);
   if (t.rfdp.NRFDP > 0) FIXRFD(t, x);
   if (t.kinc.NARIS >= 1) ARISFI(t, x, ns);
@@ -122,10 +116,7 @@ bool walk_fits(const Tarsk& t) {
 
 void move_nodes_once(Tarsk& t, double dt, const double* p, const double* du, const double* v) {
   NPO_DB& npo = t.npo;
-  TurnQueue q;
-  move_node_range<true>(t, dt, p, du, npo.COORCU, npo.NODSYS, 0, t.ctrl.NPOIN, q, v, npo.COORPR.data(),
-                        npo.VELNOD.data());
-  if (q.batch > 0) turn_batch(q.batch, q.systems, q.theta);
+  move_all_nodes<true>(t, dt, p, du, npo.COORCU, npo.NODSYS, v, npo.COORPR.data(), npo.VELNOD.data());
 }
 
 void VELNPO(Tarsk& t, const double* v, FArray<double>& vn) {
