@@ -49,10 +49,11 @@ void energies(HistoryRun& run) {
     for (long long r = 0;; ++r) {
       if (!next_output_record(run, in, 8 * static_cast<std::size_t>(NV + 1))) break;
       if (r % run.frequency == 0) {
-        RecordCursor(in).reals(buf, static_cast<std::size_t>(NV + 1));
+        buf.insert(buf.end(), in.values().begin(), in.values().end());
         ++n;
       }
     }
+    if (n == 0) refuse_cut_head(run, in);
   }
   for (;;) {
     long long s = run.identifier;

@@ -1,6 +1,7 @@
 // The main program of history: settings, inputs, menu, dispatch to the blocks and the
 // continuation over the stage files of a remeshed run.
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -57,12 +58,32 @@ bool read_line(HistoryRun& run, std::string& line) {
   return true;
 }
 
+namespace {
+
+const char* non_finite_name(double v) {
+  if (std::isnan(v)) return "NaN";
+  return v > 0 ? "Infinity" : "-Infinity";
+}
+
+}  // namespace
+
 bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes) {
   switch (in.next()) {
-    case RecordStatus::Ok:
-      if (in.record_size() >= bytes) return true;
-      stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number()) + ": it holds " +
-                    std::to_string(in.record_size()) + " bytes, " + std::to_string(bytes) + " expected");
+    case RecordStatus::Ok: {
+      if (in.record_size() < bytes)
+        stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number()) +
+                      ": it holds " + std::to_string(in.record_size()) + " bytes, " + std::to_string(bytes) +
+                      " expected");
+      std::vector<double>& v = in.values();
+      v.resize(bytes / 8);
+      in.reader().get_reals(std::span<double>(v));
+      for (std::size_t k = 0; k < v.size(); ++k)
+        if (!std::isfinite(v[k]))
+          stop(run, "Read error in file " + in.name() + ", record " + std::to_string(in.record_number()) +
+                        ": value " + std::to_string(k + 1) + " is " + non_finite_name(v[k]) +
+                        ", not a finite number");
+      return true;
+    }
     case RecordStatus::Cut:
       // Cut short, the last record still announces the length of an output record; any other
       // length (a damaged length word that swallowed the rest of the file) is damage.
@@ -74,6 +95,17 @@ bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes) {
       break;
   }
   return false;
+}
+
+std::string cut_file_message(const RecordInput& in) {
+  return "File " + in.name() + " ends inside record " + std::to_string(in.record_number()) +
+         ": it is cut or damaged (" + in.error() + ")";
+}
+
+std::string not_in(const RecordInput& in) { return ", file " + in.name(); }
+
+void refuse_cut_head(HistoryRun& run, const RecordInput& in) {
+  if (in.last_status() == RecordStatus::Cut) stop(run, cut_file_message(in));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,8 +251,15 @@ void continue_stages(HistoryRun& run) {
     ++run.stage_counter;
     std::string name = run.INPUT + "_rm" + rtrim(CH(run.stage_counter)) + kind_extension(run.kind);
     if (!in.open(name)) return;
-    for (int r = 0; r < 1 + extra_header_records(run); ++r)
-      if (in.skip() != RecordStatus::Ok) return;
+    // An empty stage file ends the run as a missing one does; a cut or damaged head stops it.
+    for (int r = 0; r < 1 + extra_header_records(run); ++r) {
+      const RecordStatus st = in.skip();
+      if (st == RecordStatus::End && r == 0) return;
+      if (st == RecordStatus::End)
+        stop(run, "Read error in file " + name + ", record " + std::to_string(r + 1) +
+                      ": the file ends before it (cut or damaged)");
+      if (st != RecordStatus::Ok) stop(run, "Read error: " + in.error());
+    }
     dispatch(run);
   }
 }

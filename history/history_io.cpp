@@ -9,6 +9,7 @@ namespace history {
 
 bool RecordInput::open(const std::string& name) {
   name_ = name;
+  last_ = RecordStatus::End;
   try {
     reader_.open(name);
   } catch (const veldran::RecordError&) {
@@ -18,12 +19,12 @@ bool RecordInput::open(const std::string& name) {
 }
 
 RecordStatus RecordInput::next() {
-  if (!reader_.is_open()) return RecordStatus::End;
+  if (!reader_.is_open()) return last_ = RecordStatus::End;
   try {
-    return reader_.next_record() ? RecordStatus::Ok : RecordStatus::End;
+    return last_ = reader_.next_record() ? RecordStatus::Ok : RecordStatus::End;
   } catch (const veldran::RecordError& e) {
     error_ = e.what();
-    return reader_.cut_short() ? RecordStatus::Cut : RecordStatus::Bad;
+    return last_ = reader_.cut_short() ? RecordStatus::Cut : RecordStatus::Bad;
   }
 }
 
@@ -33,26 +34,10 @@ std::int32_t RecordCursor::i4() {
   return 0;
 }
 
-double RecordCursor::r8() {
-  if (ok_ && in_.reader().remaining() >= 8) return in_.reader().get_real();
-  ok_ = false;
-  return 0.0;
-}
-
 std::string RecordCursor::text(std::size_t n) {
   if (ok_ && in_.reader().remaining() >= n) return in_.reader().get_text(n);
   ok_ = false;
   return std::string(n, ' ');
-}
-
-void RecordCursor::reals(std::vector<double>& buffer, std::size_t n) {
-  if (!ok_ || in_.reader().remaining() / 8 < n) {
-    ok_ = false;
-    return;
-  }
-  const std::size_t old = buffer.size();
-  buffer.resize(old + n);
-  in_.reader().get_reals(std::span<double>(buffer.data() + old, n));
 }
 
 std::string field_i(int w, long long n) {

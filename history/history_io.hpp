@@ -32,6 +32,11 @@ class RecordInput {
   // Length word of a record that was cut short; -1 when the file ended inside it.
   std::int64_t cut_length() const { return reader_.cut_length(); }
   RecordStatus skip() { return next(); }
+  // Outcome of the last next() (End before any).
+  RecordStatus last_status() const { return last_; }
+  // The reals of the output record just read by next_output_record (history_run.hpp).
+  const std::vector<double>& values() const { return values_; }
+  std::vector<double>& values() { return values_; }
   // Byte length of the record just read.
   std::size_t record_size() const { return reader_.record_size(); }
   veldran::RecordReader& reader() { return reader_; }
@@ -40,6 +45,8 @@ class RecordInput {
   veldran::RecordReader reader_;
   std::string name_;
   std::string error_;
+  RecordStatus last_ = RecordStatus::End;
+  std::vector<double> values_;
 };
 
 // Reads the items of the record just read, in order; reading past its end clears ok.
@@ -49,10 +56,7 @@ class RecordCursor {
   bool ok() const { return ok_; }
   std::size_t remaining() const { return ok_ ? in_.reader().remaining() : 0; }
   std::int32_t i4();
-  double r8();
   std::string text(std::size_t n);
-  // Appends n reals to the buffer.
-  void reals(std::vector<double>& buffer, std::size_t n);
 
  private:
   RecordInput& in_;

@@ -113,11 +113,20 @@ void say(HistoryRun& run, const std::string& text);
 // Reads one console line; false at the end of input.
 bool read_line(HistoryRun& run, std::string& line);
 
-// Reads the next output record of IN, which must hold at least BYTES bytes. False at the end
-// of the file and when the file ends inside a record of BYTES bytes (a run still writing, or
-// stopped while writing): the reading ends there. A mis-framed record, or one too short for its
-// values, stops the run, so that no table silently leaves out the outputs after it.
+// Reads the next output record of IN, which must hold at least BYTES bytes, and its first
+// BYTES / 8 reals into in.values(). False at the end of the file and when the file ends inside
+// a record of BYTES bytes (a run still writing, or stopped while writing): the reading ends
+// there. A mis-framed record, one too short for its values, or a value that is not a finite
+// number stops the run, so that no table silently leaves out the outputs after it or carries
+// a value no solver wrote.
 bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes);
+// After a block read no whole output of IN: when the reading ended in a cut record, the file's
+// head is followed by a cut record and nothing else, so the file is damaged and the run stops.
+void refuse_cut_head(HistoryRun& run, const RecordInput& in);
+// What a file whose records end in a cut or mis-framed one is told by (the status file too).
+std::string cut_file_message(const RecordInput& in);
+// Where an identifier was looked for: ", file FILE".
+std::string not_in(const RecordInput& in);
 // The console tone after an interactive input error: nothing is written.
 inline void beep(HistoryRun&) {}
 

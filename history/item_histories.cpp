@@ -18,10 +18,10 @@ namespace {
 bool read_output(HistoryRun& run, RecordInput& in, const ItemHeader& h, std::vector<double>& out) {
   out.clear();
   if (!next_output_record(run, in, 8)) return false;
-  out.push_back(RecordCursor(in).r8());
+  out.push_back(in.values()[0]);
   for (int i = 0; i < h.count; ++i) {
     if (!next_output_record(run, in, 8 * static_cast<std::size_t>(h.ncomp))) return false;
-    RecordCursor(in).reals(out, h.ncomp);
+    out.insert(out.end(), in.values().begin(), in.values().end());
   }
   return true;
 }
@@ -37,6 +37,7 @@ long long read_kept_outputs(HistoryRun& run, RecordInput& in, const ItemHeader& 
       buf.insert(buf.end(), output.begin(), output.end());
       ++kept;
     }
+  if (kept == 0) refuse_cut_head(run, in);
   return kept;
 }
 
@@ -59,7 +60,9 @@ void contact_forces(HistoryRun& run) {
   std::vector<double> C;
   std::vector<double> B;
   RecordInput& in = run.input[7];
-  if (read_output(run, in, h, B)) {
+  if (!read_output(run, in, h, B)) {
+    refuse_cut_head(run, in);
+  } else {
     TIM.push_back(B[0]);
     C.insert(C.end(), B.begin() + 1, B.end());
     double t0 = TIM[0], a = 0.0;
@@ -126,7 +129,7 @@ void contact_forces(HistoryRun& run) {
         break;
       }
     if (p < 0) {
-      if (run.batch) stop(run, "Surface not in list");
+      if (run.batch) stop(run, "Surface not in list: " + std::to_string(run.identifier) + not_in(in));
       say(run, "ERROR !!! Surface not in list");
       beep(run);
       continue;
@@ -178,7 +181,8 @@ void drawbead_forces(HistoryRun& run) {
       continue;
     }
     if (j < 1 || j > h.count) {
-      if (run.batch) stop(run, "Drawbead not in list");
+      if (run.batch)
+        stop(run, "Drawbead not in list: " + std::to_string(j) + not_in(run.input[8]));
       say(run, "ERROR !!! Drawbead not in list");
       beep(run);
       continue;

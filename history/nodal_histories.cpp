@@ -29,11 +29,12 @@ long long read_steps(HistoryRun& run, RecordInput& in, long long values, std::ve
   for (;;) {
     if (!next_output_record(run, in, 8 * static_cast<std::size_t>(width))) break;
     if (read % run.frequency == 0) {
-      RecordCursor(in).reals(buf, static_cast<std::size_t>(width));
+      buf.insert(buf.end(), in.values().begin(), in.values().end());
       ++kept;
     }
     ++read;
   }
+  if (kept == 0) refuse_cut_head(run, in);
   return kept;
 }
 
@@ -155,7 +156,8 @@ void HISTD(HistoryRun& run, char letter) {
     }
     const long long k = find_label(h.labels, run.identifier);
     if (k < 0) {
-      if (run.batch) stop(run, "Node not in list: " + std::to_string(run.identifier));
+      if (run.batch)
+        stop(run, "Node not in list: " + std::to_string(run.identifier) + not_in(run.input[kind - 1]));
       say(run, "ERROR!! Node not in list");
       beep(run);
       continue;
@@ -205,7 +207,8 @@ void internal_forces(HistoryRun& run) {
     if (run.identifier != 0) {
       k = find_label(h.labels, run.identifier);
       if (k < 0) {
-        if (run.batch) stop(run, "Node not in list: " + std::to_string(run.identifier));
+        if (run.batch)
+          stop(run, "Node not in list: " + std::to_string(run.identifier) + not_in(run.input[1]));
         say(run, "ERROR !!! Node not in list");
         beep(run);
         continue;

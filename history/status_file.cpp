@@ -31,9 +31,7 @@ struct StatusFile {
   bool next(RecordInput& in) {
     const RecordStatus st = in.next();
     if (st == RecordStatus::Ok) return in.record_size() >= 8;
-    if (st != RecordStatus::End && damage.empty())
-      damage = "File " + in.name() + " ends inside record " + std::to_string(in.record_number()) +
-               ": it is cut or damaged (" + in.error() + ")";
+    if (st != RecordStatus::End && damage.empty()) damage = cut_file_message(in);
     return false;
   }
 

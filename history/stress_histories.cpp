@@ -22,14 +22,14 @@ long long read_set_outputs(HistoryRun& run, RecordInput& in, const StressSet& s,
   for (long long r = 0;; ++r) {
     output.clear();
     if (!next_output_record(run, in, 8)) break;
-    output.push_back(RecordCursor(in).r8());
+    output.push_back(in.values()[0]);
     bool complete = true;
     for (int p = 0; p < s.NREQS && complete; ++p) {
       if (!next_output_record(run, in, 8 * static_cast<std::size_t>(s.NSTRE))) {
         complete = false;
         break;
       }
-      RecordCursor(in).reals(output, s.NSTRE);
+      output.insert(output.end(), in.values().begin(), in.values().end());
     }
     if (!complete) break;
     if (r % run.frequency == 0) {
@@ -37,6 +37,7 @@ long long read_set_outputs(HistoryRun& run, RecordInput& in, const StressSet& s,
       ++kept;
     }
   }
+  if (kept == 0) refuse_cut_head(run, in);
   return kept;
 }
 
@@ -133,8 +134,9 @@ void stresses(HistoryRun& run) {
         break;
       }
     if (j < 0) {
-      if (run.batch) stop(run, "Element not in list");
-      say(run, "ERROR !!! Element not in list");
+      const std::string what = std::to_string(run.identifier) + not_in(run.set_input[k]);
+      if (run.batch) stop(run, "Element not in list: " + what);
+      say(run, "ERROR !!! Element not in list: " + what);
       beep(run);
       continue;
     }

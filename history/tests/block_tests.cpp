@@ -1,6 +1,9 @@
 // Stress, energy, contact-force, drawbead and pressure-volume tables.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "test_support.hpp"
 
 namespace block_tests {
@@ -94,7 +97,7 @@ TEST(HistoryStress, IncompleteLastOutputAndFailures) {
     const char* message;
   } cases[] = {
       {"job", "6", "3", " Component greater than NSTRE "},
-      {"job", "7", "1", "Element not in list"},
+      {"job", "7", "1", "Element not in list: 7, file "},
       {"none", "6", "1", " Sorry no stresses to plot "},
   };
   for (const Case& c : cases) {
@@ -282,10 +285,8 @@ TEST(HistoryPressureVolume, TablesOfVolumeAndPressure) {
 
 namespace {
 
-// Damages record N (from 1) of a history file: its closing length word disagrees with its
-// leading one ('m'), or its leading one announces more than the rest of the file ('l').
-void damage_record(const std::string& path, int n, char how) {
-  std::string bytes = slurp(path);
+// Byte offset of record N (from 1) of a history file's bytes.
+std::size_t record_at(const std::string& bytes, int n) {
   auto length_at = [&](std::size_t at) {
     std::uint32_t v = 0;
     for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
@@ -293,9 +294,48 @@ void damage_record(const std::string& path, int n, char how) {
   };
   std::size_t at = 0;
   for (int k = 1; k < n; ++k) at += 8 + length_at(at);
-  if (how == 'm') bytes[at + 4 + length_at(at)] ^= 0x01;
+  return at;
+}
+
+// Damages record N (from 1) of a history file: its closing length word disagrees with its
+// leading one ('m'), its leading one announces more than the rest of the file ('l'), or the
+// file ends 3 bytes into it ('c').
+void damage_record(const std::string& path, int n, char how) {
+  std::string bytes = slurp(path);
+  const std::size_t at = record_at(bytes, n);
+  std::uint32_t length = 0;
+  for (int k = 3; k >= 0; --k) length = length << 8 | static_cast<unsigned char>(bytes[at + k]);
+  if (how == 'm') bytes[at + 4 + length] ^= 0x01;
   if (how == 'l') bytes[at + 2] = 0x01;  // 65536 more bytes
+  if (how == 'c') bytes.resize(at + 4 + 3);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Overwrites real K (from 1) of record N of a history file.
+void set_value(const std::string& path, int n, int k, double v) {
+  std::string bytes = slurp(path);
+  std::memcpy(bytes.data() + record_at(bytes, n) + 4 + 8 * (k - 1), &v, 8);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The files of the kinds D, L, S, E, F, P, each with three outputs.
+void write_kind(const std::string& file, const std::string& letter) {
+  if (letter == "D")
+    hf::write_nodal(file, 'T', {10, 15}, 3,
+                    {{0.0, 1, 2, 3, 4, 5, 6}, {0.5, 1, 2, 3, 4, 5, 6}, {1.0, 1, 2, 3, 4, 5, 6}});
+  if (letter == "L")
+    hf::write_nodal(file, 'T', {4, 9}, 2, {{0.5, 1, 2, 10, 20}, {1.0, -1, 3, 5, 7}, {1.5, 0, 0, 0, 0}});
+  if (letter == "S") hf::write_stress(file, {5, 6}, 6, "PLATE", names(2), stress_outputs(3, 2, 2));
+  if (letter == "E") hf::write_energy(file, 'T', 11, energy_records(3));
+  if (letter == "F") hf::write_items(file, true, {"TOOL", "DIE"}, 3, pair_outputs(3));
+  if (letter == "P")
+    hf::write_items(file, false, {"BAG"}, 2, {{0.0, {{1.0, 2.0}}}, {1.0, {{3.0, 4.0}}}, {2.0, {{5.0, 6.0}}}});
+}
+
+std::string last_line(const std::string& console) {
+  std::string s = console;
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return s.substr(s.rfind('\n') + 1);
 }
 
 // Damage before the end of a history file (unlike a last record cut short by a run still
@@ -319,16 +359,89 @@ TEST(HistoryFrame, DamagedRecordBeforeTheEndStops) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.record));
     TempDir dir;
     const std::string file = dir / c.file;
-    if (c.args[1] == "D")
-      hf::write_nodal(file, 'T', {10, 15}, 3, {{0.0, 1, 2, 3, 4, 5, 6}, {0.5, 1, 2, 3}, {1.0, 1, 2, 3, 4, 5, 6}});
-    if (c.args[1] == "S") hf::write_stress(file, {5, 6}, 6, "PLATE", names(2), stress_outputs(3, 2, 2));
-    if (c.args[1] == "E") hf::write_energy(file, 'T', 11, energy_records(3));
-    if (c.args[1] == "F") hf::write_items(file, true, {"TOOL", "DIE"}, 3, pair_outputs(3));
+    write_kind(file, c.args[1]);
     if (c.record > 0) damage_record(file, c.record, c.how);
+    else
+      hf::write_nodal(file, 'T', {10, 15}, 3, {{0.0, 1, 2, 3, 4, 5, 6}, {0.5, 1, 2, 3}, {1.0, 1, 2, 3, 4, 5, 6}});
     std::vector<std::string> args{dir / "job", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back(dir / "t");
     expect_refused(args, c.message, dir / "t");
+  }
+}
+
+// A file whose head is followed by a cut record and nothing else holds no output: it is
+// damaged, as the status file says, not an empty history. A value that is not a finite number
+// is no output of the solver either. Both stop with the reason as the console's last line.
+TEST(HistoryFrame, CutFirstOutputAndNonFiniteValuesStop) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* file;
+    std::vector<std::string> args;  // after the run name and the frequency
+    int record;
+    int value;     // 0: the record is cut 3 bytes into it; else the real overwritten
+    double bad;
+    const char* message;  // after the file's path
+  } cases[] = {
+      {"job.p11", {"0", "D", "10", "1"}, 2, 0, 0, " ends inside record 2: it is cut or damaged"},
+      {"job.p12", {"0", "L", "0", "0"}, 2, 0, 0, " ends inside record 2: it is cut or damaged"},
+      // The first output of a stress set is its time record and one record per point.
+      {"job.p21", {"0", "S", "5", "1"}, 4, 0, 0, " ends inside record 4: it is cut or damaged"},
+      {"job.p15", {"0", "E", "1", "1"}, 2, 0, 0, " ends inside record 2: it is cut or damaged"},
+      {"job.ctc", {"0", "F", "1", "1"}, 5, 0, 0, " ends inside record 5: it is cut or damaged"},
+      {"job.vol", {"0", "P", "1", "1"}, 3, 0, 0, " ends inside record 3: it is cut or damaged"},
+      {"job.p11", {"0", "D", "15", "1"}, 4, 5, nan, ", record 4: value 5 is NaN, not a finite number"},
+      {"job.p11", {"0", "D", "10", "1"}, 2, 1, -inf, ", record 2: value 1 is -Infinity, not a finite number"},
+      // A value of another point, and of a record the frequency passes over, is refused too.
+      {"job.p12", {"0", "L", "4", "1"}, 3, 4, inf, ", record 3: value 4 is Infinity, not a finite number"},
+      {"job.p21", {"0", "S", "5", "1"}, 8, 2, inf, ", record 8: value 2 is Infinity, not a finite number"},
+      {"job.p15", {"0", "E", "1", "1"}, 3, 12, nan, ", record 3: value 12 is NaN, not a finite number"},
+      {"job.ctc", {"0", "F", "1", "1"}, 6, 3, -inf, ", record 6: value 3 is -Infinity, not a finite number"},
+      {"job.vol", {"0", "P", "1", "2"}, 6, 2, nan, ", record 6: value 2 is NaN, not a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + c.message);
+    TempDir dir;
+    const std::string file = dir / c.file;
+    write_kind(file, c.args[1]);
+    if (c.value == 0) damage_record(file, c.record, 'c');
+    else set_value(file, c.record, c.value, c.bad);
+    for (const char* freq : {"1", "2"}) {
+      std::vector<std::string> args{dir / "job", freq};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      args.push_back(dir / "t");
+      const Outcome r = run_history(args);
+      EXPECT_EQ(r.status, 1) << r.console;
+      const std::string reason = (c.value == 0 ? " File " : " Read error in file ") + file + c.message;
+      EXPECT_EQ(last_line(r.console).substr(0, reason.size()), reason) << r.console;
+      EXPECT_FALSE(exists(dir / "t"));
+    }
+  }
+}
+
+// Of the stage files of a remeshed run, one whose head or first output is cut stops the run
+// naming it; an empty one ends the stages as a missing one does.
+TEST(HistoryFrame, CutStageFileStops) {
+  struct Case {
+    int record;  // of job_rm_rm1.p11 cut 3 bytes into it; 0: the file is empty
+    int status;
+    const char* last;
+  } cases[] = {
+      {1, 1, "_rm1.p11', record 1: truncated record"},
+      {2, 1, "_rm1.p11 ends inside record 2: it is cut or damaged"},
+      {0, 0, " Written: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    TempDir dir;
+    hf::write_nodal(dir / "job_rm.p11", 'T', {15}, 1, {{0.0, 1.0}, {1.0, 2.0}});
+    hf::write_nodal(dir / "job_rm_rm1.p11", 'T', {15}, 1, {{2.0, 3.0}});
+    if (c.record > 0) damage_record(dir / "job_rm_rm1.p11", c.record, 'c');
+    else std::ofstream(dir / "job_rm_rm1.p11", std::ios::trunc);
+    const Outcome r = run_history({dir / "job_rm", "1", "0", "D", "15", "1", dir / "t"});
+    EXPECT_EQ(r.status, c.status) << r.console;
+    EXPECT_NE(last_line(r.console).find(c.last), std::string::npos) << r.console;
   }
 }
 

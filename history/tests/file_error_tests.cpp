@@ -48,7 +48,7 @@ TEST_F(HistoryFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
        "Error writing the table file job_D_15_2.hsy: No space left on device"},
       {"malformed frequency", Setup::plain, Files::good, "job 1x", "the read frequency \"1x\" is not an integer"},
       {"malformed node label", Setup::plain, Files::good, "job 1 1 D 15.5 2", "identifier \"15.5\" is not an integer"},
-      {"node label not in the file", Setup::plain, Files::good, "job 1 1 D 99 2", "Node not in list: 99"},
+      {"node label not in the file", Setup::plain, Files::good, "job 1 1 D 99 2", "Node not in list: 99, file job.p11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
