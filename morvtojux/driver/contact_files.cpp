@@ -61,7 +61,7 @@ bool read_values(Morvtojux& m, veldran::RecordReader& r, std::vector<double>& va
   require_size(m, r, 8 * static_cast<std::size_t>(n), "step values");
   values.resize(static_cast<std::size_t>(n));
   r.get_reals(values);
-  if (any_not_a_number(values.data(), values.size())) stop_not_a_number(m, r, "a contact value");
+  check_finite(m, r, values.data(), values.size(), [] { return std::string("a contact value"); });
   return true;
 }
 

@@ -126,8 +126,12 @@ void read_weld_weights(Morvtojux& m, POST_SET& s, int e) {
   require_record(m, r, "weld area coordinates");
   require_size(m, r, 32, "weld area coordinates");
   for (int k = 1; k <= 2; ++k) {
-    s.WAREA(1, k, e) = r.get_real();
-    s.WAREA(2, k, e) = r.get_real();
+    const double w[2] = {r.get_real(), r.get_real()};
+    check_finite(m, r, w, 2, [&s, e] {
+      return "an area coordinate of weld " + std::to_string(e) + " of set " + std::string(veldran::trim_right(s.SNAME));
+    });
+    s.WAREA(1, k, e) = w[0];
+    s.WAREA(2, k, e) = w[1];
     s.WAREA(3, k, e) = 1.0 - s.WAREA(1, k, e) - s.WAREA(2, k, e);
   }
   for (int k = 1; k <= 2; ++k) {

@@ -45,11 +45,16 @@ void RDFLC(Morvtojux& m) {
     c.FBETA = r.get_real();
     c.FLOWS = r.get_real();
     c.FTHIN = r.get_real();
+    const double params[4] = {c.FMARG, c.FBETA, c.FLOWS, c.FTHIN};
+    const auto curve = [&c] { return "a parameter of forming-limit curve " + std::to_string(c.IDFLC); };
+    check_finite(m, r, params, 4, curve);
     check_count(m, r, c.NPFLC, 16, "point count of a forming-limit curve");
     require_record(m, r, "forming-limit curve points");
     require_size(m, r, static_cast<std::size_t>(c.NPFLC) * 16, "forming-limit curve points");
     c.PFLC.resize(static_cast<std::size_t>(2 * c.NPFLC));
     r.get_reals(c.PFLC);
+    check_finite(m, r, c.PFLC.data(), c.PFLC.size(),
+                 [&c] { return "a point of forming-limit curve " + std::to_string(c.IDFLC); });
     m.flc.curves.push_back(std::move(c));
   }
 }
@@ -107,9 +112,9 @@ void read_model_head(Morvtojux& m, const std::string& fname) {
     d.file_labels[static_cast<std::size_t>(i - 1)] = label;
     for (int j = 1; j <= nd; ++j) d.COORD(j, i) = r.get_real();
     for (int j = 1; j <= nd; ++j) d.COORO(j, i) = r.get_real();
-    if (any_not_a_number(d.COORD.col(i), static_cast<std::size_t>(nd)) ||
-        any_not_a_number(d.COORO.col(i), static_cast<std::size_t>(nd)))
-      stop_not_a_number(m, r, "a coordinate of node " + std::to_string(label));
+    const auto coordinate = [label] { return "a coordinate of node " + std::to_string(label); };
+    check_finite(m, r, d.COORD.col(i), static_cast<std::size_t>(nd), coordinate);
+    check_finite(m, r, d.COORO.col(i), static_cast<std::size_t>(nd), coordinate);
   }
   if (nodal.on("IDISP")) {
     d.DISPI.assign(nd, n);
@@ -230,7 +235,7 @@ bool read_step_header(Morvtojux& m, int& step) {
   step = r.get_int();
   m.step = step;
   m.model.VSTEP = r.get_real();
-  if (any_not_a_number(&m.model.VSTEP, 1)) stop_not_a_number(m, r, "the step's time or load value");
+  check_finite(m, r, &m.model.VSTEP, 1, [] { return std::string("the step's time or load value"); });
   m.model.KSTEP = r.get_text(1)[0];
   if (!m.model.layout_known) decide_step_layout(m);
   return true;
@@ -249,14 +254,18 @@ void READVA(Morvtojux& m) {
   veldran::RecordReader& r = m.f17;
   const int n = d.NPOIN, nd = d.NDIME;
   const auto node = [&d](const char* what, int i) {
-    return std::string(what) + " of node " + std::to_string(d.file_labels[static_cast<std::size_t>(i - 1)]);
+    return [&d, what, i] {
+      return std::string(what) + " of node " + std::to_string(d.file_labels[static_cast<std::size_t>(i - 1)]);
+    };
   };
   if (d.GROUND && !step_record(m, 24, "ground record")) return;
   for (int i = 1; i <= n; ++i) {
     if (!step_record(m, 8 * static_cast<std::size_t>(nd), "displacement record")) return;
     for (int j = 1; j <= nd; ++j) {
-      const double v = bound_value(r.get_real(), 9.99e98, 9.99e-100, true);
-      if (v != v) stop_not_a_number(m, r, node("a displacement", i));
+      double v = r.get_real();
+      // An infinity is no displacement to bound: it is refused as NaN is.
+      check_finite(m, r, &v, 1, node("a displacement", i));
+      v = bound_value(v, 9.99e98, 9.99e-100, true);
       d.DISPL(j, i) = v;
       d.COORC(j, i) = d.COORD(j, i) + v;
     }
@@ -267,8 +276,7 @@ void READVA(Morvtojux& m) {
       if (!step_record(m, 8 * static_cast<std::size_t>(d.NROT), "rotation record")) return;
       if (!keep) continue;
       r.get_reals(std::span<double>(d.EULEN.col(i), static_cast<std::size_t>(d.NROT)));
-      if (any_not_a_number(d.EULEN.col(i), static_cast<std::size_t>(d.NROT)))
-        stop_not_a_number(m, r, node("a rotation", i));
+      check_finite(m, r, d.EULEN.col(i), static_cast<std::size_t>(d.NROT), node("a rotation", i));
     }
   }
   if (d.KANAL == 1) {
@@ -283,8 +291,9 @@ void READVA(Morvtojux& m) {
         if (!step_record(m, 8 * static_cast<std::size_t>(d.NDOFN), kind == 0 ? "velocity record" : "acceleration record"))
           return;
         r.get_reals(std::span<double>(buf, static_cast<std::size_t>(d.NDOFN)));
-        if ((lin[kind] || ang[kind]) && any_not_a_number(buf, static_cast<std::size_t>(d.NDOFN)))
-          stop_not_a_number(m, r, node(kind == 0 ? "a velocity" : "an acceleration", i));
+        if (lin[kind] || ang[kind])
+          check_finite(m, r, buf, static_cast<std::size_t>(d.NDOFN),
+                       node(kind == 0 ? "a velocity" : "an acceleration", i));
         if (lin[kind]) std::copy(buf, buf + nd, lin_t[kind]->col(i));
         if (ang[kind] && nrate > 0) std::copy(buf + nd, buf + d.NDOFN, ang_t[kind]->col(i));
       }
@@ -297,8 +306,7 @@ void READVA(Morvtojux& m) {
       require_size(m, r, 8 * static_cast<std::size_t>(d.NTEMP), "temperature record");
       if (!keep) continue;
       r.get_reals(std::span<double>(d.TEMPN.col(i), static_cast<std::size_t>(d.NTEMP)));
-      if (any_not_a_number(d.TEMPN.col(i), static_cast<std::size_t>(d.NTEMP)))
-        stop_not_a_number(m, r, node("a temperature", i));
+      check_finite(m, r, d.TEMPN.col(i), static_cast<std::size_t>(d.NTEMP), node("a temperature", i));
     }
   }
   if (d.LPRES) {
@@ -308,8 +316,7 @@ void READVA(Morvtojux& m) {
       require_size(m, r, 8, "pressure record");
       if (!keep) continue;
       d.PRESN[static_cast<std::size_t>(i - 1)] = r.get_real();
-      if (any_not_a_number(&d.PRESN[static_cast<std::size_t>(i - 1)], 1))
-        stop_not_a_number(m, r, node("the pressure", i));
+      check_finite(m, r, &d.PRESN[static_cast<std::size_t>(i - 1)], 1, node("the pressure", i));
     }
   }
 }

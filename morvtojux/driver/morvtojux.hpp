@@ -1,6 +1,7 @@
 #pragma once
 // The converter's run context: one instance of every module, the open result files and the
 // console. Routines take the context, or the modules they touch.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
@@ -83,15 +84,25 @@ bool next_step_record(Morvtojux& m, veldran::RecordReader& r, std::size_t bytes)
 // (or the file ends inside its length word): the cut that next_step_record will meet.
 bool next_record_cut_short(veldran::RecordReader& r, std::size_t bytes);
 
-// True when one of the N values is not a number.
-inline bool any_not_a_number(const double* v, std::size_t n) {
-  bool nan = false;
-  for (std::size_t k = 0; k < n; ++k) nan = nan || v[k] != v[k];
-  return nan;
+// Position of the first of the N values that is not a finite number (NaN or an infinity); N
+// when all are finite.
+inline std::size_t first_not_finite(const double* v, std::size_t n) {
+  std::size_t k = 0;
+  while (k < n && std::isfinite(v[k])) ++k;
+  return k;
 }
-// Stops the run: WHAT (the set or the node the values belong to), read from the current record
-// of R in the step being read, is not a number.
-[[noreturn]] void stop_not_a_number(Morvtojux& m, const veldran::RecordReader& r, const std::string& what);
+// Stops the run: WHAT (the set or the node the value belongs to), read from the current record
+// of R in the head or the step being read, is VALUE, which is not a finite number.
+[[noreturn]] void stop_not_finite(Morvtojux& m, const veldran::RecordReader& r, const std::string& what,
+                                  double value);
+// Stops the run when one of the N values read from the current record of R is not a finite
+// number; WHAT() names what they belong to (built only then).
+template <class What>
+inline void check_finite(Morvtojux& m, const veldran::RecordReader& r, const double* v, std::size_t n,
+                         const What& what) {
+  const std::size_t k = first_not_finite(v, n);
+  if (k < n) stop_not_finite(m, r, what(), v[k]);
+}
 
 // Stops unless the current record of R holds exactly BYTES bytes.
 void require_size(Morvtojux& m, const veldran::RecordReader& r, std::size_t bytes, const char* what);

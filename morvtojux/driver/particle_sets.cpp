@@ -47,6 +47,9 @@ void INPD16(Morvtojux& m, int nelem, const std::string& sname) {
                         std::string(veldran::trim_right(s.SNAME)) + " outside 1.." + std::to_string(m.model.NPOIN));
     s.LNODS(1, e) = node;
     s.RADIU[static_cast<std::size_t>(e - 1)] = r.get_real();
+    check_finite(m, r, &s.RADIU[static_cast<std::size_t>(e - 1)], 1, [&s, e] {
+      return "the radius of particle " + std::to_string(e) + " of set " + std::string(veldran::trim_right(s.SNAME));
+    });
   }
 }
 
@@ -147,8 +150,8 @@ void GAUS16(Morvtojux& m, POST_SET& s, bool first_of_step, int itype) {
   if (!next_step_record(m, r, 8 * static_cast<std::size_t>(d.NPOIN))) return;
   require_size(m, r, 8 * static_cast<std::size_t>(d.NPOIN), "particle wear");
   r.get_reals(g.RNODE);
-  if (any_not_a_number(g.RNODE.data(), g.RNODE.size()))
-    stop_not_a_number(m, r, "the particle wear of set " + std::string(veldran::trim_right(s.SNAME)));
+  check_finite(m, r, g.RNODE.data(), g.RNODE.size(),
+               [&s] { return "the particle wear of set " + std::string(veldran::trim_right(s.SNAME)); });
 }
 
 void PRJUB16(Morvtojux& m) {

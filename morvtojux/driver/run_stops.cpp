@@ -1,4 +1,5 @@
 // Stops of the converter: a console message, then FatalStop (exit status 1).
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,10 +23,11 @@ void stop_at(Morvtojux& m, const veldran::RecordReader& r, const std::string& wh
   stop_run(m, "ERROR: file '" + r.name() + "', record " + std::to_string(r.record_number()) + ": " + what);
 }
 
-void stop_not_a_number(Morvtojux& m, const veldran::RecordReader& r, const std::string& what) {
+void stop_not_finite(Morvtojux& m, const veldran::RecordReader& r, const std::string& what, double value) {
   const std::string where = m.step > 0 ? "step " + std::to_string(m.step) : "the head of the results";
-  stop_run(m, "ERROR: " + where + ": " + what + " is not a number (file '" + r.name() + "', record " +
-                  std::to_string(r.record_number()) + "): the results are damaged");
+  const char* is = std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+  stop_run(m, "ERROR: " + where + ": " + what + " is " + is + ", not a finite number (file '" + r.name() +
+                  "', record " + std::to_string(r.record_number()) + "): the results are damaged");
 }
 
 void require_record(Morvtojux& m, veldran::RecordReader& r, const char* what) {

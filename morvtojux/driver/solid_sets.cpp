@@ -169,6 +169,8 @@ void read_solid_angles(Morvtojux& m, POST_SET& s) {
   require_size(m, r, 24, "set angles");
   double a[3];
   for (double& v : a) v = r.get_real();
+  const auto set = [&s] { return "an angle of set " + std::string(veldran::trim_right(s.SNAME)); };
+  check_finite(m, r, a, 3, set);
   const bool set_angles = a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0;
   double srot[9], erot[9], rot[9];
   if (set_angles) INROTM(a[0] * degree, a[1] * degree, a[2] * degree, srot);
@@ -177,6 +179,7 @@ void read_solid_angles(Morvtojux& m, POST_SET& s) {
     require_size(m, r, 24, "element angles");
     double b[3];
     for (double& v : b) v = r.get_real();
+    check_finite(m, r, b, 3, set);
     if (s.EAXES.empty()) continue;
     const bool own = b[0] != 0.0 || b[1] != 0.0 || b[2] != 0.0;
     if (own) {
@@ -364,7 +367,11 @@ void INPD12(Morvtojux& m, int nelem, const std::string& sname, int code) {
   for (int e = 1; e <= nelem; ++e) {
     require_record(m, r, "element angle");
     require_size(m, r, 8, "element angle");
-    s.EANGL[static_cast<std::size_t>(e - 1)] = r.get_real() * degree;
+    const double angle = r.get_real();
+    check_finite(m, r, &angle, 1, [&s, e] {
+      return "the angle of element " + std::to_string(e) + " of set " + std::string(veldran::trim_right(s.SNAME));
+    });
+    s.EANGL[static_cast<std::size_t>(e - 1)] = angle * degree;
   }
 }
 

@@ -24,7 +24,7 @@ bool read_point_record(Morvtojux& m, const POST_SET& s, double* values) {
     stop_at(m, r, "set " + std::string(veldran::trim_right(s.SNAME)) + ": " + std::to_string(8 * n) +
                       " bytes of results expected, the record holds " + std::to_string(r.record_size()));
   r.get_reals(std::span<double>(values, n));
-  if (any_not_a_number(values, n)) stop_not_a_number(m, r, "a value of set " + std::string(veldran::trim_right(s.SNAME)));
+  check_finite(m, r, values, n, [&s] { return "a value of set " + std::string(veldran::trim_right(s.SNAME)); });
   for (std::size_t k = 0; k < n; ++k) values[k] = bound_value(values[k], 9.999e98, 9.99e-100, false);
   return true;
 }

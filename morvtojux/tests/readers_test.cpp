@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -478,6 +479,57 @@ const RefusalCase refusal_cases[] = {
        end_sets(w);
      },
      "node record of 36 bytes expected, the record holds 28"},
+    // Reals of the head and of the set blocks that are not finite numbers.
+    {"NaNFormingLimitParameter",
+     [](RecordWriter& w) {
+       ints(w, {2, 2, 0, 0});
+       w.begin().put_int(1).put_int(0).put_text("flc", 99).end();
+       w.begin().put_int(1).put_reals(std::vector<double>(4, 0.0)).end();
+       ints(w, {1});
+       ints(w, {7, 1});
+       ints(w, {7, 1, 1});
+       reals(w, {10.0, std::numeric_limits<double>::quiet_NaN(), 0.05, 0.3});
+       reals(w, {-0.2, 0.4});
+     },
+     "the head of the results: a parameter of forming-limit curve 7 is NaN, not a finite number "
+     "(file '"},
+    {"InfiniteFormingLimitPoint",
+     [](RecordWriter& w) {
+       ints(w, {2, 2, 0, 0});
+       w.begin().put_int(1).put_int(0).put_text("flc", 99).end();
+       w.begin().put_int(1).put_reals(std::vector<double>(4, 0.0)).end();
+       ints(w, {1});
+       ints(w, {7, 1});
+       ints(w, {7, 1, 1});
+       reals(w, {10.0, 0.1, 0.05, 0.3});
+       reals(w, {-0.2, -std::numeric_limits<double>::infinity()});
+     },
+     "a point of forming-limit curve 7 is -Infinity, not a finite number"},
+    {"InfiniteParticleRadius",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 2, 0, "t");
+       set_header(w, 19, 1, "BALLS");
+       w.begin().put_int(1).put_int(2).put_real(std::numeric_limits<double>::infinity()).end();
+     },
+     "the radius of particle 1 of set BALLS is Infinity, not a finite number (file '"},
+    {"NaNWeldAreaCoordinate",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 6, 0, "welds", 1.0);
+       set_header(w, 1, 1, "W6");
+       ints(w, {6, 3});
+       ints(w, {1, 1, 2, 3, 4, 5, 6});
+       reals(w, {0.2, 0.3, 1.0, std::numeric_limits<double>::quiet_NaN()});
+     },
+     "an area coordinate of weld 1 of set W6 is NaN, not a finite number"},
+    {"InfiniteShellAngle",
+     [](RecordWriter& w) {
+       write_head(w, 3, 3, 3, 0, "sheet");
+       set_header(w, 12, 1, "SHEET");
+       ints(w, {3, 1, 13, 1});
+       ints(w, {1, 1, 2, 3, 0, 0, 0});
+       reals(w, {-std::numeric_limits<double>::infinity()});
+     },
+     "the angle of element 1 of set SHEET is -Infinity, not a finite number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusalTest, ::testing::ValuesIn(refusal_cases),

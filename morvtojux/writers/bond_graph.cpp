@@ -50,8 +50,12 @@ void BGRAPH(Morvtojux& m, const std::string& name, int index) {
     require_record(m, r, "bond record");
     require_size(m, r, 24, "bond record");
     const int n1 = r.get_int(), n2 = r.get_int();
-    const double f1 = r.get_real(), f2 = r.get_real();
+    const double f[2] = {r.get_real(), r.get_real()};
+    const double f1 = f[0], f2 = f[1];
     if (n1 == 0) break;
+    check_finite(m, r, f, 2, [n1, n2] {
+      return "the force of the bond between nodes " + std::to_string(n1) + " and " + std::to_string(n2);
+    });
     if (n1 < 1 || n1 > d.NPOIN || n2 < 1 || n2 > d.NPOIN)
       stop_at(m, r, "bond between nodes " + std::to_string(n1) + " and " + std::to_string(n2) + " outside 1.." +
                         std::to_string(d.NPOIN));
