@@ -32,6 +32,13 @@ bool parse_int(std::string_view text, std::int32_t& v) {
   return true;
 }
 
+bool looks_numeric(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 bool parse_real(std::string_view text, double& v) {
   std::string s(text);
   if (!s.empty() && s.front() == '+') s.erase(0, 1);

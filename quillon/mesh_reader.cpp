@@ -24,10 +24,11 @@ namespace {
 
 constexpr std::string_view kHeader = "MESH    dimension 3 ElemType Triangle  Nnode 3";
 
+// The format message, then the reason on the console's last line.
 [[noreturn]] void wrong_format(Quillon& q) {
   q.out << "\n\n>>>> Error in the file format: please check your mesh file and try again\n"
            " Bye !\n\n\n";
-  throw veldran::FatalStop("wrong mesh header");
+  input_error(q, q.mesh, 0, "the first line is not \"" + std::string(kHeader) + "\"");
 }
 
 }  // namespace
@@ -43,11 +44,11 @@ void READJUXMESH(Quillon& q) {
 
   // First pass: find the node and element lines.
   in.skip_line();
-  const std::vector<std::size_t> node_lines = in.integer_led_lines(false);
+  const std::vector<std::size_t> node_lines = in.integer_led_lines(false, "node label");
   veldran::write_edit(q.out, "'Total number of nodes:', I5", node_lines.size());
   in.skip_line();
   in.skip_line();
-  const std::vector<std::size_t> element_lines = in.integer_led_lines(false);
+  const std::vector<std::size_t> element_lines = in.integer_led_lines(false, "element label");
   veldran::write_edit(q.out, "'Total number of elements: ', I5", element_lines.size());
 
   k.NODE_COUNT = static_cast<int>(node_lines.size());
@@ -97,6 +98,11 @@ void READJUXMESH(Quillon& q) {
     const Vec3 N{U[1] * V[2] - U[2] * V[1], U[2] * V[0] - U[0] * V[2],
                  U[0] * V[1] - U[1] * V[0]};
     const double length = GETNORM(N[0], N[1], N[2]);
+    if (!std::isfinite(length)) {
+      input_error(q, q.mesh, element_lines[e],
+                  "element " + std::to_string(k.ELEMENT_LABELS[e]) +
+                      " has no normal: its coordinates are too large for its area");
+    }
     // A triangle without area has no plane to carry a direction in.
     if (!(length > 1e-12 * GETNORM(U[0], U[1], U[2]) * GETNORM(V[0], V[1], V[2]))) {
       input_error(q, q.mesh, element_lines[e],

@@ -178,6 +178,18 @@ void ASSIGNFIBREDIR(Quillon& q) {
     for (int e = 0; e < n; ++e) {
       veldran::write_edit(q.out, kTriangleConsole, e + 1, 0, 3, direction(k.ELEMENT_DIRS[e]));
     }
+    // The reason last: which elements, by label, and of which mesh.
+    std::string labels;
+    int listed = 0;
+    for (int e = 0; e < n && listed <= 10; ++e) {
+      if (k.DIR_STATE[e] > 0) continue;
+      labels += listed == 0 ? " " : ", ";
+      labels += listed < 10 ? std::to_string(k.ELEMENT_LABELS[e]) : "...";
+      ++listed;
+    }
+    q.out << "ERROR: " << unassigned << " of " << n << " elements of " << q.mesh.name
+          << " have no direction (elements" << labels
+          << "): no seed reaches them across edges of their material\n";
     return;
   }
 

@@ -23,13 +23,15 @@ void LineCursor::skip_line() {
   ++next_;
 }
 
-std::vector<std::size_t> LineCursor::integer_led_lines(bool closing_required) {
+std::vector<std::size_t> LineCursor::integer_led_lines(bool closing_required, const char* what) {
   std::vector<std::size_t> found;
   for (; next_ < file_.lines.size(); ++next_) {
     const auto values = split_values(file_.lines[next_]);
     if (values.empty()) continue;
     std::int32_t v;
     if (!parse_int(values.front(), v)) {
+      if (looks_numeric(values.front()))
+        input_error(q_, file_, next_, std::string("cannot read the ") + what + " '" + std::string(values.front()) + "'");
       ++next_;
       return found;
     }

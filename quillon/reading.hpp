@@ -25,8 +25,10 @@ class LineCursor {
   void skip_line();
   // Lines whose first value is an integer, blank lines passed over, up to the first line whose
   // first value is not (consumed) or the end of the file. With closing_required the end of the
-  // file before such a line is an input error.
-  std::vector<std::size_t> integer_led_lines(bool closing_required);
+  // file before such a line is an input error. A first value that begins as a number but is
+  // no integer ("3x", "1.5", a label beyond 32 bits) is an input error naming it as the `what`,
+  // not the end of the block: the lines after it would be lost without a word.
+  std::vector<std::size_t> integer_led_lines(bool closing_required, const char* what);
   // The first value of the next non-blank line, which must be an integer; the line is consumed.
   std::int32_t first_integer(const std::string& what);
 

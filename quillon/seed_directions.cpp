@@ -28,7 +28,7 @@ void READELEMDIR(Quillon& q) {
   LineCursor in(q, q.description);
   k.ANGLE_KIND = in.first_integer("angle kind");
   in.skip_line();
-  const std::vector<std::size_t> seed_lines = in.integer_led_lines(true);
+  const std::vector<std::size_t> seed_lines = in.integer_led_lines(true, "element label");
   k.SEED_COUNT = static_cast<std::int32_t>(seed_lines.size());
   veldran::write_edit(q.out, "'Total number of elements with assigned direction: ', I5",
                       k.SEED_COUNT);
@@ -52,6 +52,10 @@ void READELEMDIR(Quillon& q) {
     // angle, counter-clockwise about the normal.
     const Vec3& n = k.ELEMENT_NORMALS[p];
     const double length = GETNORM(d[0], d[1], d[2]);
+    if (!std::isfinite(length)) {
+      input_error(q, q.description, line,
+                  "the direction of element " + std::to_string(label) + " is too large for its length");
+    }
     Vec3 w{};
     if (length > 0.0) {
       scale_unit(d);

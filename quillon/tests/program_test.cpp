@@ -127,6 +127,20 @@ TEST_F(QuillonRun, FailuresStopWithStatusOne) {
       "          it should be composed of generic_name.tms\n   \n";
   std::string unreached = kStripTms;
   unreached.replace(unreached.find("1 3 4  1"), 8, "1 3 4  2");
+  // A strip of 24 triangles whose third element label is "3x".
+  std::string twenty_four = "MESH    dimension 3 ElemType Triangle  Nnode 3\nCoordinates\n";
+  for (int i = 0; i <= 12; ++i)
+    twenty_four += std::to_string(2 * i + 1) + " " + std::to_string(i) + " 0 0\n" + std::to_string(2 * i + 2) +
+                   " " + std::to_string(i) + " 1 0\n";
+  twenty_four += "end coordinates\n\nElements\n";
+  for (int e = 1; e <= 24; ++e) {
+    const int i = (e - 1) / 2, a = 2 * i + 1;
+    twenty_four += (e == 3 ? std::string("3x") : std::to_string(e)) + " " +
+                   (e % 2 ? std::to_string(a) + " " + std::to_string(a + 2) + " " + std::to_string(a + 3)
+                          : std::to_string(a) + " " + std::to_string(a + 3) + " " + std::to_string(a + 1)) +
+                   " 1\n";
+  }
+  twenty_four += "end elements\n";
   struct {
     const char* name;
     std::string tms, mdf;  // empty: no file
@@ -143,8 +157,19 @@ TEST_F(QuillonRun, FailuresStopWithStatusOne) {
        "ERROR: Input error in file m.mdf, line 3: element 7 is not an element of the mesh\n"},
       {"malformed number", kStripTms, "1\nt\n1 1 O 0 0\nend\n", "m",
        "ERROR: Input error in file m.mdf, line 3: cannot read the direction 'O'\n"},
+      {"seed label that is no integer", kStripTms, "1\nt\n1 1 0 0 0\n2x 1 0 0 0\nend\n", "m",
+       "ERROR: Input error in file m.mdf, line 4: cannot read the element label '2x'\n"},
+      {"seed direction too large", kStripTms, "1\nt\n1 1e200 1e200 0 0\nend\n", "m",
+       "ERROR: Input error in file m.mdf, line 3: the direction of element 1 is too large for its length\n"},
+      {"element label that is no integer", twenty_four, kStripMdf, "m",
+       "ERROR: Input error in file m.tms, line 34: cannot read the element label '3x'\n"},
+      // The report lists every triangle; the reason follows it.
       {"triangles left without direction", unreached, kStripMdf, "m",
        " *** SOME ELEMENTS WITHOUT DIRECTION ************ \n"},
+      {"triangles left without direction", unreached, kStripMdf, "m",
+       "    2 0 3         0.0000000000         0.0000000000         0.0000000000\n"
+       "ERROR: 1 of 2 elements of m.tms have no direction (elements 2): no seed reaches them across edges of "
+       "their material\n"},
   };
   for (const auto& c : cases) {
     clear();
@@ -154,6 +179,10 @@ TEST_F(QuillonRun, FailuresStopWithStatusOne) {
     const ProgramRun r = run(kExe, c.args);
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_NE(r.console.find(c.message), std::string::npos) << c.name << "\n" << r.console;
+    // Every stop ends with its reason (or the usage text).
+    if (c.message.starts_with("ERROR") || c.message == usage) {
+      EXPECT_TRUE(r.console.ends_with(c.message)) << c.name << "\n" << r.console;
+    }
     EXPECT_EQ(r.console.find("successfully"), std::string::npos) << c.name;
     EXPECT_EQ(file_count(), files) << c.name;
   }

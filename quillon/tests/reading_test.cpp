@@ -63,8 +63,10 @@ Outcome read_mesh(const std::string& tms) {
 }
 
 TEST(MeshReader, HeaderLine) {
+  // The format message, then the reason as the last line.
   const std::string refused =
-      "\n\n>>>> Error in the file format: please check your mesh file and try again\n Bye !\n\n\n";
+      "\n\n>>>> Error in the file format: please check your mesh file and try again\n Bye !\n\n\n"
+      "ERROR: Input error in file t.tms, line 1: the first line is not \"" + kHead + "\"\n";
   struct {
     std::string header;
     bool accepted;
@@ -160,11 +162,28 @@ TEST(MeshReader, BadInputStops) {
        "ERROR: Input error in file t.tms, line 9: element 10 has no area\n"},
       {"ends inside the skipped lines", kHead + "\nCoordinates\n1 0 0 0\nend coordinates\n",
        "ERROR: Input error in file t.tms, line 5: unexpected end of file\n"},
+      // A first value that begins as a number but is no integer does not end its block: the
+      // lines after it would be dropped and the run would pass for whole.
+      {"element label that is no integer", nodes + "10 1 2 3 1\n3x 1 2 3 1\n20 1 2 3 1\nend elements\n",
+       "ERROR: Input error in file t.tms, line 10: cannot read the element label '3x'\n"},
+      {"element label beyond 32 bits", nodes + "3000000000 1 2 3 1\nend elements\n",
+       "ERROR: Input error in file t.tms, line 9: cannot read the element label '3000000000'\n"},
+      {"node label that is no integer",
+       kHead + "\nCoordinates\n1 0 0 0\n-2.5 1 0 0\n3 0 1 0\nend coordinates\n\nElements\nend elements\n",
+       "ERROR: Input error in file t.tms, line 4: cannot read the node label '-2.5'\n"},
+      {"coordinate beyond the doubles",
+       kHead + "\nCoordinates\n1 0 0 1e999\nend coordinates\n\nElements\nend elements\n",
+       "ERROR: Input error in file t.tms, line 3: cannot read the coordinate '1e999'\n"},
+      {"coordinates too large for a normal",
+       kHead + "\nCoordinates\n1 0 0 0\n2 1e200 0 0\n3 0 1e200 0\nend coordinates\n\nElements\n10 1 2 3 1\n",
+       "ERROR: Input error in file t.tms, line 9: element 10 has no normal: its coordinates are too large for its "
+       "area\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = read_mesh(c.tms);
     EXPECT_TRUE(o.stopped) << c.name;
-    EXPECT_NE(o.console.find(c.message), std::string::npos) << c.name << "\n" << o.console;
+    // The reason is the console's last line.
+    EXPECT_TRUE(o.console.ends_with(c.message)) << c.name << "\n" << o.console;
   }
 }
 
