@@ -78,6 +78,55 @@ class LineValues {
   bool failed_ = false;
 };
 
+// The blank-separated words of a line.
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (i < line.size()) {
+    while (i < line.size() && blank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !blank(line[i])) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+// A whole word read as a 64-bit integer, or as a finite real.
+bool whole_integer(std::string_view word, std::int64_t& v) {
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  if (word.empty() || word.front() == '+') return false;
+  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+bool whole_real(std::string_view word) {
+  if (word.size() > 1 && word.front() == '+' && word[1] != '-') word.remove_prefix(1);
+  double v = 0.0;
+  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(v);
+}
+
+// True when the word begins as a number does (a digit, or a sign or point before one).
+bool looks_numeric(std::string_view word) {
+  std::size_t i = 0;
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  if (i < word.size() && word[i] == '.') ++i;
+  return i < word.size() && word[i] >= '0' && word[i] <= '9';
+}
+
+// The value of a node line that cannot be read: the first of its id and three coordinates that
+// is no whole number, or the end of the line.
+std::string unreadable_node_value(const std::vector<std::string_view>& w) {
+  std::int64_t id = 0;
+  if (!w.empty() && !whole_integer(w[0], id)) return "'" + std::string(w[0]) + "'";
+  for (std::size_t k = 1; k <= 3; ++k) {
+    if (k >= w.size()) return "the line ends before it";
+    if (!whole_real(w[k])) return "'" + std::string(w[k]) + "'";
+  }
+  return "the line ends before it";
+}
+
 bool blank_line(const std::string& line) {
   return line.find_first_not_of(" \t\r\v\f") == std::string::npos;
 }
@@ -128,7 +177,10 @@ void llegeix_malla(Locaxes& run, std::vector<node>& nodes, std::vector<element>&
   std::string line;
 
   bool found = false;
+  std::size_t number = 0;  // of the line just read
+  const auto where = [&] { return " in file " + name + ", line " + std::to_string(number); };
   while (get_line(in, line)) {
+    ++number;
     if (line.find("Coordinates") != std::string::npos) {
       found = true;
       break;
@@ -138,15 +190,21 @@ void llegeix_malla(Locaxes& run, std::vector<node>& nodes, std::vector<element>&
 
   std::int64_t previous = 0;
   while (get_line(in, line)) {
+    ++number;
     if (line.find("end coordinates") != std::string::npos) break;
     if (blank_line(line)) continue;
     node n;
     LineValues values(line);
-    // A line without a readable id is a node with id 0, which the order check refuses; a node
-    // whose coordinates cannot all be read is refused here rather than placed at zero.
-    if (values.read(n.id) && !(values.read(n.x) && values.read(n.y) && values.read(n.z))) {
-      stop(run, "ERROR: Cannot read the coordinates of node " + std::to_string(n.id) +
-                    " in file " + name);
+    const std::vector<std::string_view> w = words(line);
+    // A line without a readable id is a node with id 0, which the order check refuses (a line
+    // such as "End Coordinates"); an id that begins as a number but cannot be read is named.
+    if (!values.read(n.id)) {
+      if (looks_numeric(w.front()))
+        stop(run, "ERROR: Cannot read the id of a node" + where() + ": " + unreadable_node_value(w));
+    } else if (!(values.read(n.x) && values.read(n.y) && values.read(n.z))) {
+      // A node whose coordinates cannot all be read is refused rather than placed at zero.
+      stop(run, "ERROR: Cannot read the coordinates of node " + std::to_string(n.id) + where() + ": " +
+                    unreadable_node_value(w));
     }
     nodes.push_back(n);
     if (n.id < previous) {
@@ -154,12 +212,13 @@ void llegeix_malla(Locaxes& run, std::vector<node>& nodes, std::vector<element>&
       run.out << "ERROR: Nodes not in increasing order\n";
       break;
     }
-    if (n.id < 1) stop(run, "ERROR: Node id " + std::to_string(n.id) + " out of range");
+    if (n.id < 1) stop(run, "ERROR: Node id " + std::to_string(n.id) + " out of range" + where());
     previous = n.id;
   }
 
   found = false;
   while (get_line(in, line)) {
+    ++number;
     if (line.find("Elements") != std::string::npos) {
       found = true;
       break;
@@ -168,14 +227,21 @@ void llegeix_malla(Locaxes& run, std::vector<node>& nodes, std::vector<element>&
   if (!found) stop(run, "ERROR: No Elements line in file " + name);
 
   while (get_line(in, line)) {
+    ++number;
     if (line.find("end elements") != std::string::npos) break;
-    if (blank_line(line)) continue;
+    // After the order error the run ends once the block is read: its lines are not looked at.
+    if (blank_line(line) || run.fail) continue;
+    // The id and eight node ids, each a whole integer (later values are ignored): a value that
+    // cannot be read would stand as node 0 and be reported as a missing node, far from its line.
     element e;
-    LineValues values(line);
-    if (values.read(e.id)) {
-      for (std::int64_t& id : e.nodes) {
-        if (!values.read(id)) break;
-      }
+    const std::vector<std::string_view> w = words(line);
+    if (!whole_integer(w[0], e.id))
+      stop(run, "ERROR: Cannot read the id of an element" + where() + ": '" + std::string(w[0]) + "'");
+    for (std::size_t k = 1; k <= 8; ++k) {
+      const std::string what =
+          "ERROR: Cannot read node " + std::to_string(k) + " of element " + std::to_string(e.id);
+      if (k >= w.size()) stop(run, what + where() + ": the line ends before it");
+      if (!whole_integer(w[k], e.nodes[k - 1])) stop(run, what + where() + ": '" + std::string(w[k]) + "'");
     }
     elements.push_back(e);
   }
@@ -210,6 +276,7 @@ void llegeix_mdf(Locaxes& run, vec3& A, vec3& a, const std::string& stem, int& k
   const vec3 ab{B[0] - A[0], B[1] - A[1], B[2] - A[2]};
   const double l = modul(ab);
   if (!(l > 0.0)) stop(run, "ERROR: The two points coincide in file " + name);
+  if (!std::isfinite(l)) stop(run, "ERROR: The two points are too far apart for their distance in file " + name);
   a = {ab[0] / l, ab[1] / l, ab[2] / l};
 
   if (kind == 2 || kind == 3) {

@@ -100,13 +100,22 @@ TEST_F(LocaxesRun, FailuresStopWithStatusOneAndNoFile) {
        kHeader + "Coordinates\n1 0 0 0\nEnd Coordinates\nElements\nEnd Elements\n", kCylinder,
        "m", "ERROR: Nodes not in increasing order\n"},
       {"node id zero", kHeader + "Coordinates\n0 0 0 0\n1 0 0 0\nend coordinates\nElements\n",
-       kCylinder, "m", "ERROR: Node id 0 out of range\n"},
+       kCylinder, "m", "ERROR: Node id 0 out of range in file m.tms, line 3\n"},
       {"node short of a coordinate",
        kHeader + "Coordinates\n1 0 0 0\n2 1 0\nend coordinates\nElements\n", kCylinder, "m",
-       "ERROR: Cannot read the coordinates of node 2 in file m.tms\n"},
+       "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: the line ends before it\n"},
       {"node with a malformed coordinate",
        kHeader + "Coordinates\n1 0 0 0\n2 1 O 0\nend coordinates\nElements\n", kCylinder, "m",
-       "ERROR: Cannot read the coordinates of node 2 in file m.tms\n"},
+       "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: 'O'\n"},
+      {"node coordinate beyond the doubles",
+       kHeader + "Coordinates\n1 0 0 0\n2 1 1e400 0\nend coordinates\nElements\n", kCylinder, "m",
+       "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: '1e400'\n"},
+      {"node id run into its first coordinate",
+       kHeader + "Coordinates\n1 0 0 0\n2x 1 0 0\nend coordinates\nElements\n", kCylinder, "m",
+       "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: '2x'\n"},
+      {"node id beyond 64 bits",
+       kHeader + "Coordinates\n1 0 0 0\n99999999999999999999 1 0 0\nend coordinates\nElements\n", kCylinder,
+       "m", "ERROR: Cannot read the id of a node in file m.tms, line 4: '99999999999999999999'\n"},
       {"no mesh file", "", kCylinder, "m", "ERROR: Cannot open file m.tms: No such file or directory\n"},
       {"no description file", one_hex_mesh(1, 0, 0.5), "", "m",
        "ERROR: Cannot open file m.mdf: No such file or directory\n"},
@@ -126,9 +135,19 @@ TEST_F(LocaxesRun, FailuresStopWithStatusOneAndNoFile) {
        "ERROR: Cannot read the surface kind in file m.mdf\n"},
       {"centroid on the axis", one_hex_mesh(0, 0, 0.5), kCylinder, "m",
        "ERROR: Element 1: the surface gives no local axes at its centroid\n"},
+      // An element value that cannot be read is named at its line, not reported later as a
+      // missing node 0.
       {"element line short of node ids",
        kHeader + "Coordinates\n1 0 0 0\nend coordinates\nElements\n1 1 1 1 1 1 1 1\n",
-       kCylinder, "m", "ERROR: Node 0 missing\n"},
+       kCylinder, "m", "ERROR: Cannot read node 8 of element 1 in file m.tms, line 6: the line ends before it\n"},
+      {"element id that is no integer",
+       kHeader + "Coordinates\n1 0 0 0\nend coordinates\nElements\n3x 1 1 1 1 1 1 1 1\n",
+       kCylinder, "m", "ERROR: Cannot read the id of an element in file m.tms, line 6: '3x'\n"},
+      {"element node id that is no integer",
+       kHeader + "Coordinates\n1 0 0 0\nend coordinates\nElements\n\n3 1 1 1 1.5 1 1 1 1\n",
+       kCylinder, "m", "ERROR: Cannot read node 4 of element 3 in file m.tms, line 7: '1.5'\n"},
+      {"points too far apart", one_hex_mesh(1, 0, 0.5), "1\nA 0 0 0\nB 0 0 1e200\n", "m",
+       "ERROR: The two points are too far apart for their distance in file m.mdf\n"},
       {"no argument", "", "", "", "Usage: locaxes stem   (reads stem.tms and stem.mdf, writes stem.edr)\n"},
   };
   for (const Case& c : cases) {
@@ -138,7 +157,8 @@ TEST_F(LocaxesRun, FailuresStopWithStatusOneAndNoFile) {
     if (!c.mdf.empty()) write("m.mdf", c.mdf), ++inputs;
     const ProgramRun r = run(kExe, c.args);
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_NE(r.console.find(c.message), std::string::npos) << c.name << ":\n" << r.console;
+    // The reason is the console's last line.
+    EXPECT_TRUE(r.console.ends_with(c.message)) << c.name << ":\n" << r.console;
     EXPECT_EQ(r.console.find("NORMAL END"), std::string::npos) << c.name;
     EXPECT_EQ(file_count(), inputs) << c.name << ": inputs are never created, no output left";
   }
