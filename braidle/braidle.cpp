@@ -169,6 +169,24 @@ std::string prepare_name(const std::string& name) {
   return "./" + name;
 }
 
+namespace {
+
+std::string shown(const std::string& file) { return file.empty() ? std::string("(input)") : file; }
+
+// True when the line begins as a number does: a digit, or a sign or point before one, or the
+// NaN or infinity of a program's output.
+bool begins_as_number(const std::string& line) {
+  std::size_t i = line.find_first_not_of(" \t,");
+  if (i == std::string::npos) return true;  // a blank line is no title either
+  if (line[i] == '+' || line[i] == '-') ++i;
+  const std::string word = upcase(line.substr(i, 3));
+  if (word == "NAN" || word == "INF") return true;
+  if (i < line.size() && line[i] == '.') ++i;
+  return i < line.size() && line[i] >= '0' && line[i] <= '9';
+}
+
+}  // namespace
+
 bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::ostream& out,
             const std::string& file) {
   std::string line;
@@ -204,11 +222,13 @@ bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::
     }
     HDATA rec;
     if (!read_two_reals(line, rec.t, rec.v)) {
-      out << "\nERROR: Invalid data has been found.\n";
-      out << "File " << (file.empty() ? std::string("(input)") : file) << ", line " << number << ": "
-          << rtrim(line.substr(0, 80)) << "\n";
-      out << "Only lines that begin with \"#\" are read as titles: write the table without titles or with\n"
-          << "GnuPlot titles (history's title style 0 or 1).\n\n";
+      out << "\nERROR: Invalid data has been found.\n\n";
+      // A line of words is a title of another style; a line that begins as a number holds a
+      // value that is malformed or no finite number. The line itself, and where, come last.
+      if (!begins_as_number(line))
+        out << "Only lines that begin with \"#\" are read as titles: write the table without titles or with\n"
+            << "GnuPlot titles (history's title style 0 or 1).\n";
+      out << "File " << shown(file) << ", line " << number << ": " << rtrim(line.substr(0, 80)) << "\n";
       return false;
     }
     rec.th = printed_half_unit(line);
@@ -216,6 +236,7 @@ bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::
   }
   if (list.empty()) {
     out << "\nERROR: File without data.\n\n";
+    out << "File " << shown(file) << " holds no line of data\n";
     return false;
   }
   return true;

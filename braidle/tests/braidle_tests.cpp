@@ -228,12 +228,20 @@ TEST(BraidleFailures, StopWithTheirMessageAndLeaveTheOutputAlone) {
       {"missing Y", {"IFX=x.hsy", "IFY=none.hsy", "OUT=old.mix"},
        "\nERROR: Input file Y-axis not found!\nInput file name: ./none.hsy\n"},
       {"tecplot table", {"IFX=tec.hsy", "IFY=y.hsy", "OUT=old.mix"},
-       "\nERROR: Invalid data has been found.\nFile ./tec.hsy, line 1: title = \"Plot for node     15\"\n"
-       "Only lines that begin with \"#\" are read as titles"},
+       "\nERROR: Invalid data has been found.\n\nOnly lines that begin with \"#\" are read as titles: write the "
+       "table without titles or with\nGnuPlot titles (history's title style 0 or 1).\n"
+       "File ./tec.hsy, line 1: title = \"Plot for node     15\"\n"},
       {"trailing empty line", {"IFX=x.hsy", "IFY=blank.hsy", "OUT=old.mix"},
-       "\nERROR: Invalid data has been found.\nFile ./blank.hsy, line 2: \n"},
+       "\nERROR: Invalid data has been found.\n\nFile ./blank.hsy, line 2: \n"},
+      // A value that is no finite number is invalid data, with no word of titles.
+      {"value that is not a number", {"IFX=x.hsy", "IFY=nan.hsy", "OUT=old.mix"},
+       "\nERROR: Invalid data has been found.\n\nFile ./nan.hsy, line 2: 1.0 NaN\n"},
+      {"infinite time", {"IFX=inf.hsy", "IFY=y.hsy", "OUT=old.mix"},
+       "\nERROR: Invalid data has been found.\n\nFile ./inf.hsy, line 1: -Infinity 1.0\n"},
+      {"value beyond the doubles", {"IFX=x.hsy", "IFY=big.hsy", "OUT=old.mix"},
+       "\nERROR: Invalid data has been found.\n\nFile ./big.hsy, line 1: 0.0 1.0E+999\n"},
       {"titles only", {"IFX=x.hsy", "IFY=titles.hsy", "OUT=old.mix"},
-       "\nERROR: File without data.\n\n"},
+       "\nERROR: File without data.\n\nFile ./titles.hsy holds no line of data\n"},
       {"output folder missing", {"IFX=x.hsy", "IFY=y.hsy", "OUT=nodir/r.mix"},
        "\nERROR: Path of output file not found!\nOutput file name: ./nodir/r.mix\n"},
       {"parameter file without keys", {"nokey.par"}, " ERROR: Empty parameter file!!!\n"},
@@ -250,12 +258,19 @@ TEST(BraidleFailures, StopWithTheirMessageAndLeaveTheOutputAlone) {
     dir.write("tec.hsy", "title = \"Plot for node     15\"\nVARIABLES = \"Time\", \"D\"\n0 1\n");
     dir.write("blank.hsy", "0 1\n\n");
     dir.write("titles.hsy", "# a\n# b\n");
+    dir.write("nan.hsy", "0.0 1.0\n1.0 NaN\n");
+    dir.write("inf.hsy", "-Infinity 1.0\n1.0 2.0\n");
+    dir.write("big.hsy", "0.0 1.0E+999\n");
     dir.write("nokey.par", "\nx.hsy\nIFX=x.hsy\n");
     dir.write("stray.par", "IFX=x.hsy\nIFY=y.hsy\nmore\n");
     dir.write("old.mix", "older result\n");
     Outcome r = run_in(dir, c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
+    // A stop that names a file ends with that line.
+    if (std::string(c.message).find("ERROR: ") != std::string::npos) {
+      EXPECT_TRUE(r.console.ends_with(c.message)) << r.console;
+    }
     EXPECT_EQ(slurp(dir / "old.mix"), "older result\n");
     EXPECT_FALSE(fs::exists(dir / "nodir"));
   }
