@@ -58,7 +58,9 @@ void energies(HistoryRun& run) {
   for (;;) {
     long long s = run.identifier;
     if (run.batch) {
-      if (s < 1 || s > NV) stop(run, "Energy SELECTION must be 1..11 ");
+      if (s < 1 || s > NV)
+        stop(run, "Energy SELECTION must be 1..11 : " + std::to_string(s) + ", file " + run.input[3].name() +
+                      " holds " + std::to_string(NV));
     } else {
       for (;;) {
         run.out() << format_list(" Number of steps READs =", n);

@@ -361,7 +361,8 @@ void run_history(HistoryRun& run, const std::vector<std::string>& args) {
       run.batch = true;
       run.letter = args[3].empty() ? ' ' : upcase(args[3].substr(0, 1))[0];
       const char* f = std::char_traits<char>::find(CASES, NKINDS, run.letter);
-      if (!f || run.letter == '\0') stop(run, "option not available");
+      if (!f || run.letter == '\0')
+        stop(run, "option not available: the letter \"" + args[3].substr(0, 1) + "\" is none of " + CASES);
       run.kind = static_cast<int>(f - CASES) + 1;
       run.identifier = int_argument(run, args[4].substr(0, 10), 0, "identifier");
       run.component = int_argument(run, args[5].substr(0, 2), 0, "component");

@@ -117,7 +117,9 @@ void contact_forces(HistoryRun& run) {
     long long d = run.component < 0 ? -run.component : run.component;
     run.component = d;
     if (d == 0 || d > h.ncomp) {
-      if (run.batch) stop(run, " DOF greater than NDIME ");
+      if (run.batch)
+        stop(run, " DOF greater than NDIME : " + std::to_string(d) + ", file " + in.name() + " holds " +
+                      std::to_string(h.ncomp) + " per pair");
       say(run, "ERROR !!! DOF greater than NDIME ");
       beep(run);
       continue;
@@ -175,7 +177,9 @@ void drawbead_forces(HistoryRun& run) {
     if (run.component < 0) run.component = -run.component;
     const long long d = run.component, j = run.identifier;
     if (d > h.ncomp) {
-      if (run.batch) stop(run, " DOF greater than NDIME ");
+      if (run.batch)
+        stop(run, " DOF greater than NDIME : " + std::to_string(d) + ", file " + run.input[8].name() + " holds " +
+                      std::to_string(h.ncomp) + " per drawbead");
       say(run, "ERROR !!! DOF greater than NDIME ");
       beep(run);
       continue;
@@ -223,7 +227,10 @@ void pressure_volume(HistoryRun& run) {
     if (run.component < 0) run.component = -run.component;
     const long long v = run.component, j = run.identifier;
     if (v == 0 || v > h.ncomp || j < 1 || j > h.count) {
-      if (run.batch) stop(run, " DOF or SET invalid ");
+      if (run.batch)
+        stop(run, " DOF or SET invalid : set " + std::to_string(j) + ", value " + std::to_string(v) + "; file " +
+                      run.input[9].name() + " holds " + std::to_string(h.count) + " sets of " +
+                      std::to_string(h.ncomp) + " values");
       say(run, "ERROR !!! DOF or SET invalid ");
       beep(run);
       continue;

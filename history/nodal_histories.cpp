@@ -149,7 +149,9 @@ void HISTD(HistoryRun& run, char letter) {
     }
     if (run.component < 0) run.component = -run.component;
     if (run.component > n) {
-      if (run.batch) stop(run, " DOF greater than Number of components ");
+      if (run.batch)
+        stop(run, " DOF greater than Number of components : " + std::to_string(run.component) + ", file " +
+                      run.input[kind - 1].name() + " holds " + std::to_string(n) + " per point");
       say(run, " ERROR !!! DOF greater than Number of components ");
       beep(run);
       continue;
@@ -198,7 +200,9 @@ void internal_forces(HistoryRun& run) {
     }
     if (run.component < 0) run.component = -run.component;
     if (run.component > n) {
-      if (run.batch) stop(run, " DOF greater than NDOFT ");
+      if (run.batch)
+        stop(run, " DOF greater than NDOFT : " + std::to_string(run.component) + ", file " + run.input[1].name() +
+                      " holds " + std::to_string(n) + " per point");
       say(run, "ERROR !!! DOF greater than NDOFT ");
       beep(run);
       continue;

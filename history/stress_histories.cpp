@@ -122,7 +122,9 @@ void stresses(HistoryRun& run) {
     }
     if (run.component < 0) run.component = -run.component;
     if (run.component > s.NSTRE) {
-      if (run.batch) stop(run, " Component greater than NSTRE ");
+      if (run.batch)
+        stop(run, " Component greater than NSTRE : " + std::to_string(run.component) + ", file " +
+                      run.set_input[k].name() + " holds " + std::to_string(s.NSTRE) + " per point");
       say(run, "ERROR !!! Component greater than NSTRE ");
       beep(run);
       continue;

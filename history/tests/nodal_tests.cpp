@@ -181,11 +181,12 @@ TEST(HistoryNodal, BatchFailuresStopWithTheirMessageAndStatusOne) {
     std::vector<std::string> args;  // after the run name
     const char* message;
   } cases[] = {
-      {{"1", "1", "Q", "15", "2"}, "option not available"},
+      {{"1", "1", "Q", "15", "2"}, "option not available: the letter \"Q\" is none of DLCEVASFBPT"},
       {{"1", "1", "L", "15", "2"}, " Sorry INT-FOR. information not available"},
       {{"1", "1", "V", "15", "2"}, " Sorry Velocity information not available"},
-      {{"1", "1", "D", "15", "4"}, " DOF greater than Number of components "},
-      {{"1", "1", "D", "16", "1"}, "Node not in list"},
+      {{"1", "1", "D", "15", "4"}, " DOF greater than Number of components : 4, file "},
+      {{"1", "1", "D", "15", "-4"}, ".p11 holds 3 per point"},
+      {{"1", "1", "D", "16", "1"}, "Node not in list: 16, file "},
       {{"1", "1", "D", "0", "1"}, "Node not in list"},
       {{"x", "1", "D", "15", "1"}, "not an integer"},
       {{"1", "1", "D", "1.5", "1"}, "not an integer"},
