@@ -31,7 +31,8 @@ std::vector<std::size_t> LineCursor::integer_led_lines(bool closing_required, co
     std::int32_t v;
     if (!parse_int(values.front(), v)) {
       if (looks_numeric(values.front()))
-        input_error(q_, file_, next_, std::string("cannot read the ") + what + " '" + std::string(values.front()) + "'");
+        input_error(q_, file_, next_,
+                    std::string("cannot read the ") + what + " '" + std::string(values.front()) + "'");
       ++next_;
       return found;
     }
