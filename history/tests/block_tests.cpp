@@ -420,6 +420,17 @@ TEST(HistoryFrame, CutFirstOutputAndNonFiniteValuesStop) {
   }
 }
 
+// A head without any output is no damage: a table of titles and no rows.
+TEST(HistoryFrame, HeadWithoutOutputsGivesATableWithoutRows) {
+  TempDir dir;
+  hf::write_nodal(dir / "job.p11", 'T', {10, 15}, 3, {});
+  const Outcome r = run_history({dir / "job", "1", "2", "D", "10", "1", dir / "t"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "t"),
+            "title = \"Plot for node     10\"\nVARIABLES = \"Time\", \"Displacement X \"\n"
+            "ZONE T= \"ONE\"  I=     0  F=POINT\n");
+}
+
 // Of the stage files of a remeshed run, one whose head or first output is cut stops the run
 // naming it; an empty one ends the stages as a missing one does.
 TEST(HistoryFrame, CutStageFileStops) {
