@@ -25,6 +25,16 @@ struct StatusFile {
   std::string name;
   // The first history file whose records end in a cut or mis-framed one.
   std::string damage;
+  // The first history file whose head is followed by a cut or mis-framed record and nothing
+  // else: damaged, as its tables say, whatever the other files hold.
+  std::string head_cut;
+
+  // After the outputs of IN were counted: none whole, and the count ended on damage.
+  void note_head_cut(const RecordInput& in, long long outputs) {
+    if (outputs == 0 && in.last_status() != RecordStatus::Ok && in.last_status() != RecordStatus::End &&
+        head_cut.empty())
+      head_cut = cut_file_message(in);
+  }
 
   // Reads the next output record of IN: true when it is whole and holds a real at least; a
   // cut or mis-framed record is noted.
@@ -81,7 +91,9 @@ void point_lines(StatusFile& sf, const std::vector<int>& labels) {
 void STADISP(StatusFile& sf, RecordInput& in, const NodalHeader& h, char option,
              const std::string& word) {
   if (h.count == 0 || h.ncomp == 0) return;
-  if (count_records(sf, in) == 0) return;
+  const long long n = count_records(sf, in);
+  sf.note_head_cut(in, n);
+  if (n == 0) return;
   sf.nothing_written = false;
   sf.line("BEGIN_" + word);
   sf.line(std::string("OPTION= ") + option);
@@ -93,7 +105,9 @@ void STADISP(StatusFile& sf, RecordInput& in, const NodalHeader& h, char option,
 
 void STACPVT(StatusFile& sf, HistoryRun& run) {
   if (!run.energy_available) return;
-  if (count_records(sf, run.input[3]) == 0) return;
+  const long long n = count_records(sf, run.input[3]);
+  sf.note_head_cut(run.input[3], n);
+  if (n == 0) return;
   sf.nothing_written = false;
   sf.line("BEGIN_ENERGY_VARIABLES");
   sf.line("OPTION= E");
@@ -121,6 +135,7 @@ void STASTRE(StatusFile& sf, HistoryRun& run) {
   for (std::size_t k = 0; k < run.sets.size(); ++k) {
     const StressSet& s = run.sets[k];
     long long n = count_set_outputs(sf, run.set_input[k], s);
+    sf.note_head_cut(run.set_input[k], n);
     run.set_input[k].close();
     if (n == 0) break;
     sf.nothing_written = false;
@@ -145,9 +160,10 @@ void STASTRE(StatusFile& sf, HistoryRun& run) {
 void STATCFR(StatusFile& sf, RecordInput& in, const ItemHeader& h, char option,
              const std::string& word) {
   if (h.count == 0) return;
-  if (!sf.next(in)) return;
-  for (int i = 0; i < h.count; ++i)
-    if (!sf.next(in)) return;
+  bool whole = sf.next(in);
+  for (int i = 0; i < h.count && whole; ++i) whole = sf.next(in);
+  sf.note_head_cut(in, whole ? 1 : 0);
+  if (!whole) return;
   sf.nothing_written = false;
   sf.line("BEGIN_" + word);
   sf.line(std::string("OPTION= ") + option);
@@ -178,7 +194,7 @@ void status_file(HistoryRun& run) {
               ".p19, .p20, .p21, .ctc, .p42, .vol, .p70)");
   }
   errno = 0;
-  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true, name, {}};
+  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true, name, {}, {}};
   if (!sf.out) {
     stop(run, "Error opening the status file " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
@@ -195,6 +211,11 @@ void status_file(HistoryRun& run) {
   STATCFR(sf, run.input[9], run.volsets, 'P', "VOLUME_PRESSURE");
   STADISP(sf, run.input[10], run.nodal[10], 'T', "TEMPERATURES");
   sf.close();
+  if (!sf.head_cut.empty()) {
+    std::remove(name.c_str());
+    std::erase(run.written, name);
+    stop(run, sf.head_cut);
+  }
   if (sf.nothing_written) {
     std::remove(name.c_str());
     std::erase(run.written, name);

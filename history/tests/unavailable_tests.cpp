@@ -113,6 +113,21 @@ TEST(HistoryUnavailable, StatusOfFilesCutAfterTheirHeadIsDamage) {
          std::ofstream(d / "job.p21", std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() - 10);
        },
        1, "Read error in file", false},
+      // Damage is damage beside files that hold outputs: the tables of that kind stop too.
+      {"displacements beside stresses that hold outputs",
+       [](const TempDir& d) {
+         hf::write_nodal(d / "job.p11", 'T', {10}, 3, {});
+         hf::append_bytes(d / "job.p11", std::string("\x20\0\0\0\0\0\0\0", 8));
+         hf::write_stress(d / "job.p21", {3}, 14, "SHEET", {"SXX  "}, {{0.0, {{1.0}}}});
+       },
+       1, "job.p11 ends inside record 2: it is cut or damaged", false},
+      {"contact forces cut inside the first output beside displacements",
+       [](const TempDir& d) {
+         hf::write_nodal(d / "job.p11", 'T', {10}, 3, {{0.0, 1, 2, 3}});
+         hf::write_items(d / "job.ctc", true, {"TOOL"}, 3, {});
+         hf::append_bytes(d / "job.ctc", std::string("\x08\0\0\0\0\0\0\0\0\0\0\0\x08\0\0\0\x18\0", 18));
+       },
+       1, "job.ctc ends inside record 4: it is cut or damaged", false},
       {"head only", [](const TempDir& d) { hf::write_nodal(d / "job.p11", 'T', {10}, 3, {}); }, 0,
        "No history output in the files of the run", false},
       {"still writing",
