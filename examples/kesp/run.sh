@@ -29,6 +29,12 @@ sed -n '/Result "STRESSES"/,/^ *2 /p' cantilever.post.res
 cp "$here/strip.dts" .
 "$1/kesp/kesp" strip.dts | tail -n 1
 for c in AA AB AC; do echo "strip.$c:"; cat strip.$c; done
+# A plane-stress plate with a hole (class MEC2D, a quarter by symmetry) pulled past yield by a
+# traction on its far edge and released: the reaction of the ligament and Syy at the point next to
+# the hole's edge, elastic, yielded, then the compressive residual stress.
+cp "$here/plate.dts" .
+"$1/kesp/kesp" plate.dts | tail -n 1
+for c in AA AB; do echo "plate.$c:"; cat plate.$c; done
 # A portal frame of beams (class VIGAS3D) with its cross-section file: the sway of the loaded
 # corner and the reactions of the clamped feet.
 cp "$here/portal.dts" "$here/portal.sec" .

@@ -122,6 +122,8 @@ class Runs {
     run("column", std::string("'") + KESP_EXE + "' column.dts");
     prepare("strip", {ex / "kesp/strip.dts"});
     run("strip", std::string("'") + KESP_EXE + "' strip.dts");
+    prepare("plate", {ex / "kesp/plate.dts"});
+    run("plate", std::string("'") + KESP_EXE + "' plate.dts");
     prepare("portal", {ex / "kesp/portal.dts", ex / "kesp/portal.sec"});
     run("portal", std::string("'") + KESP_EXE + "' portal.dts");
     prepare("pipe", {ex / "locaxes/pipe.tms", ex / "locaxes/pipe.mdf"});
@@ -465,6 +467,17 @@ std::map<std::string, Check> checks() {
          const std::vector<double> s = plane_sxx(r.dir("strip") / "strip.post.res");
          if (s.size() != 40) return std::vector<double>{NAN};
          return std::vector<double>{*std::min_element(s.begin(), s.end()), *std::max_element(s.begin(), s.end())};
+       }},
+      // The plate's curves: AA the reaction of the ligament, AB Syy at the point nearest the
+      // hole's edge on the ligament; increments 1 (elastic), 10 (the whole load), 20 (unloaded).
+      {"plate.load", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AA", 10)}; }},
+      {"plate.scf", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AB", 1) / 12.5}; }},
+      {"plate.yielded", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AB", 10)}; }},
+      {"plate.residual", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AB", 20)}; }},
+      {"plate.elastic_unloading",
+       [] {
+         const fs::path ab = r.dir("plate") / "plate.AB";
+         return std::vector<double>{(curve_value(ab, 10) - curve_value(ab, 20)) / (10.0 * curve_value(ab, 1))};
        }},
       {"portal.sway", [] { return std::vector<double>{curve_value(r.dir("portal") / "portal.AA", 1)}; }},
       {"portal.reaction_x",
