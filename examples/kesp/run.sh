@@ -35,6 +35,14 @@ for c in AA AB AC; do echo "strip.$c:"; cat strip.$c; done
 cp "$here/plate.dts" .
 "$1/kesp/kesp" plate.dts | tail -n 1
 for c in AA AB; do echo "plate.$c:"; cat plate.$c; done
+# Three L-shaped frames of beams (VIGAS3D) of one 50 x 100 mm rectangle, pulled out of their
+# plane at their tips: the torsion term of a section of one cell, of 5 x 10 cells, and of 5 x 10
+# cells whose material's shear moduli are scaled to give Saint-Venant's torsion constant.
+cp "$here/lframe.dts" "$here/lframe.sec" .
+"$1/kesp/kesp" lframe.dts | tail -n 1
+for c in AA AB AC; do echo "lframe.$c:"; cat lframe.$c; done
+echo "lframe.mec.sec (the shear factors):"
+sed -n '/FACTORES DE/,/^ *3 /p' lframe.mec.sec
 # A portal frame of beams (class VIGAS3D) with its cross-section file: the sway of the loaded
 # corner and the reactions of the clamped feet.
 cp "$here/portal.dts" "$here/portal.sec" .

@@ -124,6 +124,8 @@ class Runs {
     run("strip", std::string("'") + KESP_EXE + "' strip.dts");
     prepare("plate", {ex / "kesp/plate.dts"});
     run("plate", std::string("'") + KESP_EXE + "' plate.dts");
+    prepare("lframe", {ex / "kesp/lframe.dts", ex / "kesp/lframe.sec"});
+    run("lframe", std::string("'") + KESP_EXE + "' lframe.dts");
     prepare("portal", {ex / "kesp/portal.dts", ex / "kesp/portal.sec"});
     run("portal", std::string("'") + KESP_EXE + "' portal.dts");
     prepare("pipe", {ex / "locaxes/pipe.tms", ex / "locaxes/pipe.mdf"});
@@ -479,6 +481,10 @@ std::map<std::string, Check> checks() {
          const fs::path ab = r.dir("plate") / "plate.AB";
          return std::vector<double>{(curve_value(ab, 10) - curve_value(ab, 20)) / (10.0 * curve_value(ab, 1))};
        }},
+      // The tips of the three L-shaped frames, one curve each.
+      {"lframe.one_cell", [] { return std::vector<double>{curve_value(r.dir("lframe") / "lframe.AA", 1)}; }},
+      {"lframe.many_cells", [] { return std::vector<double>{curve_value(r.dir("lframe") / "lframe.AB", 1)}; }},
+      {"lframe.saint_venant", [] { return std::vector<double>{curve_value(r.dir("lframe") / "lframe.AC", 1)}; }},
       {"portal.sway", [] { return std::vector<double>{curve_value(r.dir("portal") / "portal.AA", 1)}; }},
       {"portal.reaction_x",
        [] {
