@@ -29,6 +29,20 @@ sed -n '/Result "STRESSES"/,/^ *2 /p' cantilever.post.res
 cp "$here/strip.dts" .
 "$1/kesp/kesp" strip.dts | tail -n 1
 for c in AA AB AC; do echo "strip.$c:"; cat strip.$c; done
+# A plane-stress plate with a hole (class MEC2D, a quarter by symmetry) pulled past yield by a
+# traction on its far edge and released: the reaction of the ligament and Syy at the point next to
+# the hole's edge, elastic, yielded, then the compressive residual stress.
+cp "$here/plate.dts" .
+"$1/kesp/kesp" plate.dts | tail -n 1
+for c in AA AB; do echo "plate.$c:"; cat plate.$c; done
+# Three L-shaped frames of beams (VIGAS3D) of one 50 x 100 mm rectangle, pulled out of their
+# plane at their tips: the torsion term of a section of one cell, of 5 x 10 cells, and of 5 x 10
+# cells whose material's shear moduli are scaled to give Saint-Venant's torsion constant.
+cp "$here/lframe.dts" "$here/lframe.sec" .
+"$1/kesp/kesp" lframe.dts | tail -n 1
+for c in AA AB AC; do echo "lframe.$c:"; cat lframe.$c; done
+echo "lframe.mec.sec (the shear factors):"
+sed -n '/FACTORES DE/,/^ *3 /p' lframe.mec.sec
 # A portal frame of beams (class VIGAS3D) with its cross-section file: the sway of the loaded
 # corner and the reactions of the clamped feet.
 cp "$here/portal.dts" "$here/portal.sec" .

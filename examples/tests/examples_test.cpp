@@ -122,6 +122,10 @@ class Runs {
     run("column", std::string("'") + KESP_EXE + "' column.dts");
     prepare("strip", {ex / "kesp/strip.dts"});
     run("strip", std::string("'") + KESP_EXE + "' strip.dts");
+    prepare("plate", {ex / "kesp/plate.dts"});
+    run("plate", std::string("'") + KESP_EXE + "' plate.dts");
+    prepare("lframe", {ex / "kesp/lframe.dts", ex / "kesp/lframe.sec"});
+    run("lframe", std::string("'") + KESP_EXE + "' lframe.dts");
     prepare("portal", {ex / "kesp/portal.dts", ex / "kesp/portal.sec"});
     run("portal", std::string("'") + KESP_EXE + "' portal.dts");
     prepare("pipe", {ex / "locaxes/pipe.tms", ex / "locaxes/pipe.mdf"});
@@ -466,6 +470,21 @@ std::map<std::string, Check> checks() {
          if (s.size() != 40) return std::vector<double>{NAN};
          return std::vector<double>{*std::min_element(s.begin(), s.end()), *std::max_element(s.begin(), s.end())};
        }},
+      // The plate's curves: AA the reaction of the ligament, AB Syy at the point nearest the
+      // hole's edge on the ligament; increments 1 (elastic), 10 (the whole load), 20 (unloaded).
+      {"plate.load", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AA", 10)}; }},
+      {"plate.scf", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AB", 1) / 12.5}; }},
+      {"plate.yielded", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AB", 10)}; }},
+      {"plate.residual", [] { return std::vector<double>{curve_value(r.dir("plate") / "plate.AB", 20)}; }},
+      {"plate.elastic_unloading",
+       [] {
+         const fs::path ab = r.dir("plate") / "plate.AB";
+         return std::vector<double>{(curve_value(ab, 10) - curve_value(ab, 20)) / (10.0 * curve_value(ab, 1))};
+       }},
+      // The tips of the three L-shaped frames, one curve each.
+      {"lframe.one_cell", [] { return std::vector<double>{curve_value(r.dir("lframe") / "lframe.AA", 1)}; }},
+      {"lframe.many_cells", [] { return std::vector<double>{curve_value(r.dir("lframe") / "lframe.AB", 1)}; }},
+      {"lframe.saint_venant", [] { return std::vector<double>{curve_value(r.dir("lframe") / "lframe.AC", 1)}; }},
       {"portal.sway", [] { return std::vector<double>{curve_value(r.dir("portal") / "portal.AA", 1)}; }},
       {"portal.reaction_x",
        [] {

@@ -1,10 +1,13 @@
 // The console lines a user meets, program by program: the answer to --help (never taken for a
 // run or a file name), the files a normal end names, and the warnings and errors of arguments
-// and configuration lines. Each case runs the built program in a folder of its own.
+// and configuration lines, and the messages docs/ quotes, which must be the programs' own texts.
+// Each case runs the built program in a folder of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,103 @@ TEST_F(ProgramMessages, ConsoleLinesOfRunsArgumentsAndConfigurations) {
     const ProgramRun r = run(k.exe, k.args);
     EXPECT_EQ(r.status, k.status) << r.console;
     EXPECT_NE(("\n" + r.console).find("\n" + k.line + "\n"), std::string::npos) << r.console;
+  }
+}
+
+// The text with every run of blanks and line ends made one blank: a page wraps its quotations
+// across lines, a listing pads its fields.
+std::string one_line(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (space) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every message docs/ quotes here is the program's own text: the run that gives it writes it
+// (to the console or to the file named) as the page quotes it.
+TEST_F(ProgramMessages, TheDocsQuoteTheMessagesAsTheProgramsWriteThem) {
+  struct Quote {
+    const char* what;
+    std::vector<fs::path> files;  // copied into the folder
+    std::string setup;            // shell commands run first ("" none)
+    const char* exe;
+    std::string args;
+    int status;
+    std::string written;  // the file of the run that holds the text ("" the console)
+    const char* page;     // the page of docs/ that quotes it
+    std::string text;     // as the page quotes it
+  };
+  const fs::path strip = kExamples / "kesp/strip.dts", column = kExamples / "kesp/column.dts";
+  const fs::path portal = kExamples / "kesp/portal.dts", section = kExamples / "kesp/portal.sec";
+  const std::string extra_value = "sed -i '18s/^1 0.0 0.0$/1 0.0 0.0 0.0/' strip.dts";
+  const std::vector<Quote> quotes = {
+      {"a value left on a record's line", {strip}, extra_value, KESP_EXE, "strip.dts", 0, "strip.mec.sal", "kesp.md",
+       "*** WARNING: RECORD 18 OF 'strip.dts' HOLDS MORE THAN a coordinate record (IPOIN, X, Y): '0.0' NOT READ"},
+      {"the console counts the warnings", {strip}, extra_value, KESP_EXE, "strip.dts", 0, "", "kesp.md",
+       " kesp: 1 warning about the input, see strip.mec.sal"},
+      {"two counts on one line", {strip}, "sed -i '/^22 10 0.5 0.0$/{n;N;s/0\\n0/0 0/}' strip.dts", KESP_EXE,
+       "strip.dts", 1, "", "kesp.md",
+       "'0' follows on the same line (each record takes a line of its own); EXPECTED the number of prescribed "
+       "temperatures (NVFIXT)"},
+      {"a 2D element numbered clockwise", {strip},
+       "sed -i 's/^1 1 0 0.0 3 1 4 2 1  1 2 13 12$/1 1 0 0.0 3 1 4 2 1  1 12 13 2/' strip.dts", KESP_EXE, "strip.dts",
+       1, "", "kesp.md",
+       "ERROR : >>>> DETENIDO EN LA RUTINA JACOB2D *** ELEMENTO 1: AREA NULA O NEGATIVA (ORDEN DE LOS NODOS?)"},
+      {"a hexahedron turned inside out", {column},
+       "sed -i 's/^1 1 1 10.0 6 1 8 2 1  1 2 3 4 5 6 7 8$/1 1 1 10.0 6 1 8 2 1  5 6 7 8 1 2 3 4/' column.dts",
+       KESP_EXE, "column.dts", 1, "", "kesp.md",
+       "JACOB3D *** ELEMENTO 1: VOLUMEN NULO O NEGATIVO (ORDEN DE LOS NODOS?)"},
+      {"the frontal solver's lost pivot", {column},
+       "sed -i 's/^12 2 1 1 1 1 1 0 5 0 0 0 0$/12 2 1 1 1 1 1 0 1 0 0 0 0/; s/^4 0$/1 0/; /^[234] 111 0 0 0$/d' "
+       "column.dts",
+       KESP_EXE, "column.dts", 1, "", "kesp.md",
+       "PIVOTE CERO O NEGATIVO ENCONTRADO *** VARIABLE 33 SIN RIGIDEZ: FALTAN FIJACIONES?"},
+      {"a band solver's pivot lost at the first iteration", {portal, section},
+       "sed -i 's/^1 111111/1 111/; s/^31 111111/31 111/' portal.dts", KESP_EXE, "portal.dts", 1, "", "kesp.md",
+       "MATRIZ DEFINIDA NEGATIVA O PIVOT NULO *** NODO 31, GDL 1 (X) SIN RIGIDEZ: FALTAN FIJACIONES?"},
+      {"a band solver's pivot lost after iterations that went astray", {portal, section},
+       "sed -i '2s/^1 0 0$/1 1 0/; 5s/ 5 0 0$/ 2 0 0/; s/^10000.0 0 0 0 0 0$/1.0e9 0 0 0 0 0/; "
+       "s/^1 1.0 0 1e-8 5 /1 1.0 0 1e-8 40 /' portal.dts",
+       KESP_EXE, "portal.dts", 1, "", "kesp.md", "*** NODO 13, GDL 6 (GIRO Z), ITER. 11: INCREMENTO MENOR? VER con"},
+      {"a point-load list without the record of node NPOIN", {column}, "sed -i 's/^12$/9/' column.dts", KESP_EXE,
+       "column.dts", 1, "", "kesp.md",
+       "'FIN' is not an integer; EXPECTED the node number of a point load of load case 1 (the list ends with the "
+       "record of node NPOIN = 12, zero loads if it carries none)"},
+      {"the materials without their closing record", {column}, "sed -i '/^FIN_MATERIALES$/d' column.dts", KESP_EXE,
+       "column.dts", 1, "", "kesp.md", "No encuentro: FIN_MATERIALES"},
+      {"a class misspelt", {column}, "sed -i '1s/MEC3D/VIGA3D/' column.dts", KESP_EXE, "column.dts", 1, "", "kesp.md",
+       " ERROR : >>>> CLASE DE PROBLEMA DESCONOCIDA (REGISTRO 1): 'VIGA3D' *** CLASES:"},
+  };
+  for (const Quote& q : quotes) {
+    SCOPED_TRACE(q.what);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    for (const fs::path& f : q.files) copy(f);
+    if (!q.setup.empty()) {
+      ASSERT_EQ(shell(q.setup), 0) << q.setup;
+    }
+    const ProgramRun r = run(q.exe, q.args);
+    EXPECT_EQ(r.status, q.status) << r.console;
+    const std::string text = one_line(q.text);
+    const std::string written = q.written.empty() ? r.console : file_text(dir_ / q.written);
+    EXPECT_NE(one_line(written).find(text), std::string::npos) << "the program writes:\n" << written;
+    EXPECT_NE(one_line(file_text(fs::path(VELDRAN_DOCS) / q.page)).find(text), std::string::npos)
+        << "docs/" << q.page << " does not quote: " << q.text;
   }
 }
 

@@ -84,7 +84,7 @@ void read_point_loads_b3d(Kesp& k) {
   }
   std::vector<double> values;
   for (;;) {
-    read_free(k, case_item(k, "the node number of a point load"), e.KLODPT);
+    read_free(k, point_load_node_item(k), e.KLODPT);
     const int p = internal_node_b3d(k, e.KLODPT);
     if (p == 0) stop_node_b3d(k, e.KLODPT);
     node_record_b3d(k, p);

@@ -32,6 +32,11 @@ std::string case_text(const Kesp& k, const std::string& what) {
   return what + " of load case " + std::to_string(k.ent.ICARG);
 }
 
+std::string point_load_node_item(const Kesp& k) {
+  return case_text(k, "the node number of a point load") + " (the list ends with the record of node NPOIN = " +
+         std::to_string(k.ent.NPOIN) + ", zero loads if it carries none)";
+}
+
 std::vector<int> read_phase_list(Kesp& k, const std::string& expected) {
   int count = 0;
   std::vector<int> phases;
@@ -70,7 +75,8 @@ void read_point_loads(Kesp& k, const PointLoadDialect& dialect) {
       }
     }
   }
-  const std::string node_item = case_text(k, "the node number of a point load");
+  // The list has no closing word: it ends with the record of node NPOIN, as the message says.
+  const std::string node_item = point_load_node_item(k);
   const std::string load_item = case_text(k, "the values of a point load");
   std::vector<double> values;
   for (;;) {

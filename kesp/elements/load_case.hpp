@@ -24,6 +24,8 @@ int face_node_slot(const Kesp& k, int node);
 
 // "what of load case ICARG", the item named by a read error.
 std::string case_text(const Kesp& k, const std::string& what);
+// What a read of a point load's node expects: the item of the load case and where the list ends.
+std::string point_load_node_item(const Kesp& k);
 // A count followed by that many phase numbers, each checked against 0..NFASE.
 std::vector<int> read_phase_list(Kesp& k, const std::string& expected);
 // The head of a load case: its number line and title in the listing, its active phases read

@@ -2,6 +2,7 @@
 // by mode.
 #include "frame/file_service.hpp"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,8 @@ std::string problem_base_name(const std::string& name) {
 }
 
 // Opens the run's files: unit 0 "con" with the screen banner, then the problem file, the
-// post-processor files, the arc-length pairs (unless skipped), the listing and the log.
+// post-processor files, the arc-length pairs (unless skipped, or no such file), the listing and
+// the log.
 void open_run_files(Kesp& k, bool with_arc_file) {
   using veldran::FileForm;
   using veldran::OpenMode;
@@ -34,7 +36,11 @@ void open_run_files(Kesp& k, bool with_arc_file) {
   k.units.open(1, k.folder / k.mat.CAP[1], FileForm::text, OpenMode::open_or_create);
   k.units.open(3, k.folder / k.mat.CAP[10], FileForm::text, OpenMode::open_or_create);
   k.units.open(4, k.folder / k.mat.CAP[11], FileForm::text, OpenMode::append);
-  if (with_arc_file) k.units.open(6, k.folder / k.mat.CAP[6], FileForm::text, OpenMode::open_or_create);
+  // The arc-length pairs are read only: a run without the file leaves none behind, and an
+  // increment card that asks for pairs stops at its read naming the file.
+  if (with_arc_file && std::filesystem::exists(k.folder / k.mat.CAP[6])) {
+    k.units.open(6, k.folder / k.mat.CAP[6], FileForm::text, OpenMode::must_exist);
+  }
   k.units.open(2, k.folder / k.mat.CAP[2], FileForm::text, OpenMode::append);
   k.units.open(8, k.folder / k.mat.CAP[8], FileForm::text, OpenMode::append);
   // The side units of the convergence blocks and the time summary (thermal types use the

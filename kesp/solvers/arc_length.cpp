@@ -14,6 +14,7 @@
 #include "solvers/band_lu.hpp"
 #include "solvers/frontal.hpp"
 #include "solvers/gmres.hpp"
+#include "veldran/fixed_text.hpp"
 #include "veldran/free_format_reader.hpp"
 
 namespace kesp {
@@ -52,7 +53,10 @@ void read_arc_card_v3d(Kesp& k) {
   for (int i = 1; i <= e.NODIS; ++i) {
     double a = 0.0, b = 0.0;
     if (arc.read(a, b) != veldran::ReadStatus::ok) {
-      stop_element_family(k, "  >>>> ERROR EN LA LECTURA DE PARES DE PUNTOS", "", 0.0, 0.0);
+      stop_element_family(k, "  >>>> ERROR EN LA LECTURA DE PARES DE PUNTOS",
+                          "*** " + std::string(veldran::trim(k.mat.CAP[6])) +
+                              (k.units.is_open(6) ? ": FALTAN PARES" : ": NO EXISTE"),
+                          i, e.NODIS);
     }
     for (double node : {a, b}) {
       if (!(node >= 1.0 && node <= e.NPOIN)) refuse_arc_card(k, "NODO DE UN PAR", node, e.NPOIN);

@@ -367,7 +367,7 @@ void factor_diagonal_block(Kesp& k, double* band, int b, int c0, int c1, bool ld
         row[i] = l;
       }
       if (!std::isfinite(d) || !(std::abs(d) > 1.0e-12 * std::abs(diag0[r]))) {
-        stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
+        stop_band_pivot(k, r + 1, b);
       }
       row[r] = d;
     } else {
@@ -376,7 +376,7 @@ void factor_diagonal_block(Kesp& k, double* band, int b, int c0, int c1, bool ld
       // Measured against the assembled diagonal as the LDLt pivot is: a matrix that loses
       // all but round-off of a diagonal term is singular, whatever the sign of what is left.
       if (!std::isfinite(p) || !(p > 1.0e-12 * std::abs(diag0[r]))) {
-        stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", r + 1, b);
+        stop_band_pivot(k, r + 1, b);
       }
       row[r] = p / std::sqrt(p);
     }

@@ -46,6 +46,11 @@ void solv_ldl_v3d_(Kesp& k, int selector);
 // the prescribed value FIXED (FIXWO) plus the solution of the dof's equation, if it has one.
 void scatter_solution_v3d(Kesp& k, int selector);
 
+// The stop of a band solver at equation `equation` (b the half band width): the listing and the
+// console name the node and dof of the equation, the iteration and increment, and what to check
+// (fixities at the first iteration, the size of the increment after it).
+[[noreturn]] void stop_band_pivot(Kesp& k, int equation, int b);
+
 // Factorises rows 1..n of a band of half width b in place (row stride b); stops the run at a
 // pivot that is not finite or whose magnitude is not above 1.0e-12 times its diagonal's.
 void factor_band_ldlt(Kesp& k, double* band, int n, int b);

@@ -23,7 +23,7 @@ void factor_band_lu(Kesp& k, double* band, int n, int b) {
     double* rk = row(kk);
     const double pivot = rk[b - 1];
     if (!std::isfinite(pivot) || !(std::abs(pivot) > 1.0e-12 * std::abs(diagonal[static_cast<std::size_t>(kk - 1)]))) {
-      stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ", "", kk, b);
+      stop_band_pivot(k, kk, b);
     }
     const int m = std::min(kk + b - 1, n);
     const double s = 1.0 / pivot;

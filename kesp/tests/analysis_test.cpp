@@ -316,7 +316,7 @@ TEST_F(Analysis, Refusals) {
     wide.load_cases = "1\n" + load_case(1, "", {"1 111 0 0 0", "2 111 0 0 0", "3 111 0 0 0", "4 111 0 0 0"}, card);
   }
   const std::vector<Case> cases = {
-      {"a block held at one node", held, ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO", ""},
+      {"a block held at one node", held, ">>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO", " SIN RIGIDEZ: FALTAN FIJACIONES?"},
       {"increments beyond NINCM", beyond, ">>>> NUMERO DE INCREMENTOS MAYOR QUE NINCM", ""},
       {"large strains with NALGO 1", newton, ">>>> ERROR EN GRANDES DEF. UTILIZAR NEWTON-RAPHSON", ""},
       {"stiffness policy 5", policy, "VARIABLE KRESL IS NOT WELL DEFINED.",

@@ -163,6 +163,7 @@ TEST_F(ArcLength, Stops) {
   struct Case {
     const char* name;
     std::string card, arc, stop, mensa;
+    bool pair_file = true;  // t.arc holds arc; false: there is no t.arc
   };
   const std::vector<Case> cases = {
       {"node beyond the mesh", arc_card(4, 0.1, 13, 3), "", ">>>> DATOS DE LONGITUD DE ARCO NO VALIDOS",
@@ -171,11 +172,15 @@ TEST_F(ArcLength, Stops) {
        "*** KARCL 4: GRADO DE LIBERTAD FUERA DE RANGO"},
       {"pair node 0", arc_card(6, 0.1, 1, 3), "0 12\n", ">>>> DATOS DE LONGITUD DE ARCO NO VALIDOS",
        "*** KARCL 6: NODO DE UN PAR FUERA DE RANGO"},
-      {"short pair file", arc_card(5, 0.1, 2, 3), "1 12\n", ">>>> ERROR EN LA LECTURA DE PARES DE PUNTOS", ""},
+      {"short pair file", arc_card(5, 0.1, 2, 3), "1 12\n", ">>>> ERROR EN LA LECTURA DE PARES DE PUNTOS",
+       "*** t.arc: FALTAN PARES"},
+      {"no pair file", arc_card(6, 0.1, 1, 3), "", ">>>> ERROR EN LA LECTURA DE PARES DE PUNTOS", "*** t.arc: NO EXISTE",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write("t.arc", c.arc);
+    std::filesystem::remove(dir_ / "t.arc");
+    if (c.pair_file) write("t.arc", c.arc);
     const std::string stop = run_model(column(c.card).text());
     EXPECT_EQ(veldran::trim(stop.substr(6)), c.stop);
     k_->units.close_all();

@@ -30,11 +30,13 @@ TEST_F(E2eKesp, RunOfAProblemLeavesItsFiles) {
   write("bridge.dts", e2e_bridge_text());
   const ProgramRun r = run(KESP_EXE, "bridge.dts");
   EXPECT_EQ(r.status, 0) << r.console;
-  for (const char* f : {"bridge.mec.sal", "bridge.mec.log", "bridge.post.msh", "bridge.post.res", "bridge.arc", "con",
-                        "bridge.AA", "bridge.AB", "bridge.rst"}) {
+  for (const char* f : {"bridge.mec.sal", "bridge.mec.log", "bridge.post.msh", "bridge.post.res", "con", "bridge.AA",
+                        "bridge.AB", "bridge.rst"}) {
     EXPECT_TRUE(exists(f)) << f;
   }
-  EXPECT_EQ(file_count(), 10u);
+  // The arc-length pairs file is read only, when it exists: no empty one is left.
+  EXPECT_FALSE(exists("bridge.arc"));
+  EXPECT_EQ(file_count(), 9u);
   EXPECT_NE(r.console.find("PLEASE WAIT WHILE THE PROGRAM WORKS"), std::string::npos);
   // "con": the start line, then one line per iteration (one here: a linear model).
   const std::string con = read("con");

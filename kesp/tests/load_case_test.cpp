@@ -107,7 +107,7 @@ TEST_F(LoadCase, PointLoads) {
        {{2, 13, 1.0}, {3, 2, 2.0}}, ""},
       {"a list that runs into the closing title", "5\n1 2 3\nEND OF LOADS\n", {},
        "ERROR READING 't.dts', RECORD 6: 'END' is not an integer; EXPECTED the node number of a point load "
-       "of load case 1"},
+       "of load case 1 (the list ends with the record of node NPOIN = 24, zero loads if it carries none)"},
       {"node 0", "5\n1 2 3\n0\n1 1 1\n", {}, "ERROR IN LOAD CASE 1, RECORD 6: POINT-LOAD NODE 0 OUTSIDE 1..24"},
       {"node NPOIN + 1", "25\n1 1 1\n", {}, "ERROR IN LOAD CASE 1, RECORD 4: POINT-LOAD NODE 25 OUTSIDE 1..24"},
       {"end of file before node NPOIN", "5\n1 2 3\n", {}, "end of file; EXPECTED the node number of a point load of load case 1"},

@@ -48,9 +48,10 @@ TEST_F(Shell, FileNamesFromTheProblemName) {
     EXPECT_EQ(k.datos.DATOS1[4], 0);
     EXPECT_EQ(k.datos.DATOS1[7], 2);
     EXPECT_EQ(k.datos.DATOS1[8], 8);
-    for (const char* ext : {".dts", ".mec.sal", ".mec.log", ".post.msh", ".post.res", ".arc"}) {
+    for (const char* ext : {".dts", ".mec.sal", ".mec.log", ".post.msh", ".post.res"}) {
       EXPECT_TRUE(exists(c.base + ext)) << ext;
     }
+    EXPECT_FALSE(exists(c.base + ".arc"));  // read only, when present
     EXPECT_FALSE(exists(c.base + ".din"));
     EXPECT_FALSE(exists(c.base + ".rst"));
   }

@@ -88,7 +88,9 @@ void read_model_head(Morvtojux& m, const std::string& fname) {
   if (r.record_size() < 8) stop_at(m, r, "title record shorter than its two counts");
   d.NPOIN = r.get_int();
   const int flag = r.get_int();
-  d.TITLE = veldran::pad_text(r.get_text(std::min<std::size_t>(20, r.remaining())), 20);
+  const std::string title = r.get_text(r.remaining());
+  d.TITLE = veldran::pad_text(title, 20);
+  d.full_title = std::string(veldran::trim_right(title));
   d.KANAL = flag > 0 ? 1 : 2;
   const std::size_t node_bytes = 4 + 16 * static_cast<std::size_t>(d.NDIME);
   check_count(m, r, d.NPOIN, static_cast<long long>(node_bytes) + 8, "node count");

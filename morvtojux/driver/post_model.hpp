@@ -10,6 +10,7 @@ namespace morvtojux {
 
 struct POST_MODEL {
   std::string TITLE;  // first 20 characters of the title
+  std::string full_title;  // the whole title, trailing blanks dropped (the Tecplot title line)
   int NDIME = 0;
   int NDOFN = 0;
   bool LPRES = false;  // one nodal pressure per node in every step

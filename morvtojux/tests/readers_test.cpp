@@ -111,6 +111,7 @@ TEST_F(ReaderTest, HeadValuesAndInitialDisplacement) {
   read_head(c);
   const auto& d = c.m.model;
   EXPECT_EQ(d.TITLE, "A title longer than ");
+  EXPECT_EQ(d.full_title, std::string(99, 'x').replace(0, 24, "A title longer than 20 c"));
   EXPECT_EQ(d.KANAL, 2);
   EXPECT_EQ(d.NMATS, 2);
   EXPECT_EQ(d.LABEL, (std::vector<int>{10, 20, 30}));

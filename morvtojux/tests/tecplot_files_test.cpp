@@ -135,7 +135,8 @@ class TecplotFiles : public FolderTest {
  protected:
   void model(int ndime, int npoin) {
     morvtojux::POST_MODEL& d = c.m.model;
-    d.TITLE = "Tecplot fixture";
+    d.TITLE = "Tecplot fixture of a";
+    d.full_title = "Tecplot fixture of a title longer than twenty characters";
     d.NDIME = ndime;
     d.NDOFN = ndime;
     d.NPOIN = npoin;
@@ -221,7 +222,8 @@ TEST_F(TecplotFiles, TwoGroupsInTheMeshAndStepFiles) {
   // Each zone holds its own nodes: the bar nodes 1 and 2, the shell nodes 3 to 8 (zone nodes
   // 1 to 6); the element lines number them in the zone.
   ASSERT_EQ(mesh.size(), 2u + (1u + 2u + 1u) + (1u + 6u + 4u));
-  EXPECT_EQ(mesh[0], "title = \" At time:   0.00000E+00  Tecplot fixture     \"");
+  // The whole title, not its first 20 characters.
+  EXPECT_EQ(mesh[0], "title = \" At time:   0.00000E+00  Tecplot fixture of a title longer than twenty characters\"");
   EXPECT_EQ(mesh[1], "VARIABLES = \"X\" \"Y\" \"Z\" ");
   EXPECT_EQ(mesh[2], "ZONE T=\"BAR\" N=     2 E=     1 ET=LINESEG       F=FEPOINT");
   EXPECT_EQ(mesh[3], "  0.1000E+01  0.2000E+01  0.3000E+01");
@@ -242,7 +244,7 @@ TEST_F(TecplotFiles, TwoGroupsInTheMeshAndStepFiles) {
   morvtojux::TECRES(c.m, stem(), true);
   const std::vector<std::string> step = lines_of(read("stl001.dat"));
   ASSERT_EQ(step.size(), 2u + (1u + 2u * 2u + 1u) + (1u + 2u * 6u + 4u));
-  EXPECT_EQ(step[0], "title = \" At time:   0.25000E+00  Tecplot fixture     \"");
+  EXPECT_EQ(step[0], "title = \" At time:   0.25000E+00  Tecplot fixture of a title longer than twenty characters\"");
   EXPECT_EQ(step[1],
             "VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"XX\" \"YY\" \"ZZ\" \"VX\" \"VY\" \"VZ\" \"WEARW\" "
             "\"GAP\" \"MGAP\" \"BPRES\" \"T_For\" \"T_EQP\" \"N_xx\" \"N_yy\" \"N_xy\" \"M_xx\" \"M_yy\" \"M_xy\" "
@@ -491,7 +493,7 @@ TEST_F(TecplotRun, TrussRunWithFrequencyTwo) {
   const std::vector<std::string> step = lines_of(read("run_s1l001.dat"));
   ASSERT_EQ(step.size(), 3u + 3u + 2u);
   EXPECT_EQ(step[0], "title = \" At time: " + veldran::format_edit("E13.5", time).substr(0, 13) +
-                         "  Two steel bars pulle\"");
+                         "  Two steel bars pulled at their free end\"");
   EXPECT_EQ(step[1], "VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"XX\" \"YY\" \"ZZ\" \"T_For\" \"T_EQP\" ");
   EXPECT_EQ(step[2], "ZONE T=\"BAR\" N=     3 E=     2 ET=LINESEG       F=FEPOINT");
   for (int n = 0; n < 3; ++n) {

@@ -363,7 +363,9 @@ void TECRES(Morvtojux& m, const std::string& stem, bool step) {
   if (!t.out.is_open()) stop_run(m, "ERROR: the Tecplot file '" + t.out_name + "' cannot be opened");
   std::ostream& out = t.out;
 
-  veldran::write_edit(out, "'title = \" At time: ', E13.5, 2X, A, '\"'", d.VSTEP, veldran::pad_text(d.TITLE, 20));
+  // The whole title: a viewer shows this line as the frame's title, and 20 characters cut most
+  // titles short.
+  veldran::write_edit(out, "'title = \" At time: ', E13.5, 2X, A, '\"'", d.VSTEP, d.full_title);
   out << "VARIABLES = " << t.VARTXT << '\n';
 
   t.local.assign(static_cast<std::size_t>(d.NPOIN) + 1, 0);
