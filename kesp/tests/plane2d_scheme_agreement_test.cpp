@@ -1,6 +1,7 @@
 // Every 2D plasticity scheme gives the answer of the others: one square of a Von Mises material
 // with linear hardening, stretched along x in five increments, in plane stress, plane strain and
-// axisymmetry, run by the 2D driver with each model code.
+// axisymmetry, run by the 2D driver with each model code; and a plane-stress plate with a hole
+// loaded past yield and unloaded, under each flow type and tangent.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +37,76 @@ std::string material(int code) {
          "0.0 0.0 0.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 22222.222222222222 1.0\n"
          "0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
 }
+
+// A quarter of a plane-stress plate 40 x 40 with a hole of radius 5, of kRings rings and
+// kSpokes spokes of 4-node elements from the hole out to the edges x = 20 and y = 20, held on
+// its symmetry lines and pulled along x by point loads of a traction of 150 (the hole's edge
+// yields, the net section does not).
+constexpr int kRings = 3, kSpokes = 4;
+constexpr double kHole = 5.0, kHalf = 20.0, kTraction = 150.0;
+int plate_node(int ring, int spoke) { return spoke * (kRings + 1) + ring + 1; }
+
+// The plate of model code `code` with NFLUG nflug and NMATX nmatx (Von Mises 250, tangent
+// modulus 2000), loaded in `up` equal increments and unloaded in `down`; NALGO 2.
+std::string plate(int code, int nflug, int nmatx, int up, int down) {
+  const int npoin = (kRings + 1) * (kSpokes + 1), nelem = kRings * kSpokes, half = kSpokes / 2;
+  PlaneModel model;
+  model.sizes = std::to_string(npoin) + " " + std::to_string(nelem) + " 1 1 1 1 " + std::to_string(up + down) +
+                " 0 5 0 0 0";
+  model.elements.clear();
+  model.coordinates.clear();
+  char line[160];
+  for (int j = 0, n = 0; j < kSpokes; ++j) {
+    for (int i = 0; i < kRings; ++i) {
+      std::snprintf(line, sizeof line, "%d 1 0 1.0 3 1 4 2 1  %d %d %d %d\n", ++n, plate_node(i, j),
+                    plate_node(i + 1, j), plate_node(i + 1, j + 1), plate_node(i, j + 1));
+      model.elements += line;
+    }
+  }
+  // Each spoke runs from the hole to its point on the outer edges, the rings closer at the hole.
+  for (int j = 0; j <= kSpokes; ++j) {
+    const double angle = 0.5 * 3.14159265358979323846 * j / kSpokes;
+    const double ox = j <= half ? kHalf : kHalf * (kSpokes - j) / half, oy = j <= half ? kHalf * j / half : kHalf;
+    for (int i = 0; i <= kRings; ++i) {
+      const double t = std::pow(static_cast<double>(i) / kRings, 1.5);
+      std::snprintf(line, sizeof line, "%d %.17g %.17g\n", plate_node(i, j),
+                    (1 - t) * kHole * std::cos(angle) + t * ox, (1 - t) * kHole * std::sin(angle) + t * oy);
+      model.coordinates += line;
+    }
+  }
+  model.materials = "'ACERO'\n1\n2 2 " + std::to_string(code) + " " + std::to_string(nflug) + " 3 " +
+                    std::to_string(nmatx) +
+                    "\n200000.0 0.3 1.0 7.8e-9 0.0 0.0 250.0 1.0 1.0 1.0 2000.0 1.0 0.0 0.0 0.0 0.0 "
+                    "0.0 0.0 0.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 2020.2020202020202 1.0\n"
+                    "0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+  // The traction shared out over the nodes of the edge x = 20; the list ends with node NPOIN.
+  std::string loads;
+  for (int j = 0; j <= half; ++j) {
+    std::snprintf(line, sizeof line, "%d\n%.17g 0.0\n", plate_node(kRings, j),
+                  kTraction * kHalf / half * (j == 0 || j == half ? 0.5 : 1.0));
+    loads += line;
+  }
+  loads += std::to_string(npoin) + "\n0.0 0.0\n";
+  std::string fixities;
+  for (int i = 0; i <= kRings; ++i) {
+    fixities += std::to_string(plate_node(i, 0)) + " 01 0.0 0.0\n" + std::to_string(plate_node(i, kSpokes)) +
+                " 10 0.0 0.0\n";
+  }
+  std::string cards;
+  for (int n = 0; n < up + down; ++n) {
+    std::snprintf(line, sizeof line, "1 %.17g 0.0 1e-5 50 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+                  n < up ? 1.0 / up : -1.0 / down);
+    cards += line;
+  }
+  model.load_cases = "1\nTIRON\n1 1\n0 " + std::to_string(up + down) + " 1 0 0 0 0 0 0 0\n" + loads +
+                     "SIN CARGAS TERMICAS\n" + std::to_string(2 * (kRings + 1)) + " 0\n" + fixities + "0\n0\n" +
+                     cards;
+  return model.text();
+}
+
+// The plate's displacements at every converged increment: x at the loaded corner (20, 0) and
+// at the hole's edge (5, 0), y at the top of the hole (0, 5), where the stress peaks.
+std::vector<std::vector<double>> plate_path;
 
 // The Von Mises equivalent of a stress (xx, yy, xy, zz).
 double mises(const double* s) {
@@ -79,6 +150,19 @@ class PlaneSchemeAgreement : public PlaneDriverRun {
         r.strap[i] = p[k.ent.IB1[2] + i];
       }
       increments.push_back(r);
+    });
+  }
+  // Runs the plate as plate() builds it, its displacements at each increment in plate_path;
+  // "" or the stop.
+  std::string load_plate(int code, int nflug, int nmatx, int up, int down) {
+    plate_path.clear();
+    return drive_listed(plate(code, nflug, nmatx, up, down), [](Kesp& k, int listing) {
+      if (listing != 1) return;
+      const MATRICES& m = k.mat;
+      auto dof = [&k, &m](int node, int direction) {
+        return m.TDISP(static_cast<int>(m.VBAS6(k.ent.IB6_1 + 1, m.LPNTN(node))) - 2 + direction, 1);
+      };
+      plate_path.push_back({dof(plate_node(kRings, 0), 1), dof(plate_node(0, 0), 1), dof(plate_node(0, kSpokes), 2)});
     });
   }
   // The unit square, node 1 held, node 4 held in x, nodes 2 and 3 moved along x by 0.005 /
@@ -162,6 +246,36 @@ TEST_F(PlaneSchemeAgreement, PlaneStressMeetsTheUniaxialClosedForm) {
       EXPECT_NEAR(c.strap[0], plastic, 5e-4 * eps);
       EXPECT_NEAR(c.strap[1], -0.5 * plastic, 5e-4 * eps);
       EXPECT_NEAR(c.strap[3], -0.5 * plastic, 5e-4 * eps);
+    }
+  }
+}
+
+TEST_F(PlaneSchemeAgreement, PlateWithAHoleUnderEveryFlowTypeAndTangent) {
+  // The plate loaded past yield at the hole in 10 increments and unloaded in 2, by every scheme
+  // with NFLUG 1 and 2 and NMATX 1 and 2, against code 8 in 100 and 20: the displacements at the
+  // peak within 1e-3 of their size, those left after unloading of the same sign and within 5 %
+  // (code 2, whose sub-increments take the flow at their start, 3e-3 and 15 %). A plane-stress
+  // return is not radial, so a flow held at the trial stress leaves the returned one off the
+  // flow rule.
+  constexpr int kUp = 10, kDown = 2;
+  ASSERT_EQ(load_plate(8, 2, 2, 10 * kUp, 10 * kDown), "");
+  ASSERT_EQ(plate_path.size(), static_cast<std::size_t>(10 * (kUp + kDown)));
+  const std::vector<double> peak = plate_path[10 * kUp - 1], residual = plate_path.back();
+  for (int code : {1, 2, 3, 8, 9, 10, 14}) {
+    const double at_peak = code == 2 ? 3e-3 : 1e-3, left = code == 2 ? 0.15 : 0.05;
+    for (int nflug : {1, 2}) {
+      for (int nmatx : {1, 2}) {
+        SCOPED_TRACE("code " + std::to_string(code) + ", NFLUG " + std::to_string(nflug) + ", NMATX " +
+                     std::to_string(nmatx));
+        ASSERT_EQ(load_plate(code, nflug, nmatx, kUp, kDown), "");
+        ASSERT_EQ(plate_path.size(), static_cast<std::size_t>(kUp + kDown));
+        for (std::size_t i = 0; i < peak.size(); ++i) {
+          SCOPED_TRACE("displacement " + std::to_string(i));
+          EXPECT_NEAR(plate_path[kUp - 1][i], peak[i], at_peak * std::fabs(peak[i]));
+          EXPECT_GT(plate_path.back()[i] * residual[i], 0.0);
+          EXPECT_NEAR(plate_path.back()[i], residual[i], left * std::fabs(residual[i]));
+        }
+      }
     }
   }
 }
