@@ -135,9 +135,11 @@ class PlaneSchemeAgreement : public PlaneDriverRun {
   }
   // Runs the square of element type ntype and model code `code` stretched by 0.005 in `count`
   // increments; the converged increments in `increments`, "" or the stop.
-  std::string stretch(int ntype, int code, int count = kIncrements) {
+  std::string stretch(int ntype, int code, int count = kIncrements) { return run_square(square(ntype, code, count)); }
+  // Runs a square as square() builds it; the converged increments in `increments`.
+  std::string run_square(const std::string& text) {
     increments.clear();
-    return drive_listed(square(ntype, code, count), [](Kesp& k, int listing) {
+    return drive_listed(text, [](Kesp& k, int listing) {
       if (listing != 1) return;
       const MATRICES& m = k.mat;
       Converged r{};
@@ -168,16 +170,24 @@ class PlaneSchemeAgreement : public PlaneDriverRun {
   // The unit square, node 1 held, node 4 held in x, nodes 2 and 3 moved along x by 0.005 /
   // count in each of count increments; frontal solver, NALGO 2.
   static std::string square(int ntype, int code, int count) {
+    return square(ntype, code, kStretch * kIncrements / count, std::vector<double>(static_cast<std::size_t>(count), 1.0));
+  }
+  // The same square moved by `stretch` times each of the load factors in turn.
+  static std::string square(int ntype, int code, double stretch, const std::vector<double>& factors) {
+    const int count = static_cast<int>(factors.size());
     PlaneModel model;
     model.sizes = "4 1 1 1 1 1 " + std::to_string(count) + " 0 5 0 0 0";
     model.elements = "1 1 0 1.0 " + std::to_string(ntype) + " 1 4 2 1  1 2 3 4\n";
     model.materials = material(code);
     std::string cards;
-    for (int i = 0; i < count; ++i) {
-      cards += "1 1.0 0.0 1e-6 50 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    for (double factor : factors) {
+      char card[160];
+      std::snprintf(card, sizeof card,
+                    "1 %.17g 0.0 1e-6 50 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", factor);
+      cards += card;
     }
     char du[32];
-    std::snprintf(du, sizeof du, "%.17g", kStretch * kIncrements / count);
+    std::snprintf(du, sizeof du, "%.17g", stretch);
     model.load_cases = "1\nTIRON\n1 1\n0 " + std::to_string(count) +
                        " 0 0 0 0 0 0 0 0\nSIN CARGAS TERMICAS\n4 0\n1 11 0.0 0.0\n2 10 " + du + " 0.0\n3 10 " + du +
                        " 0.0\n4 10 0.0 0.0\n0\n0\n" + cards;
@@ -224,6 +234,27 @@ TEST_F(PlaneSchemeAgreement, SubIncrementsCloseInOnTheBackwardEulerAnswer) {
       const double tol = count == kIncrements ? 1.5e-2 : 5e-3;
       for (int i = 0; i < 4; ++i) EXPECT_NEAR(c.sigma[i], reference.sigma[i], tol * mises(reference.sigma)) << i;
     }
+  }
+}
+
+TEST_F(PlaneSchemeAgreement, SubIncrementsAcrossAReversalIntoReverseYield) {
+  // Five increments of 0.001 past yield, then one of -0.006 that turns the square from the
+  // surface through the elastic range into reverse yield: code 2's sub-increments start where
+  // the stress leaves the elastic range again, so its stress along the stretch and its
+  // equivalent stress are code 8's within 1 %. (The other components follow the path through
+  // the step, which neither scheme takes in one increment.)
+  const std::vector<double> factors = {1, 1, 1, 1, 1, -6};
+  for (int ntype : {3, 4, 5}) {
+    SCOPED_TRACE("type " + std::to_string(ntype));
+    ASSERT_EQ(run_square(square(ntype, 8, kStretch, factors)), "");
+    ASSERT_EQ(increments.size(), factors.size());
+    const Converged reference = increments.back();
+    ASSERT_LT(reference.sigma[0], -1.4 * kYield);
+    ASSERT_EQ(run_square(square(ntype, 2, kStretch, factors)), "");
+    ASSERT_EQ(increments.size(), factors.size());
+    const Converged& c = increments.back();
+    EXPECT_NEAR(c.sigma[0], reference.sigma[0], 1e-2 * std::fabs(reference.sigma[0]));
+    EXPECT_NEAR(mises(c.sigma), mises(reference.sigma), 1e-2 * mises(reference.sigma));
   }
 }
 
