@@ -38,6 +38,16 @@ struct SolidHintonOwenSpace {
     if (e.PERIOD != 0.0) strfat_b3d_(k, state[3], yield, m.PROPS(mat, 7), inv.smean);
     return yield / e.FREDUC;
   }
+  double path_yield(const double* sigma, const double* state) const {
+    const MATRICES& m = k.mat;
+    const int mat = k.ent.KPROP;
+    StressInvariants inv;
+    stress_invariants_v3d(k, sigma, inv);
+    if (m.NCRIT(mat) == 5) inv.sigma_max = largest_principal_v3d(inv);
+    double yield = 0.0;
+    equivalent_stress_v3d(m.NCRIT(mat), state[1], m.PROPS(mat, 20), m.PROPS(mat, 23), m.PROPS(mat, 24), inv, yield);
+    return yield / k.ent.FREDUC;
+  }
   // A quotient that is not finite (sigmaY 0) or not positive gives no sub-increment.
   static int parts(double excess, double threshold) {
     const double quotient = 8.0 * excess / threshold;

@@ -8,6 +8,8 @@
 //   trial_yield(sigma, state, inv)   the equivalent stress of the trial over FREDUC
 //   parts(excess, threshold)         the number of sub-increments
 //   on_surface(ratio, yield, threshold)   the magnitude kept after the scaling
+//   path_yield(s, state)         the equivalent stress at a stress of the step over the trial's
+//                                FREDUC, touching no state
 #include <cmath>
 
 #include "constitutive/explicit_return.hpp"
@@ -19,6 +21,34 @@ namespace kesp {
 // At most this many sub-increments: a threshold close to 0 (a fully softened curve) would ask
 // for more than an integer holds.
 inline constexpr double kMostSubIncrements = 1000.0;
+
+// The fraction of a plastic step that is elastic when the step first turns inwards (from the
+// surface or from inside it): where the stress leaves the elastic range, the crossing of the
+// surface beyond the inner stretch, found by halving; 0 when the step starts outwards, whose
+// fraction the equivalent stresses at its ends give. The equivalent stress is convex along the
+// step.
+template <class Space>
+double reentry_fraction(Space& sp, const double* presg, const double* stresc, const double* state) {
+  constexpr int ld = Space::kLd;
+  const int n1s = sp.k.ent.NSTR1;
+  const double sy = state[3];
+  double s[ld] = {};
+  auto excess_at = [&](double alpha) {
+    for (int i = 0; i < n1s; ++i) s[i] = presg[i] + alpha * stresc[i];
+    return Space::excess(sp.path_yield(s, state), sy);
+  };
+  constexpr double probe = 1.0 / 1048576.0;
+  if (!(excess_at(probe) < excess_at(0.0))) return 0.0;
+  double inside = 0.5;
+  while (inside >= probe && !(excess_at(inside) < 0.0)) inside *= 0.5;
+  if (inside < probe) return 0.0;
+  double outside = 1.0;
+  for (int pass = 0; pass < 60 && outside - inside > 1e-13; ++pass) {
+    const double mid = 0.5 * (inside + outside);
+    (excess_at(mid) < 0.0 ? inside : outside) = mid;
+  }
+  return outside;
+}
 
 template <class Space>
 void hinton_owen_return(Space& sp, const double* sigma, const double* stresc, double* strapc, const double* presg,
@@ -53,6 +83,13 @@ void hinton_owen_return(Space& sp, const double* sigma, const double* stresc, do
     f0 = std::fabs(yield);
   } else {
     flag = 0.0;
+    // A step that turns inwards is elastic until it leaves the range again (a reversal into
+    // reverse yield within one step): the sub-increments start there.
+    const double elastic = reentry_fraction(sp, presg, stresc, state);
+    if (elastic > 0.0) {
+      fraction = 1.0 - elastic;
+      excess = Space::excess(yield, sy);
+    }
     const int parts = sp.parts(excess, sy);
     for (int i = 0; i < n1s; ++i) {
       sgtot[i] = presg[i] + (1.0 - fraction) * stresc[i];

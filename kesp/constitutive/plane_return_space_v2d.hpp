@@ -30,6 +30,10 @@ struct PlaneReturnSpace {
   bool element_line = false;
 
   static double excess(double yield, double threshold) { return std::fabs(yield) - std::fabs(threshold); }
+  // A plane-stress return is not radial: the flow held at the trial stress is not normal to the
+  // surface at the returned one, so the Newton passes renew it whatever NFLUG asks. Elsewhere a
+  // held Von Mises flow is the renewed one.
+  int newton_flow(int nflug) const { return k.ent.NTYPE == 3 ? 2 : nflug; }
   void yield(const double* s, double* state, const double* d, PlasticStep& ps, const double* dp, int flow,
              int update, double kappa0) {
     // The kinematic modulus and the plastic strain for the back stress; the natural coordinates

@@ -185,8 +185,9 @@ void ply2denu_v2d_(Kesp& k, double& f, const double* vectg, double* dervectf, co
   const int n = e.NSTR1, ns = e.NSTRE;
   const int ncrit = m.NCRIT(mat), ncrip = m.NCRIP(mat);
   auto col = [&m, mat](int c) { return m.PROPS(mat, c); };
-  // Without renewal the flow stays that of the unperturbed stress and the derivative is 0.
-  const bool renew = m.NFLUG(mat) == 2 || e.IITER == 1;
+  // Without renewal the flow stays that of the unperturbed stress and the derivative is 0;
+  // plane stress renews it always, as its Newton passes do.
+  const bool renew = m.NFLUG(mat) == 2 || e.IITER == 1 || e.NTYPE == 3;
   const bool associated = kernel_associated_v2d(k, state);
   const double scale = m.VB2_V2D[10];
   double derv[16] = {};

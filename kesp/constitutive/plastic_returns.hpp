@@ -17,6 +17,7 @@
 //   multiplier_product(q, a, y)  the Q^-1 a of the multiplier update
 //   matmul(a, b, c, n)           C = A B over the leading n rows and columns
 //   stop(limit, yield, threshold, message, point)   the non-convergence report and stop
+//   newton_flow(nflug)           the flow switch of the Newton passes for the material's NFLUG
 #include <cmath>
 
 #include "constitutive/explicit_return.hpp"
@@ -146,7 +147,7 @@ void implicit_return(Space& sp, const ImplicitReturnVariant& v, const double* si
     veldran::Unit* unit = start_plastic_trace_v3d(k);
     flag = 0.0;
     int nkont = 1;
-    const int flow = m.NFLUG(e.KPROP);
+    const int flow = sp.newton_flow(m.NFLUG(e.KPROP));
     // The explicit first correction.
     if (!plastic_denominator_usable(ps)) sp.stop(v.limit, ps.yield, state[3], v.message, point);
     double dl = excess * ps.abeta;
@@ -232,6 +233,7 @@ struct SolidReturnSpace {
   double n1, n2;
 
   static double excess(double yield, double threshold) { return yield - std::fabs(threshold); }
+  static int newton_flow(int nflug) { return nflug; }
   void yield(const double* s, double* state, const double* d, PlasticStep& ps, const double* dp, int flow,
              int update, double kappa0) {
     modaux_v3d_(k, s, state, d, volume, ps, dp, flow, update, aemx, asmt, rmatx, kappa0, f, n1, n2);

@@ -35,6 +35,12 @@ struct PlaneHintonOwenSpace : PlaneReturnSpace {
     if (static_cast<int>(m.PROPS(mat, 66)) != 0 && e.ICOUP == 2) mattemp1_v2d_(k, eta, xi, 7);
     return yield / e.FREDUC;
   }
+  double path_yield(const double* sigma, const double* state) const {
+    StressInvariants inv;
+    double yield = 0.0, dfdr = 0.0, dfdphi = 0.0;
+    plinva_v2d_(k, sigma, state[1], inv, dfdr, dfdphi, yield, k.mat.PROPS(k.ent.KPROP, 32), strapc, fgrad);
+    return yield / k.ent.FREDUC;
+  }
   static int parts(double excess, double threshold) {
     if (!(threshold > 0.0)) return 1;
     const int count = static_cast<int>(std::fmin(8.0 * excess / threshold + 1.0, kMostSubIncrements));

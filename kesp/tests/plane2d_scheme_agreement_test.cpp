@@ -1,6 +1,7 @@
 // Every 2D plasticity scheme gives the answer of the others: one square of a Von Mises material
 // with linear hardening, stretched along x in five increments, in plane stress, plane strain and
-// axisymmetry, run by the 2D driver with each model code.
+// axisymmetry, run by the 2D driver with each model code; and a plane-stress plate with a hole
+// loaded past yield and unloaded, under each flow type and tangent.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +38,76 @@ std::string material(int code) {
          "0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
 }
 
+// A quarter of a plane-stress plate 40 x 40 with a hole of radius 5, of kRings rings and
+// kSpokes spokes of 4-node elements from the hole out to the edges x = 20 and y = 20, held on
+// its symmetry lines and pulled along x by point loads of a traction of 150 (the hole's edge
+// yields, the net section does not).
+constexpr int kRings = 3, kSpokes = 4;
+constexpr double kHole = 5.0, kHalf = 20.0, kTraction = 150.0;
+int plate_node(int ring, int spoke) { return spoke * (kRings + 1) + ring + 1; }
+
+// The plate of model code `code` with NFLUG nflug and NMATX nmatx (Von Mises 250, tangent
+// modulus 2000), loaded in `up` equal increments and unloaded in `down`; NALGO 2.
+std::string plate(int code, int nflug, int nmatx, int up, int down) {
+  const int npoin = (kRings + 1) * (kSpokes + 1), nelem = kRings * kSpokes, half = kSpokes / 2;
+  PlaneModel model;
+  model.sizes = std::to_string(npoin) + " " + std::to_string(nelem) + " 1 1 1 1 " + std::to_string(up + down) +
+                " 0 5 0 0 0";
+  model.elements.clear();
+  model.coordinates.clear();
+  char line[160];
+  for (int j = 0, n = 0; j < kSpokes; ++j) {
+    for (int i = 0; i < kRings; ++i) {
+      std::snprintf(line, sizeof line, "%d 1 0 1.0 3 1 4 2 1  %d %d %d %d\n", ++n, plate_node(i, j),
+                    plate_node(i + 1, j), plate_node(i + 1, j + 1), plate_node(i, j + 1));
+      model.elements += line;
+    }
+  }
+  // Each spoke runs from the hole to its point on the outer edges, the rings closer at the hole.
+  for (int j = 0; j <= kSpokes; ++j) {
+    const double angle = 0.5 * 3.14159265358979323846 * j / kSpokes;
+    const double ox = j <= half ? kHalf : kHalf * (kSpokes - j) / half, oy = j <= half ? kHalf * j / half : kHalf;
+    for (int i = 0; i <= kRings; ++i) {
+      const double t = std::pow(static_cast<double>(i) / kRings, 1.5);
+      std::snprintf(line, sizeof line, "%d %.17g %.17g\n", plate_node(i, j),
+                    (1 - t) * kHole * std::cos(angle) + t * ox, (1 - t) * kHole * std::sin(angle) + t * oy);
+      model.coordinates += line;
+    }
+  }
+  model.materials = "'ACERO'\n1\n2 2 " + std::to_string(code) + " " + std::to_string(nflug) + " 3 " +
+                    std::to_string(nmatx) +
+                    "\n200000.0 0.3 1.0 7.8e-9 0.0 0.0 250.0 1.0 1.0 1.0 2000.0 1.0 0.0 0.0 0.0 0.0 "
+                    "0.0 0.0 0.0 1.0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n0 2020.2020202020202 1.0\n"
+                    "0.3 200000.0 0.3 0.3 200000.0 0.3 0.3 0 0 1 1 1 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
+  // The traction shared out over the nodes of the edge x = 20; the list ends with node NPOIN.
+  std::string loads;
+  for (int j = 0; j <= half; ++j) {
+    std::snprintf(line, sizeof line, "%d\n%.17g 0.0\n", plate_node(kRings, j),
+                  kTraction * kHalf / half * (j == 0 || j == half ? 0.5 : 1.0));
+    loads += line;
+  }
+  loads += std::to_string(npoin) + "\n0.0 0.0\n";
+  std::string fixities;
+  for (int i = 0; i <= kRings; ++i) {
+    fixities += std::to_string(plate_node(i, 0)) + " 01 0.0 0.0\n" + std::to_string(plate_node(i, kSpokes)) +
+                " 10 0.0 0.0\n";
+  }
+  std::string cards;
+  for (int n = 0; n < up + down; ++n) {
+    std::snprintf(line, sizeof line, "1 %.17g 0.0 1e-5 50 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+                  n < up ? 1.0 / up : -1.0 / down);
+    cards += line;
+  }
+  model.load_cases = "1\nTIRON\n1 1\n0 " + std::to_string(up + down) + " 1 0 0 0 0 0 0 0\n" + loads +
+                     "SIN CARGAS TERMICAS\n" + std::to_string(2 * (kRings + 1)) + " 0\n" + fixities + "0\n0\n" +
+                     cards;
+  return model.text();
+}
+
+// The plate's displacements at every converged increment: x at the loaded corner (20, 0) and
+// at the hole's edge (5, 0), y at the top of the hole (0, 5), where the stress peaks.
+std::vector<std::vector<double>> plate_path;
+
 // The Von Mises equivalent of a stress (xx, yy, xy, zz).
 double mises(const double* s) {
   const double p = (s[0] + s[1] + s[3]) / 3.0;
@@ -64,9 +135,11 @@ class PlaneSchemeAgreement : public PlaneDriverRun {
   }
   // Runs the square of element type ntype and model code `code` stretched by 0.005 in `count`
   // increments; the converged increments in `increments`, "" or the stop.
-  std::string stretch(int ntype, int code, int count = kIncrements) {
+  std::string stretch(int ntype, int code, int count = kIncrements) { return run_square(square(ntype, code, count)); }
+  // Runs a square as square() builds it; the converged increments in `increments`.
+  std::string run_square(const std::string& text) {
     increments.clear();
-    return drive_listed(square(ntype, code, count), [](Kesp& k, int listing) {
+    return drive_listed(text, [](Kesp& k, int listing) {
       if (listing != 1) return;
       const MATRICES& m = k.mat;
       Converged r{};
@@ -81,19 +154,40 @@ class PlaneSchemeAgreement : public PlaneDriverRun {
       increments.push_back(r);
     });
   }
+  // Runs the plate as plate() builds it, its displacements at each increment in plate_path;
+  // "" or the stop.
+  std::string load_plate(int code, int nflug, int nmatx, int up, int down) {
+    plate_path.clear();
+    return drive_listed(plate(code, nflug, nmatx, up, down), [](Kesp& k, int listing) {
+      if (listing != 1) return;
+      const MATRICES& m = k.mat;
+      auto dof = [&k, &m](int node, int direction) {
+        return m.TDISP(static_cast<int>(m.VBAS6(k.ent.IB6_1 + 1, m.LPNTN(node))) - 2 + direction, 1);
+      };
+      plate_path.push_back({dof(plate_node(kRings, 0), 1), dof(plate_node(0, 0), 1), dof(plate_node(0, kSpokes), 2)});
+    });
+  }
   // The unit square, node 1 held, node 4 held in x, nodes 2 and 3 moved along x by 0.005 /
   // count in each of count increments; frontal solver, NALGO 2.
   static std::string square(int ntype, int code, int count) {
+    return square(ntype, code, kStretch * kIncrements / count, std::vector<double>(static_cast<std::size_t>(count), 1.0));
+  }
+  // The same square moved by `stretch` times each of the load factors in turn.
+  static std::string square(int ntype, int code, double stretch, const std::vector<double>& factors) {
+    const int count = static_cast<int>(factors.size());
     PlaneModel model;
     model.sizes = "4 1 1 1 1 1 " + std::to_string(count) + " 0 5 0 0 0";
     model.elements = "1 1 0 1.0 " + std::to_string(ntype) + " 1 4 2 1  1 2 3 4\n";
     model.materials = material(code);
     std::string cards;
-    for (int i = 0; i < count; ++i) {
-      cards += "1 1.0 0.0 1e-6 50 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    for (double factor : factors) {
+      char card[160];
+      std::snprintf(card, sizeof card,
+                    "1 %.17g 0.0 1e-6 50 0 0 0 0 2 0 0.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", factor);
+      cards += card;
     }
     char du[32];
-    std::snprintf(du, sizeof du, "%.17g", kStretch * kIncrements / count);
+    std::snprintf(du, sizeof du, "%.17g", stretch);
     model.load_cases = "1\nTIRON\n1 1\n0 " + std::to_string(count) +
                        " 0 0 0 0 0 0 0 0\nSIN CARGAS TERMICAS\n4 0\n1 11 0.0 0.0\n2 10 " + du + " 0.0\n3 10 " + du +
                        " 0.0\n4 10 0.0 0.0\n0\n0\n" + cards;
@@ -143,6 +237,27 @@ TEST_F(PlaneSchemeAgreement, SubIncrementsCloseInOnTheBackwardEulerAnswer) {
   }
 }
 
+TEST_F(PlaneSchemeAgreement, SubIncrementsAcrossAReversalIntoReverseYield) {
+  // Five increments of 0.001 past yield, then one of -0.006 that turns the square from the
+  // surface through the elastic range into reverse yield: code 2's sub-increments start where
+  // the stress leaves the elastic range again, so its stress along the stretch and its
+  // equivalent stress are code 8's within 1 %. (The other components follow the path through
+  // the step, which neither scheme takes in one increment.)
+  const std::vector<double> factors = {1, 1, 1, 1, 1, -6};
+  for (int ntype : {3, 4, 5}) {
+    SCOPED_TRACE("type " + std::to_string(ntype));
+    ASSERT_EQ(run_square(square(ntype, 8, kStretch, factors)), "");
+    ASSERT_EQ(increments.size(), factors.size());
+    const Converged reference = increments.back();
+    ASSERT_LT(reference.sigma[0], -1.4 * kYield);
+    ASSERT_EQ(run_square(square(ntype, 2, kStretch, factors)), "");
+    ASSERT_EQ(increments.size(), factors.size());
+    const Converged& c = increments.back();
+    EXPECT_NEAR(c.sigma[0], reference.sigma[0], 1e-2 * std::fabs(reference.sigma[0]));
+    EXPECT_NEAR(mises(c.sigma), mises(reference.sigma), 1e-2 * mises(reference.sigma));
+  }
+}
+
 TEST_F(PlaneSchemeAgreement, PlaneStressMeetsTheUniaxialClosedForm) {
   // sigma = sigmaY + H eps_p past yield, eps_p = (eps - sigmaY / E) / (1 + H / E); the lateral
   // strain -(nu sigma / E + eps_p / 2), the plastic strain split evenly between yy and zz.
@@ -162,6 +277,36 @@ TEST_F(PlaneSchemeAgreement, PlaneStressMeetsTheUniaxialClosedForm) {
       EXPECT_NEAR(c.strap[0], plastic, 5e-4 * eps);
       EXPECT_NEAR(c.strap[1], -0.5 * plastic, 5e-4 * eps);
       EXPECT_NEAR(c.strap[3], -0.5 * plastic, 5e-4 * eps);
+    }
+  }
+}
+
+TEST_F(PlaneSchemeAgreement, PlateWithAHoleUnderEveryFlowTypeAndTangent) {
+  // The plate loaded past yield at the hole in 10 increments and unloaded in 2, by every scheme
+  // with NFLUG 1 and 2 and NMATX 1 and 2, against code 8 in 100 and 20: the displacements at the
+  // peak within 1e-3 of their size, those left after unloading of the same sign and within 5 %
+  // (code 2, whose sub-increments take the flow at their start, 3e-3 and 15 %). A plane-stress
+  // return is not radial, so a flow held at the trial stress leaves the returned one off the
+  // flow rule.
+  constexpr int kUp = 10, kDown = 2;
+  ASSERT_EQ(load_plate(8, 2, 2, 10 * kUp, 10 * kDown), "");
+  ASSERT_EQ(plate_path.size(), static_cast<std::size_t>(10 * (kUp + kDown)));
+  const std::vector<double> peak = plate_path[10 * kUp - 1], residual = plate_path.back();
+  for (int code : {1, 2, 3, 8, 9, 10, 14}) {
+    const double at_peak = code == 2 ? 3e-3 : 1e-3, left = code == 2 ? 0.15 : 0.05;
+    for (int nflug : {1, 2}) {
+      for (int nmatx : {1, 2}) {
+        SCOPED_TRACE("code " + std::to_string(code) + ", NFLUG " + std::to_string(nflug) + ", NMATX " +
+                     std::to_string(nmatx));
+        ASSERT_EQ(load_plate(code, nflug, nmatx, kUp, kDown), "");
+        ASSERT_EQ(plate_path.size(), static_cast<std::size_t>(kUp + kDown));
+        for (std::size_t i = 0; i < peak.size(); ++i) {
+          SCOPED_TRACE("displacement " + std::to_string(i));
+          EXPECT_NEAR(plate_path[kUp - 1][i], peak[i], at_peak * std::fabs(peak[i]));
+          EXPECT_GT(plate_path.back()[i] * residual[i], 0.0);
+          EXPECT_NEAR(plate_path.back()[i], residual[i], left * std::fabs(residual[i]));
+        }
+      }
     }
   }
 }

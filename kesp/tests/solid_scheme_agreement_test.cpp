@@ -46,19 +46,22 @@ double mises(const double* s) {
 class SolidSchemeAgreement : public KespRun {
  protected:
   // The unit cube held on its three symmetry planes, its y = 1 face moved along y by 0.001 in
-  // each of five increments; `plane` holds the z = 1 face in z as well.
-  Result pull(int code, bool plane) {
-    Model m = Block().model("1 0 1 1 0", 5);
+  // each of five increments (and then by `back` times 0.001 in one more); `plane` holds the
+  // z = 1 face in z as well.
+  Result pull(int code, bool plane, double back = 0.0) {
+    const int count = back != 0.0 ? 6 : 5;
+    Model m = Block().model("1 0 1 1 0", count);
     m.materials = material(code);
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", kStretch / 5);
     const std::string d = text;
     const std::string top = plane ? "1" : "0";
-    m.load_cases = "1\n" + load_case(5, "",
+    m.load_cases = "1\n" + load_case(count, "",
                                      {"1 111 0 0 0", "2 011 0 0 0", "3 111 0 " + d + " 0", "4 011 0 " + d + " 0",
                                       "5 11" + top + " 0 0 0", "6 01" + top + " 0 0 0", "7 11" + top + " 0 " + d + " 0",
                                       "8 01" + top + " 0 " + d + " 0"},
-                                     increment_card(5, 1.0, 50, 2, 1e-7));
+                                     increment_card(5, 1.0, 50, 2, 1e-7) +
+                                         (back != 0.0 ? increment_card(1, back, 50, 2, 1e-7) : ""));
     Result r{};
     EXPECT_EQ(run_model(m.text()), "");
     if (!k_) return r;
@@ -99,6 +102,20 @@ TEST_F(SolidSchemeAgreement, UniaxialAndPlaneStrainCubesAgreeWithTheBackwardEule
       EXPECT_NEAR(c.uz, r.uz, tol * std::fabs(r.ux));
       for (int i = 0; i < 6; ++i) EXPECT_NEAR(c.sigma[i], r.sigma[i], stress_tol * mises(r.sigma)) << i;
     }
+  }
+}
+
+TEST_F(SolidSchemeAgreement, SubIncrementsAcrossAReversalIntoReverseYield) {
+  // After the five increments one of -0.006 turns the cube from the surface through the elastic
+  // range into reverse yield: code 2's sub-increments start where the stress leaves the elastic
+  // range again, so its stress along y and its equivalent stress are code 8's within 1 %.
+  for (bool plane : {false, true}) {
+    SCOPED_TRACE(plane ? "plane strain" : "uniaxial");
+    const Result r = pull(8, plane, -6.0);
+    ASSERT_LT(r.sigma[1], -1.4 * kYield);
+    const Result c = pull(2, plane, -6.0);
+    EXPECT_NEAR(c.sigma[1], r.sigma[1], 1e-2 * std::fabs(r.sigma[1]));
+    EXPECT_NEAR(mises(c.sigma), mises(r.sigma), 1e-2 * mises(r.sigma));
   }
 }
 
