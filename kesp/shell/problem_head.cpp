@@ -91,6 +91,9 @@ void inpu1_(Kesp& k) {
         nkrylo, niter, gmtol);
   }
 
+  // The model starts here; a restart record holds this byte and what follows it up to its save.
+  k.model_as_read.head_end = k.units.at(1).position();
+
   // Damaged counts end here, before anything is sized by them.
   check_record_count(k, "NPOIN", npoin, sizes);
   check_record_count(k, "NELEM", nelem, sizes);
