@@ -10,6 +10,7 @@
 #include "beam3d/beam_driver.hpp"
 #include "beam3d/beam_mass.hpp"
 #include "beam3d/beam_store.hpp"
+#include "elements/increment.hpp"
 #include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
@@ -137,6 +138,9 @@ bool increm_b3d_(Kesp& k) {
   if (!(e.IINCS != 1 && e.IDINA != 0)) {
     if (e.KLECT == 0) {
       if (!read_card_b3d(k)) return true;
+      if (const std::string fault = increment_card_fault(k); !fault.empty()) {
+        stop_b3d(k, "  >>>> TARJETA DE INCREMENTO NO VALIDA", fault, 0.0, 0.0);
+      }
       if (e.LARGE != 0 && e.NALGO == 1) {
         stop_b3d(k, ">>>> ERROR EN GRANDES DEF. UTILIZAR NEWTON-RAPHSON", "", e.LARGE, e.NALGO);
       }

@@ -51,6 +51,7 @@ void read_beam_elements(Kesp& k) {
         [&](std::size_t i) { return veldran::detail::make_read_target(nodes[i]); });
     check_model_value(k, "NUMEL", numel, 1, e.NELEM, "NELEM");
     check_number_once(k, given, "NUMEL", numel);
+    check_not_negative(k, "FRACL", fracl);
     // Type 10 has no routine for its stiffness or residual.
     if (ntype != 1 && ntype != 2 && ntype != 30) {
       stop_b3d(k, kCheck1, "*** DIAGNOSTICO DE CHECK1, ERROR EN EL TIPO DE ELEMENTO", ntype, 0.0);

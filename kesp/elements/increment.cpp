@@ -2,6 +2,7 @@
 #include "elements/increment.hpp"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,29 @@ bool read_increment_card(Kesp& k, int max_flags) {
 
 }  // namespace
 
+std::string increment_card_fault(const Kesp& k) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  const struct {
+    const char* name;
+    int value, low, high;
+  } switches[] = {{"KLECT", e.KLECT, 0, std::numeric_limits<int>::max()},
+                  {"NOUTP1", m.NOUTP(1), -1, 3},  // negative: no listing at all
+                  {"NOUTP2", m.NOUTP(2), 0, 3},
+                  {"NOUTP3", m.NOUTP(3), 0, 1},
+                  {"NOUTP4", m.NOUTP(4), 0, 1},
+                  {"KARCL", e.KARCL, 0, 6},
+                  {"IPOST", e.IPOST, 0, 7}};
+  for (const auto& s : switches) {
+    if (s.value >= s.low && s.value <= s.high) continue;
+    return "*** REGISTRO " + std::to_string(k.dts.records) + ": " + s.name + " " + std::to_string(s.value) +
+           (s.high == std::numeric_limits<int>::max() ? " NEGATIVO"
+                                                      : " FUERA DE " + std::to_string(s.low) + ".." +
+                                                            std::to_string(s.high));
+  }
+  return "";
+}
+
 bool prepare_increment(Kesp& k, const IncrementRules& rules) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -62,6 +86,9 @@ bool prepare_increment(Kesp& k, const IncrementRules& rules) {
   if (!keep_card) {
     if (e.KLECT == 0) {
       if (!read_increment_card(k, rules.flags)) return true;
+      if (const std::string fault = increment_card_fault(k); !fault.empty()) {
+        stop_element_family(k, "  >>>> TARJETA DE INCREMENTO NO VALIDA", fault, 0.0, 0.0);
+      }
       if (e.LARGE != 0 && e.NALGO == 1) {
         stop_element_family(k, ">>>> ERROR EN GRANDES DEF. UTILIZAR NEWTON-RAPHSON", "", e.LARGE, 1.0);
       }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // One load increment, shared by the element families (each gives its rules): the increment card,
 // time, load factor, seismic loads of a dynamic case, the echo and the increment's share of the
 // load-case loads.
@@ -19,5 +21,9 @@ struct IncrementRules {
 // The increment IINCS through the bound element access; true (the end flag) when the problem
 // file ends where an increment card was to be read.
 bool prepare_increment(Kesp& k, const IncrementRules& rules);
+
+// The first switch of the increment card just read outside its documented values, as the
+// line of its stop ("*** REGISTRO 47: KARCL -99999 FUERA DE 0..6"); "" when every one is in.
+std::string increment_card_fault(const Kesp& k);
 
 }  // namespace kesp

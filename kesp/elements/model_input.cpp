@@ -2,6 +2,7 @@
 #include "elements/model_input.hpp"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ void check_model_value(Kesp& k, const char* item, int value, int low, int high,
                             ", " + item + " " + std::to_string(value) + " FUERA DE " +
                             std::to_string(low) + ".." + high_name;
   stop_element_family(k, kCheck1Routine, mensa, value, high);
+}
+
+void check_not_negative(Kesp& k, const char* item, double value) {
+  if (!(value < 0.0)) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  const std::string mensa =
+      "*** DIAG. DE CHECK1, REGISTRO " + std::to_string(k.dts.records) + ", " + item + " " + text + " NEGATIVA";
+  stop_element_family(k, kCheck1Routine, mensa, value, 0.0);
 }
 
 // Records of a list numbered 1..N each give one number: a number given twice leaves another
@@ -116,6 +126,7 @@ void read_element_records(Kesp& k, const ModelFamily& family, bool echo) {
         [&]() -> std::size_t {
           family.check_node_count(k, nnode);
           check_model_value(k, "NUMEL", numel, 1, e.NELEM, "NELEM");
+          check_not_negative(k, "FRACL", fracl);
           if (family.material_checked_when_read) check_model_value(k, "MATNO", mat1, 1, e.NMATC, "NMATC");
           check_model_value(k, "NFASE", nfase, 1, e.NFASE, "NFASE");
           nodes.assign(static_cast<std::size_t>(nnode), 0);

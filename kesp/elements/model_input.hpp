@@ -34,6 +34,9 @@ void check_number_once(Kesp& k, std::vector<char>& given, const char* item, int 
 // A value of a model record outside low..high stops at that record, naming record and value
 // (through the family's error stop).
 void check_model_value(Kesp& k, const char* item, int value, int low, int high, const char* high_name);
+// A length of a model record below zero (the characteristic length FRACL) stops at that
+// record, naming record and value (through the family's error stop).
+void check_not_negative(Kesp& k, const char* item, double value);
 // Whether TITLE1 marks a continued run (whose input is read again without echo).
 bool is_restart_run(const Kesp& k);
 

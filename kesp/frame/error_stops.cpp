@@ -38,7 +38,8 @@ void write_stop_on_console(Kesp& k) {
   std::string line = " ERROR : " + std::string(veldran::trim(k.ent.CPARA));
   const std::string_view mensa = veldran::trim(k.ent.MENSA);
   if (!mensa.empty()) line += " " + std::string(mensa);
-  if (!k.mat.CAP[2].empty()) line += " -- SEE " + k.mat.CAP[2];
+  // Held output never reaches the listing: the console line is the whole report.
+  if (!k.mat.CAP[2].empty() && !k.output_held) line += " -- SEE " + k.mat.CAP[2];
   *k.screen << line << '\n';
   k.screen->flush();
 }

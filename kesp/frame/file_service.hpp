@@ -12,7 +12,13 @@ extern const char* const kFileTableExtensions[12];
 
 // Opens the run's files: unit 0 "con" with the screen banner, then the problem file, the
 // post-processor files, the arc-length pairs (unless skipped), the listing and the log.
+// While the run's output is held (output_held), the written files go to scratch files.
 void open_run_files(Kesp& k, bool with_arc_file);
+
+// Connects the units of held output to the run's files, as open_run_files would have: "con"
+// takes what was written to it so far, the listing, log and post files lose it (the restore
+// cuts them back). Nothing when the output is not held.
+void release_held_output(Kesp& k);
 
 // The file service by mode: 1 reopen the run's files, 2 close problem file, listing, log
 // (and accelerations), 3 open the cross-section files, 4 close them, 5 open the accelerations.

@@ -74,6 +74,14 @@ struct ProblemFile {
   veldran::FreeFormatReader reader;
 };
 
+// What identifies the model a run read, taken once it is read: a restart record carries it,
+// and only a run that read the same model continues from it.
+struct ModelAsRead {
+  bool noted = false;
+  std::uint64_t head_end = 0;  // byte of the problem file where its head ends
+  std::uint32_t nodes = 0, elements = 0, materials = 0, composites = 0;  // crc32 of each store
+};
+
 struct Kesp {
   // An empty folder is the working folder (file names in messages stay as the user wrote them).
   explicit Kesp(std::filesystem::path work_folder = {});
@@ -95,6 +103,10 @@ struct Kesp {
   HandOverBlocks datos;          // control data handed from the shell to the class driver
   RunClock clock;                // the run's clock
   ProblemFile dts;               // reader of the problem file
+  ModelAsRead model_as_read;     // the model's identity, for the restart record
+  // A continued run (first title "START2") writes into scratch files until its restart record
+  // is accepted: a refusal leaves every file of the problem as it was.
+  bool output_held = false;
   int input_warnings = 0;        // warnings about the input written so far (warn_input)
   std::map<int, std::int64_t> unit_records;  // records read so far from other data units (UnitRecords)
   std::ostream* screen;          // the console (standard output)

@@ -157,13 +157,13 @@ std::string check_restart_checksum(std::istream& in, std::uint64_t after) {
   RestartRecordReader reader(in);
   std::string why;
   const RestartSpan last = reader.scan(why);
-  if (why.empty() && last.length < 0) return "";  // written without a checksum
+  if (why.empty() && last.length < 0) return "SIN SUMA DE CONTROL";
   unsigned char b[kChecksumBytes];
   in.clear();
   in.seekg(static_cast<std::streamoff>(last.start + 4));
   if (!why.empty() || last.length != kChecksumBytes || !in.read(reinterpret_cast<char*>(b), sizeof b) ||
       std::memcmp(b, kChecksumMarker, 6) != 0) {
-    return "DATOS TRAS EL REGISTRO 4";
+    return "DATOS EN LUGAR DE LA SUMA DE CONTROL";
   }
   in.seekg(static_cast<std::streamoff>(last.end));
   if (reader.scan(why).length >= 0 || !why.empty()) return "DATOS TRAS LA SUMA DE CONTROL";
@@ -528,6 +528,81 @@ struct SavedPositions {
   }
 };
 
+// The identity record, after record 4: what identifies the model that wrote the record. Its
+// marker, then int32 words: the class and the head's control values (all but the titles and
+// NINCM), the sizes the state is laid out by, the byte where the problem file's head ends,
+// the crc32 of the model's stores as read and that of the problem file from the end of its
+// head to the saved position.
+constexpr char kIdentityMarker[8] = {'M', 'O', 'D', 'E', 'L', 'O', ' ', '1'};
+
+struct IdentityWord {
+  const char* name;
+  std::int32_t value;
+};
+
+std::uint32_t crc_of_bytes(std::uint32_t crc, const void* p, std::size_t n) {
+  return n == 0 ? crc : crc_of(crc, static_cast<const unsigned char*>(p), n);
+}
+template <class A>
+std::uint32_t crc_of_array(std::uint32_t crc, const A& a) {
+  return crc_of_bytes(crc, a.data(), a.size() * sizeof(a.data()[0]));
+}
+
+// The crc32 of the problem file's bytes from `from` to `to`; false when it is shorter.
+bool problem_crc(const fs::path& path, std::uint64_t from, std::uint64_t to, std::uint32_t& crc) {
+  crc = crc_of(0, nullptr, 0);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from));
+  std::vector<unsigned char> buf(std::size_t{1} << 16);
+  for (std::uint64_t left = to > from ? to - from : 0; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
+    if (!in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(n))) return false;
+    crc = crc_of(crc, buf.data(), n);
+    left -= n;
+  }
+  return true;
+}
+
+// The model's identity words but the last, the problem file's crc (its head end first).
+std::vector<IdentityWord> model_identity(const Kesp& k) {
+  const auto& d = k.datos.DATOS3;
+  const ENTEROS& e = k.ent;
+  const ModelAsRead& r = k.model_as_read;
+  char type[8];
+  std::memset(type, ' ', sizeof type);
+  const std::string_view t = veldran::trim_right(e.TYPEP);
+  std::memcpy(type, t.data(), std::min(t.size(), sizeof type));
+  std::int32_t class_words[2];
+  std::memcpy(class_words, type, sizeof type);
+  auto word = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+  return {{"CLASE", class_words[0]},     {"CLASE", class_words[1]},
+          {"KINDP", d[1]},               {"LARGE", d[2]},
+          {"ISIME", d[3]},               {"NCONST", d[4]},
+          {"NLAG", d[5]},                {"NPOIN", d[6]},
+          {"NELEM", d[7]},               {"NMATC", d[8]},
+          {"NMATS", d[9]},               {"IRFLAG", d[11]},
+          {"ISOLVER", d[12]},            {"KRENU", d[13]},
+          {"ISMOO", d[14]},              {"MAXLAY", d[15]},
+          {"ICOUP", d[19]},              {"NKRYLO", d[21]},
+          {"NITER", d[22]},              {"IPRINT", d[24]},
+          {"NFASE", d[26]},              {"NORI", d[27]},
+          {"NCURV", e.NCURV},            {"NTOTV", e.NTOTV},
+          {"NUDOS", word(r.nodes)},      {"ELEMENTOS", word(r.elements)},
+          {"MATERIALES", word(r.materials)}, {"MATERIALES COMPUESTOS", word(r.composites)},
+          {"CABECERA", static_cast<std::int32_t>(r.head_end)}};
+}
+
+// The identity record of a save at problem-file position `saved`.
+std::vector<std::int32_t> identity_words(Kesp& k, std::uint64_t saved) {
+  std::vector<std::int32_t> w(2);
+  std::memcpy(w.data(), kIdentityMarker, sizeof kIdentityMarker);
+  for (const IdentityWord& i : model_identity(k)) w.push_back(i.value);
+  std::uint32_t crc = 0;
+  problem_crc(k.units.at(1).path(), k.model_as_read.head_end, saved, crc);
+  w.push_back(static_cast<std::int32_t>(crc));
+  return w;
+}
+
 std::uint64_t unit_position(Kesp& k, int unit) {
   veldran::Unit* u = k.units.find(unit);
   if (u == nullptr) return 0;
@@ -538,6 +613,11 @@ std::uint64_t unit_position(Kesp& k, int unit) {
 void save_state(Kesp& k, Family f) {
   ENTEROS& e = k.ent;
   constexpr std::uint64_t kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  // Every unit goes to its file first, the mesh and the progress lines too: a run killed after
+  // the save leaves files that a continued run takes up.
+  for (int unit : {0, 3}) {
+    if (veldran::Unit* u = k.units.find(unit)) u->flush();
+  }
   std::uint64_t at[6] = {unit_position(k, 1), unit_position(k, 2), unit_position(k, 4), unit_position(k, 8),
                          e.IDINA != 0 ? unit_position(k, 16) : 0, unit_position(k, 6)};
   std::vector<std::int64_t> lengths;
@@ -575,11 +655,14 @@ void save_state(Kesp& k, Family f) {
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
   std::int32_t arc = static_cast<std::int32_t>(at[5]);
   for (const RestartItem& i : card_items(k, &arc)) second.push_back(i);
+  std::vector<std::int32_t> identity = identity_words(k, at[0]);
   std::uint32_t crc = crc_of(0, nullptr, 0);
   const bool written = out && write_restart_record(out, s.items(), kRestartPartBytes, &crc) &&
                        write_restart_record(out, second, kRestartPartBytes, &crc) &&
                        write_restart_record(out, load_history_items(k), kRestartPartBytes, &crc) &&
                        write_restart_record(out, displacement_items(k), kRestartPartBytes, &crc) &&
+                       write_restart_record(out, {ints(identity.data(), identity.size())}, kRestartPartBytes,
+                                            &crc) &&
                        write_restart_checksum(out, crc);
   if (written) out.close();
   if (!written || !out) {
@@ -654,7 +737,7 @@ using Refusal = std::function<void(const std::string&)>;  // stops the run; neve
 // Checks the record file's four records (their framing) and reads record 1, of ncurv + 1
 // curve files (ncurv -1: as many as its length holds); then checks that the problem file
 // and every output file are at least as long as at the save. Touches no file.
-SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& in, RestartSpan (&spans)[4],
+SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& in, RestartSpan (&spans)[5],
                                       int ncurv, const Refusal& refuse) {
   const std::string label = "*** " + files.record_name + ", REGISTRO ";
   if (!in) refuse("*** " + files.record_name + ": NO EXISTE");
@@ -665,9 +748,32 @@ SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& 
     if (!why.empty()) refuse(label + std::to_string(r + 1) + ": " + why);
     if (spans[r].length < 0) refuse(label + std::to_string(r + 1) + ": FALTA");
   }
+  // Then the model's identity and the checksum; a record without either is not taken (one
+  // of an earlier build has no identity: no run can tell whether it read its model).
+  {
+    std::string why;
+    spans[4] = reader.scan(why);
+    if (why.empty() && spans[4].length < 0) refuse("*** " + files.record_name + ": SIN SUMA DE CONTROL");
+    if (!why.empty()) refuse("*** " + files.record_name + ": DATOS TRAS EL REGISTRO 4");
+    char marker[6] = {};
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(spans[4].start + 4));
+    if (spans[4].length == kChecksumBytes && in.read(marker, 6) && std::memcmp(marker, kChecksumMarker, 6) == 0) {
+      refuse("*** " + files.record_name + ": SIN IDENTIDAD DEL MODELO");
+    }
+  }
   // Nothing is taken from a record whose checksum fails.
-  const std::string damage = check_restart_checksum(in, spans[3].end);
+  const std::string damage = check_restart_checksum(in, spans[4].end);
   if (!damage.empty()) refuse("*** " + files.record_name + ": " + damage);
+  {
+    char marker[sizeof kIdentityMarker] = {};
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(spans[4].start + 4));
+    if (spans[4].length < static_cast<std::int64_t>(sizeof marker) || !in.read(marker, sizeof marker) ||
+        std::memcmp(marker, kIdentityMarker, sizeof marker) != 0) {
+      refuse("*** " + files.record_name + ": SIN IDENTIDAD DEL MODELO");
+    }
+  }
   // Record 1: the positions, checked against the files as they are now.
   SavedPositions s;
   const std::int64_t fixed = bytes_of(s.items());  // without the curve files
@@ -697,7 +803,68 @@ SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& 
   return s;
 }
 
+// The identity record of the restart file against the model this run read: the first word
+// that differs refuses the record, naming it.
+void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& span, const RestartFiles& files,
+                    std::uint64_t saved, const Refusal& refuse) {
+  const std::vector<IdentityWord> now = model_identity(k);
+  std::vector<std::int32_t> was(2 + now.size() + 1);
+  const std::string head = "*** " + files.record_name + ": ";
+  if (span.length != static_cast<std::int64_t>(4 * was.size())) {
+    refuse(head + "IDENTIDAD DE " + std::to_string(span.length) + " BYTES, NO " + std::to_string(4 * was.size()));
+  }
+  reader.begin(span);
+  reader.read_items({ints(was.data(), was.size())});
+  auto class_name = [](const std::int32_t* w) {
+    char t[8];
+    std::memcpy(t, w, sizeof t);
+    return std::string(veldran::trim_right(std::string_view(t, sizeof t)));
+  };
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const std::int32_t saved_value = was[2 + i];
+    if (saved_value == now[i].value) continue;
+    const std::string name = now[i].name;
+    if (name == "CLASE") {
+      const std::size_t first = i == 0 ? 0 : i - 1;
+      std::int32_t current[2] = {now[first].value, now[first + 1].value};
+      refuse(head + "OTRO MODELO: CLASE " + class_name(current) + ", AL GUARDAR " + class_name(&was[2 + first]));
+    }
+    if (name == "CABECERA") {
+      refuse("*** " + files.problem.filename().string() + ": CABECERA HASTA EL BYTE " + std::to_string(now[i].value) +
+             ", AL GUARDAR " + std::to_string(saved_value));
+    }
+    if (name == "NUDOS" || name == "ELEMENTOS" || name.rfind("MATERIALES", 0) == 0) {
+      refuse(head + "OTRO MODELO: " + name + " DISTINTOS");
+    }
+    refuse(head + "OTRO MODELO: " + name + " " + std::to_string(now[i].value) + ", AL GUARDAR " +
+           std::to_string(saved_value));
+  }
+  std::uint32_t crc = 0;
+  problem_crc(files.problem, k.model_as_read.head_end, saved, crc);
+  if (static_cast<std::int32_t>(crc) != was.back()) {
+    refuse("*** " + files.problem.filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(saved));
+  }
+}
+
 }  // namespace
+
+void note_model_as_read(Kesp& k) {
+  const MATRICES& m = k.mat;
+  ModelAsRead& r = k.model_as_read;
+  const std::uint32_t zero = crc_of(0, nullptr, 0);
+  r.nodes = crc_of_array(zero, m.COORD);
+  r.elements = crc_of_array(crc_of_array(zero, m.VBAS5), m.FELEM);
+  std::uint32_t c = zero;
+  for (const auto* a : {&m.NCRIP, &m.NCRIT, &m.NTINT, &m.NFLUG, &m.NHARD, &m.NMATX}) c = crc_of_array(c, *a);
+  for (const auto* a : {&m.PROPS, &m.XEPS, &m.YSIG}) c = crc_of_array(c, *a);
+  r.materials = c;
+  c = crc_of_array(crc_of_array(zero, m.NUCOM), m.NULAY);
+  for (const std::string& t : m.TYCOM) c = crc_of_bytes(c, t.data(), t.size());
+  c = crc_of_array(crc_of_array(c, m.LCPRO), m.LOCMA);
+  c = crc_of_array(crc_of_array(crc_of_array(c, m.PVLAY), m.PARTV), m.FIBUCK);
+  r.composites = c;
+  r.noted = true;
+}
 
 void check_restart_ahead(Kesp& k) {
   const std::string base = problem_base_name(veldran::pad_text(k.ent.CPROB1, 64));
@@ -715,12 +882,15 @@ void check_restart_ahead(Kesp& k) {
     if (title.compare(0, 6, "START2") != 0) return;
   }
   std::ifstream in(files.record, std::ios::binary);
-  RestartSpan spans[4];
+  RestartSpan spans[5];
   check_record_and_files(files, in, spans, -1, [&k](const std::string& why) {
     *k.screen << " ERROR : ** REGISTRO DE REINICIO NO UTILIZABLE ** " << why << '\n';
     k.screen->flush();
     throw veldran::FatalStop("** REGISTRO DE REINICIO NO UTILIZABLE **");
   });
+  // What needs the model is checked once it is read; until the restore has passed every
+  // check, the run writes into no file of the problem.
+  k.output_held = true;
 }
 
 namespace {
@@ -733,10 +903,12 @@ void restore_state(Kesp& k, Family f) {
   }
   const RestartFiles files = restart_files(k.folder, problem_base_name(veldran::pad_text(e.CPROB1, 64)));
   std::ifstream in(files.record, std::ios::binary);
-  RestartSpan spans[4];
+  RestartSpan spans[5];
   const SavedPositions s =
       check_record_and_files(files, in, spans, e.NCURV, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
   RestartRecordReader reader(in);
+  check_identity(k, reader, spans[4], files, static_cast<std::uint64_t>(s.problem),
+                 [&k, f](const std::string& why) { refuse_restore(k, f, why); });
   auto expect_length = [&](int r, std::uint64_t bytes) {
     if (static_cast<std::uint64_t>(spans[r - 1].length) != bytes) {
       refuse_restore(k, f, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +
@@ -821,6 +993,8 @@ void restore_state(Kesp& k, Family f) {
   reader.begin(spans[3]);
   reader.read_items(fourth);
 
+  // Every check has passed: the output goes to the run's files from here on.
+  release_held_output(k);
   // The files go back to where they stood: the problem file to its saved position (its record
   // count recounted), the output files cut to their saved lengths.
   veldran::Unit& dts = k.units.at(1);

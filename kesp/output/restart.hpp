@@ -13,10 +13,11 @@ struct Kesp;
 class PointRecords;
 
 // Request not 0: saves the state into the problem's restart record (file table entry 3), four
-// records rewritten from the start and the checksum record. A position past 2147483647 bytes skips the save with a
+// records rewritten from the start, the identity of the model and the checksum record. A position past 2147483647 bytes skips the save with a
 // warning line in the listing and the log. Request 0: restores it, after checking the record
-// against the model and the output files (a missing or unusable record, or an output file
-// shorter than saved, stops the run before any file is cut); then sets the problem file to its
+// against the model and the output files (a missing or unusable record, one of another or an
+// edited model, or an output file shorter than saved, stops the run before any file is
+// written: the run's output is held until then); then sets the problem file to its
 // saved position, cuts the listing, log, post-processor results and curve files back to their
 // saved lengths, advances the run position to the next increment (or load case) and writes
 // the restart line.
@@ -30,6 +31,12 @@ void save_start_v2d_(Kesp& k, int request);
 // files that need no model. A refusal stops the run (exit 1) with its reason on the console,
 // every file as it was; so nothing this run would write can hide a file cut short.
 void check_restart_ahead(Kesp& k);
+
+// Takes what identifies the model just read (its stores as read; the problem file's head end
+// is taken by the head reader): the family's driver calls it once the model and the number of
+// load cases are read, before it restores or starts the state. A save writes it into the
+// record's identity record, a restore refuses a record whose identity differs.
+void note_model_as_read(Kesp& k);
 
 // The curve files (NCURV + 1 of them): their lengths into lengths (save), or each cut back to
 // its entry of lengths (restore).
@@ -63,9 +70,9 @@ bool write_restart_record(std::ostream& out, const std::vector<RestartItem>& ite
 // before it. False when the stream failed.
 bool write_restart_checksum(std::ostream& out, std::uint32_t crc);
 
-// What follows the four records of a restart file read up to `after`: nothing (a record of an
-// earlier build, which has no checksum) or the checksum record, matching the bytes before it,
-// and nothing after it. "" when so, else what is wrong. Reads the file from its start.
+// What follows the records of a restart file read up to `after`: the checksum record, matching
+// the bytes before it, and nothing after it. "" when so, else what is wrong (a file without
+// it too). Reads the file from its start.
 std::string check_restart_checksum(std::istream& in, std::uint64_t after);
 
 // Where a record of a restart file lies: its first and past-last byte and its data length.

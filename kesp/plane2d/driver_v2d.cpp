@@ -13,6 +13,7 @@
 #include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
 #include "frame/problem_file.hpp"
+#include "output/restart.hpp"
 #include "plane2d/element_store_v2d.hpp"
 #include "plane2d/fixities_v2d.hpp"
 #include "plane2d/increment_v2d.hpp"
@@ -230,6 +231,7 @@ void run_plane2d(Kesp& k) {
   e.CPUID += dt;
   allocauno_v2d_(k);
   read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
+  note_model_as_read(k);
   bind_plane_access_v2d(k);
   if (is_restart_run(k)) {
     const std::string type(veldran::trim_right(e.TYPEP));

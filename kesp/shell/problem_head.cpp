@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
@@ -45,6 +46,13 @@ void inpu1_(Kesp& k) {
     read_free(k, "KINDP LARGE ISIME (record 2)", kindp, large, isime);
   } else if (solids) {
     read_free(k, "KINDP LARGE NCONST NLAG ISIME (record 2)", kindp, large, nconst, nlag, isime);
+  }
+  // The switches of record 2 that take one of two values (the beam driver checks LARGE itself).
+  for (const auto& [name, value] : {std::pair<const char*, int>{"LARGE", beams ? 0 : large}, {"ISIME", isime}}) {
+    if (value != 0 && value != 1) {
+      stop_head_check(k, "*** REGISTRO " + std::to_string(k.dts.records) + ": " + std::string(name) + " " + std::to_string(value) + " FUERA DE 0..1",
+                      value, 1);
+    }
   }
   std::string title1, title2;
   read_free(k, "the first title (record 3)", title1);
@@ -90,6 +98,9 @@ void inpu1_(Kesp& k) {
         " 6X, 'TOLERANCE...............................', '.....:', 6X, F10.5, '(GMTOL)', /, /, /",
         nkrylo, niter, gmtol);
   }
+
+  // The model starts here; a restart record holds this byte and what follows it up to its save.
+  k.model_as_read.head_end = k.units.at(1).position();
 
   // Damaged counts end here, before anything is sized by them.
   check_record_count(k, "NPOIN", npoin, sizes);

@@ -189,6 +189,7 @@ void ver3d_(Kesp& k) {
   e.CPUID += dt;
   allocauno_v3d_(k);
   read_free_whole(k, "the number of load cases (NCARG)", e.NCARG);
+  note_model_as_read(k);
   if (restart_title(k)) {
     // A saved run goes on: its state, files and position come back from the restart record.
     if (veldran::trim_right(e.TYPEP) == "ACOP3D") chkcon_v3d_(k);

@@ -218,6 +218,67 @@ TEST_F(InputRefusal, EveryStopNamesItselfOnTheConsole) {
   }
 }
 
+// A switch of the head or of an increment card outside its documented values stops naming the
+// switch and its record; so does a negative characteristic length; a value that is no finite
+// number stops naming the value and the record. Each family alike.
+TEST_F(InputRefusal, SwitchesAndNumbersOutsideTheirValuesStop) {
+  struct Case {
+    std::string name, text, console;
+  };
+  const std::string card_3d = "1 1.0 1.0 0.001 5 0 0 0 0 2 0 0 0 0 0 ";
+  const std::string card_2d = "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 0 ";
+  const std::string card_beam = "1 1.0 0 0.01 5 0 0 0 0 2 0 0 0 0 0";
+  BeamModel beam;
+  beam.load_cases += card_beam + "\n";
+  const std::string head = " ERROR : >>>> DETENIDO EN LA RUTINA CHKCON *** REGISTRO 2: ";
+  const std::string card = " ERROR : >>>> TARJETA DE INCREMENTO NO VALIDA *** REGISTRO ";
+  const std::string check1 = " ERROR : >>>> DETENIDO EN LA RUTINA CHECK1 *** DIAG. DE CHECK1, REGISTRO ";
+  const std::string read_error = " ERROR READING 't.dts', RECORD ";
+  const std::vector<Case> cases = {
+      {"3D ISIME", changed(kBridge, "\n1 0 1 1 0\n", "\n1 0 1 1 -99999\n"), head + "ISIME -99999 FUERA DE 0..1"},
+      {"2D LARGE", changed(kPlate, "\n1 0 1 1 0\n", "\n1 2 1 1 0\n"), head + "LARGE 2 FUERA DE 0..1"},
+      {"beam ISIME", changed(beam.text(), "\n1 0 0\n", "\n1 0 3\n"), head + "ISIME 3 FUERA DE 0..1"},
+      {"3D KLECT", changed(kBridge, card_3d, "-99999 1.0 1.0 0.001 5 0 0 0 0 2 0 0 0 0 0 "),
+       card + "54: KLECT -99999 NEGATIVO"},
+      {"3D NOUTP2", changed(kBridge, card_3d, "1 1.0 1.0 0.001 5 0 -99999 0 0 2 0 0 0 0 0 "),
+       card + "54: NOUTP2 -99999 FUERA DE 0..3"},
+      {"3D KARCL", changed(kBridge, card_3d, "1 1.0 1.0 0.001 5 0 0 0 0 2 -99999 0 0 0 0 "),
+       card + "54: KARCL -99999 FUERA DE 0..6"},
+      {"3D IPOST", changed(kBridge, card_3d, "1 1.0 1.0 0.001 5 0 0 0 0 2 0 0 0 0 -99999 "),
+       card + "54: IPOST -99999 FUERA DE 0..7"},
+      {"2D NOUTP1", changed(kPlate, card_2d, "1 1.0 0.0 0.001 10 -2 0 0 0 2 0 0.0 0 0 0 "),
+       card + "44: NOUTP1 -2 FUERA DE -1..3"},
+      {"2D NOUTP4", changed(kPlate, card_2d, "1 1.0 0.0 0.001 10 0 0 0 2 2 0 0.0 0 0 0 "),
+       card + "44: NOUTP4 2 FUERA DE 0..1"},
+      {"2D IPOST", changed(kPlate, card_2d, "1 1.0 0.0 0.001 10 0 0 0 0 2 0 0.0 0 0 8 "),
+       card + "44: IPOST 8 FUERA DE 0..7"},
+      {"beam NOUTP3", changed(beam.text(), card_beam, "1 1.0 0 0.01 5 0 0 9 0 2 0 0 0 0 0"),
+       card + "34: NOUTP3 9 FUERA DE 0..1"},
+      {"3D negative characteristic length", changed(kBridge, "1 1 1 10.0 6", "1 1 1 -10.0 6"),
+       check1 + "6, FRACL -10 NEGATIVA"},
+      {"2D negative characteristic length", changed(kPlate, "1 1 0 1.0 4", "1 1 0 -0.5 4"),
+       check1 + "6, FRACL -0.5 NEGATIVA"},
+      {"beam negative characteristic length", changed(beam.text(), "1 1 0 0.0 1 2", "1 1 0 -1e-3 1 2"),
+       check1 + "6, FRACL -0.001 NEGATIVA"},
+      {"3D coordinate NaN", changed(kBridge, "\n2 1.0 0.0 0.0\n", "\n2 nan 0.0 0.0\n"),
+       read_error + "11: 'nan' is not a real number"},
+      {"3D elastic modulus infinite", changed(kBridge, "\n210000.0 0.3", "\ninf 0.3"),
+       read_error + "25: 'inf' is not a real number"},
+      {"3D load factor past the largest real", changed(kBridge, card_3d, "1 1e999 1.0 0.001 5 0 0 0 0 2 0 0 0 0 0 "),
+       read_error + "54: '1e999' is not a real number"},
+      {"2D point load infinite", changed(kPlate, "\n50.0 0.0\n", "\n-Infinity 0.0\n"),
+       read_error + "37: '-Infinity' is not a real number"},
+      {"beam coordinate NaN", changed(beam.text(), "\n2 1 0 0\n", "\n2 1 NaN 0\n"),
+       read_error + "10: 'NaN' is not a real number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(run_text(c.text, beam.sections), "");
+    const std::string shown = console();
+    EXPECT_NE(shown.find(c.console), std::string::npos) << shown;
+  }
+}
+
 // A fixity code holds one digit, 0 or 1, per dof of the family; any other stops naming the
 // load case, the record and the node, and codes with leading zeros left out still hold.
 TEST_F(InputRefusal, FixityCodesAreDigitsZeroOrOnePerDof) {

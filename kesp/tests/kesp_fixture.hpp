@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "frame/kesp.hpp"
 #include "shell/program_shell.hpp"
@@ -46,8 +49,9 @@ inline std::string steel_material(int number, const std::string& codes = "2 2 0 
 // be read: no load, node 1 held; the run ends with the end of the file.
 inline const char* const kCaseWithoutCards = "1\nCASE\n1 1\n0 1 0 0 0 0 0\nEND\n1 0\n1 111 0 0 0\n0\n0\n";
 
-// A restart record that holds the file positions (all 0, no curve file) and nothing else: a
-// continued run finds it whole, reads its model and then refuses the record.
+// A restart record that holds the file positions (all 0, no curve file), an identity of no
+// model and its checksum: a continued run finds it whole, reads its model and then refuses
+// the record, having written no file.
 inline std::string positions_only_restart_record() {
   std::string record;
   auto word = [&record](std::int32_t v) { record.append(reinterpret_cast<const char*>(&v), 4); };
@@ -58,6 +62,15 @@ inline std::string positions_only_restart_record() {
     word(0);
     word(0);
   }
+  word(8);
+  record += "MODELO 1";
+  word(8);
+  const auto crc = static_cast<std::uint32_t>(
+      crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(record.data()), record.size()));
+  word(10);
+  record += "CHKSUM";
+  word(static_cast<std::int32_t>(crc));
+  word(10);
   return record;
 }
 
@@ -165,21 +178,29 @@ class KespRun : public FolderTest {
     return {};
   }
 
-  // After a refused restart, given the listing and log as they stood before it: refused before
-  // anything was written (ahead), both are unchanged and the reason is on the console; refused
-  // once the model was read, both keep their old text and the listing gives the reason after it.
-  void expect_refused_restart(const std::string& listing, const std::string& log, bool ahead,
-                              const std::string& what) const {
-    const std::string after = read("t.mec.sal");
-    if (ahead) {
-      EXPECT_EQ(after, listing);
-      EXPECT_EQ(read("t.mec.log"), log);
-      EXPECT_NE(console_.str().find(what), std::string::npos) << console_.str();
-    } else {
-      EXPECT_EQ(after.substr(0, listing.size()), listing);
-      EXPECT_EQ(read("t.mec.log").substr(0, log.size()), log);
-      EXPECT_NE(after.find(what, listing.size()), std::string::npos) << after.substr(listing.size());
+  // Every file of the folder, by name, with its bytes.
+  std::map<std::string, std::string> folder_files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) {
+      if (f.is_regular_file()) files[f.path().filename().string()] = read(f.path().filename().string());
     }
+    return files;
+  }
+  // After a refused restart, given the folder's files as they stood before it: every file is
+  // as it was, none made (the run wrote into no file), and the reason is on the console.
+  void expect_refused_restart(const std::map<std::string, std::string>& before, const std::string& what) const {
+    const std::map<std::string, std::string> after = folder_files();
+    for (const auto& [name, bytes] : before) {
+      const auto it = after.find(name);
+      if (it == after.end()) {
+        ADD_FAILURE() << name << " is gone";
+      } else {
+        EXPECT_TRUE(it->second == bytes) << name << " changed: " << bytes.size() << " -> " << it->second.size()
+                                         << " bytes";
+      }
+    }
+    for (const auto& f : after) EXPECT_EQ(before.count(f.first), 1u) << f.first << " was made";
+    EXPECT_NE(console_.str().find(what), std::string::npos) << console_.str();
   }
 
   std::unique_ptr<Kesp> k_;

@@ -104,13 +104,11 @@ TEST_F(Model3d, RestartRunReadsEverythingAndEchoesNothing) {
   m.title1 = "'START2'";
   m.load_cases = "1\n";
   // The continuation of a run reads its record once the model is read: this one holds the
-  // file positions and nothing else.
+  // file positions and no model's identity. The run wrote no file.
   write("t.rst", positions_only_restart_record());
   ASSERT_EQ(run_model(m.text()), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
-  EXPECT_NE(read("t.mec.sal").find("REGISTRO 2: LONGITUD"), std::string::npos);
-  const std::string listing = read("t.mec.sal");
-  EXPECT_EQ(listing.find("MESH DATA"), std::string::npos);
-  EXPECT_EQ(listing.find("MATERIAL PROPERTIES"), std::string::npos);
+  EXPECT_NE(console_.str().find("*** t.rst: IDENTIDAD DE 8 BYTES"), std::string::npos) << "[" << console_.str() << "]";
+  EXPECT_EQ(names(), (std::vector<std::string>{"t.dts", "t.rst"}));
   EXPECT_EQ(k_->ent.NCARG, 1);
   EXPECT_EQ(k_->mat.COORD(12, 3), 2.0);
   EXPECT_EQ(k_->mat.PROPS(1, 7), 250.0);

@@ -147,7 +147,7 @@ TEST_F(Output, PrincipalValues) {
 TEST_F(Output, LargeDisplacementMeasures) {
   // One unit cube read; its displacements then set by hand.
   Block b;
-  Model m = b.model("1 1 1 1 2");
+  Model m = b.model("1 1 1 1 1");
   Kesp& k = model_loaded(m);
   k.mat.TDISP.fill(0.0);
   auto move = [&](auto map) {
@@ -398,7 +398,7 @@ TEST_F(Output, BlocksPerSimpleMaterial) {
 TEST_F(Output, ListingFollowsTheOutputCodes) {
   // Large displacements with free transverse dofs: the increment takes several iterations.
   Model m = shear_model(output_card(1, 3, 0, 0, 0, 1.0e-10), "CURV,    1\nC\nX-IINCS\nY-DISPL\n4 1 1\n", 0.0,
-                        "1 1 1 1 2", 0.2);
+                        "1 1 1 1 1", 0.2);
   ASSERT_EQ(run_model(m.text()), "");
   const int iterations = k_->ent.IITER;
   ASSERT_GE(iterations, 2);

@@ -1,6 +1,6 @@
 // The restart record of a 2D run: a plate stopped after its first increment goes on in a later
 // run whose first title begins "START2", its output files continued as if the run had not been
-// interrupted; a record that cannot be used is refused before any file is touched.
+// interrupted; a record that cannot be used is refused before any file is written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,11 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "output/restart.hpp"
+#include "plane2d/driver_v2d.hpp"
+#include "plane2d/plane_calls.hpp"
 #include "plane_fixture.hpp"
+#include "plane_point_fixture.hpp"
 
 namespace kesp::test::plane2d_restart_test {
 
@@ -136,16 +144,55 @@ TEST_F(PlaneRestart, ResumesUnderTheCardInForce) {
             std::string::npos);
 }
 
+TEST_F(PlaneRestart, AKilledRunContinuesToTheUninterruptedFiles) {
+  // A run killed right after its first save leaves its files as its last flush did (no buffer
+  // written, no file closed): the continued run ends with the uninterrupted run's post results,
+  // mesh and curves.
+  for (const int isolver : {1, 5}) {
+    SCOPED_TRACE(isolver);
+    clear_folder();
+    ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, isolver)), "");
+    std::vector<std::string> whole;
+    for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+    ASSERT_FALSE(whole[1].empty());
+    clear_folder();
+    write("t.dts", plate("'XXXXXX NUEV'", 3, isolver));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Kesp& k = fresh();
+      try {
+        read_plane_head(k);
+        PlaneCalls c = bound_plane_calls();
+        c.save_start_v2d_ = [](Kesp& run, int counter) {
+          save_start_v2d_(run, counter);
+          _exit(137);  // as a kill leaves the process: nothing more reaches the files
+        };
+        *k.plane_calls = c;
+        run_plane2d(k);
+      } catch (...) {
+      }
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 137);
+    ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
+    ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, isolver)), "");
+    for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+  }
+}
+
 TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
-  // The restore stops naming the record file and what is wrong; the results, curve and mesh
-  // files stay as they were. What needs no model is refused before anything is written (the
-  // listing and the log as they were, the reason on the console); a record of another model
-  // after the model's echo (the listing and the log keep what they held, the listing tells).
+  // The restore stops naming the record file (or the problem or output file) and what is
+  // wrong before the run writes anything: every file of the folder keeps its bytes, none is
+  // made, the reason is on the console.
   struct Case {
     const char* name;
     std::function<void()> prepare;
     const char* what;
-    bool ahead = true;
+    std::function<void(std::string&)> edit = nullptr;  // of the continued problem file
   };
   auto save_a = [&] { EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5)).find("NINCM"), std::string::npos); };
   const std::vector<Case> cases = {
@@ -161,7 +208,16 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          ASSERT_EQ(run_text(square.text()), "");
          ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
        },
-       "*** t.rst, REGISTRO 1: LONGITUD", false},
+       "*** t.rst, REGISTRO 1: LONGITUD"},
+      {"the same mesh, axisymmetric instead of plane strain", [&] { save_a(); },
+       "*** t.rst: OTRO MODELO: ELEMENTOS DISTINTOS",
+       [](std::string& text) {
+         for (const char* e : {"1 1 0 1.0 4 1 4 2 1", "2 1 0 1.0 4 1 3 1 4"}) {
+           std::string to = e;
+           to[10] = '5';
+           text.replace(text.find(e), to.size(), to);
+         }
+       }},
       {"results file cut",
        [&] {
          save_a();
@@ -186,7 +242,7 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
        [&] {
          // Record 2 without the card in force (KLECT FACTO DTIME TOLER MITER NOUTP(4) NALGO
          // KARCL ARCLN NODIS LGRAD IPOST IIFLAG(17), NROPU, NPM(500 x 2) and the position in
-         // the pairs file: 8152 bytes) and no checksum.
+         // the pairs file: 8152 bytes) and no checksum: no run can take it.
          save_a();
          const std::string record = slurp(dir_ / "t.rst");
          const std::size_t second = static_cast<std::size_t>(int_at(record, 0)) + 8;
@@ -199,7 +255,7 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          earlier += record.substr(third, record.size() - 18 - third);
          write("t.rst", earlier);
        },
-       "*** t.rst, REGISTRO 2: SIN LA TARJETA DE INCREMENTO EN CURSO", false},
+       "*** t.rst: SIN SUMA DE CONTROL"},
       {"listing cut",
        [&] {
          save_a();
@@ -211,12 +267,13 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
     SCOPED_TRACE(c.name);
     clear_folder();
     c.prepare();
-    std::vector<std::string> before;
-    for (const std::string& f : results_) before.push_back(slurp(dir_ / f));
-    const std::string listing = slurp(dir_ / "t.mec.sal"), log = slurp(dir_ / "t.mec.log");
-    EXPECT_EQ(run_text(plate("'START2 NUEV'", 3, 5)), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
-    for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), before[i]) << results_[i];
-    expect_refused_restart(listing, log, c.ahead, c.what);
+    std::string text = plate("'START2 NUEV'", 3, 5);
+    if (c.edit) c.edit(text);
+    write("t.dts", text);
+    const std::map<std::string, std::string> before = folder_files();
+    EXPECT_EQ(run("t.dts"), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
+    k_->units.close_all();
+    expect_refused_restart(before, c.what);
   }
 }
 

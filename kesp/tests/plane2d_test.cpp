@@ -134,12 +134,7 @@ TEST_F(Plane2d, ContinuedRunReadsTheSameAndEchoesNothing) {
   EXPECT_EQ(run_model(p.text()), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
   EXPECT_EQ(column(2), first);
   EXPECT_EQ(k_->mat.PROPS(1, 11), slope);
-  const std::string text = listing();
-  const std::size_t second = text.rfind("PROBLEM TYPE TO SOLVE");
-  ASSERT_NE(second, std::string::npos);
-  for (const char* echo : {"MESH DATA", "ELEMENT  MATNO", "MATERIAL NUMBER", "ANISOTROPY"}) {
-    EXPECT_EQ(text.find(echo, second), std::string::npos) << echo;
-  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"t.dts", "t.rst"}));  // the refused run wrote no file
   EXPECT_EQ(k_->ent.NFRON, 8);
 }
 

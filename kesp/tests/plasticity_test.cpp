@@ -847,7 +847,7 @@ namespace kesp::test::plasticity_test {
 TEST_F(PlasticRun, LargeStrainUniaxialRunStaysCloseToSmallStrain) {
   // At 0.5 % the updated-Lagrangian run differs from the small-strain law by the order of the
   // strain: its axial stress stays within 1 % of 250 + E H / (E + H) (e - 250 / E).
-  for (const char* switches : {"1 1 1 1 2", "1 1 1 2 2"}) {
+  for (const char* switches : {"1 1 1 1 1", "1 1 1 2 1"}) {
     SCOPED_TRACE(switches);
     Model m = Block().model(switches, 12);
     m.materials = plastic_material("2 2 1 2 3 1", points_props(), "0 250\n1 2250\n");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -428,8 +429,7 @@ TEST_F(Restart, RecordOfTheSavedIncrement) {
 }
 
 TEST_F(Restart, TheChecksumClosesTheRecord) {
-  // The record ends with "CHKSUM" and the crc32 of every byte before it, framed by 10. A
-  // record without it (as an earlier build wrote) is read as before.
+  // The record ends with "CHKSUM" and the crc32 of every byte before it, framed by 10.
   ASSERT_EQ(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 3, 5)), "");
   const std::string results = slurp(dir_ / "t.post.res"), curve = slurp(dir_ / "t.AA");
   clear_folder();
@@ -443,7 +443,6 @@ TEST_F(Restart, TheChecksumClosesTheRecord) {
   const auto crc = static_cast<std::uint32_t>(
       crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(record.data()), record.size() - 18));
   EXPECT_EQ(static_cast<std::uint32_t>(int_at(tail, 10)), crc);
-  fs::resize_file(dir_ / "t.rst", record.size() - 18);
   ASSERT_EQ(run_text("t.dts", yielding_cube("'START2 PRUEBA'", 3, 5)), "");
   EXPECT_EQ(slurp(dir_ / "t.post.res"), results);
   EXPECT_EQ(slurp(dir_ / "t.AA"), curve);
@@ -474,24 +473,42 @@ TEST_F(Restart, ResumesWithTheNextLoadCase) {
 }
 
 TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
-  // Each restore stops naming the record file (or the output file) and what is wrong; the
-  // post-processor and curve files stay as they were. What needs no model is refused before
-  // the run writes anything: the listing and the log too are as they were (a listing or log
-  // cut by less than the run's own echo is seen), the reason is on the console. What needs
-  // the model is refused after its echo: the listing and the log keep what they held and the
-  // listing tells the reason.
+  // Each refusal stops naming the record file (or the problem or output file) and what is
+  // wrong, before the run writes anything: every file of the folder keeps its bytes, none is
+  // made, the reason is on the console. Refused: a record damaged, cut or without its checksum
+  // or identity, one of another model (even when its stores have the same lengths), one of an
+  // edited model, one whose problem file was edited before the saved position (a longer title
+  // included), and output files shorter than at the save.
   struct Case {
     const char* name;
     std::function<void()> prepare;
     const char* what;
-    bool another_model = false;
-    bool ahead = true;
+    // The continued problem file from the saving run's (the first title made "START2" and
+    // NINCM raised already).
+    std::function<void(std::string&)> edit = nullptr;
   };
   // Cuts a file to 10 bytes short of its length saved at `offset` of the record.
   auto cut = [&](const char* name, std::size_t offset) {
     const std::int32_t saved = int_at(slurp(dir_ / "t.rst"), offset);
     ASSERT_GT(saved, 10);
     fs::resize_file(dir_ / name, static_cast<std::uintmax_t>(saved - 10));
+  };
+  auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  // The record without its last `drop` bytes before the checksum, closed by a checksum of its own.
+  auto rechecked = [](std::string record, std::size_t drop) {
+    record.resize(record.size() - 18 - drop);
+    const auto crc = static_cast<std::uint32_t>(
+        crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(record.data()), record.size()));
+    const std::int32_t words[2] = {10, static_cast<std::int32_t>(crc)};
+    record.append(reinterpret_cast<const char*>(&words[0]), 4);
+    record += "CHKSUM";
+    record.append(reinterpret_cast<const char*>(&words[1]), 4);
+    record.append(reinterpret_cast<const char*>(&words[0]), 4);
+    return record;
   };
   const std::string saving = yielding_cube("'XXXXXX PRUEBA'", 1, 5);
   auto save_a = [&] { EXPECT_NE(run_text("t.dts", saving).find("NINCM"), std::string::npos); };
@@ -515,7 +532,19 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          m.load_cases = "1\n" + load_case(2, "", pulled_along_x(0.004), cards);
          EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
        },
-       "*** t.rst, REGISTRO 2: LONGITUD", true, false},
+       "*** t.rst: OTRO MODELO: NPOIN 8, AL GUARDAR 12",
+       [&](std::string& text) { text = yielding_cube("'START2 PRUEBA'", 3, 5); }},
+      {"another model of the same lengths: finite strains",
+       [&] { save_a(); }, "*** t.rst: OTRO MODELO: LARGE 1, AL GUARDAR 0",
+       [&](std::string& text) { replace(text, "\n1 0 1 1 0\n", "\n1 1 1 1 0\n"); }},
+      {"an edited model: a node moved", [&] { save_a(); }, "*** t.rst: OTRO MODELO: NUDOS DISTINTOS",
+       [&](std::string& text) { replace(text, "\n8 1 1 1\n", "\n8 1 1 1.25\n"); }},
+      {"an edited model: another yield stress", [&] { save_a(); },
+       "*** t.rst: OTRO MODELO: MATERIALES DISTINTOS", [&](std::string& text) { replace(text, " 250 ", " 260 "); }},
+      {"the first increment card edited", [&] { save_a(); }, "*** t.dts: EDITADO ANTES DEL BYTE GUARDADO",
+       [&](std::string& text) { replace(text, " 1e-8 30 ", " 1e-7 30 "); }},
+      {"a first title two characters longer", [&] { save_a(); }, "*** t.dts: CABECERA HASTA EL BYTE",
+       [&](std::string& text) { replace(text, "'START2 PRUEBA'", "'START2 PRUEBA 2'"); }},
       {"curve file cut",
        [&] {
          save_a();
@@ -536,13 +565,27 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << "more";
        },
        "*** t.rst: DATOS TRAS LA SUMA DE CONTROL"},
-      {"a record of an earlier build with bytes after it",
+      {"no checksum",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.rst", fs::file_size(dir_ / "t.rst") - 18);
+       },
+       "*** t.rst: SIN SUMA DE CONTROL"},
+      {"bytes in place of the checksum",
        [&] {
          save_a();
          fs::resize_file(dir_ / "t.rst", fs::file_size(dir_ / "t.rst") - 18);
          std::ofstream(dir_ / "t.rst", std::ios::binary | std::ios::app) << std::string(18, '\0');
        },
-       "*** t.rst: DATOS TRAS EL REGISTRO 4"},
+       "*** t.rst: DATOS EN LUGAR DE LA SUMA DE CONTROL"},
+      {"no identity of the model (a record of an earlier build)",
+       [&] {
+         save_a();
+         const std::string record = slurp(dir_ / "t.rst");
+         const std::size_t identity = static_cast<std::size_t>(int_at(record, record.size() - 22)) + 8;
+         write("t.rst", rechecked(record, identity));
+       },
+       "*** t.rst: SIN IDENTIDAD DEL MODELO"},
       {"listing cut",
        [&] {
          save_a();
@@ -568,25 +611,20 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          write("t.din", "0 1.0e-7 1 3 1 0 0 0.25 0.5 0 0 0 0 1 0\n1.0 0 1\n");
          EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
        },
-       "*** t.rst, REGISTRO 2: DENTRO DE UN CASO DINAMICO", false, false},
+       "*** t.rst, REGISTRO 2: DENTRO DE UN CASO DINAMICO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear_folder();
     c.prepare();
-    std::vector<std::string> before;
-    for (const std::string& f : outputs("t")) before.push_back(slurp(dir_ / f));
-    const std::string listing = slurp(dir_ / "t.mec.sal"), log = slurp(dir_ / "t.mec.log");
-    std::string text = c.another_model ? yielding_cube("'START2 PRUEBA'", 3, 5) : slurp(dir_ / "t.dts");
-    if (!c.another_model) {
-      text.replace(text.find("XXXXXX"), 6, "START2");
-      text.replace(text.find(" 1 0 5 0 0 0 0"), 2, " 3");
-    }
+    std::string text = slurp(dir_ / "t.dts");
+    text.replace(text.find("XXXXXX"), 6, "START2");
+    text.replace(text.find(" 1 0 5 0 0 0 0"), 2, " 3");
+    if (c.edit) c.edit(text);
     write("t.dts", text);
+    const std::map<std::string, std::string> before = folder_files();
     EXPECT_EQ(run_closed("t.dts"), "STOP: ** REGISTRO DE REINICIO NO UTILIZABLE **");
-    const std::vector<std::string> names = outputs("t");
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir_ / names[i]), before[i]) << names[i];
-    expect_refused_restart(listing, log, c.ahead, c.what);
+    expect_refused_restart(before, c.what);
   }
 }
 
