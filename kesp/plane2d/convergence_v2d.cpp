@@ -69,8 +69,9 @@ void finish_v2d_(Kesp& k) {
     base5o_v2d_(k, el);
     const int lprop = m.MATNO(1);
     const int slots = m.NUCOM(lprop) * m.NULAY(lprop) + 1;
-    for (int i = 1; i <= 4; ++i) {
-      for (int j = 1; j <= 4; ++j) {
+    // The element's own points; the grid slots it has not keep their start values.
+    for (int i = 1; i <= e.NGAUX; ++i) {
+      for (int j = 1; j <= e.NGAUY; ++j) {
         for (int s = 1; s <= slots; ++s) {
           const int saved = m.POS_12(el, i, j, 1, s, 1), working = m.POS_12(el, i, j, 1, s, 2);
           check_finite_point(k, m.BAS1_V2D.record(working), w1, el, i + 4 * (j - 1), true);

@@ -94,20 +94,38 @@ void base5i_v2d_(Kesp& k, int ielem) {
   for (int w = 0; w < e.IB5_M; ++w) col[w] = vb5[w];
 }
 
+void plane_point_grid(int ntype, int nnode, int ngaus, int& ngaux, int& ngauy) {
+  const bool triangle = nnode == 3 || nnode == 6;
+  switch (ntype) {
+    case 1:
+    case 2:
+      ngaux = ngaus;
+      ngauy = 1;
+      break;
+    case 3:
+    case 4:
+    case 5:
+      ngaux = ngaus;
+      ngauy = triangle ? 1 : ngaus;
+      break;
+    case 6:
+    case 30:
+      ngaux = ngauy = ngaus;
+      break;
+    default:
+      break;
+  }
+}
+
 void typev2d_(Kesp& k) {
   ENTEROS& e = k.ent;
-  const bool triangle = e.NNODE == 3 || e.NNODE == 6;
   switch (e.NTYPE) {
     case 1:
       e.NDOFN = e.NSTRE = e.NSTR1 = 3;
-      e.NGAUX = e.NGAUS;
-      e.NGAUY = 1;
       break;
     case 2:
       e.NDOFN = 2;
       e.NSTRE = e.NSTR1 = 1;
-      e.NGAUX = e.NGAUS;
-      e.NGAUY = 1;
       break;
     case 3:
     case 4:
@@ -115,18 +133,16 @@ void typev2d_(Kesp& k) {
       e.NDOFN = 2;
       e.NSTRE = e.NTYPE == 3 ? 3 : 4;
       e.NSTR1 = 4;
-      e.NGAUX = e.NGAUS;
-      e.NGAUY = triangle ? 1 : e.NGAUS;
       break;
     case 6:   // the thermal kind takes the data of the thermal type rather than the
     case 30:  // previous element's dof count
       e.NDOFN = 1;
       e.NSTRE = e.NSTR1 = 2;
-      e.NGAUX = e.NGAUY = e.NGAUS;
       break;
     default:
       break;
   }
+  plane_point_grid(e.NTYPE, e.NNODE, e.NGAUS, e.NGAUX, e.NGAUY);
   e.NEVAB = e.NDOFN * e.NNODE;
 }
 

@@ -15,6 +15,9 @@ void base5o_v2d_(Kesp& k, int ielem);
 void base5i_v2d_(Kesp& k, int ielem);
 // Dof, stress and point counts of the current element from NTYPE, NNODE and NGAUS.
 void typev2d_(Kesp& k);
+// The points an element of type ntype with nnode nodes and ngaus points a direction has in
+// each direction of its point grid (those typev2d_ gives as NGAUX and NGAUY).
+void plane_point_grid(int ntype, int nnode, int ngaus, int& ngaux, int& ngauy);
 // The one-dimensional rule of NINTE for ngaux points into POSGP and WEIGP.
 void intev2d_(Kesp& k, int ngaux);
 

@@ -9,8 +9,52 @@
 #include "elements/mesh_arrays.hpp"
 #include "frame/kesp.hpp"
 #include "frame/store_layout.hpp"
+#include "plane2d/element_store_v2d.hpp"
 
 namespace kesp {
+
+namespace {
+
+// Rows of the point and layer records only for the points an element has: POS_12 keeps its 4 x 4
+// grid, and the grid slots outside an element's points share the last two rows, which keep the
+// start values (no point is integrated there). Returns the number of rows.
+std::int64_t number_plane_point_rows(Kesp& k) {
+  ENTEROS& e = k.ent;
+  MATRICES& m = k.mat;
+  const int entries = e.MAXNL + 1;
+  std::int64_t n = 0;
+  for (int el = 1; el <= e.NELEM; ++el) {
+    auto varel = [&m, &e, el](int i) { return static_cast<int>(m.VBAS5(e.IB5[8] + i, el)); };
+    int gx = 1, gy = 1;
+    plane_point_grid(varel(2), varel(3), varel(4), gx, gy);
+    for (int i = 1; i <= 4; ++i) {
+      for (int j = 1; j <= 4; ++j) {
+        const bool used = i <= gx && j <= gy;
+        for (int en = 1; en <= entries; ++en) {
+          if (m.POS_12(el, i, j, 1, en, 1) == 0) continue;
+          m.POS_12(el, i, j, 1, en, 1) = used ? static_cast<int>(n + 1) : -1;
+          m.POS_12(el, i, j, 1, en, 2) = used ? static_cast<int>(n + 2) : -2;
+          if (used) n += 2;
+        }
+      }
+    }
+  }
+  for (int el = 1; el <= e.NELEM; ++el) {
+    for (int i = 1; i <= 4; ++i) {
+      for (int j = 1; j <= 4; ++j) {
+        for (int en = 1; en <= entries; ++en) {
+          for (int s = 1; s <= 2; ++s) {
+            int& row = m.POS_12(el, i, j, 1, en, s);
+            if (row < 0) row = static_cast<int>(n + s);
+          }
+        }
+      }
+    }
+  }
+  return n + 2;
+}
+
+}  // namespace
 
 void otabr01_v2d_(Kesp& k) {
   ENTEROS& e = k.ent;
@@ -81,7 +125,8 @@ void aloka2_v2d_(Kesp& k) {
 void otabr02_v2d_(Kesp& k) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
-  e.NREC = number_composite_records(k, 4, 4, 1, e.MAXNL, e.NMREC);
+  number_composite_records(k, 4, 4, 1, e.MAXNL, e.NMREC);
+  e.NREC = number_plane_point_rows(k);
   const int ib1[20] = {0, 4, 8, 12, 13, 14, 16, 20, 24, 28, 32, 33, 34, 35, 36, 37, 38, 39, 43, 47};
   for (int i = 1; i <= 19; ++i) e.IB1[i] = ib1[i];
   e.IB1_M = 47;

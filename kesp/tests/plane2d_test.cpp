@@ -229,17 +229,21 @@ TEST_F(Plane2d, PointRecordsOfAOneLayerElement) {
   expect_read(Plane());
   const MATRICES& m = k_->mat;
   const ENTEROS& e = k_->ent;
-  // 4 x 4 slots, the point and its one component, two copies: (g1, g2, m, s), s fastest.
+  // Rows for the points each element has (the quadrilateral's 2 x 2, the triangle's one), the
+  // point and its one component, two copies: (g1, g2, m, s), s fastest. The other slots of the
+  // 4 x 4 grid share the last two rows, one a copy.
   int row = 0;
   for (int g1 = 1; g1 <= 4; ++g1) {
     for (int g2 = 1; g2 <= 4; ++g2) {
       for (int c = 1; c <= 2; ++c) {
-        for (int s = 1; s <= 2; ++s) EXPECT_EQ(m.POS_12(1, g1, g2, 1, c, s), ++row);
+        for (int s = 1; s <= 2; ++s) {
+          EXPECT_EQ(m.POS_12(1, g1, g2, 1, c, s), g1 <= 2 && g2 <= 2 ? ++row : 20 + s) << g1 << " " << g2;
+          EXPECT_EQ(m.POS_12(2, g1, g2, 1, c, s), g1 == 1 && g2 == 1 ? 16 + 2 * (c - 1) + s : 20 + s);
+        }
       }
     }
   }
-  EXPECT_EQ(m.POS_12(2, 1, 1, 1, 1, 1), 65);
-  EXPECT_EQ(e.NREC, 128);
+  EXPECT_EQ(e.NREC, 22);
   EXPECT_EQ(e.NMREC, 2);
   EXPECT_EQ(e.MAXNL, 1);
   EXPECT_EQ(e.IB1_M, 47);
@@ -665,7 +669,9 @@ TEST_F(Plane2d, LayersOfASerialParallelComposite) {
   EXPECT_EQ(m.LOCMA(1, 2, 2), 3);
   EXPECT_EQ(m.LOCMA(1, 2, 1), 4);
   EXPECT_EQ(k_->ent.MAXNL, 4);
-  EXPECT_EQ(k_->ent.NREC, 2 * 16 * 5 * 2);
+  // The quadrilateral's four points and the triangle's one, each the point and its four
+  // components in two copies; two rows the other grid slots share.
+  EXPECT_EQ(k_->ent.NREC, (4 + 1) * 5 * 2 + 2);
 }
 
 TEST_F(Plane2d, ExitStatusOfTheProgram) {
