@@ -641,9 +641,11 @@ void save_state(Kesp& k, Family f) {
   for (std::int64_t p : lengths) s.curves.push_back(static_cast<std::int32_t>(p));
   s.npunt1 = e.NPUNT1;
   s.npunt2 = e.NPUNT2;
-  const fs::path path = record_path(k);
+  // The new record goes beside the last one and takes its name once whole: a run killed or
+  // failing while it writes keeps the last save, which a continued run takes up.
+  const fs::path path = record_path(k), written_path = path.string() + ".new";
   errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(written_path, std::ios::binary | std::ios::trunc);
   SolverStore solver;
   solver_store_for_save(k, solver);
   std::vector<RestartItem> second = run_position_items(k);
@@ -667,8 +669,13 @@ void save_state(Kesp& k, Family f) {
   if (written) out.close();
   if (!written || !out) {
     const int cause = errno != 0 ? errno : EIO;
-    stop_on_file_error(k, "cannot write " + path.string() + ": " + std::strerror(cause));
+    std::error_code ignored;
+    if (!fs::is_directory(written_path, ignored)) fs::remove(written_path, ignored);
+    stop_on_file_error(k, "cannot write " + written_path.string() + ": " + std::strerror(cause));
   }
+  std::error_code ec;
+  fs::rename(written_path, path, ec);
+  if (ec) stop_on_file_error(k, "cannot write " + path.string() + ": " + ec.message());
 }
 
 // Stops a restore: the record (or the output file) cannot be used; nothing has been touched.
@@ -904,11 +911,17 @@ void restore_state(Kesp& k, Family f) {
   const RestartFiles files = restart_files(k.folder, problem_base_name(veldran::pad_text(e.CPROB1, 64)));
   std::ifstream in(files.record, std::ios::binary);
   RestartSpan spans[5];
+  // The curve files as the record holds them: a record of another model is named as such
+  // before its lengths are compared with this model's.
   const SavedPositions s =
-      check_record_and_files(files, in, spans, e.NCURV, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
+      check_record_and_files(files, in, spans, -1, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
   RestartRecordReader reader(in);
   check_identity(k, reader, spans[4], files, static_cast<std::uint64_t>(s.problem),
                  [&k, f](const std::string& why) { refuse_restore(k, f, why); });
+  if (s.curves.size() != static_cast<std::size_t>(e.NCURV) + 1) {
+    refuse_restore(k, f, record_label(k, 1) + "LONGITUD " + std::to_string(spans[0].length) + ", NO " +
+                             std::to_string(4 * (e.NCURV + 8)));
+  }
   auto expect_length = [&](int r, std::uint64_t bytes) {
     if (static_cast<std::uint64_t>(spans[r - 1].length) != bytes) {
       refuse_restore(k, f, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +
