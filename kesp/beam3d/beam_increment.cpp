@@ -88,19 +88,11 @@ void write_increment_echo(Kesp& k) {
     if (to_log) write(k.units.at(8).out());
   };
   each([&](std::ostream& out) {
-    veldran::write_edit(out,
-                        "80('='), /, '0', 1X, ' NUMERO DE CARGA ', I4, 1X, ' TIEMPO REAL  CALCULO ', F6.2, 1X, "
-                        "' NUMERO DE INCREMENTO ', I4",
-                        e.ICARG, e.TTIME, e.IINCS);
+    veldran::write_edit(out, "80('='), /, " + increment_heading_format(k), e.ICARG, e.TTIME, e.IINCS);
   });
   each([&](std::ostream& out) {
     veldran::write_edit(
-        out,
-        "'0', 1X, ' FACTOR DE CARGA       =', F10.5, 2X, /, '  TOLERANCIA            =', F10.5, 2X, "
-        "'  MAX. Nr. ITERACIONES  =', I5, /, /, '  COD. SALIDA INICIAL   =', I5, 2X, '  COD. DE SALIDA FINAL  =', I5, "
-        "/, /, '  ALGORITMO DE SOLUCION =', I5, 2X, '  TIPO DE ARC-LENGTH    =', I5, /, /, "
-        "'  LONGITUD DE ARCO      =', E14.6, 2X, '  NODO y GRAD. DE LIB   =', I4, ',', 1X, I4, /, /, "
-        "'  POST-PROC EN FEMVIEW  =', I5, 2X, '  LARGE =', I5, 3X, ' ISIME =', I5, 2X, ' IDINA =', I5",
+        out, increment_card_format(k),
         e.TFACT, e.TOLER, e.MITER, m.NOUTP(1), m.NOUTP(2), e.NALGO, e.KARCL, e.ARCLN, e.NODIS, e.LGRAD, e.IPOST,
         e.LARGE, e.ISIME, e.IDINA);
     if (e.KARCL == 5 || e.KARCL == 6) {

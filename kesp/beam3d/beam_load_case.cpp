@@ -138,7 +138,7 @@ void read_gravity_b3d(Kesp& k) {
     } else if (s >= 1 && static_cast<std::size_t>(s) <= m.DENSV.size()) {
       rho = m.DENSV(s);
     }
-    if (rho == 0.0) stop_with_console_line(k, " NO PUEDO RESOLVER CON DENSIDAD NULA ", false);
+    if (rho == 0.0) stop_on_null_density(k, "SECCION", s, el, false);
     double gcom[3];
     for (int i = 0; i < 3; ++i) gcom[i] = -rho * gravy * direction[i];
     for (int a = 1; a <= e.NNODE; ++a) {

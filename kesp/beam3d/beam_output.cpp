@@ -13,6 +13,7 @@
 #include "beam3d/beam_store.hpp"
 #include "beam3d/compb3d.hpp"
 #include "frame/kesp.hpp"
+#include "frame/listing.hpp"
 #include "output/listing.hpp"
 #include "output/post_numbers.hpp"
 
@@ -188,7 +189,8 @@ void output_b3d_(Kesp& k, int copy) {
   const int koutp = final_code ? m.NOUTP(2) : m.NOUTP(1);
   last_element_in_hand(k);
   std::ostream& out = k.units.at(2).out();
-  veldran::write_edit(out, "/, 11X, 'RESULTADOS EN LA SALIDA =', F10.5, /, 11X, 25('='), /", e.TFACT);
+  veldran::write_edit(out, "/, 11X, 'RESULTADOS EN LA SALIDA =', " + fitted_f(10, 5, e.TFACT) + ", /, 11X, 25('='), /",
+                      e.TFACT);
   if (koutp >= 1) list_nodes(k, out);
   if (koutp >= 2) list_reactions(k, out);
   if (koutp >= 3) {

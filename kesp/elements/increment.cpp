@@ -11,6 +11,7 @@
 #include "frame/error_stops.hpp"
 #include "frame/file_service.hpp"
 #include "frame/kesp.hpp"
+#include "frame/listing.hpp"
 #include "frame/problem_file.hpp"
 #include "solvers/arc_length.hpp"
 #include "veldran/edit_format.hpp"
@@ -71,6 +72,26 @@ std::string increment_card_fault(const Kesp& k) {
                                                             std::to_string(s.high));
   }
   return "";
+}
+
+std::string increment_heading_format(const Kesp& k) {
+  const ENTEROS& e = k.ent;
+  return "'0', 1X, ' NUMERO DE CARGA ', " + fitted_i(4, e.ICARG) + ", 1X, ' TIEMPO REAL  CALCULO ', " +
+         fitted_f(6, 2, e.TTIME) + ", 1X, ' NUMERO DE INCREMENTO ', " + fitted_i(4, e.IINCS);
+}
+
+std::string increment_card_format(const Kesp& k) {
+  const ENTEROS& e = k.ent;
+  const MATRICES& m = k.mat;
+  return "'0', 1X, ' FACTOR DE CARGA       =', " + fitted_f(10, 5, e.TFACT) + ", 2X, /, '  TOLERANCIA            =', " +
+         fitted_f(10, 5, e.TOLER) + ", 2X, '  MAX. Nr. ITERACIONES  =', " + fitted_i(5, e.MITER) +
+         ", /, /, '  COD. SALIDA INICIAL   =', " + fitted_i(5, m.NOUTP(1)) + ", 2X, '  COD. DE SALIDA FINAL  =', " +
+         fitted_i(5, m.NOUTP(2)) + ", /, /, '  ALGORITMO DE SOLUCION =', " + fitted_i(5, e.NALGO) +
+         ", 2X, '  TIPO DE ARC-LENGTH    =', " + fitted_i(5, e.KARCL) +
+         ", /, /, '  LONGITUD DE ARCO      =', E14.6, 2X, '  NODO y GRAD. DE LIB   =', " + fitted_i(4, e.NODIS) +
+         ", ',', 1X, " + fitted_i(4, e.LGRAD) + ", /, /, '  POST-PROC EN FEMVIEW  =', " + fitted_i(5, e.IPOST) +
+         ", 2X, '  LARGE =', " + fitted_i(5, e.LARGE) + ", 3X, ' ISIME =', " + fitted_i(5, e.ISIME) +
+         ", 2X, ' IDINA =', " + fitted_i(5, e.IDINA);
 }
 
 bool prepare_increment(Kesp& k, const IncrementRules& rules) {
@@ -138,23 +159,17 @@ bool prepare_increment(Kesp& k, const IncrementRules& rules) {
   rules.units(k, listing, log);
   const bool to_log = m.NOUTP(4) == 1;
   const std::string head = std::string(80, '=');
+  const std::string heading = increment_heading_format(k), card = increment_card_format(k);
   for (int unit : {listing, log}) {
     if (unit == log && !to_log) continue;
     std::ostream& out = k.units.at(unit).out();
     veldran::write_edit(out, "A", head);
-    veldran::write_edit(out, "'0', 1X, ' NUMERO DE CARGA ', I4, 1X, ' TIEMPO REAL  CALCULO ', F6.2, 1X, "
-                             "' NUMERO DE INCREMENTO ', I4",
-                        e.ICARG, e.TTIME, e.IINCS);
+    veldran::write_edit(out, heading, e.ICARG, e.TTIME, e.IINCS);
   }
   for (int unit : {listing, log}) {
     if (unit == log && !to_log) continue;
     veldran::write_edit(
-        k.units.at(unit).out(),
-        "'0', 1X, ' FACTOR DE CARGA       =', F10.5, 2X, /, '  TOLERANCIA            =', F10.5, 2X, "
-        "'  MAX. Nr. ITERACIONES  =', I5, /, /, '  COD. SALIDA INICIAL   =', I5, 2X, '  COD. DE SALIDA FINAL  =', I5, "
-        "/, /, '  ALGORITMO DE SOLUCION =', I5, 2X, '  TIPO DE ARC-LENGTH    =', I5, /, /, "
-        "'  LONGITUD DE ARCO      =', E14.6, 2X, '  NODO y GRAD. DE LIB   =', I4, ',', 1X, I4, /, /, "
-        "'  POST-PROC EN FEMVIEW  =', I5, 2X, '  LARGE =', I5, 3X, ' ISIME =', I5, 2X, ' IDINA =', I5",
+        k.units.at(unit).out(), card,
         e.TFACT, e.TOLER, e.MITER, m.NOUTP(1), m.NOUTP(2), e.NALGO, e.KARCL, e.ARCLN, e.NODIS, e.LGRAD, e.IPOST,
         e.LARGE, e.ISIME, e.IDINA);
   }

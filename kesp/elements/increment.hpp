@@ -26,4 +26,10 @@ bool prepare_increment(Kesp& k, const IncrementRules& rules);
 // line of its stop ("*** REGISTRO 47: KARCL -99999 FUERA DE 0..6"); "" when every one is in.
 std::string increment_card_fault(const Kesp& k);
 
+// The increment's echo in the listing: the heading (load case, time, increment) and the card
+// block (TFACT, TOLER, MITER, NOUTP(1), NOUTP(2), NALGO, KARCL, ARCLN, NODIS, LGRAD, IPOST,
+// LARGE, ISIME, IDINA), their fields widened for values that do not fit them.
+std::string increment_heading_format(const Kesp& k);
+std::string increment_card_format(const Kesp& k);
+
 }  // namespace kesp

@@ -135,6 +135,14 @@ void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing) {
   throw veldran::FatalStop(std::string(line));
 }
 
+void stop_on_null_density(Kesp& k, std::string_view what, int material, int element, bool without_layers) {
+  stop_with_console_line(k,
+                         " ERROR : NO PUEDO RESOLVER CON DENSIDAD NULA: " + std::string(what) + " " +
+                             std::to_string(material) + (without_layers ? " SIN CAPAS" : "") + " DEL ELEMENTO " +
+                             std::to_string(element),
+                         false);
+}
+
 void stop_on_file_error(Kesp& k, std::string_view cause) {
   const std::string line = " ERROR : " + std::string(cause);
   *k.screen << line << '\n';

@@ -39,6 +39,12 @@ void warn_input(Kesp& k, std::string_view text);
 // The computing-time summary of an error stop.
 void summar_(Kesp& k);
 
+// An element loaded by its weight whose material has no density (or, without_layers, no
+// layer): " ERROR : NO PUEDO RESOLVER CON DENSIDAD NULA: " and what names the material (a
+// composite or a section) and the element, on the console; the run stops at once.
+[[noreturn]] void stop_on_null_density(Kesp& k, std::string_view what, int material, int element,
+                                       bool without_layers);
+
 // Writes line to the console (and, when with_listing, to the listing), closes the units of
 // the problem file, listing, log and accelerations, and stops.
 [[noreturn]] void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing);

@@ -7,6 +7,7 @@
 
 #include "frame/element_store.hpp"
 #include "frame/kesp.hpp"
+#include "frame/listing.hpp"
 #include "numerics/principal.hpp"
 #include "output/curves.hpp"
 #include "output/measures.hpp"
@@ -177,7 +178,8 @@ void output_v3d_(Kesp& k, int copy) {
   const int koutp = final_code ? m.NOUTP(2) : m.NOUTP(1);
   e.NUNIT = 2;
   std::ostream& out = k.units.at(2).out();
-  veldran::write_edit(out, "11X, 'RESULTADOS EN LA SALIDA =', F10.5, /, 11X, 35('*'), /", e.TFACT);
+  veldran::write_edit(out, "11X, 'RESULTADOS EN LA SALIDA =', " + fitted_f(10, 5, e.TFACT) + ", /, 11X, 35('*'), /",
+                      e.TFACT);
   if (koutp >= 1) list_displacements(k, out);
   if (koutp >= 2) list_reactions(k, out);
   if (koutp >= 3) {

@@ -592,12 +592,20 @@ std::vector<IdentityWord> model_identity(const Kesp& k) {
           {"CABECERA", static_cast<std::int32_t>(r.head_end)}};
 }
 
-// The identity record of a save at problem-file position `saved`.
-std::vector<std::int32_t> identity_words(Kesp& k, std::uint64_t saved) {
+// The pairs file of the arc-length control (file-table entry 6).
+fs::path pairs_path(const Kesp& k) { return k.folder / k.mat.CAP[6]; }
+
+// The identity record of a save at problem-file position `saved` and pairs-file position
+// `pairs`: after the words of model_identity, the pairs file's position and the crc32 of its
+// bytes before it, then the problem file's crc32.
+std::vector<std::int32_t> identity_words(Kesp& k, std::uint64_t saved, std::uint64_t pairs) {
   std::vector<std::int32_t> w(2);
   std::memcpy(w.data(), kIdentityMarker, sizeof kIdentityMarker);
   for (const IdentityWord& i : model_identity(k)) w.push_back(i.value);
   std::uint32_t crc = 0;
+  problem_crc(pairs_path(k), 0, pairs, crc);
+  w.push_back(static_cast<std::int32_t>(pairs));
+  w.push_back(static_cast<std::int32_t>(crc));
   problem_crc(k.units.at(1).path(), k.model_as_read.head_end, saved, crc);
   w.push_back(static_cast<std::int32_t>(crc));
   return w;
@@ -641,9 +649,11 @@ void save_state(Kesp& k, Family f) {
   for (std::int64_t p : lengths) s.curves.push_back(static_cast<std::int32_t>(p));
   s.npunt1 = e.NPUNT1;
   s.npunt2 = e.NPUNT2;
-  const fs::path path = record_path(k);
+  // The new record goes beside the last one and takes its name once whole: a run killed or
+  // failing while it writes keeps the last save, which a continued run takes up.
+  const fs::path path = record_path(k), written_path = path.string() + ".new";
   errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(written_path, std::ios::binary | std::ios::trunc);
   SolverStore solver;
   solver_store_for_save(k, solver);
   std::vector<RestartItem> second = run_position_items(k);
@@ -655,7 +665,7 @@ void save_state(Kesp& k, Family f) {
   for (const RestartItem& i : after_solver_items(k)) second.push_back(i);
   std::int32_t arc = static_cast<std::int32_t>(at[5]);
   for (const RestartItem& i : card_items(k, &arc)) second.push_back(i);
-  std::vector<std::int32_t> identity = identity_words(k, at[0]);
+  std::vector<std::int32_t> identity = identity_words(k, at[0], at[5]);
   std::uint32_t crc = crc_of(0, nullptr, 0);
   const bool written = out && write_restart_record(out, s.items(), kRestartPartBytes, &crc) &&
                        write_restart_record(out, second, kRestartPartBytes, &crc) &&
@@ -667,8 +677,13 @@ void save_state(Kesp& k, Family f) {
   if (written) out.close();
   if (!written || !out) {
     const int cause = errno != 0 ? errno : EIO;
-    stop_on_file_error(k, "cannot write " + path.string() + ": " + std::strerror(cause));
+    std::error_code ignored;
+    if (!fs::is_directory(written_path, ignored)) fs::remove(written_path, ignored);
+    stop_on_file_error(k, "cannot write " + written_path.string() + ": " + std::strerror(cause));
   }
+  std::error_code ec;
+  fs::rename(written_path, path, ec);
+  if (ec) stop_on_file_error(k, "cannot write " + path.string() + ": " + ec.message());
 }
 
 // Stops a restore: the record (or the output file) cannot be used; nothing has been touched.
@@ -808,7 +823,7 @@ SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& 
 void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& span, const RestartFiles& files,
                     std::uint64_t saved, const Refusal& refuse) {
   const std::vector<IdentityWord> now = model_identity(k);
-  std::vector<std::int32_t> was(2 + now.size() + 1);
+  std::vector<std::int32_t> was(2 + now.size() + 3);
   const std::string head = "*** " + files.record_name + ": ";
   if (span.length != static_cast<std::int64_t>(4 * was.size())) {
     refuse(head + "IDENTIDAD DE " + std::to_string(span.length) + " BYTES, NO " + std::to_string(4 * was.size()));
@@ -843,6 +858,11 @@ void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& spa
   problem_crc(files.problem, k.model_as_read.head_end, saved, crc);
   if (static_cast<std::int32_t>(crc) != was.back()) {
     refuse("*** " + files.problem.filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(saved));
+  }
+  // The pairs file is read on from its saved position too.
+  const std::uint64_t pairs = static_cast<std::uint32_t>(was[was.size() - 3]);
+  if (!problem_crc(pairs_path(k), 0, pairs, crc) || static_cast<std::int32_t>(crc) != was[was.size() - 2]) {
+    refuse("*** " + pairs_path(k).filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(pairs));
   }
 }
 
@@ -904,11 +924,17 @@ void restore_state(Kesp& k, Family f) {
   const RestartFiles files = restart_files(k.folder, problem_base_name(veldran::pad_text(e.CPROB1, 64)));
   std::ifstream in(files.record, std::ios::binary);
   RestartSpan spans[5];
+  // The curve files as the record holds them: a record of another model is named as such
+  // before its lengths are compared with this model's.
   const SavedPositions s =
-      check_record_and_files(files, in, spans, e.NCURV, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
+      check_record_and_files(files, in, spans, -1, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
   RestartRecordReader reader(in);
   check_identity(k, reader, spans[4], files, static_cast<std::uint64_t>(s.problem),
                  [&k, f](const std::string& why) { refuse_restore(k, f, why); });
+  if (s.curves.size() != static_cast<std::size_t>(e.NCURV) + 1) {
+    refuse_restore(k, f, record_label(k, 1) + "LONGITUD " + std::to_string(spans[0].length) + ", NO " +
+                             std::to_string(4 * (e.NCURV + 8)));
+  }
   auto expect_length = [&](int r, std::uint64_t bytes) {
     if (static_cast<std::uint64_t>(spans[r - 1].length) != bytes) {
       refuse_restore(k, f, record_label(k, r) + "LONGITUD " + std::to_string(spans[r - 1].length) + ", NO " +

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "frame/kesp.hpp"
+#include "frame/listing.hpp"
 #include "numerics/principal.hpp"
 #include "output/listing.hpp"
 #include "output/measures.hpp"
@@ -227,7 +228,8 @@ void output_v2d_(Kesp& k, int copy) {
   }
   std::ostream& out = k.units.at(e.NUNIT).out();
   veldran::write_edit(out, "' CODE2   :'");
-  veldran::write_edit(out, "11X, 'RESULTADOS EN LA SALIDA =', F10.5, /, 11X, 35('*'), /", e.TFACT);
+  veldran::write_edit(out, "11X, 'RESULTADOS EN LA SALIDA =', " + fitted_f(10, 5, e.TFACT) + ", /, 11X, 35('*'), /",
+                      e.TFACT);
   if (koutp >= 1) list_nodes_v2d(k, out);
   if (koutp >= 2) list_reactions_v2d(k, out);
   if (koutp >= 3) {

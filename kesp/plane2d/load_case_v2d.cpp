@@ -112,7 +112,9 @@ void read_gravity(Kesp& k) {
     e.KUCOM = m.NUCOM(e.LPROP);
     const double thick = mixed(k, e.LPROP, kThicknessColumn);
     const double dense = mixed(k, e.LPROP, props::kDensity);
-    if (m.NULAY(e.LPROP) < 1 || dense == 0.0) stop_with_console_line(k, " NO PUEDO RESOLVER CON DENSIDAD NULA ", false);
+    if (m.NULAY(e.LPROP) < 1 || dense == 0.0) {
+      stop_on_null_density(k, "MATERIAL COMPUESTO", e.LPROP, el, m.NULAY(e.LPROP) < 1);
+    }
     if (m.ACTIV(phase) == 0) stop_with_console_line(k, " ERROR: FASE NO ACTIVA CON PESO ", false);
     const double gx = dense * gravity * std::sin(angle);
     const double gy = -dense * gravity * std::cos(angle);

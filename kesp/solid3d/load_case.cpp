@@ -60,7 +60,7 @@ void read_self_weight(Kesp& k) {
     if (phase < 1 || phase > e.NFASE || loaded[static_cast<std::size_t>(phase)] == 0) continue;
     load_solid_element_v3d(k, el);
     const double rho = m.NULAY(e.LPROP) < 1 ? 0.0 : mixed_property_v3d(k, e.LPROP, props::kDensity);
-    if (rho == 0.0) stop_with_console_line(k, " NO PUEDO RESOLVER CON DENSIDAD NULA ", false);
+    if (rho == 0.0) stop_on_null_density(k, "MATERIAL COMPUESTO", e.LPROP, el, m.NULAY(e.LPROP) < 1);
     if (m.ACTIV(e.EFASE) != 1) stop_with_console_line(k, " ERROR: FASE NO ACTIVA CON PESO ", false);
     double gcom[3];
     for (int i = 0; i < 3; ++i) gcom[i] = -rho * gravy * direction[i];

@@ -130,7 +130,7 @@ TEST_F(BeamLoadCase, Gravity) {
   Kesp& k = chain(1);
   k.mat.DENSV(1) = 0.0;
   EXPECT_EQ(on_records(case_text("1 1 0 1 0 0 0", "0 0 0 9.81\n"), [&] { loadpsb3d_(k); }),
-            "NO PUEDO RESOLVER CON DENSIDAD NULA");
+            "ERROR : NO PUEDO RESOLVER CON DENSIDAD NULA: SECCION 1 DEL ELEMENTO 1");
 }
 
 TEST_F(BeamLoadCase, SideLoads) {

@@ -196,7 +196,7 @@ TEST_F(LoadCase, SelfWeight) {
       {"phase not active", "1 CL 1\n1 1.0\n", dense, 1, "1 0", "0 0 0 9.81\n1 1\n", 0.0, 0.0,
        "ERROR: FASE NO ACTIVA CON PESO"},
       {"no density", "1 CL 1\n1 1.0\n", material_with_density(1, "0.0"), 1, "1 1", "0 0 0 9.81\n1 1\n", 0.0, 0.0,
-       "NO PUEDO RESOLVER CON DENSIDAD NULA"},
+       "ERROR : NO PUEDO RESOLVER CON DENSIDAD NULA: MATERIAL COMPUESTO 1 DEL ELEMENTO 1"},
       {"phase outside 0..NFASE", "1 CL 1\n1 1.0\n", dense, 1, "1 1", "0 0 0 9.81\n1 2\n", 0.0, 0.0,
        "ERROR IN LOAD CASE 1, RECORD 5: PHASE 2 OUTSIDE 0..1"},
   };

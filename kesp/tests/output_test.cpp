@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -392,6 +393,33 @@ TEST_F(Output, BlocksPerSimpleMaterial) {
     ASSERT_EQ(v.size(), 16u) << c.name;
     EXPECT_NEAR(numbers_of(v[0], 6).at(3), c.first, 1e-9) << c.name;
     EXPECT_NEAR(numbers_of(v[8], 6).at(3), c.second, 1e-9) << c.name;
+  }
+}
+
+TEST_F(Output, FieldsWidenForValuesTheyCannotHold) {
+  // A time of 1500 and a load factor of 12345.5 do not fit the heading's F6.2 and the card's
+  // and results' F10.5: the listing writes them whole, in 3D and 2D alike, never as '*'.
+  struct Case {
+    const char* file;
+    std::string card, wide;
+  };
+  const std::vector<Case> cases = {{"bridge.dts", "1 1.0 1.0 0.001 5 0", "1 12345.5 1500.0 0.001 5 0"},
+                                   {"plate2d.dts", "1 1.0 0.0 0.001 10 0", "1 12345.5 1500.0 0.001 10 0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(text.find(c.card), std::string::npos);
+    text.replace(text.find(c.card), c.card.size(), c.wide);
+    ASSERT_EQ(run_model(text), "");
+    k_->units.close_all();
+    const std::string listing = read("t.mec.sal");
+    for (const char* shown : {"0  NUMERO DE CARGA    1  TIEMPO REAL  CALCULO 1500.00  NUMERO DE INCREMENTO    1\n",
+                              "0  FACTOR DE CARGA       =12345.50000  \n", "RESULTADOS EN LA SALIDA =12345.50000\n"}) {
+      EXPECT_NE(listing.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_EQ(listing.find("=*****"), std::string::npos);
+    EXPECT_EQ(listing.find("CALCULO ***"), std::string::npos);
   }
 }
 

@@ -172,6 +172,7 @@ TEST_F(Loads2d, RefusedLoadRecords) {
     const char* name;
     std::string records;
     std::string stop;
+    std::string model = kPair;
   };
   const std::vector<Case> cases = {
       {"a point-load node outside the mesh", load_case("1 0 0 0 0 0 0 0", "8\n1.0 0.0\n"),
@@ -193,11 +194,15 @@ TEST_F(Loads2d, RefusedLoadRecords) {
        "POINT HEAT ON ELEMENT 1 OF TYPE 4, NOT A THERMAL ELEMENT"},
       {"a heat generation over mechanical elements", load_case("0 0 0 0 0 0 1 0", "") + "2.0\n",
        "HEAT GENERATION ON ELEMENT 1 OF TYPE 4, NOT A THERMAL ELEMENT"},
+      {"gravity on a material without density", load_case("0 1 0 0 0 0 0 0", "0.0 9.81\n1 1\n"),
+       "ERROR : NO PUEDO RESOLVER CON DENSIDAD NULA: MATERIAL COMPUESTO 1 DEL ELEMENTO 1",
+       problem("7 2 1 1 1 1 1 0 5 0 0 0", "1 1 0 1.0 4 1 4 2 1  1 2 5 4\n2 1 0 1.0 4 1 4 2 1  2 3 6 5\n",
+               "1 0 0\n2 1 0\n3 2 0\n4 0 1\n5 1 1\n6 2 1\n7 5 5\n", steel("1.0", "0.0"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     k_.reset();
-    Kesp& k = model(kPair);
+    Kesp& k = model(c.model);
     records("c.dts", c.records);
     const std::string stop = stop_of([&] { loadps_v2d_(k); });
     EXPECT_NE(stop.find(c.stop), std::string::npos) << stop;

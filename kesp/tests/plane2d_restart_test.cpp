@@ -184,6 +184,36 @@ TEST_F(PlaneRestart, AKilledRunContinuesToTheUninterruptedFiles) {
   }
 }
 
+TEST_F(PlaneRestart, ASaveThatFailsKeepsTheLastRecord) {
+  // The save after the last increment cannot write its record (a folder stands where it is
+  // written): the run stops, the record of the first save is whole, and the continued run
+  // goes on from it to the uninterrupted run's files.
+  ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5)), "");
+  std::vector<std::string> whole;
+  for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+  clear_folder();
+  write("t.dts", plate("'XXXXXX NUEV'", 3, 5));
+  Kesp& k = fresh();
+  static std::string first_save;
+  const std::string stop = stop_of([&] {
+    read_plane_head(k);
+    PlaneCalls c = bound_plane_calls();
+    c.save_start_v2d_ = [](Kesp& run, int counter) {
+      save_start_v2d_(run, counter);
+      first_save = slurp(run.folder / "t.rst");
+      fs::create_directory(run.folder / "t.rst.new");
+    };
+    *k.plane_calls = c;
+    run_plane2d(k);
+  });
+  EXPECT_NE(stop.find("cannot write"), std::string::npos) << stop;
+  k_->units.close_all();
+  EXPECT_TRUE(slurp(dir_ / "t.rst") == first_save);
+  fs::remove(dir_ / "t.rst.new");
+  ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, 5)), "");
+  for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+}
+
 TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   // The restore stops naming the record file (or the problem or output file) and what is
   // wrong before the run writes anything: every file of the folder keeps its bytes, none is
@@ -208,7 +238,7 @@ TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          ASSERT_EQ(run_text(square.text()), "");
          ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
        },
-       "*** t.rst, REGISTRO 1: LONGITUD"},
+       "*** t.rst: OTRO MODELO: NPOIN 5, AL GUARDAR 4"},
       {"the same mesh, axisymmetric instead of plane strain", [&] { save_a(); },
        "*** t.rst: OTRO MODELO: ELEMENTOS DISTINTOS",
        [](std::string& text) {

@@ -545,6 +545,17 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
        [&](std::string& text) { replace(text, " 1e-8 30 ", " 1e-7 30 "); }},
       {"a first title two characters longer", [&] { save_a(); }, "*** t.dts: CABECERA HASTA EL BYTE",
        [&](std::string& text) { replace(text, "'START2 PRUEBA'", "'START2 PRUEBA 2'"); }},
+      {"the pairs file edited before its saved position",
+       [&] {
+         write("t.arc", "1 2\n3 4\n5 6\n");
+         Model m = compressed_cube(6,
+                                   "3 5000 1.0 1e-8 20 0 0 0 0 2 6 0.05 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                   "3 5000 1.0 1e-8 20 0 0 0 0 2 6 0.04 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+         m.title1 = "'XXXXXX PRUEBA'";
+         m.sizes = "8 1 1 1 1 1 1 0 5 0 0 0 0";
+         EXPECT_NE(run_text("t.dts", m.text()).find("NINCM"), std::string::npos);
+       },
+       "*** t.arc: EDITADO ANTES DEL BYTE GUARDADO 8", [&](std::string&) { write("t.arc", "1 2\n3 5\n5 6\n"); }},
       {"curve file cut",
        [&] {
          save_a();
