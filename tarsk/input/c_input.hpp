@@ -101,6 +101,7 @@ struct C_INPUT {
   // A resumed run keeps its listing lines here until the dump is accepted (file_manager.hpp).
   bool defer_listing = false;
   std::ostringstream deferred_listing;
+  std::string deferred_listing_path;
   // Streams opened outside the unit table by their owners (the report of a run).
   std::ofstream listing_file, log_file, report_file;
 

@@ -114,6 +114,7 @@ void startup(C_INPUT& c) {
   // A resumed run replaces the listing only once its dump was accepted: until then the lines
   // wait in memory, so that a refused dump leaves the interrupted run's listing as it was.
   if (c.defer_listing) {
+    c.deferred_listing_path = base + ".rsn";
     c.deferred_listing.str("");
     c.listing = &c.deferred_listing;
     return;
@@ -269,8 +270,7 @@ void restart_list(C_INPUT& c, std::string& name) {
 void OPEN_DEFERRED_LISTING(C_INPUT& c) {
   if (!c.defer_listing) return;
   c.defer_listing = false;
-  const std::string base = in_run_folder(c.FILE_PREFIX, rtrim_copy(c.BASE_NAME));
-  std::ostream& out = open_unit(c, C_INPUT::LISTING_UNIT, base + ".rsn", FileForm::text, OpenMode::replace).out();
+  std::ostream& out = open_unit(c, C_INPUT::LISTING_UNIT, c.deferred_listing_path, FileForm::text, OpenMode::replace).out();
   out << c.deferred_listing.str();
   c.deferred_listing.str("");
   c.listing = &out;

@@ -214,6 +214,8 @@ TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
     if (k.reason.empty()) {
       EXPECT_EQ(status, 0) << console;
       EXPECT_NE(console.find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos) << console;
+      EXPECT_NE(r.read("bar.rsn"), before.at("bar.rsn")) << "the resumed run's listing replaces the old one";
+      EXPECT_FALSE(r.exists("bar_s1.rsn")) << "the listing is named after the run, not its stage";
       continue;
     }
     EXPECT_EQ(status, 1) << console;
