@@ -156,6 +156,9 @@ struct ModelIdentity {
 };
 constexpr char kModelMarker[] = "MODEL ";
 constexpr std::size_t kModelHead = 6 + 9 * 4;
+// The state of the time loop that a resumed run takes on as the interrupted run left it.
+constexpr char kStepsMarker[] = "STEPS ";
+constexpr std::size_t kStepsRecord = 6 + 4 + 8 + 4;
 
 uLong add_crc(uLong crc, const void* p, std::size_t n) {
   if (n == 0) return crc;  // crc32 of a null buffer would restart the sum
@@ -201,6 +204,7 @@ void write_identity(Tarsk& t, veldran::RecordWriter& w) {
   w.put_int(m.nsecs).put_int(static_cast<std::int32_t>(m.nodes)).put_int(static_cast<std::int32_t>(m.elements));
   w.put_int(static_cast<std::int32_t>(m.records.size())).put_int(0).end();
   w.begin().put_ints(m.records).end();
+  w.begin().put_text(kStepsMarker, 6).put_int(t.explit.nstep).put_real(t.dyn.first_dt).put_int(t.dyn.state_checked).end();
 }
 
 ModelIdentity read_identity(C_INPUT& c, veldran::RecordReader& r, const std::string& name) {
@@ -268,6 +272,18 @@ void check_restored_model(Tarsk& t, const ModelIdentity& m, const std::string& n
   if (now.nsecs != m.nsecs) differ("sections", now.nsecs, m.nsecs);
   if (now.nodes != m.nodes) differ("digest of the nodes' labels and coordinates", now.nodes, m.nodes);
   if (now.elements != m.elements) differ("digest of the elements' connectivity", now.elements, m.elements);
+}
+
+void read_steps(Tarsk& t, veldran::RecordReader& r) {
+  if (!r.next_record() || r.record_size() != kStepsRecord || r.get_text(6) != kStepsMarker)
+    r.fail("time-loop record missing");
+  const std::int32_t nstep = r.get_int();
+  const double first_dt = r.get_real();
+  const std::int32_t checked = r.get_int();
+  if (nstep < 0 || nstep == INT_MAX || !(first_dt >= 0.0) || !std::isfinite(first_dt)) r.fail("time-loop record out of range");
+  t.explit.nstep = nstep;
+  t.dyn.first_dt = first_dt;
+  t.dyn.state_checked = checked;
 }
 
 }  // namespace
@@ -388,6 +404,7 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
     rest_other(t, kControl, r);
     model = read_identity(c, r, shown);
     check_data_file(c, model, t.ctrl.ISTRA, shown);
+    read_steps(t, r);
     rest_other(t, kRegistry, r);
     rest_other(t, kNodeSets, r);
     REST_KINC(t, r);

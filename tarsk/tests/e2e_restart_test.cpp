@@ -108,6 +108,52 @@ TEST(E2eRestart, ResumedRunSkipsTheCallAfterCompleteResultsAsBefore) {
   EXPECT_EQ(test::record_bytes(c.dir / "bar_s1.p11"), rows) << "the resumed .p11 differs from the uninterrupted run's";
 }
 
+TEST(E2eRestart, ResumedFromAnyDumpEndsAsTheUninterruptedRun) {
+  // The bar with the increment recomputed every 100 steps (the default), about 200 steps to
+  // 0.03 and a dump every 70: the dump of step 140 lies between two recomputations, and the
+  // remaining time is split evenly over the last steps.
+  std::string bar = test::replaced_once(test::test_data("driver/bar.dat"), "TIME ENDTM=0.002", "TIME ENDTM=0.03");
+  bar = test::replaced_once(bar, "INITIAL_CONDITIONS",
+                            "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\nINITIAL_CONDITIONS");
+  const std::string two = test::replaced_once(bar, "END_DATA", "NEW_STRATEGY\nTITLE: on\nTIME ENDTM=0.06\nEND_CONTROL\nEND_STRATEGY\nEND_DATA");
+  const struct {
+    const char* what;
+    std::string data;
+    std::string dump, last;  // resumed from DUMP; LAST is the final dump
+    bool second_stage;       // the interrupted run had begun the second strategy
+  } cases[] = {
+      {"one strategy, from step 140", bar, "bar_s1.002", "bar_s1.003", false},
+      {"two strategies, from step 140 of the first", two, "bar_s1.002", "bar_s2.004", true},
+      {"two strategies, from the end of the first", two, "bar_s1.003", "bar_s2.004", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TempDir a, b, c;
+    for (const test::TempDir* d : {&a, &b, &c}) {
+      d->write("bar.dat", k.data);
+      ASSERT_EQ(test::run_tarsk(*d, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0) << d->read("console.txt");
+    }
+    // The interrupted run: nothing after the dump it resumes from.
+    for (const auto& f : std::filesystem::directory_iterator(c.dir)) {
+      const std::string name = f.path().filename().string();
+      if ((k.second_stage && name.rfind("bar_s2", 0) == 0) || (name.rfind("bar_s1.00", 0) == 0 && name.substr(0, k.dump.size()) > k.dump))
+        std::filesystem::remove(f.path());
+    }
+    ASSERT_TRUE(c.exists(k.dump));
+    ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-70 RSF=" + k.dump), 0) << c.read("console.txt");
+    test::expect_same_final_dump(a, b, c, k.last);
+    int compared = 0;
+    for (const auto& f : std::filesystem::directory_iterator(a.dir)) {
+      const std::string name = f.path().filename().string();
+      const std::string ext = f.path().extension().string();
+      if (ext != ".f16" && ext != ".f17" && ext != ".p11") continue;
+      ++compared;
+      EXPECT_EQ(test::record_bytes(a.dir / name), test::record_bytes(c.dir / name)) << name;
+    }
+    EXPECT_GE(compared, 3);
+  }
+}
+
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> folder_files(const test::TempDir& d) {
   std::map<std::string, std::string> files;
@@ -155,9 +201,9 @@ TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
   flipped_sum[dump.size() - 6] = static_cast<char>(flipped_sum[dump.size() - 6] ^ 0x40);
   std::string length_word = dump;
   length_word[32] = static_cast<char>(length_word[32] ^ 0x01);  // the leading length word of the third record
-  // A dump of an earlier build: no model record.
+  // A dump of an earlier build: no model record, no record of the time loop's state.
   std::vector<std::string> earlier = records;
-  earlier.erase(earlier.begin() + static_cast<std::ptrdiff_t>(model), earlier.begin() + static_cast<std::ptrdiff_t>(model) + 2);
+  earlier.erase(earlier.begin() + static_cast<std::ptrdiff_t>(model), earlier.begin() + static_cast<std::ptrdiff_t>(model) + 3);
   std::string earlier_build = framed(earlier);
   test::reseal_dump(earlier_build);
   // A model record that says four nodes, over the sections of three.
