@@ -100,10 +100,14 @@ void DYNAMIC(Tarsk& t, std::string& code, DynamicRun& run) {
   C_INPUT& c = t.c_input;
   bool first = true;
   bool first_explit = true;
-  bool strategy_start = true;
+  // A resumed strategy goes on with the increment, and the strategy's first increment, that
+  // the dump carries: it is recomputed when the uninterrupted run would, at the next multiple
+  // of NCDLT, so that a run resumed from a dump at any step ends with the same bits.
+  const bool resumed = code == "RESTAR";
+  bool strategy_start = !resumed;
   const int frs = run.FRS < 1 ? 1 : run.FRS;
   for (;;) {
-    if (ctrl.NCDLT > 0 && (ctrl.ISTEP % ctrl.NCDLT == 0 || code != "NSTRA0")) {
+    if (ctrl.NCDLT > 0 && (ctrl.ISTEP % ctrl.NCDLT == 0 || (code != "NSTRA0" && code != "RESTAR"))) {
       TIMING(t.clock, 17, 1);
       // The increment is found from the state: a state that is no longer finite stops the run
       // here, naming its node, rather than as an increment that is not positive. At most once

@@ -349,6 +349,7 @@ void BEGINP(Tarsk& t, const std::vector<std::string>& argv) {
     write_timing_table(t.c_input, t.clock);
   };
   if (st.STRATEGY_CODE == "NEW   ") DEL_OLD_FILES(c, 1);
+  c.defer_listing = rtrim_copy(st.STRATEGY_CODE).substr(0, 3) != "NEW";
   OPENFI(c, 5);
 
   const std::string task = st.STRATEGY_CODE == "NEW   " ? "BEGINP" : "RESTAR";

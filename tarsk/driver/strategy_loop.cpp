@@ -260,10 +260,9 @@ int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
   } else {
     RESTAR(t, run.NDUMP, run.RSFLG1, run.RSFLG2);
     if (rtrim_copy(code) == "RESTAR" && !(t.ctrl.ENDTM > t.ctrl.TTIME + 0.5 * t.ctrl.DTIME)) code = "NSTRA0";
-    // The dump says whether its last output wrote complete results, which makes a resumed
-    // strategy skip its next output call as the uninterrupted run did; a strategy that begins
-    // after the dump still opens its own history files with a row of its start.
-    if (rtrim_copy(code) != "RESTAR") t.outp.LASTPO = false;
+    // The dump says whether its last output wrote complete results, which makes the next
+    // output call skipped as in the uninterrupted run: that of the resumed strategy, or the
+    // first of the strategy that begins after a dump at the end of one.
     // The result and history files of the resumed strategy are reopened and continued: the
     // copies saved with the dump already end with what the run wrote at the dump's time, so
     // nothing is written again for that time (here or as the strategy's first output).

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iosfwd>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ struct C_INPUT {
   std::ostream* log = nullptr;      // LOG_UNIT, log ".deb"
   std::ostream* report = nullptr;   // REPORT_UNIT, report ".rpt"
   std::ostream* console = &std::cout;
+  // A resumed run keeps its listing lines here until the dump is accepted (file_manager.hpp).
+  bool defer_listing = false;
+  std::ostringstream deferred_listing;
+  std::string deferred_listing_path;
   // Streams opened outside the unit table by their owners (the report of a run).
   std::ofstream listing_file, log_file, report_file;
 
@@ -109,6 +114,14 @@ struct C_INPUT {
   std::string WORK_COPY_NAME;  // working copy of the data file; deleted by every stop
   std::string RESTART_NAME;
   std::string RSF_NAME;
+  // The result files saved with the dump being resumed, put back only once it was accepted.
+  struct PendingCopies {
+    bool pending = false;
+    std::string rsf;         // the dump's name
+    bool no_copies = false;  // its first record: an end-of-strategy dump, saved with no copies
+    std::string base;        // the output base name the copies go to
+  };
+  PendingCopies pending_copies;
   std::string OPEN_STATUS = "UNKNOWN";
   std::string OPEN_POSITION = "ASIS";
   int STRESS_UNIT = 20;

@@ -111,6 +111,14 @@ void startup(C_INPUT& c) {
   GENFIL(c, in_run_folder(c.FILE_PREFIX, rtrim_copy(c.DATA_FILE_NAME)), deck, c.FILE_PREFIX);
   write_work_copy(c, work, deck.view());
   open_input_text(c, deck.view());
+  // A resumed run replaces the listing only once its dump was accepted: until then the lines
+  // wait in memory, so that a refused dump leaves the interrupted run's listing as it was.
+  if (c.defer_listing) {
+    c.deferred_listing_path = base + ".rsn";
+    c.deferred_listing.str("");
+    c.listing = &c.deferred_listing;
+    return;
+  }
   c.listing = &open_unit(c, C_INPUT::LISTING_UNIT, base + ".rsn", FileForm::text, OpenMode::replace).out();
 }
 
@@ -182,33 +190,11 @@ void check_result_copies(C_INPUT& c, const std::vector<std::string>& paths) {
   }
 }
 
-void restart_read(C_INPUT& c, std::string& name) {
-  std::string rsf = rtrim_copy(name);
-  if (upper(rsf).find(".RSF") != std::string::npos) {
-    std::ifstream list(in_run_folder(c.FILE_PREFIX, rsf));
-    if (!list) RUNEN3(c, "Unknown '" + rsf + "' file.");
-    std::string line;
-    if (!std::getline(list, line)) RUNEN3(c, "Bad name in '" + rsf + "' file.");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = rtrim_copy(line);
-    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
-    if (line.empty()) RUNEN3(c, "Bad name in '" + rsf + "' file.");
-    rsf = line;
-    name = rsf;
-  }
-  bool no_copies = false;
-  try {
-    veldran::Unit& u = c.units.open(51, in_run_folder(c.FILE_PREFIX, rsf), FileForm::record, OpenMode::must_exist);
-    if (!u.records_in().next_record()) RUNEN3(c, "Bad first record in '" + rsf + "' file.");
-    no_copies = u.records_in().get_logical();
-  } catch (const veldran::UnitError&) {
-    RUNEN3(c, "Unknown '" + rsf + "' file.");
-  } catch (const veldran::RecordError&) {
-    RUNEN3(c, "Bad first record in '" + rsf + "' file.");
-  }
+// Puts back the result files saved with the dump RSF (record 0 of which said NO_COPIES) for
+// the output base name BASE.
+void restore_saved_results(C_INPUT& c, const std::string& rsf, bool no_copies, const std::string& base) {
   const int r = LFILE(rsf);
   const int n = std::max(r, static_cast<int>(rsf.size()) - 4);
-  const std::string base = rtrim_copy(c.BASE_NAME);
   const bool same = base == rsf.substr(0, static_cast<std::size_t>(r));
   const std::string stage = rsf.substr(static_cast<std::size_t>(r), static_cast<std::size_t>(n - r));
   auto in_folder = [&](const std::string& n) { return in_run_folder(c.FILE_PREFIX, n); };
@@ -232,6 +218,37 @@ void restart_read(C_INPUT& c, std::string& name) {
   }
 }
 
+void restart_read(C_INPUT& c, std::string& name, bool keep_copies) {
+  std::string rsf = rtrim_copy(name);
+  if (upper(rsf).find(".RSF") != std::string::npos) {
+    std::ifstream list(in_run_folder(c.FILE_PREFIX, rsf));
+    if (!list) RUNEN3(c, "Unknown '" + rsf + "' file.");
+    std::string line;
+    if (!std::getline(list, line)) RUNEN3(c, "Bad name in '" + rsf + "' file.");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = rtrim_copy(line);
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    if (line.empty()) RUNEN3(c, "Bad name in '" + rsf + "' file.");
+    rsf = line;
+    name = rsf;
+  }
+  bool no_copies = false;
+  try {
+    veldran::Unit& u = c.units.open(51, in_run_folder(c.FILE_PREFIX, rsf), FileForm::record, OpenMode::must_exist);
+    if (!u.records_in().next_record()) RUNEN3(c, "Bad first record in '" + rsf + "' file.");
+    no_copies = u.records_in().get_logical();
+  } catch (const veldran::UnitError&) {
+    RUNEN3(c, "Unknown '" + rsf + "' file.");
+  } catch (const veldran::RecordError&) {
+    RUNEN3(c, "Bad first record in '" + rsf + "' file.");
+  }
+  if (keep_copies) {
+    c.pending_copies = C_INPUT::PendingCopies{true, rsf, no_copies, rtrim_copy(c.BASE_NAME)};
+    return;
+  }
+  restore_saved_results(c, rsf, no_copies, rtrim_copy(c.BASE_NAME));
+}
+
 void restart_list(C_INPUT& c, std::string& name) {
   const std::string list_name = rtrim_copy(name) + ".rsf";
   name.clear();
@@ -249,6 +266,23 @@ void restart_list(C_INPUT& c, std::string& name) {
 }
 
 }  // namespace
+
+void OPEN_DEFERRED_LISTING(C_INPUT& c) {
+  if (!c.defer_listing) return;
+  c.defer_listing = false;
+  std::ostream& out = open_unit(c, C_INPUT::LISTING_UNIT, c.deferred_listing_path, FileForm::text, OpenMode::replace).out();
+  out << c.deferred_listing.str();
+  c.deferred_listing.str("");
+  c.listing = &out;
+  if (!out) RUNEN2(c, "");
+}
+
+void RESTORE_RESULT_COPIES(C_INPUT& c) {
+  if (!c.pending_copies.pending) return;
+  const C_INPUT::PendingCopies p = c.pending_copies;
+  c.pending_copies = {};
+  restore_saved_results(c, p.rsf, p.no_copies, p.base);
+}
 
 const std::vector<std::string>& saved_result_extensions() {
   static const std::vector<std::string> exts = [] {
@@ -331,7 +365,7 @@ void OPENFI(C_INPUT& c, int unit, std::string& name, const OpenfiOptions& opt) {
       restart_dump(c, caller, opt);
       return;
     case 51:
-      restart_read(c, name);
+      restart_read(c, name, opt.keep_copies);
       return;
     case 52: open_continued(c, unit, base + ".vol", FileForm::record); return;
     case 55:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/restart.hpp"
+#include "driver/strategy_loop.hpp"
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/file_manager.hpp"
@@ -254,6 +255,8 @@ TEST(DynLoop, WaveInABarOfHundredTrusses) {
 }
 
 TEST(DynLoop, DumpsEveryTenStepsAndResumesBitForBit) {
+  // One data file for both runs (END_STRESSES is not counted as the end of the strategy); the
+  // whole run reads it to its END_STRATEGY before it steps, as a run does.
   const std::string data = "BOUNDARY_CONDITIONS\n1 1 1\nEND_BOUNDARY_CONDITIONS\nEND_STRESSES\nEND_STRATEGY\n";
   auto model = [&](KinModel& m, const RunDir& d) {
     files_in(m.t, d);
@@ -266,7 +269,8 @@ TEST(DynLoop, DumpsEveryTenStepsAndResumesBitForBit) {
   RunDir a("whole");
   KinModel m(11, 2, 2);
   model(m, a);
-  prepare(m, "BOUNDARY_CONDITIONS\n1 1 1\nEND_BOUNDARY_CONDITIONS\nEND\n");
+  prepare(m, data);
+  ENDSTR(m.t);
   for (int n = 2; n <= 11; ++n) m.t.npo.VELNOD(1, n) = 0.001 * n;
   EQNUMS(m.t, "NSTRA1");
   LUMASS(m.t);

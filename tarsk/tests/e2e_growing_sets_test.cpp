@@ -81,7 +81,7 @@ void expect_same_runs(const TempDir& a, const TempDir& a2, const TempDir& b, con
     ++compared;
   }
   EXPECT_GE(compared, 3) << "results, mesh and a history file";
-  test::expect_same_final_dump(a, a2, b, dump);
+  test::expect_same_final_dump(a, a2, b, dump, false);
 }
 
 TEST(E2eGrowingSets, TwoBlocksOfOneSetRunAsOneBlock) {

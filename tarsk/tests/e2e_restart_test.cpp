@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,53 +108,184 @@ TEST(E2eRestart, ResumedRunSkipsTheCallAfterCompleteResultsAsBefore) {
   EXPECT_EQ(test::record_bytes(c.dir / "bar_s1.p11"), rows) << "the resumed .p11 differs from the uninterrupted run's";
 }
 
-TEST(E2eRestart, DamagedDumpStopsBeforeAnythingIsRestored) {
-  // A dump of step 100 of the bar, changed in one way per case, then resumed from.
+TEST(E2eRestart, ResumedFromAnyDumpEndsAsTheUninterruptedRun) {
+  // The bar with the increment recomputed every 100 steps (the default), about 200 steps to
+  // 0.03 and a dump every 70: the dump of step 140 lies between two recomputations, and the
+  // remaining time is split evenly over the last steps.
+  std::string bar = test::replaced_once(test::test_data("driver/bar.dat"), "TIME ENDTM=0.002", "TIME ENDTM=0.03");
+  bar = test::replaced_once(bar, "INITIAL_CONDITIONS",
+                            "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\nINITIAL_CONDITIONS");
+  const std::string two = test::replaced_once(bar, "END_DATA", "NEW_STRATEGY\nTITLE: on\nTIME ENDTM=0.06\nEND_CONTROL\nEND_STRATEGY\nEND_DATA");
+  const struct {
+    const char* what;
+    std::string data;
+    std::string dump, last;  // resumed from DUMP; LAST is the final dump
+    bool second_stage;       // the interrupted run had begun the second strategy
+  } cases[] = {
+      {"one strategy, from step 140", bar, "bar_s1.002", "bar_s1.003", false},
+      {"two strategies, from step 140 of the first", two, "bar_s1.002", "bar_s2.004", true},
+      {"two strategies, from the end of the first", two, "bar_s1.003", "bar_s2.004", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TempDir a, b, c;
+    for (const test::TempDir* d : {&a, &b, &c}) {
+      d->write("bar.dat", k.data);
+      ASSERT_EQ(test::run_tarsk(*d, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0) << d->read("console.txt");
+    }
+    // The interrupted run: nothing after the dump it resumes from.
+    for (const auto& f : std::filesystem::directory_iterator(c.dir)) {
+      const std::string name = f.path().filename().string();
+      if ((k.second_stage && name.rfind("bar_s2", 0) == 0) || (name.rfind("bar_s1.00", 0) == 0 && name.substr(0, k.dump.size()) > k.dump))
+        std::filesystem::remove(f.path());
+    }
+    ASSERT_TRUE(c.exists(k.dump));
+    ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-70 RSF=" + k.dump), 0) << c.read("console.txt");
+    test::expect_same_final_dump(a, b, c, k.last);
+    int compared = 0;
+    for (const auto& f : std::filesystem::directory_iterator(a.dir)) {
+      const std::string name = f.path().filename().string();
+      const std::string ext = f.path().extension().string();
+      if (ext != ".f16" && ext != ".f17" && ext != ".p11") continue;
+      ++compared;
+      EXPECT_EQ(test::record_bytes(a.dir / name), test::record_bytes(c.dir / name)) << name;
+    }
+    EXPECT_GE(compared, 3);
+  }
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_files(const test::TempDir& d) {
+  std::map<std::string, std::string> files;
+  for (const auto& f : std::filesystem::directory_iterator(d.dir)) files[f.path().filename().string()] = d.read(f.path().filename().string());
+  return files;
+}
+
+// A record file made of these records.
+std::string framed(const std::vector<std::string>& records) {
+  std::string out;
+  for (const std::string& r : records) {
+    const auto n = static_cast<std::uint32_t>(r.size());
+    const std::string len(reinterpret_cast<const char*>(&n), 4);
+    out += len + r + len;
+  }
+  return out;
+}
+
+TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
+  // The bar's dump of step 150 (with the result files saved beside it) and of the end, and a
+  // dump of step 150 of a one-bar oscillator.
   const std::string data = fixed_step_bar();
-  test::TempDir d;
+  test::TempDir d, o;
   d.write("bar.dat", data);
-  ASSERT_EQ(test::run_tarsk(d, "NEW INP=bar.dat OUT=bar FRQ=-100"), 0) << d.read("console.txt");
-  const std::string dump = d.read("bar_s1.001");
+  ASSERT_EQ(test::run_tarsk(d, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << d.read("console.txt");
+  std::string oscillator = test::replaced_once(data, "Two-bar truss, free end moving", "One bar oscillator");
+  for (const char* line : {"    3  2000.0 0.0 0.0\n", "    2 1 2 3\n", "    3 0 1 1\n"})
+    oscillator = test::replaced_once(oscillator, line, "");
+  oscillator = test::replaced_once(oscillator, "    3 1000.0\n", "    2 1000.0\n");
+  o.write("bar.dat", oscillator);
+  ASSERT_EQ(test::run_tarsk(o, "NEW INP=bar.dat OUT=bar FRQ=-50"), 0) << o.read("console.txt");
+  const std::string dump = d.read("bar_s1.003");
+  const std::vector<std::string> records = test::record_bytes(d.dir / "bar_s1.003");
   // The free end's coordinate x = 2000 as it is stored.
   const double x = 2000.0;
-  const std::string coord(reinterpret_cast<const char*>(&x), sizeof x);
-  const std::size_t at = dump.find(coord);
+  const std::size_t at = dump.find(std::string(reinterpret_cast<const char*>(&x), sizeof x));
   ASSERT_NE(at, std::string::npos);
+  std::size_t model = 0;
+  while (model < records.size() && records[model].rfind("MODEL ", 0) != 0) ++model;
+  ASSERT_LT(model + 2, records.size());
 
-  struct Case {
-    const char* what;
-    std::string file;
-    int status;
-  };
   std::string flipped_coord = dump;
   flipped_coord[at] = static_cast<char>(flipped_coord[at] ^ 0x01);  // 2000 by one unit in the last place
   std::string flipped_sum = dump;
   flipped_sum[dump.size() - 6] = static_cast<char>(flipped_sum[dump.size() - 6] ^ 0x40);
+  std::string length_word = dump;
+  length_word[32] = static_cast<char>(length_word[32] ^ 0x01);  // the leading length word of the third record
+  // A dump of an earlier build: no model record, no record of the time loop's state.
+  std::vector<std::string> earlier = records;
+  earlier.erase(earlier.begin() + static_cast<std::ptrdiff_t>(model), earlier.begin() + static_cast<std::ptrdiff_t>(model) + 3);
+  std::string earlier_build = framed(earlier);
+  test::reseal_dump(earlier_build);
+  // A model record that says four nodes, over the sections of three.
+  std::vector<std::string> miscounted = records;
+  miscounted[model][6] = 4;
+  std::string four_nodes = framed(miscounted);
+  test::reseal_dump(four_nodes);
+  std::string first_lines;
+  for (std::size_t p = 0, n = 0; n < 10; ++n) {
+    const std::size_t e = data.find('\n', p);
+    first_lines += data.substr(p, e + 1 - p);
+    p = e + 1;
+  }
+
+  struct Case {
+    const char* what;
+    std::string dump;
+    std::string data;
+    std::string reason;  // empty: the dump resumes
+  };
   const Case cases[] = {
-      {"one bit of a node's coordinate", flipped_coord, 1},
-      {"one bit of the checksum", flipped_sum, 1},
-      {"the dump as written", dump, 0},
-      // A dump of an earlier build has no checksum record and resumes as before.
-      {"no checksum record", dump.substr(0, dump.size() - 18), 0},
+      {"the dump as written", dump, data, ""},
+      {"the data file edited after the dump's position", dump, test::replaced_once(data, "END_DATA", "$ later\nEND_DATA"), ""},
+      {"one bit of a node's coordinate", flipped_coord, data, "damaged restart file bar_s1.003: checksum mismatch"},
+      {"one bit of the checksum", flipped_sum, data, "damaged restart file bar_s1.003: checksum mismatch"},
+      {"one bit of a length word", length_word, data, "damaged restart file bar_s1.003: the length words of record 3 differ"},
+      {"cut by one byte", dump.substr(0, dump.size() - 1), data, "damaged restart file bar_s1.003: cut short inside record"},
+      {"cut by sixteen bytes", dump.substr(0, dump.size() - 16), data, "damaged restart file bar_s1.003: cut short inside record"},
+      {"cut by its checksum record", dump.substr(0, dump.size() - 18), data,
+       "damaged restart file bar_s1.003: it ends after record " + std::to_string(records.size() - 1) +
+           " without its checksum record"},
+      {"eight bytes appended", dump + std::string(8, '\0'), data, "damaged restart file bar_s1.003: 8 bytes after its checksum record"},
+      {"a record appended", dump + framed({"MORE"}), data, "damaged restart file bar_s1.003: 12 bytes after its checksum record"},
+      {"a dump of another model", o.read("bar_s1.003"), data,
+       "restart file bar_s1.003 was written by another model: bar.dat, line 1 differs"},
+      {"the model edited before the dump's position", dump, test::replaced_once(data, "AREA = 10", "AREA = 12"),
+       "restart file bar_s1.003 was written by another model: bar.dat, line 20 differs"},
+      {"the data file cut before the dump's position", dump, first_lines,
+       "restart file bar_s1.003 was written by another model: the data file bar.dat ends after 10 records"},
+      {"a dump of an earlier build", earlier_build, data, "restart file bar_s1.003 was not written by this build of tarsk"},
+      {"a model record that disagrees with the sections", four_nodes, data,
+       "restart file bar_s1.003 does not match its model record: nodes 3 restored, 4 recorded"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     test::TempDir r;
-    r.write("bar.dat", data);
-    r.write("bar_s1.001", k.file);
-    const int status = test::run_tarsk(r, "RES INP=bar.dat OUT=bar FRQ=-100 RSF=bar_s1.001");
-    EXPECT_EQ(status, k.status) << r.read("console.txt");
+    for (const auto& [name, bytes] : folder_files(d)) r.write(name, bytes);
+    r.write("bar.dat", k.data);
+    r.write("bar_s1.003", k.dump);
+    std::filesystem::remove(r.dir / "bar_s1.004");
+    const auto before = folder_files(r);
+    const int status = test::run_tarsk(r, "RES INP=bar.dat OUT=bar FRQ=-50 RSF=bar_s1.003");
     const std::string console = r.read("console.txt");
-    if (k.status == 1) {
-      const std::string log = r.read("bar.deb");
-      EXPECT_NE(log.find("damaged restart file bar_s1.001: checksum mismatch"), std::string::npos) << log;
-      EXPECT_EQ(console.find("SUCCESFULLY"), std::string::npos) << console;
-    } else {
+    if (k.reason.empty()) {
+      EXPECT_EQ(status, 0) << console;
       EXPECT_NE(console.find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos) << console;
+      EXPECT_NE(r.read("bar.rsn"), before.at("bar.rsn")) << "the resumed run's listing replaces the old one";
+      EXPECT_FALSE(r.exists("bar_s1.rsn")) << "the listing is named after the run, not its stage";
+      continue;
     }
+    EXPECT_EQ(status, 1) << console;
+    EXPECT_NE(console.find(k.reason), std::string::npos) << console;
+    EXPECT_NE(r.read("bar.deb").find(k.reason), std::string::npos);
+    EXPECT_EQ(console.find("SUCCESFULLY"), std::string::npos) << console;
+    // Only the run's log and report have lines added; every other file is as it was.
+    auto after = folder_files(r);
+    after.erase("console.txt");
+    std::map<std::string, std::string> expected = before;
+    expected.erase("console.txt");
+    for (const char* grown : {"bar.deb", "bar.rpt"}) {
+      EXPECT_EQ(after[grown].substr(0, before.at(grown).size()), before.at(grown)) << grown;
+      after.erase(grown);
+      expected.erase(grown);
+    }
+    std::string changed;
+    for (const auto& [name, bytes] : after)
+      if (!expected.contains(name) || expected.at(name) != bytes) changed += " " + name;
+    for (const auto& [name, bytes] : expected)
+      if (!after.contains(name)) changed += " " + name + " (removed)";
+    EXPECT_EQ(changed, "") << "a refused resume changed these files";
   }
   // The dump ends with its checksum record: the marker and the crc32 of the bytes before it.
-  const auto records = test::record_bytes(d.dir / "bar_s1.001");
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().substr(0, 6), "CHKSUM");
 }

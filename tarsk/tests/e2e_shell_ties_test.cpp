@@ -107,7 +107,8 @@ TEST(E2eShellTies, ResumedRunWithASideTiedToSlidingEdgesEndsBitIdentical) {
   }
 
   // A dump of an earlier build: no start points after the wall's block (the last set, so the
-  // end marker of the sets follows), no checksum. It resumes, the start points made anew.
+  // end marker of the sets follows), no checksum. A dump is read only by the build that wrote
+  // it: it stops, naming the file.
   TempDir a;
   a.write("wall.dat", triangles);
   ASSERT_EQ(run_tarsk(a, "NEW INP=wall.dat OUT=wall FRQ=-100"), 0) << a.read("console.txt");
@@ -126,7 +127,9 @@ TEST(E2eShellTies, ResumedRunWithASideTiedToSlidingEdgesEndsBitIdentical) {
   TempDir old;
   old.write("wall.dat", triangles);
   old.write("wall_s1.003", dump);
-  EXPECT_EQ(run_tarsk(old, "RES INP=wall.dat OUT=wall FRQ=-100 RSF=wall_s1.003"), 0) << old.read("wall.deb");
+  EXPECT_EQ(run_tarsk(old, "RES INP=wall.dat OUT=wall FRQ=-100 RSF=wall_s1.003"), 1) << old.read("wall.deb");
+  EXPECT_NE(old.read("wall.deb").find("damaged restart file wall_s1.003: it ends after record"), std::string::npos)
+      << old.read("wall.deb");
 }
 
 #endif

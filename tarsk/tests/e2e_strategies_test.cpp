@@ -270,15 +270,17 @@ TEST(E2eStrategies, NewStrategyFileRunsOnFromTheLastDump) {
   ASSERT_EQ(run_in(d, "RES INP=nst.dat OUT=run RSF=run_s1.001"), 0) << d.read("console.txt") << d.read("nst.dat");
   veldran::RecordReader p11(d.dir / "run_s2.p11");
   ASSERT_TRUE(p11.next_record());
-  // From the first step on, the node moves at 1.6 up to the stretched end.
+  // From the first step on, the node moves at 1.6 up to the stretched end. As in a run never
+  // interrupted, the new strategy's history begins at its first output time after its start:
+  // the output at t = 1, which the dump ends with, wrote complete results.
   std::vector<std::pair<double, double>> tu;
   while (p11.next_record()) {
     const double t = p11.get_real();
     tu.emplace_back(t, p11.get_real());
   }
   ASSERT_GE(tu.size(), 3u);
-  EXPECT_NEAR(tu.front().first, 1.0, 1e-12);
-  EXPECT_NEAR(tu.front().second, 2.0, 1e-12);
+  EXPECT_NEAR(tu.front().first, 1.25, 1e-12);
+  EXPECT_NEAR(tu.front().second, 2.0 + 1.6 * 0.25, 1e-12);
   for (std::size_t i = 1; i < tu.size(); ++i)
     EXPECT_NEAR(tu[i].second - tu[i - 1].second, 1.6 * (tu[i].first - tu[i - 1].first), 1e-12) << tu[i].first;
   EXPECT_NEAR(tu.back().first, 2.25, 1e-12);
