@@ -147,6 +147,7 @@ void CELMN4P(Tarsk& t, double time) {
     const SURF4& ss = db.surfs[static_cast<std::size_t>(p.SELFC ? p.IMSURF - 1 : p.ISSURF - 1)];
     const double* xs = p.SELFC ? xm : cont4_face(t, p.SPOSIT);
     if (p.SELFC) {
+      cont4_self_thickness(t, ms);
       CSRFC4A(db, i, xm, ndime, DI, f, false);
       penetration_report(t, p, ss);
     } else if (ss.NCNOD > 0) {

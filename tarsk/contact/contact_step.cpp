@@ -108,24 +108,6 @@ bool search_node(PAIR4& p, int j, const double xs[3], int s0, const Cont4Master&
   return forces_on;
 }
 
-// Both faces of a self-contact surface (LNODB, NEIGB) from LNODS and NEIGH.
-void both_faces(SURF4& s) {
-  const int n = s.NSEGM;
-  if (s.LNODB.extent(1) != 3 || s.LNODB.extent(2) != 2 * n) s.LNODB.allocate(3, 2 * n);
-  if (s.NEIGB.extent(1) != 3 || s.NEIGB.extent(2) != 2 * n) s.NEIGB.allocate(3, 2 * n);
-  const bool neigh = s.NEIGH.extent(1) == 3 && s.NEIGH.extent(2) >= n;
-  for (int e = 1; e <= n; ++e) {
-    for (int k = 1; k <= 3; ++k) {
-      const int r = k == 1 ? 1 : 5 - k;  // the back face swaps local nodes 2 and 3
-      s.LNODB(k, e) = s.LNODS(k, e);
-      s.LNODB(k, e + n) = s.LNODS(r, e);
-      const int nb = neigh ? s.NEIGH(k, e) : 0, nr = neigh ? s.NEIGH(r, e) : 0;
-      s.NEIGB(k, e) = nb;
-      s.NEIGB(k, e + n) = nr > 0 ? nr + n : 0;
-    }
-  }
-}
-
 }  // namespace
 
 void PROJTR(int node, const double* x, int ndime, const int seg[3], const double p[3], double& xi, double& eta) {
@@ -497,83 +479,6 @@ void CSRFC4(CONT4_DB& db, int ip, const double* xslave, const double* xmaster, i
   }
 }
 
-void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double D, const Cont4Forces& f, bool forces_on) {
-  PAIR4& p = db.pairs[static_cast<std::size_t>(ip)];
-  SURF4& s = db.surfs[static_cast<std::size_t>(p.IMSURF - 1)];
-  const bool global = s.RECENT;
-  if (global) CXCTC4(x, ndime, s);
-  if (!s.grid.built) s.grid.build(s.CENTM, s.NSEGM);
-  // A shell's mid-surface meets itself from either side: the search runs over both faces,
-  // segment NSEGM + s being segment s seen from behind, and a node stays on the face it was
-  // found on, so that it is pushed back to the side it came from.
-  const int nsegm = s.NSEGM;
-  if (global || s.LNODB.extent(2) != 2 * nsegm) both_faces(s);
-  const Cont4Master m{x, ndime, &s.LNODB, &s.NEIGB, nullptr};
-  const double c = cutoff_of(p);
-  const int freq = std::max(p.FREQ, 1);
-  // The window reaches as far behind a segment as in front of it: a fold that closes from
-  // behind is found before it meets, as one that closes from the front is.
-  const double DU = freq / 5.0 * D, DL = -std::max(3.0 * c, DU);
-  const double gapinc = p.GAPINC < 0.0 ? -p.GAPINC : c / 20.0;
-  double* pf = ip < db.PFORCE.extent(2) && db.PFORCE.extent(1) == 3 ? &db.PFORCE(1, ip + 1) : nullptr;
-  const int nnode = std::min(p.NSNODE, s.NCNOD);
-  for (int j = 1; j <= nnode; ++j) {
-    int* ist = &p.ISTATE(1, j);
-    double* rst = &p.RSTATE(1, j);
-    const int ns = s.NODES(j);
-    double xs[3];
-    cont4_node(x, ndime, ns, xs);
-    const int cd = ist[0];
-    int s0 = 0;
-    if (global && (cd <= 0 || ist[2] < -freq)) {
-      s0 = s.NNORM.extent(2) >= j ? NEARSA(s, xs, &s.NNORM(1, j), DU, DL) : 0;
-      if (s0 == 0) {
-        ist[0] = 0;
-        if (ist[2] > INT_MIN) ist[2] -= 1;
-        continue;
-      }
-      // Found behind the segment, the node lies on its back face. Within the search distance
-      // of the plane it may have crossed it since its last search: then a node searched before
-      // keeps its face.
-      const double* sn = &s.SNORM(1, s0);
-      const double h = sn[0] * (xs[0] - s.CENTM(1, s0)) + sn[1] * (xs[1] - s.CENTM(2, s0)) +
-                       sn[2] * (xs[2] - s.CENTM(3, s0));
-      const int old = cd > 0 ? cd : cd > -1000000 ? -cd : static_cast<int>(-(static_cast<long long>(cd)) % 1000000);
-      if ((old != 0 && std::fabs(h) <= D) ? old > nsegm : h < 0.0) s0 += nsegm;
-    } else if (cd == 0) {
-      continue;  // waits for the next global step
-    } else if (cd < 0) {
-      s0 = cd > -1000000 ? -cd : far_start(ist, db.DRATIO, 1000000);
-      if (s0 == 0) continue;
-    } else {
-      s0 = cd;
-    }
-    if (s0 < 1 || s0 > 2 * nsegm) continue;
-    Cont4Proj r;
-    const int ref = ist[1], count = ist[2];
-    const double memory = rst[2];
-    if (!search_node(p, j, xs, s0, m, r, D, c, f.state_update, forces_on)) continue;
-    // A node found deeper than a step can bring it (more than GAPINC below its last gap, or
-    // below the surface when it was not in contact) came from behind the segment, as where
-    // the search crossed the crest of a fold: it is not pulled through, and is no contact.
-    if (r.g < std::min(memory, 0.0) - gapinc) {
-      ist[1] = ref;
-      ist[2] = count > INT_MIN ? count - 1 : count;
-      if (ist[2] < 0) ist[1] = 0;
-      rst[2] = memory;
-      continue;
-    }
-    // Both sides, the projection normal, no wear; the pair sums magnitudes so that the two
-    // folds never cancel.
-    double sc[3] = {0.0, 0.0, 0.0};
-    FORCE4(f, p, 0, ns, ist, rst, m, r, sc, nullptr, false);
-    if (pf != nullptr)
-      for (int i = 0; i < 3; ++i) pf[i] += std::fabs(sc[i]);
-    if (p.PRESS) p.PRESN(j) += r.g;
-  }
-  s.RECENT = false;
-}
-
 // The nodal masses of the penalty: a pseudo-static relaxation moves its nodes with the
 // fictitious masses over a pseudo-step of 1, so its penalty takes those (the lumped masses
 // would leave it softer by their ratio, a few thousand for a stiff model).
@@ -625,6 +530,7 @@ void CELMN4(Tarsk& t, double time, double dtc, double D) {
     if (db.NCSTEP % std::max(p.FREQ, 1) == 0) ms.RECENT = true;
     const double* xm = cont4_face(t, p.MPOSIT);
     if (p.SELFC) {
+      cont4_self_thickness(t, ms);
       CSRFC4A(db, i, xm, ndime, D, f, true);
       continue;
     }

@@ -82,6 +82,14 @@ void CSRFC4(CONT4_DB& db, int pair, const double* xslave, const double* xmaster,
             const Cont4Forces& f, bool forces_on);
 void CSRFC4A(CONT4_DB& db, int pair, const double* x, int ndime, double D, const Cont4Forces& f, bool forces_on);
 
+// The contact distance of a self-contact surface: the largest thickness of the sections of the
+// element set of its name, 0 (the mid-surfaces meet) for a surface of no shell set. Once.
+void cont4_self_thickness(Tarsk& t, SURF4& s);
+// Builds the search list of a self-contact surface from the coordinates X. A segment new to
+// a node's list takes its side once the node is clear of it; on a first list, a node marked
+// in IN_CONTACT (per surface node, may be null) takes the side it lies on at once.
+void cont4_self_build(SURF4& s, const double* x, int ndime, const char* in_contact);
+
 // The step driver and the "FORCES" preparation (search distance, penalty increment, the
 // pseudo-static reset).
 void CELMN4(Tarsk& t, double time, double dtc, double D);

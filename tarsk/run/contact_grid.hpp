@@ -82,3 +82,27 @@ struct Cont4Grid {
 };
 
 }  // namespace tarsk
+
+namespace tarsk {
+
+// The search list of a surface against itself: for every surface node the segments within a
+// radius of it (the contact distance plus a margin), with the side of each segment the node
+// lies on. Built again when a node has moved half the margin since the last build, so that
+// no segment comes within the contact distance of a node without being listed. Not saved.
+struct Cont4SelfList {
+  bool built = false;
+  bool thick_known = false;
+  double thick = 0.0;   // contact distance between the mid-surfaces (the shell thickness)
+  double margin = 0.0;  // radius of the list less the contact distance
+  int builds = 0;       // builds since the run started (for the benchmarks and tests)
+  std::vector<double> xref;        // (3, NCNOD) node positions at the last build
+  std::vector<int> first;          // (NCNOD + 1) first entry of each node
+  std::vector<int> seg;            // listed segment of each entry
+  std::vector<signed char> side;   // +1 in front of it, -1 behind, 0 not known yet
+  // Work of a build, kept for the next one.
+  std::vector<int> cell_start, cell_node, node_cell, new_node, new_seg, new_first;
+  std::vector<signed char> new_side;
+  std::vector<char> held;          // nodes in contact at a build
+};
+
+}  // namespace tarsk

@@ -81,19 +81,19 @@ TEST(ContactTwoSided, LayersAreHeldOnTheSideTheyCameFrom) {
   }
 }
 
-// B in contact in front of A, then found deep behind it one step later: deeper than the gap
-// increment a step may bring (GAPINC, CUTOFF/20 unless given) it lies behind A, as a node
-// that the search finds across the crest of a fold does, and is not pulled through.
-TEST(ContactTwoSided, ADeepFindIsNoContact) {
+// B in front of A, then pushed through it within one step: however deep (to three times the
+// cut-off) it is pushed back to the side it came from; deeper it is let go, and still pushed
+// back once it comes within reach again.
+TEST(ContactTwoSided, APushThroughIsPushedBack) {
   struct Case {
     std::string options;
     double depth;
     bool held;
   };
   const std::vector<Case> cases = {{"CUTOFF=0.1", 0.004, true},
-                                   {"CUTOFF=0.1", 0.02, false},
-                                   {"CUTOFF=0.1 GAPINC=0.05", 0.02, true},
-                                   {"CUTOFF=0.1 GAPINC=0.05", 0.06, false}};
+                                   {"CUTOFF=0.1", 0.02, true},
+                                   {"CUTOFF=0.1 GAPINC=0.005", 0.06, true},
+                                   {"CUTOFF=0.1", 0.35, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.options + " depth " + std::to_string(k.depth));
     ContactRun r(layers(0.002));
@@ -104,11 +104,14 @@ TEST(ContactTwoSided, ADeepFindIsNoContact) {
     move_b(r, -k.depth);
     r.t.npo.CONFRC.fill(0.0);
     CELMN4(r.t, 0.0, 0.1, 0.1);
-    for (const int n : {2, 3, 5, 8}) EXPECT_EQ(r.force(n)[2] != 0.0, k.held) << n;
+    for (const int n : {5, 8}) EXPECT_EQ(r.force(n)[2] < 0.0, k.held) << n;  // pushed up
+    for (const int n : {2, 3}) EXPECT_EQ(r.force(n)[2] > 0.0, k.held) << n;  // pushed down
     EXPECT_EQ(r.t.cont4.PFORCE(3, 1) != 0.0, k.held);
-    // A node not held keeps the gap it had, so that the next step judges it alike.
     if (!k.held) {
-      EXPECT_NEAR(r.pair(0).RSTATE(3, 5), 0.002, 1e-12);
+      move_b(r, -0.01);
+      r.t.npo.CONFRC.fill(0.0);
+      CELMN4(r.t, 0.0, 0.1, 0.1);
+      for (const int n : {5, 8}) EXPECT_LT(r.force(n)[2], 0.0) << n;
     }
   }
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "elements/bsq/bsq_io.hpp"
+#include "elements/family_sets.hpp"
 #include "elements/shell_sets/shell_answers.hpp"
 #include "run/surfaces.hpp"
 #include "run/tarsk.hpp"
@@ -43,6 +44,9 @@ static bool bsq_work(FamilyRun& r, ELE25_SET& set) {
       return true;
     case FamilyTask::slnods:
       shell_connectivity<4>(r, set);
+      return true;
+    case FamilyTask::secdat:
+      if (r.a.sections) set_sections(set, *r.a.sections);
       return true;
     default:
       return shell_routine_work<4>(r, set, kBsqRoutines);

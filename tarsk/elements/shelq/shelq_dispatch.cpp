@@ -2,6 +2,7 @@
 #include <ostream>
 #include <string>
 
+#include "elements/family_sets.hpp"
 #include "elements/shell_kernels/rotation_answers.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "input/fatal_stops.hpp"
@@ -53,6 +54,9 @@ static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
         }
       return true;
     case FamilyTask::search:
+      return true;
+    case FamilyTask::secdat:
+      if (r.a.sections) set_sections(set, *r.a.sections);
       return true;
     case FamilyTask::surfac: {
       SURFACE_REC& s = t.surf.CURRENT_SURFACE;
