@@ -105,7 +105,7 @@ void run_plane_point(benchmark::State& state, int layers, Kind kind) {
     return 1;
   };
   kesp::bench::time_point_calls(state, point, sp.stress);
-  state.counters["inelastic"] = k.mat.BAS2_V2D.record(k.mat.POS_12(1, 1, 1, 1, 1, 2))[8] == 0.0 ? 1.0 : 0.0;
+  state.counters["inelastic"] = k.mat.BAS2_V2D.word(k.mat.POS_12(1, 1, 1, 1, 1, 2), 9) == 0.0 ? 1.0 : 0.0;
 }
 
 void BM_ClassicMixingPlanePointElastic(benchmark::State& state) { run_plane_point(state, 0, Kind::classic); }

@@ -66,8 +66,7 @@ void decomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c) {
   }
   // The component's converged point record, whose other words its working record keeps.
   double* vb1 = m.VB1_V2D.data();
-  const double* saved = m.BAS1_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 1));
-  for (int q = 0; q < e.IB1_M; ++q) vb1[q] = saved[q];
+  m.BAS1_V2D.load(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 1), vb1);
   for (int i = 0; i < e.NSTR1; ++i) {
     c.strsgc[i] = vb1[i];
     c.strapc[i] = vb1[e.IB1[2] + i];
@@ -114,8 +113,7 @@ void store_component_point_v2d(Kesp& k, const PlaneMixingPoint& p, const PlaneMi
   vb1[e.IB1[15] - 1] = e.IFATIG;
   vb1[e.IB1[16] - 1] = e.BCOFAT;
   vb1[e.IB1[17] - 1] = e.RFATI;
-  double* stored = m.BAS1_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 2));
-  for (int w = 0; w < e.IB1_M; ++w) stored[w] = vb1[w];
+  m.BAS1_V2D.store(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 2), vb1);
 }
 
 void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, PlaneMixingSums& sums) {
@@ -125,10 +123,13 @@ void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, Pl
   map_component_back_v2d(e, c);
   // The fraction is that of layer 1: the caller names the layer by KLAY = NULAY.
   const double frac = m.PARTV(e.LPROP, 1, e.IUCOM);
-  double* composite = m.BAS2_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, 1, 2));
+  // The records are 33 words long.
+  const std::int64_t row = m.POS_12(e.IELEM, p.igaux, p.igauy, 1, 1, 2);
+  double composite[64], own[64];
+  m.BAS2_V2D.load(row, composite);
   const int material = m.LCPRO(e.LPROP, e.KLAY, e.IUCOM);
   const int slot = m.LOCMA(e.LPROP, e.KLAY, material) + 1;
-  const double* own = m.BAS2_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 2));
+  m.BAS2_V2D.load(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, slot, 2), own);
   for (int w = 0; w < e.IB2_M; ++w) {
     if (w == 8) {
       sums.elastic_flag *= own[8];
@@ -137,6 +138,7 @@ void recomp_v2d_(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, Pl
       composite[w] = frac * own[w] + composite[w];
     }
   }
+  m.BAS2_V2D.store(row, composite);
   for (int i = 0; i < n; ++i) {
     sums.smstr[i] += frac * c.strsgc[i];
     for (int j = 0; j < n; ++j) sums.smstp[j] += c.dmanx[j + 4 * i] * frac * c.strapc[i];
@@ -152,8 +154,7 @@ void moduco_v2d_(Kesp& k, PlaneMixingPoint& p) {
   // The point's own layer record starts empty: the components add into it.
   double* vb2 = m.VB2_V2D.data();
   for (int w = 0; w < e.IB2_M; ++w) vb2[w] = 0.0;
-  double* own = m.BAS2_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, 1, 2));
-  for (int w = 0; w < e.IB2_M; ++w) own[w] = 0.0;
+  m.BAS2_V2D.store(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, 1, 2), vb2);
   PlaneMixingSums sums;
   PlaneMixingComponent c;
   for (e.IUCOM = 1; e.IUCOM <= e.KUCOM; ++e.IUCOM) {

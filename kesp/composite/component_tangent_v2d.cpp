@@ -19,18 +19,16 @@ void ctan_v2d_(Kesp& k, double* dmatx, double* strain, const double* reference, 
   const std::int64_t row = m.POS_12(e.IELEM, p.igaux, p.igauy, 1, locma + 1, 2);
   double* vb1 = m.VB1_V2D.data();
   double* vb2 = m.VB2_V2D.data();
-  double* stored1 = m.BAS1_V2D.record(row);
-  double* stored2 = m.BAS2_V2D.record(row);
-  std::copy(stored2, stored2 + e.IB2_M, vb2);
-  std::copy(stored1, stored1 + e.IB1_M, vb1);
+  m.BAS2_V2D.load(row, vb2);
+  m.BAS1_V2D.load(row, vb1);
   double point[kPlanePointRecordWords], layer[kPlaneLayerRecordWords];
   std::copy(vb1, vb1 + e.IB1_M, point);
   std::copy(vb2, vb2 + e.IB2_M, layer);
   getct_v2d_(k, dmatx, strain, reference, stress, e.IUCOM, point, layer, p);
   std::copy(point, point + e.IB1_M, vb1);
   std::copy(layer, layer + e.IB2_M, vb2);
-  std::copy(vb1, vb1 + e.IB1_M, stored1);
-  std::copy(vb2, vb2 + e.IB2_M, stored2);
+  m.BAS1_V2D.store(row, vb1);
+  m.BAS2_V2D.store(row, vb2);
   // Plane stress: the out-of-plane normal component keeps its elastic row and column.
   if (e.NTYPE == 3) fillctan_(k, dmatx, locma);
 }

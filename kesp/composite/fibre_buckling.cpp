@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "composite/layer_rotation.hpp"
@@ -380,16 +381,16 @@ namespace {
 
 // Row of the layer record of material mat of layer KLAY at Gauss point (g1, g2) of IELEM; copy 1 converged,
 // 2 current. The record is loaded into VB2_V2D.
-double* layer_record(Kesp& k, int mat, int g1, int g2, int copy) {
+std::int64_t layer_record(Kesp& k, int mat, int g1, int g2, int copy) {
   MATRICES& m = k.mat;
   const ENTEROS& e = k.ent;
-  double* rec = m.BAS2_V2D.record(m.POS_12(e.IELEM, g1, g2, 1, m.LOCMA(e.LPROP, e.KLAY, mat) + 1, copy));
-  std::copy(rec, rec + e.IB2_M, m.VB2_V2D.data());
-  return rec;
+  const std::int64_t row = m.POS_12(e.IELEM, g1, g2, 1, m.LOCMA(e.LPROP, e.KLAY, mat) + 1, copy);
+  m.BAS2_V2D.load(row, m.VB2_V2D.data());
+  return row;
 }
 
-// Stores VB2_V2D back into rec.
-void store_record(Kesp& k, double* rec) { std::copy(k.mat.VB2_V2D.data(), k.mat.VB2_V2D.data() + k.ent.IB2_M, rec); }
+// Stores VB2_V2D back into row.
+void store_record(Kesp& k, std::int64_t row) { k.mat.BAS2_V2D.store(row, k.mat.VB2_V2D.data()); }
 
 }  // namespace
 
@@ -398,12 +399,12 @@ void buck_save_db2_(Kesp& k, double amp, double wlen, double red, const double* 
   MATRICES& m = k.mat;
   ENTEROS& e = k.ent;
   if (arcl >= 0.0) {
-    double* rec = layer_record(k, m.LCPRO(e.LPROP, e.KLAY, 1), g1, g2, 2);
+    const std::int64_t rec = layer_record(k, m.LCPRO(e.LPROP, e.KLAY, 1), g1, g2, 2);
     m.VB2_V2D[16] = arcl;
     store_record(k, rec);
   }
   e.KPROP = m.LCPRO(e.LPROP, e.KLAY, 2);
-  double* rec = layer_record(k, e.KPROP, g1, g2, 1);
+  const std::int64_t rec = layer_record(k, e.KPROP, g1, g2, 1);
   m.VB2_V2D[12] = amp;
   m.VB2_V2D[13] = wlen;
   m.VB2_V2D[14] = red;
@@ -488,7 +489,7 @@ void strai_conv_(Kesp& k, int g1, int g2) {
   MATRICES& m = k.mat;
   ENTEROS& e = k.ent;
   buckling_event(k, "Curved fibres are now straight fibres");
-  double* rec = layer_record(k, m.LCPRO(e.LPROP, e.KLAY, 1), g1, g2, 2);
+  std::int64_t rec = layer_record(k, m.LCPRO(e.LPROP, e.KLAY, 1), g1, g2, 2);
   m.VB2_V2D[12] = m.VB2_V2D[13] = m.VB2_V2D[16] = 0.0;
   store_record(k, rec);
   e.KPROP = m.LCPRO(e.LPROP, e.KLAY, 2);

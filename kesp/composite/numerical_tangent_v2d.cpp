@@ -45,8 +45,8 @@ void getct_sp2d_(Kesp& k, double* d, double* strain, const double* reference, do
     std::copy(layer, layer + e.IB2_M, vb2);
     e.KPROP = m.LCPRO(e.LPROP, e.KLAY, component);
     const std::int64_t row = current_component_row_sp2d(k, p, e.KPROP);
-    std::copy(vb1, vb1 + e.IB1_M, m.BAS1_V2D.record(row));
-    std::copy(vb2, vb2 + e.IB2_M, m.BAS2_V2D.record(row));
+    m.BAS1_V2D.store(row, vb1);
+    m.BAS2_V2D.store(row, vb2);
     e.IUCOM = component;
   };
   auto call = [&](double* s, double* eps, double* increment) {
@@ -93,19 +93,17 @@ void ctan_sp2d_(Kesp& k, double* cmat, double* mstrat, const double* mstra0, dou
     e.KPROP = material;
     const int locma = m.LOCMA(e.LPROP, e.KLAY, material);
     std::int64_t row = current_component_row_sp2d(k, p, material);
-    const double* layer = m.BAS2_V2D.record(row);
-    std::copy(layer, layer + e.IB2_M, vb2);
+    m.BAS2_V2D.load(row, vb2);
     if (e.NALGO > 1 && vb2[8] == 0.0) {
-      const double* point = m.BAS1_V2D.record(row);
-      std::copy(point, point + e.IB1_M, vb1);
+      m.BAS1_V2D.load(row, vb1);
       std::copy(vb1, vb1 + e.IB1_M, w.POINT);
       std::copy(vb2, vb2 + e.IB2_M, w.LAYER);
       getct_sp2d_(k, c.d, c.strain, c.reference, c.stress, q, w.POINT, w.LAYER, p);
       std::copy(w.POINT, w.POINT + e.IB1_M, vb1);
       std::copy(w.LAYER, w.LAYER + e.IB2_M, vb2);
       row = current_component_row_sp2d(k, p, e.KPROP);
-      std::copy(vb1, vb1 + e.IB1_M, m.BAS1_V2D.record(row));
-      std::copy(vb2, vb2 + e.IB2_M, m.BAS2_V2D.record(row));
+      m.BAS1_V2D.store(row, vb1);
+      m.BAS2_V2D.store(row, vb2);
       // Plane stress: the out-of-plane normal component keeps its elastic row and column.
       if (e.NTYPE == 3) fillctan_(k, c.d, locma);
     } else {

@@ -70,10 +70,8 @@ void laypar_sp2d_(Kesp& k, FibreBucklingWork& w, double& pmat, double& pfib, dou
     e.KPROP = material;
     const int slot = m.LOCMA(lprop, klay, material) + 1;
     const std::int64_t row = m.POS_12(e.IELEM, g1, g2, 1, slot, 1);
-    const double* rec1 = m.BAS1_V2D.record(row);
-    for (int i = 0; i < e.IB1_M; ++i) vb1[i] = rec1[i];
-    const double* rec2 = m.BAS2_V2D.record(row);
-    for (int i = 0; i < e.IB2_M; ++i) vb2[i] = rec2[i];
+    m.BAS1_V2D.load(row, vb1);
+    m.BAS2_V2D.load(row, vb2);
     const double* rec4 = m.BAS4_V2D.record(m.POS_4(lprop, slot));
     for (int i = 0; i < e.IB4_M; ++i) vb4[i] = rec4[i];
     double* strain0 = q == 1 ? mstra0 : fstra0;
@@ -104,8 +102,7 @@ void laypar_sp2d_(Kesp& k, FibreBucklingWork& w, double& pmat, double& pfib, dou
   const bool wavy = m.FIBUCK(lprop, klay, 1) != 0.0 && vb2[12] != 0.0;
   if (wavy) {
     ratio = follow_fibre_wave_sp2d(k, w, vb2, dm, stran, fstra0, tcom, msste);
-    double* current = m.BAS2_V2D.record(fibre_row);
-    for (int i = 0; i < e.IB2_M; ++i) current[i] = vb2[i];
+    m.BAS2_V2D.store(fibre_row, vb2);
   }
   rotm_sp_(cmat, tcom, 4, 1);
   rotm_sp_(cfib, tcom, 4, 1);
@@ -145,16 +142,16 @@ void azedb2_sp2d_(Kesp& k, double pmat, const double* cmat, double pfib, const d
   const int lprop = e.LPROP, klay = e.KLAY;
   const double pv = m.PVLAY(lprop, klay);
   double* vb2 = m.VB2_V2D.data();
-  double* own = m.BAS2_V2D.record(m.POS_12(e.IELEM, g1, g2, 1, 1, 2));
+  const std::int64_t own = m.POS_12(e.IELEM, g1, g2, 1, 1, 2);
   double w[kPlaneLayerRecordWords];
-  for (int i = 0; i < e.IB2_M; ++i) vb2[i] = w[i] = own[i];
+  m.BAS2_V2D.load(own, w);
+  for (int i = 0; i < e.IB2_M; ++i) vb2[i] = w[i];
   // A fibre that has begun to buckle is inelastic, whatever its law says.
   const bool buckling = m.FIBUCK(lprop, klay, 1) != 0.0;
   for (int q = 1; q <= 2; ++q) {
     const int material = m.LCPRO(lprop, klay, q);
     if (q == 2) e.KPROP = material;
-    const double* rec = m.BAS2_V2D.record(m.POS_12(e.IELEM, g1, g2, 1, m.LOCMA(lprop, klay, material) + 1, 2));
-    for (int i = 0; i < e.IB2_M; ++i) vb2[i] = rec[i];
+    m.BAS2_V2D.load(m.POS_12(e.IELEM, g1, g2, 1, m.LOCMA(lprop, klay, material) + 1, 2), vb2);
     const double weight = (q == 1 ? pmat : pfib) * pv;
     for (int i = 0; i < e.IB2_1; ++i) {
       if (i != 8) w[i] = w[i] + weight * vb2[i];
@@ -168,7 +165,8 @@ void azedb2_sp2d_(Kesp& k, double pmat, const double* cmat, double pfib, const d
   for (int i = 0; i < s; ++i) {
     for (int j = 0; j < s; ++j) w[e.IB2_1 + i * s + j] = w[e.IB2_1 + i * s + j] + pv * l[i + j * n];
   }
-  for (int i = 0; i < e.IB2_M; ++i) vb2[i] = own[i] = w[i];
+  for (int i = 0; i < e.IB2_M; ++i) vb2[i] = w[i];
+  m.BAS2_V2D.store(own, w);
 }
 
 }  // namespace kesp

@@ -22,8 +22,7 @@ int sp_mnger_v2d_(Kesp& k, PlaneMixingPoint& p) {
   for (int w = 0; w < e.IB2_M; ++w) vb2[w] = 0.0;
   vb2[8] = 1.0;
   if (e.IB2_M >= 1) {
-    double* own = m.BAS2_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, 1, 2));
-    for (int w = 0; w < e.IB2_M; ++w) own[w] = vb2[w];
+    m.BAS2_V2D.store(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, 1, 2), vb2);
   }
   for (int i = 0; i < 4; ++i) p.stress[i] = 0.0;
   *p.scal2 = 0.0;

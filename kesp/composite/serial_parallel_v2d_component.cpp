@@ -15,21 +15,22 @@ namespace {
 
 // The fibre micro-buckling step of component IUCOM (material KPROP), between its decomposition
 // and its law. The law starts from the converged layer record, so what the step writes there
-// reaches the component's current record; `converged` is that record, kept in SAVED as found.
-void buckling_step_sp2d(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, double* converged,
+// reaches the component's current record; `converged` is that record's row, kept in SAVED as
+// found.
+void buckling_step_sp2d(Kesp& k, const PlaneMixingPoint& p, PlaneMixingComponent& c, std::int64_t converged,
                         const double* strain, const double* increment, double& flag, double* tangent,
                         const double* msste) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   SerialParallelWorkV2d& w = *k.sp2d;
   double* vb2 = m.VB2_V2D.data();
-  std::copy(converged, converged + e.IB2_M, vb2);
-  std::copy(converged, converged + e.IB2_M, w.SAVED);
+  m.BAS2_V2D.load(converged, vb2);
+  std::copy(vb2, vb2 + e.IB2_M, w.SAVED);
   if (e.IUCOM == 1) {
     // The matrix carries the stresses of the fibre's waviness.
     vb2[12] = msste[0];
     vb2[13] = msste[1];
-    std::copy(vb2, vb2 + e.IB2_M, converged);
+    m.BAS2_V2D.store(converged, vb2);
     return;
   }
   double amp = vb2[12], wlen = vb2[13], red = vb2[14];
@@ -71,9 +72,9 @@ void moduco_sp2d_(Kesp& k, const PlaneMixingPoint& p, double* stress, double* st
   decomp_v2d_(k, q, c);
   // The buckling step runs for the serial iteration of a layer with a fibre radius, not for the
   // perturbed calls of a numerical tangent (flag -2).
-  double* converged = nullptr;
+  std::int64_t converged = 0;
   if (flag >= -1.0 && m.FIBUCK(e.LPROP, e.KLAY, 1) != 0.0) {
-    converged = m.BAS2_V2D.record(m.POS_12(e.IELEM, p.igaux, p.igauy, 1, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1, 1));
+    converged = m.POS_12(e.IELEM, p.igaux, p.igauy, 1, m.LOCMA(e.LPROP, e.KLAY, e.KPROP) + 1, 1);
     buckling_step_sp2d(k, p, c, converged, strain, increment, flag, tangent, msste);
   }
   int request = 0;  // the layer reads its components' records instead
@@ -90,9 +91,9 @@ void moduco_sp2d_(Kesp& k, const PlaneMixingPoint& p, double* stress, double* st
   second = c.scal2;
   // Whatever the step wrote into the converged record has reached the current one: the
   // converged record goes back to what the call found.
-  if (converged != nullptr) {
+  if (converged != 0) {
     std::copy(k.sp2d->SAVED, k.sp2d->SAVED + e.IB2_M, vb2);
-    std::copy(vb2, vb2 + e.IB2_M, converged);
+    m.BAS2_V2D.store(converged, vb2);
   }
 }
 

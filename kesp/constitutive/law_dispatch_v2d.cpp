@@ -266,8 +266,7 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   }
   // 6. The component's converged record.
   double* vb2 = m.VB2_V2D.data();
-  const double* saved = m.BAS2_V2D.record(plane_layer_row(k, p, e.KPROP, 1));
-  for (int w = 0; w < e.IB2_M; ++w) vb2[w] = saved[w];
+  m.BAS2_V2D.load(plane_layer_row(k, p, e.KPROP, 1), vb2);
   // 8. The elastic matrix as the record's tangent.
   double* tangent = vb2 + e.IB2_1;
   auto store_tangent = [&]() {
@@ -382,8 +381,7 @@ void modulp_v2d_(Kesp& k, PlaneLawPoint& p) {
   store_tangent();
   for (int i = 0; i < nstr1; ++i) p.strsgc[i] = sgtot[i];
   *p.scal1c = vb2[0];
-  double* working = m.BAS2_V2D.record(plane_layer_row(k, p, m.LCPRO(e.LPROP, e.KLAY, e.IUCOM), 2));
-  for (int w = 0; w < e.IB2_M; ++w) working[w] = vb2[w];
+  m.BAS2_V2D.store(plane_layer_row(k, p, m.LCPRO(e.LPROP, e.KLAY, e.IUCOM), 2), vb2);
   // 17.
   if (vb2[8] == 0.0) *p.request = 1;
 }

@@ -123,7 +123,8 @@ struct MATRICES {
 
   // The 2D family's point, layer and material records and their work copies.
   std::vector<double> VB1_V2D, VB2_V2D, VB4_V2D;
-  RecordTable BAS1_V2D, BAS2_V2D, BAS4_V2D;
+  PointRecords BAS1_V2D, BAS2_V2D;
+  RecordTable BAS4_V2D;
 };
 
 // Work storage of the element routines of the 3D solid family, sized once by the largest

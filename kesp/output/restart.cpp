@@ -378,9 +378,9 @@ std::vector<RestartItem> element_store_items(Kesp& k, Family f) {
   if (f == Family::plane2d) {
     // The layers' fibre-buckling data change in a run (axial modulus, misalignment weight, a
     // re-buckled wave's initial data) and are not read again from the model.
-    v = {record_table(m.BAS1_V2D), record_table(m.BAS2_V2D), record_table(m.BAS4_V2D), real_array(m.FIBUCK)};
-  } else {
     // The point and layer stores go before these as the run holds them (held_stores).
+    v = {record_table(m.BAS4_V2D), real_array(m.FIBUCK)};
+  } else {
     v = {record_table(m.BAS4_V3D)};
   }
   for (const RestartItem& i : {real_array(m.VBAS5),
@@ -391,14 +391,16 @@ std::vector<RestartItem> element_store_items(Kesp& k, Family f) {
   return v;
 }
 
-// The 3D point and layer stores as the run holds them: their counts and items.
+// The point and layer stores of a family as the run holds them: their counts and items.
 struct HeldStores {
   std::vector<std::int32_t> counts[2];
   std::vector<RestartItem> items;
 };
 
-void held_stores(Kesp& k, HeldStores& h) {
-  PointRecords* stores[2] = {&k.mat.BAS1_V3D, &k.mat.BAS2_V3D};
+void held_stores(Kesp& k, Family f, HeldStores& h) {
+  MATRICES& m = k.mat;
+  PointRecords* stores[2] = {f == Family::plane2d ? &m.BAS1_V2D : &m.BAS1_V3D,
+                             f == Family::plane2d ? &m.BAS2_V2D : &m.BAS2_V3D};
   for (int i = 0; i < 2; ++i) {
     std::vector<RestartItem> items;
     held_point_store_items(*stores[i], h.counts[i], items);
@@ -658,7 +660,7 @@ void save_state(Kesp& k, Family f) {
   solver_store_for_save(k, solver);
   std::vector<RestartItem> second = run_position_items(k);
   HeldStores held;
-  if (f == Family::solid3d) held_stores(k, held);
+  held_stores(k, f, held);
   for (const RestartItem& i : held.items) second.push_back(i);
   for (const RestartItem& i : element_store_items(k, f)) second.push_back(i);
   for (const RestartItem& i : solver.items) second.push_back(i);
@@ -950,9 +952,10 @@ void restore_state(Kesp& k, Family f) {
       e.NINCS < 1 || e.ICARG < 1) {
     refuse_restore(k, f, record_label(k, 2) + "CONTADORES NO VALIDOS");
   }
-  if (f == Family::solid3d) {
+  {
     // The point and layer stores as the saving run held them; their counts tell their length.
-    for (PointRecords* p : {&m.BAS1_V3D, &m.BAS2_V3D}) {
+    const bool plane = f == Family::plane2d;
+    for (PointRecords* p : {plane ? &m.BAS1_V2D : &m.BAS1_V3D, plane ? &m.BAS2_V2D : &m.BAS2_V3D}) {
       const std::string why = reader.read_held_point_store(*p);
       if (!why.empty()) {
         refuse_restore(k, f, record_label(k, 2) + "LONGITUD " + std::to_string(spans[1].length) + ": " + why);

@@ -2,6 +2,7 @@
 #include "plane2d/convergence_v2d.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,8 @@ void finish_v2d_(Kesp& k) {
   e.KGAUS = 0;
   e.KGSUM = 0;
   const int w1 = e.IB1_M, w2 = e.IB2_M;
+  // The records are 47 and 33 words long.
+  std::array<double, 64> point{}, layer{};
   for (int el = 1; el <= e.NELEM; ++el) {
     base5o_v2d_(k, el);
     const int lprop = m.MATNO(1);
@@ -74,12 +77,12 @@ void finish_v2d_(Kesp& k) {
       for (int j = 1; j <= e.NGAUY; ++j) {
         for (int s = 1; s <= slots; ++s) {
           const int saved = m.POS_12(el, i, j, 1, s, 1), working = m.POS_12(el, i, j, 1, s, 2);
-          check_finite_point(k, m.BAS1_V2D.record(working), w1, el, i + 4 * (j - 1), true);
-          check_finite_point(k, m.BAS2_V2D.record(working), w2, el, i + 4 * (j - 1), true);
-          const double* from1 = m.BAS1_V2D.record(working);
-          std::copy(from1, from1 + w1, m.BAS1_V2D.record(saved));
-          const double* from2 = m.BAS2_V2D.record(working);
-          std::copy(from2, from2 + w2, m.BAS2_V2D.record(saved));
+          m.BAS1_V2D.load(working, point.data());
+          m.BAS2_V2D.load(working, layer.data());
+          check_finite_point(k, point.data(), w1, el, i + 4 * (j - 1), true);
+          check_finite_point(k, layer.data(), w2, el, i + 4 * (j - 1), true);
+          m.BAS1_V2D.copy(working, saved);
+          m.BAS2_V2D.copy(working, saved);
         }
       }
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "elements/curve_input.hpp"
 #include "frame/kesp.hpp"
@@ -68,7 +69,8 @@ void buscur_v2d_(Kesp& k, double& value, double& x, double& y, int icurv, int ia
     const int slot = kd[4] == 0 ? 1 : 1 + m.LOCMA(m.MATNO(1), kd[5], kd[4]);
     const std::int64_t row = m.POS_12(kd[1], ix, iy, 1, slot, 1);
     const bool convert = e.LARGE != 0 && e.NLAG == 2;
-    const double* rec = m.BAS1_V2D.record(row);
+    const std::vector<double> point = m.BAS1_V2D.full(row);
+    const double* rec = point.data();
     double s[4] = {};
     if (code == "STRES" || code == "FLUXX") {
       const int first = code == "STRES" ? 0 : e.IB1[7];
@@ -82,7 +84,7 @@ void buscur_v2d_(Kesp& k, double& value, double& x, double& y, int icurv, int ia
     } else if (code == "STRAP") {
       value = rec[e.IB1[2] + kd[3] - 1];
     } else {
-      value = m.BAS2_V2D.record(row)[kd[3] - 1];
+      value = m.BAS2_V2D.word(row, kd[3]);
     }
   }
   (keyword[0] == 'X' ? x : y) = value;

@@ -167,9 +167,8 @@ void list_point_block_v2d(Kesp& k, std::ostream& out, PlaneBlock block, int copy
           const int records = l == 0 ? 1 : m.NUCOM(e.LPROP);
           for (int j = 1; j <= records; ++j) {
             e.IUCOM = l == 0 ? 0 : m.LOCMA(e.LPROP, l, m.LCPRO(e.LPROP, l, j));
-            const double* rec = m.BAS1_V2D.record(m.POS_12(el, gx, gy, 1, e.IUCOM + 1, copy));
             double* vb1 = m.VB1_V2D.data();
-            for (int q = 0; q < e.IB1_M; ++q) vb1[q] = rec[q];
+            m.BAS1_V2D.load(m.POS_12(el, gx, gy, 1, e.IUCOM + 1, copy), vb1);
             double v[8] = {};
             if (!plane_solid(type) && block != PlaneBlock::plastic) {
               // Frames, trusses and thermal elements list their own words.

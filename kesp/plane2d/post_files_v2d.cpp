@@ -162,12 +162,11 @@ int point_values(Kesp& k, PlaneResult r, int variable, int gx, int gy, int slot,
   MATRICES& m = k.mat;
   const std::int64_t row = m.POS_12(e.IELEM, gx, gy, 1, slot + 1, state);
   if (r == PlaneResult::variable) {
-    v[0] = m.BAS2_V2D.record(row)[variable - 1];
+    v[0] = m.BAS2_V2D.word(row, variable);
     return 1;
   }
   double* vb1 = m.VB1_V2D.data();
-  const double* rec = m.BAS1_V2D.record(row);
-  for (int q = 0; q < e.IB1_M; ++q) vb1[q] = rec[q];
+  m.BAS1_V2D.load(row, vb1);
   const bool stresses = r == PlaneResult::stresses || r == PlaneResult::principal_stresses;
   const int first = stresses ? 0 : r == PlaneResult::plastic ? e.IB1[2] : e.IB1[1];
   const bool mec2d = veldran::trim_right(e.TYPEP) == "MEC2D";
@@ -177,8 +176,7 @@ int point_values(Kesp& k, PlaneResult r, int variable, int gx, int gy, int slot,
     for (int c = 0; c < n; ++c) t[c] = vb1[first + c];
     if (material > 0 && serial_parallel) {
       // A layer component of a serial-parallel composite lists the point as a whole.
-      const double* whole = m.BAS1_V2D.record(m.POS_12(e.IELEM, gx, gy, 1, 1, state));
-      for (int q = 0; q < e.IB1_M; ++q) vb1[q] = whole[q];
+      m.BAS1_V2D.load(m.POS_12(e.IELEM, gx, gy, 1, 1, state), vb1);
     } else if (mec2d) {
       if (stresses) {
         cauchy_(k, t, gx, gy);

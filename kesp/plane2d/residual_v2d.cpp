@@ -220,8 +220,8 @@ void residu_v2d_(Kesp& k) {
         ++e.KGAUS;
         ++e.KGASP;
         double* vb1 = m.VB1_V2D.data();
-        double* record = m.BAS1_V2D.record(m.POS_12(el, igx, igy, 1, 1, 2));
-        for (int q = 0; q < e.IB1_M; ++q) vb1[q] = record[q];
+        const std::int64_t record = m.POS_12(el, igx, igy, 1, 1, 2);
+        m.BAS1_V2D.load(record, vb1);
         if (e.NTYPE == 30) continue;  // a thermal element: no residual here
         if (e.NTYPE < 3 || e.NTYPE > 5) {
           stop_with_console_line(k, " Unknown element type. Subroutine: RESIDU", false);
@@ -248,7 +248,7 @@ void residu_v2d_(Kesp& k) {
         }
         vb1[ib1[4] - 1] = s.scal1;
         vb1[ib1[5] - 1] = s.scal2;
-        for (int q = 0; q < e.IB1_M; ++q) record[q] = vb1[q];
+        m.BAS1_V2D.store(record, vb1);
       }
     }
     base5i_v2d_(k, el);

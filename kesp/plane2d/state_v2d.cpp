@@ -56,8 +56,7 @@ void zero_v2d_(Kesp& k) {
               word(17) = m.FIBUCK(e.LPROP, l, 5);
             }
             for (int s = 1; s <= 2; ++s) {
-              double* rec = m.BAS2_V2D.record(m.POS_12(el, g1, g2, 1, e.IUCOM + 1, s));
-              std::copy(vb2, vb2 + e.IB2_M, rec);
+              m.BAS2_V2D.store(m.POS_12(el, g1, g2, 1, e.IUCOM + 1, s), vb2);
             }
           }
         }

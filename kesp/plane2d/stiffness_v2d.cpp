@@ -108,8 +108,7 @@ void cglob2d_(Kesp& k, double* d, double* v, double* kc, double* kt, double& th,
   }
   th = mixed_property_v3d(k, e.LPROP, 3);
   double* vb2 = m.VB2_V2D.data();
-  const double* point = m.BAS2_V2D.record(m.POS_12(ielem, igaux, igauy, 1, 1, 2));
-  for (int q = 0; q < e.IB2_M; ++q) vb2[q] = point[q];
+  m.BAS2_V2D.load(m.POS_12(ielem, igaux, igauy, 1, 1, 2), vb2);
   const int flag = static_cast<int>(vb2[8]);
   const double* tangent = vb2 + e.IB2_1;
   if (e.NTYPE < 6) {
@@ -217,8 +216,8 @@ void rigi_v2d_(Kesp& k, int ielem, int mode) {
       const double t = m.POSGP(ieqfu_(k, igx, igy));
       ++e.KGASP;
       ++e.KGAUS;
-      const double* rec = m.BAS1_V2D.record(m.POS_12(ielem, igx, igy, 1, 1, 2));
-      for (int q = 0; q < e.IB1_M; ++q) m.VB1_V2D[static_cast<std::size_t>(q)] = rec[q];
+      const double* rec = m.VB1_V2D.data();
+      m.BAS1_V2D.load(m.POS_12(ielem, igx, igy, 1, 1, 2), m.VB1_V2D.data());
       for (int q = 0; q < e.NSTR1 && q < 4; ++q) w.STRSG[q] = rec[q];
       if (e.NTYPE < 3 || (e.NTYPE >= 6 && e.NTYPE <= 29)) {
         stop_unknown_element(k, " UNKNOWN ELEMENT, SUBROUTINE : RIGI");

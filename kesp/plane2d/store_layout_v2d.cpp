@@ -3,8 +3,10 @@
 // them by their need.
 #include "plane2d/store_layout_v2d.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "elements/mesh_arrays.hpp"
 #include "frame/kesp.hpp"
@@ -148,11 +150,35 @@ void otabr02_v2d_(Kesp& k) {
   m.VB1_V2D.assign(static_cast<std::size_t>(e.IB1_M), 0.0);
   m.VB2_V2D.assign(static_cast<std::size_t>(e.IB2_M), 0.0);
   m.VB4_V2D.assign(static_cast<std::size_t>(e.IB4_M), 0.0);
-  allocate_records_or_stop(k, m.BAS1_V2D, "BAS1_V2D", e.NREC, e.IB1_M);
-  allocate_records_or_stop(k, m.BAS2_V2D, "BAS2_V2D", e.NREC, e.IB2_M);
+  // Every point record starts zero, word 9 of the layer records (elastic so far) one. A
+  // record's kind is its material entry: the records of one entry share what they agree on
+  // (the rows of the grid slots no element has keep kind 0 and their start values).
+  const std::vector<double> zeros(static_cast<std::size_t>(e.IB1_M), 0.0);
+  std::vector<double> layer_start(static_cast<std::size_t>(e.IB2_M), 0.0);
+  layer_start[8] = 1.0;
+  const int kinds = static_cast<int>(std::max<std::int64_t>(e.NMREC, 1));
+  allocate_point_records_or_stop(k, m.BAS1_V2D, "BAS1_V2D", e.NREC, e.IB1_M, kinds, zeros.data());
+  allocate_point_records_or_stop(k, m.BAS2_V2D, "BAS2_V2D", e.NREC, e.IB2_M, kinds, layer_start.data());
+  for (int el = 1; el <= e.NELEM; ++el) {
+    const int ic = static_cast<int>(m.VBAS5(e.IB5[4] + 1, el));
+    const int entries = ic >= 1 && ic <= e.NMATC ? std::max(m.NULAY(ic) * m.NUCOM(ic), 0) + 1 : 0;
+    int gx = 1, gy = 1;
+    plane_point_grid(static_cast<int>(m.VBAS5(e.IB5[8] + 2, el)), static_cast<int>(m.VBAS5(e.IB5[8] + 3, el)),
+                     static_cast<int>(m.VBAS5(e.IB5[8] + 4, el)), gx, gy);
+    for (int i = 1; i <= std::min(gx, 4); ++i) {
+      for (int j = 1; j <= std::min(gy, 4); ++j) {
+        for (int en = 1; en <= entries; ++en) {
+          for (int s = 1; s <= 2; ++s) {
+            const int row = m.POS_12(el, i, j, 1, en, s);
+            m.BAS1_V2D.set_kind(row, m.POS_4(ic, en) - 1);
+            m.BAS2_V2D.set_kind(row, m.POS_4(ic, en) - 1);
+          }
+        }
+      }
+    }
+  }
   allocate_records_or_stop(k, m.BAS4_V2D, "BAS4_V2D", e.NMREC, e.IB4_M);
   allocate_or_stop(k, m.IIFLAG, "IIFLAG", {17}, 0);
-  for (std::int64_t r = 1; r <= e.NREC; ++r) m.BAS2_V2D(r, 9) = 1.0;
 }
 
 void allocauno_v2d_(Kesp& k) {

@@ -456,14 +456,15 @@ class FibreRecords : public FibreBuckling {
     m.POS_12(1, 1, 1, 1, 2, 2) = 2;
     m.POS_12(1, 1, 1, 1, 3, 1) = 3;
     m.POS_12(1, 1, 1, 1, 3, 2) = 4;
-    m.BAS2_V2D.allocate(4, 17);
+    const std::vector<double> zeros(17, 0.0);
+    m.BAS2_V2D.allocate(4, 17, 1, zeros.data());
     for (int row = 1; row <= 4; ++row) {
-      for (int word = 1; word <= 17; ++word) m.BAS2_V2D(row, word) = row + 0.1 * word;
+      for (int word = 1; word <= 17; ++word) m.BAS2_V2D.set_word(row, word, row + 0.1 * word);
     }
     m.VB2_V2D.assign(17, 0.0);
     diagonal(ef, 10000.0, d, di);
   }
-  double word(int row, int w) { return k().mat.BAS2_V2D(row, w); }
+  double word(int row, int w) { return k().mat.BAS2_V2D.word(row, w); }
   // Every word of the rows not listed in changed (row, word) pairs still holds its initial value.
   void expect_untouched_except(std::initializer_list<std::pair<int, int>> changed) {
     for (int row = 1; row <= 4; ++row) {

@@ -21,6 +21,41 @@
 
 namespace kesp::test {
 
+// One record of a compact point store, read and written word by word as an array of its words
+// from 0: held[i] reads word i + 1, held[i] = v writes it.
+class HeldRecord {
+ public:
+  HeldRecord(PointRecords& table, std::int64_t row) : table_(&table), row_(row) {}
+  // For reading a store the caller holds as const.
+  HeldRecord(const PointRecords& table, std::int64_t row) : table_(const_cast<PointRecords*>(&table)), row_(row) {}
+  class Word {
+   public:
+    Word(PointRecords* t, std::int64_t r, int w) : t_(t), r_(r), w_(w) {}
+    operator double() const { return t_->word(r_, w_ + 1); }
+    Word& operator=(double v) {
+      t_->set_word(r_, w_ + 1, v);
+      return *this;
+    }
+    Word& operator=(const Word& o) { return *this = static_cast<double>(o); }
+
+   private:
+    PointRecords* t_;
+    std::int64_t r_;
+    int w_;
+  };
+  Word operator[](int i) const { return Word(table_, row_, i); }
+  // The words [from, from + n) as a vector.
+  std::vector<double> words(int from, int n) const {
+    const std::vector<double> all = table_->full(row_);
+    return std::vector<double>(all.begin() + from, all.begin() + from + n);
+  }
+  std::vector<double> all() const { return table_->full(row_); }
+
+ private:
+  PointRecords* table_;
+  std::int64_t row_;
+};
+
 // The isotropic elastic matrix of a solid point (column-major 6x6, engineering shears; the
 // components in the order xx, yy, xy, zz, xz, yz).
 inline void isotropic_matrix(double e, double nu, double* d) {

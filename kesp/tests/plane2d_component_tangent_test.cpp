@@ -153,16 +153,10 @@ class PlaneComponentTangent : public PlaneRun {
     return request;
   }
   int slot(int material) { return k_->mat.LOCMA(1, 1, material) + 1; }
-  double* layer_of(int s, int copy) { return k_->mat.BAS2_V2D.record(k_->mat.POS_12(1, 1, 2, 1, s, copy)); }
-  double* point_of(int s, int copy) { return k_->mat.BAS1_V2D.record(k_->mat.POS_12(1, 1, 2, 1, s, copy)); }
-  std::vector<double> layer_copy(int s, int copy) {
-    const double* r = layer_of(s, copy);
-    return std::vector<double>(r, r + k_->ent.IB2_M);
-  }
-  std::vector<double> point_copy(int s, int copy) {
-    const double* r = point_of(s, copy);
-    return std::vector<double>(r, r + k_->ent.IB1_M);
-  }
+  HeldRecord layer_of(int s, int copy) { return HeldRecord(k_->mat.BAS2_V2D, k_->mat.POS_12(1, 1, 2, 1, s, copy)); }
+  HeldRecord point_of(int s, int copy) { return HeldRecord(k_->mat.BAS1_V2D, k_->mat.POS_12(1, 1, 2, 1, s, copy)); }
+  std::vector<double> layer_copy(int s, int copy) { return layer_of(s, copy).all(); }
+  std::vector<double> point_copy(int s, int copy) { return point_of(s, copy).all(); }
 
   double stress_[4] = {}, plast_[4] = {}, strains_[4] = {}, dstra_[4] = {}, rates_[4] = {};
   double first_ = 0.0, second_ = 0.0;
@@ -196,7 +190,7 @@ TEST_F(PlaneComponentTangent, LinearComponentGivesItsMatrix) {
     Kesp& k = composite(c.type, {c.material}, {1.0});
     const int s = slot(1);
     const bool plane_stress = c.type == 3;
-    double* converged = point_of(s, 1);
+    HeldRecord converged = point_of(s, 1);
     const double old[4] = {10.0, -5.0, 3.0, plane_stress ? 0.0 : 2.0};
     for (int i = 0; i < 4; ++i) converged[i] = old[i];
     set_strain({1e-4, -3e-5, 5e-5, plane_stress ? -2e-5 : 2e-5}, {2e-5, 1e-5, -1e-5, 0.5e-5});

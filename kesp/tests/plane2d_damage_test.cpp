@@ -454,8 +454,8 @@ class PlaneDamageRun : public PlaneDriverRun {
       int p = 0;
       for (int i = 1; i <= 2; ++i) {
         for (int j = 1; j <= 2; ++j, ++p) {
-          r.sigma[p] = m.BAS1_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[0];
-          r.d[p] = m.BAS2_V2D.record(m.POS_12(1, i, j, 1, 2, 1))[5];
+          r.sigma[p] = HeldRecord(m.BAS1_V2D, m.POS_12(1, i, j, 1, 1, 1))[0];
+          r.d[p] = HeldRecord(m.BAS2_V2D, m.POS_12(1, i, j, 1, 2, 1))[5];
         }
       }
       increments.push_back(r);

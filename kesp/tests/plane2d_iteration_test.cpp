@@ -279,8 +279,8 @@ TEST_F(PlaneIteration, FinishingPassAcceptsEveryWorkingRecord) {
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 2; ++j) {
       for (int s = 1; s <= 2; ++s) {
-        m.BAS1_V2D.record(m.POS_12(1, i, j, 1, s, 2))[46] = 100 * i + 10 * j + s;
-        m.BAS2_V2D.record(m.POS_12(1, i, j, 1, s, 2))[32] = -(100 * i + 10 * j + s);
+        HeldRecord(m.BAS1_V2D, m.POS_12(1, i, j, 1, s, 2))[46] = 100 * i + 10 * j + s;
+        HeldRecord(m.BAS2_V2D, m.POS_12(1, i, j, 1, s, 2))[32] = -(100 * i + 10 * j + s);
       }
     }
   }
@@ -292,15 +292,15 @@ TEST_F(PlaneIteration, FinishingPassAcceptsEveryWorkingRecord) {
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 2; ++j) {
       for (int s = 1; s <= 2; ++s) {
-        EXPECT_EQ(m.BAS1_V2D.record(m.POS_12(1, i, j, 1, s, 1))[46], 100 * i + 10 * j + s);
-        EXPECT_EQ(m.BAS2_V2D.record(m.POS_12(1, i, j, 1, s, 1))[32], -(100 * i + 10 * j + s));
+        EXPECT_EQ(HeldRecord(m.BAS1_V2D, m.POS_12(1, i, j, 1, s, 1))[46], 100 * i + 10 * j + s);
+        EXPECT_EQ(HeldRecord(m.BAS2_V2D, m.POS_12(1, i, j, 1, s, 1))[32], -(100 * i + 10 * j + s));
       }
     }
   }
   // The grid slots the element has not share rows that keep their start values.
   for (int s = 1; s <= 2; ++s) {
-    EXPECT_EQ(m.BAS1_V2D.record(m.POS_12(1, 3, 4, 1, s, 1))[46], 0.0);
-    EXPECT_EQ(m.BAS2_V2D.record(m.POS_12(1, 4, 1, 1, s, 2))[8], 1.0);
+    EXPECT_EQ(HeldRecord(m.BAS1_V2D, m.POS_12(1, 3, 4, 1, s, 1))[46], 0.0);
+    EXPECT_EQ(HeldRecord(m.BAS2_V2D, m.POS_12(1, 4, 1, 1, s, 2))[8], 1.0);
   }
   EXPECT_EQ(e.DISIP, 1.5);
   EXPECT_EQ(e.DAMAGM, 1.5);

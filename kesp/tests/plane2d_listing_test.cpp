@@ -69,7 +69,7 @@ TEST_F(Listing2d, MarkersHeadingAndPointLinesOfAPlaneStrainSquare) {
     int p = 0;
     for (int gx = 1; gx <= 2; ++gx) {
       for (int gy = 1; gy <= 2; ++gy, ++p) {
-        double* r = m.BAS1_V2D.record(m.POS_12(1, gx, gy, 1, 1, 1));
+        HeldRecord r(m.BAS1_V2D, m.POS_12(1, gx, gy, 1, 1, 1));
         for (int c = 0; c < 4; ++c) r[c] = stresses[p][c];
       }
     }
@@ -128,7 +128,7 @@ TEST_F(Listing2d, FrameMeshListsThreeValuesPerNodeAndItsOwnWords) {
     m.NOFIX(1) = 1;
     m.TREACM.allocate({1, e.MDOFN}, 0.0);
     m.TREACM(1, 3) = 7.0;
-    double* r = m.BAS1_V2D.record(m.POS_12(2, 1, 1, 1, 1, 1));
+    HeldRecord r(m.BAS1_V2D, m.POS_12(2, 1, 1, 1, 1, 1));
     r[e.IB1[7]] = 11.0;  // the element's own words: axial force, shear, moment
     r[e.IB1[7] + 2] = 13.0;
   });
@@ -190,7 +190,7 @@ TEST_F(Listing2d, LargeDisplacementsListCauchyStressAndAlmansiStrain) {
     }
     for (int gx = 1; gx <= 2; ++gx) {
       for (int gy = 1; gy <= 2; ++gy) {
-        double* r = m.BAS1_V2D.record(m.POS_12(1, gx, gy, 1, 1, 1));
+        HeldRecord r(m.BAS1_V2D, m.POS_12(1, gx, gy, 1, 1, 1));
         for (int c = 0; c < 4; ++c) r[c] = r[e.IB1[1] + c] = c + 1.0;
       }
     }

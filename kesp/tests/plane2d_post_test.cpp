@@ -98,7 +98,7 @@ TEST_F(Post2d, QuadrilateralPointsGoCornersFirstAnticlockwise) {
   const std::string text = posted(model, 3, 0, [](Kesp& k) {
     MATRICES& m = k.mat;
     for (int gx = 1; gx <= 2; ++gx) {
-      for (int gy = 1; gy <= 2; ++gy) m.BAS1_V2D.record(m.POS_12(1, gx, gy, 1, 1, 1))[0] = 10 * gx + gy;
+      for (int gy = 1; gy <= 2; ++gy) HeldRecord(m.BAS1_V2D, m.POS_12(1, gx, gy, 1, 1, 1))[0] = 10 * gx + gy;
     }
   });
   const std::vector<std::string> r = results(text);
@@ -149,7 +149,7 @@ TEST_F(Post2d, BlocksBySimpleMaterialAndLayer) {
   const std::string text = posted(model, 4, 1, [](Kesp& k) {
     MATRICES& m = k.mat;
     // Element 2's composite component (material 3) at its first point.
-    m.BAS1_V2D.record(m.POS_12(2, 1, 1, 1, m.LOCMA(2, 1, 3) + 1, 1))[0] = 7.0;
+    HeldRecord(m.BAS1_V2D, m.POS_12(2, 1, 1, 1, m.LOCMA(2, 1, 3) + 1, 1))[0] = 7.0;
   });
   std::vector<std::string> names;
   for (const std::string& l : results(text)) {
@@ -187,7 +187,7 @@ TEST_F(Post2d, PrincipalValuesInDegrees) {
     MATRICES& m = k.mat;
     const double stress[2][3] = {{2, 2, 0}, {1, 3, 0}};
     for (int p = 0; p < 2; ++p) {
-      double* r = m.BAS1_V2D.record(m.POS_12(1, p + 1, 1, 1, 1, 1));
+      HeldRecord r(m.BAS1_V2D, m.POS_12(1, p + 1, 1, 1, 1, 1));
       for (int c = 0; c < 3; ++c) r[c] = stress[p][c];
     }
   });
@@ -207,7 +207,7 @@ TEST_F(Post2d, InternalVariablesByTheirFlags) {
   const std::string text = posted(model, 7, 0, [](Kesp& k) {
     MATRICES& m = k.mat;
     m.IIFLAG(1) = m.IIFLAG(16) = 1;
-    m.BAS2_V2D.record(m.POS_12(1, 2, 1, 1, 1, 1))[15] = 0.5;
+    HeldRecord(m.BAS2_V2D, m.POS_12(1, 2, 1, 1, 1, 1))[15] = 0.5;
   });
   std::vector<std::string> variables;
   for (const std::string& l : results(text)) {

@@ -97,8 +97,8 @@ class PlaneResidual : public PlaneRun {
   }
   // Words from..from+3 of the point record of (el, igx, igy) at slot, record copy.
   std::vector<double> words(int el, int igx, int igy, int from, int slot = 1, int copy = 2) const {
-    const double* r = k_->mat.BAS1_V2D.record(k_->mat.POS_12(el, igx, igy, 1, slot, copy));
-    return std::vector<double>(r + from - 1, r + from + 3);
+    const std::vector<double> r = k_->mat.BAS1_V2D.full(k_->mat.POS_12(el, igx, igy, 1, slot, copy));
+    return std::vector<double>(r.begin() + from - 1, r.begin() + from + 3);
   }
   std::vector<double> eload(int el, int column) {
     base5o_v2d_(*k_, el);
@@ -227,7 +227,7 @@ TEST_F(PlaneResidual, TwoComponentsMixTheirStressesByFraction) {
     expect_near(words(el, 2, 1, 1, slot1), s1, 1e-10);
     expect_near(words(el, 2, 1, 1, slot2), s2, 1e-10);
     // The point's layer record: the fraction-weighted tangent of the elastic components.
-    const double* layer = m.BAS2_V2D.record(m.POS_12(el, 2, 1, 1, 1, 2));
+    const std::vector<double> layer = m.BAS2_V2D.full(m.POS_12(el, 2, 1, 1, 1, 2));
     const std::vector<double> d1 = elastic(4), d2 = elastic(4, 70000.0);
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
@@ -259,7 +259,7 @@ TEST_F(PlaneResidual, RecompositionSumsLayerWordsByFractionAndMultipliesTheFlags
     e.IELEM = 1;
     e.LPROP = 1;
     e.KLAY = 1;
-    double* composite = m.BAS2_V2D.record(m.POS_12(1, 1, 2, 1, 1, 2));
+    HeldRecord composite(m.BAS2_V2D, m.POS_12(1, 1, 2, 1, 1, 2));
     for (int w = 0; w < e.IB2_M; ++w) composite[w] = 99.0;  // overwritten: it starts from zero
     for (int w = 0; w < e.IB2_M; ++w) composite[w] = 0.0;
     PlaneMixingPoint p;
@@ -268,7 +268,7 @@ TEST_F(PlaneResidual, RecompositionSumsLayerWordsByFractionAndMultipliesTheFlags
     PlaneMixingSums sums;
     for (e.IUCOM = 1; e.IUCOM <= 2; ++e.IUCOM) {
       const int slot = m.LOCMA(1, 1, e.IUCOM) + 1;
-      double* own = m.BAS2_V2D.record(m.POS_12(1, 1, 2, 1, slot, 2));
+      HeldRecord own(m.BAS2_V2D, m.POS_12(1, 1, 2, 1, slot, 2));
       for (int w = 0; w < e.IB2_M; ++w) own[w] = 100.0 * e.IUCOM + w + 1;
       own[8] = e.IUCOM == 1 ? c.w9a : c.w9b;
       PlaneMixingComponent comp{};
@@ -317,7 +317,7 @@ class PlaneLaws : public PlaneResidual {
     e.LPROP = 1;
     e.KLAY = 1;
     e.KUCOM = 1;
-    double* rec = m.BAS1_V2D.record(m.POS_12(1, 1, 1, 1, m.LOCMA(1, 1, 1) + 1, 1));
+    HeldRecord rec(m.BAS1_V2D, m.POS_12(1, 1, 1, 1, m.LOCMA(1, 1, 1) + 1, 1));
     for (int q = 0; q < 4; ++q) rec[q] = old[static_cast<std::size_t>(q)];
     std::vector<double> strains = eps, stress(4), plast(4);
     double scal1 = 0.0, scal2 = 0.0, f[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, aux1i[16] = {};
@@ -337,7 +337,7 @@ class PlaneLaws : public PlaneResidual {
     moduco_v2d_(*k_, p);
     return stress;
   }
-  double layer_flag() const { return k_->mat.BAS2_V2D.record(k_->mat.POS_12(1, 1, 1, 1, 1, 2))[8]; }
+  double layer_flag() const { return HeldRecord(k_->mat.BAS2_V2D, k_->mat.POS_12(1, 1, 1, 1, 1, 2))[8]; }
 };
 
 TEST_F(PlaneLaws, ViscoelasticSolidOverTheStep) {
@@ -407,7 +407,8 @@ TEST_F(PlaneLaws, ElasticTangentAndItsFlag) {
   Kesp& k = patch(4);
   expect_near(point(eps, none, none, none, none), times(elastic(4), eps), 1e-9);
   EXPECT_EQ(layer_flag(), 1.0);
-  const double* tangent = k.mat.BAS2_V2D.record(k.mat.POS_12(1, 1, 1, 1, 1, 2)) + 17;
+  const std::vector<double> layer = k.mat.BAS2_V2D.full(k.mat.POS_12(1, 1, 1, 1, 1, 2));
+  const double* tangent = layer.data() + 17;
   const std::vector<double> d = elastic(4);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(tangent[4 * i + j], d[static_cast<std::size_t>(i + 4 * j)], 1e-9);

@@ -146,7 +146,7 @@ class PlaneSchemeAgreement : public PlaneDriverRun {
       const int last = static_cast<int>(m.VBAS6(k.ent.IB6_1 + 1, m.LPNTN(3)));
       r.u[0] = m.TDISP(last - 1, 1);
       r.u[1] = m.TDISP(last, 1);
-      const double* p = m.BAS1_V2D.record(m.POS_12(1, 1, 1, 1, 1, 1));
+      const std::vector<double> p = m.BAS1_V2D.full(m.POS_12(1, 1, 1, 1, 1, 1));
       for (int i = 0; i < 4; ++i) {
         r.sigma[i] = p[i];
         r.strap[i] = p[k.ent.IB1[2] + i];

@@ -103,8 +103,8 @@ TEST_F(Setup2d, StartValuesOfTheLayerRecords) {
   const MATRICES& m = k_->mat;
   const ENTEROS& e = k_->ent;
   auto record = [&](int el, int g1, int g2, int slot, int copy) {
-    const double* r = m.BAS2_V2D.record(m.POS_12(el, g1, g2, 1, slot, copy));
-    return std::vector<double>(r, r + 17);
+    const std::vector<double> r = m.BAS2_V2D.full(m.POS_12(el, g1, g2, 1, slot, copy));
+    return std::vector<double>(r.begin(), r.begin() + 17);
   };
   const double friction = 5.0 * 3.141592653589793 * 0.005555555555555556;
   const double dilatancy = 6.0 * 3.141592653589793 * 0.005555555555555556;
@@ -323,11 +323,11 @@ TEST_F(Setup2d, CurvesOnFilledStores) {
   // Fill the stores: node 5 moved along y, the stress of point (1, 2) of element 4, element 2's
   // load vector, a layer record of element 1 and the reactions of node 9, restrained in x.
   m.TDISP(static_cast<int>(m.VBAS6(2, 5)), 1) = 0.5;
-  m.BAS1_V2D(m.POS_12(4, 1, 2, 1, 1, 1), 2) = 7.0;
+  m.BAS1_V2D.set_word(m.POS_12(4, 1, 2, 1, 1, 1), 2, 7.0);
   base5o_v2d_(k, 2);
   m.TLOAD(6) = 3.0;  // node 6 is the third of element 2: its y entry is 2 + (3 - 1) x 2
   base5i_v2d_(k, 2);
-  m.BAS2_V2D(m.POS_12(1, 2, 2, 1, 2, 1), 9) = 0.25;
+  m.BAS2_V2D.set_word(m.POS_12(1, 2, 2, 1, 2, 1), 9, 0.25);
   e.NVFIX = 1;
   m.NOFIX.allocate({1}, 9);
   m.NOFIXM.allocate({1}, 9);

@@ -50,7 +50,7 @@ class PlaneStiffness : public PlaneRun {
     return f;
   }
   void set_point_record(int igx, int igy, int word, double value) {
-    k_->mat.BAS2_V2D.record(k_->mat.POS_12(1, igx, igy, 1, 1, 2))[word - 1] = value;
+    HeldRecord(k_->mat.BAS2_V2D, k_->mat.POS_12(1, igx, igy, 1, 1, 2))[word - 1] = value;
   }
 };
 
@@ -189,7 +189,7 @@ TEST_F(PlaneStiffness, GeometricStiffnessOfAUniformStress) {
   // A stress S along x at every point adds S times the integral of Na,x Nb,x to both dofs.
   const double s = 50.0;
   for (int gx = 1; gx <= 2; ++gx)
-    for (int gy = 1; gy <= 2; ++gy) k_->mat.BAS1_V2D.record(k_->mat.POS_12(1, gx, gy, 1, 1, 2))[0] = s;
+    for (int gy = 1; gy <= 2; ++gy) HeldRecord(k_->mat.BAS1_V2D, k_->mat.POS_12(1, gx, gy, 1, 1, 2))[0] = s;
   rigi_v2d_(k, 1, 1);
   // Nodes 1 (0,0) and 2 (1,0): integral of N1,x N1,x = 1/3, of N1,x N2,x = -1/3, N1,x N3,x = -1/6.
   const double g[4] = {1.0 / 3, -1.0 / 3, -1.0 / 6, 1.0 / 6};

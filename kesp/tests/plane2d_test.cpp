@@ -256,7 +256,7 @@ TEST_F(Plane2d, PointRecordsOfAOneLayerElement) {
     for (int g = 1; g <= 16; ++g) {
       for (int s = 1; s <= 2; ++s) {
         const int r = m.POS_12(el, (g - 1) / 4 + 1, (g - 1) % 4 + 1, 1, 1, s);
-        for (int w = 1; w <= e.IB2_M; ++w) ASSERT_EQ(m.BAS2_V2D(r, w), w == 9 ? 1.0 : 0.0) << r << " " << w;
+        for (int w = 1; w <= e.IB2_M; ++w) ASSERT_EQ(m.BAS2_V2D.word(r, w), w == 9 ? 1.0 : 0.0) << r << " " << w;
       }
     }
   }

@@ -251,11 +251,11 @@ TEST_F(PlaneViscoDamageRun, PulledSquareDamagesAndEndsNormally) {
   const std::string listing = read("t.mec.sal");
   EXPECT_EQ(listing.find("AN ERROR HAS BEEN DETECTED"), std::string::npos);
   const MATRICES& m = k_->mat;
-  const double d = m.BAS2_V2D.record(m.POS_12(1, 1, 1, 1, 1, 1))[5];
+  const double d = HeldRecord(m.BAS2_V2D, m.POS_12(1, 1, 1, 1, 1, 1))[5];
   EXPECT_GT(d, 0.0);
   EXPECT_LT(d, 1.0);
   for (int i = 1; i <= 2; ++i) {
-    for (int j = 1; j <= 2; ++j) EXPECT_NEAR(m.BAS2_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[5], d, 1e-12);
+    for (int j = 1; j <= 2; ++j) EXPECT_NEAR(HeldRecord(m.BAS2_V2D, m.POS_12(1, i, j, 1, 1, 1))[5], d, 1e-12);
   }
 }
 

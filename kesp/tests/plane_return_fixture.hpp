@@ -228,7 +228,7 @@ class PlaneReturnRun : public PlaneRun {
         const MATRICES& m = kk.mat;
         std::vector<double> tau;
         for (int i = 1; i <= 2; ++i) {
-          for (int j = 1; j <= 2; ++j) tau.push_back(m.BAS1_V2D.record(m.POS_12(1, i, j, 1, 1, 1))[2]);
+          for (int j = 1; j <= 2; ++j) tau.push_back(HeldRecord(m.BAS1_V2D, m.POS_12(1, i, j, 1, 1, 1))[2]);
         }
         plane_shear_history().push_back(tau);
         plane_shear_iterations().push_back(kk.ent.IITER);

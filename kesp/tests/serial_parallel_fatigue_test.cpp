@@ -226,10 +226,9 @@ class SerialParallelFatigueV2d : public PlaneCompositePoint {
         moduco_v2d_(k, p);
       }
       for (int s = 1; s <= slots; ++s) {
-        const double* current = point_record(s, 2);
-        std::copy(current, current + e.IB1_M, point_record(s, 1));
-        const double* layer = layer_record(s, 2);
-        std::copy(layer, layer + e.IB2_M, layer_record(s, 1));
+        const std::int64_t working = k_->mat.POS_12(1, kG1, kG2, 1, s, 2), saved_row = k_->mat.POS_12(1, kG1, kG2, 1, s, 1);
+        k_->mat.BAS1_V2D.copy(working, saved_row);
+        k_->mat.BAS2_V2D.copy(working, saved_row);
       }
       converged = strain;
       saved.push_back(fatigue_of(slot_of(1)));
@@ -238,9 +237,9 @@ class SerialParallelFatigueV2d : public PlaneCompositePoint {
   }
   // The converged strain and fatigue words of a slot.
   Saved fatigue_of(int slot) const {
-    const double* r = point_record(slot, 1);
+    const std::vector<double> r = point_record(slot, 1).all();
     const int* ib1 = k_->ent.IB1;
-    return {{r + ib1[1], r + ib1[1] + 4}, {r + ib1[11] - 1, r + ib1[17]}};
+    return {{r.begin() + ib1[1], r.begin() + ib1[1] + 4}, {r.begin() + ib1[11] - 1, r.begin() + ib1[17]}};
   }
 };
 

@@ -99,11 +99,11 @@ class PlaneCompositePoint : public KespRun {
     return c;
   }
   // The layer record (copy 2 current, 1 converged) of a slot at the point; slot 1 is the point's own.
-  double* layer_record(int slot, int copy = 2) const {
-    return k_->mat.BAS2_V2D.record(k_->mat.POS_12(1, kG1, kG2, 1, slot, copy));
+  HeldRecord layer_record(int slot, int copy = 2) const {
+    return HeldRecord(k_->mat.BAS2_V2D, k_->mat.POS_12(1, kG1, kG2, 1, slot, copy));
   }
-  double* point_record(int slot, int copy = 2) const {
-    return k_->mat.BAS1_V2D.record(k_->mat.POS_12(1, kG1, kG2, 1, slot, copy));
+  HeldRecord point_record(int slot, int copy = 2) const {
+    return HeldRecord(k_->mat.BAS1_V2D, k_->mat.POS_12(1, kG1, kG2, 1, slot, copy));
   }
   // The slot of material m in layer l.
   int slot_of(int m, int l = 1) const { return k_->mat.LOCMA(1, l, m) + 1; }

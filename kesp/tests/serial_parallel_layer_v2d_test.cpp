@@ -255,7 +255,7 @@ TEST_F(SerialParallelLayerV2d, StartingTangentIsTheStoredOneAfterAnInelasticUpda
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.nalgo) + " " + std::to_string(c.flag));
     Kesp& k = layer("0 0 0 0 0", c.type, c.nalgo);
     const int n = k.ent.NSTRE;
-    double* rec = layer_record(slot_of(1), 1);
+    HeldRecord rec = layer_record(slot_of(1), 1);
     rec[8] = c.flag;
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) rec[k.ent.IB2_1 + n * i + j] = 100.0 * (i + 1) + j + 1;
@@ -292,14 +292,14 @@ TEST_F(SerialParallelLayerV2d, WavyFibreFollowsTheStrainOfThePoint) {
     Kesp& k = point("1 SP 1\n1.0 1 0.4 2 0.6 0.01 0.002 0.2 0 0\n", sp2d_material(1, kEm, 0.3) + sp2d_material(2, kEf, 0.2),
                     2);
     const MATRICES& m = k.mat;
-    double* fibre = layer_record(slot_of(2), 1);
+    HeldRecord fibre = layer_record(slot_of(2), 1);
     ASSERT_EQ(fibre[12], 0.002);  // the initial wave of the layer
     ASSERT_EQ(fibre[13], 0.2);
     fibre[14] = c.word15;
     fibre[5] = 0.1;  // fibre damage
     layer_record(slot_of(1), 1)[14] = 0.2;  // matrix damage
     layer_record(slot_of(1), 1)[12] = 5.0;
-    std::vector<double> converged(fibre, fibre + 33);
+    std::vector<double> converged = fibre.all();
     const double stran[4] = {c.along, 0.0, 0.0, 0.0};
     parameters(stran);
     // The wave's own response to the same strain.
@@ -311,7 +311,7 @@ TEST_F(SerialParallelLayerV2d, WavyFibreFollowsTheStrainOfThePoint) {
     const double lf = kEf * 0.2 / (1.2 * 0.6), mf = kEf / 2.4;
     EXPECT_NEAR(cfib[0], ratio * (lf + 2.0 * mf), 1e-9 * kEf);
     EXPECT_NEAR(cfib[5], lf + 2.0 * mf, 1e-9);  // across the fibre: unchanged
-    const double* current = layer_record(slot_of(2), 2);
+    const HeldRecord current = layer_record(slot_of(2), 2);
     EXPECT_NEAR(current[14], c.word15 > 0.0 ? c.word15 : -(1.0 - ratio), 1e-15);
     if (c.along == 0.0) {
       EXPECT_EQ(current[12], 0.002);
@@ -461,11 +461,11 @@ TEST_F(SerialParallelLayerV2d, LayerShareOfThePointTangentAndState) {
     SCOPED_TRACE(c.name);
     Kesp& k = layer(c.buckling, c.type, 1);
     const ENTEROS& e = k.ent;
-    double* own = layer_record(1);
+    HeldRecord own = layer_record(1);
     for (int i = 0; i < 33; ++i) own[i] = 0.0;
     own[8] = 1.0;
-    double* mrec = layer_record(slot_of(1));
-    double* frec = layer_record(slot_of(2));
+    HeldRecord mrec = layer_record(slot_of(1));
+    HeldRecord frec = layer_record(slot_of(2));
     for (int i = 0; i < 17; ++i) {
       mrec[i] = i + 1.0;
       frec[i] = 10.0 * (i + 1.0);
@@ -495,7 +495,7 @@ TEST_F(SerialParallelLayerV2d, LayersAddTheirSharesByTheirFractions) {
   // Two layers of fractions 0.3 and 0.7 (fibres along x and along y): the point's tangent is
   // the composite's elastic matrix, its state the fraction-weighted sum of the layers'.
   Kesp& k = point("1 SP 2\n0.3 1 0.4 2 0.6 0 0 0 0 0\n0.7 1 0.4 3 0.6 0 0 0 0 0\n", three_materials(), 3, 2);
-  double* own = layer_record(1);
+  HeldRecord own = layer_record(1);
   for (int i = 0; i < 33; ++i) own[i] = 0.0;
   own[8] = 1.0;
   for (int l = 1; l <= 2; ++l) {

@@ -48,8 +48,8 @@ class SerialParallelRunV2d : public PlaneCompositePoint {
     std::vector<std::vector<double>> s;
     for (int i = 1; i <= 2; ++i) {
       for (int j = 1; j <= 2; ++j) {
-        const double* r = k_->mat.BAS1_V2D.record(k_->mat.POS_12(1, i, j, 1, 1, 1));
-        s.emplace_back(r, r + 4);
+        const std::vector<double> r = k_->mat.BAS1_V2D.full(k_->mat.POS_12(1, i, j, 1, 1, 1));
+        s.emplace_back(r.begin(), r.begin() + 4);
       }
     }
     return s;
@@ -162,7 +162,7 @@ TEST_F(SerialParallelPointV2d, ElasticLayersFollowTheComposedMatrix) {
       smax = std::fmax(smax, std::fabs(want));
     }
     EXPECT_GT(smax, 1.0);
-    const double* own = layer_record(1);
+    const HeldRecord own = layer_record(1);
     EXPECT_EQ(own[8], 1.0);
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) EXPECT_NEAR(own[17 + 4 * i + j], d[static_cast<std::size_t>(i + 4 * j)], 1e-9) << i << j;
@@ -262,9 +262,16 @@ TEST_F(SerialParallelRunV2d, ResumedRunGoesOnWithTheBucklingDataOfItsLayers) {
   auto finish = [&] {
     const MATRICES& m = k_->mat;
     k_->units.close_all();
-    return Finish{std::vector<double>(m.FIBUCK.data(), m.FIBUCK.data() + m.FIBUCK.size()),
-                  std::vector<double>(m.BAS1_V2D.record(1), m.BAS1_V2D.record(1) + m.BAS1_V2D.records() * m.BAS1_V2D.words()),
-                  std::vector<double>(m.BAS2_V2D.record(1), m.BAS2_V2D.record(1) + m.BAS2_V2D.records() * m.BAS2_V2D.words())};
+    auto every_record = [](const PointRecords& t) {
+      std::vector<double> v;
+      for (std::size_t r = 1; r <= t.records(); ++r) {
+        const std::vector<double> one = t.full(static_cast<std::int64_t>(r));
+        v.insert(v.end(), one.begin(), one.end());
+      }
+      return v;
+    };
+    return Finish{std::vector<double>(m.FIBUCK.data(), m.FIBUCK.data() + m.FIBUCK.size()), every_record(m.BAS1_V2D),
+                  every_record(m.BAS2_V2D)};
   };
   ASSERT_EQ(run_model(text("'XXXXXX NUEV'", 3)), "") << read("t.mec.sal");
   const Finish whole = finish();
@@ -307,8 +314,8 @@ TEST_F(SerialParallelPointV2d, LayerCountsTheDamageOfItsConvergedPassOnly) {
     double flag = -1.0, tangent[16] = {};
     const double msste[2] = {};
     for (int q = 1; q <= 2; ++q) {
-      const double* record = point_record(slot_of(q));
-      std::vector<double> strain(record + 4, record + 8), increment = strain;
+      const HeldRecord record = point_record(slot_of(q));
+      std::vector<double> strain = record.words(4, 4), increment = strain;
       double stress4[4] = {}, second = 0.0, first = 0.0;
       e.IUCOM = q;
       moduco_sp2d_(k, p, stress4, strain.data(), increment.data(), second, first, flag, tangent, msste);

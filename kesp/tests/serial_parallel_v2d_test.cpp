@@ -98,20 +98,14 @@ class PlaneLayer : public PlaneRun {
     return p;
   }
   // The layer or Gauss record of material `material` at the point (copy 1 converged, 2 current).
-  double* layer_of(int material, int copy) {
-    return k_->mat.BAS2_V2D.record(k_->mat.POS_12(1, 1, 2, 1, k_->mat.LOCMA(1, 1, material) + 1, copy));
+  HeldRecord layer_of(int material, int copy) {
+    return HeldRecord(k_->mat.BAS2_V2D, k_->mat.POS_12(1, 1, 2, 1, k_->mat.LOCMA(1, 1, material) + 1, copy));
   }
-  double* point_of(int material, int copy) {
-    return k_->mat.BAS1_V2D.record(k_->mat.POS_12(1, 1, 2, 1, k_->mat.LOCMA(1, 1, material) + 1, copy));
+  HeldRecord point_of(int material, int copy) {
+    return HeldRecord(k_->mat.BAS1_V2D, k_->mat.POS_12(1, 1, 2, 1, k_->mat.LOCMA(1, 1, material) + 1, copy));
   }
-  std::vector<double> layer_copy(int material, int copy) {
-    const double* r = layer_of(material, copy);
-    return std::vector<double>(r, r + k_->ent.IB2_M);
-  }
-  std::vector<double> point_copy(int material, int copy) {
-    const double* r = point_of(material, copy);
-    return std::vector<double>(r, r + k_->ent.IB1_M);
-  }
+  std::vector<double> layer_copy(int material, int copy) { return layer_of(material, copy).all(); }
+  std::vector<double> point_copy(int material, int copy) { return point_of(material, copy).all(); }
   // Component `component` at strain eps (its converged state zero, so the increment is eps).
   std::vector<double> call(int component, std::vector<double> eps, double& flag, double* tangent,
                            const double* msste = nullptr) {
@@ -145,7 +139,7 @@ TEST_F(PlaneLayer, PlainCallGivesTheComponentStressAndStoresItsCurrentRecord) {
       const std::vector<double> stress = call(component, eps, flag, tangent);
       const std::vector<double> want = {young * eps[0], young * eps[1], 0.5 * young * eps[2],
                                         type == 3 ? 0.0 : young * eps[3]};
-      const double* current = point_of(component, 2);
+      const HeldRecord current = point_of(component, 2);
       for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(stress[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-9 * young) << i;
         EXPECT_EQ(current[i], stress[static_cast<std::size_t>(i)]) << i;
@@ -196,13 +190,13 @@ TEST_F(PlaneLayer, MatrixTakesTheStressesOfTheFibreWaviness) {
     SCOPED_TRACE(flag_in);
     layer(4);
     buckling_radius();
-    double* converged = layer_of(1, 1);
+    HeldRecord converged = layer_of(1, 1);
     converged[12] = 7.0;
     converged[13] = 8.0;
     const std::vector<double> before = layer_copy(1, 1);
     double flag = flag_in, tangent[16] = {};
     call(1, {1e-4, 0.0, 0.0, 0.0}, flag, tangent, msste);
-    const double* current = layer_of(1, 2);
+    const HeldRecord current = layer_of(1, 2);
     // Through the converged record into the law's result; with -2 the step does not run.
     EXPECT_EQ(current[12], flag_in == -1.0 ? msste[0] : 7.0);
     EXPECT_EQ(current[13], flag_in == -1.0 ? msste[1] : 8.0);
@@ -239,7 +233,7 @@ TEST_F(PlaneLayer, StraightFibreBucklesUnderItsCriticalCompressionOnly) {
     double flag = c.flag, tangent[16];
     for (double& t : tangent) t = -1.0;
     const std::vector<double> stress = call(2, eps, flag, tangent);
-    const double* current = layer_of(2, 2);
+    const HeldRecord current = layer_of(2, 2);
     // The elastic stress of the fibre (nu = 0): E_f e m m.
     const std::vector<double> elastic = {kEf * e * cs * cs, kEf * e * sn * sn, kEf * e * cs * sn, 0.0};
     double scale = 1.0;
@@ -319,11 +313,11 @@ TEST_F(PlaneLayer, CurvedFibreFollowsItsWaveOrStraightens) {
     SCOPED_TRACE(c.name);
     layer(4, c.angle);
     buckling_radius();
-    double* fibre = layer_of(2, 1);
+    HeldRecord fibre = layer_of(2, 1);
     fibre[12] = amp0;
     fibre[13] = wlen0;
     fibre[14] = red0;
-    double* matrix_current = layer_of(1, 2);
+    HeldRecord matrix_current = layer_of(1, 2);
     matrix_current[12] = 5.0;
     matrix_current[13] = 6.0;
     matrix_current[16] = 7.0;
@@ -331,7 +325,7 @@ TEST_F(PlaneLayer, CurvedFibreFollowsItsWaveOrStraightens) {
     double flag = c.flag, tangent[16];
     for (double& t : tangent) t = -1.0;
     const std::vector<double> stress = call(2, c.eps, flag, tangent);
-    const double* current = layer_of(2, 2);
+    const HeldRecord current = layer_of(2, 2);
     if (c.flag == -2.0) {
       // No step: the law starts from the wave as it was.
       EXPECT_EQ(current[12], amp0);
@@ -407,10 +401,10 @@ TEST_F(PlaneLayer, NumericalTangentOfAnInelasticComponent) {
     const bool fibre = c.component == 2;
     layer(c.type, fibre ? 90.0 : 0.0, fibre ? kEf / 4 : kEf);
     ENTEROS& e = k_->ent;
-    double* own_layer = layer_of(c.component, 2);
+    HeldRecord own_layer = layer_of(c.component, 2);
     own_layer[8] = 0.0;
     for (int w = 17; w < 33; ++w) own_layer[w] = -9.0;
-    double* own_point = point_of(c.component, 2);
+    HeldRecord own_point = point_of(c.component, 2);
     for (int w = 0; w < e.IB1_M; ++w) own_point[w] = 0.01 * w;
     const std::vector<double> layer2 = layer_copy(c.component, 2), point2 = point_copy(c.component, 2);
     const std::vector<double> global = fibre ? fibre_global : diagonal(kEm, kEm);
@@ -442,7 +436,7 @@ TEST_F(PlaneLayer, NumericalTangentOfAnInelasticComponent) {
         EXPECT_NEAR(elastic[i + 4 * j], other[static_cast<std::size_t>(i + 4 * j)], 1e-9 * kEf) << i << " " << j;
       }
     }
-    const double* stored = layer_of(c.component, 2);
+    const HeldRecord stored = layer_of(c.component, 2);
     for (int w = 0; w < e.IB2_M; ++w) {
       const int t = w - e.IB2_1;
       if (t >= 0 && t < n * n) {
@@ -527,11 +521,11 @@ TEST_F(PlaneLayer, NumericalTangentLeavesTheFibreWaveAlone) {
   // step, so its wave, the flag's carrier and the buckling table stay as they were.
   layer(4);
   buckling_radius();
-  double* fibre1 = layer_of(2, 1);
+  HeldRecord fibre1 = layer_of(2, 1);
   fibre1[12] = 0.002;
   fibre1[13] = 0.1;
   fibre1[14] = -0.3;
-  double* fibre2 = layer_of(2, 2);
+  HeldRecord fibre2 = layer_of(2, 2);
   for (int w = 12; w < 15; ++w) fibre2[w] = fibre1[w];
   fibre2[8] = 0.0;
   const std::vector<double> before1 = layer_copy(2, 1), before2 = layer_copy(2, 2);

@@ -145,7 +145,7 @@ TEST_F(SolidMaterialRefusals, ANonFinitePointStateStopsNamingTheElement) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::string stop;
     if (plane) {
-      m.BAS2_V2D.record(m.POS_12(1, 2, 1, 1, 1, 2))[4] = nan;
+      HeldRecord(m.BAS2_V2D, m.POS_12(1, 2, 1, 1, 1, 2))[4] = nan;
       stop = stop_of([&] { finish_v2d_(k); });
     } else {
       m.BAS2_V3D.set_word(m.POS_12(1, 2, 1, 1, 1, 2), 5, nan);
