@@ -530,9 +530,10 @@ struct SavedPositions {
 
 // The identity record, after record 4: what identifies the model that wrote the record. Its
 // marker, then int32 words: the class and the head's control values (all but the titles and
-// NINCM), the sizes the state is laid out by, the byte where the problem file's head ends,
-// the crc32 of the model's stores as read and that of the problem file from the end of its
-// head to the saved position.
+// NINCM), the sizes the state is laid out by, the crc32 of the model's stores as read, the byte
+// where the problem file's head ends, the pairs file's saved position and the crc32 of its
+// bytes before it, and the crc32 of the problem file from the end of its head to the saved
+// position.
 constexpr char kIdentityMarker[8] = {'M', 'O', 'D', 'E', 'L', 'O', ' ', '1'};
 
 struct IdentityWord {
@@ -548,8 +549,8 @@ std::uint32_t crc_of_array(std::uint32_t crc, const A& a) {
   return crc_of_bytes(crc, a.data(), a.size() * sizeof(a.data()[0]));
 }
 
-// The crc32 of the problem file's bytes from `from` to `to`; false when it is shorter.
-bool problem_crc(const fs::path& path, std::uint64_t from, std::uint64_t to, std::uint32_t& crc) {
+// The crc32 of a file's bytes from `from` to `to`; false when it is shorter.
+bool file_crc(const fs::path& path, std::uint64_t from, std::uint64_t to, std::uint32_t& crc) {
   crc = crc_of(0, nullptr, 0);
   std::ifstream in(path, std::ios::binary);
   in.seekg(static_cast<std::streamoff>(from));
@@ -563,7 +564,8 @@ bool problem_crc(const fs::path& path, std::uint64_t from, std::uint64_t to, std
   return true;
 }
 
-// The model's identity words but the last, the problem file's crc (its head end first).
+// The words of the identity that this run knows once its model is read, each with the name a
+// refusal gives it (the class takes two words).
 std::vector<IdentityWord> model_identity(const Kesp& k) {
   const auto& d = k.datos.DATOS3;
   const ENTEROS& e = k.ent;
@@ -603,10 +605,10 @@ std::vector<std::int32_t> identity_words(Kesp& k, std::uint64_t saved, std::uint
   std::memcpy(w.data(), kIdentityMarker, sizeof kIdentityMarker);
   for (const IdentityWord& i : model_identity(k)) w.push_back(i.value);
   std::uint32_t crc = 0;
-  problem_crc(pairs_path(k), 0, pairs, crc);
+  file_crc(pairs_path(k), 0, pairs, crc);
   w.push_back(static_cast<std::int32_t>(pairs));
   w.push_back(static_cast<std::int32_t>(crc));
-  problem_crc(k.units.at(1).path(), k.model_as_read.head_end, saved, crc);
+  file_crc(k.units.at(1).path(), k.model_as_read.head_end, saved, crc);
   w.push_back(static_cast<std::int32_t>(crc));
   return w;
 }
@@ -855,13 +857,13 @@ void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& spa
            std::to_string(saved_value));
   }
   std::uint32_t crc = 0;
-  problem_crc(files.problem, k.model_as_read.head_end, saved, crc);
+  file_crc(files.problem, k.model_as_read.head_end, saved, crc);
   if (static_cast<std::int32_t>(crc) != was.back()) {
     refuse("*** " + files.problem.filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(saved));
   }
   // The pairs file is read on from its saved position too.
   const std::uint64_t pairs = static_cast<std::uint32_t>(was[was.size() - 3]);
-  if (!problem_crc(pairs_path(k), 0, pairs, crc) || static_cast<std::int32_t>(crc) != was[was.size() - 2]) {
+  if (!file_crc(pairs_path(k), 0, pairs, crc) || static_cast<std::int32_t>(crc) != was[was.size() - 2]) {
     refuse("*** " + pairs_path(k).filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(pairs));
   }
 }
@@ -883,7 +885,6 @@ void note_model_as_read(Kesp& k) {
   c = crc_of_array(crc_of_array(c, m.LCPRO), m.LOCMA);
   c = crc_of_array(crc_of_array(crc_of_array(c, m.PVLAY), m.PARTV), m.FIBUCK);
   r.composites = c;
-  r.noted = true;
 }
 
 void check_restart_ahead(Kesp& k) {
