@@ -594,12 +594,21 @@ std::vector<IdentityWord> model_identity(const Kesp& k) {
           {"CABECERA", static_cast<std::int32_t>(r.head_end)}};
 }
 
-// The pairs file of the arc-length control (file-table entry 6).
+// The pairs file of the arc-length control and the post-processor mesh (file-table entries 6
+// and 10).
 fs::path pairs_path(const Kesp& k) { return k.folder / k.mat.CAP[6]; }
+fs::path mesh_path(const Kesp& k) { return k.folder / k.mat.CAP[10]; }
+
+// The length of a file, -1 when it does not exist.
+std::int64_t file_length(const fs::path& p) {
+  std::error_code ec;
+  const auto n = fs::file_size(p, ec);
+  return ec ? -1 : static_cast<std::int64_t>(n);
+}
 
 // The identity record of a save at problem-file position `saved` and pairs-file position
 // `pairs`: after the words of model_identity, the pairs file's position and the crc32 of its
-// bytes before it, then the problem file's crc32.
+// bytes before it, the post mesh's length, then the problem file's crc32.
 std::vector<std::int32_t> identity_words(Kesp& k, std::uint64_t saved, std::uint64_t pairs) {
   std::vector<std::int32_t> w(2);
   std::memcpy(w.data(), kIdentityMarker, sizeof kIdentityMarker);
@@ -608,6 +617,8 @@ std::vector<std::int32_t> identity_words(Kesp& k, std::uint64_t saved, std::uint
   file_crc(pairs_path(k), 0, pairs, crc);
   w.push_back(static_cast<std::int32_t>(pairs));
   w.push_back(static_cast<std::int32_t>(crc));
+  w.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(file_length(mesh_path(k)), 0),
+                                                               std::numeric_limits<std::int32_t>::max())));
   file_crc(k.units.at(1).path(), k.model_as_read.head_end, saved, crc);
   w.push_back(static_cast<std::int32_t>(crc));
   return w;
@@ -714,13 +725,6 @@ void allocate_load_case_arrays(Kesp& k, Family f) {
   allocate_or_stop(k, m.TREACT, "TREACT", {nvfix, e.MDOFN}, 0.0);
 }
 
-// The length of a file, -1 when it does not exist.
-std::int64_t file_length(const fs::path& p) {
-  std::error_code ec;
-  const auto n = fs::file_size(p, ec);
-  return ec ? -1 : static_cast<std::int64_t>(n);
-}
-
 // The files of a problem that a restart record refers to, by name.
 struct RestartFiles {
   std::string record_name;  // the record file, as messages name it
@@ -825,7 +829,7 @@ SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& 
 void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& span, const RestartFiles& files,
                     std::uint64_t saved, const Refusal& refuse) {
   const std::vector<IdentityWord> now = model_identity(k);
-  std::vector<std::int32_t> was(2 + now.size() + 3);
+  std::vector<std::int32_t> was(2 + now.size() + 4);
   const std::string head = "*** " + files.record_name + ": ";
   if (span.length != static_cast<std::int64_t>(4 * was.size())) {
     refuse(head + "IDENTIDAD DE " + std::to_string(span.length) + " BYTES, NO " + std::to_string(4 * was.size()));
@@ -862,9 +866,14 @@ void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& spa
     refuse("*** " + files.problem.filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(saved));
   }
   // The pairs file is read on from its saved position too.
-  const std::uint64_t pairs = static_cast<std::uint32_t>(was[was.size() - 3]);
-  if (!file_crc(pairs_path(k), 0, pairs, crc) || static_cast<std::int32_t>(crc) != was[was.size() - 2]) {
+  const std::uint64_t pairs = static_cast<std::uint32_t>(was[was.size() - 4]);
+  if (!file_crc(pairs_path(k), 0, pairs, crc) || static_cast<std::int32_t>(crc) != was[was.size() - 3]) {
     refuse("*** " + pairs_path(k).filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(pairs));
+  }
+  // The continued run keeps the mesh the saving run wrote.
+  const std::int32_t mesh = was[was.size() - 2];
+  if (std::max<std::int64_t>(file_length(mesh_path(k)), 0) < mesh) {
+    refuse("*** " + mesh_path(k).filename().string() + " MAS CORTO QUE AL GUARDAR (" + std::to_string(mesh) + ")");
   }
 }
 
