@@ -77,7 +77,6 @@ struct ProblemFile {
 // What identifies the model a run read, taken once it is read: a restart record carries it,
 // and only a run that read the same model continues from it.
 struct ModelAsRead {
-  bool noted = false;
   std::uint64_t head_end = 0;  // byte of the problem file where its head ends
   std::uint32_t nodes = 0, elements = 0, materials = 0, composites = 0;  // crc32 of each store
 };

@@ -532,9 +532,10 @@ struct SavedPositions {
 
 // The identity record, after record 4: what identifies the model that wrote the record. Its
 // marker, then int32 words: the class and the head's control values (all but the titles and
-// NINCM), the sizes the state is laid out by, the byte where the problem file's head ends,
-// the crc32 of the model's stores as read and that of the problem file from the end of its
-// head to the saved position.
+// NINCM), the sizes the state is laid out by, the crc32 of the model's stores as read, the byte
+// where the problem file's head ends, the pairs file's saved position and the crc32 of its
+// bytes before it, and the crc32 of the problem file from the end of its head to the saved
+// position.
 constexpr char kIdentityMarker[8] = {'M', 'O', 'D', 'E', 'L', 'O', ' ', '1'};
 
 struct IdentityWord {
@@ -550,8 +551,8 @@ std::uint32_t crc_of_array(std::uint32_t crc, const A& a) {
   return crc_of_bytes(crc, a.data(), a.size() * sizeof(a.data()[0]));
 }
 
-// The crc32 of the problem file's bytes from `from` to `to`; false when it is shorter.
-bool problem_crc(const fs::path& path, std::uint64_t from, std::uint64_t to, std::uint32_t& crc) {
+// The crc32 of a file's bytes from `from` to `to`; false when it is shorter.
+bool file_crc(const fs::path& path, std::uint64_t from, std::uint64_t to, std::uint32_t& crc) {
   crc = crc_of(0, nullptr, 0);
   std::ifstream in(path, std::ios::binary);
   in.seekg(static_cast<std::streamoff>(from));
@@ -565,7 +566,8 @@ bool problem_crc(const fs::path& path, std::uint64_t from, std::uint64_t to, std
   return true;
 }
 
-// The model's identity words but the last, the problem file's crc (its head end first).
+// The words of the identity that this run knows once its model is read, each with the name a
+// refusal gives it (the class takes two words).
 std::vector<IdentityWord> model_identity(const Kesp& k) {
   const auto& d = k.datos.DATOS3;
   const ENTEROS& e = k.ent;
@@ -594,21 +596,32 @@ std::vector<IdentityWord> model_identity(const Kesp& k) {
           {"CABECERA", static_cast<std::int32_t>(r.head_end)}};
 }
 
-// The pairs file of the arc-length control (file-table entry 6).
+// The pairs file of the arc-length control and the post-processor mesh (file-table entries 6
+// and 10).
 fs::path pairs_path(const Kesp& k) { return k.folder / k.mat.CAP[6]; }
+fs::path mesh_path(const Kesp& k) { return k.folder / k.mat.CAP[10]; }
+
+// The length of a file, -1 when it does not exist.
+std::int64_t file_length(const fs::path& p) {
+  std::error_code ec;
+  const auto n = fs::file_size(p, ec);
+  return ec ? -1 : static_cast<std::int64_t>(n);
+}
 
 // The identity record of a save at problem-file position `saved` and pairs-file position
 // `pairs`: after the words of model_identity, the pairs file's position and the crc32 of its
-// bytes before it, then the problem file's crc32.
+// bytes before it, the post mesh's length, then the problem file's crc32.
 std::vector<std::int32_t> identity_words(Kesp& k, std::uint64_t saved, std::uint64_t pairs) {
   std::vector<std::int32_t> w(2);
   std::memcpy(w.data(), kIdentityMarker, sizeof kIdentityMarker);
   for (const IdentityWord& i : model_identity(k)) w.push_back(i.value);
   std::uint32_t crc = 0;
-  problem_crc(pairs_path(k), 0, pairs, crc);
+  file_crc(pairs_path(k), 0, pairs, crc);
   w.push_back(static_cast<std::int32_t>(pairs));
   w.push_back(static_cast<std::int32_t>(crc));
-  problem_crc(k.units.at(1).path(), k.model_as_read.head_end, saved, crc);
+  w.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(file_length(mesh_path(k)), 0),
+                                                               std::numeric_limits<std::int32_t>::max())));
+  file_crc(k.units.at(1).path(), k.model_as_read.head_end, saved, crc);
   w.push_back(static_cast<std::int32_t>(crc));
   return w;
 }
@@ -712,13 +725,6 @@ void allocate_load_case_arrays(Kesp& k, Family f) {
   allocate_or_stop(k, m.NOFIX, "NOFIX", {nvfix}, 0);
   allocate_or_stop(k, m.TREACM, "TREACM", {nvfix, e.MDOFN}, 0.0);
   allocate_or_stop(k, m.TREACT, "TREACT", {nvfix, e.MDOFN}, 0.0);
-}
-
-// The length of a file, -1 when it does not exist.
-std::int64_t file_length(const fs::path& p) {
-  std::error_code ec;
-  const auto n = fs::file_size(p, ec);
-  return ec ? -1 : static_cast<std::int64_t>(n);
 }
 
 // The files of a problem that a restart record refers to, by name.
@@ -825,7 +831,7 @@ SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& 
 void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& span, const RestartFiles& files,
                     std::uint64_t saved, const Refusal& refuse) {
   const std::vector<IdentityWord> now = model_identity(k);
-  std::vector<std::int32_t> was(2 + now.size() + 3);
+  std::vector<std::int32_t> was(2 + now.size() + 4);
   const std::string head = "*** " + files.record_name + ": ";
   if (span.length != static_cast<std::int64_t>(4 * was.size())) {
     refuse(head + "IDENTIDAD DE " + std::to_string(span.length) + " BYTES, NO " + std::to_string(4 * was.size()));
@@ -857,14 +863,19 @@ void check_identity(Kesp& k, RestartRecordReader& reader, const RestartSpan& spa
            std::to_string(saved_value));
   }
   std::uint32_t crc = 0;
-  problem_crc(files.problem, k.model_as_read.head_end, saved, crc);
+  file_crc(files.problem, k.model_as_read.head_end, saved, crc);
   if (static_cast<std::int32_t>(crc) != was.back()) {
     refuse("*** " + files.problem.filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(saved));
   }
   // The pairs file is read on from its saved position too.
-  const std::uint64_t pairs = static_cast<std::uint32_t>(was[was.size() - 3]);
-  if (!problem_crc(pairs_path(k), 0, pairs, crc) || static_cast<std::int32_t>(crc) != was[was.size() - 2]) {
+  const std::uint64_t pairs = static_cast<std::uint32_t>(was[was.size() - 4]);
+  if (!file_crc(pairs_path(k), 0, pairs, crc) || static_cast<std::int32_t>(crc) != was[was.size() - 3]) {
     refuse("*** " + pairs_path(k).filename().string() + ": EDITADO ANTES DEL BYTE GUARDADO " + std::to_string(pairs));
+  }
+  // The continued run keeps the mesh the saving run wrote.
+  const std::int32_t mesh = was[was.size() - 2];
+  if (std::max<std::int64_t>(file_length(mesh_path(k)), 0) < mesh) {
+    refuse("*** " + mesh_path(k).filename().string() + " MAS CORTO QUE AL GUARDAR (" + std::to_string(mesh) + ")");
   }
 }
 
@@ -885,7 +896,6 @@ void note_model_as_read(Kesp& k) {
   c = crc_of_array(crc_of_array(c, m.LCPRO), m.LOCMA);
   c = crc_of_array(crc_of_array(crc_of_array(c, m.PVLAY), m.PARTV), m.FIBUCK);
   r.composites = c;
-  r.noted = true;
 }
 
 void check_restart_ahead(Kesp& k) {

@@ -214,6 +214,28 @@ TEST_F(PlaneRestart, ASaveThatFailsKeepsTheLastRecord) {
   for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
 }
 
+TEST_F(PlaneRestart, TheProgramRefusesAnotherModelsRecordWithStatus1) {
+  // The built program: the plate saved as plane strain, continued as axisymmetric (the same
+  // lengths throughout) stops with status 1, the reason its console's last line, every file as
+  // it was.
+  EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5)).find("NINCM"), std::string::npos);
+  k_.reset();
+  std::string text = plate("'START2 NUEV'", 3, 5);
+  for (const char* e : {"1 1 0 1.0 4 1 4 2 1", "2 1 0 1.0 4 1 3 1 4"}) {
+    std::string to = e;
+    to[10] = '5';
+    text.replace(text.find(e), to.size(), to);
+  }
+  write("t.dts", text);
+  const std::map<std::string, std::string> before = folder_files();
+  const auto r = FolderTest::run(KESP_EXE, "t.dts");
+  EXPECT_EQ(r.status, 1);
+  const std::string last = r.console.substr(r.console.rfind('\n', r.console.size() - 2) + 1);
+  EXPECT_EQ(last, " ERROR : ** REGISTRO DE REINICIO NO UTILIZABLE ** *** t.rst: OTRO MODELO: ELEMENTOS DISTINTOS\n")
+      << r.console;
+  EXPECT_TRUE(folder_files() == before);
+}
+
 TEST_F(PlaneRestart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   // The restore stops naming the record file (or the problem or output file) and what is
   // wrong before the run writes anything: every file of the folder keeps its bytes, none is

@@ -597,6 +597,12 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
          write("t.rst", rechecked(record, identity));
        },
        "*** t.rst: SIN IDENTIDAD DEL MODELO"},
+      {"mesh cut",
+       [&] {
+         save_a();
+         fs::resize_file(dir_ / "t.post.msh", 0);
+       },
+       "*** t.post.msh MAS CORTO QUE AL GUARDAR ("},
       {"listing cut",
        [&] {
          save_a();
