@@ -130,6 +130,13 @@ void contact_forces(Tarsk& t) {
 
 // The convergence test of the tolerance type ITTOL with the limit factor F (1 for the normal
 // test, 5 for the relaxed one).
+// The edit descriptor of an integer field of W columns that widens to hold V (a count past the
+// field is written in full, never as stars).
+std::string int_field(int w, long long v) {
+  const int digits = static_cast<int>(std::to_string(v).size());
+  return "I" + std::to_string(std::max(w, digits));
+}
+
 // A ratio in the nine columns of F9.6; one too large for them in exponent form, so that the
 // log never shows a row of stars.
 std::string ratio_text(double v) {
@@ -564,11 +571,11 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       best_kr = std::min(best_kr, kr);
 
       if (itera == 1) {
-        screen_and_log(c, edit("1X, 'Istep=', I6, '  DelT=', E10.3, '  Time=', E11.4", ctrl.ISTEP, ctrl.DTIME, ctrl.TTIME) +
+        screen_and_log(c, edit("1X, 'Istep=', " + int_field(6, ctrl.ISTEP) + ", '  DelT=', E10.3, '  Time=', E11.4", ctrl.ISTEP, ctrl.DTIME, ctrl.TTIME) +
                               " FR=" + ratio_text(fr) + "  KR=" + ratio_text(kr));
       }
       if (itera % s.NIDES == 0) {
-        const std::string line = edit("'  Itera=', I6, '  Lambda=', E13.4", itera, s.LAMBDA) + "  FR=" + ratio_text(fr) +
+        const std::string line = edit("'  Itera=', " + int_field(6, itera) + ", '  Lambda=', E13.4", itera, s.LAMBDA) + "  FR=" + ratio_text(fr) +
                                  " KR=" + ratio_text(kr);
         if (c.console) *c.console << '+' << line << '\n';
         put_line(c, c.log, line);
@@ -577,7 +584,7 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         double du = eqres[ieqprn - 1];
         if (s.KMODE == 1 || s.KMODE == 2) du += s.DUHIST(ieqprn, 3);
         std::ostream& out = c.units.at(kPrintUnit).out();
-        veldran::write_edit(out, "I6, 3E20.8, I4", itera, du, kr, fr, ctrl.ISTEP);
+        veldran::write_edit(out, int_field(6, itera) + ", 3E20.8, " + int_field(4, ctrl.ISTEP), itera, du, kr, fr, ctrl.ISTEP);
         if (!out) RUNEN2(c, "");
       }
 
@@ -597,13 +604,13 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         at_check.assign(npo.COORCU.storage().begin(), npo.COORCU.storage().end());
         if (flat && moved <= std::max(s.TOLER * step, rounding_of(npo.COORCU))) {
           converged = true;
-          screen_and_log(c, edit("' Relaxation at rest in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+          screen_and_log(c, edit("' Relaxation at rest in Istep=', " + int_field(5, s.KSTEP) + ", ':  FR=', E10.3, '  KR=', E10.3, "
                                  "'  (TOLER', E10.3, ') accepted'",
                                  s.KSTEP, fr, kr, s.TOLER));
         } else if (flat) {
           stalled = true;
           failure = true;
-          screen_and_log(c, edit("' Relaxation stalled in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+          screen_and_log(c, edit("' Relaxation stalled in Istep=', " + int_field(5, s.KSTEP) + ", ':  FR=', E10.3, '  KR=', E10.3, "
                                  "'  (TOLER', E10.3, ') after', I9, ' iterations'",
                                  s.KSTEP, fr, kr, s.TOLER, itera));
         }
@@ -645,10 +652,11 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       const double* d = eqres;
       bool resumed = false;
       if (s.KMODE == 0) {
-        put_line(c, c.log, edit("'Convergence in Istep =', I5, 4X, ' in Iterations=', I8", s.KSTEP, itera));
+        put_line(c, c.log, edit("'Convergence in Istep =', " + int_field(5, s.KSTEP) + ", 4X, ' in Iterations=', " + int_field(8, itera), s.KSTEP, itera));
         ++s.KSTEP;
       } else if (s.KMODE == 1) {
-        put_line(c, c.log, edit("' step ', I3, ' successfull with load strategy , at STEP ', I4", s.KSUBS, s.KSTEP));
+        put_line(c, c.log, edit("' step ', " + int_field(3, s.KSUBS) + ", ' successfull with load strategy , at STEP ', " + int_field(4, s.KSTEP),
+                                s.KSUBS, s.KSTEP));
         dlambda = s.LAMBDA - s.LAMOLD;
         if (s.LAMBDA > s.LAMREF) {
           const double ratio = s.LAMBDA / s.LAMREF;
@@ -674,7 +682,9 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         }
       } else {
         put_line(c, c.log,
-                 edit("' step ', I3, ' successfull with displacement strategy , at STEP ', I4", s.KSUBS, s.KSTEP));
+                 edit("' step ', " + int_field(3, s.KSUBS) + ", ' successfull with displacement strategy , at STEP ', " +
+                          int_field(4, s.KSTEP),
+                      s.KSUBS, s.KSTEP));
         if (s.KSUBS % s.NSS == 0) {
           ++s.KSTEP;
           if (s.KSUBS / s.NSS == s.NDS) {
@@ -704,7 +714,9 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         // Sub-steps that are accepted without completing a step (a load factor that no longer
         // grows advances the time by a hundredth of a step) would run past ENDTM without end.
         screen_and_log(c, "");
-        screen_and_log(c, edit("' The stage reaches its end time ENDTM =', E11.4, ' at step ', I6, ' of ', I6", ctrl.ENDTM,
+        screen_and_log(c, edit("' The stage reaches its end time ENDTM =', E11.4, ' at step ', " + int_field(6, s.KSTEP) + ", ' of ', " +
+                                   int_field(6, s.SSTEP),
+                               ctrl.ENDTM,
                                s.KSTEP, s.SSTEP) +
                               (s.KMODE == 1 ? edit("', the load factor', E11.4, ' no longer growing'", s.LAMBDA)
                                             : std::string(", its steps not completed")));
@@ -716,7 +728,7 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       ctrl.TTIME = ctrl.TTIME - ctrl.DTIME;
       istop = -2;
     } else {
-      screen_and_log(c, edit("' No Convergence at Istep=', I5, '  Time=', E11.4", ctrl.ISTEP, ctrl.TTIME) + "  f-rat=" +
+      screen_and_log(c, edit("' No Convergence at Istep=', " + int_field(5, ctrl.ISTEP) + ", '  Time=', E11.4", ctrl.ISTEP, ctrl.TTIME) + "  f-rat=" +
                             ratio_text(fr) + "  k-rat=" + ratio_text(kr));
       s.FRMAX = frmax0;
       s.KRMAX = krmax0;
@@ -726,14 +738,14 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       ctrl.TTIME = ctrl.TTIME - ctrl.DTIME;
       bool can_repeat = true;
       if (nload == 0) {
-        screen_and_log(c, edit("' New strategy with velocitites only, at STEP ', I4", s.KSTEP));
+        screen_and_log(c, edit("' New strategy with velocitites only, at STEP ', " + int_field(4, s.KSTEP), s.KSTEP));
         ctrl.DTIME = ctrl.DTIME / s.NSS;
         fscale = 1.0 / s.NSS;
         s.KMODE = 2;
         // The load factor of velocity control starts again from the accepted state.
         s.LAMBDA = s.LAMOLD;
       } else {
-        screen_and_log(c, edit("' New strategy with load strategy, at STEP ', I4", s.KSTEP));
+        screen_and_log(c, edit("' New strategy with load strategy, at STEP ', " + int_field(4, s.KSTEP), s.KSTEP));
         s.KMODE = 1;
         const double* f = npo.LODEQ.col(nload + 1);
         double m = 0.0;

@@ -507,7 +507,8 @@ TEST(PseudoStatic, LoadControlReachesTheStaticElongation) {
 TEST(PseudoStatic, LoadStrategyWhoseFactorStopsGrowingEndsAtTheEndTime) {
   // The load strategy resumed at t = 0.5 with a reference factor the load never reaches: each
   // accepted sub-step advances the time by a hundredth of a step and leaves the step count as
-  // it is. The stage stops when the time would pass ENDTM, naming why, instead of stepping on.
+  // it is. The stage stops when the time would pass ENDTM, naming why, instead of stepping on;
+  // the log's counts widen their fields as they grow.
   LoadedBar b(0.02, 1);
   STATIC_DB& s = b.m.t.stat;
   CTRL_DB& ctrl = b.m.t.ctrl;
@@ -515,7 +516,8 @@ TEST(PseudoStatic, LoadStrategyWhoseFactorStopsGrowingEndsAtTheEndTime) {
   s.DUHIST.allocate(ctrl.NEQ + 1, 3);
   s.KMODE = 1;
   s.KSTEP = 2;
-  s.KSUBS = 2;
+  s.KSUBS = 990;  // sub-step and step counts that outgrow their fields on the way
+  ctrl.ISTEP = 999990;
   s.LVSET = 1;
   s.IEQCTL = 1;
   s.LAMREF = 1e300;
@@ -532,6 +534,9 @@ TEST(PseudoStatic, LoadStrategyWhoseFactorStopsGrowingEndsAtTheEndTime) {
   EXPECT_NE(log.find("no longer growing"), std::string::npos);
   EXPECT_NEAR(ctrl.TTIME, 1.0, 1e-9);
   EXPECT_EQ(count_of(log, "successfull with load strategy"), 100);  // 0.5 to 1 by 0.005
+  EXPECT_NE(log.find(" step 1000 successfull with load strategy , at STEP    2"), std::string::npos);
+  EXPECT_NE(log.find(" Istep=1000000  DelT="), std::string::npos);
+  EXPECT_EQ(log.find("***"), std::string::npos) << "a count written as stars";
 }
 
 TEST(PseudoStatic, ForceNormThatOverflowsOrIsNoNumber) {
