@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -129,6 +130,40 @@ void contact_forces(Tarsk& t) {
 
 // The convergence test of the tolerance type ITTOL with the limit factor F (1 for the normal
 // test, 5 for the relaxed one).
+// The edit descriptor of an integer field of W columns that widens to hold V (a count past the
+// field is written in full, never as stars).
+std::string int_field(int w, long long v) {
+  const int digits = static_cast<int>(std::to_string(v).size());
+  return "I" + std::to_string(std::max(w, digits));
+}
+
+// A ratio in the nine columns of F9.6; one too large for them in exponent form, so that the
+// log never shows a row of stars.
+std::string ratio_text(double v) {
+  if (v >= 0.0 && v < 99.9999995) return edit("F9.6", v);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%9.2E", v);
+  return buf;
+}
+
+// sqrt(sum of W(i) V(i)^2) (W null: all 1) over N values; a sum that overflows is taken again
+// with the values scaled by the largest, so that only a value that is itself not finite, or a
+// norm beyond the largest real, gives one that is not finite.
+double norm_of(const double* v, const double* w, int n) {
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += w ? v[i] * v[i] * w[i] : v[i] * v[i];
+  if (std::isfinite(sum)) return std::sqrt(sum);
+  double big = 0.0;
+  for (int i = 0; i < n; ++i) big = std::max(big, std::fabs(v[i]) * (w ? std::sqrt(w[i]) : 1.0));
+  if (!std::isfinite(big) || big == 0.0) return big == 0.0 ? std::numeric_limits<double>::quiet_NaN() : big;
+  sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double x = v[i] * (w ? std::sqrt(w[i]) : 1.0) / big;
+    sum += x * x;
+  }
+  return big * std::sqrt(sum);
+}
+
 bool within(int ittol, double fr, double kr, double toler, double f) {
   switch (ittol) {
     case 1: return fr < f * toler;
@@ -265,7 +300,12 @@ void SXPLIT(Tarsk& t, bool& first, double dtfact, double* fout, int kmode, int i
       const double q = fout[ieqctl - 1];
       lambda = q / lambda;
       const double fc = f[ieqctl - 1];
-      for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i] * q / fc;
+      // No load on the control equation (its curve at 0): the load is taken off as it is, as
+      // a pattern scaled by the control equation would be 0 / 0.
+      if (fc != 0.0)
+        for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i] * q / fc;
+      else
+        for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i];
     } else {
       for (int i = 0; i < neq; ++i) fout[i] = fout[i] - f[i];
     }
@@ -415,7 +455,8 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
     if (s.LVSET > 0) {
       s.LAMBDA = s.load_factors[static_cast<std::size_t>(s.LVSET - 1)];
       dlambda = s.LAMBDA - s.LAMOLD;
-      if (s.KMODE == 1) ctlload = npo.LODEQ(s.IEQCTL, nload + 1) / s.LAMBDA;
+      // A load factor of 0 (the curve at 0) leaves the load per unit factor as it was, not 0 / 0.
+      if (s.KMODE == 1 && s.LAMBDA != 0.0) ctlload = npo.LODEQ(s.IEQCTL, nload + 1) / s.LAMBDA;
     }
     if (nvset > 0) {
       const double tm = ctrl.TTIME - 0.5 * ctrl.DTIME;
@@ -485,11 +526,24 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       SXPLIT(t, first, dtfact, fout, s.KMODE, s.IEQCTL, s.LAMBDA);
       TIMING(t.clock, 13, 2);
 
-      double ke = 0.0, r = 0.0;
-      for (int i = 0; i < neq; ++i) ke += eqvel[i] * eqvel[i] * npo.EQMAS.storage()[static_cast<std::size_t>(i)];
-      for (int i = 0; i < neq; ++i) r += fout[i] * fout[i];
-      ke = std::sqrt(ke);
-      r = std::sqrt(r);
+      const double ke = norm_of(eqvel, npo.EQMAS.data(), neq);
+      const double r = norm_of(fout, nullptr, neq);
+      if (!std::isfinite(r) || !std::isfinite(ke)) {
+        // An out-of-balance force or a velocity that is no longer a number (or a norm beyond
+        // the largest real) would make every ratio NaN and the relaxation meaningless.
+        const bool force = !std::isfinite(r);
+        const double* v = force ? fout : eqvel;
+        int worst = 1;
+        for (int i = 1; i <= neq; ++i)
+          if (!std::isfinite(v[i - 1]) || std::fabs(v[i - 1]) > std::fabs(v[worst - 1])) {
+            worst = i;
+            if (!std::isfinite(v[i - 1])) break;
+          }
+        RUNEND(c, std::string("PSTATIC: the ") + (force ? "out-of-balance force" : "kinetic energy") +
+                      " is not finite at iteration " + std::to_string(itera) + " of step " + std::to_string(s.KSTEP) +
+                      " (time " + fmt_e(ctrl.TTIME, 12, 4) + ", equation " + std::to_string(worst) + ": " +
+                      fmt_e(v[worst - 1], 12, 4) + ")");
+      }
       s.KRMAX = std::max(s.KRMAX, ke);
       if (s.FRMAX < r) {
         if (s.FRMAX == 0.0)
@@ -517,12 +571,12 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       best_kr = std::min(best_kr, kr);
 
       if (itera == 1) {
-        screen_and_log(c, edit("1X, 'Istep=', I6, '  DelT=', E10.3, '  Time=', E11.4, ' FR=', F9.6, '  KR=', F9.6",
-                               ctrl.ISTEP, ctrl.DTIME, ctrl.TTIME, fr, kr));
+        screen_and_log(c, edit("1X, 'Istep=', " + int_field(6, ctrl.ISTEP) + ", '  DelT=', E10.3, '  Time=', E11.4", ctrl.ISTEP, ctrl.DTIME, ctrl.TTIME) +
+                              " FR=" + ratio_text(fr) + "  KR=" + ratio_text(kr));
       }
       if (itera % s.NIDES == 0) {
-        const std::string line =
-            edit("'  Itera=', I6, '  Lambda=', E13.4, '  FR=', F9.6, ' KR=', F9.6", itera, s.LAMBDA, fr, kr);
+        const std::string line = edit("'  Itera=', " + int_field(6, itera) + ", '  Lambda=', E13.4", itera, s.LAMBDA) + "  FR=" + ratio_text(fr) +
+                                 " KR=" + ratio_text(kr);
         if (c.console) *c.console << '+' << line << '\n';
         put_line(c, c.log, line);
       }
@@ -530,7 +584,7 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         double du = eqres[ieqprn - 1];
         if (s.KMODE == 1 || s.KMODE == 2) du += s.DUHIST(ieqprn, 3);
         std::ostream& out = c.units.at(kPrintUnit).out();
-        veldran::write_edit(out, "I6, 3E20.8, I4", itera, du, kr, fr, ctrl.ISTEP);
+        veldran::write_edit(out, int_field(6, itera) + ", 3E20.8, " + int_field(4, ctrl.ISTEP), itera, du, kr, fr, ctrl.ISTEP);
         if (!out) RUNEN2(c, "");
       }
 
@@ -550,13 +604,13 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         at_check.assign(npo.COORCU.storage().begin(), npo.COORCU.storage().end());
         if (flat && moved <= std::max(s.TOLER * step, rounding_of(npo.COORCU))) {
           converged = true;
-          screen_and_log(c, edit("' Relaxation at rest in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+          screen_and_log(c, edit("' Relaxation at rest in Istep=', " + int_field(5, s.KSTEP) + ", ':  FR=', E10.3, '  KR=', E10.3, "
                                  "'  (TOLER', E10.3, ') accepted'",
                                  s.KSTEP, fr, kr, s.TOLER));
         } else if (flat) {
           stalled = true;
           failure = true;
-          screen_and_log(c, edit("' Relaxation stalled in Istep=', I5, ':  FR=', E10.3, '  KR=', E10.3, "
+          screen_and_log(c, edit("' Relaxation stalled in Istep=', " + int_field(5, s.KSTEP) + ", ':  FR=', E10.3, '  KR=', E10.3, "
                                  "'  (TOLER', E10.3, ') after', I9, ' iterations'",
                                  s.KSTEP, fr, kr, s.TOLER, itera));
         }
@@ -598,15 +652,17 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       const double* d = eqres;
       bool resumed = false;
       if (s.KMODE == 0) {
-        put_line(c, c.log, edit("'Convergence in Istep =', I5, 4X, ' in Iterations=', I8", s.KSTEP, itera));
+        put_line(c, c.log, edit("'Convergence in Istep =', " + int_field(5, s.KSTEP) + ", 4X, ' in Iterations=', " + int_field(8, itera), s.KSTEP, itera));
         ++s.KSTEP;
       } else if (s.KMODE == 1) {
-        put_line(c, c.log, edit("' step ', I3, ' successfull with load strategy , at STEP ', I4", s.KSUBS, s.KSTEP));
+        put_line(c, c.log, edit("' step ', " + int_field(3, s.KSUBS) + ", ' successfull with load strategy , at STEP ', " + int_field(4, s.KSTEP),
+                                s.KSUBS, s.KSTEP));
         dlambda = s.LAMBDA - s.LAMOLD;
         if (s.LAMBDA > s.LAMREF) {
           const double ratio = s.LAMBDA / s.LAMREF;
           s.LAMREF = s.LAMBDA;
-          const double tr = s.TIMREF + (ratio - 1.0) * (s.TIMREF - ctrl.BEGTM);
+          // The load factor's equivalent time, which ends the stage at ENDTM at the latest.
+          const double tr = std::min(s.TIMREF + (ratio - 1.0) * (s.TIMREF - ctrl.BEGTM), ctrl.ENDTM);
           ctrl.DTIME = tr - ctrl.TTIME;
           s.TIMREF = tr;
           // The step counter becomes the number of step lengths covered by the equivalent
@@ -626,7 +682,9 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
         }
       } else {
         put_line(c, c.log,
-                 edit("' step ', I3, ' successfull with displacement strategy , at STEP ', I4", s.KSUBS, s.KSTEP));
+                 edit("' step ', " + int_field(3, s.KSUBS) + ", ' successfull with displacement strategy , at STEP ', " +
+                          int_field(4, s.KSTEP),
+                      s.KSUBS, s.KSTEP));
         if (s.KSUBS % s.NSS == 0) {
           ++s.KSTEP;
           if (s.KSUBS / s.NSS == s.NDS) {
@@ -650,13 +708,28 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       s.DUHIST(neq + 1, 2) = s.DUHIST(neq + 1, 1) - dlambda;
       s.DUHIST(neq + 1, 1) = -dlambda;
       s.LAMOLD = s.LAMBDA;
-      if (s.KSTEP > s.SSTEP) ctrl.PSEUDO_STATIC = false;
+      if (s.KSTEP > s.SSTEP) {
+        ctrl.PSEUDO_STATIC = false;
+      } else if (ctrl.TTIME + ctrl.DTIME > ctrl.ENDTM + 1e-3 * std::fabs(ctrl.DTIME)) {
+        // Sub-steps that are accepted without completing a step (a load factor that no longer
+        // grows advances the time by a hundredth of a step) would run past ENDTM without end.
+        screen_and_log(c, "");
+        screen_and_log(c, edit("' The stage reaches its end time ENDTM =', E11.4, ' at step ', " + int_field(6, s.KSTEP) + ", ' of ', " +
+                                   int_field(6, s.SSTEP),
+                               ctrl.ENDTM,
+                               s.KSTEP, s.SSTEP) +
+                              (s.KMODE == 1 ? edit("', the load factor', E11.4, ' no longer growing'", s.LAMBDA)
+                                            : std::string(", its steps not completed")));
+        ctrl.DTIME = 0.0;
+        istop = -2;
+        failed = true;
+      }
     } else if (s.KSTEP < 2 || (nload > 0 && nvset > 0) || s.KMODE != 0) {
       ctrl.TTIME = ctrl.TTIME - ctrl.DTIME;
       istop = -2;
     } else {
-      screen_and_log(c, edit("' No Convergence at Istep=', I5, '  Time=', E11.4, '  f-rat=', F9.6, '  k-rat=', F9.6",
-                             ctrl.ISTEP, ctrl.TTIME, fr, kr));
+      screen_and_log(c, edit("' No Convergence at Istep=', " + int_field(5, ctrl.ISTEP) + ", '  Time=', E11.4", ctrl.ISTEP, ctrl.TTIME) + "  f-rat=" +
+                            ratio_text(fr) + "  k-rat=" + ratio_text(kr));
       s.FRMAX = frmax0;
       s.KRMAX = krmax0;
       s.LAMREF = s.LAMBDA;
@@ -665,14 +738,14 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
       ctrl.TTIME = ctrl.TTIME - ctrl.DTIME;
       bool can_repeat = true;
       if (nload == 0) {
-        screen_and_log(c, edit("' New strategy with velocitites only, at STEP ', I4", s.KSTEP));
+        screen_and_log(c, edit("' New strategy with velocitites only, at STEP ', " + int_field(4, s.KSTEP), s.KSTEP));
         ctrl.DTIME = ctrl.DTIME / s.NSS;
         fscale = 1.0 / s.NSS;
         s.KMODE = 2;
         // The load factor of velocity control starts again from the accepted state.
         s.LAMBDA = s.LAMOLD;
       } else {
-        screen_and_log(c, edit("' New strategy with load strategy, at STEP ', I4", s.KSTEP));
+        screen_and_log(c, edit("' New strategy with load strategy, at STEP ', " + int_field(4, s.KSTEP), s.KSTEP));
         s.KMODE = 1;
         const double* f = npo.LODEQ.col(nload + 1);
         double m = 0.0;
@@ -687,8 +760,9 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
             s.IEQCTL = i;
           }
         }
-        if (s.IEQCTL == 0) {
-          // No equation carries a load: the load strategy has nothing to control.
+        if (s.IEQCTL == 0 || s.LAMBDA == 0.0) {
+          // No equation carries a load, or the controlling set's factor is 0: the load
+          // strategy has nothing to control.
           can_repeat = false;
           istop = -2;
         } else {

@@ -1,7 +1,9 @@
 #include "input/keyword_access.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 #include "input/command_reader.hpp"
@@ -101,7 +103,12 @@ void refuse_malformed_value(C_INPUT& c, std::string_view who, std::string_view k
   const std::string& tok = c.TYPED[s + 1];
   if (!malformed_number(tok)) return;
   std::string m(who);
-  m.append(": THE VALUE OF ").append(rtrim(key)).append(" IS NOT A NUMBER: ").append(tok);
+  // A number beyond the range of reals ("1E999") is named as such.
+  char* end = nullptr;
+  const std::string text(tok);
+  const double v = std::strtod(text.c_str(), &end);
+  const bool too_large = end == text.c_str() + text.size() && std::isinf(v) && std::isdigit(static_cast<unsigned char>(text.back()));
+  m.append(": THE VALUE OF ").append(rtrim(key)).append(too_large ? " IS BEYOND THE RANGE OF REALS: " : " IS NOT A NUMBER: ").append(tok);
   RUNEND(c, m);
 }
 
@@ -111,6 +118,10 @@ bool malformed_number(std::string_view tok) {
   if (tok.empty() || read_real_token(tok)) return false;
   std::size_t p = 0;
   if (tok[p] == '+' || tok[p] == '-') ++p;
+  // The words of values that are no number, as other programs write them.
+  std::string word(tok.substr(p));
+  UPCASE(word);
+  if (word == "NAN" || word == "INF" || word == "INFINITY") return true;
   if (p < tok.size() && tok[p] == '.') ++p;
   return p < tok.size() && tok[p] >= '0' && tok[p] <= '9';
 }

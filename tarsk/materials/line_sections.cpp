@@ -5,6 +5,7 @@
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
+#include "input/number_text.hpp"
 #include "materials/material_input.hpp"
 #include "materials/plastic.hpp"
 #include "materials/rubber_1d.hpp"
@@ -73,6 +74,7 @@ void SC_SPOT(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
     s.RPROP(k) = INTE_CR(m->curves[static_cast<std::size_t>(pos - 1)], 0.0, hint);
   }
   s.RPROP(7) = GETREA(c, "AREA", 0.0, " Transversal Area .................");
+  if (s.RPROP(7) < 0.0) RUNEND(c, "SC_SPO: AREA must not be negative: " + fmt_e(s.RPROP(7), 12, 4));
   s.RPROP(8) = GETREA(c, "NPENAL", 0.01, " Normal Penalty ...................");
 }
 

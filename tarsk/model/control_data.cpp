@@ -101,6 +101,9 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
         d.BEGTM = d.TTIME;
         d.ENDTM = GETREA(c, "ENDTM ", d.ENDTM, " Final Time .......................");
       }
+      // A strategy runs forwards from its start: an end at or before it would end the run
+      // having taken no step, or a step past its end.
+      if (!(d.ENDTM > d.BEGTM)) RUNEND(c, "CONTOL: ENDTM must be after the start time");
       d.DTSCAL = GETREA(c, "DTSCAL", d.DTSCAL, " SCAle fact. for DT in auto mode...");
       if (d.DTSCAL == 0.0) d.DTSCAL = 0.75;
       // A negative factor would make the time increment negative.
@@ -153,7 +156,6 @@ void CONTOL(Tarsk& t, std::string_view strategy_code) {
           RUNEND(c, "CONTOL: NIDES, NPERI, NSS must be >0");
         // The stage is cut into SSTEP steps of (ENDTM - BEGTM) / SSTEP, run forwards.
         if (s.SSTEP < 1) RUNEND(c, "CONTOL: SSTEP must be >0");
-        if (!(d.ENDTM > d.BEGTM)) RUNEND(c, "CONTOL: ENDTM must be after the start time");
         d.PSEUDO_STATIC = true;
       }
       have_time = true;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "input/command_reader.hpp"
 #include "input/number_text.hpp"
@@ -132,8 +133,9 @@ void build_node_arrays(Tarsk& t, NDINF_DB& l) {
 
 namespace {
 
-// One node command: the label and up to six values.
-void read_node(Tarsk& t, NDINF_DB& l, NODE_SET& ns, int nrads) {
+// One node command: the label and up to six values. READ maps the labels of this block to the
+// record that gave them: a label given again must give the same node.
+void read_node(Tarsk& t, NDINF_DB& l, NODE_SET& ns, int nrads, std::unordered_map<int, std::size_t>& read) {
   C_INPUT& c = t.c_input;
   const CTRL_DB& ctrl = t.ctrl;
   if (c.NWORD > 0) model_stop(t, "RDCOOR: END_SET card expected");
@@ -185,6 +187,16 @@ void read_node(Tarsk& t, NDINF_DB& l, NODE_SET& ns, int nrads) {
   }
   for (int i = 0; i < ctrl.NDIME && i < 3; ++i) x[i] *= t.npo.GSCALE;
   for (int i = 0; i < 3; ++i) r.coorin[i] = r.coorpr[i] = r.coorcu[i] = x[i];
+  // A label listed in two sets is one node; given again with other coordinates or angles it
+  // would silently replace the node the first record gave.
+  const auto [at, first] = read.try_emplace(*label, c.command_record);
+  if (!first && L_SEARCH(l, *label)) {
+    NODE_RECORD old;
+    GET_NDATA(old, l);
+    if (old.coorin != r.coorin || old.euler != r.euler)
+      model_stop(t, "RDCOOR: node " + std::to_string(*label) + " is given twice with other coordinates (first at " +
+                        record_position(c, at->second) + ")");
+  }
   L_INSERT(l, r);
   ADD_AT_END(ns, *label);
 }
@@ -247,6 +259,7 @@ void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE) {
 
   const long long max_nodes = ctrl.NDIME == 3 ? 1000000 : 100000;
   long long counter = GET_NPOIN(l);
+  std::unordered_map<int, std::size_t> read;
   for (;;) {
     LISTEN(c, "RDCOOR");
     if (EXISTS(c, "ENDGEO")) break;
@@ -264,7 +277,7 @@ void RDCOOR(Tarsk& t, std::string& STRATEGY_CODE) {
         break;
       }
       if (++counter > max_nodes) model_stop(t, "RDCOOR: Max. number of nodes EXCEDED !!!!!!");
-      read_node(t, l, ns, nrads);
+      read_node(t, l, ns, nrads, read);
     }
   }
 

@@ -32,6 +32,7 @@ TEST_F(TarskFileErrors, EveryCaseStopsNamingTheFileOrValue) {
     std::vector<std::string> lines;  // what the console must hold
   };
   const std::string bar = bar_text();
+  const std::string welds = file_text(std::string(TARSK_TEST_DATA) + "/e2e/welded_sheets.dat");
   const std::vector<Case> cases = {
       {"missing data file", Setup::plain, "", false, {"GENFIL: CANNOT OPEN DATA FILE: bar.dat"}},
       {"data file is a folder", Setup::plain, "", true, {"GENFIL: CANNOT OPEN DATA FILE: bar.dat"}},
@@ -54,6 +55,25 @@ TEST_F(TarskFileErrors, EveryCaseStopsNamingTheFileOrValue) {
       {"history of a node label that is not an integer", Setup::plain,
        replaced(bar, "  DISPLACEMENTS\n    2\n", "  DISPLACEMENTS\n    2.5\n"), false,
        {"AN INTEGER WAS EXPECTED: 2.5", "bar.dat, line 35"}},
+      {"end time that is no number", Setup::plain, replaced(bar, "ENDTM=2.5", "ENDTM=NaN"), false,
+       {"GETREA: THE VALUE OF ENDTM IS NOT A NUMBER: NaN", "bar.dat, line 3"}},
+      {"infinite end time", Setup::plain, replaced(bar, "ENDTM=2.5", "ENDTM=-Inf"), false,
+       {"GETREA: THE VALUE OF ENDTM IS NOT A NUMBER: -Inf", "bar.dat, line 3"}},
+      {"end time beyond the reals", Setup::plain, replaced(bar, "ENDTM=2.5", "ENDTM=1E999"), false,
+       {"GETREA: THE VALUE OF ENDTM IS BEYOND THE RANGE OF REALS: 1E999", "bar.dat, line 3"}},
+      {"end time 0", Setup::plain, replaced(bar, "ENDTM=2.5", "ENDTM=0"), false,
+       {"CONTOL: ENDTM must be after the start time", "bar.dat, line 3"}},
+      {"negative end time", Setup::plain, replaced(bar, "ENDTM=2.5", "ENDTM=-2.5"), false,
+       {"CONTOL: ENDTM must be after the start time"}},
+      {"user increment that is no number", Setup::plain, replaced(bar, "DTUSER=0.125", "DTUSER=nan"), false,
+       {"GETREA: THE VALUE OF DTUSER IS NOT A NUMBER: nan", "bar.dat, line 3"}},
+      {"node given twice with other coordinates", Setup::plain,
+       replaced(bar, "    2 1.0 0.0 0.0\n", "    2 1.0 0.0 0.0\n    2 1.5 0.0 0.0\n"), false,
+       {"RDCOOR: node 2 is given twice with other coordinates (first at bar.dat, line 10)", "bar.dat, line 11"}},
+      {"spot weld area that is no number", Setup::plain, replaced(welds, "AREA = 3.0", "AREA = NaN"), false,
+       {"GETREA: THE VALUE OF AREA IS NOT A NUMBER: NaN", "bar.dat, line 28"}},
+      {"negative spot weld area", Setup::plain, replaced(welds, "AREA = 3.0", "AREA = -5"), false,
+       {"SC_SPO: AREA must not be negative:  -0.5000E+01", "bar.dat, line 28"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -85,18 +85,36 @@ TEST(ModelGeometry, NodesAreNumberedInAscendingLabelOrder) {
   EXPECT_EQ(r.t.c_input.WORDS[1], "ENDGEOMETRY");
 }
 
-TEST(ModelGeometry, RepeatedLabelCountsOnceWithItsLastValues) {
+TEST(ModelGeometry, RepeatedLabelIsOneNodeOrStops) {
+  // A label listed again with the same values is one node, kept in both sets; with other
+  // coordinates it would silently move the node the first record gave, and the run stops
+  // naming the node and that record.
   GeoRun r;
   r.read(
       "GEOMETRY_DEFINITION\n GENERAL\n"
       " SET NSET = A\n 5 1 1 1\n 7 2 2 2\n END_SET\n"
-      " SET NSET = B\n 5 9 8 7\n END_SET\n"
+      " SET NSET = B\n 5 1.0 1.0 1.0\n END_SET\n"
       "END_GEOMETRY\n");
   EXPECT_EQ(labels(r.t), (std::vector<int>{5, 7}));
-  EXPECT_DOUBLE_EQ(r.t.npo.COORCU(1, 1), 9.0);
-  EXPECT_DOUBLE_EQ(r.t.npo.COORCU(3, 1), 7.0);
+  EXPECT_DOUBLE_EQ(r.t.npo.COORCU(1, 1), 1.0);
   EXPECT_EQ(NSDB_SEARCH(r.t.nsets, "A")->labels, (std::vector<int>{5, 7}));
   EXPECT_EQ(NSDB_SEARCH(r.t.nsets, "B")->labels, (std::vector<int>{5}));
+
+  const struct {
+    const char* what;
+    const char* again;
+  } cases[] = {
+      {"another x", " 5 9 1 1\n"},
+      {"another z", " 5 1 1 1.000001\n"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    GeoRun g;
+    EXPECT_EQ(g.stop(std::string("GEOMETRY_DEFINITION\n GENERAL\n SET NSET = A\n 5 1 1 1\n 7 2 2 2\n END_SET\n"
+                                 " SET NSET = B\n") +
+                     k.again + " END_SET\nEND_GEOMETRY\n"),
+              "RDCOOR: node 5 is given twice with other coordinates (first at record 4)");
+  }
 }
 
 TEST(ModelGeometry, CoordinateSystemsAndScale) {

@@ -456,9 +456,9 @@ struct LoadedBar {
   DynamicRun run;
   std::string code = "NEW   ";
   std::vector<double> damping;
-  LoadedBar(double p, int nload) {
+  LoadedBar(double p, int nload, double young = 1.0) {
     files_in(m.t, dir);
-    m.add_bars(1.0, 2.0, 1.0);
+    m.add_bars(young, 2.0, 1.0);
     prepare(m, "BOUNDARY_CONDITIONS\n1 1 1\n2 0 1\nEND_BOUNDARY_CONDITIONS\nEND\n");
     CURVE_REC ramp;
     ramp.name = "ramp";
@@ -501,6 +501,75 @@ TEST(PseudoStatic, LoadControlReachesTheStaticElongation) {
     EXPECT_EQ(b.m.t.stat.LVSET, lvset == 0 ? 1 : 2);
     EXPECT_NEAR(b.m.t.stat.LAMBDA, 1.0, 1e-15);
     EXPECT_NEAR(b.m.t.npo.COORCU(1, 2) - 1.0, 0.02, 1e-9);
+  }
+}
+
+TEST(PseudoStatic, LoadStrategyWhoseFactorStopsGrowingEndsAtTheEndTime) {
+  // The load strategy resumed at t = 0.5 with a reference factor the load never reaches: each
+  // accepted sub-step advances the time by a hundredth of a step and leaves the step count as
+  // it is. The stage stops when the time would pass ENDTM, naming why, instead of stepping on;
+  // the log's counts widen their fields as they grow.
+  LoadedBar b(0.02, 1);
+  STATIC_DB& s = b.m.t.stat;
+  CTRL_DB& ctrl = b.m.t.ctrl;
+  b.code = "RESTAR";
+  s.DUHIST.allocate(ctrl.NEQ + 1, 3);
+  s.KMODE = 1;
+  s.KSTEP = 2;
+  s.KSUBS = 990;  // sub-step and step counts that outgrow their fields on the way
+  ctrl.ISTEP = 999990;
+  s.LVSET = 1;
+  s.IEQCTL = 1;
+  s.LAMREF = 1e300;
+  s.TIMREF = 0.5;
+  s.LAMOLD = 0.5;
+  ctrl.TTIME = 0.5;
+  ctrl.DTIME = 0.005;
+  PSTATIC(b.m.t, b.code, b.run);
+  const std::string log = b.m.log.str();
+  EXPECT_EQ(b.run.ISTOP, -2);
+  EXPECT_NE(log.find(" The stage reaches its end time ENDTM = 0.1000E+01 at step      2 of      2, the load factor"),
+            std::string::npos)
+      << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+  EXPECT_NE(log.find("no longer growing"), std::string::npos);
+  EXPECT_NEAR(ctrl.TTIME, 1.0, 1e-9);
+  EXPECT_EQ(count_of(log, "successfull with load strategy"), 100);  // 0.5 to 1 by 0.005
+  EXPECT_NE(log.find(" step 1000 successfull with load strategy , at STEP    2"), std::string::npos);
+  EXPECT_NE(log.find(" Istep=1000000  DelT="), std::string::npos);
+  EXPECT_EQ(log.find("***"), std::string::npos) << "a count written as stars";
+}
+
+TEST(PseudoStatic, ForceNormThatOverflowsOrIsNoNumber) {
+  // A load whose square overflows still gives ratios that are numbers (the norm is taken with
+  // the forces scaled); a load that is no number stops the run naming it. Ratios too large for
+  // their nine columns are written in exponent form.
+  const struct {
+    const char* what;
+    double load, young;
+    const char* stop;  // empty: the stage ends
+  } cases[] = {
+      {"square beyond the largest real", 1e170, 1e200, ""},
+      {"infinite", std::numeric_limits<double>::infinity(), 1.0, "PSTATIC: the out-of-balance force is not finite at iteration 1 of step 1"},
+      {"no number", std::numeric_limits<double>::quiet_NaN(), 1.0, "PSTATIC: the out-of-balance force is not finite at iteration 1 of step 1"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    LoadedBar b(k.load, 1, k.young);
+    b.m.t.stat.MITER = 400;
+    const std::string stop = stop_of([&] { PSTATIC(b.m.t, b.code, b.run); });
+    const std::string log = b.m.log.str();
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("FR=") == std::string::npos) continue;
+      EXPECT_EQ(line.find("NaN"), std::string::npos) << line;
+      EXPECT_EQ(line.find("*****"), std::string::npos) << line;
+    }
+    if (*k.stop == '\0') {
+      EXPECT_EQ(stop, "");
+      EXPECT_NE(log.find(" FR="), std::string::npos);
+    } else {
+      EXPECT_EQ(stop.substr(0, std::string(k.stop).size()), k.stop) << stop;
+    }
   }
 }
 
