@@ -153,12 +153,12 @@ void self_hit(const SURF4& s, const double* x, int ndime, const double xs[3], in
       eta /= q;
     }
   } else {
-    // Beside it: the distance to its edge; a node clear of the edge takes the side it is on,
-    // one behind the segment's plane near its edge is met by the neighbour, if any.
+    // Beside it: the distance to its edge, the node pushed straight away from the edge on
+    // either side of the plane; a node clear of the edge takes the side it is on.
     double cp[3];
     dist = std::sqrt(closest_on_triangle(xs, x1, x2, x3, cp));
     if (dist >= thick) side = here;
-    if (side == 0 || side != here || !(dist > 0.0)) return;
+    if (side == 0 || !(dist > 0.0)) return;
     for (int i = 0; i < 3; ++i) {
       nc[i] = (xs[i] - cp[i]) / dist;
       p[i] = cp[i] - x1[i];
@@ -229,9 +229,9 @@ void cont4_self_build(SURF4& s, const double* x, int ndime, const char* in_conta
       edges += std::sqrt((u[0] - v[0]) * (u[0] - v[0]) + (u[1] - v[1]) * (u[1] - v[1]) + (u[2] - v[2]) * (u[2] - v[2]));
     }
   }
-  // The margin: half the contact distance, or half the mean edge of the segments when the
-  // mid-surfaces meet.
-  l.margin = l.thick > 0.0 ? 0.5 * l.thick : ne > 0 ? 0.5 * edges / (3.0 * ne) : 0.0;
+  // The margin: 0.15 of the contact distance (a wider one lists more segments than the builds
+  // it saves are worth), or half the mean edge of the segments when the mid-surfaces meet.
+  l.margin = l.thick > 0.0 ? 0.15 * l.thick : ne > 0 ? 0.5 * edges / (3.0 * ne) : 0.0;
   if (!(l.margin > 0.0) || !std::isfinite(l.margin)) l.margin = std::max(l.thick, 1.0);
   const double r = l.thick + l.margin;
 

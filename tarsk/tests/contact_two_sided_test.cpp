@@ -116,5 +116,61 @@ TEST(ContactTwoSided, APushThroughIsPushedBack) {
   }
 }
 
+// Layers of a shell of thickness T are held T apart, mid-surface to mid-surface, however far
+// B starts: its segments come onto A's nodes' lists as it nears them.
+TEST(ContactTwoSided, LayersOfAThicknessAreHeldThatFarApart) {
+  struct Case {
+    const char* what;
+    double thick;
+    std::vector<double> path;  // heights of B, one contact step each
+    bool held;                 // at the last height
+  };
+  std::vector<double> approach;
+  for (double z = 1.0; z > 0.06; z -= 0.005) approach.push_back(z);
+  approach.push_back(0.06);
+  const std::vector<Case> cases = {
+      {"clear of the thickness", 0.1, {0.11, 0.105}, false},
+      {"within the thickness", 0.1, {0.11, 0.06}, true},
+      {"within it from behind", 0.1, {-0.11, -0.06}, true},
+      {"from far, in steps below the margin", 0.1, approach, true},
+      // Met within the thickness before any side was seen (as neighbours of a fine mesh at
+      // the start): let be.
+      {"found within it at once", 0.1, {0.3, 0.06}, false},
+      {"mid-surfaces that meet", 0.0, {0.3, 0.06}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ContactRun r(layers(k.path[0]));
+    ASSERT_EQ(r.read(block("", "")), "");
+    r.step_ready(1.0, 0.1);
+    SURF4& s = r.t.cont4.surfs[0];
+    s.self.thick_known = true;
+    s.self.thick = k.thick;
+    for (const double zb : k.path) {
+      move_b(r, zb);
+      r.t.npo.CONFRC.fill(0.0);
+      CELMN4(r.t, 0.0, 0.1, 0.1);
+    }
+    const double zb = k.path.back(), away = zb > 0.0 ? 1.0 : -1.0;  // the way B is pushed
+    const double gap = std::fabs(zb) - k.thick, k_pen = 2.0 / 0.01;
+    // The force array has the sign of internal forces: a push along +z is a negative entry.
+    for (const int n : {5, 8}) {
+      if (k.held) EXPECT_GT(-away * r.force(n)[2], 0.5 * k_pen * -gap) << n;
+      else EXPECT_EQ(r.force(n)[2], 0.0) << n;
+    }
+    for (const int n : {2, 3}) {
+      if (k.held) EXPECT_GT(away * r.force(n)[2], 0.5 * k_pen * -gap) << n;
+      else EXPECT_EQ(r.force(n)[2], 0.0) << n;
+    }
+    double sum = 0.0;
+    for (int n = 1; n <= 8; ++n) sum += r.force(n)[2];
+    EXPECT_NEAR(sum, 0.0, 1e-9);
+    if (k.held) {
+      EXPECT_GE(r.pair(0).ISTATE(1, 5), 1);
+      EXPECT_NEAR(r.pair(0).RSTATE(3, 5), gap, 1e-12);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarsk::contact_two_sided_test
