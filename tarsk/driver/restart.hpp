@@ -19,9 +19,10 @@ void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2);
 // Reads the dump named by RSF_NAME, restores every module and positions the data file
 // after the strategy that was running.
 void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2);
-// Checks the checksum record that ends a dump against the bytes before it; a mismatch stops
-// the run naming the file NAME. Returns the byte offset where the dump's records end (the
-// file size for a dump without the record).
+// Walks the records of a dump by their length words and checks the checksum record that must
+// end it against the bytes before it; a dump cut short, with bytes after that record, without
+// it or whose checksum differs stops the run naming the file NAME and the reason. Returns the
+// byte offset where the dump's records end (where the checksum record begins).
 std::uint64_t check_dump_checksum(C_INPUT& c, const std::filesystem::path& path, const std::string& name);
 // Reads the element-set sections up to their end marker.
 void REST_EL(Tarsk& t, veldran::RecordReader& r);
