@@ -172,5 +172,31 @@ TEST(ContactTwoSided, LayersOfAThicknessAreHeldThatFarApart) {
   }
 }
 
+// The search lists are not saved: a resumed run builds them anew, and a node in contact when
+// it stopped keeps the side it lies on, from the front as from behind.
+TEST(ContactTwoSided, AResumedRunHoldsTheNodesInContact) {
+  for (const double zb : {0.06, -0.06}) {
+    SCOPED_TRACE(zb);
+    ContactRun r(layers(zb > 0.0 ? 0.11 : -0.11));
+    ASSERT_EQ(r.read(block("", "")), "");
+    r.step_ready(1.0, 0.1);
+    SURF4& s = r.t.cont4.surfs[0];
+    s.self.thick_known = true;
+    s.self.thick = 0.1;
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    move_b(r, zb);
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    ASSERT_GT(r.pair(0).ISTATE(3, 5), 0);
+    s.self = Cont4SelfList{};  // as read from a restart dump
+    s.self.thick_known = true;
+    s.self.thick = 0.1;
+    r.t.npo.CONFRC.fill(0.0);
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    const double away = zb > 0.0 ? 1.0 : -1.0;
+    for (const int n : {5, 8}) EXPECT_GT(-away * r.force(n)[2], 0.0) << n;
+    for (const int n : {2, 3}) EXPECT_GT(away * r.force(n)[2], 0.0) << n;
+  }
+}
+
 }  // namespace
 }  // namespace tarsk::contact_two_sided_test
