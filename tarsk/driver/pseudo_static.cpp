@@ -338,8 +338,11 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
   int& istop = run.ISTOP;
   constexpr double kPi = std::numbers::pi;
 
-  double fscale = 1.0;
+  // Both go on from the dump in a resumed stage, as the uninterrupted run left them.
+  double& fscale = s.FSCALE;
+  double& ctlload = s.CTLLOAD;
   if (rtrim_copy(code) != "RESTAR") {
+    ctlload = 0.0;
     ctrl.DTIME = (ctrl.ENDTM - ctrl.BEGTM) / s.SSTEP;
     s.DUHIST.allocate(neq + 1, 3);
     s.FRMAX = 0.0;
@@ -404,7 +407,6 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
   }
 
   bool first = true;
-  double ctlload = 0.0;  // control load per unit factor of the load strategy
   double fr = 0.0, kr = 0.0;
   bool failed = false;
   double* eqres = npo.EQRES.data();
@@ -842,6 +844,7 @@ void DUMP_STATIC(Tarsk& t, veldran::RecordWriter& w) {
     for (int i = 0; i < 3 * (neq + 1); ++i) w.put_real(0.0);
   }
   w.end();
+  w.begin().put_real(s.FSCALE).put_real(s.CTLLOAD).end();
 }
 
 void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
@@ -881,6 +884,10 @@ void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
   s.DUHIST.allocate(neq + 1, 3);
   if (!r.next_record()) RUNEND(c, "REST_STATIC: end of the restart file");
   r.get_reals(std::span<double>(s.DUHIST.data(), s.DUHIST.size()));
+  if (!r.next_record()) RUNEND(c, "REST_STATIC: end of the restart file");
+  s.FSCALE = r.get_real();
+  s.CTLLOAD = r.get_real();
+  if (!std::isfinite(s.FSCALE) || !std::isfinite(s.CTLLOAD)) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
 }
 
 }  // namespace tarsk

@@ -32,6 +32,8 @@ struct STATIC_DB {
   double TIMREF = 0.0;  // reference time of the load strategy
   double DUCTL = 0.0;   // control increment of the load strategy
   double SPARE = 0.0;   // kept in the restart section; nothing sets it
+  double FSCALE = 0.0;  // scale of the increment history in the predictor of the sub-step strategies
+  double CTLLOAD = 0.0; // control load per unit factor of the load strategy
   FArray<double> DUHIST;  // (NEQ+1, 3) negated sums of the last 1, 2, 3 accepted increments
 
   // Run-wide switches: while STATE_UPDATE is false the families with internal state compute

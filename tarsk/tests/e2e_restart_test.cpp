@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input_fixture.hpp"
@@ -116,22 +117,35 @@ TEST(E2eRestart, ResumedFromAnyDumpEndsAsTheUninterruptedRun) {
   bar = test::replaced_once(bar, "INITIAL_CONDITIONS",
                             "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\nEND_HISTORY_OUTPUT\nINITIAL_CONDITIONS");
   const std::string two = test::replaced_once(bar, "END_DATA", "NEW_STRATEGY\nTITLE: on\nTIME ENDTM=0.06\nEND_CONTROL\nEND_STRATEGY\nEND_DATA");
+  // Two stiff bars tied end to end, pulled by a load in a pseudo-static stage that goes on in
+  // the load strategy: its sub-steps scale the increment history by a factor the dump carries.
+  std::string tied = test::test_data("e2e/two_bars_tied.dat");
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"TIME ENDTM=2.5 DTUSER=0.125", "STATIC ENDTM=1.0 SSTEP=4 NIDES=20 NPERI=100 MITER=2000 TOLER=1E-6 ITTOL=1"},
+           {"OUTPUT TOUTD=0.125 TOUTP=2.5", "OUTPUT TOUTD=0.25 TOUTP=1.0"},
+           {"AREA = 1.0", "AREA = 1e30"},
+           {"INITIAL_CONDITIONS\n  VELOCITIES\n    4 0.01\n  END_VELOCITIES\nEND_INITIAL_CONDITIONS\n",
+            "LOAD_DATA\n  LOAD_SET 'pull'\n    The free end pulled\n  CURVE_DATA, LTYPE = 3, NUMPTS = 2\n  0.0 0.0\n"
+            "  1.0 1.0\n  POINT_LOADS\n    4 1.0 0.0 0.0\n  END_POINT_LOADS\n  END_SET\nEND_LOAD_DATA\n"}})
+    tied = test::replaced_once(tied, from, to);
   const struct {
     const char* what;
     std::string data;
+    const char* frq;
     std::string dump, last;  // resumed from DUMP; LAST is the final dump
     bool second_stage;       // the interrupted run had begun the second strategy
   } cases[] = {
-      {"one strategy, from step 140", bar, "bar_s1.002", "bar_s1.003", false},
-      {"two strategies, from step 140 of the first", two, "bar_s1.002", "bar_s2.004", true},
-      {"two strategies, from the end of the first", two, "bar_s1.003", "bar_s2.004", true},
+      {"one strategy, from step 140", bar, "-70", "bar_s1.002", "bar_s1.003", false},
+      {"two strategies, from step 140 of the first", two, "-70", "bar_s1.002", "bar_s2.004", true},
+      {"two strategies, from the end of the first", two, "-70", "bar_s1.003", "bar_s2.004", true},
+      {"pseudo-static load strategy, from its last sub-step but one", tied, "-1", "bar_s1.240", "bar_s1.241", false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     test::TempDir a, b, c;
     for (const test::TempDir* d : {&a, &b, &c}) {
       d->write("bar.dat", k.data);
-      ASSERT_EQ(test::run_tarsk(*d, "NEW INP=bar.dat OUT=bar FRQ=-70"), 0) << d->read("console.txt");
+      ASSERT_EQ(test::run_tarsk(*d, std::string("NEW INP=bar.dat OUT=bar FRQ=") + k.frq), 0) << d->read("console.txt");
     }
     // The interrupted run: nothing after the dump it resumes from.
     for (const auto& f : std::filesystem::directory_iterator(c.dir)) {
@@ -140,7 +154,8 @@ TEST(E2eRestart, ResumedFromAnyDumpEndsAsTheUninterruptedRun) {
         std::filesystem::remove(f.path());
     }
     ASSERT_TRUE(c.exists(k.dump));
-    ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-70 RSF=" + k.dump), 0) << c.read("console.txt");
+    ASSERT_EQ(test::run_tarsk(c, std::string("RES INP=bar.dat OUT=bar FRQ=") + k.frq + " RSF=" + k.dump), 0)
+        << c.read("console.txt");
     test::expect_same_final_dump(a, b, c, k.last);
     int compared = 0;
     for (const auto& f : std::filesystem::directory_iterator(a.dir)) {
