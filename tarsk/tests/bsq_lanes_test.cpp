@@ -42,8 +42,11 @@ void deform(BsqModel& md, double g) {
   });
 }
 
+constexpr int kLaws = 13;  // the sections of the other hardening laws (with_hardening_laws)
+
 std::unique_ptr<BsqModel> plate(int isec, bool large, bool clamped, int width, bool update) {
-  auto md = std::make_unique<BsqModel>(isec, plate_nodes(), grid_quads(kNx, kNy), large, false);
+  auto md = std::make_unique<BsqModel>(isec, plate_nodes(), grid_quads(kNx, kNy), large, false,
+                                       with_hardening_laws(bsq_data(), kLaws));
   // The sides along x = 0 clamped: the first element of every row (one block) stays with the
   // element pass, the other seven go in groups of four and two, and a lone one paired with the
   // lane before it.
@@ -238,6 +241,12 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"clamped edge", 12, true, {0.004, 0.01}, true, true, 35},
       {"two layers flowing with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, 40, true},
       {"clamped edge with the shell faces", 12, true, {0.004, 0.01}, true, true, 35, true},
+      {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
+      {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
+      {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
+      {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
+      {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -24,6 +24,7 @@ namespace tarsk::test::lbst_lanes_test {
 namespace {
 
 constexpr int kSquares = 8;
+constexpr int kLaws = 12;  // the sections of the other hardening laws (with_hardening_laws)
 
 // Nodes of a plate of kSquares x kSquares warped squares, two triangles each.
 std::vector<std::array<double, 3>> plate_nodes() {
@@ -156,6 +157,13 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"clamped edge", 8, true, {0.004, 0.01}, true, true},
       {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, true},
       {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, true},
+      {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
+      {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
+      {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
+      {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
+      {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Ludwik's law, small strains", kLaws, false, {0.004, 0.01}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -168,7 +176,8 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     for (const int width : {2, 4, 8})
       if (lbst_lane_width_supported(width)) widths.push_back(width);
     for (const int width : widths) {
-      models.push_back(std::make_unique<LbstModel>(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp));
+      models.push_back(std::make_unique<LbstModel>(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp,
+                                                   with_hardening_laws(kData, kLaws)));
       models.back()->t().ele14.lane_width = width;
       models.back()->t().stat.STATE_UPDATE = k.update;
       if (k.faces) want_shell_faces(models.back()->t());

@@ -50,10 +50,13 @@ std::string plate_block(int isec, const std::string& options) {
   return block + "END_ELEMENTS\n";
 }
 
+constexpr int kLaws = 14;  // the sections of the other hardening laws (with_hardening_laws)
+
 struct Plate {
   NbstModel md;
   ELE13_SET* set;
-  Plate(int isec, const std::string& options, bool clamped, int width, bool update) : md(plate_nodes()) {
+  Plate(int isec, const std::string& options, bool clamped, int width, bool update)
+      : md(plate_nodes(), with_hardening_laws(nbst_data(), kLaws)) {
     Tarsk& t = md.t();
     t.npo.RESNOD.allocate(3, t.ctrl.NPOIN);
     t.npo.RFSFIX.allocate(t.ctrl.NPOIN);
@@ -194,6 +197,12 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"clamped edge", 8, "NREQS 0", {0.004, 0.01}, true, true, 120},
       {"flowing layers with the shell faces", 8, "NREQS 0", {0.004, 0.01, 0.02}, true, false, 128, true},
       {"clamped edge with the shell faces", 8, "NREQS 0", {0.004, 0.01}, true, true, 120, true},
+      {"Ludwik's law", kLaws, "NREQS 0", {0.004, 0.01, 0.02, 0.015}},
+      {"Voce's law", kLaws + 1, "NREQS 0", {0.004, 0.01, 0.02}},
+      {"saturation law", kLaws + 2, "NREQS 0", {0.004, 0.01, 0.02}},
+      {"Hollomon's law", kLaws + 3, "NREQS 0", {0.004, 0.01, 0.02}},
+      {"law by points", kLaws + 4, "NREQS 0", {0.004, 0.01, 0.02}},
+      {"Hill 48 with Ludwik's law", kLaws + 5, "NREQS 0", {0.004, 0.01, 0.02}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

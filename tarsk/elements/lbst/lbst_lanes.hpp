@@ -3,10 +3,11 @@
 // the nodal forces of up to eight elements computed in the lanes of one vector register. The
 // lanes use fused multiply-adds and fewer divisions than the element-by-element pass, so the two
 // agree to round-off; every width gives the same bits as the others. Covered: homogeneous
-// sections of an elastic or Mises/associated Hill 48 material (constant or linear hardening, no
-// transverse shears) on elements whose sides have a neighbour or are free, with or without the
-// shell faces; everything else (clamped sides among them) goes through the element-by-element
-// pass.
+// sections of an elastic or Mises/associated Hill 48 material (every isotropic hardening law: the
+// constant and linear ones in the lanes, the others' yield stress and slope at each point's
+// plastic strain as the element pass takes them; no transverse shears) on elements whose sides
+// have a neighbour or are free, with or without the shell faces; everything else (clamped sides
+// among them) goes through the element-by-element pass.
 #include "elements/lbst/lbst_db.hpp"
 #include "elements/shell_kernels/shell_lane_section.hpp"
 
