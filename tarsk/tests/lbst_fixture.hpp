@@ -13,6 +13,7 @@
 #include "input/command_reader.hpp"
 #include "kin_fixture.hpp"
 #include "materials/material_input.hpp"
+#include "shell_faces_check.hpp"
 
 namespace tarsk::test {
 
@@ -43,6 +44,34 @@ inline const std::string kData =
     "DEFINITION SECNO 10 SECTYP SHELL2\nNUMAT 6 NLAYR 3 THICK 0.1\n"
     "DEFINITION SECNO 11 SECTYP SHELL2\nNUMAT 7 NLAYR 3 THICK 0.1\n"
     "END_SECTION\n";
+
+// DATA with a plastic material for each hardening law besides the linear one, and Hill 48 with
+// Ludwik's, each on a section of five layers, the sections numbered from FIRST (the next free
+// position): FIRST Ludwik, then Voce, saturation, Hollomon, by points, Hill 48 with Ludwik. Every
+// one yields below the stresses of a stretch of a few thousandths.
+inline std::string with_hardening_laws(std::string d, int first) {
+  const std::string elastic = "YOUNG 200 POISS 0.25 DENS 4\n";
+  const std::string materials[6] = {
+      "DEFINITION MATNO 8 MATYPE 1 MISES IHLUDW\n" + elastic + "CONS0 0.8 EFREF 0.01 CONSN 0.22\n",
+      "DEFINITION MATNO 9 MATYPE 1 MISES IHVOCE\n" + elastic + "CONS0 0.4 UNIAX 0.3 SATEXP 20\n",
+      "DEFINITION MATNO 10 MATYPE 1 MISES IHSATU\n" + elastic + "UNIAX 0.4 HARDS 1 SATEXP 10 REFLST 0.6\n",
+      "DEFINITION MATNO 11 MATYPE 1 MISES IHHOLO\n" + elastic + "CONS0 0.9 CONSN 0.2\n",
+      "DEFINITION MATNO 12 MATYPE 1 MISES IHPOINT\n" + elastic + "DEATHT 1E9\n" +
+          "CURVE_DATA\nSTRAIN ENGINE STRESS NOMINA\nDEFINITION 'hard' NUMPTS 3\n"
+          "STRAIN 0.005 STRESS 0.5\nSTRAIN 0.02 STRESS 0.6\nSTRAIN 0.2 STRESS 0.8\nEND_CURVE\n",
+      "DEFINITION MATNO 13 MATYPE 1 HILL48 IHLUDW ASSOCIATED\n" + elastic +
+          "CONSN 0.22 CONS0 0.8 UNIAX 0.4 R0 2 R45 1 R90 1.5\n"};
+  std::string mats, secs;
+  for (int k = 0; k < 6; ++k) {
+    mats += materials[k];
+    secs += "DEFINITION SECNO " + std::to_string(first + k) + " SECTYP SHELL2\nNUMAT " + std::to_string(8 + k) +
+            " NLAYR 5 THICK 0.1\n";
+  }
+  const std::string end_mat = "END_MATERIAL\n", end_sec = "END_SECTION\n";
+  d.replace(d.find(end_mat), end_mat.size(), mats + end_mat);
+  d.replace(d.find(end_sec), end_sec.size(), secs + end_sec);
+  return d;
+}
 
 // An element (1, 2, 3) and the three triangles across its sides; z lifted by CURVE.
 inline const double kXY[6][2] = {{0.0, 0.0}, {1.2, 0.1}, {0.3, 0.9}, {1.3, 1.1}, {-0.6, 0.5}, {0.7, -0.8}};
@@ -106,6 +135,7 @@ struct LbstModel {
   }
   int pass(double time = 0.0) {
     t().npo.RESNOD.fill(0.0);
+    clear_shell_faces(t());
     int istop = 0;
     RESV14(t(), *set, time, istop);
     lbst_lane_sync(*set);  // as the task frame does before any other task

@@ -24,6 +24,7 @@ namespace tarsk::test::lbst_lanes_test {
 namespace {
 
 constexpr int kSquares = 8;
+constexpr int kLaws = 12;  // the sections of the other hardening laws (with_hardening_laws)
 
 // Nodes of a plate of kSquares x kSquares warped squares, two triangles each.
 std::vector<std::array<double, 3>> plate_nodes() {
@@ -77,6 +78,7 @@ void expect_same_state(LbstModel& lanes, LbstModel& ref) {
     EXPECT_TRUE(std::memcmp(a.metric.data(), b.metric.data(), sizeof a.metric) == 0);
   }
   EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+  expect_faces_same(lanes.t(), ref.t());
 }
 
 // Largest magnitude of V over the entries I with PICK(I).
@@ -130,6 +132,7 @@ void expect_close_state(LbstModel& lanes, LbstModel& ref) {
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(x.metric[j], y.metric[j], 1e-12) << "element " << k + 1;
   }
   EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+  expect_faces_close(lanes.t(), ref.t(), 1e-12);
 }
 
 TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
@@ -140,6 +143,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<double> steps;  // stretch levels of the successive passes
     bool update = true;
     bool clamped = false;  // the sides along y = 0 clamped
+    bool faces = false;    // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic layers", 5, true, {0.002, 0.004, 0.003}},
@@ -151,6 +155,15 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
       {"clamped edge", 8, true, {0.004, 0.01}, true, true},
+      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, true},
+      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, true},
+      {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
+      {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
+      {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
+      {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
+      {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Ludwik's law, small strains", kLaws, false, {0.004, 0.01}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -163,9 +176,11 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     for (const int width : {2, 4, 8})
       if (lbst_lane_width_supported(width)) widths.push_back(width);
     for (const int width : widths) {
-      models.push_back(std::make_unique<LbstModel>(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp));
+      models.push_back(std::make_unique<LbstModel>(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp,
+                                                   with_hardening_laws(kData, kLaws)));
       models.back()->t().ele14.lane_width = width;
       models.back()->t().stat.STATE_UPDATE = k.update;
+      if (k.faces) want_shell_faces(models.back()->t());
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {

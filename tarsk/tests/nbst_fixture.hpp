@@ -23,9 +23,10 @@ inline std::string nbst_data() {
 
 struct NbstModel {
   KinModel m;
-  explicit NbstModel(const std::vector<std::array<double, 3>>& xyz) : m(static_cast<int>(xyz.size()), 3, 3) {
+  explicit NbstModel(const std::vector<std::array<double, 3>>& xyz, const std::string& data = nbst_data())
+      : m(static_cast<int>(xyz.size()), 3, 3) {
     Tarsk& t = m.t;
-    open_input_text(t.c_input, nbst_data());
+    open_input_text(t.c_input, data);
     MAT_INP(t.c_input, t.mat, 3);
     for (int n = 1; n <= t.ctrl.NPOIN; ++n)
       for (int d = 1; d <= 3; ++d)

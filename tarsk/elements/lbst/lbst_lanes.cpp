@@ -24,7 +24,7 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
   if (ls.plastic) {
     const int yield = m.MTYPE(3);
     ls.law = static_cast<int>(l0.hard[4]);
-    if ((yield != 2 && yield != 3) || (ls.law != 1 && ls.law != 2) || m.PROPP.size() < 27) return;
+    if ((yield != 2 && yield != 3) || ls.law < 1 || ls.law > 7 || m.PROPP.size() < 27) return;
     // The yield function of the point return; only an associated potential runs in lanes.
     const double* yc = m.PROPP.data() + 15;
     const double p[6] = {yc[1] + yc[2], -yc[2], yc[0] + yc[2], 2.0 * yc[5], 2.0 * yc[4], 2.0 * yc[3]};
@@ -38,6 +38,11 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
     if (ls.tt != 0.0) return;
     ls.c0 = l0.hard[0];
     ls.c1 = l0.hard[1];
+    ls.c2 = l0.hard[2];
+    ls.c3 = l0.hard[3];
+    ls.curve = l0.curve;
+    ls.numpts = l0.numpts;
+    hardening_at(ls.law, ls.curve, ls.numpts, 0.0, ls.c0, ls.c1, ls.c2, ls.c3, ls.yield0, ls.slope0);
   }
   for (int l = 0; l < nl; ++l) {
     const LbstLayer& L = w.layers[static_cast<std::size_t>(l)];

@@ -2,6 +2,7 @@
 // The section constants of the lane force pass of the rotation-free shell families (LBST, NBST,
 // BSQ), and the lane widths the machine runs.
 #include "elements/shell_kernels/shell_section_work.hpp"
+#include "materials/hardening.hpp"
 
 namespace tarsk {
 
@@ -19,9 +20,22 @@ struct LbstLaneSection {
   double d[4] = {};           // plane-stress elastic coefficients
   double p[4] = {};           // yield function G+H, -H, F+H, 2N
   double tt = 0.0;            // its transverse-shear part (zero)
-  int law = 0;                // hardening: 1 constant, 2 linear
-  double c0 = 0.0, c1 = 0.0;
+  int law = 0;                // hardening law (1 constant, 2 linear, 3 to 7 the others)
+  double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+  const double* curve = nullptr;  // law 5: the points (3, numpts)
+  int numpts = 0;
+  double yield0 = 0.0, slope0 = 0.0;  // yield stress and slope without plastic strain
 };
+
+// The yield stress and slope of section S at the equivalent plastic strain E, as the element
+// pass takes them (hardening_at), the constant and the linear law inline.
+inline void lane_hardening_at(const LbstLaneSection& s, double e, double& yield, double& slope) {
+  if (e == 0.0) {
+    yield = s.yield0, slope = s.slope0;
+  } else {
+    hardening_at(s.law, s.curve, s.numpts, e, s.c0, s.c1, s.c2, s.c3, yield, slope);
+  }
+}
 
 // The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
 void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, LbstLaneSection& ls);
