@@ -7,7 +7,8 @@
 // without being on its list, so a fold is found however fast it closes, with no global search
 // in between. Each listed segment remembers the side the node lies on, taken while the node is
 // farther than the contact distance from it: a node that comes within it, or is pushed
-// through the mid-surface, is pushed back to that side.
+// through the mid-surface, is pushed back to that side. The edges of the segments hold lists of
+// the edges near them alike, for folds that cross edge through triangle with every node clear.
 #include <algorithm>
 #include <climits>
 #include <cmath>
