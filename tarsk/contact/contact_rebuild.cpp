@@ -124,9 +124,14 @@ void CHSUR4(Tarsk& t, SURF4& s, bool found, const FArray<int>& tris) {
     s.CENTM.deallocate();
     if (segments) s.CENTM.allocate(3, nseg);
   }
-  // The centroids and their grid are computed again before the next search.
+  // The centroids and their grid are computed again before the next search, and the lists
+  // of a surface against itself (their nodes and segments are new; the sides are lost, as on
+  // a resumed run).
   s.RECENT = true;
   s.grid.built = false;
+  s.self.built = false;
+  s.self.edge_a.clear();
+  s.self.edge_first.clear();
   if (s.NODPOS.allocated()) {
     s.NODPOS.deallocate();
     if (segments) {

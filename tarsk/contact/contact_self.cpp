@@ -7,7 +7,8 @@
 // without being on its list, so a fold is found however fast it closes, with no global search
 // in between. Each listed segment remembers the side the node lies on, taken while the node is
 // farther than the contact distance from it: a node that comes within it, or is pushed
-// through the mid-surface, is pushed back to that side.
+// through the mid-surface, is pushed back to that side. The edges of the segments hold lists of
+// the edges near them alike, for folds that cross edge through triangle with every node clear.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -176,6 +177,233 @@ void self_hit(const SURF4& s, const double* x, int ndime, const double xs[3], in
   // The back face swaps local nodes 2 and 3.
   h.xi = side > 0 ? xi : eta;
   h.eta = side > 0 ? eta : xi;
+}
+
+// Closest points of the segments P1 Q1 and P2 Q2: parameters S and U along them.
+void closest_segments(const double p1[3], const double q1[3], const double p2[3], const double q2[3], double& s,
+                      double& u) {
+  double d1[3], d2[3], r[3];
+  for (int i = 0; i < 3; ++i) {
+    d1[i] = q1[i] - p1[i];
+    d2[i] = q2[i] - p2[i];
+    r[i] = p1[i] - p2[i];
+  }
+  const double a = dot3(d1, d1), e = dot3(d2, d2), f = dot3(d2, r), c = dot3(d1, r), b = dot3(d1, d2);
+  const double den = a * e - b * b;
+  s = den > 0.0 ? std::clamp((b * f - c * e) / den, 0.0, 1.0) : 0.0;
+  u = e > 0.0 ? (b * s + f) / e : 0.0;
+  if (u < 0.0) {
+    u = 0.0;
+    s = a > 0.0 ? std::clamp(-c / a, 0.0, 1.0) : 0.0;
+  } else if (u > 1.0) {
+    u = 1.0;
+    s = a > 0.0 ? std::clamp((b - c) / a, 0.0, 1.0) : 0.0;
+  }
+}
+
+// Node mass for the penalty: the largest translational component.
+double penalty_mass(const Cont4Forces& f, int n) {
+  const double* m = f.mass + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(f.ndofn);
+  double v = m[0];
+  for (int i = 1; i < std::min(3, f.ndofn); ++i) v = std::max(v, m[i]);
+  return v;
+}
+
+// The edges of the segments of S, each once, and the pairs of them that share no node and
+// come within R of each other; a pair kept from the last list keeps its side.
+void build_edge_list(SURF4& s, const double* x, int ndime, double r) {
+  Cont4SelfList& l = s.self;
+  std::vector<long long>& key = l.edge_keys;
+  key.clear();
+  for (int e = 1; e <= s.NSEGM; ++e)
+    for (int k = 1; k <= 3; ++k) {
+      const long long a = s.LNODS(k, e), b = s.LNODS(k % 3 + 1, e);
+      key.push_back(std::min(a, b) * 2147483648LL + std::max(a, b));
+    }
+  std::sort(key.begin(), key.end());
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  const int ne = static_cast<int>(key.size());
+  const bool old = l.edge_a.size() == static_cast<std::size_t>(ne) && l.edge_first.size() == l.edge_a.size() + 1;
+  l.edge_a.resize(static_cast<std::size_t>(ne));
+  l.edge_b.resize(static_cast<std::size_t>(ne));
+  l.edge_mid.resize(4 * static_cast<std::size_t>(ne));
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, lmax = 0.0;
+  for (int i = 0; i < ne; ++i) {
+    const std::size_t q = static_cast<std::size_t>(i);
+    l.edge_a[q] = static_cast<int>(key[q] / 2147483648LL);
+    l.edge_b[q] = static_cast<int>(key[q] % 2147483648LL);
+    double pa[3], pb[3];
+    cont4_node(x, ndime, l.edge_a[q], pa);
+    cont4_node(x, ndime, l.edge_b[q], pb);
+    double* m = &l.edge_mid[4 * q];
+    double len2 = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      m[c] = 0.5 * (pa[c] + pb[c]);
+      len2 += (pb[c] - pa[c]) * (pb[c] - pa[c]);
+      if (std::isfinite(m[c])) {
+        lo[c] = std::min(lo[c], m[c]);
+        hi[c] = std::max(hi[c], m[c]);
+      }
+    }
+    m[3] = 0.5 * std::sqrt(len2);
+    if (std::isfinite(m[3])) lmax = std::max(lmax, 2.0 * m[3]);
+  }
+  for (int c = 0; c < 3; ++c)
+    if (lo[c] > hi[c]) lo[c] = hi[c] = 0.0;
+  // Midpoints in cells of the radius and the longest edge: a pair lies in neighbouring cells.
+  double hc = r + lmax;
+  if (!(hc > 0.0)) hc = 1.0;
+  for (;;) {
+    double cells = 1.0;
+    for (int c = 0; c < 3; ++c) cells *= std::floor((hi[c] - lo[c]) / hc) + 1.0;
+    if (cells <= 8.0 * ne + 64.0) break;
+    hc *= 2.0;
+  }
+  int dim[3];
+  for (int c = 0; c < 3; ++c) dim[c] = static_cast<int>(std::floor((hi[c] - lo[c]) / hc)) + 1;
+  auto cell_of = [&](int c, double v) {
+    const double q = std::floor((v - lo[c]) / hc);
+    return q < 0.0 ? 0 : q > dim[c] - 1 ? dim[c] - 1 : static_cast<int>(q);
+  };
+  const std::size_t ncell = static_cast<std::size_t>(dim[0]) * dim[1] * dim[2];
+  std::vector<int>& start = l.cell_start;
+  std::vector<int>& items = l.edge_work;
+  std::vector<int>& cellof = l.node_cell;
+  start.assign(ncell + 1, 0);
+  items.resize(static_cast<std::size_t>(ne));
+  cellof.resize(static_cast<std::size_t>(ne));
+  for (int i = 0; i < ne; ++i) {
+    const double* m = &l.edge_mid[4 * static_cast<std::size_t>(i)];
+    const int ci = cell_of(0, m[0]) + dim[0] * (cell_of(1, m[1]) + dim[1] * cell_of(2, m[2]));
+    cellof[static_cast<std::size_t>(i)] = ci;
+    ++start[static_cast<std::size_t>(ci) + 1];
+  }
+  for (std::size_t k = 1; k <= ncell; ++k) start[k] += start[k - 1];
+  std::vector<int>& fill = l.new_first;
+  fill.assign(start.begin(), start.end() - 1);
+  for (int i = 0; i < ne; ++i) items[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellof[static_cast<std::size_t>(i)])]++)] = i;
+
+  std::vector<int>& nf = l.edge_new_first;
+  std::vector<int>& np = l.edge_new_pair;
+  nf.assign(static_cast<std::size_t>(ne) + 1, 0);
+  np.clear();
+  for (int i = 0; i < ne; ++i) {
+    const std::size_t qi = static_cast<std::size_t>(i);
+    const double* mi = &l.edge_mid[4 * qi];
+    const int a = l.edge_a[qi], b = l.edge_b[qi];
+    double pa[3], pb[3];
+    cont4_node(x, ndime, a, pa);
+    cont4_node(x, ndime, b, pb);
+    const std::size_t first = np.size();
+    const int ci[3] = {cell_of(0, mi[0]), cell_of(1, mi[1]), cell_of(2, mi[2])};
+    for (int kz = std::max(ci[2] - 1, 0); kz <= std::min(ci[2] + 1, dim[2] - 1); ++kz)
+      for (int ky = std::max(ci[1] - 1, 0); ky <= std::min(ci[1] + 1, dim[1] - 1); ++ky)
+        for (int kx = std::max(ci[0] - 1, 0); kx <= std::min(ci[0] + 1, dim[0] - 1); ++kx) {
+          const std::size_t cc = static_cast<std::size_t>(kx + dim[0] * (ky + dim[1] * kz));
+          for (int t = start[cc]; t < start[cc + 1]; ++t) {
+            const int k = items[static_cast<std::size_t>(t)];
+            if (k <= i) continue;
+            const std::size_t qk = static_cast<std::size_t>(k);
+            const int c2 = l.edge_a[qk], d2 = l.edge_b[qk];
+            if (c2 == a || c2 == b || d2 == a || d2 == b) continue;
+            const double* mk = &l.edge_mid[4 * qk];
+            const double reach = r + mi[3] + mk[3];
+            const double dm = (mi[0] - mk[0]) * (mi[0] - mk[0]) + (mi[1] - mk[1]) * (mi[1] - mk[1]) +
+                              (mi[2] - mk[2]) * (mi[2] - mk[2]);
+            if (!(dm < reach * reach)) continue;
+            double pc[3], pd[3], su, uu;
+            cont4_node(x, ndime, c2, pc);
+            cont4_node(x, ndime, d2, pd);
+            closest_segments(pa, pb, pc, pd, su, uu);
+            double d = 0.0;
+            for (int c = 0; c < 3; ++c) {
+              const double v = pa[c] + su * (pb[c] - pa[c]) - pc[c] - uu * (pd[c] - pc[c]);
+              d += v * v;
+            }
+            if (d < r * r) np.push_back(k);
+          }
+        }
+    std::sort(np.begin() + static_cast<std::ptrdiff_t>(first), np.end());
+    nf[qi + 1] = static_cast<int>(np.size());
+  }
+  // Sides kept from the last list (both ascend by edge).
+  l.edge_new_side.assign(np.size(), 0);
+  if (old) {
+    for (int i = 0; i < ne; ++i) {
+      int o = l.edge_first[static_cast<std::size_t>(i)];
+      const int oe = l.edge_first[static_cast<std::size_t>(i) + 1];
+      for (int q = nf[static_cast<std::size_t>(i)]; q < nf[static_cast<std::size_t>(i) + 1]; ++q) {
+        const int k = np[static_cast<std::size_t>(q)];
+        while (o < oe && l.edge_pair[static_cast<std::size_t>(o)] < k) ++o;
+        if (o < oe && l.edge_pair[static_cast<std::size_t>(o)] == k)
+          l.edge_new_side[static_cast<std::size_t>(q)] = l.edge_side[static_cast<std::size_t>(o)];
+      }
+    }
+  }
+  l.edge_first.swap(nf);
+  l.edge_pair.swap(np);
+  l.edge_side.swap(l.edge_new_side);
+}
+
+// Edges that cross without a node near the other's segments (two folds meeting crest to crest,
+// or the neighbours of a corner folded flat): each pair whose nearest points lie inside both
+// edges is held the contact distance apart along the normal of the two edges, on the side it
+// had while clear. Forces on the four nodes by the nearest points' shares, no friction.
+void edge_contacts(SURF4& s, const PAIR4& p, const double* x, int ndime, const Cont4Forces& f, double thick,
+                   double deep, double c, double* pf) {
+  Cont4SelfList& l = s.self;
+  const int ne = static_cast<int>(l.edge_a.size());
+  for (int i = 0; i < ne; ++i) {
+    const int b0 = l.edge_first[static_cast<std::size_t>(i)], b1 = l.edge_first[static_cast<std::size_t>(i) + 1];
+    if (b0 == b1) continue;
+    const int na = l.edge_a[static_cast<std::size_t>(i)], nb = l.edge_b[static_cast<std::size_t>(i)];
+    double pa[3], pb[3], d1[3];
+    cont4_node(x, ndime, na, pa);
+    cont4_node(x, ndime, nb, pb);
+    for (int k = 0; k < 3; ++k) d1[k] = pb[k] - pa[k];
+    for (int q = b0; q < b1; ++q) {
+      const int e = l.edge_pair[static_cast<std::size_t>(q)];
+      const int nc = l.edge_a[static_cast<std::size_t>(e)], nd = l.edge_b[static_cast<std::size_t>(e)];
+      double pc[3], pd[3], d2[3], nu[3], w[3], su, uu;
+      cont4_node(x, ndime, nc, pc);
+      cont4_node(x, ndime, nd, pd);
+      closest_segments(pa, pb, pc, pd, su, uu);
+      if (!(su > 0.0 && su < 1.0 && uu > 0.0 && uu < 1.0)) continue;  // a node's: the segments see it
+      for (int k = 0; k < 3; ++k) {
+        d2[k] = pd[k] - pc[k];
+        w[k] = pa[k] + su * d1[k] - pc[k] - uu * d2[k];
+      }
+      cross3(d1, d2, nu);
+      const double sn = std::sqrt(dot3(nu, nu));
+      if (!(sn > 0.05 * std::sqrt(dot3(d1, d1) * dot3(d2, d2)))) continue;  // near parallel
+      for (int k = 0; k < 3; ++k) nu[k] /= sn;
+      const double h = dot3(w, nu), dist = std::sqrt(dot3(w, w));
+      signed char& side = l.edge_side[static_cast<std::size_t>(q)];
+      if (dist >= thick) {
+        side = h >= 0.0 ? 1 : -1;
+        continue;
+      }
+      if (side == 0) continue;
+      const double g = side * h - thick;
+      if (g >= 0.0 || g < deep) continue;
+      const int nodes[4] = {na, nb, nc, nd};
+      const double wt[4] = {1.0 - su, su, -(1.0 - uu), -uu};
+      double S = 0.0;
+      for (int k = 0; k < 4; ++k) {
+        const double m = penalty_mass(f, nodes[k]);
+        if (m > 0.0) S += wt[k] * wt[k] / m;
+      }
+      if (!(S > 0.0)) continue;
+      const double kp = 2.0 / (f.dtc * f.dtc * S);
+      const double P = p.NPENAL * -g * (1.0 - g / c);
+      for (int k = 0; k < 4; ++k) {
+        double* fr = f.force + static_cast<std::size_t>(nodes[k] - 1) * static_cast<std::size_t>(f.ndime);
+        for (int d = 0; d < std::min(3, f.ndime); ++d) fr[d] -= kp * P * wt[k] * side * nu[d];
+      }
+      if (pf != nullptr)
+        for (int d = 0; d < 3; ++d) pf[d] += std::fabs(kp * P * nu[d] * f.dtc);
+    }
+  }
 }
 
 // The side of segment E's plane that XS lies on.
@@ -387,6 +615,7 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
     held.assign(static_cast<std::size_t>(s.NCNOD), 0);
     for (int j = 1; j <= nn; ++j) held[static_cast<std::size_t>(j - 1)] = p.ISTATE(3, j) > 0 ? 1 : 0;
     cont4_self_build(s, x, ndime, held.data());
+    build_edge_list(s, x, ndime, l.thick + l.margin);
   }
   s.RECENT = false;
 
@@ -470,6 +699,7 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
     if (pf != nullptr)
       for (int i = 0; i < 3; ++i) pf[i] += std::fabs(sc[i]);
   }
+  if (forces_on && thick > 0.0) edge_contacts(s, p, x, ndime, f, thick, deep, c, pf);
 }
 
 }  // namespace tarsk

@@ -103,6 +103,13 @@ struct Cont4SelfList {
   std::vector<int> cell_start, cell_node, node_cell, new_node, new_seg, new_first;
   std::vector<signed char> new_side;
   std::vector<char> held;          // nodes in contact at a build
+  // The edges of the segments (node numbers, each edge once) and the pairs of edges that share
+  // no node and lie within the radius, with the side of the first edge from the second.
+  std::vector<int> edge_a, edge_b, edge_first, edge_pair, edge_work;
+  std::vector<signed char> edge_side, edge_new_side;
+  std::vector<int> edge_new_first, edge_new_pair;
+  std::vector<long long> edge_keys;
+  std::vector<double> edge_mid;    // (4, edges) midpoint and half length at the last build
 };
 
 }  // namespace tarsk

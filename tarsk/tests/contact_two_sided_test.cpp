@@ -198,5 +198,55 @@ TEST(ContactTwoSided, AResumedRunHoldsTheNodesInContact) {
   }
 }
 
+// Two narrow strips of a shell 0.1 thick crossing each other, A along x at z = 0 (nodes 1..4)
+// and B along y above it (nodes 5..8): no node comes near the other strip's segments, only
+// their long edges meet, crest on crest, and they are held the thickness apart all the same,
+// also when B is pushed through within one step.
+TEST(ContactTwoSided, CrossingEdgesAreHeldApart) {
+  struct Case {
+    const char* what;
+    std::vector<double> path;  // heights of B, one contact step each
+    bool held;
+  };
+  std::vector<double> approach;
+  for (double z = 0.3; z > 0.06; z -= 0.005) approach.push_back(z);
+  const std::vector<Case> cases = {
+      {"clear", {0.3, 0.2, 0.12}, false},
+      {"within the thickness", [&] { auto v = approach; v.push_back(0.06); return v; }(), true},
+      {"pushed through", [&] { auto v = approach; v.push_back(0.06); v.push_back(-0.02); return v; }(), true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ContactRun r({{1, -2, -0.1, 0}, {2, 2, -0.1, 0}, {3, 2, 0.1, 0}, {4, -2, 0.1, 0},
+                  {5, -0.1, -2, k.path[0]}, {6, 0.1, -2, k.path[0]}, {7, 0.1, 2, k.path[0]}, {8, -0.1, 2, k.path[0]}});
+    ASSERT_EQ(r.read("PAIR_INFO\nIPAIR=FOLD SLAVE=LAYERS MASTER=LAYERS INDCON=0 NPENAL=1 TPENAL=1 STATIC=0\n"
+                     "END_PAIR_INFO\nISURF=LAYERS\nDENSIT=0\nELEMENTS\n1 2 3 4\n5 6 7 8\nEND_ELEMENTS\nEND_SURFACE\n"
+                     "NEXT_BLOCK\n"),
+              "");
+    r.step_ready(1.0, 0.1);
+    SURF4& s = r.t.cont4.surfs[0];
+    s.self.thick_known = true;
+    s.self.thick = 0.1;
+    for (const double zb : k.path) {
+      move_b(r, zb);
+      r.t.npo.CONFRC.fill(0.0);
+      CELMN4(r.t, 0.0, 0.1, 0.1);
+    }
+    double up = 0.0, down = 0.0, sum = 0.0;  // forces along +z on B and on A
+    for (int n = 1; n <= 8; ++n) {
+      (n <= 4 ? down : up) -= r.force(n)[2];
+      sum += r.force(n)[2];
+    }
+    if (k.held) {
+      EXPECT_GT(up, 0.0);
+      EXPECT_LT(down, 0.0);
+    } else {
+      EXPECT_EQ(up, 0.0);
+      EXPECT_EQ(down, 0.0);
+    }
+    EXPECT_NEAR(sum, 0.0, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace tarsk::contact_two_sided_test
