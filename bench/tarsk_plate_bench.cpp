@@ -4,7 +4,9 @@
 // mid-run, the elastic one within the yield strain, the other past it and still stretching.
 // The central-difference update and the internal forces of the set, time per element and step
 // (ns_per_element), LBST the yardstick; the timed steps must allocate nothing. The lane passes
-// at every width and the element pass alone as well.
+// at every width and the element pass alone as well. With faces, the plate's bottom face is
+// wanted, as by a contact pair on it: its sums cleared before the forces and turned into
+// positions after them, as a run does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -169,10 +171,32 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
   t.ctrl.DTIME = t.ctrl.DTOLD = 2e-8;
 }
 
+// The bottom face wanted, as a contact pair on it asks for.
+void want_bottom_face(Tarsk& t) {
+  t.ctrl.shell_face[1] = true;
+  t.npo.NODAV1.allocate(3, t.ctrl.NPOIN);
+  t.npo.NODAV2.allocate(3, t.ctrl.NPOIN);
+  t.npo.NAVCNT.allocate(t.ctrl.NPOIN);
+}
+
+// The face sums into positions: the mean offset plus the current position.
+void finish_bottom_face(Tarsk& t) {
+  NPO_DB& p = t.npo;
+  for (int n = 1; n <= t.ctrl.NPOIN; ++n) {
+    const int k = p.NAVCNT(n);
+    for (int i = 1; i <= 3; ++i) p.NODAV2(i, n) = k > 0 ? p.NODAV2(i, n) / k + p.COORCU(i, n) : p.COORCU(i, n);
+  }
+}
+
 // One explicit step: the nodal update and the set's internal forces.
 int step(Tarsk& t, Kind kind, bool& first) {
   EXPLIT(t, first);
   t.npo.RESNOD.fill(0.0);
+  const bool face = t.ctrl.shell_face[1];
+  if (face) {
+    t.npo.NODAV2.fill(0.0);
+    t.npo.NAVCNT.fill(0);
+  }
   int stop = 0;
   switch (kind) {
     case kShelq: RESVP6(t, t.ele06.sets[0], stop); break;
@@ -181,6 +205,7 @@ int step(Tarsk& t, Kind kind, bool& first) {
     case kNbst: RESV13(t, t.ele13.sets[0], 0.0, stop); break;
     case kShelt: RESVP7(t, t.ele07.sets[0], stop); break;
   }
+  if (face) finish_bottom_face(t);
   return stop;
 }
 
@@ -192,6 +217,7 @@ void BM_PlateStep(benchmark::State& state) {
   Tarsk t;
   std::ostringstream sink;
   build_plate(t, kind, n, plastic, sink);
+  if (state.range(4) != 0) want_bottom_face(t);
   t.ele06.lane_width = t.ele14.lane_width = t.ele25.lane_width = t.ele13.lane_width = t.ele07.lane_width = width;
   bool first = true;
   int stop = 0;
@@ -217,11 +243,14 @@ void BM_PlateStep(benchmark::State& state) {
                                     : t.ele13.lane_elements;
   state.counters["lane_share"] = lanes / elements;
 }
-// lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements.
+// lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements;
+// faces: the bottom face wanted (1) or not (0).
 BENCHMARK(BM_PlateStep)
-    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100, 200}, {-1}})
-    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100}, {0, 2, 4}})
-    ->ArgNames({"kind", "plastic", "n", "lanes"})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100, 200}, {-1}, {0}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100}, {0, 2, 4}, {0}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {1}, {40}, {-1}, {0, 1}})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {1}, {100}, {-1}, {1}})
+    ->ArgNames({"kind", "plastic", "n", "lanes", "faces"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -74,6 +74,7 @@ struct BsqModel {
   // run's next task.
   int pass(bool sync = true) {
     t().npo.RESNOD.fill(0.0);
+    clear_shell_faces(t());
     int istop = 0;
     RESV25(t(), *set, 0.0, istop);
     if (sync) bsq_lane_sync(*set);

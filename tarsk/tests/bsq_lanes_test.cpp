@@ -82,6 +82,7 @@ void expect_same_state(BsqModel& a, BsqModel& b) {
     EXPECT_TRUE(same_bits(x.curv.data(), y.curv.data(), 3)) << "element " << k + 1;
     EXPECT_TRUE(same_bits(x.side_angle.data(), y.side_angle.data(), 4)) << "element " << k + 1;
   }
+  expect_faces_same(a.t(), b.t());
 }
 
 // Largest magnitude of V over the entries I with PICK(I).
@@ -141,6 +142,7 @@ void expect_close_state(BsqModel& lanes, BsqModel& ref, bool sync = true) {
     for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(x.side_angle[j], y.side_angle[j], 1e-12) << "element " << k + 1;
   }
   EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+  expect_faces_close(lanes.t(), ref.t(), 1e-12);
 }
 
 // The widths the processor runs, after the element pass (0).
@@ -222,6 +224,7 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool update = true;
     bool clamped = false;
     int lanes = 40;  // elements at least in lanes
+    bool faces = false;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic layers", 5, true, {0.002, 0.004, 0.003}},
@@ -233,12 +236,17 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the short log series", 12, true, {0.03, 0.05}},
       {"state frozen", 12, true, {0.01, 0.02}, false},
       {"clamped edge", 12, true, {0.004, 0.01}, true, true, 35},
+      {"two layers flowing with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, 40, true},
+      {"clamped edge with the shell faces", 12, true, {0.004, 0.01}, true, true, 35, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const std::vector<int> ws = widths();
     std::vector<std::unique_ptr<BsqModel>> models;
-    for (const int width : ws) models.push_back(plate(k.isec, k.large, k.clamped, width, k.update));
+    for (const int width : ws) {
+      models.push_back(plate(k.isec, k.large, k.clamped, width, k.update));
+      if (k.faces) want_shell_faces(models.back()->t());
+    }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {
         deform(*models[w], g);

@@ -13,6 +13,7 @@
 #include "input/command_reader.hpp"
 #include "kin_fixture.hpp"
 #include "materials/material_input.hpp"
+#include "shell_faces_check.hpp"
 
 namespace tarsk::test {
 
@@ -106,6 +107,7 @@ struct LbstModel {
   }
   int pass(double time = 0.0) {
     t().npo.RESNOD.fill(0.0);
+    clear_shell_faces(t());
     int istop = 0;
     RESV14(t(), *set, time, istop);
     lbst_lane_sync(*set);  // as the task frame does before any other task

@@ -408,7 +408,7 @@ TEST(LbstForces, ShellFacesOffsetAlongTheNormal) {
     SCOPED_TRACE(k.what);
     std::vector<double> bottom(9, 0.0), top(9, 0.0);
     std::vector<int> count(3, 0);
-    GENTBS(k.clamped.data(), nodes, true, true, top.data(), bottom.data(), count.data(), t3, 0.2, dirs, 3);
+    GENTBS(k.clamped.data(), nodes, ShellFaceSums{top.data(), bottom.data(), count.data()}, t3, 0.2, dirs);
     for (int n = 0; n < 3; ++n) {
       EXPECT_EQ(count[static_cast<std::size_t>(n)], 2);
       for (int d = 0; d < 3; ++d) {

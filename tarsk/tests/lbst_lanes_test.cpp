@@ -77,6 +77,7 @@ void expect_same_state(LbstModel& lanes, LbstModel& ref) {
     EXPECT_TRUE(std::memcmp(a.metric.data(), b.metric.data(), sizeof a.metric) == 0);
   }
   EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+  expect_faces_same(lanes.t(), ref.t());
 }
 
 // Largest magnitude of V over the entries I with PICK(I).
@@ -130,6 +131,7 @@ void expect_close_state(LbstModel& lanes, LbstModel& ref) {
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(x.metric[j], y.metric[j], 1e-12) << "element " << k + 1;
   }
   EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+  expect_faces_close(lanes.t(), ref.t(), 1e-12);
 }
 
 TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
@@ -140,6 +142,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<double> steps;  // stretch levels of the successive passes
     bool update = true;
     bool clamped = false;  // the sides along y = 0 clamped
+    bool faces = false;    // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic layers", 5, true, {0.002, 0.004, 0.003}},
@@ -151,6 +154,8 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
       {"clamped edge", 8, true, {0.004, 0.01}, true, true},
+      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, true},
+      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -166,6 +171,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       models.push_back(std::make_unique<LbstModel>(k.isec, 0.0, plate_triangles(), k.large, plate_nodes(), clamp));
       models.back()->t().ele14.lane_width = width;
       models.back()->t().stat.STATE_UPDATE = k.update;
+      if (k.faces) want_shell_faces(models.back()->t());
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {

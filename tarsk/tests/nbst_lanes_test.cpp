@@ -70,6 +70,7 @@ struct Plate {
   Tarsk& t() { return md.t(); }
   int pass() {
     t().npo.RESNOD.fill(0.0);
+    clear_shell_faces(t());
     int istop = 0;
     RESV13(t(), *set, 0.0, istop);
     return istop;
@@ -111,6 +112,7 @@ void expect_same_state(Plate& a, Plate& b) {
     EXPECT_TRUE(same_bits(x.strain0.data(), y.strain0.data(), 6)) << "element " << k + 1;
     EXPECT_TRUE(same_bits(x.side_factor.data(), y.side_factor.data(), 3)) << "element " << k + 1;
   }
+  expect_faces_same(a.t(), b.t());
 }
 
 template <class Pick>
@@ -159,6 +161,7 @@ void expect_close_state(Plate& lanes, Plate& ref) {
     for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(x.side_factor[j], y.side_factor[j], 1e-12) << "element " << k + 1;
   }
   EXPECT_EQ(lanes.t().stat.STATE_PENDING, ref.t().stat.STATE_PENDING);
+  expect_faces_close(lanes.t(), ref.t(), 1e-12);
 }
 
 std::vector<int> widths() {
@@ -177,6 +180,7 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool update = true;
     bool clamped = false;
     int lanes = 128;  // elements at least in lanes
+    bool faces = false;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic layers", 5, "NREQS 0", {0.002, 0.004, 0.003}},
@@ -188,12 +192,17 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the short log series", 8, "NREQS 0", {0.03, 0.05}},
       {"state frozen", 8, "NREQS 0", {0.01, 0.02}, false},
       {"clamped edge", 8, "NREQS 0", {0.004, 0.01}, true, true, 120},
+      {"flowing layers with the shell faces", 8, "NREQS 0", {0.004, 0.01, 0.02}, true, false, 128, true},
+      {"clamped edge with the shell faces", 8, "NREQS 0", {0.004, 0.01}, true, true, 120, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const std::vector<int> ws = widths();
     std::vector<std::unique_ptr<Plate>> models;
-    for (const int width : ws) models.push_back(std::make_unique<Plate>(k.isec, k.options, k.clamped, width, k.update));
+    for (const int width : ws) {
+      models.push_back(std::make_unique<Plate>(k.isec, k.options, k.clamped, width, k.update));
+      if (k.faces) want_shell_faces(models.back()->t());
+    }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {
         models[w]->deform(g);

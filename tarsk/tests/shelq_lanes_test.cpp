@@ -17,12 +17,17 @@
 #include "elements/shelq/shelq_lanes.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "run/tarsk.hpp"
+#include "shell_faces_check.hpp"
 #include "shelq_fixture.hpp"
 
 namespace tarsk::shelq_lanes_test {
 namespace {
 
 using test::ShellRun;
+using test::clear_shell_faces;
+using test::expect_faces_close;
+using test::expect_faces_same;
+using test::want_shell_faces;
 
 constexpr int kNy = 5;  // rows of elements; 8 a row: full blocks of eight
 
@@ -79,6 +84,7 @@ struct Plate : ShellRun {
   }
   int pass() {
     t.npo.RESNOD.fill(0.0);
+    clear_shell_faces(t);
     ierr = 0;
     RESVP6(t, set(), ierr);
     return ierr;
@@ -130,6 +136,7 @@ void expect_same_state(Plate& a, Plate& b) {
   EXPECT_TRUE(same_bits(ratios(a), ratios(b)));
   EXPECT_TRUE(same_bits(a.records().POOL, b.records().POOL));
   EXPECT_EQ(a.t.stat.STATE_PENDING, b.t.stat.STATE_PENDING);
+  expect_faces_same(a.t, b.t);
 }
 
 // Everything a pass leaves behind, the lanes against the element pass. Each quantity may differ
@@ -164,6 +171,7 @@ void expect_close_state(Plate& lanes, Plate& ref) {
   const double pscale = scale_of(pb, [](std::size_t) { return true; });
   for (std::size_t i = 0; i < pb.size(); ++i) ASSERT_NEAR(pa[i], pb[i], kTol * pscale) << "pool value " << i;
   EXPECT_EQ(lanes.t.stat.STATE_PENDING, ref.t.stat.STATE_PENDING);
+  expect_faces_close(lanes.t, ref.t, 1e-12);
 }
 
 std::vector<int> widths_run() {
@@ -180,6 +188,7 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<double> steps;        // deformation levels of the successive passes
     enum { all, some, none } lanes = all;  // the groups the lanes take: all that fit, some, none
     bool update = true;
+    bool faces = false;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
@@ -191,6 +200,10 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"sections alternating in runs of six", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; }, {0.01, 0.02}, Case::some},
       {"one-layer plasticity: element pass", [](int) { return 8; }, {0.01, 0.02}, Case::none},
       {"state frozen: element pass", [](int) { return 3; }, {0.01, 0.02}, Case::none, false},
+      {"flowing five layers with the shell faces", [](int) { return 3; }, {0.004, 0.01, 0.02}, Case::all, true, true},
+      {"elastic one-layer section with the shell faces", [](int) { return 1; }, {0.002, 0.004}, Case::all, true, true},
+      {"sections alternating in runs of six, with the shell faces", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
+       {0.01, 0.02}, Case::some, true, true},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
@@ -198,7 +211,10 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<std::unique_ptr<Plate>> plates;  // the element pass, then each width
     plates.push_back(std::make_unique<Plate>(k.section, 0));
     for (const int width : widths) plates.push_back(std::make_unique<Plate>(k.section, width));
-    for (auto& p : plates) p->t.stat.STATE_UPDATE = k.update;
+    for (auto& p : plates) {
+      p->t.stat.STATE_UPDATE = k.update;
+      if (k.faces) want_shell_faces(p->t);
+    }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < plates.size(); ++w) {
         plates[w]->deform(g);

@@ -17,12 +17,17 @@
 #include "elements/shelt/shelt_io.hpp"
 #include "kinematics/kinematic_apply.hpp"
 #include "run/tarsk.hpp"
+#include "shell_faces_check.hpp"
 #include "shelt_fixture.hpp"
 
 namespace tarsk::shelt_lanes_test {
 namespace {
 
 using test::SheltRun;
+using test::clear_shell_faces;
+using test::expect_faces_close;
+using test::expect_faces_same;
+using test::want_shell_faces;
 
 constexpr int kNy = 5;  // rows of squares, two triangles each; 4 squares a row: full blocks of eight
 
@@ -93,6 +98,7 @@ struct Plate : SheltRun {
   }
   int pass() {
     t.npo.RESNOD.fill(0.0);
+    clear_shell_faces(t);
     ierr = 0;
     RESVP7(t, set(), ierr);
     return ierr;
@@ -133,6 +139,7 @@ void expect_same_state(Plate& a, Plate& b) {
   EXPECT_TRUE(same_bits(ratios(a), ratios(b)));
   EXPECT_TRUE(same_bits(a.records().POOL, b.records().POOL));
   EXPECT_EQ(a.t.stat.STATE_PENDING, b.t.stat.STATE_PENDING);
+  expect_faces_same(a.t, b.t);
 }
 
 // Everything a pass leaves behind, the lanes against the element pass, each quantity to 1e-11
@@ -169,6 +176,7 @@ void expect_close_state(Plate& lanes, Plate& ref) {
   const double pscale = scale_of(pb, [](std::size_t) { return true; });
   for (std::size_t i = 0; i < pb.size(); ++i) ASSERT_NEAR(pa[i], pb[i], kTol * pscale) << "pool value " << i;
   EXPECT_EQ(lanes.t.stat.STATE_PENDING, ref.t.stat.STATE_PENDING);
+  expect_faces_close(lanes.t, ref.t, 1e-12);
 }
 
 std::vector<int> widths_run() {
@@ -186,6 +194,7 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     enum { all, some, none } lanes = all;  // the groups the lanes take: all that fit, some, none
     bool update = true;
     const char* options = "NREQS 0 NGAUS 3";
+    bool faces = false;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
@@ -200,6 +209,12 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"state frozen: element pass", [](int) { return 3; }, {0.01, 0.02}, Case::none, false},
       {"tying-point membrane form: element pass", [](int) { return 1; }, {0.01}, Case::none, true,
        "NREQS 0 NGAUS 3 STYPE 3"},
+      {"flowing five layers with the shell faces", [](int) { return 3; }, {0.004, 0.01, 0.02}, Case::all, true,
+       "NREQS 0 NGAUS 3", true},
+      {"sections alternating in runs of six, with the shell faces", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
+       {0.01, 0.02}, Case::some, true, "NREQS 0 NGAUS 3", true},
+      {"tying-point membrane form with the shell faces: element pass", [](int) { return 1; }, {0.01}, Case::none,
+       true, "NREQS 0 NGAUS 3 STYPE 3", true},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
@@ -207,7 +222,10 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<std::unique_ptr<Plate>> plates;  // the element pass, then each width
     plates.push_back(std::make_unique<Plate>(k.section, 0, 4, k.options));
     for (const int width : widths) plates.push_back(std::make_unique<Plate>(k.section, width, 4, k.options));
-    for (auto& p : plates) p->t.stat.STATE_UPDATE = k.update;
+    for (auto& p : plates) {
+      p->t.stat.STATE_UPDATE = k.update;
+      if (k.faces) want_shell_faces(p->t);
+    }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < plates.size(); ++w) {
         plates[w]->deform(g);

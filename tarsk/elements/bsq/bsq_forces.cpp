@@ -138,10 +138,10 @@ void lane_build(Tarsk& t, ELE25_SET& set, double time) {
 // the moments across its sides, as the table holds them now) and its nodal forces, added to RN
 // (leading dimension LDN). Slots FROM .. K-1 hold the elements just before P, written back
 // already: their moments are read from the group, not from their rows just stored (a load
-// from a store still on its way waits for it).
+// from a store still on its way waits for it). With FACES, its offsets of the shell faces too.
 [[gnu::always_inline]] inline void lane_out_element(ELE25_SET& set, int nelem, const BsqLaneBlock& b, int lane,
                                                     const BsqLaneGroup& g, int p, int k, int from, double* rn,
-                                                    std::size_t ldn) {
+                                                    std::size_t ldn, const ShellFaceSums* faces) {
   double* r = set.res(p);
   const double mm[3] = {g.m[0][k], g.m[1][k], g.m[2][k]};
   double q1 = 0.0, q2 = 0.0;
@@ -174,6 +174,8 @@ void lane_build(Tarsk& t, ELE25_SET& set, double time) {
     _mm_storeu_pd(rq, _mm_add_pd(_mm_loadu_pd(rq), _mm_loadu_pd(fq)));
     rq[2] += fq[2];
   }
+  if (faces != nullptr)
+    for (int q = 0; q < 4; ++q) add_face_offset(*faces, b.nodes[q][lane], g.face[0][k], g.face[1][k], g.face[2][k]);
 }
 
 template <class Element>
@@ -184,7 +186,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
                                                                     : 0;
   t.ele25.lane_elements = 0;
   BsqLaneBlocks& lb = set.lanes;
-  if (width == 0 || faces || !set.patch_done || !set.start_done) {
+  if (width == 0 || !set.patch_done || !set.start_done) {
     bsq_lane_drop(set);
     for (int p = 1; p <= nelem; ++p) element(p);
     return;
@@ -194,6 +196,8 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     lane_build(t, set, time);
   }
   const int nlrows = lane_layers_of(lb);
+  const ShellFaceSums faces_at = shell_face_sums(t.npo, t.ctrl);
+  const ShellFaceSums* const faces_on = faces ? &faces_at : nullptr;
   C_INPUT& c = t.c_input;
   LbstSectionWork& w = t.ele25.work;
   NPO_DB& npo = t.npo;
@@ -266,7 +270,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
         __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
     }
-    lane_out_element(set, nelem, b, lane, g, p, k, k, rn, ldn);
+    lane_out_element(set, nelem, b, lane, g, p, k, k, rn, ldn, faces_on);
   };
   // A block whose elements the lanes take only in part (one on a clamped side, one the element
   // pass keeps, all of one section): the lanes of the whole block computed first, in groups of
@@ -316,6 +320,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       if (!any_taken) continue;
       BsqLaneGroup& g = gs[first / width];
       g.store = t.stat.STATE_UPDATE;
+      g.faces = faces;
       if (!bsq_lane_group(width, bs, b, rows, first, coord, g)) return false;
       for (int l = first; l < first + width; ++l)
         if (take[l] && (g.ratio[l - first] < minr || g.ratio[l - first] > maxr)) return false;
@@ -408,6 +413,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         ahead_block != nullptr ? reinterpret_cast<const char*>(lb.state.data() + ahead * row_lines * kLaneMax) : nullptr;
     const std::size_t fetch_lines = tables_read ? row_lines : 0;
     g.store = t.stat.STATE_UPDATE;
+    g.faces = faces;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
     for (int i = 0; lanes && i < take; ++i) lanes = !(g.ratio[i + sh] < minr || g.ratio[i + sh] > maxr);
@@ -452,6 +458,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     // in the last pass are far by now.
     const std::size_t next = static_cast<std::size_t>(p - 1) / kLaneMax + 1;
     const BsqLaneBlock* next_block = next < lb.blocks.size() ? &lb.blocks[next] : nullptr;
+    if (faces) add_face_offsets(faces_at, b.nodes, 4, o, take, g.face, sh);
     for (int i = 0; i < take; ++i, ++p) {
       const int lane = o + i, k = i + sh;
       if (next_block != nullptr)
@@ -465,7 +472,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
         for (std::size_t l = lu * fetch_lines / kLaneMax; l < (lu + 1) * fetch_lines / kLaneMax; ++l)
           __builtin_prefetch(ahead_rows + 64 * l, 1, 2);
       }
-      lane_out_element(set, nelem, b, lane, g, p, k, sh, rn, ldn);
+      lane_out_element(set, nelem, b, lane, g, p, k, sh, rn, ldn, nullptr);
     }
   }
 }
@@ -533,6 +540,7 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
   const double* coord = npo.COORCU.data();
   FArray<double>& resnod = npo.RESNOD;
   const bool faces = t.ctrl.shell_face[0] || t.ctrl.shell_face[1];
+  const ShellFaceSums faces_at = shell_face_sums(npo, t.ctrl);
   std::istream& in = t.ele25.console_in != nullptr ? *t.ele25.console_in : std::cin;
   w.isec = -1;
   double x[36], strain[9], eb[4], gs[12], s[6], nn[3], mm[3], eq[2], f[12][3];
@@ -577,8 +585,7 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
       static constexpr bool kFree[3] = {false, false, false};
       const int first[3] = {e.lnods[0], e.lnods[1], e.lnods[2]}, last[3] = {e.lnods[3], 0, 0};
       for (const int* nodes : {first, last})
-        GENTBS(kFree, nodes, t.ctrl.shell_face[0], t.ctrl.shell_face[1], npo.NODAV1.data(), npo.NODAV2.data(),
-               npo.NAVCNT.data(), k.nu, h, nullptr, 3);
+        GENTBS(kFree, nodes, faces_at, k.nu, h, nullptr);
     }
     // Through the thickness once the element has a table or its strain leaves the elastic range.
     bool integrate = w.layered && e.gauss >= 0;

@@ -5,8 +5,8 @@
 // multiply-adds and apply the membrane and bending matrices to the resultants without forming
 // them, so they agree with the element pass to round-off; every width gives the same bits as the
 // others. Covered: elements whose sides have a neighbour or are free, on the homogeneous sections
-// the LBST lanes cover; elements on branching or clamped sides, runs writing shell faces, and
-// groups in which a point fails go through the element pass.
+// the LBST lanes cover; elements on branching or clamped sides and groups in which a point fails
+// go through the element pass.
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -93,6 +93,7 @@ struct BsqLaneSection {
 struct alignas(64) BsqLaneGroup {
   // In.
   bool store;                          // a changed plastic state is stored in the tables
+  bool faces;                          // the shell faces are wanted: FACE is written
   // Out.
   alignas(64) double angle[4][kLaneMax];  // fold angles times their share, updated on sides with a neighbour
   double state[kLaneLayers][4][kLaneMax];  // layer rows after the pass (sections that flow)
@@ -101,6 +102,7 @@ struct alignas(64) BsqLaneGroup {
   double f3[12][4][kLaneMax];
   double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
   double ratio[kLaneMax], metric[3][kLaneMax], curv[3][kLaneMax];
+  double face[3][kLaneMax];            // the top face's offset from the mid-surface (h along the normal)
   double changed[kLaneMax];            // all bits set: the layer state changed
 };
 

@@ -131,8 +131,8 @@ void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double m
   if (!shell3) sec.RPROP(upper ? 3 : 2) = v;
 }
 
-void GENTBS(const bool* clamped, const int* nodes, bool top_on, bool bottom_on, double* top, double* bottom,
-            int* count, const double* t3, double h, const double* dirs, int ldn) {
+void GENTBS(const bool* clamped, const int* nodes, const ShellFaceSums& faces, const double* t3, double h,
+            const double* dirs) {
   double v[3] = {t3[0], t3[1], t3[2]};
   double s[2][3];
   int nc = 0;
@@ -150,15 +150,8 @@ void GENTBS(const bool* clamped, const int* nodes, bool top_on, bool bottom_on, 
     cross3(s[0], s[1], v);
   }
   unit3(v);
-  for (int m = 0; m < 3; ++m) {
-    const std::ptrdiff_t n = nodes[m];
-    if (n < 1) continue;
-    for (int d = 0; d < 3; ++d) {
-      if (bottom_on) bottom[ldn * (n - 1) + d] -= v[d] * h;
-      if (top_on) top[ldn * (n - 1) + d] += v[d] * h;
-    }
-    count[n - 1] += 2;
-  }
+  for (int m = 0; m < 3; ++m)
+    if (nodes[m] >= 1) add_face_offset(faces, nodes[m], v[0] * h, v[1] * h, v[2] * h);
 }
 
 namespace {
@@ -316,6 +309,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   const double* coord = npo.COORCU.data();
   FArray<double>& res = npo.RESNOD;
   const bool faces = t.ctrl.shell_face[0] || t.ctrl.shell_face[1];
+  const ShellFaceSums faces_at = shell_face_sums(npo, t.ctrl);
   std::istream& in = t.ele14.console_in != nullptr ? *t.ele14.console_in : std::cin;
   w.isec = -1;
   double x[18], s[6], f[18], nn[3], mm[3], eq[2];
@@ -340,8 +334,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     for (int k = 0; k < 3; ++k) e.metric[static_cast<std::size_t>(k)] = s[k];
     const double h = w.h0 * e.thick_ratio;
     if (faces)
-      GENTBS(sides.clamped, e.lnods.data(), t.ctrl.shell_face[0], t.ctrl.shell_face[1], npo.NODAV1.data(),
-             npo.NODAV2.data(), npo.NAVCNT.data(), g.t3, h, e.cd1.data() + 3, 3);
+      GENTBS(sides.clamped, e.lnods.data(), faces_at, g.t3, h, e.cd1.data() + 3);
     // Through the thickness, or on elastic resultants while the strain stays small.
     bool integrate = w.layered && e.gauss >= 0;
     if (!integrate && w.layered && (w.can_change || set.large)) {
@@ -393,7 +386,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
                     : lbst_lane_width_supported(t.ele14.lane_width) ? t.ele14.lane_width
                                                                      : 0;
   LbstLaneBlocks& lb = set.lanes;
-  if (width == 0 || faces) {
+  if (width == 0) {
     lbst_lane_drop(set);
   } else if (!lb.valid || lb.blocks.size() != (set.elems.size() + kLaneMax - 1) / kLaneMax) {
     lb.valid = false;
@@ -458,6 +451,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     lg.closed = true;
     for (int i = 0; i < n; ++i) lg.closed = lg.closed && b.closed[o + i];
     lg.fm = b.fm_at >= 0 ? lb.free_edges.data() + b.fm_at : nullptr;
+    lg.faces = faces;
     double* rows = lb.state.data() + b.state_at;
     bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -496,6 +490,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     // The group's own moments come from the lanes: read back from the table just after being
     // written, they would wait for the stores.
     const int first = p;
+    if (faces) add_face_offsets(faces_at, b.nodes, 3, o, n, lg.face, 0);
     double* const resb = res.data();
     const std::ptrdiff_t ld = res.extent(1);
     auto moments = [&](int nb, double* m) {

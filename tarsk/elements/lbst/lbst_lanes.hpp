@@ -4,8 +4,9 @@
 // lanes use fused multiply-adds and fewer divisions than the element-by-element pass, so the two
 // agree to round-off; every width gives the same bits as the others. Covered: homogeneous
 // sections of an elastic or Mises/associated Hill 48 material (constant or linear hardening, no
-// transverse shears) on elements whose sides have a neighbour or are free; everything else
-// (clamped sides among them) goes through the element-by-element pass.
+// transverse shears) on elements whose sides have a neighbour or are free, with or without the
+// shell faces; everything else (clamped sides among them) goes through the element-by-element
+// pass.
 #include "elements/lbst/lbst_db.hpp"
 #include "elements/shell_kernels/shell_lane_section.hpp"
 
@@ -25,11 +26,13 @@ void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*o
 struct alignas(64) LbstLaneGroup {
   bool closed;                   // every lane has three neighbours
   const double* fm;              // the block's free-edge matrices (9 rows of kLaneMax), or null
+  bool faces;                    // the shell faces are wanted: FACE is written
   // Results.
   double state[kLaneLayers][4][kLaneMax];  // the layer tables' rows after the pass
   double f[18][kLaneMax];
   double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
   double ratio[kLaneMax], metric[3][kLaneMax];
+  double face[3][kLaneMax];      // the top face's offset from the mid-surface (h along the normal)
   double integrate[kLaneMax], changed[kLaneMax];  // all bits set: true
 };
 

@@ -70,7 +70,7 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
                     : lbst_lane_width_supported(t.ele13.lane_width) ? t.ele13.lane_width
                                                                      : 0;
   t.ele13.lane_elements = 0;
-  if (width == 0 || faces || !set.patch_done || !set.start_done) {
+  if (width == 0 || !set.patch_done || !set.start_done) {
     for (int p = 1; p <= nelem; ++p) element(p);
     return;
   }
@@ -94,6 +94,8 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
   LbstLaneSection ls;
   int ls_isec = -1;
   NbstLaneGroup g;
+  g.faces = faces;
+  const ShellFaceSums faces_at = shell_face_sums(npo, t.ctrl);
   int p = 1;
   while (p <= nelem) {
     const NbstLaneBlock& b = set.lanes.blocks[static_cast<std::size_t>(p - 1) / kLaneMax];
@@ -201,6 +203,7 @@ void nbst_lane_pass(Tarsk& t, ELE13_SET& set, double time, bool faces, Element& 
     }
     double* const rn = resnod.data();
     const std::size_t ldn = static_cast<std::size_t>(resnod.extent(1));
+    if (faces) add_face_offsets(faces_at, b.nodes, 3, o, take, g.face, sh);
     for (int i = 0; i < take; ++i, ++p) {
       const int lane = o + i, k = i + sh;
       double* r = set.res(p);
@@ -229,6 +232,7 @@ void RESV13(Tarsk& t, ELE13_SET& set, double time, int& istop) {
   const double* coord = npo.COORCU.data();
   FArray<double>& res = npo.RESNOD;
   const bool faces = t.ctrl.shell_face[0] || t.ctrl.shell_face[1];
+  const ShellFaceSums faces_at = shell_face_sums(npo, t.ctrl);
   std::istream& in = db.console_in != nullptr ? *db.console_in : std::cin;
   if (set.nbranch >= 1) {
     BRAN13(set.branches, coord);
@@ -281,8 +285,7 @@ void RESV13(Tarsk& t, ELE13_SET& set, double time, int& istop) {
     const double h = w.h0 * ratio;
     if (faces) {
       static constexpr bool kFree[3] = {false, false, false};
-      GENTBS(kFree, e.lnods.data(), t.ctrl.shell_face[0], t.ctrl.shell_face[1], npo.NODAV1.data(), npo.NODAV2.data(),
-             npo.NAVCNT.data(), k.n, h, nullptr, 3);
+      GENTBS(kFree, e.lnods.data(), faces_at, k.n, h, nullptr);
     }
     double* r = set.res(p);
     shear_forces(set, e, r + 3, q);

@@ -5,8 +5,7 @@
 // to the resultants without forming them, so they agree with the element pass to round-off; every
 // width gives the same bits as the others. Covered: elements whose sides have one triangle across
 // or are free, on the homogeneous sections the LBST lanes cover; elements on branching, clamped or
-// tied sides, runs writing shell faces, and groups in which a point fails go through the element
-// pass.
+// tied sides, and groups in which a point fails go through the element pass.
 #include <cstddef>
 #include <vector>
 
@@ -54,11 +53,13 @@ struct alignas(64) NbstLaneGroup {
   double table[kLaneMax];                  // all bits set where the element has its layer table
   double rows[4 * kLaneLayers][kLaneMax];  // its layer rows (layer, row): zero without a table
   double factor[3][kLaneMax];              // side angles times their share; out: updated across interior sides
+  bool faces;                              // the shell faces are wanted: FACE is written
   // Out.
   double state[kLaneLayers][4][kLaneMax];  // layer rows after the pass (sections that flow)
   double f[18][kLaneMax];
   double n[3][kLaneMax], m[3][kLaneMax], eq[2][kLaneMax];
   double ratio[kLaneMax], strain[6][kLaneMax];
+  double face[3][kLaneMax];                // the top face's offset from the mid-surface (h along the normal)
   double changed[kLaneMax];                // all bits set: the layer state changed
 };
 

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <vector>
 
+#include "elements/shell_kernels/shell_faces.hpp"
 #include "elements/shell_kernels/shell_section_work.hpp"
 
 namespace tarsk {
@@ -53,10 +54,11 @@ void lbst_resultants(const LbstSectionWork& w, const double* s, double* n, doubl
 void lbst_thickness_dialog(SECT_RECORD& sec, bool shell3, double ratio, double minr, std::istream& in,
                            std::ostream& out, int& istop);
 
-// Adds the element's offsets of the top and the bottom shell faces to the nodal arrays (the
-// top face lies along the element's normal), in the order of the control data's face flags.
-void GENTBS(const bool* clamped, const int* nodes, bool top_on, bool bottom_on, double* top, double* bottom,
-            int* count, const double* t3, double h, const double* dirs, int ldn);
+// Adds the element's offsets of the top and the bottom shell faces to the face sums at its three
+// nodes (NODES, those below 1 left out): H along the element's normal T3, turned into the
+// clamping planes of clamped sides (CLAMPED, their directions in DIRS, 3 per side).
+void GENTBS(const bool* clamped, const int* nodes, const ShellFaceSums& faces, const double* t3, double h,
+            const double* dirs);
 
 // A side tied to sliding edges (node codes CJ, CK; ends XJ, XK): the moment across it, MNN_L
 // the normal moment times the side's length, goes to the master nodes of the two edges as four

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "elements/shell_kernels/shell_faces.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
@@ -158,7 +159,9 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
   const double* coord = npo.COORCU.data();
   const double* nodsys = npo.NODSYS.data();
   double* forces = npo.RESNOD.data();
-  const bool top = ctrl.shell_face[0], bottom = ctrl.shell_face[1];
+  // The shell faces: the thickness along each node's director.
+  const bool faces = ctrl.shell_face[0] || ctrl.shell_face[1];
+  const ShellFaceSums faces_at = shell_face_sums(npo, ctrl);
   const ShelqStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
   int isec_prev = -1;
   ShelqSection sec;
@@ -177,17 +180,11 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       double* r = forces + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1) * ndofn;
       for (int i = 0; i < 5; ++i) r[i] += f[5 * a + i];
     }
-    if (top || bottom) {
+    if (faces)
       for (int a = 0; a < 4; ++a) {
-        const int n = e.LNODS[static_cast<std::size_t>(a)];
         const double* d = v + 9 * a + 6;
-        for (int i = 1; i <= 3; ++i) {
-          if (top) npo.NODAV1(i, n) += h * d[i - 1];
-          if (bottom) npo.NODAV2(i, n) -= h * d[i - 1];
-        }
-        npo.NAVCNT(n) += 2;
+        add_face_offset(faces_at, e.LNODS[static_cast<std::size_t>(a)], h * d[0], h * d[1], h * d[2]);
       }
-    }
   };
   auto load = [&](int isec) {
     if (isec == isec_prev) return;
@@ -203,7 +200,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
                                                                       : 0;
   ShelqLaneBlocks& lb = set.lanes;
   const std::size_t nelem = set.elems.size();
-  if (width == 0 || top || bottom) {
+  if (width == 0) {
     shelq_lane_drop(set);  // the element pass keeps the state in the elements
   } else if (!lb.valid || lb.from != set.elems.data() || lb.nelem != nelem || lb.nsetup != set.NSETUP) {
     shelq_lane_sync(set);  // elements appended since keep their places
@@ -232,7 +229,9 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
   int pend_o = 0;
   auto flush = [&]() {
     if (pend_b == nullptr) return;
-    shelq_lane_add_forces(width, groups[cur ^ 1], *pend_b, pend_o, forces, ndofn);
+    const ShelqLaneGroup& g = groups[cur ^ 1];
+    shelq_lane_add_forces(width, g, *pend_b, pend_o, forces, ndofn);
+    if (faces) add_face_directors(faces_at, pend_b->nodes, 4, pend_o, width, g.h, 0, nodsys);
     pend_b = nullptr;
   };
   // Four lanes: the first state rows of a block's group at lane 0 wait in HALF for the group at
@@ -286,6 +285,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
       if (!second) put_half();
       g.half = halves || second ? half : nullptr;
       g.resultants = !on_demand || ls.plastic;
+      g.faces = faces;
       const bool ahead = o + width == kShelqLanes && nb < lb.blocks.size();
       // The next block's rows follow this block's.
       const double* const next_rows = rows + (b.plastic ? kShelqRows : kShelqStateRows) * kShelqLanes;

@@ -5,8 +5,8 @@
 // so the two agree to round-off; every width gives the same bits as the others. Covered:
 // elastic sections of one isotropic layer, and layered sections of an elastic material or of a
 // quadratic yield function with associated flow and constant or linear hardening; everything else (one-layer
-// resultant plasticity, other hardening laws, the shell faces, passes that may not store the
-// plastic state) goes through the element pass, as does a group in which a point fails.
+// resultant plasticity, other hardening laws, passes that may not store the plastic state) goes
+// through the element pass, as does a group in which a point fails.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -125,6 +125,10 @@ struct alignas(64) ShelqLaneGroup {
   // False: the group leaves its resultant rows as they are and writes its thickness ratios only
   // (an elastic section whose resultants are worked out again when read).
   bool resultants = true;
+  // The shell faces are wanted: H holds each lane's current thickness, the section's times the
+  // mean of the points' thickness ratios, as the element pass takes it for the faces.
+  bool faces = false;
+  double h[kShelqLanes];
 };
 
 // Runs lanes O .. O+WIDTH-1 of block B, its state rows ROWS, on the current coordinates COORD

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "elements/shell_kernels/shell_faces.hpp"
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelt/shelt_io.hpp"
@@ -155,7 +156,9 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
   const double* coord = npo.COORCU.data();
   const double* nodsys = npo.NODSYS.data();
   double* forces = npo.RESNOD.data();
-  const bool top = ctrl.shell_face[0], bottom = ctrl.shell_face[1];
+  // The shell faces: the thickness along each node's director (the mean normal of three-node sets).
+  const bool faces = ctrl.shell_face[0] || ctrl.shell_face[1];
+  const ShellFaceSums faces_at = shell_face_sums(npo, ctrl);
   const bool quad = set.NNODE == 9;
   const SheltStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
   int isec_prev = -1;
@@ -186,14 +189,10 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
       std::fill(f, f + 30, 0.0);
       INTRF7(sec, set, e, plas, f, x, v, h, ierr, t.c_input, mode);
       for (int a = 0; a < 6; ++a) add(e.LNODS[static_cast<std::size_t>(a)], 0, f + 5 * a, 5);
-      if (top || bottom)
+      if (faces)
         for (int a = 0; a < 6; ++a) {
-          const int n = e.LNODS[static_cast<std::size_t>(a)];
-          for (int i = 1; i <= 3; ++i) {
-            if (top) npo.NODAV1(i, n) += h * v[9 * a + 5 + i];
-            if (bottom) npo.NODAV2(i, n) -= h * v[9 * a + 5 + i];
-          }
-          npo.NAVCNT(n) += 2;
+          const double* d = v + 9 * a + 6;
+          add_face_offset(faces_at, e.LNODS[static_cast<std::size_t>(a)], h * d[0], h * d[1], h * d[2]);
         }
       return;
     }
@@ -214,16 +213,9 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
       add(e.LNODS[static_cast<std::size_t>(3 + a)], 3, f + 9 + 2 * a, 2);
       if (quad && side[a]) add(e.LNODS[static_cast<std::size_t>(6 + a)], 0, f + 15 + 3 * a, 3);
     }
-    if (top || bottom) {
-      for (int a = 0; a < 3; ++a) {
-        const int n = e.LNODS[static_cast<std::size_t>(a)];
-        for (int i = 1; i <= 3; ++i) {
-          if (top) npo.NODAV1(i, n) += h * nbar[i - 1];
-          if (bottom) npo.NODAV2(i, n) -= h * nbar[i - 1];
-        }
-        npo.NAVCNT(n) += 2;
-      }
-    }
+    if (faces)
+      for (int a = 0; a < 3; ++a)
+        add_face_offset(faces_at, e.LNODS[static_cast<std::size_t>(a)], h * nbar[0], h * nbar[1], h * nbar[2]);
   };
   // Six-node sets: groups of WIDTH consecutive elements of one section the lanes cover go
   // through the lanes; the rest, and a group in which a point fails, element by element. Nodal
@@ -233,7 +225,7 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
                                                                       : 0;
   SheltLaneBlocks& lb = set.lanes;
   const std::size_t nelem = set.elems.size();
-  if (width == 0 || top || bottom || !shelt_lane_set_fits(set)) {
+  if (width == 0 || !shelt_lane_set_fits(set)) {
     shelt_lane_drop(set);  // the element pass keeps the state in the elements
   } else if (!lb.valid || lb.from != set.elems.data() || lb.nelem != nelem || lb.nsetup != set.NSETUP) {
     shelt_lane_sync(set);  // elements appended since keep their places
@@ -260,6 +252,7 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
         double* r = forces + static_cast<std::ptrdiff_t>(pend_b->nodes[a][pend_o + i] - 1) * ndofn;
         for (int j = 0; j < 5; ++j) r[j] += gp.f[5 * a + j][pend_o + i];
       }
+    if (faces) add_face_directors(faces_at, pend_b->nodes, 6, pend_o, width, gp.h, pend_o, nodsys);
     pend_b = nullptr;
   };
   std::size_t k = 0;
@@ -283,6 +276,7 @@ void RESVP7(Tarsk& t, ELE07_SET& set, int& ierr) {
       for (int i = 1; i < width && take; ++i) take = b.isec[o + i] == isec;
       const std::size_t nb = k / kShelqLanes + 1;
       SheltLaneGroup& g = groups[cur];
+      g.faces = faces;
       const bool ahead = o + width == kShelqLanes && nb < lb.blocks.size();
       // The next block's rows follow this block's.
       double* const rows = lb.state[static_cast<std::size_t>(b.state_at)].v;

@@ -4,9 +4,9 @@
 // the nodal forces of two, four or eight elements in the lanes of one vector register, with the
 // sections the SHELQ lanes take. The lanes use fused multiply-adds and fewer divisions than the
 // element pass, so the two agree to round-off; every width gives the same bits as the others.
-// Everything else (one-point sets, the other membrane forms, the shell faces, passes that may
-// not store the plastic state, the other sections) goes through the element pass, as does a
-// group in which a point fails.
+// Everything else (one-point sets, the other membrane forms, passes that may not store the
+// plastic state, the other sections) goes through the element pass, as does a group in which a
+// point fails.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -96,6 +96,10 @@ struct alignas(64) SheltLaneGroup {
   const char* ahead = nullptr;
   const char* ahead_rows = nullptr;
   std::uint32_t flowed = 0;  // out: the layer points that flowed in some lane
+  // The shell faces are wanted: H holds each lane's current thickness (lanes as F), the
+  // section's times the mean of the points' thickness ratios, as the element pass takes it.
+  bool faces = false;
+  double h[kShelqLanes];
 };
 
 // Runs lanes O .. O+WIDTH-1 of block B (state rows ROWS) on the current coordinates COORD and
