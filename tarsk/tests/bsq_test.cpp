@@ -2,6 +2,7 @@
 // internal forces with their stabilisation and plastic state, masses and the increment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -412,6 +413,60 @@ TEST(BsqForces, BendingStabilisationOfAYieldedElementTakesTheElasticShareOfItsCu
   const double curv[3] = {0.4, 0.0, 0.0};
   e.gauss = -1;
   EXPECT_EQ(bsq_bending_factor(set, e, w, curv, h), 1.0) << "no table";
+}
+
+TEST(BsqForces, ZigzagFoldsOfAYieldedStripKeepTheirBendingStabilisation) {
+  // A strip of three elements of the yielding four-layer section folded in a zigzag (node
+  // columns up and down by turns): the folds across the middle element's sides cancel in its
+  // mean curvature, which leaves only the bending stabilisation to resist them. An element
+  // whose table holds a plastic curvature resists them as one without (a plastic fold used to
+  // keep 1 % of it and let a crushed tube collapse in one-element pleats).
+  const struct {
+    const char* what;
+    double kp;  // plastic curvature in the tables, along x
+  } cases[] = {{"no plastic curvature", 0.0}, {"plastic curvature along the strip", 2.0},
+               {"plastic curvature against it", -2.0}};
+  auto stabilisation = [](double kp, std::vector<double>& out) {
+    double f[2][24];
+    for (const double stab : {0.0, 0.05}) {
+      BsqModel md(12, grid_nodes(3, 1, 0.5), grid_quads(3, 1));
+      md.set->stab_bend = stab;
+      LbstSectionWork& w = md.t().ele25.work;
+      lbst_load_section(md.t().c_input, md.t().mat, 12, 0.0, w);
+      const int nvar = w.nvar, nl = w.nlayr;
+      md.set->gauss_pool.assign(static_cast<std::size_t>(3 * nvar * nl), 0.0);
+      for (int p = 1; p <= 3; ++p) {
+        ELE25_ELM& e = md.elem(p);
+        e.nvar = nvar;
+        e.gauss = (p - 1) * nvar * nl;
+        for (int l = 0; l < nl; ++l) {
+          const double z = w.layers[static_cast<std::size_t>(l)].z * 0.1;
+          double* v = md.set->gauss_pool.data() + e.gauss + l * nvar;
+          v[0] = z * kp;
+          v[nvar - 1] = std::fabs(z * kp);
+        }
+      }
+      md.move([](double x, double y, double z, double* d) {
+        const int column = static_cast<int>(std::lround(x / 0.5));
+        d[0] = x, d[1] = y, d[2] = z + (column % 2 == 0 ? 0.004 : -0.004);
+      });
+      EXPECT_EQ(md.pass(), 0);
+      for (int n = 1; n <= 8; ++n)
+        for (int d = 1; d <= 3; ++d) f[stab > 0.0][3 * (n - 1) + d - 1] = md.force(d, n);
+    }
+    out.assign(24, 0.0);
+    for (int i = 0; i < 24; ++i) out[static_cast<std::size_t>(i)] = f[1][i] - f[0][i];
+  };
+  std::vector<double> elastic, plastic;
+  stabilisation(0.0, elastic);
+  double most = 0.0;
+  for (double v : elastic) most = std::max(most, std::fabs(v));
+  ASSERT_GT(most, 0.0);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    stabilisation(k.kp, plastic);
+    for (int i = 0; i < 24; ++i) EXPECT_NEAR(plastic[static_cast<std::size_t>(i)], elastic[static_cast<std::size_t>(i)], 1e-9 * most) << i;
+  }
 }
 
 TEST(BsqForces, OrthotropicPlateStretchedPastYieldKeepsItsPlasticStrains) {

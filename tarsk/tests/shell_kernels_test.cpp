@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "elements/shell_kernels/shell_kernels.hpp"
@@ -243,6 +244,85 @@ TEST(ShellKernels, LayeredSectionsCarryMisesCoefficients) {
   EXPECT_GT(ebar, 0.0);
   EXPECT_NEAR(seq, 10.0 + 100.0 * ebar, 1e-5 * seq);
   EXPECT_NEAR(mises3(big), seq, 1e-9 * seq);
+}
+
+// A steel layer (E 210000, nu 0.3, Mises, 250 + 500 eps_p): D11, D12, D22, D33, Ds, then the
+// section entries from 11 (C0..C3, kinematic, potential and yield coefficients).
+constexpr double kSteelD[5] = {230769.23076923, 69230.769230769, 230769.23076923, 80769.230769231, 67307.692307692};
+constexpr double kSteelH[17] = {250.0, 500.0, 0.0, 0.0, 0.0, 1.0, -0.5, 1.0, 3.0, 3.0, 3.0, 1.0, -0.5, 1.0, 3.0, 3.0, 3.0};
+
+double layer_mises(const double* s) {
+  return std::sqrt(s[0] * s[0] - s[0] * s[1] + s[1] * s[1] + 3.0 * (s[2] * s[2] + s[3] * s[3] + s[4] * s[4]));
+}
+
+TEST(ShellKernels, LayerReturnConvergesFromFarOutsideTheYieldSurface) {
+  // Trial stresses of layers of a crushed tube one step in (the first two are from the corner
+  // where three iterations did not reach the yield value), and trials up to 1e5 times the yield
+  // stress in the directions that converge slowest.
+  struct Case {
+    const char* name;
+    double trial[5];
+    double ebar;
+  } cases[] = {
+      {"tube corner", {-4921.0, -6691.0, 2902.0, -143.9, 13.82}, 1.291},
+      {"tube corner, later", {-22250.0, -35450.0, 14650.0, -465.6, 23.08}, 1.69},
+      {"uniaxial x30", {7500.0, 0.0, 0.0, 0.0, 0.0}, 0.0},
+      {"plane strain x1000", {288675.0, 144337.0, 0.0, 0.0, 0.0}, 0.0},
+      {"mixed x1e5", {1.5e7, -4.5e6, 1.05e7, 3.0e6, 1.5e6}, 0.5},
+      {"uniaxial x1.5, hardened", {1125.0, 0.0, 0.0, 0.0, 0.0}, 1.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ShellRun r({});
+    double sig[5], eps[5] = {1e-3, -2e-3, 3e-3, 0.0, 0.0}, seq = 0.0;
+    for (int i = 0; i < 5; ++i) sig[i] = k.trial[i];
+    const double eps0[5] = {eps[0], eps[1], eps[2], eps[3], eps[4]};
+    double ebar = k.ebar;
+    int ierr = 0;
+    CORR06(sig, eps, ebar, kSteelH, kSteelD, kSteelH + 5, kSteelH + 11, ierr, seq, 7, r.t.c_input);
+    EXPECT_EQ(ierr, 0) << r.console.str();
+    if (ierr != 0) continue;
+    EXPECT_EQ(r.console.str().find("NO convergence"), std::string::npos);
+    EXPECT_GT(ebar, 0.0);
+    const double sy = 250.0 + 500.0 * (k.ebar + ebar);
+    EXPECT_NEAR(seq, sy, 1e-6 * sy);
+    EXPECT_NEAR(layer_mises(sig), sy, 1e-6 * sy);
+    // The plastic strains took up what the stress lost: D (eps - eps0) = trial - returned.
+    const double de[5] = {eps[0] - eps0[0], eps[1] - eps0[1], eps[2] - eps0[2], eps[3] - eps0[3], eps[4] - eps0[4]};
+    const double ds[5] = {kSteelD[0] * de[0] + kSteelD[1] * de[1], kSteelD[1] * de[0] + kSteelD[2] * de[1],
+                          kSteelD[3] * de[2], kSteelD[4] * de[3], kSteelD[4] * de[4]};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(ds[i], k.trial[i] - sig[i], 1e-9 * std::fabs(k.trial[0]) + 1e-6) << i;
+    // From the returned state the same stress is elastic.
+    double again[5] = {sig[0], sig[1], sig[2], sig[3], sig[4]}, eb = k.ebar + ebar;
+    CORR06(again, eps, eb, kSteelH, kSteelD, kSteelH + 5, kSteelH + 11, ierr, seq, 7, r.t.c_input);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(eb, 0.0);
+  }
+}
+
+TEST(ShellKernels, ALayerThatCannotReturnNamesTheElementPointAndStrain) {
+  // A yield stress of zero: the relative yield condition is never met.
+  ShellRun r({});
+  double h[17];
+  for (int i = 0; i < 17; ++i) h[i] = kSteelH[i];
+  h[0] = h[1] = 0.0;
+  const double th[4] = {1.0, 1.0, 1.0, 1.0};
+  double lst[12 * 3] = {}, lsig[10 * 3], sum[10] = {}, res[16];
+  // Two points of 3 layers; the second point is stretched 2 % along x1, the first not at all.
+  const double str[16] = {1, 1, 0, 0, 0, 0, 0, 0, 1.0404, 1, 0, 0, 0, 0, 0, 0};
+  int ierr = 0;
+  SLAYER(2, 8, res, str, kSteelD, h, lst, lsig, th, 3, 1.0, ierr, sum, 41, true, r.t.c_input);
+  EXPECT_EQ(ierr, 1);
+  const std::string con = r.console.str();
+  EXPECT_NE(con.find(" NO convergence in constitutive equation * STOP *"), std::string::npos) << con;
+  for (const char* layer : {" layer 1", " layer 2", " layer 3"}) {
+    const std::string head = std::string(" SLAYER: element      41 point 2") + layer +
+                             ": no return from the elastic trial strain  0.1980E-01  0.0000E+00";
+    EXPECT_NE(con.find(head), std::string::npos) << con;
+    EXPECT_NE(r.log.str().find(head), std::string::npos) << r.log.str();
+  }
+  EXPECT_EQ(con.find(" point 1"), std::string::npos) << con;
+  EXPECT_NE(con.find("times the yield stress  0.0000E+00)"), std::string::npos) << con;
 }
 
 TEST(ShellKernels, LayeredIntegrationEdgeCases) {

@@ -214,6 +214,44 @@ TEST(ShelqElement, ADirectorThroughTheTangentPlaneIsReportedNotDivided) {
   for (int g = 0; g < 4; ++g) EXPECT_EQ(r.elem().THICK[2 * g + 1], 1.0);
 }
 
+TEST(ShelqDispatch, TheEulerHintOnlyWhereTheSetLacksIt) {
+  // A director turned through the tangent plane stops the force pass; the hint to add EULER is
+  // given only to a set read without it.
+  struct Case {
+    const char* options;
+    bool flip;
+    bool stop, hint;
+  } cases[] = {
+      {"NREQS 0", true, true, true},
+      {"NREQS 0 EULER", true, true, false},
+      {"NREQS 0", false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options);
+    ShellRun r(kSquare, std::string(k.options) + "\n1 1 1 2 3 4\nEND_ELEMENTS\n");
+    ASSERT_EQ(r.read_set("PLATE"), "");
+    r.t.esets.NSET_TYPE[5] = 1;
+    r.t.npo.DOFCOD.fill(1);
+    FamilyTaskArgs a;
+    int istop = 0;
+    a.istop = &istop;
+    a.counts = &r.t.esets.NSET_TYPE;
+    ELEMT6(r.t, "NEW   ", "", a);
+    ELEMT6(r.t, "GAUSSC", "", a);
+    ASSERT_EQ(istop, 0);
+    if (k.flip)
+      for (int n = 1; n <= 4; ++n) {
+        r.t.npo.NODSYS(5, n) = -r.t.npo.NODSYS(5, n);
+        r.t.npo.NODSYS(9, n) = -r.t.npo.NODSYS(9, n);
+      }
+    r.console.str("");
+    ELEMT6(r.t, "RESVPL", "", a);
+    EXPECT_EQ(istop != 0, k.stop);
+    EXPECT_EQ(r.console.str().find("add EULER") != std::string::npos, k.hint) << r.console.str();
+    EXPECT_EQ(r.log.str().find(" INTRF6: director in or through the tangent plane") != std::string::npos, k.flip);
+  }
+}
+
 TEST(ShelqDispatch, TasksOfTheFamily) {
   ShellRun r(kSquare, one_element(1) + "2 1 1 2 3 4\nEND_ELEMENTS\n");
   ASSERT_EQ(r.read_set("PLATE"), "");

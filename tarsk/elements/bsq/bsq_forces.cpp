@@ -654,9 +654,11 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
       for (int q = 0; q < 12; ++q)
         for (int d = 0; d < 3; ++d)
           f[q][d] += area * (bb[q][d][0] * mm[0] + bb[q][d][1] * mm[1] + bb[q][d][2] * mm[2]);
-      // A yielding element's side folds resist as its bending does: by the elastic share.
-      const double kb = set.stab_bend * (w.shell3 ? sec.RPROP(12) : sec.RPROP(9)) *
-                        bsq_bending_factor(set, e, w, s + 3, h);
+      // The side folds keep the whole stabilisation in a yielding element too: what it holds,
+      // the zigzag of folds across the element's sides, is not in the element's mean curvature,
+      // so that curvature's elastic share (bsq_bending_factor) fell to its floor in every plastic
+      // fold and let a crushed tube collapse in one-element pleats instead of lobes.
+      const double kb = set.stab_bend * (w.shell3 ? sec.RPROP(12) : sec.RPROP(9));
       for (int q = 0; q < bx.n; ++q) {
         // The other members' far nodes take their forces at once.
         const double* b = bx.bb.data() + 9 * static_cast<std::size_t>(q);

@@ -49,6 +49,8 @@ double bsq_plastic_factor(const ELE25_SET& set, const ELE25_ELM& e, int nlayr, b
 // the curvature still elastic, 1 - kp.k / k.k, kp the plastic curvature that the layer points'
 // plastic strains (internal variables 1 to 3) give by a least-squares fit through the thickness;
 // clamped to [0.01, 1]. 1 while the element has no table, on a laminate and on one layer.
+// The force pass does not scale the bending stabilisation by it: the folds the stabilisation
+// holds are not in the element's mean curvature.
 double bsq_bending_factor(const ELE25_SET& set, const ELE25_ELM& e, const LbstSectionWork& w, const double* curv,
                           double h);
 

@@ -3,6 +3,7 @@
 // the sums of the layer stresses into the eight resultants.
 #include <cmath>
 #include <ostream>
+#include <string>
 
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/shell_strains.hpp"
@@ -28,7 +29,10 @@ const double kLayerWeight[5][5] = {
 
 namespace {
 
-constexpr int kMaxReturns = 3;
+// The cutting-plane step below meets the yield value within ten iterations for elastic trials up
+// to 1e5 times the yield stress, whatever the hardening law; three were too few for a layer of a
+// crushed shell (a trial ten times the yield stress needs four to six).
+constexpr int kMaxReturns = 25;
 
 void layer_hardening(const double* hc, double e, double& sigy, double& hard) {
   const double c0 = hc[0], c1 = hc[1], c2 = hc[2], c3 = hc[3];
@@ -60,6 +64,26 @@ double quad_norm(const double* c, const double* s) {
   double v = 0.0;
   for (int i = 0; i < 5; ++i) v += s[i] * cs[i];
   return std::sqrt(v);
+}
+
+// The point, the layer and the strain of a return that did not converge, on the console and
+// the log: the elastic trial strain (the strain less the stored plastic strain, which the step's
+// strain increment made) and how far its stress lies outside the yield surface. H the section
+// entries from 11 (hardening, then the yield coefficients from its 12th value).
+void report_failed_return(C_INPUT& c, int label, int point, int layer, const double* strain, const double* trial,
+                          double ebar, const double* h) {
+  double sigy = 0.0, hard = 0.0;
+  layer_hardening(h, ebar, sigy, hard);
+  const double seq = quad_norm(h + 11, trial);
+  const std::string line = veldran::format_edit(
+      "' SLAYER: element', I8, ' point', I2, ' layer', I2, ': no return from the elastic trial strain', 5E12.4, "
+      "' (trial stress', F10.2, ' times the yield stress', E12.4, ')'",
+      label, point, layer, strain[0], strain[1], strain[2], strain[3], strain[4], sigy != 0.0 ? seq / sigy : 0.0, sigy);
+  if (c.console) *c.console << line;
+  if (c.log) {
+    *c.log << line;
+    if (!*c.log) RUNEN2(c, "");
+  }
 }
 
 }  // namespace
@@ -155,9 +179,11 @@ void SLAYER(int npoints, int nstre, double* res, const double* str, const double
       if (plastic) {
         double de = lj[5], seq = 0.0;
         int fail = 0;
+        const double trial[5] = {sg[0], sg[1], sg[2], sg[3], sg[4]};
         CORR06(sg, lj, de, h, d, h + 5, h + 11, fail, seq, label, c);
         if (fail != 0) {
           ierr = 1;
+          report_failed_return(c, label, g + 1, j + 1, s, trial, lj[5], h);
           continue;
         }
         lj[5] += de;

@@ -48,6 +48,7 @@ struct ELE06_SET {
   std::vector<ELE06_ELM> elems;
   std::vector<double> POOL;  // plastic blocks of the plastic elements
   ShelqLaneBlocks lanes;     // the elements' constant data as the lane pass reads them
+  bool without_euler = false;  // read from the data file without EULER (not kept by a restart)
 };
 
 struct ELE06_DB {

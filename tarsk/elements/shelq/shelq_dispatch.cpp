@@ -38,8 +38,11 @@ static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
   switch (r.task) {
     case FamilyTask::resvpl: {
       int ierr = 0;
-      RESVP6(t, set, ierr);
-      if (ierr != 0 && t.c_input.console != nullptr)
+      bool director_fault = false;
+      RESVP6(t, set, ierr, &director_fault);
+      // The hint only where EULER is what is missing: a set that has it stops with the lines of
+      // the points that failed.
+      if (director_fault && set.without_euler && t.c_input.console != nullptr)
         *t.c_input.console << " SHELQ set " << set.SNAME << ": with INTRF6 lines in the .deb file (a director in or"
                            << " through the tangent plane) add EULER to the set's options line" << std::endl;
       if (ierr != 0) r.stop();

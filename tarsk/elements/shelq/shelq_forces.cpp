@@ -73,7 +73,7 @@ inline void add_shear(const double* x, const double* v, const double* fs, double
 }  // namespace
 
 void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, const double* x, const double* v,
-            double& h, int& ierr, C_INPUT& c, const ShelqStateMode& mode) {
+            double& h, int& ierr, C_INPUT& c, const ShelqStateMode& mode, bool* director_fault) {
   const ShelqRule& r = shelq_rule();
   double dn[12], dg[12], es[24], phi[24], dd[24], gam[4], str[32], lam[4];
   for (int a = 0; a < 4; ++a)
@@ -101,6 +101,7 @@ void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, cons
     } else {
       // The director lies in or beyond the tangent plane: the thickness ratio keeps its value.
       ierr = 1;
+      if (director_fault) *director_fault = true;
       if (c.log) {
         veldran::write_edit(*c.log, "' INTRF6: director in or through the tangent plane, element', I8, ' point', I2",
                             e.NUMEL, g + 1);
@@ -152,7 +153,7 @@ void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, cons
   h = h * (lam[0] + lam[1] + lam[2] + lam[3]) / 4.0;
 }
 
-void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
+void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr, bool* director_fault) {
   NPO_DB& npo = t.npo;
   const CTRL_DB& ctrl = t.ctrl;
   const int ndofn = ctrl.NDOFN;
@@ -175,7 +176,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr) {
     }
     double h = sec.h0;
     double* plas = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
-    INTRF6(sec, e, plas, f, x, v, h, ierr, t.c_input, mode);
+    INTRF6(sec, e, plas, f, x, v, h, ierr, t.c_input, mode, director_fault);
     for (int a = 0; a < 4; ++a) {
       double* r = forces + static_cast<std::ptrdiff_t>(e.LNODS[static_cast<std::size_t>(a)] - 1) * ndofn;
       for (int i = 0; i < 5; ++i) r[i] += f[5 * a + i];

@@ -55,9 +55,11 @@ void INPDA6(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
   if (task == "INPUT ") {
     rotation_shell_need(t, "SHELQ");
     rotation_input_block(
-        t, db, name, "INPDA6", iwrit, nelem, nsets, [](ELE06_SET&) {}, [](ELE06_SET&) {},
+        t, db, name, "INPDA6", iwrit, nelem, nsets, [](ELE06_SET&) {},
+        [](ELE06_SET& set) { set.without_euler = true; },
         [&](ELE06_SET& set) { ELMDA6(t, set, iwrit); },
         [&](ELE06_SET& set) {
+          set.without_euler = false;
           std::vector<int> lnods;
           lnods.reserve(4 * set.elems.size());
           for (const ELE06_ELM& e : set.elems) lnods.insert(lnods.end(), e.LNODS.begin(), e.LNODS.end());

@@ -55,10 +55,10 @@ using ShelqStateMode = ShellStateMode;
 // Forces F(5, 4) of one element and its state update. X(3, 4) current coordinates, V(9, 4)
 // the nodal systems of its nodes (columns t1, t2, director); H in: h0, out: current thickness.
 void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, const double* x, const double* v,
-            double& h, int& ierr, C_INPUT& c, const ShelqStateMode& mode);
+            double& h, int& ierr, C_INPUT& c, const ShelqStateMode& mode, bool* director_fault = nullptr);
 
 // Internal forces of a set added to RESNOD (NDOFN, NPOIN); the shell faces summed when on.
-void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr);
+void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr, bool* director_fault = nullptr);
 
 // Lumped masses of the set (rows 1-3, rotational inertias rows 4-5); returns the set's mass.
 double LUMAS6(const ELE06_SET& set, const MAT_DBA& db, const FArray<double>& coord, FArray<double>& mass, int iwrit,
