@@ -300,7 +300,7 @@ TEST(ShellKernels, LayerReturnConvergesFromFarOutsideTheYieldSurface) {
   }
 }
 
-TEST(ShellKernels, ALayerThatCannotReturnNamesTheElementPointAndStrain) {
+TEST(ShellKernels, AFailedLayerNamesTheElementPointAndLayer) {
   // A yield stress of zero: the relative yield condition is never met.
   ShellRun r({});
   double h[17];
@@ -323,6 +323,20 @@ TEST(ShellKernels, ALayerThatCannotReturnNamesTheElementPointAndStrain) {
   }
   EXPECT_EQ(con.find(" point 1"), std::string::npos) << con;
   EXPECT_NE(con.find("times the yield stress  0.0000E+00)"), std::string::npos) << con;
+
+  // A point bent so sharply that its last layer's metric inverts: named on the console, the
+  // record with its measures in the log.
+  ShellRun q({});
+  const double bent[8] = {1.0, 1.0, 0.0, -3.0, 0.0, 0.0, 0.0, 0.0};
+  double l2[6 * 3] = {}, s2[5 * 3], m2[5] = {}, r2[8];
+  ierr = 0;
+  SLAYER(1, 8, r2, bent, kSteelD, kSteelH, l2, s2, th, 3, 1.0, ierr, m2, 42, true, q.t.c_input);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_NE(q.console.str().find(" SLAYER: element      42 point 1 layer 3: the layer metric has a negative eigenvalue"),
+            std::string::npos)
+      << q.console.str();
+  EXPECT_EQ(q.console.str().find("layer 1:"), std::string::npos) << q.console.str();
+  EXPECT_NE(q.log.str().find("   42"), std::string::npos) << q.log.str();
 }
 
 TEST(ShellKernels, LayeredIntegrationEdgeCases) {

@@ -168,6 +168,12 @@ void SLAYER(int npoints, int nstre, double* res, const double* str, const double
           veldran::write_edit(*c.log, "I5, 7E12.4", label, m[0], m[1], m[2], m[3], m[4], m[5], z);
           if (!*c.log) RUNEN2(c, "");
         }
+        // The stop's console lines name the point too (the record above is in the log only).
+        if (c.console)
+          veldran::write_edit(*c.console,
+                              "' SLAYER: element', I8, ' point', I2, ' layer', I2, ': the layer metric has a negative', "
+                              "' eigenvalue (an element folded sharper than its thickness or distorted)'",
+                              label, g + 1, j + 1);
         ierr = 1;
         break;
       }
