@@ -227,7 +227,7 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool update = true;
     bool clamped = false;
     int lanes = 40;  // elements at least in lanes
-    bool faces = false;  // the shell faces wanted
+    int faces = kNoFaces;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic layers", 5, true, {0.002, 0.004, 0.003}},
@@ -239,8 +239,10 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the short log series", 12, true, {0.03, 0.05}},
       {"state frozen", 12, true, {0.01, 0.02}, false},
       {"clamped edge", 12, true, {0.004, 0.01}, true, true, 35},
-      {"two layers flowing with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, 40, true},
-      {"clamped edge with the shell faces", 12, true, {0.004, 0.01}, true, true, 35, true},
+      {"two layers flowing with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, 40, kBothFaces},
+      {"clamped edge with the shell faces", 12, true, {0.004, 0.01}, true, true, 35, kBothFaces},
+      {"two layers flowing with the bottom face", 8, true, {0.004, 0.01}, true, false, 40, kBottomFace},
+      {"clamped edge with the bottom face", 12, true, {0.004, 0.01}, true, true, 35, kBottomFace},
       {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
       {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
       {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
@@ -254,7 +256,7 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<std::unique_ptr<BsqModel>> models;
     for (const int width : ws) {
       models.push_back(plate(k.isec, k.large, k.clamped, width, k.update));
-      if (k.faces) want_shell_faces(models.back()->t());
+      if (k.faces != kNoFaces) want_shell_faces(models.back()->t(), k.faces);
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {

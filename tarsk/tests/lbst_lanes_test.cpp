@@ -143,7 +143,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<double> steps;  // stretch levels of the successive passes
     bool update = true;
     bool clamped = false;  // the sides along y = 0 clamped
-    bool faces = false;    // the shell faces wanted
+    int faces = kNoFaces;    // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic layers", 5, true, {0.002, 0.004, 0.003}},
@@ -155,8 +155,10 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
       {"clamped edge", 8, true, {0.004, 0.01}, true, true},
-      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, true},
-      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, true},
+      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, kBothFaces},
+      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, kBothFaces},
+      {"flowing layers with the bottom face", 8, true, {0.004, 0.01}, true, false, kBottomFace},
+      {"clamped edge with the top face", 8, true, {0.004, 0.01}, true, true, kTopFace},
       {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
       {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
       {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
@@ -180,7 +182,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
                                                    with_hardening_laws(kData, kLaws)));
       models.back()->t().ele14.lane_width = width;
       models.back()->t().stat.STATE_UPDATE = k.update;
-      if (k.faces) want_shell_faces(models.back()->t());
+      if (k.faces != kNoFaces) want_shell_faces(models.back()->t(), k.faces);
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {

@@ -183,7 +183,7 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool update = true;
     bool clamped = false;
     int lanes = 128;  // elements at least in lanes
-    bool faces = false;  // the shell faces wanted
+    int faces = kNoFaces;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic layers", 5, "NREQS 0", {0.002, 0.004, 0.003}},
@@ -195,8 +195,9 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the short log series", 8, "NREQS 0", {0.03, 0.05}},
       {"state frozen", 8, "NREQS 0", {0.01, 0.02}, false},
       {"clamped edge", 8, "NREQS 0", {0.004, 0.01}, true, true, 120},
-      {"flowing layers with the shell faces", 8, "NREQS 0", {0.004, 0.01, 0.02}, true, false, 128, true},
-      {"clamped edge with the shell faces", 8, "NREQS 0", {0.004, 0.01}, true, true, 120, true},
+      {"flowing layers with the shell faces", 8, "NREQS 0", {0.004, 0.01, 0.02}, true, false, 128, kBothFaces},
+      {"clamped edge with the shell faces", 8, "NREQS 0", {0.004, 0.01}, true, true, 120, kBothFaces},
+      {"clamped edge with the bottom face", 8, "NREQS 0", {0.004, 0.01}, true, true, 120, kBottomFace},
       {"Ludwik's law", kLaws, "NREQS 0", {0.004, 0.01, 0.02, 0.015}},
       {"Voce's law", kLaws + 1, "NREQS 0", {0.004, 0.01, 0.02}},
       {"saturation law", kLaws + 2, "NREQS 0", {0.004, 0.01, 0.02}},
@@ -210,7 +211,7 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<std::unique_ptr<Plate>> models;
     for (const int width : ws) {
       models.push_back(std::make_unique<Plate>(k.isec, k.options, k.clamped, width, k.update));
-      if (k.faces) want_shell_faces(models.back()->t());
+      if (k.faces != kNoFaces) want_shell_faces(models.back()->t(), k.faces);
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {

@@ -28,6 +28,10 @@ using test::clear_shell_faces;
 using test::expect_faces_close;
 using test::expect_faces_same;
 using test::want_shell_faces;
+using test::kBothFaces;
+using test::kBottomFace;
+using test::kNoFaces;
+using test::kTopFace;
 
 constexpr int kNy = 5;  // rows of elements; 8 a row: full blocks of eight
 
@@ -188,7 +192,7 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     std::vector<double> steps;        // deformation levels of the successive passes
     enum { all, some, none } lanes = all;  // the groups the lanes take: all that fit, some, none
     bool update = true;
-    bool faces = false;  // the shell faces wanted
+    int faces = kNoFaces;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
@@ -200,10 +204,16 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"sections alternating in runs of six", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; }, {0.01, 0.02}, Case::some},
       {"one-layer plasticity: element pass", [](int) { return 8; }, {0.01, 0.02}, Case::none},
       {"state frozen: element pass", [](int) { return 3; }, {0.01, 0.02}, Case::none, false},
-      {"flowing five layers with the shell faces", [](int) { return 3; }, {0.004, 0.01, 0.02}, Case::all, true, true},
-      {"elastic one-layer section with the shell faces", [](int) { return 1; }, {0.002, 0.004}, Case::all, true, true},
+      {"flowing five layers with the shell faces", [](int) { return 3; }, {0.004, 0.01, 0.02}, Case::all, true,
+       kBothFaces},
+      {"elastic one-layer section with the shell faces", [](int) { return 1; }, {0.002, 0.004}, Case::all, true,
+       kBothFaces},
       {"sections alternating in runs of six, with the shell faces", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
-       {0.01, 0.02}, Case::some, true, true},
+       {0.01, 0.02}, Case::some, true, kBothFaces},
+      {"elastic one-layer section with the bottom face", [](int) { return 1; }, {0.002, 0.004}, Case::all, true,
+       kBottomFace},
+      {"sections alternating in runs of six, with the top face", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
+       {0.01, 0.02}, Case::some, true, kTopFace},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
@@ -213,7 +223,7 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     for (const int width : widths) plates.push_back(std::make_unique<Plate>(k.section, width));
     for (auto& p : plates) {
       p->t.stat.STATE_UPDATE = k.update;
-      if (k.faces) want_shell_faces(p->t);
+      if (k.faces != kNoFaces) want_shell_faces(p->t, k.faces);
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < plates.size(); ++w) {

@@ -28,6 +28,10 @@ using test::clear_shell_faces;
 using test::expect_faces_close;
 using test::expect_faces_same;
 using test::want_shell_faces;
+using test::kBothFaces;
+using test::kBottomFace;
+using test::kNoFaces;
+using test::kTopFace;
 
 constexpr int kNy = 5;  // rows of squares, two triangles each; 4 squares a row: full blocks of eight
 
@@ -194,7 +198,7 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     enum { all, some, none } lanes = all;  // the groups the lanes take: all that fit, some, none
     bool update = true;
     const char* options = "NREQS 0 NGAUS 3";
-    bool faces = false;  // the shell faces wanted
+    int faces = kNoFaces;  // the shell faces wanted
   };
   const Case cases[] = {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
@@ -210,11 +214,13 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"tying-point membrane form: element pass", [](int) { return 1; }, {0.01}, Case::none, true,
        "NREQS 0 NGAUS 3 STYPE 3"},
       {"flowing five layers with the shell faces", [](int) { return 3; }, {0.004, 0.01, 0.02}, Case::all, true,
-       "NREQS 0 NGAUS 3", true},
+       "NREQS 0 NGAUS 3", kBothFaces},
       {"sections alternating in runs of six, with the shell faces", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
-       {0.01, 0.02}, Case::some, true, "NREQS 0 NGAUS 3", true},
+       {0.01, 0.02}, Case::some, true, "NREQS 0 NGAUS 3", kBothFaces},
+      {"sections alternating in runs of six, with the bottom face", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
+       {0.01, 0.02}, Case::some, true, "NREQS 0 NGAUS 3", kBottomFace},
       {"tying-point membrane form with the shell faces: element pass", [](int) { return 1; }, {0.01}, Case::none,
-       true, "NREQS 0 NGAUS 3 STYPE 3", true},
+       true, "NREQS 0 NGAUS 3 STYPE 3", kBothFaces},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
@@ -224,7 +230,7 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     for (const int width : widths) plates.push_back(std::make_unique<Plate>(k.section, width, 4, k.options));
     for (auto& p : plates) {
       p->t.stat.STATE_UPDATE = k.update;
-      if (k.faces) want_shell_faces(p->t);
+      if (k.faces != kNoFaces) want_shell_faces(p->t, k.faces);
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < plates.size(); ++w) {
