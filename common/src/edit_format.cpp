@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
@@ -803,5 +804,15 @@ void append_list_args(std::string& out, const EditArg* args, std::size_t n) {
 }
 
 }  // namespace detail
+
+std::string fitted_f(int w, int d, double value) {
+  std::string f = "F" + std::to_string(w) + "." + std::to_string(d);
+  if (!std::isfinite(value)) return f;
+  char text[400];
+  int n = std::snprintf(text, sizeof text, "%.*f", d, value);
+  if (std::fabs(value) < 1.0) --n;  // the zero before the point may be left out
+  if (n > w) f = "F" + std::to_string(n + 1) + "." + std::to_string(d);
+  return f;
+}
 
 }  // namespace veldran
