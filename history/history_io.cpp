@@ -41,8 +41,9 @@ std::string RecordCursor::text(std::size_t n) {
 }
 
 std::string field_i(int w, long long n) {
+  // A value of more digits than the field widens it: a label of seven digits is written whole.
   std::string s = std::to_string(n);
-  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
+  if (static_cast<int>(s.size()) >= w) return s;
   return std::string(w - s.size(), ' ') + s;
 }
 

@@ -64,7 +64,7 @@ class RecordCursor {
 };
 
 // Fixed-column fields used where a line is built item by item.
-std::string field_i(int w, long long n);                  // Iw
+std::string field_i(int w, long long n);                  // Iw, wider for a longer value
 std::string field_a(int w, const std::string& s);         // Aw
 
 std::string rtrim(const std::string& s);

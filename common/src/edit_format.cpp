@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
@@ -803,5 +804,24 @@ void append_list_args(std::string& out, const EditArg* args, std::size_t n) {
 }
 
 }  // namespace detail
+
+namespace {
+
+// Fw.d for value, widened to hold a blank and the value when it takes more than w - room columns.
+std::string widened_f(int w, int d, double value, int room) {
+  std::string f = "F" + std::to_string(w) + "." + std::to_string(d);
+  if (!std::isfinite(value)) return f;
+  char text[400];
+  int n = std::snprintf(text, sizeof text, "%.*f", d, value);
+  if (std::fabs(value) < 1.0 && room == 0) --n;  // the zero before the point may be left out
+  if (n + room > w) f = "F" + std::to_string(n + 1) + "." + std::to_string(d);
+  return f;
+}
+
+}  // namespace
+
+std::string fitted_f(int w, int d, double value) { return widened_f(w, d, value, 0); }
+
+std::string spaced_f(int w, int d, double value) { return widened_f(w, d, value, 1); }
 
 }  // namespace veldran

@@ -29,6 +29,15 @@ class ProgramMessages : public FolderTest {
   int shell(const std::string& command) const {
     return std::system(("cd '" + dir_.string() + "' && { " + command + " ; } > /dev/null 2>&1").c_str());
   }
+  // Runs the program in the emptied folder, the files copied into it and the set-up run first (a
+  // set-up that fails fails the case).
+  ProgramRun run_afresh(const std::vector<fs::path>& files, const std::string& setup, const char* exe,
+                        const std::string& args) const {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    for (const fs::path& f : files) copy(f);
+    if (!setup.empty() && shell(setup) != 0) ADD_FAILURE() << "the set-up failed: " << setup;
+    return run(exe, args);
+  }
 };
 
 TEST_F(ProgramMessages, HelpGivesTheUsageAndTheFilesAndRunsNothing) {
@@ -118,12 +127,7 @@ TEST_F(ProgramMessages, ConsoleLinesOfRunsArgumentsAndConfigurations) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
-    for (const fs::path& f : k.files) copy(f);
-    if (!k.setup.empty()) {
-      ASSERT_EQ(shell(k.setup), 0) << k.setup;
-    }
-    const ProgramRun r = run(k.exe, k.args);
+    const ProgramRun r = run_afresh(k.files, k.setup, k.exe, k.args);
     EXPECT_EQ(r.status, k.status) << r.console;
     EXPECT_NE(("\n" + r.console).find("\n" + k.line + "\n"), std::string::npos) << r.console;
   }
@@ -211,12 +215,7 @@ TEST_F(ProgramMessages, TheDocsQuoteTheMessagesAsTheProgramsWriteThem) {
   };
   for (const Quote& q : quotes) {
     SCOPED_TRACE(q.what);
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
-    for (const fs::path& f : q.files) copy(f);
-    if (!q.setup.empty()) {
-      ASSERT_EQ(shell(q.setup), 0) << q.setup;
-    }
-    const ProgramRun r = run(q.exe, q.args);
+    const ProgramRun r = run_afresh(q.files, q.setup, q.exe, q.args);
     EXPECT_EQ(r.status, q.status) << r.console;
     const std::string text = one_line(q.text);
     const std::string written = q.written.empty() ? r.console : file_text(dir_ / q.written);

@@ -42,7 +42,7 @@ TEST(HistoryFields, ExponentFormMatchesTheLayouts) {
     const std::string list = "E" + std::to_string(c.w) + "." + std::to_string(c.d);
     EXPECT_EQ(veldran::format_edit(list, c.x), want + "\n");
   }
-  EXPECT_EQ(history::field_i(5, 100000), "*****");
+  EXPECT_EQ(history::field_i(5, 100000), "100000");
   EXPECT_EQ(history::CH(7), "7 ");
   EXPECT_EQ(history::CH(21), "21");
 }

@@ -85,6 +85,16 @@ TEST(HistoryStatusFile, BatchModeWithFrequencyZeroListsOnlyTheChosenKind) {
             "END_DISPLACEMENT\n\n");
 }
 
+TEST(HistoryStatusFile, LabelsWiderThanTheirFieldAreWrittenWhole) {
+  TempDir dir;
+  hf::write_nodal(dir / "job.p11", 'T', {12, 1234567, 2147483647}, 3, {std::vector<double>(10, 0.0)});
+  Outcome r = run_history({dir / "job", "0"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(slurp(dir / "job.inf"),
+            "BEGIN_DISPLACEMENT\nOPTION= D\nPOINTS=     12 1234567 2147483647\nNCOMP=   3\n"
+            "END_DISPLACEMENT\n\n");
+}
+
 // The built program, run in a fresh folder.
 struct ProgramRun {
   int status;

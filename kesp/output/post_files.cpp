@@ -240,7 +240,12 @@ void geopost_v3d_(Kesp& k) {
                       e.MESHNAM, 3, e.ELTYP, nnode);
   veldran::write_list(msh, "Coordinates");
   for (int n = 1; n <= e.NPOIN; ++n) {
-    veldran::write_edit(msh, "I6, 3(F12.6)", n, m.COORD(n, 1), m.COORD(n, 2), m.COORD(n, 3));
+    // F12.6, widened so that a blank always parts a coordinate from the field before it.
+    const double x = m.COORD(n, 1), y = m.COORD(n, 2), z = m.COORD(n, 3);
+    veldran::write_edit(msh,
+                        "I6, " + veldran::spaced_f(12, 6, x) + ", " + veldran::spaced_f(12, 6, y) + ", " +
+                            veldran::spaced_f(12, 6, z),
+                        n, x, y, z);
   }
   veldran::write_list(msh, "End Coordinates");
   veldran::write_list(msh, "Elements");

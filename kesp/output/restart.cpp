@@ -901,16 +901,17 @@ void note_model_as_read(Kesp& k) {
 void check_restart_ahead(Kesp& k) {
   const std::string base = problem_base_name(veldran::pad_text(k.ent.CPROB1, 64));
   const RestartFiles files = restart_files(k.folder, base);
-  // The head of the problem file read ahead: the class and the first title.
+  // The head of the problem file read ahead: the class and the first title (the switches'
+  // record is passed over as a line, so that a continued run whose switches cannot be read
+  // stops with its files untouched too).
   {
     std::ifstream text(files.problem, std::ios::binary);
     veldran::FreeFormatReader head(text, files.problem.filename().string());
     std::string line, title;
-    std::vector<int> switches(5);
     if (!head.read_line(line)) return;
     const std::string_view type = veldran::trim_right(std::string_view(line).substr(0, 10));
     if (type != "MEC3D" && type != "MEC2D") return;
-    if (head.read(switches) != veldran::ReadStatus::ok || head.read(title) != veldran::ReadStatus::ok) return;
+    if (!head.read_line(line) || head.read(title) != veldran::ReadStatus::ok) return;
     if (title.compare(0, 6, "START2") != 0) return;
   }
   std::ifstream in(files.record, std::ios::binary);

@@ -67,7 +67,11 @@ void geopost_v2d_(Kesp& k) {
   veldran::write_edit(msh, "'MESH', 1X, 'TRIA3', 1X, 'dimension', 1X, I, 1X, 'Elemtype', 1X, 'Triangle', 1X, 'Nnode', 1X, I",
                       2, 3);
   veldran::write_list(msh, "Coordinates");
-  for (int n = 1; n <= e.NPOIN; ++n) veldran::write_edit(msh, "I5, 2(F12.6)", n, m.COORD(n, 1), m.COORD(n, 2));
+  // F12.6, widened so that a blank always parts a coordinate from the field before it.
+  for (int n = 1; n <= e.NPOIN; ++n) {
+    const double x = m.COORD(n, 1), y = m.COORD(n, 2);
+    veldran::write_edit(msh, "I5, " + veldran::spaced_f(12, 6, x) + ", " + veldran::spaced_f(12, 6, y), n, x, y);
+  }
   veldran::write_list(msh, "End Coordinates");
   veldran::write_list(msh, "Elements");
   veldran::write_list(msh, "End elements");

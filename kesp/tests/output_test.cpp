@@ -423,6 +423,48 @@ TEST_F(Output, FieldsWidenForValuesTheyCannotHold) {
   }
 }
 
+TEST_F(Output, MeshCoordinatesStandApartWhateverTheirSize) {
+  // The model moved by (-20000, 100000): coordinates that fill or pass the twelve columns of
+  // their field are written whole after a blank, so that the mesh reads number by number.
+  struct Case {
+    const char* file;
+    const char* first_node;  // the mesh's line of node 1
+  };
+  const Case cases[] = {{"bridge.dts", "     1 -20000.000000 100000.000000    0.000000"},
+                        {"plate2d.dts", "    1 -20000.000000 100000.000000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
+    std::vector<std::string> records;
+    for (std::string l; std::getline(in, l);) records.push_back(l);
+    const int npoin = std::stoi(records.at(4));
+    std::size_t first = 0;
+    while (first < records.size() && records[first] != "1 1.0") ++first;
+    ASSERT_LT(first + npoin, records.size());
+    std::string text;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (i > first && i <= first + static_cast<std::size_t>(npoin)) {
+        std::istringstream r(records[i]);
+        int label = 0;
+        double x = 0.0, y = 0.0;
+        std::string rest;
+        r >> label >> x >> y;
+        std::getline(r, rest);
+        char moved[80];
+        std::snprintf(moved, sizeof moved, "%d %.17g %.17g", label, x - 20000.0, y + 100000.0);
+        text += moved + rest + "\n";
+      } else {
+        text += records[i] + "\n";
+      }
+    }
+    ASSERT_EQ(run_model(text), "");
+    k_->units.close_all();
+    const std::vector<std::string> mesh = lines("t.post.msh");
+    ASSERT_GE(mesh.size(), 3u);
+    EXPECT_EQ(mesh.at(2), c.first_node);
+  }
+}
+
 TEST_F(Output, ListingFollowsTheOutputCodes) {
   // Large displacements with free transverse dofs: the increment takes several iterations.
   Model m = shear_model(output_card(1, 3, 0, 0, 0, 1.0e-10), "CURV,    1\nC\nX-IINCS\nY-DISPL\n4 1 1\n", 0.0,

@@ -77,6 +77,16 @@ class PlaneRestart : public KespRun {
  protected:
   // The files a continued run must leave as the uninterrupted run wrote them.
   const std::vector<std::string> results_ = {"t.post.res", "t.post.msh", "t.AA", "t.AB"};
+  // Their bytes as the folder holds them now.
+  std::vector<std::string> result_files() const {
+    std::vector<std::string> bytes;
+    for (const std::string& f : results_) bytes.push_back(slurp(dir_ / f));
+    return bytes;
+  }
+  // Each of those files holds the bytes it held in `whole` (from result_files()).
+  void expect_result_files(const std::vector<std::string>& whole) const {
+    for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+  }
   void clear_folder() {
     for (const auto& f : fs::directory_iterator(dir_)) fs::remove_all(f.path());
   }
@@ -99,8 +109,7 @@ TEST_F(PlaneRestart, ResumesInsideALoadCase) {
     SCOPED_TRACE(isolver);
     clear_folder();
     ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, isolver)), "");
-    std::vector<std::string> whole;
-    for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+    const std::vector<std::string> whole = result_files();
     const std::string whole_listing = slurp(dir_ / "t.mec.sal"), whole_side = slurp(dir_ / "fort.34");
     ASSERT_NE(whole[0].find("DISPLACEMENTS"), std::string::npos);
     clear_folder();
@@ -114,7 +123,7 @@ TEST_F(PlaneRestart, ResumesInsideALoadCase) {
     EXPECT_EQ(int_at(record, 12), static_cast<std::int32_t>(fs::file_size(dir_ / "t.post.res")));
 
     ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, isolver)), "");
-    for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+    expect_result_files(whole);
     ASSERT_LT(side.size(), whole_side.size());
     EXPECT_EQ(slurp(dir_ / "fort.34"), whole_side.substr(side.size()));
     const std::string listing = slurp(dir_ / "t.mec.sal");
@@ -131,12 +140,11 @@ TEST_F(PlaneRestart, ResumesUnderTheCardInForce) {
   // card to the uninterrupted run's results. A problem file whose cards end before the load
   // case's last increment stops the run, naming the increment without a card.
   ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5, 3)), "");
-  std::vector<std::string> whole;
-  for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+  const std::vector<std::string> whole = result_files();
   clear_folder();
   EXPECT_NE(run_text(plate("'XXXXXX NUEV'", 1, 5, 3)).find("NINCM"), std::string::npos);
   ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, 5, 3)), "");
-  for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+  expect_result_files(whole);
 
   clear_folder();
   EXPECT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5, 1, 2)), "STOP:   >>>> FALTAN TARJETAS DE INCREMENTO");
@@ -152,8 +160,7 @@ TEST_F(PlaneRestart, AKilledRunContinuesToTheUninterruptedFiles) {
     SCOPED_TRACE(isolver);
     clear_folder();
     ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, isolver)), "");
-    std::vector<std::string> whole;
-    for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+    const std::vector<std::string> whole = result_files();
     ASSERT_FALSE(whole[1].empty());
     clear_folder();
     write("t.dts", plate("'XXXXXX NUEV'", 3, isolver));
@@ -180,7 +187,7 @@ TEST_F(PlaneRestart, AKilledRunContinuesToTheUninterruptedFiles) {
     ASSERT_EQ(WEXITSTATUS(status), 137);
     ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
     ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, isolver)), "");
-    for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+    expect_result_files(whole);
   }
 }
 
@@ -189,8 +196,7 @@ TEST_F(PlaneRestart, ASaveThatFailsKeepsTheLastRecord) {
   // written): the run stops, the record of the first save is whole, and the continued run
   // goes on from it to the uninterrupted run's files.
   ASSERT_EQ(run_text(plate("'XXXXXX NUEV'", 3, 5)), "");
-  std::vector<std::string> whole;
-  for (const std::string& f : results_) whole.push_back(slurp(dir_ / f));
+  const std::vector<std::string> whole = result_files();
   clear_folder();
   write("t.dts", plate("'XXXXXX NUEV'", 3, 5));
   Kesp& k = fresh();
@@ -211,7 +217,7 @@ TEST_F(PlaneRestart, ASaveThatFailsKeepsTheLastRecord) {
   EXPECT_TRUE(slurp(dir_ / "t.rst") == first_save);
   fs::remove(dir_ / "t.rst.new");
   ASSERT_EQ(run_text(plate("'START2 NUEV'", 3, 5)), "");
-  for (std::size_t i = 0; i < results_.size(); ++i) EXPECT_EQ(slurp(dir_ / results_[i]), whole[i]) << results_[i];
+  expect_result_files(whole);
 }
 
 TEST_F(PlaneRestart, TheProgramRefusesAnotherModelsRecordWithStatus1) {

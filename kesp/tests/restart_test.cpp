@@ -645,6 +645,29 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
   }
 }
 
+TEST_F(Restart, AHeadTheInputRefusesLeavesEveryFileAsItWas) {
+  // A continued problem file whose switches' record cannot be read, or holds a switch out of its
+  // values, stops at that record before the restore: every file keeps its bytes, none is made.
+  const struct {
+    const char* switches;
+    const char* what;
+  } cases[] = {
+      {"1.5 0 1 1 0", "RECORD 2: '1.5' is not an integer"},
+      {"1 0 1 1 7", "ISIME 7 FUERA DE 0..1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switches);
+    clear_folder();
+    EXPECT_NE(run_text("t.dts", yielding_cube("'XXXXXX PRUEBA'", 1, 5)).find("NINCM"), std::string::npos);
+    std::string text = yielding_cube("'START2 PRUEBA'", 3, 5);
+    text.replace(text.find("\n1 0 1 1 0\n") + 1, 9, c.switches);
+    write("t.dts", text);
+    const std::map<std::string, std::string> before = folder_files();
+    EXPECT_NE(run_closed("t.dts"), "");
+    expect_refused_restart(before, c.what);
+  }
+}
+
 TEST_F(Restart, ProblemsOfOneFolderKeepTheirOwnRecords) {
   // P saves and stops, Q runs and saves in the same folder, P goes on from its own state to
   // the results of its uninterrupted run.

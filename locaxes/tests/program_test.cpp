@@ -16,6 +16,12 @@ const std::string kExe = LOCAXES_EXE;
 const std::string kStart = "  ###   INICI DEL PROGRAMA   ###  \n\n";
 const std::string kHeader = "MESH    dimension 3 ElemType Hexahedra  Nnode 8\n";
 
+// A mesh whose node block holds node 1 at the origin and then `line`, up to the element block's
+// keyword.
+std::string second_node(const std::string& line) {
+  return kHeader + "Coordinates\n1 0 0 0\n" + line + "\nend coordinates\nElements\n";
+}
+
 // A mesh of one hexahedron with nodes 1..8 around the centre (cx, cy, cz), half-size 0.5.
 std::string one_hex_mesh(double cx, double cy, double cz) {
   std::ostringstream s;
@@ -102,19 +108,19 @@ TEST_F(LocaxesRun, FailuresStopWithStatusOneAndNoFile) {
       {"node id zero", kHeader + "Coordinates\n0 0 0 0\n1 0 0 0\nend coordinates\nElements\n",
        kCylinder, "m", "ERROR: Node id 0 out of range in file m.tms, line 3\n"},
       {"node short of a coordinate",
-       kHeader + "Coordinates\n1 0 0 0\n2 1 0\nend coordinates\nElements\n", kCylinder, "m",
+       second_node("2 1 0"), kCylinder, "m",
        "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: the line ends before it\n"},
       {"node with a malformed coordinate",
-       kHeader + "Coordinates\n1 0 0 0\n2 1 O 0\nend coordinates\nElements\n", kCylinder, "m",
+       second_node("2 1 O 0"), kCylinder, "m",
        "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: 'O'\n"},
       {"node coordinate beyond the doubles",
-       kHeader + "Coordinates\n1 0 0 0\n2 1 1e400 0\nend coordinates\nElements\n", kCylinder, "m",
+       second_node("2 1 1e400 0"), kCylinder, "m",
        "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: '1e400'\n"},
       {"node id run into its first coordinate",
-       kHeader + "Coordinates\n1 0 0 0\n2x 1 0 0\nend coordinates\nElements\n", kCylinder, "m",
+       second_node("2x 1 0 0"), kCylinder, "m",
        "ERROR: Cannot read the coordinates of node 2 in file m.tms, line 4: '2x'\n"},
       {"node id beyond 64 bits",
-       kHeader + "Coordinates\n1 0 0 0\n99999999999999999999 1 0 0\nend coordinates\nElements\n", kCylinder,
+       second_node("99999999999999999999 1 0 0"), kCylinder,
        "m", "ERROR: Cannot read the id of a node in file m.tms, line 4: '99999999999999999999'\n"},
       {"no mesh file", "", kCylinder, "m", "ERROR: Cannot open file m.tms: No such file or directory\n"},
       {"no description file", one_hex_mesh(1, 0, 0.5), "", "m",

@@ -351,6 +351,19 @@ void labelled_head(RecordWriter& w, int ndime, std::initializer_list<int> labels
   ints(w, {0, 0});
 }
 
+// Head of a 2D stage of one node whose only set is forming-limit curve 7 of one point: its four
+// parameters and its point as given.
+void forming_limit_head(RecordWriter& w, const std::vector<double>& parameters, const std::vector<double>& point) {
+  ints(w, {2, 2, 0, 0});
+  w.begin().put_int(1).put_int(0).put_text("flc", 99).end();
+  w.begin().put_int(1).put_reals(std::vector<double>(4, 0.0)).end();
+  ints(w, {1});
+  ints(w, {7, 1});
+  ints(w, {7, 1, 1});
+  w.begin().put_reals(parameters).end();
+  w.begin().put_reals(point).end();
+}
+
 // Values at the points of every element of a group, so that a set's element count sizes a
 // table before its element records are read.
 void all_at_points(morvtojux::CONFIG_SECTION& sec, std::initializer_list<const char*> keys) {
@@ -483,27 +496,13 @@ const RefusalCase refusal_cases[] = {
     // Reals of the head and of the set blocks that are not finite numbers.
     {"NaNFormingLimitParameter",
      [](RecordWriter& w) {
-       ints(w, {2, 2, 0, 0});
-       w.begin().put_int(1).put_int(0).put_text("flc", 99).end();
-       w.begin().put_int(1).put_reals(std::vector<double>(4, 0.0)).end();
-       ints(w, {1});
-       ints(w, {7, 1});
-       ints(w, {7, 1, 1});
-       reals(w, {10.0, std::numeric_limits<double>::quiet_NaN(), 0.05, 0.3});
-       reals(w, {-0.2, 0.4});
+       forming_limit_head(w, {10.0, std::numeric_limits<double>::quiet_NaN(), 0.05, 0.3}, {-0.2, 0.4});
      },
      "the head of the results: a parameter of forming-limit curve 7 is NaN, not a finite number "
      "(file '"},
     {"InfiniteFormingLimitPoint",
      [](RecordWriter& w) {
-       ints(w, {2, 2, 0, 0});
-       w.begin().put_int(1).put_int(0).put_text("flc", 99).end();
-       w.begin().put_int(1).put_reals(std::vector<double>(4, 0.0)).end();
-       ints(w, {1});
-       ints(w, {7, 1});
-       ints(w, {7, 1, 1});
-       reals(w, {10.0, 0.1, 0.05, 0.3});
-       reals(w, {-0.2, -std::numeric_limits<double>::infinity()});
+       forming_limit_head(w, {10.0, 0.1, 0.05, 0.3}, {-0.2, -std::numeric_limits<double>::infinity()});
      },
      "a point of forming-limit curve 7 is -Infinity, not a finite number"},
     {"InfiniteParticleRadius",

@@ -219,28 +219,34 @@ void restore_saved_results(C_INPUT& c, const std::string& rsf, bool no_copies, c
 }
 
 void restart_read(C_INPUT& c, std::string& name, bool keep_copies) {
+  // A dump that cannot be found or opened stops the run before it has written anything: the
+  // stop adds no timing table.
+  auto refuse = [&c](const std::string& why) {
+    c.fatal_timing_report = nullptr;
+    RUNEN3(c, why);
+  };
   std::string rsf = rtrim_copy(name);
   if (upper(rsf).find(".RSF") != std::string::npos) {
     std::ifstream list(in_run_folder(c.FILE_PREFIX, rsf));
-    if (!list) RUNEN3(c, "Unknown '" + rsf + "' file.");
+    if (!list) refuse("Unknown '" + rsf + "' file.");
     std::string line;
-    if (!std::getline(list, line)) RUNEN3(c, "Bad name in '" + rsf + "' file.");
+    if (!std::getline(list, line)) refuse("Bad name in '" + rsf + "' file.");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = rtrim_copy(line);
     while (!line.empty() && line.front() == ' ') line.erase(0, 1);
-    if (line.empty()) RUNEN3(c, "Bad name in '" + rsf + "' file.");
+    if (line.empty()) refuse("Bad name in '" + rsf + "' file.");
     rsf = line;
     name = rsf;
   }
   bool no_copies = false;
   try {
     veldran::Unit& u = c.units.open(51, in_run_folder(c.FILE_PREFIX, rsf), FileForm::record, OpenMode::must_exist);
-    if (!u.records_in().next_record()) RUNEN3(c, "Bad first record in '" + rsf + "' file.");
+    if (!u.records_in().next_record()) refuse("Bad first record in '" + rsf + "' file.");
     no_copies = u.records_in().get_logical();
   } catch (const veldran::UnitError&) {
-    RUNEN3(c, "Unknown '" + rsf + "' file.");
+    refuse("Unknown '" + rsf + "' file.");
   } catch (const veldran::RecordError&) {
-    RUNEN3(c, "Bad first record in '" + rsf + "' file.");
+    refuse("Bad first record in '" + rsf + "' file.");
   }
   if (keep_copies) {
     c.pending_copies = C_INPUT::PendingCopies{true, rsf, no_copies, rtrim_copy(c.BASE_NAME)};

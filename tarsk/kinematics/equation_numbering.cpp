@@ -36,6 +36,19 @@ int DependencyLists::add_entry(C_INPUT& c, std::span<const int> codes, std::span
 
 namespace {
 
+// Node n's label in Iw and its first `ndime` coordinates in fields of F10.5, each widened for a
+// value that does not fit (a coordinate of -1500).
+std::string coordinate_line(const Tarsk& t, int w, int n, int ndime) {
+  const FArray<double>& x = t.npo.COORIN;
+  std::string edit = "I" + std::to_string(w);
+  std::vector<double> v;
+  for (int i = 1; i <= ndime; ++i) {
+    edit += ", " + veldran::fitted_f(10, 5, x(i, n));
+    v.push_back(x(i, n));
+  }
+  return format_edit(edit, t.npo.LABEL(n), v);
+}
+
 void echo_numbering(Tarsk& t) {
   C_INPUT& c = t.c_input;
   const int ndime = t.ctrl.NDIME, ndofn = t.ctrl.NDOFN, npoin = t.ctrl.NPOIN, neulr = t.ctrl.NEULR;
@@ -51,17 +64,16 @@ void echo_numbering(Tarsk& t) {
     for (int j = 1; j <= ndofn; ++j) row[static_cast<std::size_t>(j)] = t.npo.DOFCOD(j, n);
     kin::listing(c, format_edit("8I10", row));
   }
-  const FArray<double>& x = t.npo.COORIN;
   if (ndime == 2 && neulr == 0) {
     kin::listing(c, format_edit("/, '  Coordinates After Genera', 'tion', /, ' Node     X', 9X, 'Y', /"));
-    for (int n = 1; n <= npoin; ++n) kin::listing(c, format_edit("I5, 2F10.5", t.npo.LABEL(n), x(1, n), x(2, n)));
+    for (int n = 1; n <= npoin; ++n) kin::listing(c, coordinate_line(t, 5, n, 2));
   } else if (ndime == 2) {
     kin::listing(c, format_edit("/, ' Coordinates After Generation', /, ' Node     X', 9X, 'Y', 8X, 'Alfa', /"));
-    for (int n = 1; n <= npoin; ++n) kin::listing(c, format_edit("I5, 2F10.5", t.npo.LABEL(n), x(1, n), x(2, n)));
+    for (int n = 1; n <= npoin; ++n) kin::listing(c, coordinate_line(t, 5, n, 2));
   } else {
     kin::listing(c, format_edit("/, '  Coordinates After Generation', /, '  Node     X', 9X, 'Y', 9X, 'Z'"));
     for (int n = 1; n <= npoin; ++n)
-      kin::listing(c, format_edit("I6, 3F10.5", t.npo.LABEL(n), x(1, n), x(2, n), x(3, n)));
+      kin::listing(c, coordinate_line(t, 6, n, 3));
   }
   if (neulr == 9) {
     kin::listing(c, format_edit("/, '  Nodal Systems After Generation', /, '   Node  X1     X2     X3', 7X, "

@@ -147,16 +147,11 @@ void read_node(Tarsk& t, NDINF_DB& l, NODE_SET& ns, int nrads, std::unordered_ma
 
   if (t.outp.IWRIT == 1) {
     std::string line;
-    if (ctrl.NEULR == 0) {
-      if (ctrl.NDIME == 2)
-        line = veldran::format_edit("I10, 3F10.5", *label, p[1], p[2]);
-      else
-        line = veldran::format_edit("I10, 3F10.5", *label, p[1], p[2], p[3]);
-    } else if (ctrl.NEULR == 1) {
-      line = veldran::format_edit("I10, 2F10.5, 10X, F10.5", *label, p[1], p[2], p[3]);
-    } else {
-      line = veldran::format_edit("I10, 6F10.5", *label, p[1], p[2], p[3], p[4], p[5], p[6]);
-    }
+    // Fields of F10.5, each widened for a value that does not fit (a coordinate of -1500).
+    const int n = ctrl.NEULR == 0 ? (ctrl.NDIME == 2 ? 2 : 3) : ctrl.NEULR == 1 ? 3 : 6;
+    std::string edit = "I10";
+    for (int k = 1; k <= n; ++k) edit += (ctrl.NEULR == 1 && k == 3 ? ", 10X, " : ", ") + veldran::fitted_f(10, 5, p[k]);
+    line = veldran::format_edit(edit, *label, std::vector<double>(p + 1, p + 1 + n));
     listing_edit(t, line);
   }
 

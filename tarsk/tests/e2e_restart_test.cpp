@@ -214,6 +214,8 @@ TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
   flipped_coord[at] = static_cast<char>(flipped_coord[at] ^ 0x01);  // 2000 by one unit in the last place
   std::string flipped_sum = dump;
   flipped_sum[dump.size() - 6] = static_cast<char>(flipped_sum[dump.size() - 6] ^ 0x40);
+  std::string first_record = dump;
+  first_record[0] = static_cast<char>(first_record[0] ^ 0x02);  // the first record's length word
   std::string length_word = dump;
   length_word[32] = static_cast<char>(length_word[32] ^ 0x01);  // the leading length word of the third record
   // A dump of an earlier build: no model record, no record of the time loop's state.
@@ -245,6 +247,7 @@ TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
       {"one bit of a node's coordinate", flipped_coord, data, "damaged restart file bar_s1.003: checksum mismatch"},
       {"one bit of the checksum", flipped_sum, data, "damaged restart file bar_s1.003: checksum mismatch"},
       {"one bit of a length word", length_word, data, "damaged restart file bar_s1.003: the length words of record 3 differ"},
+      {"its first record's length word", first_record, data, "Bad first record in 'bar_s1.003' file."},
       {"cut by one byte", dump.substr(0, dump.size() - 1), data, "damaged restart file bar_s1.003: cut short inside record"},
       {"cut by sixteen bytes", dump.substr(0, dump.size() - 16), data, "damaged restart file bar_s1.003: cut short inside record"},
       {"cut by its checksum record", dump.substr(0, dump.size() - 18), data,

@@ -178,6 +178,15 @@ TEST(ModelGeometry, EchoOfTheCoordinateData) {
   r1.read("GEOMETRY_DEFINITION\nGENERAL\nSET\n 7  1 2 45\nEND_SET\nEND_GEOMETRY\n");
   EXPECT_NE(r1.listing.str().find("\n         7   1.00000   2.00000            45.00000\n"),
             std::string::npos);
+
+  // Values too wide for their ten columns are written whole after a blank, never as stars.
+  GeoRun r2(3, 9, 6);
+  r2.t.outp.IWRIT = 1;
+  r2.read("GEOMETRY_DEFINITION\nGENERAL\nSET NSET=S1\n 3  -1500 123456.5 999.5 0 -0.5 -999.99999\nEND_SET\n"
+          "END_GEOMETRY\n");
+  EXPECT_NE(r2.listing.str().find("\n         3 -1500.00000 123456.50000 999.50000   0.00000  -0.50000-999.99999\n"),
+            std::string::npos)
+      << r2.listing.str();
 }
 
 TEST(ModelGeometry, FaultyBlocksStopWithTheirMessages) {

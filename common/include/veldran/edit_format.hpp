@@ -174,6 +174,13 @@ class EditList {
 // The parsed form of an edit list given as text, parsed on first use and kept.
 const EditList& edit_list(std::string_view text);
 
+// The descriptor Fw.d for `value`, or, when the value does not fit in w columns, one wide enough
+// for a blank and all of it: a listing field shows the value, never a row of '*'.
+std::string fitted_f(int w, int d, double value);
+// The same for a field that must stand apart from the one before it (a file read by blanks):
+// widened also for a value that would fill all w columns.
+std::string spaced_f(int w, int d, double value);
+
 namespace detail {
 void write_edit_args(std::ostream& out, const EditList& list, const EditArg* args, std::size_t n);
 void append_edit_args(std::string& out, const EditList& list, const EditArg* args, std::size_t n);
