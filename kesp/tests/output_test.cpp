@@ -470,6 +470,27 @@ TEST_F(Output, MeshCoordinatesStandApartWhateverTheirSize) {
   }
 }
 
+TEST_F(Output, PrescribedValuesTooWideForTheirFieldAreWrittenWhole) {
+  // A prescribed value of 12345.5 does not fit the fixity echo's F10.6: written whole, never '*'.
+  struct Case {
+    const char* file;
+    std::string record, wide, echo;
+  };
+  const std::vector<Case> cases = {
+      {"bridge.dts", "\n4 111 0 0 0\n", "\n4 111 0 0 -12345.5\n", "      4        111       0.000000  0.000000 -12345.500000\n"},
+      {"plate2d.dts", "\n4 10 0.0 0.0\n", "\n4 10 0.0 12345.5\n", "    4        10       0.000000 12345.500000\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(text.find(c.record), std::string::npos);
+    text.replace(text.find(c.record), c.record.size(), c.wide);
+    run_model(text);
+    k_->units.close_all();
+    EXPECT_NE(read("t.mec.sal").find(c.echo), std::string::npos) << read("t.mec.sal");
+  }
+}
+
 TEST_F(Output, ListingFollowsTheOutputCodes) {
   // Large displacements with free transverse dofs: the increment takes several iterations.
   Model m = shear_model(output_card(1, 3, 0, 0, 0, 1.0e-10), "CURV,    1\nC\nX-IINCS\nY-DISPL\n4 1 1\n", 0.0,
