@@ -389,7 +389,14 @@ void inpu3_b3d_(Kesp& k) {
                                              veldran::detail::make_read_target(values)};
     read_free_targets(k, "a fixity record (node, code, prescribed values)", targets, 3);
     m.NOFIXM(i) = node;
-    veldran::write_edit(out, "1X, I4, 5X, I12, 5X, 6F10.6", node, code, values);
+    // F10.6 for each prescribed value, widened for one that does not fit (never a row of '*');
+    // more than six values keep the list's reversion to a new line.
+    std::string fields = "6F10.6";
+    if (!values.empty() && values.size() <= 6) {
+      fields.clear();
+      for (const double v : values) fields += (fields.empty() ? "" : ", ") + veldran::fitted_f(10, 6, v);
+    }
+    veldran::write_edit(out, "1X, I4, 5X, I12, 5X, " + fields, node, code, values);
     dof_code_or_stop(k, "FIXITY", node, code, flags);
     // A node outside the mesh fixes nothing: the check counts it.
     const int p = internal_node_b3d(k, node);

@@ -124,7 +124,14 @@ int read_fixity_records(Kesp& k, const FixityDialect& dialect) {
     read_free_targets(k, "a fixity record (node, code, prescribed values)", targets, 3);
     check_fixity_code(k, "FIXITY", node, code);
     m.NOFIXM(i) = node;
-    veldran::write_edit(k.units.at(2).out(), std::string(dialect.record_echo) + ", 5X, 5F10.6", node, code, values);
+    // F10.6 for each prescribed value, widened for one that does not fit (never a row of '*');
+    // more than five values keep the list's reversion to a new line.
+    std::string fields = ", 5X, 5F10.6";
+    if (values.size() <= 5) {
+      fields = ", 5X";
+      for (const double v : values) fields += ", " + veldran::fitted_f(10, 6, v);
+    }
+    veldran::write_edit(k.units.at(2).out(), std::string(dialect.record_echo) + fields, node, code, values);
     const int internal = fixity_internal_node(k, node);
     if (internal == 0) continue;
     e.NGLIBL = static_cast<int>(m.VBAS6(1, internal));

@@ -272,10 +272,15 @@ void read_coordinates(Kesp& k, bool echo, int width) {
   }
   read_coordinate_records(k, 3);
   if (!echo) return;
+  // F10.3, widened for a coordinate that does not fit (never a row of '*').
+  auto fields = [&m](int n) {
+    return veldran::fitted_f(10, 3, m.COORD(n, 1)) + ", " + veldran::fitted_f(10, 3, m.COORD(n, 2)) + ", " +
+           veldran::fitted_f(10, 3, m.COORD(n, 3));
+  };
   for (int n = 1; n <= e.NPOIN; n += 2) {
     const std::string w = std::to_string(width);
-    veldran::write_edit(k.units.at(2).out(), "3X, I" + w + ", 3F10.3, 7X, I" + w + ", 3F10.3", n, m.COORD(n, 1),
-                        m.COORD(n, 2), m.COORD(n, 3), n + 1, m.COORD(n + 1, 1), m.COORD(n + 1, 2),
+    veldran::write_edit(k.units.at(2).out(), "3X, I" + w + ", " + fields(n) + ", 7X, I" + w + ", " + fields(n + 1), n,
+                        m.COORD(n, 1), m.COORD(n, 2), m.COORD(n, 3), n + 1, m.COORD(n + 1, 1), m.COORD(n + 1, 2),
                         m.COORD(n + 1, 3));
   }
 }

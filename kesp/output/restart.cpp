@@ -761,7 +761,7 @@ using Refusal = std::function<void(const std::string&)>;  // stops the run; neve
 // curve files (ncurv -1: as many as its length holds); then checks that the problem file
 // and every output file are at least as long as at the save. Touches no file.
 SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& in, RestartSpan (&spans)[5],
-                                      int ncurv, const Refusal& refuse) {
+                                      int ncurv, std::string_view problem_class, const Refusal& refuse) {
   const std::string label = "*** " + files.record_name + ", REGISTRO ";
   if (!in) refuse("*** " + files.record_name + ": NO EXISTE");
   RestartRecordReader reader(in);
@@ -795,6 +795,16 @@ SavedPositions check_record_and_files(const RestartFiles& files, std::ifstream& 
     if (spans[4].length < static_cast<std::int64_t>(sizeof marker) || !in.read(marker, sizeof marker) ||
         std::memcmp(marker, kIdentityMarker, sizeof marker) != 0) {
       refuse("*** " + files.record_name + ": SIN IDENTIDAD DEL MODELO");
+    }
+    // The class, the identity's first item, before the saved lengths: a record of a problem of
+    // another class is named as such, not by the file lengths its own run had.
+    char saved_class[8] = {};
+    std::string current(veldran::trim_right(problem_class));
+    current.resize(sizeof saved_class, ' ');
+    if (spans[4].length >= static_cast<std::int64_t>(sizeof marker + sizeof saved_class) &&
+        in.read(saved_class, sizeof saved_class) && std::memcmp(saved_class, current.data(), sizeof saved_class) != 0) {
+      refuse("*** " + files.record_name + ": OTRO MODELO: CLASE " + std::string(veldran::trim_right(current)) +
+             ", AL GUARDAR " + std::string(veldran::trim_right(std::string_view(saved_class, sizeof saved_class))));
     }
   }
   // Record 1: the positions, checked against the files as they are now.
@@ -901,6 +911,7 @@ void note_model_as_read(Kesp& k) {
 void check_restart_ahead(Kesp& k) {
   const std::string base = problem_base_name(veldran::pad_text(k.ent.CPROB1, 64));
   const RestartFiles files = restart_files(k.folder, base);
+  std::string problem_class;
   // The head of the problem file read ahead: the class and the first title (the switches'
   // record is passed over as a line, so that a continued run whose switches cannot be read
   // stops with its files untouched too).
@@ -911,12 +922,13 @@ void check_restart_ahead(Kesp& k) {
     if (!head.read_line(line)) return;
     const std::string_view type = veldran::trim_right(std::string_view(line).substr(0, 10));
     if (type != "MEC3D" && type != "MEC2D") return;
+    problem_class = type;
     if (!head.read_line(line) || head.read(title) != veldran::ReadStatus::ok) return;
     if (title.compare(0, 6, "START2") != 0) return;
   }
   std::ifstream in(files.record, std::ios::binary);
   RestartSpan spans[5];
-  check_record_and_files(files, in, spans, -1, [&k](const std::string& why) {
+  check_record_and_files(files, in, spans, -1, problem_class, [&k](const std::string& why) {
     *k.screen << " ERROR : ** REGISTRO DE REINICIO NO UTILIZABLE ** " << why << '\n';
     k.screen->flush();
     throw veldran::FatalStop("** REGISTRO DE REINICIO NO UTILIZABLE **");
@@ -940,7 +952,8 @@ void restore_state(Kesp& k, Family f) {
   // The curve files as the record holds them: a record of another model is named as such
   // before its lengths are compared with this model's.
   const SavedPositions s =
-      check_record_and_files(files, in, spans, -1, [&k, f](const std::string& why) { refuse_restore(k, f, why); });
+      check_record_and_files(files, in, spans, -1, veldran::trim_right(e.TYPEP),
+                             [&k, f](const std::string& why) { refuse_restore(k, f, why); });
   RestartRecordReader reader(in);
   check_identity(k, reader, spans[4], files, static_cast<std::uint64_t>(s.problem),
                  [&k, f](const std::string& why) { refuse_restore(k, f, why); });

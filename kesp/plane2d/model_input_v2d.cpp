@@ -187,12 +187,16 @@ void read_plane_coordinates(Kesp& k, bool echo) {
   const MATRICES& m = k.mat;
   read_coordinate_records(k, 2);
   if (!echo) return;
+  // F10.3, widened for a coordinate that does not fit (never a row of '*').
+  auto fields = [&m](int n) {
+    return veldran::fitted_f(10, 3, m.COORD(n, 1)) + ", " + veldran::fitted_f(10, 3, m.COORD(n, 2));
+  };
   for (int n = 1; n <= e.NPOIN; n += 2) {
     if (n + 1 <= e.NPOIN) {
-      veldran::write_edit(k.units.at(2).out(), "3X, I5, 2F10.3, 10X, I5, 2F10.3", n, m.COORD(n, 1), m.COORD(n, 2),
-                          n + 1, m.COORD(n + 1, 1), m.COORD(n + 1, 2));
+      veldran::write_edit(k.units.at(2).out(), "3X, I5, " + fields(n) + ", 10X, I5, " + fields(n + 1), n,
+                          m.COORD(n, 1), m.COORD(n, 2), n + 1, m.COORD(n + 1, 1), m.COORD(n + 1, 2));
     } else {
-      veldran::write_edit(k.units.at(2).out(), "3X, I5, 2F10.3", n, m.COORD(n, 1), m.COORD(n, 2));
+      veldran::write_edit(k.units.at(2).out(), "3X, I5, " + fields(n), n, m.COORD(n, 1), m.COORD(n, 2));
     }
   }
 }

@@ -424,14 +424,18 @@ TEST_F(Output, FieldsWidenForValuesTheyCannotHold) {
 }
 
 TEST_F(Output, MeshCoordinatesStandApartWhateverTheirSize) {
-  // The model moved by (-20000, 100000): coordinates that fill or pass the twelve columns of
-  // their field are written whole after a blank, so that the mesh reads number by number.
+  // The model moved by (-20000, 1000000): coordinates that fill or pass the twelve columns of
+  // their field are written whole after a blank, so that the mesh reads number by number; the
+  // listing's echo writes a coordinate too wide for its ten columns whole too.
   struct Case {
     const char* file;
     const char* first_node;  // the mesh's line of node 1
+    const char* echo;        // the listing's line of nodes 1 and 2
   };
-  const Case cases[] = {{"bridge.dts", "     1 -20000.000000 100000.000000    0.000000"},
-                        {"plate2d.dts", "    1 -20000.000000 100000.000000"}};
+  const Case cases[] = {
+      {"bridge.dts", "     1 -20000.000000 1000000.000000    0.000000",
+       "        1-20000.000 1000000.000     0.000            2-19999.000 1000000.000     0.000\n"},
+      {"plate2d.dts", "    1 -20000.000000 1000000.000000", "       1-20000.000 1000000.000              2-19999.000 1000000.000\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
@@ -451,7 +455,7 @@ TEST_F(Output, MeshCoordinatesStandApartWhateverTheirSize) {
         r >> label >> x >> y;
         std::getline(r, rest);
         char moved[80];
-        std::snprintf(moved, sizeof moved, "%d %.17g %.17g", label, x - 20000.0, y + 100000.0);
+        std::snprintf(moved, sizeof moved, "%d %.17g %.17g", label, x - 20000.0, y + 1000000.0);
         text += moved + rest + "\n";
       } else {
         text += records[i] + "\n";
@@ -462,6 +466,28 @@ TEST_F(Output, MeshCoordinatesStandApartWhateverTheirSize) {
     const std::vector<std::string> mesh = lines("t.post.msh");
     ASSERT_GE(mesh.size(), 3u);
     EXPECT_EQ(mesh.at(2), c.first_node);
+    EXPECT_NE(read("t.mec.sal").find(c.echo), std::string::npos) << read("t.mec.sal");
+  }
+}
+
+TEST_F(Output, PrescribedValuesTooWideForTheirFieldAreWrittenWhole) {
+  // A prescribed value of 12345.5 does not fit the fixity echo's F10.6: written whole, never '*'.
+  struct Case {
+    const char* file;
+    std::string record, wide, echo;
+  };
+  const std::vector<Case> cases = {
+      {"bridge.dts", "\n4 111 0 0 0\n", "\n4 111 0 0 -12345.5\n", "      4        111       0.000000  0.000000 -12345.500000\n"},
+      {"plate2d.dts", "\n4 10 0.0 0.0\n", "\n4 10 0.0 12345.5\n", "    4        10       0.000000 12345.500000\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(text.find(c.record), std::string::npos);
+    text.replace(text.find(c.record), c.record.size(), c.wide);
+    run_model(text);
+    k_->units.close_all();
+    EXPECT_NE(read("t.mec.sal").find(c.echo), std::string::npos) << read("t.mec.sal");
   }
 }
 

@@ -534,6 +534,18 @@ TEST_F(Restart, UnusableRecordsAreRefusedBeforeAnythingIsTouched) {
        },
        "*** t.rst: OTRO MODELO: NPOIN 8, AL GUARDAR 12",
        [&](std::string& text) { text = yielding_cube("'START2 PRUEBA'", 3, 5); }},
+      {"a record of a 2D problem",
+       [&] {
+         // Its problem file longer than the cube's, so that the class is named before the
+         // problem file shorter than at the save.
+         std::ifstream plate(std::string(KESP_TEST_DATA) + "/plate2d.dts", std::ios::binary);
+         std::string text(std::istreambuf_iterator<char>(plate), {});
+         replace(text, "'PLACA CON UN CUADRILATERO Y UN TRIANGULO'", "'PLACA" + std::string(4000, ' ') + "'");
+         ASSERT_EQ(run_text("t.dts", text), "");
+         ASSERT_TRUE(fs::exists(dir_ / "t.rst"));
+         write("t.dts", saving);
+       },
+       "*** t.rst: OTRO MODELO: CLASE MEC3D, AL GUARDAR MEC2D"},
       {"another model of the same lengths: finite strains",
        [&] { save_a(); }, "*** t.rst: OTRO MODELO: LARGE 1, AL GUARDAR 0",
        [&](std::string& text) { replace(text, "\n1 0 1 1 0\n", "\n1 1 1 1 0\n"); }},
