@@ -10,6 +10,8 @@
 
 #include "elements/lbst/lbst_forces.hpp"
 #include "elements/lbst/lbst_kinematics.hpp"
+#include "elements/shell_kernels/shell_integration.hpp"
+#include "elements/shell_kernels/shell_kernels.hpp"
 #include "lbst_fixture.hpp"
 
 namespace tarsk::test::lbst_forces_test {
@@ -269,6 +271,109 @@ TEST(LbstForces, PlasticLayersKeepTheirStrains) {
     EXPECT_LT(md.res(1)[0], n1 - 1e-5);
     EXPECT_GT(md.res(1)[0], 0.0);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(md.set->gauss_pool[static_cast<std::size_t>(e.gauss + i)], table[static_cast<std::size_t>(i)]);
+  }
+}
+
+TEST(LayerPoints, AFoldSharperThanTheThicknessTakesTheExactLayerMetric) {
+  // A point on a cylinder of radius R (R h of the thickness h, the inside at z > 0) stretched by
+  // LAMBDA around it, the fold's axis at ANGLE to the second local axis. The layer at z has the
+  // stretch lambda (1 + z / R) around the fold; to first order in z its metric is
+  // lambda^2 (1 + 2 z / R), which for the inner layers of so sharp a fold is negative. Those
+  // layers take the exact stretch, the others keep the first-order metric. Both routines of the
+  // layered integration (the rotation-free shells' and the layered sections of the shells with
+  // rotations) stopped on the inner layer.
+  const struct {
+    const char* what;
+    double lambda, radius, angle;
+  } folds[] = {{"along the first axis", 1.0, -0.55, 0.0},
+               {"stretched, along the second axis", 1.05, -0.6, 90.0},
+               {"shortened, at 30 degrees", 0.97, -0.58, 30.0}};
+  const double h = 0.1;
+  // The plane-stress stiffness of material 2 (E 200, nu 0.25) for both routines.
+  const double d11 = 200.0 / (1.0 - 0.0625), d12 = 0.25 * d11;
+  const double dq[5] = {d11, d12, d11, (d11 - d12) / 2.0, 80.0};
+  for (const auto& f : folds) {
+    SCOPED_TRACE(f.what);
+    const double a = f.angle * std::acos(-1.0) / 180.0, c = std::cos(a), sn = std::sin(a);
+    const double r = f.radius * h, l2 = f.lambda * f.lambda;
+    // Principal values (U1 around the fold, U2 = 1 along it) turned to the local axes.
+    auto local = [&](double p1, double p2, double* v) {
+      v[0] = p1 * c * c + p2 * sn * sn;
+      v[1] = p1 * sn * sn + p2 * c * c;
+      v[2] = (p1 - p2) * c * sn;
+    };
+    double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    local(l2, 1.0, s);
+    local(2.0 * l2 / r, 0.0, s + 3);
+    // The layer at z: its principal logarithmic strain around the fold, and whether the first
+    // order form held.
+    auto strain = [&](double z, bool& exact) {
+      const double first = l2 * (1.0 + 2.0 * z / r);
+      exact = !(first > 0.0);
+      return exact ? std::log(f.lambda * (1.0 + z / r)) : 0.5 * std::log(first);
+    };
+    bool inverted = false;
+
+    // The layered section of a shell with rotations: three layers, elastic; the layer stresses.
+    {
+      LbstModel md(4, 0.0, {{1, 2, 3}}, false);
+      const double th[2] = {1.0, 1.0};
+      double lst[18] = {}, lsig[15] = {}, sum[5] = {}, res[8];
+      int ierr = 0;
+      SLAYER(1, 8, res, s, dq, nullptr, lst, lsig, th, 3, h, ierr, sum, 9, false, md.t().c_input);
+      EXPECT_EQ(ierr, 0);
+      for (int j = 0; j < 3; ++j) {
+        bool exact = false;
+        const double e1 = strain(kLayerPosition[j][2] * h, exact);
+        inverted = inverted || exact;
+        double e[3];
+        local(e1, 0.0, e);
+        const double sg[3] = {d11 * e[0] + d12 * e[1], d12 * e[0] + d11 * e[1], dq[3] * 2.0 * e[2]};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(lsig[5 * j + i], sg[i], 1e-9 * d11) << "layer " << j + 1 << " " << i;
+      }
+      EXPECT_TRUE(inverted) << "no layer of this fold inverts to first order";
+      inverted = false;
+    }
+    // The rotation-free shells: section 4, three layer points of material 2, logarithmic
+    // strains; the resultants, stresses conjugate to the Green-Lagrange strain.
+    {
+      LbstModel md(4, 0.0, {{1, 2, 3}}, false);
+      LbstSectionWork w;
+      lbst_load_section(md.t().c_input, md.t().mat, 4, 0.0, w);
+      ASSERT_EQ(w.layers.size(), 3u);
+      std::vector<double> pool;
+      int gauss = -1, nvar = 0, istop = 0;
+      bool pending = false;
+      const double patch[18] = {};
+      const int labels[3] = {1, 2, 3};
+      LbstPoint pt;
+      pt.s = s;
+      pt.h = h;
+      pt.ellen = 1.0;
+      pt.x = patch;
+      pt.labels = labels;
+      double n[3], m[3], eq[2], nx[3] = {}, mx[3] = {};
+      shell_integrate(md.t().c_input, LayerTable{pool, gauss, nvar, 9}, w, pt, n, m, eq, pending, istop);
+      EXPECT_EQ(istop, 0);
+      for (const LbstLayer& L : w.layers) {
+        const double z = L.z * h;
+        bool exact = false;
+        const double e1 = strain(z, exact);
+        inverted = inverted || exact;
+        const double u1 = std::exp(2.0 * e1);
+        double sg[3];
+        local(d11 * e1 / u1, d12 * e1, sg);
+        for (int i = 0; i < 3; ++i) {
+          nx[i] += w.h0 * L.w * sg[i];
+          mx[i] += w.h0 * L.w * z * sg[i];
+        }
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(n[i], nx[i], 1e-9 * d11 * h) << "N" << i;
+        EXPECT_NEAR(m[i], mx[i], 1e-9 * d11 * h * h) << "M" << i;
+      }
+      EXPECT_TRUE(inverted) << "no layer point of this fold inverts to first order";
+    }
   }
 }
 

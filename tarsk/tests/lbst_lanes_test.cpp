@@ -223,8 +223,10 @@ TEST(LbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
       sec.RPROP(3) = 1e30;
       md->t().npo.COORCU(3, node) += 8.0;
     }
-    EXPECT_EQ(ref.pass(), 1);
-    EXPECT_EQ(lanes.pass(), 1);
+    // The folds around the raised node invert the first-order metric of layer points; the lanes
+    // hand those groups to the element pass, which takes the exact metric there and goes on.
+    EXPECT_EQ(ref.pass(), 0);
+    EXPECT_EQ(lanes.pass(), 0);
     EXPECT_GT(lanes.t().ele14.lane_elements, 0);
     EXPECT_LT(lanes.t().ele14.lane_elements, all);
     expect_close_state(lanes, ref);

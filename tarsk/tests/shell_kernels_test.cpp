@@ -324,10 +324,11 @@ TEST(ShellKernels, AFailedLayerNamesTheElementPointAndLayer) {
   EXPECT_EQ(con.find(" point 1"), std::string::npos) << con;
   EXPECT_NE(con.find("times the yield stress  0.0000E+00)"), std::string::npos) << con;
 
-  // A point bent so sharply that its last layer's metric inverts: named on the console, the
-  // record with its measures in the log.
+  // A point bent so sharply that its last layer lies beyond the fold's centre (its metric
+  // inverts, to first order in z and exactly): named on the console, the record with its
+  // measures in the log.
   ShellRun q({});
-  const double bent[8] = {1.0, 1.0, 0.0, -3.0, 0.0, 0.0, 0.0, 0.0};
+  const double bent[8] = {1.0, 1.0, 0.0, -6.0, 0.0, 0.0, 0.0, 0.0};
   double l2[6 * 3] = {}, s2[5 * 3], m2[5] = {}, r2[8];
   ierr = 0;
   SLAYER(1, 8, r2, bent, kSteelD, kSteelH, l2, s2, th, 3, 1.0, ierr, m2, 42, true, q.t.c_input);

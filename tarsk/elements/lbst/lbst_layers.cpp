@@ -341,12 +341,13 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
     const double z = L.z * zscale;
     double eps[3] = {s[0] + z * s[3], s[1] + z * s[4], s[2] + z * s[5]};
     const bool use_log = w.shell3 ? pt.large : pt.large || w.log_material || (L.can_change && has_table);
-    // The metric of the point; an inverted one keeps the identity, which converts nothing.
+    // The metric of the point, exact in z where its first-order form inverts; an inverted one
+    // keeps the identity, which converts nothing.
     LogMetric lm;
     int ierr = 0;
     if (use_log) {
-      const double u[3] = {eps[0], eps[1], eps[2]};
-      if (!log_metric(u, lm, eps)) {
+      double u[3] = {eps[0], eps[1], eps[2]};
+      if (!log_metric(u, lm, eps) && !(exact_layer_metric(s, z, u) && log_metric(u, lm, eps))) {
         double cphi, sphi, lam[2];
         LGST14(c, eps, cphi, sphi, lam, "RESVPL", ierr);
       }

@@ -160,7 +160,8 @@ void SLAYER(int npoints, int nstre, double* res, const double* str, const double
       double u[3] = {m[0] + z * m[3], m[1] + z * m[4], m[2] + z * m[5]};
       LogMetric lm;
       double le[3];
-      if (!log_metric(u, lm, le)) {
+      // A fold sharper than the thickness inverts the first-order metric: the exact one instead.
+      if (!log_metric(u, lm, le) && !(exact_layer_metric(m, z, u) && log_metric(u, lm, le))) {
         double cp, sp, lam[2];
         int bad = 0;
         LGST14(c, u, cp, sp, lam, "SLAYER", bad);  // the records of the inverted point

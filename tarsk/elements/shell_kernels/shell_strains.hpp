@@ -76,6 +76,26 @@ inline bool log_metric(const double* u, LogMetric& m, double* e) {
   return true;
 }
 
+// The metric U (U11, U22, U12) of the layer at Z of a point with metric S[0..2] and first-order
+// terms S[3..5] (U = S + z B to first order), exact in z for a director normal to the surface:
+// with P = B/2, U = (S + z P) S^-1 (S + z P) = S + z B + z^2 P S^-1 P, the second-order term
+// being d,a . d,b. Taken where the first-order metric is not positive definite (a fold sharper
+// than the thickness). False, U untouched, when S is not positive definite or the layer passes
+// the fold's centre of curvature (det(S + z P) not positive: the layer is turned inside out).
+inline bool exact_layer_metric(const double* s, double z, double* u) {
+  const double det = s[0] * s[1] - s[2] * s[2];
+  if (!(s[0] > 0.0 && det > 0.0)) return false;
+  const double a0 = s[0] + 0.5 * z * s[3], a1 = s[1] + 0.5 * z * s[4], a2 = s[2] + 0.5 * z * s[5];
+  if (!(a0 * a1 - a2 * a2 > 0.0)) return false;
+  // A S^-1 A with S^-1 = (s1, s0, -s2) / det.
+  const double c0 = (s[1] * a0 - s[2] * a2) / det, c2 = (s[0] * a2 - s[2] * a0) / det;  // first column of S^-1 A
+  const double c1 = (s[0] * a1 - s[2] * a2) / det, c3 = (s[1] * a2 - s[2] * a1) / det;  // second column
+  u[0] = a0 * c0 + a2 * c2;
+  u[1] = a2 * c3 + a1 * c1;
+  u[2] = a0 * c3 + a2 * c1;
+  return true;
+}
+
 // S, conjugate to the Green-Lagrange strain, from T (T11, T22, T12), conjugate to the
 // logarithmic strain of the metric M: S = sym(U^-1 T) + g w (U12, -U12, -(U11 - U22)/2),
 // w = (T11 - T22)/2 U12 - T12 (U11 - U22)/2. In the principal frame this is S_aa = T_aa / l_a^2,
