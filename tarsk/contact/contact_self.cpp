@@ -103,20 +103,27 @@ struct SelfHit {
   double xi = 0.0, eta = 0.0;     // of that face's local numbering
 };
 
-// Node XS against segment E with the remembered SIDE (updated): the gap and normal when the
-// node lies on a known side and not deeper than DEEP below the contact distance.
-void self_hit(const SURF4& s, const double* x, int ndime, const double xs[3], int e, signed char& side, double thick,
-              double deep, SelfHit& h) {
-  double x1[3], x2[3], x3[3], a[3], b[3], n[3], d[3], p[3], t[3];
+// The first three corners X1, X2, X3 of segment E, its edges A = X2 - X1 and B = X3 - X1, and
+// its normal N = A x B, not made a unit vector.
+void segment_corners(const SURF4& s, const double* x, int ndime, int e, double x1[3], double x2[3], double x3[3],
+                     double a[3], double b[3], double n[3]) {
   cont4_node(x, ndime, s.LNODS(1, e), x1);
   cont4_node(x, ndime, s.LNODS(2, e), x2);
   cont4_node(x, ndime, s.LNODS(3, e), x3);
   for (int i = 0; i < 3; ++i) {
     a[i] = x2[i] - x1[i];
     b[i] = x3[i] - x1[i];
-    d[i] = xs[i] - x1[i];
   }
   cross3(a, b, n);
+}
+
+// Node XS against segment E with the remembered SIDE (updated): the gap and normal when the
+// node lies on a known side and not deeper than DEEP below the contact distance.
+void self_hit(const SURF4& s, const double* x, int ndime, const double xs[3], int e, signed char& side, double thick,
+              double deep, SelfHit& h) {
+  double x1[3], x2[3], x3[3], a[3], b[3], n[3], d[3], p[3], t[3];
+  segment_corners(s, x, ndime, e, x1, x2, x3, a, b, n);
+  for (int i = 0; i < 3; ++i) d[i] = xs[i] - x1[i];
   const double A = std::sqrt(dot3(n, n));
   h.contact = false;
   h.code = 0;
@@ -409,14 +416,7 @@ void edge_contacts(SURF4& s, const PAIR4& p, const double* x, int ndime, const C
 // The side of segment E's plane that XS lies on.
 signed char plane_side(const SURF4& s, const double* x, int ndime, const double xs[3], int e) {
   double x1[3], x2[3], x3[3], a[3], b[3], n[3];
-  cont4_node(x, ndime, s.LNODS(1, e), x1);
-  cont4_node(x, ndime, s.LNODS(2, e), x2);
-  cont4_node(x, ndime, s.LNODS(3, e), x3);
-  for (int i = 0; i < 3; ++i) {
-    a[i] = x2[i] - x1[i];
-    b[i] = x3[i] - x1[i];
-  }
-  cross3(a, b, n);
+  segment_corners(s, x, ndime, e, x1, x2, x3, a, b, n);
   const double h = n[0] * (xs[0] - x1[0]) + n[1] * (xs[1] - x1[1]) + n[2] * (xs[2] - x1[2]);
   return h >= 0.0 ? 1 : -1;
 }

@@ -12,6 +12,9 @@
 
 namespace tarsk::test {
 
+// Inline, so that a test takes all of these in with one using-directive.
+inline namespace shell_faces {
+
 inline bool shell_faces_on(const Tarsk& t) { return t.ctrl.shell_face[0] || t.ctrl.shell_face[1]; }
 
 // The faces a test wants: none, the top one, the bottom one (as a contact pair on BOTTOM), both.
@@ -67,4 +70,5 @@ inline void expect_faces_same(const Tarsk& a, const Tarsk& b) {
   }
 }
 
+}  // namespace shell_faces
 }  // namespace tarsk::test

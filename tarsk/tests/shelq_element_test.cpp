@@ -214,6 +214,17 @@ TEST(ShelqElement, ADirectorThroughTheTangentPlaneIsReportedNotDivided) {
   for (int g = 0; g < 4; ++g) EXPECT_EQ(r.elem().THICK[2 * g + 1], 1.0);
 }
 
+// The family's tasks on the set read into R, its only set, with every freedom free; the tasks'
+// stops go to ISTOP.
+FamilyTaskArgs family_tasks(ShellRun& r, int& istop) {
+  r.t.esets.NSET_TYPE[5] = 1;
+  r.t.npo.DOFCOD.fill(1);
+  FamilyTaskArgs a;
+  a.istop = &istop;
+  a.counts = &r.t.esets.NSET_TYPE;
+  return a;
+}
+
 TEST(ShelqDispatch, TheEulerHintOnlyWhereTheSetLacksIt) {
   // A director turned through the tangent plane stops the force pass; the hint to add EULER is
   // given only to a set read without it.
@@ -230,12 +241,8 @@ TEST(ShelqDispatch, TheEulerHintOnlyWhereTheSetLacksIt) {
     SCOPED_TRACE(k.options);
     ShellRun r(kSquare, std::string(k.options) + "\n1 1 1 2 3 4\nEND_ELEMENTS\n");
     ASSERT_EQ(r.read_set("PLATE"), "");
-    r.t.esets.NSET_TYPE[5] = 1;
-    r.t.npo.DOFCOD.fill(1);
-    FamilyTaskArgs a;
     int istop = 0;
-    a.istop = &istop;
-    a.counts = &r.t.esets.NSET_TYPE;
+    const FamilyTaskArgs a = family_tasks(r, istop);
     ELEMT6(r.t, "NEW   ", "", a);
     ELEMT6(r.t, "GAUSSC", "", a);
     ASSERT_EQ(istop, 0);
@@ -255,12 +262,8 @@ TEST(ShelqDispatch, TheEulerHintOnlyWhereTheSetLacksIt) {
 TEST(ShelqDispatch, TasksOfTheFamily) {
   ShellRun r(kSquare, one_element(1) + "2 1 1 2 3 4\nEND_ELEMENTS\n");
   ASSERT_EQ(r.read_set("PLATE"), "");
-  r.t.esets.NSET_TYPE[5] = 1;
-  r.t.npo.DOFCOD.fill(1);
-  FamilyTaskArgs a;
   int istop = 0;
-  a.istop = &istop;
-  a.counts = &r.t.esets.NSET_TYPE;
+  FamilyTaskArgs a = family_tasks(r, istop);
   ELEMT6(r.t, "NEW   ", "", a);
   for (int n = 1; n <= 4; ++n) {
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.t.npo.DOFCOD(i, n), 0);

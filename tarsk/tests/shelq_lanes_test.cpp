@@ -24,14 +24,7 @@ namespace tarsk::shelq_lanes_test {
 namespace {
 
 using test::ShellRun;
-using test::clear_shell_faces;
-using test::expect_faces_close;
-using test::expect_faces_same;
-using test::want_shell_faces;
-using test::kBothFaces;
-using test::kBottomFace;
-using test::kNoFaces;
-using test::kTopFace;
+using namespace test::shell_faces;
 
 constexpr int kNy = 5;  // rows of elements; 8 a row: full blocks of eight
 

@@ -24,14 +24,7 @@ namespace tarsk::shelt_lanes_test {
 namespace {
 
 using test::SheltRun;
-using test::clear_shell_faces;
-using test::expect_faces_close;
-using test::expect_faces_same;
-using test::want_shell_faces;
-using test::kBothFaces;
-using test::kBottomFace;
-using test::kNoFaces;
-using test::kTopFace;
+using namespace test::shell_faces;
 
 constexpr int kNy = 5;  // rows of squares, two triangles each; 4 squares a row: full blocks of eight
 

@@ -43,6 +43,22 @@ inline void add_face_offset(const ShellFaceSums& s, int node, double o0, double 
   s.count[node - 1] += 2;
 }
 
+// The offset (O01, O2) at NODE (0-based) for the faces the lane loops below were made for.
+template <bool kTop, bool kBottom>
+[[gnu::always_inline]] inline void add_face_at(double* top, double* bottom, int* count, std::ptrdiff_t node,
+                                               __m128d o01, double o2) {
+  const std::ptrdiff_t k = 3 * node;
+  if (kTop) {
+    _mm_storeu_pd(top + k, _mm_add_pd(_mm_loadu_pd(top + k), o01));
+    top[k + 2] += o2;
+  }
+  if (kBottom) {
+    _mm_storeu_pd(bottom + k, _mm_sub_pd(_mm_loadu_pd(bottom + k), o01));
+    bottom[k + 2] -= o2;
+  }
+  count[node] += 2;
+}
+
 // The elements of lanes O .. O+N-1 of a lane block, one after the other: lane O+I's offset, lane
 // FROM+I of the rows OFF, at its first NNODES nodes (rows of NODES). Out of line, where the few
 // values it needs stay in registers, and once for each choice of faces.
@@ -56,16 +72,8 @@ void add_face_offsets_of(const ShellFaceSums& s, const int (*nodes)[kLaneMax], i
     const __m128d o01 = _mm_set_pd(off[1][from + i], off[0][from + i]);
     const double o2 = off[2][from + i];
     for (int m = 0; m < nnodes; ++m) {
-      const std::ptrdiff_t node = nodes[m][o + i] - 1, k = 3 * node;
-      if (kTop) {
-        _mm_storeu_pd(top + k, _mm_add_pd(_mm_loadu_pd(top + k), o01));
-        top[k + 2] += o2;
-      }
-      if (kBottom) {
-        _mm_storeu_pd(bottom + k, _mm_sub_pd(_mm_loadu_pd(bottom + k), o01));
-        bottom[k + 2] -= o2;
-      }
-      count[node] += 2;
+      const std::ptrdiff_t node = nodes[m][o + i] - 1;
+      add_face_at<kTop, kBottom>(top, bottom, count, node, o01, o2);
     }
   }
 }
@@ -89,19 +97,11 @@ void add_face_directors_of(const ShellFaceSums& s, const int (*nodes)[kLaneMax],
     const double hi = h[from + i];
     const __m128d h2 = _mm_set1_pd(hi);
     for (int m = 0; m < nnodes; ++m) {
-      const std::ptrdiff_t node = nodes[m][o + i] - 1, k = 3 * node;
+      const std::ptrdiff_t node = nodes[m][o + i] - 1;
       const double* d = nodsys + 9 * node + 6;
       const __m128d o01 = _mm_mul_pd(h2, _mm_loadu_pd(d));
       const double o2 = hi * d[2];
-      if (kTop) {
-        _mm_storeu_pd(top + k, _mm_add_pd(_mm_loadu_pd(top + k), o01));
-        top[k + 2] += o2;
-      }
-      if (kBottom) {
-        _mm_storeu_pd(bottom + k, _mm_sub_pd(_mm_loadu_pd(bottom + k), o01));
-        bottom[k + 2] -= o2;
-      }
-      count[node] += 2;
+      add_face_at<kTop, kBottom>(top, bottom, count, node, o01, o2);
     }
   }
 }
