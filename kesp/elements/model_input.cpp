@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,22 @@ const ModelFamily kSolidFamily = {base5o_v3d_,          base5i_v3d_,          so
                                   runend_v3d_,          "I6, 3X, I5, 1X, F7.2, 1X, I5, 1X, 4I6, 2X, 9I8",
                                   true};
 
+namespace {
+
+// An element's echo list with its one real field (FRACL, "Fw.d") widened to the value: a length
+// too large for the field is written whole, never as a row of '*'.
+std::string element_echo_list(const char* list, double fracl) {
+  std::string s(list);
+  const std::size_t f = s.find('F');
+  if (f == std::string::npos) return s;
+  const std::size_t dot = s.find('.', f), end = s.find(',', f);
+  const int w = std::atoi(s.substr(f + 1, dot - f - 1).c_str());
+  const int d = std::atoi(s.substr(dot + 1, end - dot - 1).c_str());
+  return s.substr(0, f) + veldran::fitted_f(w, d, fracl) + s.substr(end);
+}
+
+}  // namespace
+
 void read_element_records(Kesp& k, const ModelFamily& family, bool echo) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
@@ -135,8 +152,8 @@ void read_element_records(Kesp& k, const ModelFamily& family, bool echo) {
         [&](std::size_t i) { return veldran::detail::make_read_target(nodes[i]); });
     check_number_once(k, given, "NUMEL", numel);
     if (echo) {
-      veldran::write_edit(k.units.at(2).out(), family.element_echo, numel, mat1, fracl, ntype, nfase, nnode,
-                          ngaus, ninte, nodes);
+      veldran::write_edit(k.units.at(2).out(), element_echo_list(family.element_echo, fracl), numel, mat1, fracl,
+                          ntype, nfase, nnode, ngaus, ninte, nodes);
     }
     if (ielem >= 2) {
       if (ntype != previous_type) mixed = true;

@@ -423,6 +423,30 @@ TEST_F(Output, FieldsWidenForValuesTheyCannotHold) {
   }
 }
 
+TEST_F(Output, AnElementsLengthTooLargeForItsFieldIsWrittenWhole) {
+  // A characteristic length of 2147483648 does not fit the echo's F7.2 (3D) or F10.3 (2D): the
+  // listing writes it whole and the rest of the line follows it, never a row of '*'.
+  struct Case {
+    const char* file;
+    std::string record, wide, shown;
+  };
+  const std::vector<Case> cases = {
+      {"bridge.dts", "1 1 1 10.0 6 1 8 2 1", "1 1 1 2147483648 6 1 8 2 1", "     1       1  2147483648.00     6"},
+      {"plate2d.dts", "1 1 0 1.0 4 1 4 2 1", "1 1 0 2147483648 4 1 4 2 1", "    1       1  2147483648.000     4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(text.find(c.record), std::string::npos);
+    text.replace(text.find(c.record), c.record.size(), c.wide);
+    ASSERT_EQ(run_model(text), "");
+    k_->units.close_all();
+    const std::string listing = read("t.mec.sal");
+    EXPECT_NE(listing.find(c.shown), std::string::npos);
+    EXPECT_EQ(listing.find(" ******* "), std::string::npos);
+  }
+}
+
 TEST_F(Output, MeshCoordinatesStandApartWhateverTheirSize) {
   // The model moved by (-20000, 1000000): coordinates that fill or pass the twelve columns of
   // their field are written whole after a blank, so that the mesh reads number by number; the
