@@ -58,6 +58,22 @@ class HeldRecord {
 
 // The isotropic elastic matrix of a solid point (column-major 6x6, engineering shears; the
 // components in the order xx, yy, xy, zz, xz, yz).
+// A data file of the tests, whole.
+inline std::string data_file(const std::string& name) {
+  std::ifstream in(std::string(KESP_TEST_DATA) + "/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// text with the first `from` replaced by `to` (from must be there).
+inline std::string changed(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 inline void isotropic_matrix(double e, double nu, double* d) {
   const double lambda = e * nu / ((1 + nu) * (1 - 2 * nu)), mu = e / (2 * (1 + nu));
   for (int i = 0; i < 36; ++i) d[i] = 0.0;

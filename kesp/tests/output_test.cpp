@@ -407,10 +407,7 @@ TEST_F(Output, FieldsWidenForValuesTheyCannotHold) {
                                    {"plate2d.dts", "1 1.0 0.0 0.001 10 0", "1 12345.5 1500.0 0.001 10 0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_NE(text.find(c.card), std::string::npos);
-    text.replace(text.find(c.card), c.card.size(), c.wide);
+    const std::string text = changed(data_file(c.file), c.card, c.wide);
     ASSERT_EQ(run_model(text), "");
     k_->units.close_all();
     const std::string listing = read("t.mec.sal");
@@ -435,10 +432,7 @@ TEST_F(Output, AnElementsLengthTooLargeForItsFieldIsWrittenWhole) {
       {"plate2d.dts", "1 1 0 1.0 4 1 4 2 1", "1 1 0 2147483648 4 1 4 2 1", "    1       1  2147483648.000     4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_NE(text.find(c.record), std::string::npos);
-    text.replace(text.find(c.record), c.record.size(), c.wide);
+    const std::string text = changed(data_file(c.file), c.record, c.wide);
     ASSERT_EQ(run_model(text), "");
     k_->units.close_all();
     const std::string listing = read("t.mec.sal");
@@ -505,10 +499,7 @@ TEST_F(Output, PrescribedValuesTooWideForTheirFieldAreWrittenWhole) {
       {"plate2d.dts", "\n4 10 0.0 0.0\n", "\n4 10 0.0 12345.5\n", "    4        10       0.000000 12345.500000\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::ifstream in(std::string(KESP_TEST_DATA) + "/" + c.file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_NE(text.find(c.record), std::string::npos);
-    text.replace(text.find(c.record), c.record.size(), c.wide);
+    const std::string text = changed(data_file(c.file), c.record, c.wide);
     run_model(text);
     k_->units.close_all();
     EXPECT_NE(read("t.mec.sal").find(c.echo), std::string::npos) << read("t.mec.sal");
