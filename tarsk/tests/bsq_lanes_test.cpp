@@ -249,6 +249,10 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
       {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
       {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Hill 79 with Ludwik's law", kLaws + 6, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 90", kLaws + 7, true, {0.004, 0.01, 0.02, 0.015}},
+      {"BBC03 (no corrector)", kLaws + 8, true, {0.004, 0.01}},
+      {"kinematic hardening (ignored)", kLaws + 9, true, {0.004, 0.01, 0.02}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

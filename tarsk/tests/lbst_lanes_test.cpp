@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "elements/lbst/lbst_lanes.hpp"
+#include "elements/shell_kernels/shell_integration.hpp"
+#include "materials/plane_stress_plasticity.hpp"
 #include "lbst_fixture.hpp"
 
 namespace tarsk::test::lbst_lanes_test {
@@ -165,7 +167,12 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
       {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
       {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Hill 79 with Ludwik's law", kLaws + 6, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 90", kLaws + 7, true, {0.004, 0.01, 0.02, 0.015}},
+      {"BBC03 (no corrector)", kLaws + 8, true, {0.004, 0.01}},
+      {"kinematic hardening (ignored)", kLaws + 9, true, {0.004, 0.01, 0.02}},
       {"Ludwik's law, small strains", kLaws, false, {0.004, 0.01}},
+      {"Hill 90, small strains", kLaws + 7, false, {0.004, 0.01, 0.02}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -396,6 +403,126 @@ TEST(LbstLanes, LogarithmicStrainOfTheLanesIsTheLogarithmToAFewUlp) {
   }
 }
 
+
+// The lanes' logarithm and exponential against the library's, over the range the powers of the
+// yield functions take (stresses and their squares, small and large, and their logarithms times
+// the exponents): a couple of ulp; each width gives the same bits.
+TEST(LbstLanes, LogarithmAndExponentialOfTheLanesAreTheLibrarysToAFewUlp) {
+  std::vector<double> xs = {1.0, 1.0 + 1e-15, 1.0 - 1e-15, 1.4142135623730951, 1.4142135623730949, 0.5, 2.0, 1e-300,
+                            1e300, 3.7e-12, 2.5e5, 6.02e23, 0.999, 1.001};
+  for (int i = 0; i < 120; ++i) xs.push_back(std::exp(-690.0 + 11.5 * i + 0.37 * std::sin(i)));
+  while (xs.size() % kLaneMax != 0) xs.push_back(1.0);
+  std::vector<double> first;
+  for (const int width : {2, 4, 8}) {
+    if (!lbst_lane_width_supported(width)) continue;
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    std::vector<double> all;
+    for (std::size_t o = 0; o < xs.size(); o += kLaneMax) {
+      double ln[kLaneMax], ex[kLaneMax], lnx[kLaneMax];
+      lbst_lane_log_exp(width, &xs[o], ln, ex);
+      // e^x over the arguments of the powers: the logarithms of the values, and a few more.
+      for (int i = 0; i < kLaneMax; ++i) lnx[i] = std::log(xs[o + static_cast<std::size_t>(i)]);
+      double ln2[kLaneMax], ex2[kLaneMax];
+      lbst_lane_log_exp(width, lnx, ln2, ex2);
+      for (int i = 0; i < kLaneMax; ++i) {
+        const double x = xs[o + static_cast<std::size_t>(i)];
+        const double l = std::log(x);
+        EXPECT_NEAR(ln[i], l, 2 * DBL_EPSILON * std::fabs(l) + 1e-300) << x;
+        if (std::fabs(x) < 700) {
+          EXPECT_NEAR(ex[i], std::exp(x), 2 * DBL_EPSILON * std::exp(x)) << x;
+        }
+        EXPECT_NEAR(ex2[i], std::exp(l), 2 * DBL_EPSILON * std::exp(l)) << l;
+        all.insert(all.end(), {ln[i], ex[i], ex2[i]});
+      }
+    }
+    if (first.empty()) first = all;
+    else EXPECT_TRUE(same_bits(all, first));
+  }
+}
+
+// The lanes' return of Hill 79 (m = 3) and Hill 90 (m = 1.8) against the element pass's, point by
+// point from the same trial stress and state: uniaxial, equibiaxial (no shear difference), pure
+// shear (no mean stress), plane strain and mixed trials from inside the yield surface to ten times
+// past it, without and with plastic strain. The powers round differently (a few ulp of each), so
+// stresses, plastic strains and equivalent stresses agree to 1e-13 of their scale; each width
+// gives the same bits.
+TEST(LbstLanes, ReturnOfTheYieldFunctionsOfDegreeMIsTheElementPassesTo1e13) {
+  LbstModel md(kLaws, 0.0, plate_triangles(), true, plate_nodes(), {}, with_hardening_laws(kData, kLaws));
+  Tarsk& t = md.t();
+  const double dirs[][3] = {{1, 0, 0},   {0, 1, 0},     {1, 1, 0},      {1, -1, 0},   {0, 0, 1},
+                            {1, 0.5, 0}, {0.3, 1, 0.4}, {-1, 0.2, 0.7}, {-1, -1, 0.1}, {0.8, -0.8, 0.3}};
+  const double levels[] = {0.9, 1.02, 1.5, 3.0, 10.0};
+  for (const int isec : {kLaws + 6, kLaws + 7}) {
+    SCOPED_TRACE(isec == kLaws + 6 ? "Hill 79" : "Hill 90");
+    LbstSectionWork w;
+    lbst_load_section(t.c_input, t.mat, isec, 0.0, w);
+    LbstLaneSection ls;
+    lbst_lane_section(w, true, true, ls);
+    ASSERT_TRUE(ls.ok);
+    ASSERT_EQ(ls.yield, isec == kLaws + 6 ? LaneYield::hill79 : LaneYield::hill90);
+    const LbstLayer& L = w.layers.front();
+    const MAT_RECORD& m = *L.mat;
+    const double* d = m.PROPE.data() + 6;
+    const double* yc = m.PROPP.data() + 15;
+    // The trial stresses, states, and the element pass's answers.
+    std::vector<std::array<double, 3>> trial, ref_sig;
+    std::vector<std::array<double, 4>> state, ref_state;
+    std::vector<double> ref_eq;
+    for (const double ep : {0.0, 0.01})
+      for (const auto& dir : dirs)
+        for (const double level : levels) {
+          const double g = 0.5 * level * L.hard[0];
+          const double e[3] = {g * dir[0] / d[0], g * dir[1] / d[0], g * dir[2] / d[3]};
+          const std::array<double, 4> vars = {0.001 * ep, -0.0005 * ep, 0.0002 * ep, ep};
+          std::array<double, 4> v = vars;
+          double sig[3] = {0.0, 0.0, 0.0}, eq = 0.0;
+          int ierr = 0;
+          bool newmat = true, flow = false;
+          STRE14(w.st14, e, sig, d, L.hard, yc, v.data(), ierr, 3, newmat, true, true, L.curve, L.numpts, eq,
+                 m.MTYPE(3), flow, *t.c_input.console);
+          ASSERT_EQ(ierr, 0);
+          trial.push_back({d[0] * e[0] + d[1] * e[1], d[1] * e[0] + d[2] * e[1], d[3] * e[2]});
+          ref_sig.push_back({sig[0], sig[1], sig[2]});
+          state.push_back(vars);
+          ref_state.push_back(v);
+          ref_eq.push_back(eq);
+        }
+    int flowed = 0;
+    for (std::size_t k = 0; k < trial.size(); ++k) flowed += ref_state[k][3] != state[k][3];
+    EXPECT_GT(flowed, static_cast<int>(trial.size()) / 3);
+    std::vector<double> first;
+    for (const int width : {2, 4, 8}) {
+      if (!lbst_lane_width_supported(width)) continue;
+      SCOPED_TRACE(::testing::Message() << width << " lanes");
+      std::vector<double> all;
+      for (std::size_t o = 0; o < trial.size(); o += kLaneMax) {
+        double sig[3][kLaneMax], st[4][kLaneMax], sy[kLaneMax], hs[kLaneMax], eq[kLaneMax];
+        for (int i = 0; i < kLaneMax; ++i) {
+          const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
+          for (int r = 0; r < 3; ++r) sig[r][i] = trial[k][static_cast<std::size_t>(r)];
+          for (int r = 0; r < 4; ++r) st[r][i] = state[k][static_cast<std::size_t>(r)];
+          lane_hardening_at(ls, st[3][i], sy[i], hs[i]);
+        }
+        ASSERT_TRUE(lbst_lane_power_return(width, ls, sig, sy, hs, st, eq));
+        for (int i = 0; i < kLaneMax; ++i) {
+          const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
+          const double scale = std::fabs(ref_eq[k]), dscale = std::fabs(ref_state[k][3] - state[k][3]);
+          for (int r = 0; r < 3; ++r) {
+            EXPECT_NEAR(sig[r][i], ref_sig[k][static_cast<std::size_t>(r)], 1e-13 * scale) << "point " << k;
+            EXPECT_NEAR(st[r][i], ref_state[k][static_cast<std::size_t>(r)], 1e-13 * dscale + 1e-300) << "point " << k;
+          }
+          EXPECT_NEAR(st[3][i], ref_state[k][3], 1e-13 * dscale + 1e-300) << "point " << k;
+          EXPECT_NEAR(eq[i], ref_eq[k], 1e-13 * scale) << "point " << k;
+          for (int r = 0; r < 3; ++r) all.push_back(sig[r][i]);
+          for (int r = 0; r < 4; ++r) all.push_back(st[r][i]);
+          all.push_back(eq[i]);
+        }
+      }
+      if (first.empty()) first = all;
+      else EXPECT_TRUE(same_bits(all, first));
+    }
+  }
+}
 
 // A strip of steel 1 thick bent ever more along its length, past a yield stress of 1 (linear
 // hardening 500), in two passes: every layer point whose elastic trial stress (that of the same

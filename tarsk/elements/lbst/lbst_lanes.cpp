@@ -8,6 +8,7 @@
 
 #include "elements/shell_kernels/shell_strains.hpp"
 #include "materials/mat_db.hpp"
+#include "materials/plastic.hpp"
 
 namespace tarsk {
 
@@ -24,18 +25,26 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
   if (ls.plastic) {
     const int yield = m.MTYPE(3);
     ls.law = static_cast<int>(l0.hard[4]);
-    if ((yield != 2 && yield != 3) || ls.law < 1 || ls.law > 7 || m.PROPP.size() < 27) return;
-    // The yield function of the point return; only an associated potential runs in lanes.
+    if (yield < YIELD_MISES || yield > YIELD_BBC03 || ls.law < 1 || ls.law > 7 || m.PROPP.size() < 27) return;
+    // The yield function of the point return, with the constants the element pass derives.
     const double* yc = m.PROPP.data() + 15;
-    const double p[6] = {yc[1] + yc[2], -yc[2], yc[0] + yc[2], 2.0 * yc[5], 2.0 * yc[4], 2.0 * yc[3]};
-    const double q[4] = {yc[7] + yc[8], -yc[8], yc[6] + yc[8], 2.0 * yc[11]};
-    for (int i = 0; i < 4; ++i) {
-      if (q[i] != p[i]) return;
-      ls.p[i] = p[i];
+    if (yield == YIELD_MISES || yield == YIELD_HILL48) {
+      // Only an associated potential runs in lanes.
+      const double p[6] = {yc[1] + yc[2], -yc[2], yc[0] + yc[2], 2.0 * yc[5], 2.0 * yc[4], 2.0 * yc[3]};
+      const double q[4] = {yc[7] + yc[8], -yc[8], yc[6] + yc[8], 2.0 * yc[11]};
+      for (int i = 0; i < 4; ++i) {
+        if (q[i] != p[i]) return;
+        ls.p[i] = p[i];
+      }
+      const double t1 = 0.0, t2 = 0.0;
+      ls.tt = p[4] * t1 * t1 + p[5] * t2 * t2;
+      if (ls.tt != 0.0) return;
+    } else if (yield == YIELD_BBC03) {
+      ls.yield = LaneYield::none;  // no corrector: the trial stress stands
+    } else {
+      ls.yield = yield == YIELD_HILL79 ? LaneYield::hill79 : LaneYield::hill90;
+      for (int i = 0; i < 8; ++i) ls.hy[i] = yc[i];
     }
-    const double t1 = 0.0, t2 = 0.0;
-    ls.tt = p[4] * t1 * t1 + p[5] * t2 * t2;
-    if (ls.tt != 0.0) return;
     ls.c0 = l0.hard[0];
     ls.c1 = l0.hard[1];
     ls.c2 = l0.hard[2];
@@ -102,6 +111,23 @@ bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kL
                 : width == 4 ? lanes4::log_strain_rows(u, e, o)
                              : lanes2::log_strain_rows(u, e, o));
   return ok;
+}
+
+bool lbst_lane_power_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
+                            const double* hs, double (*state)[kLaneMax], double* eq) {
+  bool ok = true;
+  for (int o = 0; o < kLaneMax; o += width)
+    ok = ok && (width == 8   ? lanes8::power_return_rows(ls, sig, sy, hs, state, eq, o)
+                : width == 4 ? lanes4::power_return_rows(ls, sig, sy, hs, state, eq, o)
+                             : lanes2::power_return_rows(ls, sig, sy, hs, state, eq, o));
+  return ok;
+}
+
+void lbst_lane_log_exp(int width, const double* x, double* ln, double* ex) {
+  for (int o = 0; o < kLaneMax; o += width)
+    width == 8   ? lanes8::log_exp_rows(x, ln, ex, o)
+    : width == 4 ? lanes4::log_exp_rows(x, ln, ex, o)
+                 : lanes2::log_exp_rows(x, ln, ex, o);
 }
 
 bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, const double* rows, int o,

@@ -3,9 +3,12 @@
 // the nodal forces of up to eight elements computed in the lanes of one vector register. The
 // lanes use fused multiply-adds and fewer divisions than the element-by-element pass, so the two
 // agree to round-off; every width gives the same bits as the others. Covered: homogeneous
-// sections of an elastic or Mises/associated Hill 48 material (every isotropic hardening law: the
-// constant and linear ones in the lanes, the others' yield stress and slope at each point's
-// plastic strain as the element pass takes them; no transverse shears) on elements whose sides
+// sections of an elastic material or one of type 1 with any yield function but a non-associated
+// Hill 48 potential (Mises and Hill 48 with a quadratic form, Hill 79 and Hill 90 with powers
+// from the lanes' logarithm and exponential, BBC03 without a corrector as in the element pass;
+// every isotropic hardening law: the constant and linear ones in the lanes, the others' yield
+// stress and slope at each point's plastic strain as the element pass takes them; kinematic
+// hardening ignored, as there; no transverse shears) on elements whose sides
 // have a neighbour or are free, with or without the shell faces; everything else (clamped sides
 // among them) goes through the element-by-element pass.
 #include "elements/lbst/lbst_db.hpp"
@@ -41,6 +44,16 @@ struct alignas(64) LbstLaneGroup {
 // U22, U12) into the rows of E, as the lanes of WIDTH compute them at the layer points; false when
 // one of them has an eigenvalue that is not positive.
 bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kLaneMax]);
+
+// The return of the layer points of a Hill 79 or Hill 90 section LS at kLaneMax points, as the
+// lanes of WIDTH take it: trial stresses SIG (rows s11, s22, s12; corrected), the yield stresses SY
+// and slopes HS, the plastic strains STATE (rows ep11, ep22, gp12, equivalent; increased where the
+// point flows), the equivalent stresses EQ (out). False when a return does not converge.
+bool lbst_lane_power_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
+                            const double* hs, double (*state)[kLaneMax], double* eq);
+
+// ln x and e^x of kLaneMax values X as the lanes of WIDTH take them.
+void lbst_lane_log_exp(int width, const double* x, double* ln, double* ex);
 
 // Runs one group of WIDTH elements (2, 4 or 8), lanes O .. O+WIDTH-1 of block B with layer rows
 // ROWS and the current coordinates COORD (3 per node). False when a lane meets what only the

@@ -6,6 +6,11 @@
 
 namespace tarsk {
 
+// The return of a plastic section's layer points in lanes: Mises and associated Hill 48 (one
+// quadratic form), Hill 79, Hill 90, or none (a yield function without a corrector: the trial
+// stress stands, as in the element pass).
+enum class LaneYield { quadratic, hill79, hill90, none };
+
 // Section constants of the lane pass; `ok` is false when the lanes do not cover the section.
 struct LbstLaneSection {
   bool ok = false;
@@ -20,6 +25,8 @@ struct LbstLaneSection {
   double d[4] = {};           // plane-stress elastic coefficients
   double p[4] = {};           // yield function G+H, -H, F+H, 2N
   double tt = 0.0;            // its transverse-shear part (zero)
+  LaneYield yield = LaneYield::quadratic;  // the return of the layer points
+  double hy[8] = {};          // Hill 79: m, c2, c3; Hill 90: m, h2..h8 (as the element pass keeps them)
   int law = 0;                // hardening law (1 constant, 2 linear, 3 to 7 the others)
   double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
   const double* curve = nullptr;  // law 5: the points (3, numpts)
