@@ -253,6 +253,7 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hill 90", kLaws + 7, true, {0.004, 0.01, 0.02, 0.015}},
       {"BBC03 (no corrector)", kLaws + 8, true, {0.004, 0.01}},
       {"kinematic hardening (ignored)", kLaws + 9, true, {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own", kLaws + 10, true, {0.004, 0.01, 0.02, 0.015}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

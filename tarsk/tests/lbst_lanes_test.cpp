@@ -171,6 +171,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hill 90", kLaws + 7, true, {0.004, 0.01, 0.02, 0.015}},
       {"BBC03 (no corrector)", kLaws + 8, true, {0.004, 0.01}},
       {"kinematic hardening (ignored)", kLaws + 9, true, {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own", kLaws + 10, true, {0.004, 0.01, 0.02, 0.015}},
       {"Ludwik's law, small strains", kLaws, false, {0.004, 0.01}},
       {"Hill 90, small strains", kLaws + 7, false, {0.004, 0.01, 0.02}},
   };
@@ -440,26 +441,33 @@ TEST(LbstLanes, LogarithmAndExponentialOfTheLanesAreTheLibrarysToAFewUlp) {
   }
 }
 
-// The lanes' return of Hill 79 (m = 3) and Hill 90 (m = 1.8) against the element pass's, point by
-// point from the same trial stress and state: uniaxial, equibiaxial (no shear difference), pure
+// The lanes' return of Hill 79 (m = 3), Hill 90 (m = 1.8) and Hill 48 with a potential of its own
+// against the element pass's, point by point from the same trial stress and state: uniaxial, equibiaxial (no shear difference), pure
 // shear (no mean stress), plane strain and mixed trials from inside the yield surface to ten times
-// past it, without and with plastic strain. The powers round differently (a few ulp of each), so
-// stresses, plastic strains and equivalent stresses agree to 1e-13 of their scale; each width
-// gives the same bits.
-TEST(LbstLanes, ReturnOfTheYieldFunctionsOfDegreeMIsTheElementPassesTo1e13) {
+// past it, without and with plastic strain. The powers and the fused operations round differently
+// (a few ulp of each), so stresses, plastic strains and equivalent stresses agree to 1e-13 of their
+// scale; each width gives the same bits.
+TEST(LbstLanes, ReturnOfTheOtherYieldFunctionsIsTheElementPassesTo1e13) {
   LbstModel md(kLaws, 0.0, plate_triangles(), true, plate_nodes(), {}, with_hardening_laws(kData, kLaws));
   Tarsk& t = md.t();
   const double dirs[][3] = {{1, 0, 0},   {0, 1, 0},     {1, 1, 0},      {1, -1, 0},   {0, 0, 1},
                             {1, 0.5, 0}, {0.3, 1, 0.4}, {-1, 0.2, 0.7}, {-1, -1, 0.1}, {0.8, -0.8, 0.3}};
   const double levels[] = {0.9, 1.02, 1.5, 3.0, 10.0};
-  for (const int isec : {kLaws + 6, kLaws + 7}) {
-    SCOPED_TRACE(isec == kLaws + 6 ? "Hill 79" : "Hill 90");
+  const struct {
+    const char* what;
+    int isec;
+    LaneYield yield;
+  } sections[] = {{"Hill 79", kLaws + 6, LaneYield::hill79},
+                  {"Hill 90", kLaws + 7, LaneYield::hill90},
+                  {"Hill 48 with a potential of its own", kLaws + 10, LaneYield::potential}};
+  for (const auto& sec : sections) {
+    SCOPED_TRACE(sec.what);
     LbstSectionWork w;
-    lbst_load_section(t.c_input, t.mat, isec, 0.0, w);
+    lbst_load_section(t.c_input, t.mat, sec.isec, 0.0, w);
     LbstLaneSection ls;
     lbst_lane_section(w, true, true, ls);
     ASSERT_TRUE(ls.ok);
-    ASSERT_EQ(ls.yield, isec == kLaws + 6 ? LaneYield::hill79 : LaneYield::hill90);
+    ASSERT_EQ(ls.yield, sec.yield);
     const LbstLayer& L = w.layers.front();
     const MAT_RECORD& m = *L.mat;
     const double* d = m.PROPE.data() + 6;
@@ -503,7 +511,7 @@ TEST(LbstLanes, ReturnOfTheYieldFunctionsOfDegreeMIsTheElementPassesTo1e13) {
           for (int r = 0; r < 4; ++r) st[r][i] = state[k][static_cast<std::size_t>(r)];
           lane_hardening_at(ls, st[3][i], sy[i], hs[i]);
         }
-        ASSERT_TRUE(lbst_lane_power_return(width, ls, sig, sy, hs, st, eq));
+        ASSERT_TRUE(lbst_lane_point_return(width, ls, sig, sy, hs, st, eq));
         for (int i = 0; i < kLaneMax; ++i) {
           const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
           const double scale = std::fabs(ref_eq[k]), dscale = std::fabs(ref_state[k][3] - state[k][3]);

@@ -208,6 +208,7 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hill 90", kLaws + 7, "NREQS 0", {0.004, 0.01, 0.02, 0.015}},
       {"BBC03 (no corrector)", kLaws + 8, "NREQS 0", {0.004, 0.01}},
       {"kinematic hardening (ignored)", kLaws + 9, "NREQS 0", {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own", kLaws + 10, "NREQS 0", {0.004, 0.01, 0.02, 0.015}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

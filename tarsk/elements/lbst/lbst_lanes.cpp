@@ -29,12 +29,12 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
     // The yield function of the point return, with the constants the element pass derives.
     const double* yc = m.PROPP.data() + 15;
     if (yield == YIELD_MISES || yield == YIELD_HILL48) {
-      // Only an associated potential runs in lanes.
       const double p[6] = {yc[1] + yc[2], -yc[2], yc[0] + yc[2], 2.0 * yc[5], 2.0 * yc[4], 2.0 * yc[3]};
       const double q[4] = {yc[7] + yc[8], -yc[8], yc[6] + yc[8], 2.0 * yc[11]};
       for (int i = 0; i < 4; ++i) {
-        if (q[i] != p[i]) return;
+        if (q[i] != p[i]) ls.yield = LaneYield::potential;
         ls.p[i] = p[i];
+        ls.q[i] = q[i];
       }
       const double t1 = 0.0, t2 = 0.0;
       ls.tt = p[4] * t1 * t1 + p[5] * t2 * t2;
@@ -113,13 +113,13 @@ bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kL
   return ok;
 }
 
-bool lbst_lane_power_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
+bool lbst_lane_point_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
                             const double* hs, double (*state)[kLaneMax], double* eq) {
   bool ok = true;
   for (int o = 0; o < kLaneMax; o += width)
-    ok = ok && (width == 8   ? lanes8::power_return_rows(ls, sig, sy, hs, state, eq, o)
-                : width == 4 ? lanes4::power_return_rows(ls, sig, sy, hs, state, eq, o)
-                             : lanes2::power_return_rows(ls, sig, sy, hs, state, eq, o));
+    ok = ok && (width == 8   ? lanes8::point_return_rows(ls, sig, sy, hs, state, eq, o)
+                : width == 4 ? lanes4::point_return_rows(ls, sig, sy, hs, state, eq, o)
+                             : lanes2::point_return_rows(ls, sig, sy, hs, state, eq, o));
   return ok;
 }
 

@@ -45,11 +45,12 @@ struct alignas(64) LbstLaneGroup {
 // one of them has an eigenvalue that is not positive.
 bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kLaneMax]);
 
-// The return of the layer points of a Hill 79 or Hill 90 section LS at kLaneMax points, as the
-// lanes of WIDTH take it: trial stresses SIG (rows s11, s22, s12; corrected), the yield stresses SY
+// The return of the layer points of a section LS whose yield function is not the quadratic one
+// (Hill 48 with another potential, Hill 79, Hill 90) at kLaneMax points, as the lanes of WIDTH
+// take it: trial stresses SIG (rows s11, s22, s12; corrected), the yield stresses SY
 // and slopes HS, the plastic strains STATE (rows ep11, ep22, gp12, equivalent; increased where the
 // point flows), the equivalent stresses EQ (out). False when a return does not converge.
-bool lbst_lane_power_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
+bool lbst_lane_point_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
                             const double* hs, double (*state)[kLaneMax], double* eq);
 
 // ln x and e^x of kLaneMax values X as the lanes of WIDTH take them.

@@ -7,9 +7,9 @@
 namespace tarsk {
 
 // The return of a plastic section's layer points in lanes: Mises and associated Hill 48 (one
-// quadratic form), Hill 79, Hill 90, or none (a yield function without a corrector: the trial
-// stress stands, as in the element pass).
-enum class LaneYield { quadratic, hill79, hill90, none };
+// quadratic form), Hill 48 with another Hill 48 potential, Hill 79, Hill 90, or none (a yield
+// function without a corrector: the trial stress stands, as in the element pass).
+enum class LaneYield { quadratic, potential, hill79, hill90, none };
 
 // Section constants of the lane pass; `ok` is false when the lanes do not cover the section.
 struct LbstLaneSection {
@@ -24,6 +24,7 @@ struct LbstLaneSection {
   double dm[4] = {}, db[4] = {};  // elastic resultants
   double d[4] = {};           // plane-stress elastic coefficients
   double p[4] = {};           // yield function G+H, -H, F+H, 2N
+  double q[4] = {};           // the potential's (LaneYield::potential)
   double tt = 0.0;            // its transverse-shear part (zero)
   LaneYield yield = LaneYield::quadratic;  // the return of the layer points
   double hy[8] = {};          // Hill 79: m, c2, c3; Hill 90: m, h2..h8 (as the element pass keeps them)
