@@ -42,6 +42,10 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
     } else if (yield == YIELD_BBC03) {
       ls.yield = LaneYield::none;  // no corrector: the trial stress stands
     } else {
+      // The lanes scale the stress out of the powers: Hill 90's exponents must be those the
+      // material derives from m.
+      const double m = yc[0];
+      if (!(m > 0.0) || (yield == YIELD_HILL90 && (yc[5] != m / 2.0 - 1.0 || yc[7] != m - 2.0))) return;
       ls.yield = yield == YIELD_HILL79 ? LaneYield::hill79 : LaneYield::hill90;
       for (int i = 0; i < 8; ++i) ls.hy[i] = yc[i];
     }
