@@ -446,13 +446,14 @@ TEST(LbstLanes, LogarithmAndExponentialOfTheLanesAreTheLibrarysToAFewUlp) {
 // shear (no mean stress), plane strain and mixed trials from inside the yield surface to ten times
 // past it, without and with plastic strain. The powers and the fused operations round differently
 // (a few ulp of each), so stresses, plastic strains and equivalent stresses agree to 1e-13 of their
-// scale; each width gives the same bits.
+// scale; each width gives the same bits. Where the equivalent stress is not wanted, the points the
+// lanes clear by a bound without powers must be elastic in the element pass too.
 TEST(LbstLanes, ReturnOfTheOtherYieldFunctionsIsTheElementPassesTo1e13) {
   LbstModel md(kLaws, 0.0, plate_triangles(), true, plate_nodes(), {}, with_hardening_laws(kData, kLaws));
   Tarsk& t = md.t();
   const double dirs[][3] = {{1, 0, 0},   {0, 1, 0},     {1, 1, 0},      {1, -1, 0},   {0, 0, 1},
                             {1, 0.5, 0}, {0.3, 1, 0.4}, {-1, 0.2, 0.7}, {-1, -1, 0.1}, {0.8, -0.8, 0.3}};
-  const double levels[] = {0.9, 1.02, 1.5, 3.0, 10.0};
+  const double levels[] = {0.3, 0.6, 0.9, 1.02, 1.5, 3.0, 10.0};
   const struct {
     const char* what;
     int isec;
@@ -495,39 +496,49 @@ TEST(LbstLanes, ReturnOfTheOtherYieldFunctionsIsTheElementPassesTo1e13) {
           ref_state.push_back(v);
           ref_eq.push_back(eq);
         }
-    int flowed = 0;
+    int flowed = 0, skipped = 0;
     for (std::size_t k = 0; k < trial.size(); ++k) flowed += ref_state[k][3] != state[k][3];
-    EXPECT_GT(flowed, static_cast<int>(trial.size()) / 3);
+    EXPECT_GT(flowed, static_cast<int>(trial.size()) / 4);
     std::vector<double> first;
-    for (const int width : {2, 4, 8}) {
-      if (!lbst_lane_width_supported(width)) continue;
-      SCOPED_TRACE(::testing::Message() << width << " lanes");
-      std::vector<double> all;
-      for (std::size_t o = 0; o < trial.size(); o += kLaneMax) {
-        double sig[3][kLaneMax], st[4][kLaneMax], sy[kLaneMax], hs[kLaneMax], eq[kLaneMax];
-        for (int i = 0; i < kLaneMax; ++i) {
-          const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
-          for (int r = 0; r < 3; ++r) sig[r][i] = trial[k][static_cast<std::size_t>(r)];
-          for (int r = 0; r < 4; ++r) st[r][i] = state[k][static_cast<std::size_t>(r)];
-          lane_hardening_at(ls, st[3][i], sy[i], hs[i]);
-        }
-        ASSERT_TRUE(lbst_lane_point_return(width, ls, sig, sy, hs, st, eq));
-        for (int i = 0; i < kLaneMax; ++i) {
-          const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
-          const double scale = std::fabs(ref_eq[k]), dscale = std::fabs(ref_state[k][3] - state[k][3]);
-          for (int r = 0; r < 3; ++r) {
-            EXPECT_NEAR(sig[r][i], ref_sig[k][static_cast<std::size_t>(r)], 1e-13 * scale) << "point " << k;
-            EXPECT_NEAR(st[r][i], ref_state[k][static_cast<std::size_t>(r)], 1e-13 * dscale + 1e-300) << "point " << k;
+    for (const bool wanted : {true, false}) {
+      for (const int width : {2, 4, 8}) {
+        if (!lbst_lane_width_supported(width)) continue;
+        SCOPED_TRACE(::testing::Message() << width << " lanes" << (wanted ? "" : ", equivalent stress not wanted"));
+        std::vector<double> all;
+        for (std::size_t o = 0; o < trial.size(); o += kLaneMax) {
+          double sig[3][kLaneMax], st[4][kLaneMax], sy[kLaneMax], hs[kLaneMax], eq[kLaneMax];
+          for (int i = 0; i < kLaneMax; ++i) {
+            const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
+            for (int r = 0; r < 3; ++r) sig[r][i] = trial[k][static_cast<std::size_t>(r)];
+            for (int r = 0; r < 4; ++r) st[r][i] = state[k][static_cast<std::size_t>(r)];
+            lane_hardening_at(ls, st[3][i], sy[i], hs[i]);
           }
-          EXPECT_NEAR(st[3][i], ref_state[k][3], 1e-13 * dscale + 1e-300) << "point " << k;
-          EXPECT_NEAR(eq[i], ref_eq[k], 1e-13 * scale) << "point " << k;
-          for (int r = 0; r < 3; ++r) all.push_back(sig[r][i]);
-          for (int r = 0; r < 4; ++r) all.push_back(st[r][i]);
-          all.push_back(eq[i]);
+          ASSERT_TRUE(lbst_lane_point_return(width, ls, sig, sy, hs, st, eq, wanted));
+          for (int i = 0; i < kLaneMax; ++i) {
+            const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
+            const double scale = std::fabs(ref_eq[k]), dscale = std::fabs(ref_state[k][3] - state[k][3]);
+            for (int r = 0; r < 3; ++r) {
+              EXPECT_NEAR(sig[r][i], ref_sig[k][static_cast<std::size_t>(r)], 1e-13 * scale) << "point " << k;
+              EXPECT_NEAR(st[r][i], ref_state[k][static_cast<std::size_t>(r)], 1e-13 * dscale + 1e-300) << "point " << k;
+            }
+            EXPECT_NEAR(st[3][i], ref_state[k][3], 1e-13 * dscale + 1e-300) << "point " << k;
+            if (wanted) {
+              EXPECT_NEAR(eq[i], ref_eq[k], 1e-13 * scale) << "point " << k;
+            } else {
+              skipped += eq[i] == 0.0;
+            }
+            for (int r = 0; r < 3; ++r) all.push_back(sig[r][i]);
+            for (int r = 0; r < 4; ++r) all.push_back(st[r][i]);
+            if (wanted) all.push_back(eq[i]);
+          }
         }
+        if (!wanted) continue;
+        if (first.empty()) first = all;
+        else EXPECT_TRUE(same_bits(all, first));
       }
-      if (first.empty()) first = all;
-      else EXPECT_TRUE(same_bits(all, first));
+    }
+    if (sec.yield != LaneYield::potential) {
+      EXPECT_GT(skipped, 0);  // the bound cleared some points
     }
   }
 }

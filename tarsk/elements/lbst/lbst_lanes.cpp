@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "elements/shell_kernels/shell_strains.hpp"
@@ -48,6 +49,20 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
       if (!(m > 0.0) || (yield == YIELD_HILL90 && (yc[5] != m / 2.0 - 1.0 || yc[7] != m - 2.0))) return;
       ls.yield = yield == YIELD_HILL79 ? LaneYield::hill79 : LaneYield::hill90;
       for (int i = 0; i < 8; ++i) ls.hy[i] = yc[i];
+      // A quadratic bound of the equivalent stress (see power_return): the m-norm of two values
+      // is at most max(1, 2^(1/m - 1/2)) times their 2-norm; for Hill 90 psi <= 2^(m/2) (1 + |h2|)
+      // + 2 (|h3| + |h4|), since S^2 + X = 2 K and |B| <= 2 K (|h3| + |h4|).
+      const double band = 0.9895 * (1.0 + 1e-9);
+      if (yield == YIELD_HILL79 && yc[1] >= 0.0 && yc[2] >= 0.0) {
+        const double kb = std::max(1.0, std::pow(2.0, 1.0 / m - 0.5));
+        ls.bound[0] = std::pow(yc[2], 2.0 / m);
+        ls.bound[1] = std::pow(yc[1], 2.0 / m);
+        ls.bound[2] = (band * kb) * (band * kb);
+      } else if (yield == YIELD_HILL90 && yc[4] > 0.0) {
+        const double c = std::pow(2.0, m / 2.0) * (1.0 + std::fabs(yc[1])) + 2.0 * (std::fabs(yc[2]) + std::fabs(yc[3]));
+        const double b = band * std::pow(c, 1.0 / m) / yc[4];
+        ls.bound[2] = b * b;
+      }
     }
     ls.c0 = l0.hard[0];
     ls.c1 = l0.hard[1];
@@ -118,12 +133,12 @@ bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kL
 }
 
 bool lbst_lane_point_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
-                            const double* hs, double (*state)[kLaneMax], double* eq) {
+                            const double* hs, double (*state)[kLaneMax], double* eq, bool wanted) {
   bool ok = true;
   for (int o = 0; o < kLaneMax; o += width)
-    ok = ok && (width == 8   ? lanes8::point_return_rows(ls, sig, sy, hs, state, eq, o)
-                : width == 4 ? lanes4::point_return_rows(ls, sig, sy, hs, state, eq, o)
-                             : lanes2::point_return_rows(ls, sig, sy, hs, state, eq, o));
+    ok = ok && (width == 8   ? lanes8::point_return_rows(ls, sig, sy, hs, state, eq, wanted, o)
+                : width == 4 ? lanes4::point_return_rows(ls, sig, sy, hs, state, eq, wanted, o)
+                             : lanes2::point_return_rows(ls, sig, sy, hs, state, eq, wanted, o));
   return ok;
 }
 

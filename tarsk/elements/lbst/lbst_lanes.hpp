@@ -49,9 +49,10 @@ bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kL
 // (Hill 48 with another potential, Hill 79, Hill 90) at kLaneMax points, as the lanes of WIDTH
 // take it: trial stresses SIG (rows s11, s22, s12; corrected), the yield stresses SY
 // and slopes HS, the plastic strains STATE (rows ep11, ep22, gp12, equivalent; increased where the
-// point flows), the equivalent stresses EQ (out). False when a return does not converge.
+// point flows), the equivalent stresses EQ (out; zero where not WANTED and every point of a group
+// of WIDTH lies clearly inside the yield surface). False when a return does not converge.
 bool lbst_lane_point_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
-                            const double* hs, double (*state)[kLaneMax], double* eq);
+                            const double* hs, double (*state)[kLaneMax], double* eq, bool wanted);
 
 // ln x and e^x of kLaneMax values X as the lanes of WIDTH take them.
 void lbst_lane_log_exp(int width, const double* x, double* ln, double* ex);

@@ -28,6 +28,9 @@ struct LbstLaneSection {
   double tt = 0.0;            // its transverse-shear part (zero)
   LaneYield yield = LaneYield::quadratic;  // the return of the layer points
   double hy[8] = {};          // Hill 79: m, c2, c3; Hill 90: m, h2..h8 (as the element pass keeps them)
+  // Hill 79 and Hill 90: f^2 <= bound[2] (bound[0] X + bound[1] S^2) (Hill 79) or bound[2] K
+  // (Hill 90), with the elastic band's factor and a margin in bound[2] (0: no bound).
+  double bound[3] = {};
   int law = 0;                // hardening law (1 constant, 2 linear, 3 to 7 the others)
   double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
   const double* curve = nullptr;  // law 5: the points (3, numpts)
