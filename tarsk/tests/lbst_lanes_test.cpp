@@ -397,6 +397,63 @@ TEST(LbstLanes, LogarithmicStrainOfTheLanesIsTheLogarithmToAFewUlp) {
 }
 
 
+// The lanes' yield stress and slope of the power and exponential laws against the element pass's
+// (the library's pow and exp), within 1e-13 relative, over the plastic strains of a formed sheet
+// (0 to 3, densely near the yield point), each strain in every lane place: every width and place
+// gives the same bits. A strain of zero gives the element pass's bits.
+TEST(LbstLanes, HardeningLawsOfTheLanesAreTheElementPassLawsTo1e13) {
+  struct Law {
+    const char* name;
+    int law;
+    double c0, c1, c2, c3;
+  };
+  const Law laws[] = {
+      {"Ludwik, the dome's", 3, 550.0, 0.01, 0.22, 0.0}, {"Ludwik, steep", 3, 300.0, 0.002, 0.6, 0.0},
+      {"Ludwik, flat", 3, 180.0, 0.05, 0.05, 0.0},       {"Hollomon", 6, 520.0, 0.0, 0.25, 0.0},
+      {"saturation", 4, 200.0, 50.0, 12.0, 400.0},       {"Voce", 7, 250.0, 150.0, 8.0, 0.0},
+      {"Voce, fast", 7, 250.0, 150.0, 400.0, 0.0},
+  };
+  std::vector<double> strains = {0.0, 1e-300, 1e-12, 1e-9};
+  for (double e = 1e-8; e < 3.0; e *= 1.37) strains.push_back(e);
+  for (int k = 1; k <= 300; ++k) strains.push_back(0.01 * k);
+  for (const Law& law : laws) {
+    SCOPED_TRACE(law.name);
+    LbstLaneSection ls;
+    ls.law = law.law;
+    ls.c0 = law.c0, ls.c1 = law.c1, ls.c2 = law.c2, ls.c3 = law.c3;
+    hardening_at(ls.law, nullptr, 0, 0.0, ls.c0, ls.c1, ls.c2, ls.c3, ls.yield0, ls.slope0);
+    std::vector<double> first;  // the first width's results, bit for bit for the others
+    for (const int width : {2, 4, 8}) {
+      if (!lbst_lane_width_supported(width)) continue;
+      SCOPED_TRACE(::testing::Message() << width << " lanes");
+      std::vector<double> all;
+      for (const double e : strains) {
+        double sy0 = 0.0, h0 = 0.0;
+        hardening_at(ls.law, nullptr, 0, e, ls.c0, ls.c1, ls.c2, ls.c3, sy0, h0);
+        // The strain in each lane place, the others' strains different.
+        for (int place = 0; place < kLaneMax; ++place) {
+          double ep[kLaneMax], y[kLaneMax], h[kLaneMax];
+          for (int i = 0; i < kLaneMax; ++i) ep[i] = i == place ? e : 0.1 * i + 0.01;
+          lbst_lane_hardening(width, ls, ep, y, h);
+          EXPECT_NEAR(y[place], sy0, 1e-13 * std::fabs(sy0)) << "strain " << e;
+          EXPECT_NEAR(h[place], h0, 1e-13 * std::fabs(h0)) << "strain " << e;
+          if (e == 0.0) {
+            EXPECT_TRUE(same_bits(std::vector<double>{y[place], h[place]}, {sy0, h0}));
+          }
+          all.push_back(y[place]), all.push_back(h[place]);
+        }
+        const std::vector<double> places(all.end() - 2 * kLaneMax, all.end());
+        for (int place = 1; place < kLaneMax; ++place)
+          EXPECT_TRUE(same_bits(std::vector<double>(places.begin() + 2 * place, places.begin() + 2 * place + 2),
+                                std::vector<double>(places.begin(), places.begin() + 2)))
+              << "strain " << e << ", lane place " << place;
+      }
+      if (first.empty()) first = all;
+      else EXPECT_TRUE(same_bits(all, first));
+    }
+  }
+}
+
 // A strip of steel 1 thick bent ever more along its length, past a yield stress of 1 (linear
 // hardening 500), in two passes: every layer point whose elastic trial stress (that of the same
 // strip on an elastic section) passes the yield stress has flowed, and no other has, in the

@@ -104,6 +104,13 @@ bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kL
   return ok;
 }
 
+void lbst_lane_hardening(int width, const LbstLaneSection& ls, const double* e, double* yield, double* slope) {
+  for (int o = 0; o < kLaneMax; o += width)
+    width == 8   ? lanes8::hardening_rows(ls, e, yield, slope, o)
+    : width == 4 ? lanes4::hardening_rows(ls, e, yield, slope, o)
+                 : lanes2::hardening_rows(ls, e, yield, slope, o);
+}
+
 bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, const double* rows, int o,
                      const double* coord, LbstLaneGroup& g) {
   switch (width) {

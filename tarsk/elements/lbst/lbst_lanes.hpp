@@ -42,6 +42,10 @@ struct alignas(64) LbstLaneGroup {
 // one of them has an eigenvalue that is not positive.
 bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kLaneMax]);
 
+// The yield stress and slope of section LS (its law 3 to 7) at the kLaneMax equivalent plastic
+// strains E, as the lanes of WIDTH take them at the layer points.
+void lbst_lane_hardening(int width, const LbstLaneSection& ls, const double* e, double* yield, double* slope);
+
 // Runs one group of WIDTH elements (2, 4 or 8), lanes O .. O+WIDTH-1 of block B with layer rows
 // ROWS and the current coordinates COORD (3 per node). False when a lane meets what only the
 // element-by-element pass handles (an inverted metric, a return that does not converge): then

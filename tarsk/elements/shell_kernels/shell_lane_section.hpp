@@ -27,16 +27,6 @@ struct LbstLaneSection {
   double yield0 = 0.0, slope0 = 0.0;  // yield stress and slope without plastic strain
 };
 
-// The yield stress and slope of section S at the equivalent plastic strain E, as the element
-// pass takes them (hardening_at), the constant and the linear law inline.
-inline void lane_hardening_at(const LbstLaneSection& s, double e, double& yield, double& slope) {
-  if (e == 0.0) {
-    yield = s.yield0, slope = s.slope0;
-  } else {
-    hardening_at(s.law, s.curve, s.numpts, e, s.c0, s.c1, s.c2, s.c3, yield, slope);
-  }
-}
-
 // The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
 void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, LbstLaneSection& ls);
 
