@@ -142,7 +142,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool large;
     std::vector<double> steps;  // stretch levels of the successive passes
     bool update = true;
-    bool clamped = false;  // the sides along y = 0 clamped
+    int clamped = 0;  // the sides along y = 0 clamped (1), and along x = 8 too (2: an element with two)
     int faces = kNoFaces;    // the shell faces wanted
   };
   const Case cases[] = {
@@ -154,11 +154,14 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the short log series", 8, true, {0.03, 0.05}},
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
-      {"clamped edge", 8, true, {0.004, 0.01}, true, true},
-      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, kBothFaces},
-      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, kBothFaces},
-      {"flowing layers with the bottom face", 8, true, {0.004, 0.01}, true, false, kBottomFace},
-      {"clamped edge with the top face", 8, true, {0.004, 0.01}, true, true, kTopFace},
+      {"clamped edge", 8, true, {0.004, 0.01}, true, 1},
+      {"two clamped edges", 8, true, {0.004, 0.01, 0.02}, true, 2},
+      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, 0, kBothFaces},
+      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, 1, kBothFaces},
+      {"two clamped edges with the shell faces", 8, true, {0.004, 0.01}, true, 2, kBothFaces},
+      {"flowing layers with the bottom face", 8, true, {0.004, 0.01}, true, 0, kBottomFace},
+      {"clamped edge with the top face", 8, true, {0.004, 0.01}, true, 1, kTopFace},
+      {"Ludwik's law on clamped edges with the bottom face", kLaws, true, {0.004, 0.01, 0.02}, true, 2, kBottomFace},
       {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
       {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
       {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
@@ -170,8 +173,10 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     auto clamp = [&k](Tarsk& t) {
-      if (k.clamped)
+      if (k.clamped >= 1)
         for (int n = 1; n <= kSquares + 1; ++n) t.npo.RFSFIX(n) = 1;
+      if (k.clamped >= 2)
+        for (int j = 1; j <= kSquares + 1; ++j) t.npo.RFSFIX(j * (kSquares + 1)) = 1;
     };
     std::vector<std::unique_ptr<LbstModel>> models;  // the element pass, then each width
     std::vector<int> widths = {0};
@@ -190,6 +195,10 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
         ASSERT_EQ(models[w]->pass(), 0);
         if (w == 0) EXPECT_EQ(models[w]->t().ele14.lane_elements, 0);
         else EXPECT_GE(models[w]->t().ele14.lane_elements, 48);
+        // The lanes take the elements on clamped sides too.
+        if (w > 0 && k.clamped > 0) {
+          EXPECT_EQ(models[w]->t().ele14.lane_elements, 2 * kSquares * kSquares);
+        }
       }
       for (std::size_t w = 1; w < models.size(); ++w) {
         SCOPED_TRACE(::testing::Message() << widths[w] << " lanes");

@@ -4,10 +4,10 @@
 // lanes use fused multiply-adds and fewer divisions than the element-by-element pass, so the two
 // agree to round-off; every width gives the same bits as the others. Covered: homogeneous
 // sections of an elastic or Mises/associated Hill 48 material (every isotropic hardening law: the
-// constant and linear ones in the lanes, the others' yield stress and slope at each point's
-// plastic strain as the element pass takes them; no transverse shears) on elements whose sides
-// have a neighbour or are free, with or without the shell faces; everything else (clamped sides
-// among them) goes through the element-by-element pass.
+// power and exponential ones with a lane logarithm and exponential, the curve point by point as
+// the element pass takes it; no transverse shears) on elements whose sides have a neighbour, are
+// free or clamped, with or without the shell faces; everything else (sides clamped along sliding
+// edges among them) goes through the element-by-element pass.
 #include "elements/lbst/lbst_db.hpp"
 #include "elements/shell_kernels/shell_lane_section.hpp"
 
@@ -18,6 +18,16 @@ struct alignas(64) LbstLaneCoefInput {
   double c1[12][kLaneMax], c2[12][kLaneMax];
   double side_ratio[3][kLaneMax];
   double nb[3][kLaneMax];  // all bits set where side i has a neighbour
+  double cl[3][kLaneMax];  // all bits set where side i is clamped
+};
+
+// The rows (of kLaneMax) of a block's clamped sides: per side i its mask (all bits set where
+// clamped), 1/L and the outward normal (n1, n2) of the side, and the clamping direction (cd1
+// column i + 1); for the shell faces, the elements with one clamped side (mask, and the unit
+// direction the normal loses) and with two or more (mask, and their fixed face normal).
+struct LbstClampRows {
+  static constexpr int kMask = 0, kInvLen = 3, kN1 = 6, kN2 = 9, kDir = 12;  // + side, kDir + 3 side + d
+  static constexpr int kOne = 21, kOneDir = 22, kTwo = 25, kTwoNormal = 26, kRows = 29;
 };
 
 // The curvature coefficients of the eight elements of IN (side-ratio correction when IRREGULAR).
@@ -27,6 +37,7 @@ void lbst_lane_curvature(const LbstLaneCoefInput& in, bool irregular, double (*o
 struct alignas(64) LbstLaneGroup {
   bool closed;                   // every lane has three neighbours
   const double* fm;              // the block's free-edge matrices (9 rows of kLaneMax), or null
+  const double* cl;              // the block's clamped sides (LbstClampRows), or null
   bool faces;                    // the shell faces are wanted: FACE is written
   // Results.
   double state[kLaneLayers][4][kLaneMax];  // the layer tables' rows after the pass
