@@ -257,6 +257,7 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
       {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
       {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Voce's law, softening", kLaws + 6, true, {0.004, 0.01, 0.02, 0.015, 0.018}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -47,11 +47,12 @@ inline const std::string kData =
 
 // DATA with a plastic material for each hardening law besides the linear one, and Hill 48 with
 // Ludwik's, each on a section of five layers, the sections numbered from FIRST (the next free
-// position): FIRST Ludwik, then Voce, saturation, Hollomon, by points, Hill 48 with Ludwik. Every
-// one yields below the stresses of a stretch of a few thousandths.
+// position): FIRST Ludwik, then Voce, saturation, Hollomon, by points, Hill 48 with Ludwik, and
+// Voce's falling to a lower yield stress as it flows. Every one yields below the stresses of a
+// stretch of a few thousandths.
 inline std::string with_hardening_laws(std::string d, int first) {
   const std::string elastic = "YOUNG 200 POISS 0.25 DENS 4\n";
-  const std::string materials[6] = {
+  const std::string materials[7] = {
       "DEFINITION MATNO 8 MATYPE 1 MISES IHLUDW\n" + elastic + "CONS0 0.8 EFREF 0.01 CONSN 0.22\n",
       "DEFINITION MATNO 9 MATYPE 1 MISES IHVOCE\n" + elastic + "CONS0 0.4 UNIAX 0.3 SATEXP 20\n",
       "DEFINITION MATNO 10 MATYPE 1 MISES IHSATU\n" + elastic + "UNIAX 0.4 HARDS 1 SATEXP 10 REFLST 0.6\n",
@@ -60,9 +61,10 @@ inline std::string with_hardening_laws(std::string d, int first) {
           "CURVE_DATA\nSTRAIN ENGINE STRESS NOMINA\nDEFINITION 'hard' NUMPTS 3\n"
           "STRAIN 0.005 STRESS 0.5\nSTRAIN 0.02 STRESS 0.6\nSTRAIN 0.2 STRESS 0.8\nEND_CURVE\n",
       "DEFINITION MATNO 13 MATYPE 1 HILL48 IHLUDW ASSOCIATED\n" + elastic +
-          "CONSN 0.22 CONS0 0.8 UNIAX 0.4 R0 2 R45 1 R90 1.5\n"};
+          "CONSN 0.22 CONS0 0.8 UNIAX 0.4 R0 2 R45 1 R90 1.5\n",
+      "DEFINITION MATNO 14 MATYPE 1 MISES IHVOCE\n" + elastic + "CONS0 0.4 UNIAX -0.15 SATEXP 30\n"};
   std::string mats, secs;
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < 7; ++k) {
     mats += materials[k];
     secs += "DEFINITION SECNO " + std::to_string(first + k) + " SECTYP SHELL2\nNUMAT " + std::to_string(8 + k) +
             " NLAYR 5 THICK 0.1\n";

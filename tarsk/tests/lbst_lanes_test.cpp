@@ -168,6 +168,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
       {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
       {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Voce's law, softening", kLaws + 6, true, {0.004, 0.01, 0.02, 0.015, 0.018}},
       {"Ludwik's law, small strains", kLaws, false, {0.004, 0.01}},
   };
   for (const Case& k : cases) {
