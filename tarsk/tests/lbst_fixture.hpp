@@ -50,9 +50,9 @@ inline const std::string kData =
 // next free position): FIRST Ludwik, then Voce, saturation, Hollomon, by points, Hill 48 with
 // Ludwik, Hill 79 (m = 3) with Ludwik, Hill 90 (m = 1.8) with the linear law, BBC03 (no corrector),
 // Mises with linear kinematic hardening (which the shells ignore), Hill 48 with a potential of its
-// own (strength ratio and Lankford coefficients). Every plastic one yields below the stresses of a
-// stretch of a few thousandths.
-inline constexpr int kYieldLaws = 11;
+// own (strength ratio and Lankford coefficients), and Voce's law falling to a lower yield stress as
+// it flows. Every plastic one yields below the stresses of a stretch of a few thousandths.
+inline constexpr int kYieldLaws = 12;
 inline std::string with_hardening_laws(std::string d, int first) {
   const std::string elastic = "YOUNG 200 POISS 0.25 DENS 4\n";
   const std::string materials[kYieldLaws] = {
@@ -70,7 +70,8 @@ inline std::string with_hardening_laws(std::string d, int first) {
       "DEFINITION MATNO 15 MATYPE 1 HILL90 IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 MHILL 1.8 R0 1.8 R45 1.2 R90 2.2\n",
       "DEFINITION MATNO 16 MATYPE 1 BBC03 IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 R0 1.8 R45 1.2 R90 2.2 RB 1.1\n",
       "DEFINITION MATNO 17 MATYPE 1 MISES IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 KINET 5\n",
-      "DEFINITION MATNO 18 MATYPE 1 HILL48 IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 S90 1.1 R0 1.8 R45 1.2 R90 2.2\n"};
+      "DEFINITION MATNO 18 MATYPE 1 HILL48 IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 S90 1.1 R0 1.8 R45 1.2 R90 2.2\n",
+      "DEFINITION MATNO 19 MATYPE 1 MISES IHVOCE\n" + elastic + "CONS0 0.4 UNIAX -0.15 SATEXP 30\n"};
   std::string mats, secs;
   for (int k = 0; k < kYieldLaws; ++k) {
     mats += materials[k];

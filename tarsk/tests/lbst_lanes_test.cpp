@@ -144,7 +144,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool large;
     std::vector<double> steps;  // stretch levels of the successive passes
     bool update = true;
-    bool clamped = false;  // the sides along y = 0 clamped
+    int clamped = 0;  // the sides along y = 0 clamped (1), and along x = 8 too (2: an element with two)
     int faces = kNoFaces;    // the shell faces wanted
   };
   const Case cases[] = {
@@ -156,11 +156,14 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the short log series", 8, true, {0.03, 0.05}},
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
-      {"clamped edge", 8, true, {0.004, 0.01}, true, true},
-      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, kBothFaces},
-      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, kBothFaces},
-      {"flowing layers with the bottom face", 8, true, {0.004, 0.01}, true, false, kBottomFace},
-      {"clamped edge with the top face", 8, true, {0.004, 0.01}, true, true, kTopFace},
+      {"clamped edge", 8, true, {0.004, 0.01}, true, 1},
+      {"two clamped edges", 8, true, {0.004, 0.01, 0.02}, true, 2},
+      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, 0, kBothFaces},
+      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, 1, kBothFaces},
+      {"two clamped edges with the shell faces", 8, true, {0.004, 0.01}, true, 2, kBothFaces},
+      {"flowing layers with the bottom face", 8, true, {0.004, 0.01}, true, 0, kBottomFace},
+      {"clamped edge with the top face", 8, true, {0.004, 0.01}, true, 1, kTopFace},
+      {"Ludwik's law on clamped edges with the bottom face", kLaws, true, {0.004, 0.01, 0.02}, true, 2, kBottomFace},
       {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
       {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
       {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
@@ -172,14 +175,17 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"BBC03 (no corrector)", kLaws + 8, true, {0.004, 0.01}},
       {"kinematic hardening (ignored)", kLaws + 9, true, {0.004, 0.01, 0.02}},
       {"Hill 48 with a potential of its own", kLaws + 10, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Voce's law, softening", kLaws + 11, true, {0.004, 0.01, 0.02, 0.015, 0.018}},
       {"Ludwik's law, small strains", kLaws, false, {0.004, 0.01}},
       {"Hill 90, small strains", kLaws + 7, false, {0.004, 0.01, 0.02}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     auto clamp = [&k](Tarsk& t) {
-      if (k.clamped)
+      if (k.clamped >= 1)
         for (int n = 1; n <= kSquares + 1; ++n) t.npo.RFSFIX(n) = 1;
+      if (k.clamped >= 2)
+        for (int j = 1; j <= kSquares + 1; ++j) t.npo.RFSFIX(j * (kSquares + 1)) = 1;
     };
     std::vector<std::unique_ptr<LbstModel>> models;  // the element pass, then each width
     std::vector<int> widths = {0};
@@ -198,6 +204,10 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
         ASSERT_EQ(models[w]->pass(), 0);
         if (w == 0) EXPECT_EQ(models[w]->t().ele14.lane_elements, 0);
         else EXPECT_GE(models[w]->t().ele14.lane_elements, 48);
+        // The lanes take the elements on clamped sides too.
+        if (w > 0 && k.clamped > 0) {
+          EXPECT_EQ(models[w]->t().ele14.lane_elements, 2 * kSquares * kSquares);
+        }
       }
       for (std::size_t w = 1; w < models.size(); ++w) {
         SCOPED_TRACE(::testing::Message() << widths[w] << " lanes");
@@ -511,7 +521,7 @@ TEST(LbstLanes, ReturnOfTheOtherYieldFunctionsIsTheElementPassesTo1e13) {
             const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
             for (int r = 0; r < 3; ++r) sig[r][i] = trial[k][static_cast<std::size_t>(r)];
             for (int r = 0; r < 4; ++r) st[r][i] = state[k][static_cast<std::size_t>(r)];
-            lane_hardening_at(ls, st[3][i], sy[i], hs[i]);
+            hardening_at(ls.law, ls.curve, ls.numpts, st[3][i], ls.c0, ls.c1, ls.c2, ls.c3, sy[i], hs[i]);
           }
           ASSERT_TRUE(lbst_lane_point_return(width, ls, sig, sy, hs, st, eq, wanted));
           for (int i = 0; i < kLaneMax; ++i) {
@@ -539,6 +549,63 @@ TEST(LbstLanes, ReturnOfTheOtherYieldFunctionsIsTheElementPassesTo1e13) {
     }
     if (sec.yield != LaneYield::potential) {
       EXPECT_GT(skipped, 0);  // the bound cleared some points
+    }
+  }
+}
+
+// The lanes' yield stress and slope of the power and exponential laws against the element pass's
+// (the library's pow and exp), within 1e-13 relative, over the plastic strains of a formed sheet
+// (0 to 3, densely near the yield point), each strain in every lane place: every width and place
+// gives the same bits. A strain of zero gives the element pass's bits.
+TEST(LbstLanes, HardeningLawsOfTheLanesAreTheElementPassLawsTo1e13) {
+  struct Law {
+    const char* name;
+    int law;
+    double c0, c1, c2, c3;
+  };
+  const Law laws[] = {
+      {"Ludwik, the dome's", 3, 550.0, 0.01, 0.22, 0.0}, {"Ludwik, steep", 3, 300.0, 0.002, 0.6, 0.0},
+      {"Ludwik, flat", 3, 180.0, 0.05, 0.05, 0.0},       {"Hollomon", 6, 520.0, 0.0, 0.25, 0.0},
+      {"saturation", 4, 200.0, 50.0, 12.0, 400.0},       {"Voce", 7, 250.0, 150.0, 8.0, 0.0},
+      {"Voce, fast", 7, 250.0, 150.0, 400.0, 0.0},
+  };
+  std::vector<double> strains = {0.0, 1e-300, 1e-12, 1e-9};
+  for (double e = 1e-8; e < 3.0; e *= 1.37) strains.push_back(e);
+  for (int k = 1; k <= 300; ++k) strains.push_back(0.01 * k);
+  for (const Law& law : laws) {
+    SCOPED_TRACE(law.name);
+    LbstLaneSection ls;
+    ls.law = law.law;
+    ls.c0 = law.c0, ls.c1 = law.c1, ls.c2 = law.c2, ls.c3 = law.c3;
+    hardening_at(ls.law, nullptr, 0, 0.0, ls.c0, ls.c1, ls.c2, ls.c3, ls.yield0, ls.slope0);
+    std::vector<double> first;  // the first width's results, bit for bit for the others
+    for (const int width : {2, 4, 8}) {
+      if (!lbst_lane_width_supported(width)) continue;
+      SCOPED_TRACE(::testing::Message() << width << " lanes");
+      std::vector<double> all;
+      for (const double e : strains) {
+        double sy0 = 0.0, h0 = 0.0;
+        hardening_at(ls.law, nullptr, 0, e, ls.c0, ls.c1, ls.c2, ls.c3, sy0, h0);
+        // The strain in each lane place, the others' strains different.
+        for (int place = 0; place < kLaneMax; ++place) {
+          double ep[kLaneMax], y[kLaneMax], h[kLaneMax];
+          for (int i = 0; i < kLaneMax; ++i) ep[i] = i == place ? e : 0.1 * i + 0.01;
+          lbst_lane_hardening(width, ls, ep, y, h);
+          EXPECT_NEAR(y[place], sy0, 1e-13 * std::fabs(sy0)) << "strain " << e;
+          EXPECT_NEAR(h[place], h0, 1e-13 * std::fabs(h0)) << "strain " << e;
+          if (e == 0.0) {
+            EXPECT_TRUE(same_bits(std::vector<double>{y[place], h[place]}, {sy0, h0}));
+          }
+          all.push_back(y[place]), all.push_back(h[place]);
+        }
+        const std::vector<double> places(all.end() - 2 * kLaneMax, all.end());
+        for (int place = 1; place < kLaneMax; ++place)
+          EXPECT_TRUE(same_bits(std::vector<double>(places.begin() + 2 * place, places.begin() + 2 * place + 2),
+                                std::vector<double>(places.begin(), places.begin() + 2)))
+              << "strain " << e << ", lane place " << place;
+      }
+      if (first.empty()) first = all;
+      else EXPECT_TRUE(same_bits(all, first));
     }
   }
 }

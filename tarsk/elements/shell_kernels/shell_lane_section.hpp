@@ -36,17 +36,12 @@ struct LbstLaneSection {
   const double* curve = nullptr;  // law 5: the points (3, numpts)
   int numpts = 0;
   double yield0 = 0.0, slope0 = 0.0;  // yield stress and slope without plastic strain
+  // The law never falls below yield0 at a plastic strain of zero or more (c0 > 0 and a rising law):
+  // a point whose equivalent stress stays within the elastic band of a floor just under yield0
+  // is elastic at any such strain, and the law need not be evaluated. The floor's square.
+  bool rising = false;
+  double floor2 = 0.0;
 };
-
-// The yield stress and slope of section S at the equivalent plastic strain E, as the element
-// pass takes them (hardening_at), the constant and the linear law inline.
-inline void lane_hardening_at(const LbstLaneSection& s, double e, double& yield, double& slope) {
-  if (e == 0.0) {
-    yield = s.yield0, slope = s.slope0;
-  } else {
-    hardening_at(s.law, s.curve, s.numpts, e, s.c0, s.c1, s.c2, s.c3, yield, slope);
-  }
-}
 
 // The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
 void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, LbstLaneSection& ls);
