@@ -27,6 +27,7 @@ using test::ShellRun;
 using namespace test::shell_faces;
 
 constexpr int kNy = 5;  // rows of elements; 8 a row: full blocks of eight
+constexpr int kLaws = 15;  // the sections of the other hardening laws (with_layer_hardening_laws)
 
 std::vector<std::array<double, 3>> plate_nodes(int nx) {
   std::vector<std::array<double, 3>> xyz;
@@ -54,7 +55,7 @@ struct Plate : ShellRun {
   int ierr = 0;
   int nx;
   Plate(const std::function<int(int)>& section, int width, int nx = 8)
-      : ShellRun(plate_nodes(nx), plate_set(nx, section)), nx(nx) {
+      : ShellRun(plate_nodes(nx), plate_set(nx, section), 5, test::with_layer_hardening_laws(kLaws)), nx(nx) {
     EXPECT_EQ(read_set("PLATE"), "");
     GAUSS6(set(), t.npo.COORIN, t.npo.EULANG, ierr, listing);
     EXPECT_EQ(ierr, 0);
@@ -207,6 +208,17 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
        kBottomFace},
       {"sections alternating in runs of six, with the top face", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
        {0.01, 0.02}, Case::some, true, kTopFace},
+      {"flowing five layers, power-law hardening", [](int) { return kLaws; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, saturation", [](int) { return kLaws + 1; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, Hill 48 with power-law hardening", [](int) { return kLaws + 2; }, {0.004, 0.01, 0.02}},
+      {"power law stretched beyond the log series", [](int) { return kLaws; }, {0.1, 0.2}},
+      // Reloaded a millionth past the last stretch: layers whose trial passes the yield stress
+      // by 1e-4 to 2e-4 of it, at the edge of the elastic band.
+      {"power law unloaded and reloaded just past its last stretch", [](int) { return kLaws; },
+       {0.01, 0.02, 0.015, 0.020001}},
+      {"every law in runs of eight", [](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : kLaws + (k - 1) / 8 % 4; },
+       {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own: element pass", [](int) { return kLaws + 3; }, {0.01, 0.02}, Case::none},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
@@ -240,7 +252,7 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       if (::testing::Test::HasFailure()) return;
     }
     // Plastic sections flowed where the case meant them to.
-    if ((k.section(1) == 3 || k.section(1) == 14) && k.update) {
+    if ((k.section(1) == 3 || k.section(1) == 14 || k.section(1) >= kLaws) && k.update) {
       double most = 0.0;
       for (double v : plates[0]->set().POOL) most = std::max(most, v);
       EXPECT_GT(most, 1e-3);

@@ -35,7 +35,10 @@ struct ShelqLaneSection {
   double h0 = 0.0;
   double z[5] = {}, w[5] = {};  // layer positions on [-1/2, 1/2] and weights
   double d[7] = {};             // the real properties from entry 5
-  double c0 = 0.0, c1 = 0.0;    // hardening: yield c0 + c1 e
+  bool linear = true;           // hardening: yield c0 + c1 e, else by layer_hardening of hc
+  double c0 = 0.0, c1 = 0.0;
+  double hc[4] = {};            // the hardening constants C0 .. C3
+  double yield0 = 0.0, slope0 = 0.0;  // the yield stress and slope without plastic strain
   double a[6] = {};             // yield coefficients (the potential's alike)
   double di[5] = {};            // the compliance of the layer law: D11, D12, D22 entries, 1/D33, 1/Ds
 };

@@ -34,17 +34,20 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec) {
   }
   for (int i = 0; i < 5; ++i) ls.d[i] = sec.d[i];
   if (sec.plastic) {
-    // Constant or linear hardening only: yield c0 + c1 e.
     const double* h = sec.s;
-    if (h[2] != 0.0) return ls;
     // Associated flow only: the potential (from entry 16) equals the yield function (entry 22).
     for (int i = 0; i < 6; ++i) {
       if (h[5 + i] != h[11 + i]) return ls;
       ls.a[i] = h[11 + i];
     }
     ls.plastic = true;
+    // Constant or linear hardening in vector form; the power law and saturation lane by lane
+    // through the element pass's own routine, its bits.
+    ls.linear = h[2] == 0.0;
     ls.c0 = h[0];
     ls.c1 = h[1];
+    for (int i = 0; i < 4; ++i) ls.hc[i] = h[i];
+    layer_hardening(ls.hc, 0.0, ls.yield0, ls.slope0);
     const double* d = sec.d;
     const double det = d[0] * d[2] - d[1] * d[1];
     ls.di[0] = d[2] / det, ls.di[1] = -d[1] / det, ls.di[2] = d[0] / det;
