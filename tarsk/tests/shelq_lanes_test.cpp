@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/shelq/shelq_lanes.hpp"
 #include "kinematics/kinematic_apply.hpp"
@@ -256,6 +257,55 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       double most = 0.0;
       for (double v : plates[0]->set().POOL) most = std::max(most, v);
       EXPECT_GT(most, 1e-3);
+    }
+  }
+}
+
+// The lanes' yield stress and slope of the power law and saturation (from their own power and
+// exponential) against the element pass's (from the library's), within 1e-13 at every point,
+// the same bits at every width: equivalent plastic strains from none through 1e-12 to 5, laws
+// whose powers take small and large bases and exponents, exponentials that underflow.
+TEST(ShelqLanes, LaneHardeningAgreesWithTheElementPassTo1e13) {
+  struct Law {
+    const char* what;
+    double hc[4];  // C0 .. C3
+  };
+  const Law laws[] = {
+      {"the dome's power law", {550.0, 0.01, 0.22, 0.0}},
+      {"a power law from a small strain", {500.0, 1e-9, 0.3, 0.0}},
+      {"a power law of a large exponent", {100.0, 0.5, 1.7, 0.0}},
+      {"saturation", {200.0, 100.0, 15.0, 450.0}},
+      {"saturation of a large exponent", {10.0, 0.0, 800.0, 20.0}},
+      {"softening saturation", {400.0, 0.0, 5.0, 300.0}},
+  };
+  std::vector<double> strains = {0.0};
+  for (double e = 1e-12; e < 5.0; e *= 1.07) strains.push_back(e);
+  strains.resize((strains.size() + kShelqLanes - 1) / kShelqLanes * kShelqLanes, 5.0);
+  const std::size_t n = strains.size();
+  for (const Law& law : laws) {
+    SCOPED_TRACE(law.what);
+    ShelqLaneSection s;
+    s.plastic = true, s.linear = false;
+    for (int i = 0; i < 4; ++i) s.hc[i] = law.hc[i];
+    layer_hardening(s.hc, 0.0, s.yield0, s.slope0);
+    std::vector<double> first_y, first_h;
+    for (const int width : widths_run()) {
+      SCOPED_TRACE(::testing::Message() << width << " lanes");
+      std::vector<double> y(n), h(n);
+      for (std::size_t k = 0; k < n; k += static_cast<std::size_t>(width))
+        shelq_lane_hardening(width, s, strains.data() + k, y.data() + k, h.data() + k);
+      for (std::size_t k = 0; k < n; ++k) {
+        double wy = 0.0, wh = 0.0;
+        layer_hardening(s.hc, strains[k], wy, wh);
+        EXPECT_NEAR(y[k], wy, 1e-13 * std::fabs(wy)) << "yield at " << strains[k];
+        EXPECT_NEAR(h[k], wh, 1e-13 * std::fabs(wh)) << "slope at " << strains[k];
+      }
+      if (first_y.empty()) {
+        first_y = y, first_h = h;
+      } else {
+        EXPECT_TRUE(same_bits(y, first_y));
+        EXPECT_TRUE(same_bits(h, first_h));
+      }
     }
   }
 }

@@ -68,30 +68,18 @@ void report_failed_return(C_INPUT& c, int label, int point, int layer, const dou
 
 }  // namespace
 
-double layer_yield(const double* hc, double e) {
-  const double c0 = hc[0], c1 = hc[1], c2 = hc[2], c3 = hc[3];
-  if (c2 == 0.0) return c0 + c1 * e;
-  if (c3 == 0.0) return c0 * std::pow(c1 + e, c2);
-  return c0 + c1 * e + (c3 - c0) * (1.0 - std::exp(-c2 * e));
-}
-
-double layer_slope(const double* hc, double e) {
-  const double c0 = hc[0], c1 = hc[1], c2 = hc[2], c3 = hc[3];
-  if (c2 == 0.0) return c1;
-  if (c3 == 0.0) return c2 * c0 / std::pow(c1 + e, 1.0 - c2);
-  return c1 + (c3 - c0) * c2 * std::exp(-c2 * e);
-}
-
 void layer_hardening(const double* hc, double e, double& sigy, double& hard) {
   const double c0 = hc[0], c1 = hc[1], c2 = hc[2], c3 = hc[3];
-  if (c2 != 0.0 && c3 != 0.0) {
-    // Saturation: the one exponential of both, the same operations as each alone.
+  if (c2 == 0.0) {
+    sigy = c0 + c1 * e;
+    hard = c1;
+  } else if (c3 == 0.0) {
+    sigy = c0 * std::pow(c1 + e, c2);
+    hard = c2 * c0 / std::pow(c1 + e, 1.0 - c2);
+  } else {
     const double x = std::exp(-c2 * e);
     sigy = c0 + c1 * e + (c3 - c0) * (1.0 - x);
     hard = c1 + (c3 - c0) * c2 * x;
-  } else {
-    sigy = layer_yield(hc, e);
-    hard = layer_slope(hc, e);
   }
 }
 

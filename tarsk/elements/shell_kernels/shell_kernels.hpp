@@ -64,10 +64,8 @@ extern const double kLayerWeight[5][5];
 
 // The yield stress SIGY and hardening slope HARD of a layer at equivalent plastic strain E from
 // the section's hardening constants HC (C0..C3): linear when C2 is zero, else a power law when C3
-// is zero, else saturation. layer_yield and layer_slope give each alone, the same bits.
+// is zero, else saturation.
 void layer_hardening(const double* hc, double e, double& sigy, double& hard);
-double layer_yield(const double* hc, double e);
-double layer_slope(const double* hc, double e);
 
 // The steps of a layer's return at most. The cutting-plane step meets the yield value within ten
 // iterations for elastic trials up to 1e5 times the yield stress, whatever the hardening law;

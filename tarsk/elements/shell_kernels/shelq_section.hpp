@@ -53,6 +53,10 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec);
 void shell_lane_layered_results(const ShelqSection& sec, int np, const double* str, const double* thick, double* blk,
                                 double* res);
 
+// The yield stresses Y and hardening slopes H of the layers of section S (plastic) at the
+// equivalent plastic strains E of WIDTH lanes, as the lanes' layer return takes them.
+void shelq_lane_hardening(int width, const ShelqLaneSection& s, const double* e, double* y, double* h);
+
 // The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
 // (0 without FMA: the element pass).
 bool shelq_lane_width_supported(int width);

@@ -41,8 +41,8 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec) {
       ls.a[i] = h[11 + i];
     }
     ls.plastic = true;
-    // Constant or linear hardening in vector form; the power law and saturation lane by lane
-    // through the element pass's own routine, its bits.
+    // Constant or linear hardening as the element pass writes it; the power law and saturation
+    // with the lanes' power and exponential.
     ls.linear = h[2] == 0.0;
     ls.c0 = h[0];
     ls.c1 = h[1];
@@ -330,6 +330,14 @@ bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock
     case 8: return shelq_lanes8::run(s, b, rows, o, coord, nodsys, g);
     case 4: return shelq_lanes4::run(s, b, rows, o, coord, nodsys, g);
     default: return shelq_lanes2::run(s, b, rows, o, coord, nodsys, g);
+  }
+}
+
+void shelq_lane_hardening(int width, const ShelqLaneSection& s, const double* e, double* y, double* h) {
+  switch (width) {
+    case 8: return shelq_lanes8::layer_hardening_lanes(s, e, y, h);
+    case 4: return shelq_lanes4::layer_hardening_lanes(s, e, y, h);
+    default: return shelq_lanes2::layer_hardening_lanes(s, e, y, h);
   }
 }
 
