@@ -328,37 +328,42 @@ TEST(ShelqLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
   const Pass passes[] = {{0.004, wide},          {0.01, narrow},           {0.014, 0},
                          {0.018, wide},          {0.02, wide, false},      {0.022, narrow, true, "NEW   "},
                          {0.026, wide, true, "SURFAC"}, {0.03, wide}};
-  Plate ref([](int k) { return k % 11 == 0 ? 8 : 3; }, 0), lanes([](int k) { return k % 11 == 0 ? 8 : 3; }, wide);
-  for (const Pass& p : passes) {
-    SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
-    lanes.t.ele06.lane_width = p.width;
-    for (Plate* q : {&ref, &lanes}) {
-      q->t.stat.STATE_UPDATE = p.update;
-      q->deform(p.g);
-      ASSERT_EQ(q->pass(), 0);
-    }
-    if (p.width > 0 && p.update) {
-      EXPECT_GT(lanes.t.ele06.lane_elements, 0);
-    }
-    if (p.task != nullptr) {
-      lanes.task(p.task);
-      // What the task found in the elements is the lanes' state, bit for bit.
-      std::vector<double> seen;
-      for (const ELE06_ELM& e : lanes.set().elems) {
-        seen.insert(seen.end(), e.STRSG.begin(), e.STRSG.end());
-        seen.insert(seen.end(), e.THICK.begin(), e.THICK.end());
+  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep too).
+  for (const int layered : {3, kLaws}) {
+    SCOPED_TRACE(::testing::Message() << "section " << layered);
+    auto section = [layered](int k) { return k % 11 == 0 ? 8 : layered; };
+    Plate ref(section, 0), lanes(section, wide);
+    for (const Pass& p : passes) {
+      SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
+      lanes.t.ele06.lane_width = p.width;
+      for (Plate* q : {&ref, &lanes}) {
+        q->t.stat.STATE_UPDATE = p.update;
+        q->deform(p.g);
+        ASSERT_EQ(q->pass(), 0);
       }
-      seen.insert(seen.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
-      std::vector<double> held;
-      for (const ELE06_ELM& e : lanes.records().elems) {
-        held.insert(held.end(), e.STRSG.begin(), e.STRSG.end());
-        held.insert(held.end(), e.THICK.begin(), e.THICK.end());
+      if (p.width > 0 && p.update) {
+        EXPECT_GT(lanes.t.ele06.lane_elements, 0);
       }
-      held.insert(held.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
-      EXPECT_TRUE(same_bits(seen, held)) << p.task;
+      if (p.task != nullptr) {
+        lanes.task(p.task);
+        // What the task found in the elements is the lanes' state, bit for bit.
+        std::vector<double> seen;
+        for (const ELE06_ELM& e : lanes.set().elems) {
+          seen.insert(seen.end(), e.STRSG.begin(), e.STRSG.end());
+          seen.insert(seen.end(), e.THICK.begin(), e.THICK.end());
+        }
+        seen.insert(seen.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
+        std::vector<double> held;
+        for (const ELE06_ELM& e : lanes.records().elems) {
+          held.insert(held.end(), e.STRSG.begin(), e.STRSG.end());
+          held.insert(held.end(), e.THICK.begin(), e.THICK.end());
+        }
+        held.insert(held.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
+        EXPECT_TRUE(same_bits(seen, held)) << p.task;
+      }
+      expect_close_state(lanes, ref);
+      if (::testing::Test::HasFailure()) return;
     }
-    expect_close_state(lanes, ref);
-    if (::testing::Test::HasFailure()) return;
   }
 }
 

@@ -284,35 +284,39 @@ TEST(SheltLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
   };
   const Pass passes[] = {{0.004, wide}, {0.01, narrow}, {0.014, 0}, {0.018, wide, false},
                          {0.022, narrow, true, "SURFAC"}, {0.026, wide, true, "NEW   "}, {0.03, wide}};
-  auto section = [](int k) { return k % 11 == 0 ? 8 : 3; };
-  Plate ref(section, 0), lanes(section, wide);
-  FamilyTaskArgs a;
-  int istop = 0;
-  bool found = false;
-  a.istop = &istop;
-  a.found = &found;
-  a.counts = &lanes.t.esets.NSET_TYPE;
-  lanes.t.esets.NSET_TYPE[6] = 1;
-  for (const Pass& p : passes) {
-    SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
-    lanes.t.ele07.lane_width = p.width;
-    for (Plate* q : {&ref, &lanes}) {
-      q->t.stat.STATE_UPDATE = p.update;
-      q->deform(p.g);
-      ASSERT_EQ(q->pass(), 0);
+  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep too).
+  for (const int layered : {3, kLaws}) {
+    SCOPED_TRACE(::testing::Message() << "section " << layered);
+    auto section = [layered](int k) { return k % 11 == 0 ? 8 : layered; };
+    Plate ref(section, 0), lanes(section, wide);
+    FamilyTaskArgs a;
+    int istop = 0;
+    bool found = false;
+    a.istop = &istop;
+    a.found = &found;
+    a.counts = &lanes.t.esets.NSET_TYPE;
+    lanes.t.esets.NSET_TYPE[6] = 1;
+    for (const Pass& p : passes) {
+      SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
+      lanes.t.ele07.lane_width = p.width;
+      for (Plate* q : {&ref, &lanes}) {
+        q->t.stat.STATE_UPDATE = p.update;
+        q->deform(p.g);
+        ASSERT_EQ(q->pass(), 0);
+      }
+      if (p.width > 0 && p.update) {
+        EXPECT_GT(lanes.t.ele07.lane_elements, 0);
+      }
+      if (p.task != nullptr) {
+        ELEMT7(lanes.t, p.task, "PLATE", a);
+        // What the task found in the elements is the lanes' state, bit for bit.
+        const std::vector<double> seen_reals = lanes.set().RPOOL, seen_pool = lanes.set().POOL;
+        EXPECT_TRUE(same_bits(seen_reals, lanes.records().RPOOL)) << p.task;
+        EXPECT_TRUE(same_bits(seen_pool, lanes.records().POOL)) << p.task;
+      }
+      expect_close_state(lanes, ref);
+      if (::testing::Test::HasFailure()) return;
     }
-    if (p.width > 0 && p.update) {
-      EXPECT_GT(lanes.t.ele07.lane_elements, 0);
-    }
-    if (p.task != nullptr) {
-      ELEMT7(lanes.t, p.task, "PLATE", a);
-      // What the task found in the elements is the lanes' state, bit for bit.
-      const std::vector<double> seen_reals = lanes.set().RPOOL, seen_pool = lanes.set().POOL;
-      EXPECT_TRUE(same_bits(seen_reals, lanes.records().RPOOL)) << p.task;
-      EXPECT_TRUE(same_bits(seen_pool, lanes.records().POOL)) << p.task;
-    }
-    expect_close_state(lanes, ref);
-    if (::testing::Test::HasFailure()) return;
   }
 }
 

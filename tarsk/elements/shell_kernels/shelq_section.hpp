@@ -57,6 +57,13 @@ void shell_lane_layered_results(const ShelqSection& sec, int np, const double* s
 // equivalent plastic strains E of WIDTH lanes, as the lanes' layer return takes them.
 void shelq_lane_hardening(int width, const ShelqLaneSection& s, const double* e, double* y, double* h);
 
+// The yield stress rows, from row AT of the state rows ROWS of a lane (rows of kShelqLanes, 5 a
+// point), of the NP points of an element of section SEC from its layers' plastic state PS (6,
+// NLAYR, NP) as the lane passes keep them: for a hardening law other than the constant and the
+// linear one, yield_at of the lanes at each layer's equivalent plastic strain (the other rows
+// are left alone).
+void shell_lane_yield_rows(const ShelqSection& sec, int np, const double* ps, double* rows, int at);
+
 // The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
 // (0 without FMA: the element pass).
 bool shelq_lane_width_supported(int width);
