@@ -31,6 +31,7 @@
 #include "input/command_reader.hpp"
 #include "materials/material_input.hpp"
 #include "run/central_difference.hpp"
+#include "run/dispatch.hpp"
 #include "run/kinc_db.hpp"
 #include "run/lumped_mass.hpp"
 #include "run/tarsk.hpp"
@@ -194,24 +195,12 @@ void want_bottom_face(Tarsk& t) {
   t.npo.NAVCNT.allocate(t.ctrl.NPOIN);
 }
 
-// The face sums into positions: the mean offset plus the current position.
-void finish_bottom_face(Tarsk& t) {
-  NPO_DB& p = t.npo;
-  for (int n = 1; n <= t.ctrl.NPOIN; ++n) {
-    const int k = p.NAVCNT(n);
-    for (int i = 1; i <= 3; ++i) p.NODAV2(i, n) = k > 0 ? p.NODAV2(i, n) / k + p.COORCU(i, n) : p.COORCU(i, n);
-  }
-}
-
 // One explicit step: the nodal update and the set's internal forces.
 int step(Tarsk& t, Kind kind, bool& first) {
   EXPLIT(t, first);
   t.npo.RESNOD.fill(0.0);
   const bool face = t.ctrl.shell_face[1];
-  if (face) {
-    t.npo.NODAV2.fill(0.0);
-    t.npo.NAVCNT.fill(0);
-  }
+  if (face) clear_shell_face_sums(t);
   int stop = 0;
   switch (kind) {
     case kShelq: RESVP6(t, t.ele06.sets[0], stop); break;
@@ -220,7 +209,7 @@ int step(Tarsk& t, Kind kind, bool& first) {
     case kNbst: RESV13(t, t.ele13.sets[0], 0.0, stop); break;
     case kShelt: RESVP7(t, t.ele07.sets[0], stop); break;
   }
-  if (face) finish_bottom_face(t);
+  if (face) finish_shell_face_positions(t);
   return stop;
 }
 
