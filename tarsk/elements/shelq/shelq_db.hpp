@@ -7,6 +7,7 @@
 // Per-point arrays run over the four points of the 2 x 2 rule (xi, eta) = (-a, -a), (-a, a),
 // (a, -a), (a, a), a = 1/sqrt(3); element nodes 1 to 4 sit at (-1, -1), (1, -1), (1, 1), (-1, 1).
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct ELE06_ELM {
   std::array<double, 32> STRSG{}; // resultants (8, 4)
   std::array<double, 8> THICK{};  // (2, 4): cosine normal-director, thickness ratio
   int PLOFF = -1;                 // start of the element's plastic block in the set pool; -1 elastic
+  // Bit a set: node a lies on a kink of the set's mesh, and the element takes its own normal at
+  // that node as its director there (see shelq_find_kinks). Worked out again after a restart.
+  std::uint8_t KINK = 0;
 };
 
 struct ELE06_SET {
@@ -49,6 +53,12 @@ struct ELE06_SET {
   std::vector<double> POOL;  // plastic blocks of the plastic elements
   ShelqLaneBlocks lanes;     // the elements' constant data as the lane pass reads them
   bool without_euler = false;  // read from the data file without EULER (not kept by a restart)
+  std::size_t kinks_known = 0;  // elements (from the head) whose KINK is worked out
+  // The corners (4 element position + node) at each node, node n from KINK_FIRST[n] to
+  // KINK_FIRST[n + 1]; KINK_NODE: the node is a kink; KINK_NORMALS: scratch, a normal per corner.
+  std::vector<int> KINK_FIRST, KINK_CORNER;
+  std::vector<char> KINK_NODE;
+  std::vector<double> KINK_NORMALS;
 };
 
 struct ELE06_DB {

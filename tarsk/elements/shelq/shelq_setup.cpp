@@ -1,6 +1,9 @@
 // Integration rule, kinematic measures and the integration-point set-up of SHELQ elements.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
+#include <vector>
 
 #include "elements/shelq/shelq_io.hpp"
 #include "kinematics/kinematic_apply.hpp"
@@ -66,6 +69,162 @@ void ASSTR6(const double* x, const double* d, double* gam) {
   }
 }
 
+void shelq_node_normal(const double* x, int a, double* n) {
+  const double* p = x + 3 * a;
+  const double* q = x + 3 * ((a + 1) % 4);
+  const double* r = x + 3 * ((a + 3) % 4);
+  const double u[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+  const double w[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+  VECPRO(u, w, n);
+}
+
+namespace {
+
+// Normals of elements at one node that differ by more than one radian.
+const double kKinkCos = std::cos(1.0);
+
+// The unit normals of the set's elements at their corners from COORD, corner after corner of
+// the node lists.
+template <class Coord>
+void corner_normals(ELE06_SET& set, const Coord& coord) {
+  std::vector<double>& nv = set.KINK_NORMALS;
+  for (std::size_t k = 0; k < set.elems.size(); ++k) {
+    const ELE06_ELM& e = set.elems[k];
+    double x[12];
+    for (int a = 0; a < 4; ++a) {
+      const int n = e.LNODS[static_cast<std::size_t>(a)];
+      for (int i = 0; i < 3; ++i) x[3 * a + i] = coord(i, n);
+    }
+    for (int a = 0; a < 4; ++a) {
+      double* n = nv.data() + 3 * (4 * k + static_cast<std::size_t>(a));
+      shelq_node_normal(x, a, n);
+      double len = 0.0;
+      VECUNI(3, n, len);
+    }
+  }
+}
+
+// Whether two of the normals at NODE differ by more than one radian.
+bool kink_at(const ELE06_SET& set, int node) {
+  const int i0 = set.KINK_FIRST[static_cast<std::size_t>(node)], i1 = set.KINK_FIRST[static_cast<std::size_t>(node) + 1];
+  for (int i = i0; i < i1; ++i)
+    for (int j = i + 1; j < i1; ++j) {
+      const double* a = set.KINK_NORMALS.data() + 3 * set.KINK_CORNER[static_cast<std::size_t>(i)];
+      const double* b = set.KINK_NORMALS.data() + 3 * set.KINK_CORNER[static_cast<std::size_t>(j)];
+      if (a[0] * b[0] + a[1] * b[1] + a[2] * b[2] < kKinkCos) return true;
+    }
+  return false;
+}
+
+// Reference coordinates X(3, 4) and directors T(3, 4) of an element: the node's director, or at
+// a kink node the element's own normal.
+void reference_nodes(const ELE06_ELM& e, const FArray<double>& coord, const FArray<double>& euler, double* x,
+                     double* t) {
+  const bool angles = euler.extent(1) >= 3;
+  for (int a = 0; a < 4; ++a) {
+    const int n = e.LNODS[static_cast<std::size_t>(a)];
+    double ang[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+      x[3 * a + i] = coord(i + 1, n);
+      if (angles && euler.extent(2) >= n) ang[i] = euler(i + 1, n);
+    }
+    double rot[9];
+    INROTM(ang, rot);
+    for (int i = 0; i < 3; ++i) t[3 * a + i] = rot[6 + i];
+  }
+  for (int a = 0; a < 4; ++a) {
+    if ((e.KINK >> a & 1u) == 0) continue;
+    shelq_node_normal(x, a, t + 3 * a);
+    double len = 0.0;
+    VECUNI(3, t + 3 * a, len);
+  }
+}
+
+}  // namespace
+
+void shelq_find_kinks(ELE06_SET& set, const FArray<double>& coord) {
+  const std::vector<ELE06_ELM>& elems = set.elems;
+  if (set.kinks_known >= elems.size() && !set.KINK_FIRST.empty()) return;
+  int nmax = 0;
+  for (const ELE06_ELM& e : elems)
+    for (int n : e.LNODS) nmax = std::max(nmax, n);
+  std::vector<int>& first = set.KINK_FIRST;
+  first.assign(static_cast<std::size_t>(nmax) + 2, 0);
+  for (const ELE06_ELM& e : elems)
+    for (int n : e.LNODS) ++first[static_cast<std::size_t>(n) + 1];
+  for (std::size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
+  std::vector<int> fill(first.begin(), first.end() - 1);
+  set.KINK_CORNER.assign(4 * elems.size(), 0);
+  for (std::size_t k = 0; k < elems.size(); ++k)
+    for (int a = 0; a < 4; ++a)
+      set.KINK_CORNER[static_cast<std::size_t>(fill[static_cast<std::size_t>(elems[k].LNODS[static_cast<std::size_t>(a)])]++)] =
+          static_cast<int>(4 * k) + a;
+  set.KINK_NORMALS.assign(12 * elems.size(), 0.0);
+  corner_normals(set, [&](int i, int n) { return coord(i + 1, n); });
+  set.KINK_NODE.assign(static_cast<std::size_t>(nmax) + 1, 0);
+  for (int node = 1; node <= nmax; ++node) set.KINK_NODE[static_cast<std::size_t>(node)] = kink_at(set, node) ? 1 : 0;
+  for (std::size_t k = set.kinks_known; k < elems.size(); ++k) {
+    ELE06_ELM& e = set.elems[k];
+    e.KINK = 0;
+    for (int a = 0; a < 4; ++a)
+      if (set.KINK_NODE[static_cast<std::size_t>(e.LNODS[static_cast<std::size_t>(a)])])
+        e.KINK |= static_cast<std::uint8_t>(1u << a);
+  }
+  set.kinks_known = elems.size();
+}
+
+bool shelq_fold_kinks(ELE06_SET& set, const double* coord, const FArray<double>& coord0, const FArray<double>& euler) {
+  corner_normals(set, [&](int i, int n) { return coord[3 * static_cast<std::ptrdiff_t>(n - 1) + i]; });
+  std::vector<std::size_t> changed;  // allocated only when a kink forms
+  const int nmax = static_cast<int>(set.KINK_NODE.size()) - 1;
+  for (int node = 1; node <= nmax; ++node) {
+    if (set.KINK_NODE[static_cast<std::size_t>(node)] || !kink_at(set, node)) continue;
+    set.KINK_NODE[static_cast<std::size_t>(node)] = 1;
+    for (int i = set.KINK_FIRST[static_cast<std::size_t>(node)]; i < set.KINK_FIRST[static_cast<std::size_t>(node) + 1]; ++i) {
+      const int c = set.KINK_CORNER[static_cast<std::size_t>(i)];
+      set.elems[static_cast<std::size_t>(c / 4)].KINK |= static_cast<std::uint8_t>(1u << (c % 4));
+      changed.push_back(static_cast<std::size_t>(c / 4));
+    }
+  }
+  if (changed.empty()) return false;
+  // The elements at a new kink measure their strains from a reference with the same directors;
+  // their plastic state and thickness ratios stay.
+  shelq_lane_drop(set);
+  for (std::size_t k : changed) {
+    ELE06_ELM& e = set.elems[k];
+    double x[12], t[12];
+    reference_nodes(e, coord0, euler, x, t);
+    double ratio[4];
+    for (int g = 0; g < 4; ++g) ratio[g] = e.THICK[static_cast<std::size_t>(2 * g + 1)];
+    SETGA6(x, t, e, (set.ANGLE + e.ANGLE) * 0.0174532925199433, set.LOCAL);
+    for (int g = 0; g < 4; ++g) e.THICK[static_cast<std::size_t>(2 * g + 1)] = ratio[g];
+  }
+  return true;
+}
+
+void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v) {
+  for (int a = 0; a < 4; ++a) {
+    if ((e.KINK >> a & 1u) == 0) continue;
+    double* t1 = v + 9 * a;
+    double* t2 = t1 + 3;
+    double* d = t1 + 6;
+    shelq_node_normal(x, a, d);
+    double len = 0.0;
+    VECUNI(3, d, len);
+    // t1: the node's first axis, or else its second, made normal to d.
+    const double* s = t1;
+    double c = d[0] * s[0] + d[1] * s[1] + d[2] * s[2];
+    if (1.0 - c * c < 1.0e-4) {
+      s = t2;
+      c = d[0] * s[0] + d[1] * s[1] + d[2] * s[2];
+    }
+    double u[3] = {s[0] - c * d[0], s[1] - c * d[1], s[2] - c * d[2]};
+    VECUNI(3, u, len);
+    VECPRO(d, u, t2);
+    for (int i = 0; i < 3; ++i) t1[i] = u[i];
+  }
+}
+
 void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int local) {
   const ShelqRule& r = shelq_rule();
   for (int g = 0; g < 4; ++g) {
@@ -91,21 +250,13 @@ void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int lo
 void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& euler, int& ierr,
             std::ostream& listing) {
   shelq_lane_drop(set);  // the lanes read the new constants
-  const bool angles = euler.extent(1) >= 3;
+  // Elements appended to a set already set up keep the kinks of their set-up.
+  if (set.kinks_known > static_cast<std::size_t>(set.NSETUP)) set.kinks_known = static_cast<std::size_t>(set.NSETUP);
+  shelq_find_kinks(set, coord);
   for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
     ELE06_ELM& e = set.elems[k];
     double x[12], t[12];
-    for (int a = 0; a < 4; ++a) {
-      const int n = e.LNODS[static_cast<std::size_t>(a)];
-      double ang[3] = {0.0, 0.0, 0.0};
-      for (int i = 0; i < 3; ++i) {
-        x[3 * a + i] = coord(i + 1, n);
-        if (angles && euler.extent(2) >= n) ang[i] = euler(i + 1, n);
-      }
-      double rot[9];
-      INROTM(ang, rot);
-      for (int i = 0; i < 3; ++i) t[3 * a + i] = rot[6 + i];
-    }
+    reference_nodes(e, coord, euler, x, t);
     SETGA6(x, t, e, (set.ANGLE + e.ANGLE) * 0.0174532925199433, set.LOCAL);
     for (int g = 0; g < 4; ++g) {
       const double w = e.DVOLU[static_cast<std::size_t>(g)];
