@@ -161,8 +161,7 @@ TEST(E2eShelq, CrushedTubeFoldsAtItsCornersAndRunsToItsEnd) {
   EXPECT_EQ(deb.find("SLAYER"), std::string::npos);
   EXPECT_NE(d.read("console.txt").find("NORMAL END OF EXECUTION"), std::string::npos);
   // Resumed from step 2000, after the walls of the top row folded at the corners and along
-  // their folds (nodes that become kinks on the way, worked out again from the coordinates), the
-  // run ends with the same results.
+  // their folds (nodes that became kinks on the way), the run ends with the same results.
   ASSERT_EQ(test::run_tarsk(r, "NEW INP=tube.dat OUT=tube FRQ=-1000"), 0);
   std::filesystem::remove(r.dir / "tube_s1.003");
   ASSERT_EQ(test::run_tarsk(r, "RES INP=tube.dat OUT=tube FRQ=-1000 RSF=tube_s1.002"), 0) << r.read("console.txt");

@@ -33,7 +33,7 @@ struct ELE06_ELM {
   std::array<double, 8> THICK{};  // (2, 4): cosine normal-director, thickness ratio
   int PLOFF = -1;                 // start of the element's plastic block in the set pool; -1 elastic
   // Bit a set: node a lies on a kink of the set's mesh, and the element takes its own normal at
-  // that node as its director there (see shelq_find_kinks). Worked out again after a restart.
+  // that node as its director there (see shelq_find_kinks); kept in the restart file.
   std::uint8_t KINK = 0;
 };
 
@@ -55,7 +55,8 @@ struct ELE06_SET {
   bool without_euler = false;  // read from the data file without EULER (not kept by a restart)
   std::size_t kinks_known = 0;  // elements (from the head) whose KINK is worked out
   // The corners (4 element position + node) at each node, node n from KINK_FIRST[n] to
-  // KINK_FIRST[n + 1]; KINK_NODE: the node is a kink; KINK_NORMALS: scratch, a normal per corner.
+  // KINK_FIRST[n + 1]; KINK_NODE: the node is a kink; KINK_NORMALS: scratch, the normal of each
+  // element at its centre and its square length.
   std::vector<int> KINK_FIRST, KINK_CORNER;
   std::vector<char> KINK_NODE;
   std::vector<double> KINK_NORMALS;

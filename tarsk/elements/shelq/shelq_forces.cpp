@@ -198,12 +198,13 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr, bool* director_fault) {
   const bool faces = ctrl.shell_face[0] || ctrl.shell_face[1];
   const ShellFaceSums faces_at = shell_face_sums(npo, ctrl);
   const ShelqStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
-  // A set restored from a restart file works its kinks out again.
+  // A set restored from a restart file makes its lists of kinks again.
   if (set.kinks_known < set.elems.size() || set.KINK_FIRST.empty()) {
     shelq_find_kinks(set, npo.COORIN);
     shelq_lane_drop(set);
   }
-  shelq_fold_kinks(set, coord, npo.COORIN, npo.EULANG);
+  // Folds turn the elements apart over many steps: every eighth step looks for new kinks.
+  if (ctrl.ISTEP % 8 == 0) shelq_fold_kinks(set, coord, npo.COORIN, npo.EULANG);
   int isec_prev = -1;
   ShelqSection sec;
   ShelqLaneSection ls;

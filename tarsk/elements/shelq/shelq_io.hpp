@@ -42,16 +42,17 @@ void STRAN6(int ngaus, const double* x, const double* cd, const double* d, doubl
 // Mid-side shear measures of the sides (1,2), (2,3), (4,3), (1,4).
 void ASSTR6(const double* x, const double* d, double* gam);
 
-// Kinks: a node where the normals of two of the set's elements at that node differ by more than
-// one radian (the corner of a tube) has no director that could stay near both as the elements
-// fold apart. Each element takes its own normal there as its director, a function of its
-// corners (the node's rotations carry nothing of it).
+// Kinks: a node where the normals of two of the set's elements (at their centres) differ by
+// more than one radian (the corner of a tube) has no director that could stay near both as the
+// elements fold apart. Each element takes its own normal at the node as its director there, a
+// function of its corners (the node's rotations carry nothing of it).
 //
 // The normal of the element at its node A from X(3, 4): (x_{a+1} - x_a) x (x_{a-1} - x_a), not
 // normalised (four times the area Jacobian at the node).
 void shelq_node_normal(const double* x, int a, double* n);
-// Works out KINK of the set's elements from position KINKS_KNOWN on, from the coordinates
-// COORD(3, NPOIN) of all the set's elements; KINKS_KNOWN becomes the element count.
+// Makes the set's lists of the elements at each node and works out KINK of its elements from
+// position KINKS_KNOWN on from the coordinates COORD(3, NPOIN); those before keep theirs (a set
+// restored from a restart file). KINKS_KNOWN becomes the element count.
 void shelq_find_kinks(ELE06_SET& set, const FArray<double>& coord);
 // Nodes of the set where the normals of its elements at the current coordinates COORD(3, NPOIN)
 // have come to differ by more than one radian (a fold sharper than the elements) become kinks

@@ -83,35 +83,31 @@ namespace {
 // Normals of elements at one node that differ by more than one radian.
 const double kKinkCos = std::cos(1.0);
 
-// The unit normals of the set's elements at their corners from COORD, corner after corner of
-// the node lists.
+// The normal of every element of the set at its centre from COORD, (x3 - x1) x (x4 - x2), not
+// normalised, and its square length.
 template <class Coord>
-void corner_normals(ELE06_SET& set, const Coord& coord) {
-  std::vector<double>& nv = set.KINK_NORMALS;
-  for (std::size_t k = 0; k < set.elems.size(); ++k) {
-    const ELE06_ELM& e = set.elems[k];
-    double x[12];
-    for (int a = 0; a < 4; ++a) {
-      const int n = e.LNODS[static_cast<std::size_t>(a)];
-      for (int i = 0; i < 3; ++i) x[3 * a + i] = coord(i, n);
-    }
-    for (int a = 0; a < 4; ++a) {
-      double* n = nv.data() + 3 * (4 * k + static_cast<std::size_t>(a));
-      shelq_node_normal(x, a, n);
-      double len = 0.0;
-      VECUNI(3, n, len);
-    }
+void centre_normals(ELE06_SET& set, const Coord& coord) {
+  double* nv = set.KINK_NORMALS.data();
+  for (const ELE06_ELM& e : set.elems) {
+    const int n1 = e.LNODS[0], n2 = e.LNODS[1], n3 = e.LNODS[2], n4 = e.LNODS[3];
+    const double p[3] = {coord(0, n3) - coord(0, n1), coord(1, n3) - coord(1, n1), coord(2, n3) - coord(2, n1)};
+    const double q[3] = {coord(0, n4) - coord(0, n2), coord(1, n4) - coord(1, n2), coord(2, n4) - coord(2, n2)};
+    VECPRO(p, q, nv);
+    nv[3] = nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2];
+    nv += 4;
   }
 }
 
-// Whether two of the normals at NODE differ by more than one radian.
+// Whether the normals of two of the elements at NODE differ by more than one radian.
 bool kink_at(const ELE06_SET& set, int node) {
+  static const double c2 = kKinkCos * kKinkCos;
   const int i0 = set.KINK_FIRST[static_cast<std::size_t>(node)], i1 = set.KINK_FIRST[static_cast<std::size_t>(node) + 1];
   for (int i = i0; i < i1; ++i)
     for (int j = i + 1; j < i1; ++j) {
-      const double* a = set.KINK_NORMALS.data() + 3 * set.KINK_CORNER[static_cast<std::size_t>(i)];
-      const double* b = set.KINK_NORMALS.data() + 3 * set.KINK_CORNER[static_cast<std::size_t>(j)];
-      if (a[0] * b[0] + a[1] * b[1] + a[2] * b[2] < kKinkCos) return true;
+      const double* a = set.KINK_NORMALS.data() + 4 * (set.KINK_CORNER[static_cast<std::size_t>(i)] / 4);
+      const double* b = set.KINK_NORMALS.data() + 4 * (set.KINK_CORNER[static_cast<std::size_t>(j)] / 4);
+      const double ab = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+      if (ab < 0.0 || ab * ab < c2 * a[3] * b[3]) return true;
     }
   return false;
 }
@@ -159,10 +155,15 @@ void shelq_find_kinks(ELE06_SET& set, const FArray<double>& coord) {
     for (int a = 0; a < 4; ++a)
       set.KINK_CORNER[static_cast<std::size_t>(fill[static_cast<std::size_t>(elems[k].LNODS[static_cast<std::size_t>(a)])]++)] =
           static_cast<int>(4 * k) + a;
-  set.KINK_NORMALS.assign(12 * elems.size(), 0.0);
-  corner_normals(set, [&](int i, int n) { return coord(i + 1, n); });
+  set.KINK_NORMALS.assign(4 * elems.size(), 0.0);
+  centre_normals(set, [&](int i, int n) { return coord(i + 1, n); });
   set.KINK_NODE.assign(static_cast<std::size_t>(nmax) + 1, 0);
   for (int node = 1; node <= nmax; ++node) set.KINK_NODE[static_cast<std::size_t>(node)] = kink_at(set, node) ? 1 : 0;
+  // Elements whose kinks are known (a set restored from a restart file) keep them, and so do
+  // their nodes.
+  for (std::size_t k = 0; k < std::min(set.kinks_known, elems.size()); ++k)
+    for (int a = 0; a < 4; ++a)
+      if (elems[k].KINK >> a & 1u) set.KINK_NODE[static_cast<std::size_t>(elems[k].LNODS[static_cast<std::size_t>(a)])] = 1;
   for (std::size_t k = set.kinks_known; k < elems.size(); ++k) {
     ELE06_ELM& e = set.elems[k];
     e.KINK = 0;
@@ -174,7 +175,7 @@ void shelq_find_kinks(ELE06_SET& set, const FArray<double>& coord) {
 }
 
 bool shelq_fold_kinks(ELE06_SET& set, const double* coord, const FArray<double>& coord0, const FArray<double>& euler) {
-  corner_normals(set, [&](int i, int n) { return coord[3 * static_cast<std::ptrdiff_t>(n - 1) + i]; });
+  centre_normals(set, [&](int i, int n) { return coord[3 * static_cast<std::ptrdiff_t>(n - 1) + i]; });
   std::vector<std::size_t> changed;  // allocated only when a kink forms
   const int nmax = static_cast<int>(set.KINK_NODE.size()) - 1;
   for (int node = 1; node <= nmax; ++node) {
