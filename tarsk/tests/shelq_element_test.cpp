@@ -354,7 +354,8 @@ const char* const kPairCards = "NREQS 0 EULER\n1 1 1 2 3 4\n2 1 2 5 6 3\nEND_ELE
 
 // The pair, its nodal systems those of the set's Euler angles (as the equation numbering makes them).
 struct FoldedPair : OneElement {
-  explicit FoldedPair(double bend) : OneElement(folded_pair(bend), kPairCards) {
+  explicit FoldedPair(double bend) : FoldedPair(folded_pair(bend)) {}
+  explicit FoldedPair(const std::vector<std::array<double, 3>>& xyz) : OneElement(xyz, kPairCards) {
     for (int n = 1; n <= 6; ++n) {
       double ang[3] = {t.npo.EULANG(1, n), t.npo.EULANG(2, n), t.npo.EULANG(3, n)}, rot[9];
       INROTM(ang, rot);
@@ -434,6 +435,20 @@ TEST(ShelqKinks, ElementsAtAKinkTakeTheirOwnNormals) {
       expect_gradient_of_the_energy(r);
     }
   }
+}
+
+TEST(ShelqKinks, ACornerWhoseSidesLieInLineKeepsTheNodesDirector) {
+  // The pair at a square corner with the side 2-5 of the second element collapsed: that
+  // element has no normal at node 2, a kink, and takes the node's director there.
+  std::vector<std::array<double, 3>> xyz = folded_pair(1.5707963267948966);
+  xyz[4] = xyz[1];
+  FoldedPair r(xyz);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.set().elems[1].KINK, 0b1001);
+  r.which = 1;
+  for (double v : r.forces()) EXPECT_NEAR(v, 0.0, 1e-12);
+  for (int i = 1; i <= 3; ++i) r.t.npo.COORCU(i, 6) += 0.01 * i;
+  for (double v : r.forces()) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST(ShelqKinks, ANodeBecomesAKinkWhenItsElementsFoldApart) {

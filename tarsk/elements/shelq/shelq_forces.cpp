@@ -85,6 +85,7 @@ inline void kink_moments_to_corners(unsigned kink, const double* x, const double
     double n[3];
     shelq_node_normal(x, a, n);
     const double len = std::sqrt(dot3(n, n));
+    if (len == 0.0) continue;  // sides in line: the node's director and rotations (shelq_kink_axes)
     double p[3], u[3], w[3];
     for (int i = 0; i < 3; ++i) {
       p[i] = (fa[4] * t1[i] - fa[3] * t2[i]) / len;

@@ -60,7 +60,8 @@ void shelq_find_kinks(ELE06_SET& set, const FArray<double>& coord);
 // and Euler angles EULER of the set-up. True when a node became one (the lanes are dropped).
 bool shelq_fold_kinks(ELE06_SET& set, const double* coord, const FArray<double>& coord0, const FArray<double>& euler);
 // Nodal systems V(9, 4) of the element's nodes, with the node's own at its kink nodes replaced
-// by the element's: the director its unit normal at the node from X(3, 4), t1 and t2 across it.
+// by the element's: the director its unit normal at the node from X(3, 4), t1 and t2 across it
+// (a corner whose two sides lie in line keeps the node's own).
 void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v);
 
 // Set-up of one element from its reference coordinates X(3, 4) and directors T(3, 4).

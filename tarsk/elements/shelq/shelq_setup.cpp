@@ -130,9 +130,11 @@ void reference_nodes(const ELE06_ELM& e, const FArray<double>& coord, const FArr
   }
   for (int a = 0; a < 4; ++a) {
     if ((e.KINK >> a & 1u) == 0) continue;
-    shelq_node_normal(x, a, t + 3 * a);
-    double len = 0.0;
-    VECUNI(3, t + 3 * a, len);
+    double n[3], len = 0.0;
+    shelq_node_normal(x, a, n);
+    VECUNI(3, n, len);
+    if (len > 0.0)  // a corner whose sides are in line has no normal: the node's director
+      for (int i = 0; i < 3; ++i) t[3 * a + i] = n[i];
   }
 }
 
@@ -209,9 +211,11 @@ void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v) {
     double* t1 = v + 9 * a;
     double* t2 = t1 + 3;
     double* d = t1 + 6;
-    shelq_node_normal(x, a, d);
-    double len = 0.0;
-    VECUNI(3, d, len);
+    double n[3], len = 0.0;
+    shelq_node_normal(x, a, n);
+    VECUNI(3, n, len);
+    if (len == 0.0) continue;  // sides in line: the node's own system, and its rotations
+    for (int i = 0; i < 3; ++i) d[i] = n[i];
     // t1: the node's first axis, or else its second, made normal to d.
     const double* s = t1;
     double c = d[0] * s[0] + d[1] * s[1] + d[2] * s[2];
@@ -251,7 +255,7 @@ void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int lo
 void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& euler, int& ierr,
             std::ostream& listing) {
   shelq_lane_drop(set);  // the lanes read the new constants
-  // Elements appended to a set already set up keep the kinks of their set-up.
+  // Elements already set up keep their kinks; those appended since get theirs.
   if (set.kinks_known > static_cast<std::size_t>(set.NSETUP)) set.kinks_known = static_cast<std::size_t>(set.NSETUP);
   shelq_find_kinks(set, coord);
   for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
