@@ -26,15 +26,18 @@ std::string one_element(int isec, const char* nodes = "1 2 3 4") {
 // One element of section ISEC on the given nodes, read and set up.
 struct OneElement : ShellRun {
   int ierr = 0;
-  int which = 0;  // the element of the set the forces are of
+  int which = 0;      // the element of the set the forces are of
+  int which_set = 0;  // and the set
   OneElement(int isec, const std::vector<std::array<double, 3>>& xyz = kSquare, const char* nodes = "1 2 3 4")
       : OneElement(xyz, one_element(isec, nodes)) {}
-  // The elements of CARDS (the set's lines after its options line).
-  OneElement(const std::vector<std::array<double, 3>>& xyz, const std::string& cards) : ShellRun(xyz, cards) {
-    EXPECT_EQ(read_set("PLATE"), "");
-    GAUSS6(set(), t.npo.COORIN, t.npo.EULANG, ierr, listing);
+  // The NSETS sets of CARDS (each set's options line, elements and END_ELEMENTS), set up.
+  OneElement(const std::vector<std::array<double, 3>>& xyz, const std::string& cards, int nsets = 1)
+      : ShellRun(xyz, cards) {
+    for (int s = 0; s < nsets; ++s) EXPECT_EQ(read_set("PLATE" + std::to_string(s + 1)), "");
+    shelq_find_kinks(t.ele06, t.npo.COORIN, t.npo.EULANG);
+    for (ELE06_SET& q : t.ele06.sets) GAUSS6(q, t.npo.COORIN, t.npo.EULANG, ierr, listing);
   }
-  ELE06_SET& set() { return t.ele06.sets.front(); }
+  ELE06_SET& set() { return t.ele06.sets[static_cast<std::size_t>(which_set)]; }
   ELE06_ELM& elem() { return set().elems[static_cast<std::size_t>(which)]; }
   // Element forces F(5, 4) at the current coordinates and nodal systems.
   std::array<double, 20> forces(bool store = true) {
@@ -352,10 +355,12 @@ std::vector<std::array<double, 3>> folded_pair(double bend) {
 }
 const char* const kPairCards = "NREQS 0 EULER\n1 1 1 2 3 4\n2 1 2 5 6 3\nEND_ELEMENTS\n";
 
-// The pair, its nodal systems those of the set's Euler angles (as the equation numbering makes them).
+// The pair, its nodal systems those of the set's Euler angles (as the equation numbering makes
+// them); with CARDS of two sets, one an element.
 struct FoldedPair : OneElement {
   explicit FoldedPair(double bend) : FoldedPair(folded_pair(bend)) {}
-  explicit FoldedPair(const std::vector<std::array<double, 3>>& xyz) : OneElement(xyz, kPairCards) {
+  explicit FoldedPair(const std::vector<std::array<double, 3>>& xyz, const std::string& cards = kPairCards)
+      : OneElement(xyz, cards, cards == kPairCards ? 1 : 2) {
     for (int n = 1; n <= 6; ++n) {
       double ang[3] = {t.npo.EULANG(1, n), t.npo.EULANG(2, n), t.npo.EULANG(3, n)}, rot[9];
       INROTM(ang, rot);
@@ -451,17 +456,33 @@ TEST(ShelqKinks, ACornerWhoseSidesLieInLineKeepsTheNodesDirector) {
   for (double v : r.forces()) EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST(ShelqKinks, ACornerWhereTwoSetsMeetIsAKink) {
+  // Each wall a set: each set alone is flat, and the corner node's director (EULER) is one
+  // wall's normal, in the other's plane.
+  FoldedPair r(folded_pair(1.5707963267948966),
+               "NREQS 0 EULER\n1 1 1 2 3 4\nEND_ELEMENTS\nNREQS 0 EULER\n2 1 2 5 6 3\nEND_ELEMENTS\n");
+  ASSERT_EQ(r.t.ele06.sets.size(), 2u);
+  EXPECT_EQ(r.t.ele06.sets[0].elems[0].KINK, 0b0110);
+  EXPECT_EQ(r.t.ele06.sets[1].elems[0].KINK, 0b1001);
+  for (int s : {0, 1}) {
+    r.which_set = s;
+    for (double v : r.forces()) EXPECT_NEAR(v, 0.0, 1e-12) << "set " << s + 1;
+  }
+  r.which_set = 1;
+  expect_gradient_of_the_energy(r);
+}
+
 TEST(ShelqKinks, ANodeBecomesAKinkWhenItsElementsFoldApart) {
   FoldedPair r(0.5);
   ASSERT_EQ(r.set().elems[0].KINK, 0);
   const std::vector<std::array<double, 3>> folded = folded_pair(2.0);
   for (int n = 1; n <= 6; ++n)
     for (int i = 0; i < 3; ++i) r.t.npo.COORCU(i + 1, n) = folded[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)];
-  EXPECT_FALSE(shelq_fold_kinks(r.set(), r.t.npo.COORIN.data(), r.t.npo.COORIN, r.t.npo.EULANG));
-  EXPECT_TRUE(shelq_fold_kinks(r.set(), r.t.npo.COORCU.data(), r.t.npo.COORIN, r.t.npo.EULANG));
+  EXPECT_FALSE(shelq_fold_kinks(r.t.ele06, r.t.npo.COORIN.data(), r.t.npo.COORIN, r.t.npo.EULANG));
+  EXPECT_TRUE(shelq_fold_kinks(r.t.ele06, r.t.npo.COORCU.data(), r.t.npo.COORIN, r.t.npo.EULANG));
   EXPECT_EQ(r.set().elems[0].KINK, 0b0110);
   EXPECT_EQ(r.set().elems[1].KINK, 0b1001);
-  EXPECT_FALSE(shelq_fold_kinks(r.set(), r.t.npo.COORCU.data(), r.t.npo.COORIN, r.t.npo.EULANG));
+  EXPECT_FALSE(shelq_fold_kinks(r.t.ele06, r.t.npo.COORCU.data(), r.t.npo.COORIN, r.t.npo.EULANG));
   // The references were made again with the new directors: the unfolded pair has no strain.
   r.t.npo.COORCU = r.t.npo.COORIN;
   for (int which : {0, 1}) {

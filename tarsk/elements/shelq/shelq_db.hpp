@@ -53,17 +53,25 @@ struct ELE06_SET {
   std::vector<double> POOL;  // plastic blocks of the plastic elements
   ShelqLaneBlocks lanes;     // the elements' constant data as the lane pass reads them
   bool without_euler = false;  // read from the data file without EULER (not kept by a restart)
-  std::size_t kinks_known = 0;  // elements (from the head) whose KINK is worked out
-  // The corners (4 element position + node) at each node, node n from KINK_FIRST[n] to
-  // KINK_FIRST[n + 1]; KINK_NODE: the node is a kink; KINK_NORMALS: scratch, the normal of each
-  // element at its centre and its square length.
-  std::vector<int> KINK_FIRST, KINK_CORNER;
-  std::vector<char> KINK_NODE;
-  std::vector<double> KINK_NORMALS;
+};
+
+// The kinks of the family's sets (see shelq_find_kinks): the corners of the elements at each
+// node, over all SHELQ sets (a corner where two sets meet is one).
+struct ShelqKinks {
+  struct Corner {
+    int set;     // position of the set in the set list
+    int corner;  // 4 element position + node of the element
+  };
+  std::vector<int> first;          // node n: its corners from first[n] to first[n + 1]
+  std::vector<Corner> corners;
+  std::vector<char> node;          // the node is a kink
+  std::vector<std::size_t> from;   // place of each set's first element in NORMALS, and the count
+  std::vector<double> normals;     // scratch: the normal of each element at its centre, its square length
 };
 
 struct ELE06_DB {
   std::vector<ELE06_SET> sets;  // set list, input order
+  ShelqKinks kinks;
   int lane_width = -1;     // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
   int lane_elements = 0;   // elements of the last force pass computed in lanes
 };

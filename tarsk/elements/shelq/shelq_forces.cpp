@@ -199,13 +199,10 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr, bool* director_fault) {
   const bool faces = ctrl.shell_face[0] || ctrl.shell_face[1];
   const ShellFaceSums faces_at = shell_face_sums(npo, ctrl);
   const ShelqStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
-  // A set restored from a restart file makes its lists of kinks again.
-  if (set.kinks_known < set.elems.size() || set.KINK_FIRST.empty()) {
-    shelq_find_kinks(set, npo.COORIN);
-    shelq_lane_drop(set);
-  }
-  // Folds turn the elements apart over many steps: every eighth step looks for new kinks.
-  if (ctrl.ISTEP % 8 == 0) shelq_fold_kinks(set, coord, npo.COORIN, npo.EULANG);
+  // Sets restored from a restart file make their lists of kinks again. Folds turn the elements
+  // apart over many steps: every eighth step, at the first set, looks for new kinks in all.
+  if (shelq_kinks_stale(t.ele06)) shelq_find_kinks(t.ele06, npo.COORIN, npo.EULANG);
+  if (ctrl.ISTEP % 8 == 0 && &set == &t.ele06.sets.front()) shelq_fold_kinks(t.ele06, coord, npo.COORIN, npo.EULANG);
   int isec_prev = -1;
   ShelqSection sec;
   ShelqLaneSection ls;

@@ -145,7 +145,6 @@ void REST06(Tarsk& t, ELE06_SET& set, veldran::RecordReader& r) {
       set.elems[k].KINK = static_cast<std::uint8_t>(masks[k]);
     }
   }
-  set.kinks_known = nelem;
 }
 
 }  // namespace tarsk

@@ -83,29 +83,34 @@ namespace {
 // Normals of elements at one node that differ by more than one radian.
 const double kKinkCos = std::cos(1.0);
 
-// The normal of every element of the set at its centre from COORD, (x3 - x1) x (x4 - x2), not
-// normalised, and its square length.
+// The normal of every element of the family at its centre from COORD, (x3 - x1) x (x4 - x2),
+// not normalised, and its square length.
 template <class Coord>
-void centre_normals(ELE06_SET& set, const Coord& coord) {
-  double* nv = set.KINK_NORMALS.data();
-  for (const ELE06_ELM& e : set.elems) {
-    const int n1 = e.LNODS[0], n2 = e.LNODS[1], n3 = e.LNODS[2], n4 = e.LNODS[3];
-    const double p[3] = {coord(0, n3) - coord(0, n1), coord(1, n3) - coord(1, n1), coord(2, n3) - coord(2, n1)};
-    const double q[3] = {coord(0, n4) - coord(0, n2), coord(1, n4) - coord(1, n2), coord(2, n4) - coord(2, n2)};
-    VECPRO(p, q, nv);
-    nv[3] = nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2];
-    nv += 4;
-  }
+void centre_normals(ELE06_DB& db, const Coord& coord) {
+  double* nv = db.kinks.normals.data();
+  for (const ELE06_SET& set : db.sets)
+    for (const ELE06_ELM& e : set.elems) {
+      const int n1 = e.LNODS[0], n2 = e.LNODS[1], n3 = e.LNODS[2], n4 = e.LNODS[3];
+      const double p[3] = {coord(0, n3) - coord(0, n1), coord(1, n3) - coord(1, n1), coord(2, n3) - coord(2, n1)};
+      const double q[3] = {coord(0, n4) - coord(0, n2), coord(1, n4) - coord(1, n2), coord(2, n4) - coord(2, n2)};
+      VECPRO(p, q, nv);
+      nv[3] = nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2];
+      nv += 4;
+    }
 }
 
 // Whether the normals of two of the elements at NODE differ by more than one radian.
-bool kink_at(const ELE06_SET& set, int node) {
+bool kink_at(const ShelqKinks& q, int node) {
   static const double c2 = kKinkCos * kKinkCos;
-  const int i0 = set.KINK_FIRST[static_cast<std::size_t>(node)], i1 = set.KINK_FIRST[static_cast<std::size_t>(node) + 1];
+  const int i0 = q.first[static_cast<std::size_t>(node)], i1 = q.first[static_cast<std::size_t>(node) + 1];
+  auto normal = [&](int i) {
+    const ShelqKinks::Corner& c = q.corners[static_cast<std::size_t>(i)];
+    return q.normals.data() + 4 * (q.from[static_cast<std::size_t>(c.set)] + static_cast<std::size_t>(c.corner / 4));
+  };
   for (int i = i0; i < i1; ++i)
     for (int j = i + 1; j < i1; ++j) {
-      const double* a = set.KINK_NORMALS.data() + 4 * (set.KINK_CORNER[static_cast<std::size_t>(i)] / 4);
-      const double* b = set.KINK_NORMALS.data() + 4 * (set.KINK_CORNER[static_cast<std::size_t>(j)] / 4);
+      const double* a = normal(i);
+      const double* b = normal(j);
       const double ab = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
       if (ab < 0.0 || ab * ab < c2 * a[3] * b[3]) return true;
     }
@@ -138,62 +143,31 @@ void reference_nodes(const ELE06_ELM& e, const FArray<double>& coord, const FArr
   }
 }
 
-}  // namespace
+// The elements whose kinks changed (set position, element position), allocated only then.
+using Changed = std::vector<std::pair<int, std::size_t>>;
 
-void shelq_find_kinks(ELE06_SET& set, const FArray<double>& coord) {
-  const std::vector<ELE06_ELM>& elems = set.elems;
-  if (set.kinks_known >= elems.size() && !set.KINK_FIRST.empty()) return;
-  int nmax = 0;
-  for (const ELE06_ELM& e : elems)
-    for (int n : e.LNODS) nmax = std::max(nmax, n);
-  std::vector<int>& first = set.KINK_FIRST;
-  first.assign(static_cast<std::size_t>(nmax) + 2, 0);
-  for (const ELE06_ELM& e : elems)
-    for (int n : e.LNODS) ++first[static_cast<std::size_t>(n) + 1];
-  for (std::size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
-  std::vector<int> fill(first.begin(), first.end() - 1);
-  set.KINK_CORNER.assign(4 * elems.size(), 0);
-  for (std::size_t k = 0; k < elems.size(); ++k)
-    for (int a = 0; a < 4; ++a)
-      set.KINK_CORNER[static_cast<std::size_t>(fill[static_cast<std::size_t>(elems[k].LNODS[static_cast<std::size_t>(a)])]++)] =
-          static_cast<int>(4 * k) + a;
-  set.KINK_NORMALS.assign(4 * elems.size(), 0.0);
-  centre_normals(set, [&](int i, int n) { return coord(i + 1, n); });
-  set.KINK_NODE.assign(static_cast<std::size_t>(nmax) + 1, 0);
-  for (int node = 1; node <= nmax; ++node) set.KINK_NODE[static_cast<std::size_t>(node)] = kink_at(set, node) ? 1 : 0;
-  // Elements whose kinks are known (a set restored from a restart file) keep them, and so do
-  // their nodes.
-  for (std::size_t k = 0; k < std::min(set.kinks_known, elems.size()); ++k)
-    for (int a = 0; a < 4; ++a)
-      if (elems[k].KINK >> a & 1u) set.KINK_NODE[static_cast<std::size_t>(elems[k].LNODS[static_cast<std::size_t>(a)])] = 1;
-  for (std::size_t k = set.kinks_known; k < elems.size(); ++k) {
-    ELE06_ELM& e = set.elems[k];
-    e.KINK = 0;
-    for (int a = 0; a < 4; ++a)
-      if (set.KINK_NODE[static_cast<std::size_t>(e.LNODS[static_cast<std::size_t>(a)])])
-        e.KINK |= static_cast<std::uint8_t>(1u << a);
+// Gives every element at NODE the kink bit of that node.
+void mark_kink(ELE06_DB& db, int node, Changed& changed) {
+  ShelqKinks& q = db.kinks;
+  q.node[static_cast<std::size_t>(node)] = 1;
+  for (int i = q.first[static_cast<std::size_t>(node)]; i < q.first[static_cast<std::size_t>(node) + 1]; ++i) {
+    const ShelqKinks::Corner& c = q.corners[static_cast<std::size_t>(i)];
+    ELE06_ELM& e = db.sets[static_cast<std::size_t>(c.set)].elems[static_cast<std::size_t>(c.corner / 4)];
+    const auto bit = static_cast<std::uint8_t>(1u << (c.corner % 4));
+    if (e.KINK & bit) continue;
+    e.KINK |= bit;
+    changed.emplace_back(c.set, static_cast<std::size_t>(c.corner / 4));
   }
-  set.kinks_known = elems.size();
 }
 
-bool shelq_fold_kinks(ELE06_SET& set, const double* coord, const FArray<double>& coord0, const FArray<double>& euler) {
-  centre_normals(set, [&](int i, int n) { return coord[3 * static_cast<std::ptrdiff_t>(n - 1) + i]; });
-  std::vector<std::size_t> changed;  // allocated only when a kink forms
-  const int nmax = static_cast<int>(set.KINK_NODE.size()) - 1;
-  for (int node = 1; node <= nmax; ++node) {
-    if (set.KINK_NODE[static_cast<std::size_t>(node)] || !kink_at(set, node)) continue;
-    set.KINK_NODE[static_cast<std::size_t>(node)] = 1;
-    for (int i = set.KINK_FIRST[static_cast<std::size_t>(node)]; i < set.KINK_FIRST[static_cast<std::size_t>(node) + 1]; ++i) {
-      const int c = set.KINK_CORNER[static_cast<std::size_t>(i)];
-      set.elems[static_cast<std::size_t>(c / 4)].KINK |= static_cast<std::uint8_t>(1u << (c % 4));
-      changed.push_back(static_cast<std::size_t>(c / 4));
-    }
-  }
-  if (changed.empty()) return false;
-  // The elements at a new kink measure their strains from a reference with the same directors;
-  // their plastic state and thickness ratios stay.
-  shelq_lane_drop(set);
-  for (std::size_t k : changed) {
+// The elements already set up whose kinks changed measure their strains from a reference with
+// their new directors, from the set-up coordinates COORD0 and Euler angles EULER; their plastic
+// state and thickness ratios stay. The lanes of their sets are dropped first.
+void new_references(ELE06_DB& db, const Changed& changed, const FArray<double>& coord0, const FArray<double>& euler) {
+  for (const auto& [s, k] : changed) {
+    ELE06_SET& set = db.sets[static_cast<std::size_t>(s)];
+    if (k >= static_cast<std::size_t>(set.NSETUP)) continue;  // its set-up is still to come
+    if (set.lanes.valid) shelq_lane_drop(set);
     ELE06_ELM& e = set.elems[k];
     double x[12], t[12];
     reference_nodes(e, coord0, euler, x, t);
@@ -202,7 +176,65 @@ bool shelq_fold_kinks(ELE06_SET& set, const double* coord, const FArray<double>&
     SETGA6(x, t, e, (set.ANGLE + e.ANGLE) * 0.0174532925199433, set.LOCAL);
     for (int g = 0; g < 4; ++g) e.THICK[static_cast<std::size_t>(2 * g + 1)] = ratio[g];
   }
-  return true;
+}
+
+}  // namespace
+
+bool shelq_kinks_stale(const ELE06_DB& db) {
+  const ShelqKinks& q = db.kinks;
+  if (q.from.size() != db.sets.size() + 1) return true;
+  for (std::size_t s = 0; s < db.sets.size(); ++s)
+    if (q.from[s + 1] - q.from[s] != db.sets[s].elems.size()) return true;
+  return false;
+}
+
+void shelq_find_kinks(ELE06_DB& db, const FArray<double>& coord, const FArray<double>& euler) {
+  ShelqKinks& q = db.kinks;
+  int nmax = 0;
+  q.from.assign(1, 0);
+  for (const ELE06_SET& set : db.sets) {
+    for (const ELE06_ELM& e : set.elems)
+      for (int n : e.LNODS) nmax = std::max(nmax, n);
+    q.from.push_back(q.from.back() + set.elems.size());
+  }
+  q.first.assign(static_cast<std::size_t>(nmax) + 2, 0);
+  for (const ELE06_SET& set : db.sets)
+    for (const ELE06_ELM& e : set.elems)
+      for (int n : e.LNODS) ++q.first[static_cast<std::size_t>(n) + 1];
+  for (std::size_t n = 1; n < q.first.size(); ++n) q.first[n] += q.first[n - 1];
+  std::vector<int> fill(q.first.begin(), q.first.end() - 1);
+  q.corners.assign(4 * q.from.back(), ShelqKinks::Corner{0, 0});
+  for (std::size_t s = 0; s < db.sets.size(); ++s)
+    for (std::size_t k = 0; k < db.sets[s].elems.size(); ++k)
+      for (int a = 0; a < 4; ++a) {
+        const int n = db.sets[s].elems[k].LNODS[static_cast<std::size_t>(a)];
+        q.corners[static_cast<std::size_t>(fill[static_cast<std::size_t>(n)]++)] =
+            ShelqKinks::Corner{static_cast<int>(s), static_cast<int>(4 * k) + a};
+      }
+  q.normals.assign(4 * q.from.back(), 0.0);
+  centre_normals(db, [&](int i, int n) { return coord(i + 1, n); });
+  // The kinks of the mesh, and those the elements have already (a set restored from a restart
+  // file, the sets of an earlier strategy).
+  q.node.assign(static_cast<std::size_t>(nmax) + 1, 0);
+  for (const ELE06_SET& set : db.sets)
+    for (const ELE06_ELM& e : set.elems)
+      for (int a = 0; a < 4; ++a)
+        if (e.KINK >> a & 1u) q.node[static_cast<std::size_t>(e.LNODS[static_cast<std::size_t>(a)])] = 1;
+  Changed changed;
+  for (int node = 1; node <= nmax; ++node)
+    if (q.node[static_cast<std::size_t>(node)] || kink_at(q, node)) mark_kink(db, node, changed);
+  new_references(db, changed, coord, euler);
+}
+
+bool shelq_fold_kinks(ELE06_DB& db, const double* coord, const FArray<double>& coord0, const FArray<double>& euler) {
+  ShelqKinks& q = db.kinks;
+  centre_normals(db, [&](int i, int n) { return coord[3 * static_cast<std::ptrdiff_t>(n - 1) + i]; });
+  Changed changed;
+  const int nmax = static_cast<int>(q.node.size()) - 1;
+  for (int node = 1; node <= nmax; ++node)
+    if (!q.node[static_cast<std::size_t>(node)] && kink_at(q, node)) mark_kink(db, node, changed);
+  new_references(db, changed, coord0, euler);
+  return !changed.empty();
 }
 
 void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v) {
@@ -255,9 +287,6 @@ void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int lo
 void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& euler, int& ierr,
             std::ostream& listing) {
   shelq_lane_drop(set);  // the lanes read the new constants
-  // Elements already set up keep their kinks; those appended since get theirs.
-  if (set.kinks_known > static_cast<std::size_t>(set.NSETUP)) set.kinks_known = static_cast<std::size_t>(set.NSETUP);
-  shelq_find_kinks(set, coord);
   for (std::size_t k = static_cast<std::size_t>(set.NSETUP); k < set.elems.size(); ++k) {
     ELE06_ELM& e = set.elems[k];
     double x[12], t[12];
