@@ -2,7 +2,8 @@
 // rest, takes the circular shape of curvature M/EI; strips pulled past yield carry the hardened
 // membrane force of their equivalent plastic strain, with one layer and with five; a resumed
 // run ends bit-identical to an uninterrupted one; a one-layer strip carries the fully plastic
-// moment and no more.
+// moment and no more; a short tube crushed by a wall, of one set or of a set per wall, folds at
+// its corners and runs to its end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -144,6 +145,34 @@ TEST(E2eShelq, OneLayerStripCarriesTheFullyPlasticMomentAndNoMore) {
     } else {
       EXPECT_GT(turn, 0.5) << "run ended with " << rc;
     }
+  }
+}
+
+TEST(E2eShelq, CrushedTubeFoldsAtItsCornersAndRunsToItsEnd) {
+  // A 40 x 40 x 1 tube 20 mm long of 5 mm elements (EULER), five layers, crushed 7 mm by a rigid
+  // wall. The top row folds flat under the wall, the walls at each corner in opposite senses,
+  // which no single director at the corner could follow: with one set (the corner's director at
+  // 45 degrees) the run stopped at 1.1 ms on a director in the tangent plane (its thickness ratio
+  // without bound, a layer metric inverted); with a set per wall (the corner's director one
+  // wall's normal, in the other's plane) at once.
+  for (const char* deck : {"crushed_tube.dat", "crushed_tube_walls.dat"}) {
+    SCOPED_TRACE(deck);
+    test::TempDir d;
+    d.write("tube.dat", data_file(deck));
+    ASSERT_EQ(test::run_tarsk(d, "NEW INP=tube.dat OUT=tube FRQ=-1000"), 0) << d.read("console.txt");
+    const std::string deb = d.read("tube.deb");
+    EXPECT_EQ(deb.find("INTRF6"), std::string::npos);
+    EXPECT_EQ(deb.find("SLAYER"), std::string::npos);
+    EXPECT_NE(d.read("console.txt").find("NORMAL END OF EXECUTION"), std::string::npos);
+    if (std::string(deck) != "crushed_tube.dat") continue;
+    // Resumed from step 2000, after the walls of the top row folded at the corners and along
+    // their folds (nodes that became kinks on the way), the run ends with the same results.
+    test::TempDir r;
+    r.write("tube.dat", data_file(deck));
+    ASSERT_EQ(test::run_tarsk(r, "NEW INP=tube.dat OUT=tube FRQ=-1000"), 0);
+    std::filesystem::remove(r.dir / "tube_s1.003");
+    ASSERT_EQ(test::run_tarsk(r, "RES INP=tube.dat OUT=tube FRQ=-1000 RSF=tube_s1.002"), 0) << r.read("console.txt");
+    for (const char* f : {"tube_s1.f16", "tube_s1.p11", "tube_s1.ctc"}) EXPECT_TRUE(d.read(f) == r.read(f)) << f;
   }
 }
 

@@ -26,13 +26,19 @@ std::string one_element(int isec, const char* nodes = "1 2 3 4") {
 // One element of section ISEC on the given nodes, read and set up.
 struct OneElement : ShellRun {
   int ierr = 0;
+  int which = 0;      // the element of the set the forces are of
+  int which_set = 0;  // and the set
   OneElement(int isec, const std::vector<std::array<double, 3>>& xyz = kSquare, const char* nodes = "1 2 3 4")
-      : ShellRun(xyz, one_element(isec, nodes)) {
-    EXPECT_EQ(read_set("PLATE"), "");
-    GAUSS6(set(), t.npo.COORIN, t.npo.EULANG, ierr, listing);
+      : OneElement(xyz, one_element(isec, nodes)) {}
+  // The NSETS sets of CARDS (each set's options line, elements and END_ELEMENTS), set up.
+  OneElement(const std::vector<std::array<double, 3>>& xyz, const std::string& cards, int nsets = 1)
+      : ShellRun(xyz, cards) {
+    for (int s = 0; s < nsets; ++s) EXPECT_EQ(read_set("PLATE" + std::to_string(s + 1)), "");
+    shelq_find_kinks(t.ele06, t.npo.COORIN, t.npo.EULANG);
+    for (ELE06_SET& q : t.ele06.sets) GAUSS6(q, t.npo.COORIN, t.npo.EULANG, ierr, listing);
   }
-  ELE06_SET& set() { return t.ele06.sets.front(); }
-  ELE06_ELM& elem() { return set().elems.front(); }
+  ELE06_SET& set() { return t.ele06.sets[static_cast<std::size_t>(which_set)]; }
+  ELE06_ELM& elem() { return set().elems[static_cast<std::size_t>(which)]; }
   // Element forces F(5, 4) at the current coordinates and nodal systems.
   std::array<double, 20> forces(bool store = true) {
     std::array<double, 20> f{};
@@ -43,6 +49,7 @@ struct OneElement : ShellRun {
       for (int i = 0; i < 3; ++i) x[3 * a + i] = t.npo.COORCU(i + 1, n);
       for (int i = 0; i < 9; ++i) v[9 * a + i] = t.npo.NODSYS(i + 1, n);
     }
+    shelq_kink_axes(elem(), x, v);
     double h = sec.h0;
     double* plas = elem().PLOFF >= 0 ? set().POOL.data() + elem().PLOFF : nullptr;
     const ShelqStateMode mode{store, &t.stat.STATE_PENDING};
@@ -308,14 +315,15 @@ TEST(ShelqDispatch, TasksOfTheFamily) {
 double strain_energy(OneElement& r) {
   const ELE06_ELM& e = r.elem();
   const ShelqRule& rule = shelq_rule();
-  double x[12], d[12], es[24], phi[24], dd[24], gam[4];
+  double x[12], v[36], d[12], es[24], phi[24], dd[24], gam[4];
   for (int a = 0; a < 4; ++a) {
     const int n = e.LNODS[static_cast<std::size_t>(a)];
-    for (int i = 0; i < 3; ++i) {
-      x[3 * a + i] = r.t.npo.COORCU(i + 1, n);
-      d[3 * a + i] = r.t.npo.NODSYS(7 + i, n);
-    }
+    for (int i = 0; i < 3; ++i) x[3 * a + i] = r.t.npo.COORCU(i + 1, n);
+    for (int i = 0; i < 9; ++i) v[9 * a + i] = r.t.npo.NODSYS(i + 1, n);
   }
+  shelq_kink_axes(e, x, v);
+  for (int a = 0; a < 4; ++a)
+    for (int i = 0; i < 3; ++i) d[3 * a + i] = v[9 * a + 6 + i];
   STRAN6(4, x, e.CARTD.data(), d, es, phi, dd);
   ASSTR6(x, d, gam);
   double w = 0.0;
@@ -339,13 +347,35 @@ double strain_energy(OneElement& r) {
   return w;
 }
 
-TEST(ShelqElement, ForcesAreTheGradientOfTheStrainEnergy) {
-  OneElement r(1, {{-1, -1, 0}, {1.2, -1, 0.1}, {1, 1.3, 0}, {-0.8, 1, -0.1}});
-  // A small deformation with every kind of measure: stretch, bending, twist and shear.
+// Two elements of section 1 that meet on the side of nodes 2 and 3 (element 2 on nodes 2, 5,
+// 6, 3) at the angle BEND, the first in the plane z = 0.
+std::vector<std::array<double, 3>> folded_pair(double bend) {
+  const double c = std::cos(bend), s = std::sin(bend);
+  return {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {1 + 2 * c, -1, -2 * s}, {1 + 2 * c, 1, -2 * s}};
+}
+const char* const kPairCards = "NREQS 0 EULER\n1 1 1 2 3 4\n2 1 2 5 6 3\nEND_ELEMENTS\n";
+
+// The pair, its nodal systems those of the set's Euler angles (as the equation numbering makes
+// them); with CARDS of two sets, one an element.
+struct FoldedPair : OneElement {
+  explicit FoldedPair(double bend) : FoldedPair(folded_pair(bend)) {}
+  explicit FoldedPair(const std::vector<std::array<double, 3>>& xyz, const std::string& cards = kPairCards)
+      : OneElement(xyz, cards, cards == kPairCards ? 1 : 2) {
+    for (int n = 1; n <= 6; ++n) {
+      double ang[3] = {t.npo.EULANG(1, n), t.npo.EULANG(2, n), t.npo.EULANG(3, n)}, rot[9];
+      INROTM(ang, rot);
+      for (int i = 0; i < 9; ++i) t.npo.NODSYS(i + 1, n) = rot[i];
+    }
+  }
+};
+
+// The forces of element WHICH of R against the central differences of its strain energy, in
+// a small deformation with every kind of measure: stretch, bending, twist and shear.
+void expect_gradient_of_the_energy(OneElement& r) {
   const double u[20] = {1e-4, -2e-4, 3e-4,  4e-4,  -1e-4, -3e-4, 2e-4,  1e-4, -2e-4, 3e-4,
                         2e-4, 1e-4,  -4e-4, -2e-4, 2e-4,  -1e-4, -3e-4, 2e-4, 1e-4,  -3e-4};
   for (int a = 0; a < 4; ++a) {
-    const int n = a + 1;
+    const int n = r.elem().LNODS[static_cast<std::size_t>(a)];
     for (int i = 0; i < 3; ++i) r.t.npo.COORCU(i + 1, n) += u[5 * a + i];
     const double th[3] = {u[5 * a + 3], u[5 * a + 4], 0.0};
     ACTROT(r.t.npo.NODSYS.col(n), th);
@@ -356,7 +386,7 @@ TEST(ShelqElement, ForcesAreTheGradientOfTheStrainEnergy) {
   ASSERT_GT(fmax, 0.0);
   const double h = 1e-7;
   for (int a = 0; a < 4; ++a) {
-    const int n = a + 1;
+    const int n = r.elem().LNODS[static_cast<std::size_t>(a)];
     for (int k = 0; k < 5; ++k) {
       double wp = 0.0, wm = 0.0;
       for (int side : {1, -1}) {
@@ -374,6 +404,90 @@ TEST(ShelqElement, ForcesAreTheGradientOfTheStrainEnergy) {
       }
       EXPECT_NEAR(f[5 * a + k], (wp - wm) / (2.0 * h), 2e-3 * fmax) << "node " << n << " dof " << k + 1;
     }
+  }
+}
+
+TEST(ShelqElement, ForcesAreTheGradientOfTheStrainEnergy) {
+  OneElement r(1, {{-1, -1, 0}, {1.2, -1, 0.1}, {1, 1.3, 0}, {-0.8, 1, -0.1}});
+  expect_gradient_of_the_energy(r);
+}
+
+// A node where the normals of the elements differ by more than a radian is a kink: each element
+// takes its own normal there as its director, so that folds that turn the elements apart (the
+// corner of a crushed tube) leave every director near its element's normal. Its moments go to
+// the translations of the element's corners.
+TEST(ShelqKinks, ElementsAtAKinkTakeTheirOwnNormals) {
+  const struct {
+    const char* name;
+    double bend;
+    unsigned kink1, kink2;  // the kink corners of the two elements
+  } cases[] = {{"flat", 0.0, 0, 0}, {"bent by 50 degrees", 0.87, 0, 0}, {"square corner", 1.5707963267948966, 0b0110, 0b1001},
+               {"folded back", 2.6, 0b0110, 0b1001}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    FoldedPair r(k.bend);
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.set().elems[0].KINK, k.kink1);
+    EXPECT_EQ(r.set().elems[1].KINK, k.kink2);
+    // In the reference every strain is zero, and the forces with it.
+    for (int which : {0, 1}) {
+      r.which = which;
+      for (double v : r.forces()) EXPECT_NEAR(v, 0.0, 1e-12) << "element " << which + 1;
+    }
+    for (int which : {0, 1}) {
+      SCOPED_TRACE(which + 1);
+      r.which = which;
+      expect_gradient_of_the_energy(r);
+    }
+  }
+}
+
+TEST(ShelqKinks, ACornerWhoseSidesLieInLineKeepsTheNodesDirector) {
+  // The pair at a square corner with the side 2-5 of the second element collapsed: that
+  // element has no normal at node 2, a kink, and takes the node's director there.
+  std::vector<std::array<double, 3>> xyz = folded_pair(1.5707963267948966);
+  xyz[4] = xyz[1];
+  FoldedPair r(xyz);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.set().elems[1].KINK, 0b1001);
+  r.which = 1;
+  for (double v : r.forces()) EXPECT_NEAR(v, 0.0, 1e-12);
+  for (int i = 1; i <= 3; ++i) r.t.npo.COORCU(i, 6) += 0.01 * i;
+  for (double v : r.forces()) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(ShelqKinks, ACornerWhereTwoSetsMeetIsAKink) {
+  // Each wall a set: each set alone is flat, and the corner node's director (EULER) is one
+  // wall's normal, in the other's plane.
+  FoldedPair r(folded_pair(1.5707963267948966),
+               "NREQS 0 EULER\n1 1 1 2 3 4\nEND_ELEMENTS\nNREQS 0 EULER\n2 1 2 5 6 3\nEND_ELEMENTS\n");
+  ASSERT_EQ(r.t.ele06.sets.size(), 2u);
+  EXPECT_EQ(r.t.ele06.sets[0].elems[0].KINK, 0b0110);
+  EXPECT_EQ(r.t.ele06.sets[1].elems[0].KINK, 0b1001);
+  for (int s : {0, 1}) {
+    r.which_set = s;
+    for (double v : r.forces()) EXPECT_NEAR(v, 0.0, 1e-12) << "set " << s + 1;
+  }
+  r.which_set = 1;
+  expect_gradient_of_the_energy(r);
+}
+
+TEST(ShelqKinks, ANodeBecomesAKinkWhenItsElementsFoldApart) {
+  FoldedPair r(0.5);
+  ASSERT_EQ(r.set().elems[0].KINK, 0);
+  const std::vector<std::array<double, 3>> folded = folded_pair(2.0);
+  for (int n = 1; n <= 6; ++n)
+    for (int i = 0; i < 3; ++i) r.t.npo.COORCU(i + 1, n) = folded[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)];
+  EXPECT_FALSE(shelq_fold_kinks(r.t.ele06, r.t.npo.COORIN.data(), r.t.npo.COORIN, r.t.npo.EULANG));
+  EXPECT_TRUE(shelq_fold_kinks(r.t.ele06, r.t.npo.COORCU.data(), r.t.npo.COORIN, r.t.npo.EULANG));
+  EXPECT_EQ(r.set().elems[0].KINK, 0b0110);
+  EXPECT_EQ(r.set().elems[1].KINK, 0b1001);
+  EXPECT_FALSE(shelq_fold_kinks(r.t.ele06, r.t.npo.COORCU.data(), r.t.npo.COORIN, r.t.npo.EULANG));
+  // The references were made again with the new directors: the unfolded pair has no strain.
+  r.t.npo.COORCU = r.t.npo.COORIN;
+  for (int which : {0, 1}) {
+    r.which = which;
+    for (double v : r.forces()) EXPECT_NEAR(v, 0.0, 1e-12);
   }
 }
 

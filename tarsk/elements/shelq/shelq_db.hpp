@@ -7,6 +7,7 @@
 // Per-point arrays run over the four points of the 2 x 2 rule (xi, eta) = (-a, -a), (-a, a),
 // (a, -a), (a, a), a = 1/sqrt(3); element nodes 1 to 4 sit at (-1, -1), (1, -1), (1, 1), (-1, 1).
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct ELE06_ELM {
   std::array<double, 32> STRSG{}; // resultants (8, 4)
   std::array<double, 8> THICK{};  // (2, 4): cosine normal-director, thickness ratio
   int PLOFF = -1;                 // start of the element's plastic block in the set pool; -1 elastic
+  // Bit a set: node a lies on a kink of the set's mesh, and the element takes its own normal at
+  // that node as its director there (see shelq_find_kinks); kept in the restart file.
+  std::uint8_t KINK = 0;
 };
 
 struct ELE06_SET {
@@ -51,8 +55,23 @@ struct ELE06_SET {
   bool without_euler = false;  // read from the data file without EULER (not kept by a restart)
 };
 
+// The kinks of the family's sets (see shelq_find_kinks): the corners of the elements at each
+// node, over all SHELQ sets (a corner where two sets meet is one).
+struct ShelqKinks {
+  struct Corner {
+    int set;     // position of the set in the set list
+    int corner;  // 4 element position + node of the element
+  };
+  std::vector<int> first;          // node n: its corners from first[n] to first[n + 1]
+  std::vector<Corner> corners;
+  std::vector<char> node;          // the node is a kink
+  std::vector<std::size_t> from;   // place of each set's first element in NORMALS, and the count
+  std::vector<double> normals;     // scratch: the normal of each element at its centre, its square length
+};
+
 struct ELE06_DB {
   std::vector<ELE06_SET> sets;  // set list, input order
+  ShelqKinks kinks;
   int lane_width = -1;     // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
   int lane_elements = 0;   // elements of the last force pass computed in lanes
 };

@@ -72,8 +72,13 @@ static bool shelq_work(FamilyRun& r, ELE06_SET& set) {
       s.NSEG = set.NELEM;
       return true;
     }
+    case FamilyTask::gaussc:
+      // The kinks of all the family's sets, before the first set's set-up.
+      if (shelq_kinks_stale(t.ele06)) shelq_find_kinks(t.ele06, npo.COORIN, npo.EULANG);
+      return rotation_routine_work(r, set, kShelqRoutines);
     case FamilyTask::updlon:
       rotation_renumber(r, set, 4, "UPDLO6: a node of a SHELQ element was deleted");
+      t.ele06.kinks.from.clear();  // the lists of the elements at each node, made again
       return true;
     case FamilyTask::delete_set:
       return true;

@@ -2,6 +2,7 @@
 // and the director field, transverse shear assumed from the four mid-sides, resultants from the
 // section (elastic, one-layer resultant plasticity or layered), and the nodal forces and moments.
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "elements/shell_kernels/shell_faces.hpp"
@@ -67,6 +68,39 @@ inline void add_shear(const double* x, const double* v, const double* fs, double
       f[5 * n + 3] += -0.25 * dot3(s, v2) * q;
       f[5 * n + 4] += 0.25 * dot3(s, v1) * q;
     }
+  }
+}
+
+// At a kink node the element's director is its unit normal d = n / |n| there, n = u x w (u, w its
+// sides to the next and the previous corner): the node's moments, the force conjugate to d across
+// it (f5 t1 - f4 t2), go to the three corners through the variation of d,
+// (I - d d^T)(du x w + u x dw) / |n|, and the node's rotations get nothing.
+inline void kink_moments_to_corners(unsigned kink, const double* x, const double* v, double* f) {
+  for (int a = 0; a < 4; ++a) {
+    if ((kink >> a & 1u) == 0) continue;
+    const int an = (a + 1) % 4, ap = (a + 3) % 4;
+    const double* t1 = v + 9 * a;
+    const double* t2 = t1 + 3;
+    double* fa = f + 5 * a;
+    double n[3];
+    shelq_node_normal(x, a, n);
+    const double len = std::sqrt(dot3(n, n));
+    if (len == 0.0) continue;  // sides in line: the node's director and rotations (shelq_kink_axes)
+    double p[3], u[3], w[3];
+    for (int i = 0; i < 3; ++i) {
+      p[i] = (fa[4] * t1[i] - fa[3] * t2[i]) / len;
+      u[i] = x[3 * an + i] - x[3 * a + i];
+      w[i] = x[3 * ap + i] - x[3 * a + i];
+    }
+    double wp[3], pu[3];
+    VECPRO(w, p, wp);
+    VECPRO(p, u, pu);
+    for (int i = 0; i < 3; ++i) {
+      f[5 * an + i] += wp[i];
+      f[5 * ap + i] += pu[i];
+      fa[i] -= wp[i] + pu[i];
+    }
+    fa[3] = fa[4] = 0.0;
   }
 }
 
@@ -150,6 +184,7 @@ void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, cons
     fs[3] += 0.5 * (1.0 + eta) * qx;
   }
   add_shear(x, v, fs, f);
+  if (e.KINK != 0) kink_moments_to_corners(e.KINK, x, v, f);
   h = h * (lam[0] + lam[1] + lam[2] + lam[3]) / 4.0;
 }
 
@@ -164,6 +199,10 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr, bool* director_fault) {
   const bool faces = ctrl.shell_face[0] || ctrl.shell_face[1];
   const ShellFaceSums faces_at = shell_face_sums(npo, ctrl);
   const ShelqStateMode mode{t.stat.STATE_UPDATE, &t.stat.STATE_PENDING};
+  // Sets restored from a restart file make their lists of kinks again. Folds turn the elements
+  // apart over many steps: every eighth step, at the first set, looks for new kinks in all.
+  if (shelq_kinks_stale(t.ele06)) shelq_find_kinks(t.ele06, npo.COORIN, npo.EULANG);
+  if (ctrl.ISTEP % 8 == 0 && &set == &t.ele06.sets.front()) shelq_fold_kinks(t.ele06, coord, npo.COORIN, npo.EULANG);
   int isec_prev = -1;
   ShelqSection sec;
   ShelqLaneSection ls;
@@ -174,6 +213,7 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr, bool* director_fault) {
       for (int i = 0; i < 3; ++i) x[3 * a + i] = coord[3 * n + i];
       for (int i = 0; i < 9; ++i) v[9 * a + i] = nodsys[9 * n + i];
     }
+    if (e.KINK != 0) shelq_kink_axes(e, x, v);
     double h = sec.h0;
     double* plas = e.PLOFF >= 0 ? set.POOL.data() + e.PLOFF : nullptr;
     INTRF6(sec, e, plas, f, x, v, h, ierr, t.c_input, mode, director_fault);

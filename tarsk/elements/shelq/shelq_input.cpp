@@ -2,8 +2,10 @@
 // points and the nodal systems of the set's nodes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "elements/shell_kernels/rotation_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
@@ -131,6 +133,18 @@ void REST06(Tarsk& t, ELE06_SET& set, veldran::RecordReader& r) {
     set.elems.push_back(e);
   }
   rotation_restart_requests(c, r, set, 4, "REST06");
+  // The kinks of the elements, when the set had any (the next record is otherwise a marker of
+  // 6 characters).
+  const std::size_t nelem = set.elems.size();
+  if (nelem > 0 && r.next_size() == static_cast<std::int64_t>(4 * nelem)) {
+    next_restart_record(c, r, "REST06", 4 * nelem, "bad kink record");
+    std::vector<int> masks(nelem);
+    r.get_ints(masks);
+    for (std::size_t k = 0; k < nelem; ++k) {
+      if (masks[k] < 0 || masks[k] > 15) bad_restart_record(c, r, "REST06", "bad kink record");
+      set.elems[k].KINK = static_cast<std::uint8_t>(masks[k]);
+    }
+  }
 }
 
 }  // namespace tarsk

@@ -42,6 +42,32 @@ void STRAN6(int ngaus, const double* x, const double* cd, const double* d, doubl
 // Mid-side shear measures of the sides (1,2), (2,3), (4,3), (1,4).
 void ASSTR6(const double* x, const double* d, double* gam);
 
+// Kinks: a node where the normals of two of the family's elements (at their centres) differ by
+// more than one radian (the corner of a tube) has no director that could stay near both as the
+// elements fold apart. Each element takes its own normal at the node as its director there, a
+// function of its corners (the node's rotations carry nothing of it).
+//
+// The normal of the element at its node A from X(3, 4): (x_{a+1} - x_a) x (x_{a-1} - x_a), not
+// normalised (four times the area Jacobian at the node).
+void shelq_node_normal(const double* x, int a, double* n);
+// The lists of the elements at each node over all the family's sets, made again by
+// shelq_find_kinks when a set or an element was added since (true then).
+bool shelq_kinks_stale(const ELE06_DB& db);
+// Makes the lists and gives every element at a kink the kink bit of that node: kinks of the
+// mesh at the coordinates COORD(3, NPOIN) and those the elements have already (restored from a
+// restart file). Elements already set up whose kinks change take a reference with their new
+// directors from COORD and the Euler angles EULER.
+void shelq_find_kinks(ELE06_DB& db, const FArray<double>& coord, const FArray<double>& euler);
+// Nodes where the normals of the elements at the current coordinates COORD(3, NPOIN) have come to
+// differ by more than one radian (a fold sharper than the elements) become kinks too: their
+// elements take the reference of their new directors from the coordinates COORD0 and Euler
+// angles EULER of the set-up. True when a node became one (the lanes of its sets are dropped).
+bool shelq_fold_kinks(ELE06_DB& db, const double* coord, const FArray<double>& coord0, const FArray<double>& euler);
+// Nodal systems V(9, 4) of the element's nodes, with the node's own at its kink nodes replaced
+// by the element's: the director its unit normal at the node from X(3, 4), t1 and t2 across it
+// (a corner whose two sides lie in line keeps the node's own).
+void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v);
+
 // Set-up of one element from its reference coordinates X(3, 4) and directors T(3, 4).
 void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int local);
 // Set-up of the elements of the set that have none; a non-positive area weight writes its
@@ -53,7 +79,9 @@ void GAUSS6(ELE06_SET& set, const FArray<double>& coord, const FArray<double>& e
 using ShelqStateMode = ShellStateMode;
 
 // Forces F(5, 4) of one element and its state update. X(3, 4) current coordinates, V(9, 4)
-// the nodal systems of its nodes (columns t1, t2, director); H in: h0, out: current thickness.
+// the nodal systems of its nodes (columns t1, t2, director; at its kink nodes the element's own,
+// see shelq_kink_axes); H in: h0, out: current thickness. At a kink node the moments go to the
+// translations of the corners its normal depends on.
 void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, const double* x, const double* v,
             double& h, int& ierr, C_INPUT& c, const ShelqStateMode& mode, bool* director_fault = nullptr);
 

@@ -208,11 +208,13 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
       sec = shelq_section(mat.section_at(e.ISEC));
       ls = shelq_lane_section(sec);
     }
-    // The rows hold the element when the lanes cover its section, its plastic block exists and
-    // its CARTD is what the lanes work out (a restart file may bring other values).
+    // The rows hold the element when the lanes cover its section, its plastic block exists, its
+    // CARTD is what the lanes work out (a restart file may bring other values) and none of its
+    // nodes lies on a kink (the lanes take every director from the nodes).
     double cd[32];
     shelq_cartd(e.JACIN.data(), cd);
-    const bool held = ls.ok && (!ls.plastic || e.PLOFF >= 0) && std::memcmp(cd, e.CARTD.data(), sizeof cd) == 0;
+    const bool held = ls.ok && (!ls.plastic || e.PLOFF >= 0) && e.KINK == 0 &&
+                      std::memcmp(cd, e.CARTD.data(), sizeof cd) == 0;
     b.isec[i] = held ? e.ISEC : -1;
     b.nlayr[i] = held && e.PLOFF >= 0 ? sec.nlayr : 0;
     b.plastic = b.plastic || b.nlayr[i] > 0;

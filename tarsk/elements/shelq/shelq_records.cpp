@@ -1,7 +1,9 @@
 // Mesh, result, stress-history and restart records of the SHELQ sets.
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "elements/family_sets.hpp"
 #include "elements/shell_kernels/rotation_records.hpp"
@@ -71,6 +73,16 @@ void DUMP06(Tarsk& t, const ELE06_SET& set, veldran::RecordWriter& out) {
         w.begin().put_reals(std::span<const double>(blk, 20 + nps)).end();
         if (nlv > 0) w.begin().put_reals(std::span<const double>(blk + 20 + nps, nlv)).end();
       });
+  // The kinks of the elements, a record of one mask an element when the set has any.
+  if (std::none_of(set.elems.begin(), set.elems.end(), [](const ELE06_ELM& e) { return e.KINK != 0; })) return;
+  std::vector<int> masks;
+  masks.reserve(set.elems.size());
+  for (const ELE06_ELM& e : set.elems) masks.push_back(e.KINK);
+  try {
+    out.begin().put_ints(masks).end();
+  } catch (const veldran::RecordError&) {
+    RUNEN2(t.c_input, "");
+  }
 }
 
 }  // namespace tarsk
