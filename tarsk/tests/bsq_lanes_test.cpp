@@ -361,6 +361,37 @@ TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
   }
 }
 
+// An element folded to a bow-tie: corner 3 carried back past corner 2 and a little up, so that
+// its centre loses most of its area while its sides keep theirs. Its thickness follows its metric,
+// not its centre (the element pass bounds it), and no layer inverts: the lanes must hand its
+// group to the element pass and give that pass's results, without a stop.
+TEST(BsqLanes, GroupWithAnElementFoldedOverItselfTakesTheElementPassThickness) {
+  for (const int width : widths()) {
+    if (width == 0) continue;
+    for (const double back : {-0.6, -0.9}) {
+      SCOPED_TRACE(::testing::Message() << width << " lanes, corner 3 back to " << back);
+      auto ref = plate(12, true, false, 0, true);
+      auto lanes = plate(12, true, false, width, true);
+      for (BsqModel* md : {ref.get(), lanes.get()}) {
+        deform(*md, 0.01);
+        ASSERT_EQ(md->pass(), 0);
+      }
+      const int all = lanes->t().ele25.lane_elements;
+      const std::array<int, 4> folded = grid_quads(kNx, kNy)[19];
+      for (BsqModel* md : {ref.get(), lanes.get()}) {
+        FArray<double>& x = md->t().npo.COORCU;
+        const int b = folded[1], c = folded[2];
+        for (int d = 1; d <= 3; ++d) x(d, c) = x(d, b) + back * (x(d, c) - x(d, b)) + (d == 3 ? 0.08 : 0.0);
+      }
+      EXPECT_EQ(ref->pass(), 0);
+      EXPECT_EQ(lanes->pass(), 0);
+      EXPECT_GT(lanes->t().ele25.lane_elements, 0);
+      EXPECT_LT(lanes->t().ele25.lane_elements, all);
+      expect_close_state(*lanes, *ref);
+    }
+  }
+}
+
 // The lanes keep copies of the elements' constant data (reference geometry, patch nodes):
 // whatever changes it between two passes must reach them too.
 TEST(BsqLanes, LanesFollowChangesOfTheElementsBetweenPasses) {

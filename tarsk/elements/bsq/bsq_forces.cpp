@@ -51,6 +51,16 @@ inline void fetch_block_share(const char* block, std::size_t lane) {
   for (std::size_t l = 0; l < kShare; ++l) __builtin_prefetch(from + 64 * l, 0, 2);
 }
 
+// Whether the thickness ratio lane I of G took from its centre stands: within the section's
+// limits, and the centre not collapsed below the least stretch of its metric (the element pass
+// bounds the ratio there).
+inline bool lane_ratio(const BsqLaneGroup& g, int i, double minr, double maxr) {
+  const double r = g.ratio[i];
+  if (r < minr || r > maxr) return false;
+  const double m[3] = {g.metric[0][i], g.metric[1][i], g.metric[2][i]};
+  return !(r * bsq_least_stretch(m) > 1.0);
+}
+
 // Layer row R of layer L, lane I, in a block's rows.
 inline double& lane_row(double* rows, int l, int r, int i) { return rows[(4 * l + r) * kLaneMax + i]; }
 
@@ -364,7 +374,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       g.mir = b.mir_at >= 0 ? lb.mirrored.data() + b.mir_at : nullptr;
       if (!bsq_lane_group(width, bs, b, rows, first, coord, g)) return false;
       for (int l = first; l < first + width; ++l)
-        if (take[l] && (g.ratio[l - first] < minr || g.ratio[l - first] > maxr)) return false;
+        if (take[l] && !lane_ratio(g, l - first, minr, maxr)) return false;
     }
     // The section's table shape, before an element pass loads another.
     const bool vars = !w.vars.empty();
@@ -458,7 +468,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     g.mir = b.mir_at >= 0 ? lb.mirrored.data() + b.mir_at : nullptr;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
-    for (int i = 0; lanes && i < take; ++i) lanes = !(g.ratio[i + sh] < minr || g.ratio[i + sh] > maxr);
+    for (int i = 0; lanes && i < take; ++i) lanes = lane_ratio(g, i + sh, minr, maxr);
     if (!lanes) {
       // A lane needs the element pass (a degenerate point, an inverted layer point, a return that
       // does not converge, the thickness dialog): the whole group goes through it.
