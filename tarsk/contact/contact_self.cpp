@@ -208,6 +208,21 @@ void closest_segments(const double p1[3], const double q1[3], const double p2[3]
   }
 }
 
+// The nearest points P1 + S D1 and P2 + U D2 of the lines through two edges (R = P1 - P2), when
+// they lie inside both edges, S and U in (0, 1) by more than a millionth, and the edges are not
+// within 2.9 degrees of parallel: else false, the pair being left to the node contacts.
+inline bool edge_pair_inside(const double d1[3], const double d2[3], const double r[3], double& s, double& u) {
+  const double a = dot3(d1, d1), e = dot3(d2, d2), f = dot3(d2, r), c = dot3(d1, r), b = dot3(d1, d2);
+  const double ae = a * e, den = ae - b * b;
+  if (!(den >= 0.0025 * ae) || !(den > 0.0)) return false;
+  const double tol = 1e-6 * (ae + b * b + std::fabs(a * f) + std::fabs(b * c) + std::fabs(b * f) + std::fabs(c * e));
+  const double sd = b * f - c * e, ud = a * f - b * c;  // S and U times den
+  if (!(sd > tol && sd < den - tol && ud > tol && ud < den - tol)) return false;
+  s = sd / den;
+  u = ud / den;
+  return true;
+}
+
 // Node mass for the penalty: the largest translational component.
 double penalty_mass(const Cont4Forces& f, int n) {
   const double* m = f.mass + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(f.ndofn);
@@ -360,29 +375,35 @@ void edge_contacts(SURF4& s, const PAIR4& p, const double* x, int ndime, const C
                    double deep, double c, double* pf) {
   Cont4SelfList& l = s.self;
   const int ne = static_cast<int>(l.edge_a.size());
+  // The ends of every edge, side by side, for the pairs to read in order.
+  std::vector<double>& ends = l.edge_ends;
+  ends.resize(6 * static_cast<std::size_t>(ne));
+  for (int i = 0; i < ne; ++i) {
+    double* q = &ends[6 * static_cast<std::size_t>(i)];
+    cont4_node(x, ndime, l.edge_a[static_cast<std::size_t>(i)], q);
+    cont4_node(x, ndime, l.edge_b[static_cast<std::size_t>(i)], q + 3);
+  }
   for (int i = 0; i < ne; ++i) {
     const int b0 = l.edge_first[static_cast<std::size_t>(i)], b1 = l.edge_first[static_cast<std::size_t>(i) + 1];
     if (b0 == b1) continue;
-    const int na = l.edge_a[static_cast<std::size_t>(i)], nb = l.edge_b[static_cast<std::size_t>(i)];
-    double pa[3], pb[3], d1[3];
-    cont4_node(x, ndime, na, pa);
-    cont4_node(x, ndime, nb, pb);
+    const double* pa = &ends[6 * static_cast<std::size_t>(i)];
+    const double* pb = pa + 3;
+    double d1[3];
     for (int k = 0; k < 3; ++k) d1[k] = pb[k] - pa[k];
     for (int q = b0; q < b1; ++q) {
       const int e = l.edge_pair[static_cast<std::size_t>(q)];
-      const int nc = l.edge_a[static_cast<std::size_t>(e)], nd = l.edge_b[static_cast<std::size_t>(e)];
-      double pc[3], pd[3], d2[3], nu[3], w[3], su, uu;
-      cont4_node(x, ndime, nc, pc);
-      cont4_node(x, ndime, nd, pd);
-      closest_segments(pa, pb, pc, pd, su, uu);
-      if (!(su > 0.0 && su < 1.0 && uu > 0.0 && uu < 1.0)) continue;  // a node's: the segments see it
+      const double* pc = &ends[6 * static_cast<std::size_t>(e)];
+      const double* pd = pc + 3;
+      double d2[3], nu[3], w[3], su, uu;
       for (int k = 0; k < 3; ++k) {
         d2[k] = pd[k] - pc[k];
-        w[k] = pa[k] + su * d1[k] - pc[k] - uu * d2[k];
+        w[k] = pa[k] - pc[k];
       }
+      if (!edge_pair_inside(d1, d2, w, su, uu)) continue;  // a node's contact: the segments see it
+      for (int k = 0; k < 3; ++k) w[k] = pa[k] + su * d1[k] - pc[k] - uu * d2[k];
       cross3(d1, d2, nu);
       const double sn = std::sqrt(dot3(nu, nu));
-      if (!(sn > 0.05 * std::sqrt(dot3(d1, d1) * dot3(d2, d2)))) continue;  // near parallel
+      if (!(sn > 0.0)) continue;
       for (int k = 0; k < 3; ++k) nu[k] /= sn;
       const double h = dot3(w, nu), dist = std::sqrt(dot3(w, w));
       signed char& side = l.edge_side[static_cast<std::size_t>(q)];
@@ -393,7 +414,8 @@ void edge_contacts(SURF4& s, const PAIR4& p, const double* x, int ndime, const C
       if (side == 0) continue;
       const double g = side * h - thick;
       if (g >= 0.0 || g < deep) continue;
-      const int nodes[4] = {na, nb, nc, nd};
+      const int nodes[4] = {l.edge_a[static_cast<std::size_t>(i)], l.edge_b[static_cast<std::size_t>(i)],
+                            l.edge_a[static_cast<std::size_t>(e)], l.edge_b[static_cast<std::size_t>(e)]};
       const double wt[4] = {1.0 - su, su, -(1.0 - uu), -uu};
       double S = 0.0;
       for (int k = 0; k < 4; ++k) {

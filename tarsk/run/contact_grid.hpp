@@ -110,6 +110,7 @@ struct Cont4SelfList {
   std::vector<int> edge_new_first, edge_new_pair;
   std::vector<long long> edge_keys;
   std::vector<double> edge_mid;    // (4, edges) midpoint and half length at the last build
+  std::vector<double> edge_ends;   // (6, edges) the two ends of each edge in this step
 };
 
 }  // namespace tarsk
