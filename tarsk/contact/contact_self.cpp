@@ -231,50 +231,59 @@ double penalty_mass(const Cont4Forces& f, int n) {
   return v;
 }
 
-// The edges of the segments of S, each once, and the pairs of them that share no node and
-// come within R of each other; a pair kept from the last list keeps its side.
-void build_edge_list(SURF4& s, const double* x, int ndime, double r) {
+// The edges of the segments of S, each once (taken again only when FRESH: a first list, or one
+// after a change of mesh), and the pairs of them that share no node and come within R of each
+// other; a pair kept from the last list keeps its side.
+void build_edge_list(SURF4& s, const double* x, int ndime, double r, bool fresh) {
   Cont4SelfList& l = s.self;
-  std::vector<long long>& key = l.edge_keys;
-  key.clear();
-  for (int e = 1; e <= s.NSEGM; ++e)
-    for (int k = 1; k <= 3; ++k) {
-      const long long a = s.LNODS(k, e), b = s.LNODS(k % 3 + 1, e);
-      key.push_back(std::min(a, b) * 2147483648LL + std::max(a, b));
+  if (fresh) {
+    std::vector<long long>& key = l.edge_keys;
+    key.clear();
+    for (int e = 1; e <= s.NSEGM; ++e)
+      for (int k = 1; k <= 3; ++k) {
+        const long long a = s.LNODS(k, e), b = s.LNODS(k % 3 + 1, e);
+        key.push_back(std::min(a, b) * 2147483648LL + std::max(a, b));
+      }
+    std::sort(key.begin(), key.end());
+    key.erase(std::unique(key.begin(), key.end()), key.end());
+    l.edge_a.resize(key.size());
+    l.edge_b.resize(key.size());
+    for (std::size_t q = 0; q < key.size(); ++q) {
+      l.edge_a[q] = static_cast<int>(key[q] / 2147483648LL);
+      l.edge_b[q] = static_cast<int>(key[q] % 2147483648LL);
     }
-  std::sort(key.begin(), key.end());
-  key.erase(std::unique(key.begin(), key.end()), key.end());
-  const int ne = static_cast<int>(key.size());
-  const bool old = l.edge_a.size() == static_cast<std::size_t>(ne) && l.edge_first.size() == l.edge_a.size() + 1;
-  l.edge_a.resize(static_cast<std::size_t>(ne));
-  l.edge_b.resize(static_cast<std::size_t>(ne));
-  l.edge_mid.resize(4 * static_cast<std::size_t>(ne));
-  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, lmax = 0.0;
+  }
+  const int ne = static_cast<int>(l.edge_a.size());
+  const bool old = !fresh && l.edge_first.size() == l.edge_a.size() + 1;
+  // Every edge's box, widened by half the radius on each side: two edges within R of each other
+  // have boxes that overlap.
+  std::vector<double>& box = l.edge_box;
+  box.resize(6 * static_cast<std::size_t>(ne));
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, lsum = 0.0;
   for (int i = 0; i < ne; ++i) {
-    const std::size_t q = static_cast<std::size_t>(i);
-    l.edge_a[q] = static_cast<int>(key[q] / 2147483648LL);
-    l.edge_b[q] = static_cast<int>(key[q] % 2147483648LL);
     double pa[3], pb[3];
-    cont4_node(x, ndime, l.edge_a[q], pa);
-    cont4_node(x, ndime, l.edge_b[q], pb);
-    double* m = &l.edge_mid[4 * q];
+    cont4_node(x, ndime, l.edge_a[static_cast<std::size_t>(i)], pa);
+    cont4_node(x, ndime, l.edge_b[static_cast<std::size_t>(i)], pb);
+    double* q = &box[6 * static_cast<std::size_t>(i)];
     double len2 = 0.0;
     for (int c = 0; c < 3; ++c) {
-      m[c] = 0.5 * (pa[c] + pb[c]);
+      q[c] = std::min(pa[c], pb[c]) - 0.5 * r;
+      q[c + 3] = std::max(pa[c], pb[c]) + 0.5 * r;
       len2 += (pb[c] - pa[c]) * (pb[c] - pa[c]);
-      if (std::isfinite(m[c])) {
-        lo[c] = std::min(lo[c], m[c]);
-        hi[c] = std::max(hi[c], m[c]);
+      if (std::isfinite(q[c]) && std::isfinite(q[c + 3])) {
+        lo[c] = std::min(lo[c], q[c]);
+        hi[c] = std::max(hi[c], q[c + 3]);
       }
     }
-    m[3] = 0.5 * std::sqrt(len2);
-    if (std::isfinite(m[3])) lmax = std::max(lmax, 2.0 * m[3]);
+    if (std::isfinite(len2)) lsum += std::sqrt(len2);
   }
   for (int c = 0; c < 3; ++c)
     if (lo[c] > hi[c]) lo[c] = hi[c] = 0.0;
-  // Midpoints in cells of the radius and the longest edge: a pair lies in neighbouring cells.
-  double hc = r + lmax;
-  if (!(hc > 0.0)) hc = 1.0;
+  // The boxes in cells of the radius and half the mean edge (coarser while far more cells than
+  // edges), each box in every cell it meets; a pair is tried in one cell only, the one that
+  // holds the low corner of the overlap of the two boxes.
+  double hc = r + 0.5 * (ne > 0 ? lsum / ne : 0.0);
+  if (!(hc > 0.0) || !std::isfinite(hc)) hc = 1.0;
   for (;;) {
     double cells = 1.0;
     for (int c = 0; c < 3; ++c) cells *= std::floor((hi[c] - lo[c]) / hc) + 1.0;
@@ -285,69 +294,88 @@ void build_edge_list(SURF4& s, const double* x, int ndime, double r) {
   for (int c = 0; c < 3; ++c) dim[c] = static_cast<int>(std::floor((hi[c] - lo[c]) / hc)) + 1;
   auto cell_of = [&](int c, double v) {
     const double q = std::floor((v - lo[c]) / hc);
-    return q < 0.0 ? 0 : q > dim[c] - 1 ? dim[c] - 1 : static_cast<int>(q);
+    return !(q > 0.0) ? 0 : q > dim[c] - 1 ? dim[c] - 1 : static_cast<int>(q);
   };
   const std::size_t ncell = static_cast<std::size_t>(dim[0]) * dim[1] * dim[2];
+  std::vector<int>& range = l.edge_cells;  // (6, edges) first and last cell along each axis
+  range.resize(6 * static_cast<std::size_t>(ne));
   std::vector<int>& start = l.cell_start;
-  std::vector<int>& items = l.edge_work;
-  std::vector<int>& cellof = l.node_cell;
   start.assign(ncell + 1, 0);
-  items.resize(static_cast<std::size_t>(ne));
-  cellof.resize(static_cast<std::size_t>(ne));
-  for (int i = 0; i < ne; ++i) {
-    const double* m = &l.edge_mid[4 * static_cast<std::size_t>(i)];
-    const int ci = cell_of(0, m[0]) + dim[0] * (cell_of(1, m[1]) + dim[1] * cell_of(2, m[2]));
-    cellof[static_cast<std::size_t>(i)] = ci;
-    ++start[static_cast<std::size_t>(ci) + 1];
+  for (int pass = 0; pass < 2; ++pass) {
+    // Count the boxes of each cell, then put them in (in ascending edge order).
+    std::vector<int>& fill = l.new_first;
+    if (pass == 1) {
+      for (std::size_t k = 1; k <= ncell; ++k) start[k] += start[k - 1];
+      fill.assign(start.begin(), start.end() - 1);
+      l.edge_work.resize(static_cast<std::size_t>(start[ncell]));
+    }
+    for (int i = 0; i < ne; ++i) {
+      int* g = &range[6 * static_cast<std::size_t>(i)];
+      if (pass == 0)
+        for (int c = 0; c < 3; ++c) {
+          g[c] = cell_of(c, box[6 * static_cast<std::size_t>(i) + static_cast<std::size_t>(c)]);
+          g[c + 3] = cell_of(c, box[6 * static_cast<std::size_t>(i) + static_cast<std::size_t>(c) + 3]);
+        }
+      for (int kz = g[2]; kz <= g[5]; ++kz)
+        for (int ky = g[1]; ky <= g[4]; ++ky)
+          for (int kx = g[0]; kx <= g[3]; ++kx) {
+            const std::size_t cc = static_cast<std::size_t>(kx + dim[0] * (ky + dim[1] * kz));
+            if (pass == 0) ++start[cc + 1];
+            else l.edge_work[static_cast<std::size_t>(fill[cc]++)] = i;
+          }
+    }
   }
-  for (std::size_t k = 1; k <= ncell; ++k) start[k] += start[k - 1];
-  std::vector<int>& fill = l.new_first;
-  fill.assign(start.begin(), start.end() - 1);
-  for (int i = 0; i < ne; ++i) items[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellof[static_cast<std::size_t>(i)])]++)] = i;
+  const std::vector<int>& items = l.edge_work;
 
-  std::vector<int>& nf = l.edge_new_first;
-  std::vector<int>& np = l.edge_new_pair;
-  nf.assign(static_cast<std::size_t>(ne) + 1, 0);
-  np.clear();
-  for (int i = 0; i < ne; ++i) {
-    const std::size_t qi = static_cast<std::size_t>(i);
-    const double* mi = &l.edge_mid[4 * qi];
-    const int a = l.edge_a[qi], b = l.edge_b[qi];
-    double pa[3], pb[3];
-    cont4_node(x, ndime, a, pa);
-    cont4_node(x, ndime, b, pb);
-    const std::size_t first = np.size();
-    const int ci[3] = {cell_of(0, mi[0]), cell_of(1, mi[1]), cell_of(2, mi[2])};
-    for (int kz = std::max(ci[2] - 1, 0); kz <= std::min(ci[2] + 1, dim[2] - 1); ++kz)
-      for (int ky = std::max(ci[1] - 1, 0); ky <= std::min(ci[1] + 1, dim[1] - 1); ++ky)
-        for (int kx = std::max(ci[0] - 1, 0); kx <= std::min(ci[0] + 1, dim[0] - 1); ++kx) {
-          const std::size_t cc = static_cast<std::size_t>(kx + dim[0] * (ky + dim[1] * kz));
-          for (int t = start[cc]; t < start[cc + 1]; ++t) {
-            const int k = items[static_cast<std::size_t>(t)];
-            if (k <= i) continue;
+  // The pairs of each cell within R of each other, as keys I * 2^31 + K (I < K), then by edge.
+  std::vector<long long>& found = l.edge_keys_found;
+  found.clear();
+  for (int kz = 0; kz < dim[2]; ++kz)
+    for (int ky = 0; ky < dim[1]; ++ky)
+      for (int kx = 0; kx < dim[0]; ++kx) {
+        const std::size_t cc = static_cast<std::size_t>(kx + dim[0] * (ky + dim[1] * kz));
+        const int t0 = start[cc], t1 = start[cc + 1];
+        for (int u = t0; u < t1; ++u) {
+          const int i = items[static_cast<std::size_t>(u)];
+          const std::size_t qi = static_cast<std::size_t>(i);
+          const int* gi = &range[6 * qi];
+          const double* bi = &box[6 * qi];
+          const int a = l.edge_a[qi], b = l.edge_b[qi];
+          for (int v = u + 1; v < t1; ++v) {
+            const int k = items[static_cast<std::size_t>(v)];
             const std::size_t qk = static_cast<std::size_t>(k);
+            const int* gk = &range[6 * qk];
+            if (std::max(gi[0], gk[0]) != kx || std::max(gi[1], gk[1]) != ky || std::max(gi[2], gk[2]) != kz) continue;
+            const double* bk = &box[6 * qk];
+            if (bi[0] > bk[3] || bk[0] > bi[3] || bi[1] > bk[4] || bk[1] > bi[4] || bi[2] > bk[5] || bk[2] > bi[5])
+              continue;
             const int c2 = l.edge_a[qk], d2 = l.edge_b[qk];
             if (c2 == a || c2 == b || d2 == a || d2 == b) continue;
-            const double* mk = &l.edge_mid[4 * qk];
-            const double reach = r + mi[3] + mk[3];
-            const double dm = (mi[0] - mk[0]) * (mi[0] - mk[0]) + (mi[1] - mk[1]) * (mi[1] - mk[1]) +
-                              (mi[2] - mk[2]) * (mi[2] - mk[2]);
-            if (!(dm < reach * reach)) continue;
-            double pc[3], pd[3], su, uu;
+            double pa[3], pb[3], pc[3], pd[3], su, uu;
+            cont4_node(x, ndime, a, pa);
+            cont4_node(x, ndime, b, pb);
             cont4_node(x, ndime, c2, pc);
             cont4_node(x, ndime, d2, pd);
             closest_segments(pa, pb, pc, pd, su, uu);
             double d = 0.0;
             for (int c = 0; c < 3; ++c) {
-              const double v = pa[c] + su * (pb[c] - pa[c]) - pc[c] - uu * (pd[c] - pc[c]);
-              d += v * v;
+              const double w = pa[c] + su * (pb[c] - pa[c]) - pc[c] - uu * (pd[c] - pc[c]);
+              d += w * w;
             }
-            if (d < r * r) np.push_back(k);
+            if (d < r * r) found.push_back(static_cast<long long>(i) * 2147483648LL + k);
           }
         }
-    std::sort(np.begin() + static_cast<std::ptrdiff_t>(first), np.end());
-    nf[qi + 1] = static_cast<int>(np.size());
+      }
+  std::sort(found.begin(), found.end());
+  std::vector<int>& nf = l.edge_new_first;
+  std::vector<int>& np = l.edge_new_pair;
+  nf.assign(static_cast<std::size_t>(ne) + 1, 0);
+  np.resize(found.size());
+  for (std::size_t q = 0; q < found.size(); ++q) {
+    ++nf[static_cast<std::size_t>(found[q] / 2147483648LL) + 1];
+    np[q] = static_cast<int>(found[q] % 2147483648LL);
   }
+  for (int i = 0; i < ne; ++i) nf[static_cast<std::size_t>(i) + 1] += nf[static_cast<std::size_t>(i)];
   // Sides kept from the last list (both ascend by edge).
   l.edge_new_side.assign(np.size(), 0);
   if (old) {
@@ -636,8 +664,9 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
     std::vector<char>& held = l.held;
     held.assign(static_cast<std::size_t>(s.NCNOD), 0);
     for (int j = 1; j <= nn; ++j) held[static_cast<std::size_t>(j - 1)] = p.ISTATE(3, j) > 0 ? 1 : 0;
+    const bool fresh = !l.built || l.edge_a.empty();
     cont4_self_build(s, x, ndime, held.data());
-    build_edge_list(s, x, ndime, l.thick + l.margin);
+    build_edge_list(s, x, ndime, l.thick + l.margin, fresh);
   }
   s.RECENT = false;
 
