@@ -646,17 +646,43 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
   Cont4SelfList& l = s.self;
   const int nn = std::min(p.NSNODE, s.NCNOD);
   if (!l.built || s.LNODB.extent(2) != 2 * s.NSEGM) both_faces(s);
-  // A node that moved half the margin since the list was built: build it again.
+  // Build the list again once two nodes may have closed by the margin since it was built: once
+  // a node has moved half the margin, and half the margin from the middle of the box of all the
+  // nodes' moves (a crush that carries the nodes along together closes no gap by that much).
   bool build = !l.built || l.first.size() != static_cast<std::size_t>(s.NCNOD) + 1 ||
                l.xref.size() != 3 * static_cast<std::size_t>(s.NCNOD);
   if (!build) {
-    const double lim = 0.25 * l.margin * l.margin;
-    for (int j = 1; j <= s.NCNOD && !build; ++j) {
+    double most = 0.0, lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    for (int j = 1; j <= s.NCNOD; ++j) {
       double xs[3];
       cont4_node(x, ndime, s.NODES(j), xs);
       const double* q = &l.xref[3 * static_cast<std::size_t>(j - 1)];
-      const double dx = xs[0] - q[0], dy = xs[1] - q[1], dz = xs[2] - q[2];
-      build = !(dx * dx + dy * dy + dz * dz <= lim);
+      double u2 = 0.0;
+      for (int c = 0; c < 3; ++c) {
+        const double u = xs[c] - q[c];
+        u2 += u * u;
+        if (j == 1 || u < lo[c]) lo[c] = u;
+        if (j == 1 || u > hi[c]) hi[c] = u;
+      }
+      if (!(u2 <= most)) most = u2;  // a node not finite builds
+    }
+    const double m2 = l.margin * l.margin;
+    build = !(4.0 * most <= m2);
+    if (build) {
+      // Two nodes' moves differ by twice the farthest move from the middle of the box at most.
+      double far = 0.0;
+      for (int j = 1; j <= s.NCNOD; ++j) {
+        double xs[3];
+        cont4_node(x, ndime, s.NODES(j), xs);
+        const double* q = &l.xref[3 * static_cast<std::size_t>(j - 1)];
+        double v2 = 0.0;
+        for (int c = 0; c < 3; ++c) {
+          const double v = xs[c] - q[c] - 0.5 * (lo[c] + hi[c]);
+          v2 += v * v;
+        }
+        if (!(v2 <= far)) far = v2;
+      }
+      build = !(4.0 * far <= m2);
     }
   }
   if (build) {

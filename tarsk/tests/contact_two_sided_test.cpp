@@ -175,6 +175,43 @@ TEST(ContactTwoSided, LayersOfAThicknessAreHeldThatFarApart) {
   }
 }
 
+// The lists are built again as soon as two nodes may have closed by the margin (0.015 here):
+// two layers that close on each other, each by less than the margin, are found while still
+// clear and held; a surface carried along as a whole, however far, needs no new list.
+TEST(ContactTwoSided, ListsFollowTheLayersThatCloseOnEachOther) {
+  struct Case {
+    const char* what;
+    double da, db;  // moves of A and of B along z in each step
+    int steps;
+    bool held;
+  };
+  const std::vector<Case> cases = {
+      {"both layers close, 0.001 each a step", 0.001, -0.001, 11, true},
+      {"carried along together", 0.001, 0.001, 40, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ContactRun r(layers(0.12));  // beyond the list radius 0.115
+    ASSERT_EQ(r.read(block("", "")), "");
+    r.step_ready(1.0, 0.1);
+    SURF4& s = r.t.cont4.surfs[0];
+    s.self.thick_known = true;
+    s.self.thick = 0.1;
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    const int builds = s.self.builds;
+    for (int i = 0; i < k.steps; ++i) {
+      for (int n = 1; n <= 8; ++n) r.t.npo.COORCU(3, n) += n <= 4 ? k.da : k.db;
+      r.t.npo.CONFRC.fill(0.0);
+      CELMN4(r.t, 0.0, 0.1, 0.1);
+    }
+    for (const int n : {5, 8}) EXPECT_EQ(r.force(n)[2] < 0.0, k.held) << n;  // B pushed up
+    for (const int n : {2, 3}) EXPECT_EQ(r.force(n)[2] > 0.0, k.held) << n;  // A down
+    if (!k.held) {
+      EXPECT_EQ(s.self.builds, builds);
+    }
+  }
+}
+
 // The search lists are not saved: a resumed run builds them anew, and a node in contact when
 // it stopped keeps the side it lies on, from the front as from behind.
 TEST(ContactTwoSided, AResumedRunHoldsTheNodesInContact) {
