@@ -54,7 +54,9 @@ struct Plate : ShellRun {
   int ierr = 0;
   int nx;
   Plate(const std::function<int(int)>& section, int width, int nx = 8)
-      : ShellRun(plate_nodes(nx), plate_set(nx, section)), nx(nx) {
+      : Plate(plate_nodes(nx), section, width, nx) {}
+  Plate(const std::vector<std::array<double, 3>>& xyz, const std::function<int(int)>& section, int width, int nx)
+      : ShellRun(xyz, plate_set(nx, section)), nx(nx) {
     EXPECT_EQ(read_set("PLATE"), "");
     GAUSS6(set(), t.npo.COORIN, t.npo.EULANG, ierr, listing);
     EXPECT_EQ(ierr, 0);
@@ -447,6 +449,39 @@ TEST(ShelqLanes, TheTailOfASetGoesThroughTheElementPass) {
       ASSERT_EQ(p->pass(), 0);
     }
     EXPECT_EQ(lanes.t.ele06.lane_elements, 7 * kNy / width * width);
+    expect_close_state(lanes, ref);
+  }
+}
+
+// The plate folded by 70 degrees along x = 2: the elements at the nodes of the fold take their
+// own normals there (found by the first pass, which also gives them their references), which the
+// lanes do not; they go through the element pass, the groups without them through the lanes.
+TEST(ShelqLanes, ElementsAtAKinkStayOutOfTheLanes) {
+  constexpr int kNx = 16;
+  std::vector<std::array<double, 3>> xyz = plate_nodes(kNx);
+  const double c = std::cos(1.22), s = std::sin(1.22);
+  for (auto& p : xyz)
+    if (p[0] > 2.0) p = {2.0 + (p[0] - 2.0) * c, p[1], p[2] + (p[0] - 2.0) * s};
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    Plate ref(xyz, [](int) { return 3; }, 0, kNx), lanes(xyz, [](int) { return 3; }, width, kNx);
+    for (Plate* p : {&ref, &lanes}) {
+      ASSERT_EQ(p->pass(), 0);  // the reference state: no strain
+      for (double f : forces(*p)) ASSERT_NEAR(f, 0.0, 1e-12);
+      p->deform(0.01);
+      ASSERT_EQ(p->pass(), 0);
+    }
+    const std::vector<ELE06_ELM>& elems = lanes.set().elems;
+    int kinks = 0, free_groups = 0;
+    for (const ELE06_ELM& e : elems) kinks += e.KINK != 0;
+    for (std::size_t k = 0; k + static_cast<std::size_t>(width) <= elems.size(); k += static_cast<std::size_t>(width)) {
+      bool any = false;
+      for (int i = 0; i < width; ++i) any = any || elems[k + static_cast<std::size_t>(i)].KINK != 0;
+      free_groups += any ? 0 : 1;
+    }
+    EXPECT_EQ(kinks, 2 * kNy);  // the columns of elements on either side of the fold
+    EXPECT_EQ(lanes.t.ele06.lane_elements, free_groups * width);
+    EXPECT_GT(lanes.t.ele06.lane_elements, 0);
     expect_close_state(lanes, ref);
   }
 }
