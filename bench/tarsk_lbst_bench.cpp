@@ -168,6 +168,7 @@ void run_kernel(benchmark::State& state, double stretch, double rate) {
     for (std::size_t k = 0; k < nblocks; ++k) {
       const LbstLaneBlock& b = set.lanes.blocks[k];
       g.fm = b.fm_at >= 0 ? set.lanes.free_edges.data() + b.fm_at : nullptr;
+      g.cl = b.cl_at >= 0 ? set.lanes.clamped_sides.data() + b.cl_at : nullptr;
       for (int o = 0; o < kLaneMax; o += width) {
         g.closed = std::all_of(b.closed + o, b.closed + o + width, [](bool c) { return c; });
         if (!lbst_lane_group(width, ls, b, set.lanes.state.data() + b.state_at, o, coord, g))

@@ -2,6 +2,9 @@
 // NBST and six-node SHELT triangles (two per square): N x N squares of 5 mm, 1 mm of steel in five layers, elastic or
 // with linear hardening (yield 250 + 500 e_p), bent and stretched as the driven plate is
 // mid-run, the elastic one within the yield strain, the other past it and still stretching.
+// The plastic plate also with the laws of forming sheets: the power law of the dome of
+// examples/forming (Mises, 550 (0.01 + e_p)^0.22), Hill 48 (Lankford 2, 1, 1.5) with the linear
+// law, and saturation (yield 200 + 100 e_p + 250 (1 - exp(-15 e_p))).
 // The central-difference update and the internal forces of the set, time per element and step
 // (ns_per_element), LBST the yardstick; the timed steps must allocate nothing. The lane passes
 // at every width and the element pass alone as well. With faces, the plate's bottom face is
@@ -28,6 +31,7 @@
 #include "input/command_reader.hpp"
 #include "materials/material_input.hpp"
 #include "run/central_difference.hpp"
+#include "run/dispatch.hpp"
 #include "run/kinc_db.hpp"
 #include "run/lumped_mass.hpp"
 #include "run/tarsk.hpp"
@@ -56,7 +60,20 @@ void family(Tarsk& t, std::string_view task, double&, double&, int&) {
 // so the slope of the bent plate is a transverse shear strain: past yield, a slope beyond that
 // of the ends at N = 100 (0.05) is more than the layers' return takes, and the larger plastic
 // plates are bent less, to that slope at their ends.
-void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
+// The material of LAW: 0 elastic, 1 linear hardening, 2 the dome's power law, 3 Hill 48, 4 saturation.
+std::string plate_material(int law) {
+  const std::string elastic = "YOUNG 210000 POISS 0.3 DENS 7.85E-9\n";
+  switch (law) {
+    case 0: return " ISOTROPIC ELASTIC\n" + elastic;
+    case 2: return " ISOTROPIC MISES IHLUDW\n" + elastic + "CONS0 550 EFREF 0.01 CONSN 0.22\n";
+    case 3: return " ISOTROPIC HILL48 IHLINE ASSOCIATED\n" + elastic + "UNIAX 250 HARDS 500 R0 2 R45 1 R90 1.5\n";
+    case 4: return " ISOTROPIC MISES IHSATU\n" + elastic + "UNIAX 200 HARDS 100 SATEXP 15 REFLST 450\n";
+    default: return " ISOTROPIC MISES IHLINE\n" + elastic + "UNIAX 250 HARDS 500\n";
+  }
+}
+
+void build_plate(Tarsk& t, Kind kind, int n, int law, std::ostream& sink) {
+  const bool plastic = law != 0;
   const int m = n + 1, nvert = m * m;
   // SHELT: the mid-side nodes of the horizontal, vertical and diagonal sides after the vertices.
   const int hor = nvert, ver = hor + n * m, dia = ver + m * n;
@@ -94,8 +111,7 @@ void build_plate(Tarsk& t, Kind kind, int n, bool plastic, std::ostream& sink) {
       place(k, x, y);
     }
   std::string text = "MATERIAL\nDEFINITION MATNO 1 MATYPE 1";
-  text += plastic ? " ISOTROPIC MISES IHLINE\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\nUNIAX 250 HARDS 500\n"
-                  : " ISOTROPIC ELASTIC\nYOUNG 210000 POISS 0.3 DENS 7.85E-9\n";
+  text += plate_material(law);
   text += "END_MATERIAL\nSECTION\nDEFINITION SECNO 1 SECTYP ";
   text += rotations ? "SHELL4" : "SHELL2";
   text += "\nNUMAT 1 THICK 1.0 NLAYR 5\nEND_SECTION\nNREQS 0";
@@ -179,24 +195,12 @@ void want_bottom_face(Tarsk& t) {
   t.npo.NAVCNT.allocate(t.ctrl.NPOIN);
 }
 
-// The face sums into positions: the mean offset plus the current position.
-void finish_bottom_face(Tarsk& t) {
-  NPO_DB& p = t.npo;
-  for (int n = 1; n <= t.ctrl.NPOIN; ++n) {
-    const int k = p.NAVCNT(n);
-    for (int i = 1; i <= 3; ++i) p.NODAV2(i, n) = k > 0 ? p.NODAV2(i, n) / k + p.COORCU(i, n) : p.COORCU(i, n);
-  }
-}
-
 // One explicit step: the nodal update and the set's internal forces.
 int step(Tarsk& t, Kind kind, bool& first) {
   EXPLIT(t, first);
   t.npo.RESNOD.fill(0.0);
   const bool face = t.ctrl.shell_face[1];
-  if (face) {
-    t.npo.NODAV2.fill(0.0);
-    t.npo.NAVCNT.fill(0);
-  }
+  if (face) clear_shell_face_sums(t);
   int stop = 0;
   switch (kind) {
     case kShelq: RESVP6(t, t.ele06.sets[0], stop); break;
@@ -205,18 +209,18 @@ int step(Tarsk& t, Kind kind, bool& first) {
     case kNbst: RESV13(t, t.ele13.sets[0], 0.0, stop); break;
     case kShelt: RESVP7(t, t.ele07.sets[0], stop); break;
   }
-  if (face) finish_bottom_face(t);
+  if (face) finish_shell_face_positions(t);
   return stop;
 }
 
 void BM_PlateStep(benchmark::State& state) {
   const Kind kind = static_cast<Kind>(state.range(0));
-  const bool plastic = state.range(1) != 0;
+  const int law = static_cast<int>(state.range(1));
   const int n = static_cast<int>(state.range(2));
   const int width = static_cast<int>(state.range(3));
   Tarsk t;
   std::ostringstream sink;
-  build_plate(t, kind, n, plastic, sink);
+  build_plate(t, kind, n, law, sink);
   if (state.range(4) != 0) want_bottom_face(t);
   t.ele06.lane_width = t.ele14.lane_width = t.ele25.lane_width = t.ele13.lane_width = t.ele07.lane_width = width;
   bool first = true;
@@ -243,14 +247,16 @@ void BM_PlateStep(benchmark::State& state) {
                                     : t.ele13.lane_elements;
   state.counters["lane_share"] = lanes / elements;
 }
-// lanes: the widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements;
-// faces: the bottom face wanted (1) or not (0).
+// law: elastic (0), linear hardening (1), the other laws (2 to 4, plate_material); lanes: the
+// widest the processor runs (-1), the element pass alone (0), or 2, 4, 8 elements; faces: the
+// bottom face wanted (1) or not (0).
 BENCHMARK(BM_PlateStep)
     ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100, 200}, {-1}, {0}})
     ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {0, 1}, {100}, {0, 2, 4}, {0}})
     ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {1}, {40}, {-1}, {0, 1}})
     ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {1}, {100}, {-1}, {1}})
-    ->ArgNames({"kind", "plastic", "n", "lanes", "faces"})
+    ->ArgsProduct({{kShelq, kBsq, kLbst, kNbst, kShelt}, {2, 3, 4}, {40, 100}, {-1}, {0}})
+    ->ArgNames({"kind", "law", "n", "lanes", "faces"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,7 @@
 // neighbours, the odd ones sliding 0.001 mm a step (5 m/s in steps of 0.2 us) 0.5 mm forth
 // and back, so that the search lists are built again every so often. Time per surface node and
 // step for elements of 5 and 2.5 mm; "builds" counts list builds per step, "entries" the
-// segments listed per node.
+// segments listed per node, "edge_pairs" the pairs of edges listed per node.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -98,6 +98,7 @@ void BM_SelfContactStep(benchmark::State& state) {
   }
   state.counters["nodes"] = s.nnode;
   state.counters["entries"] = static_cast<double>(s.t.cont4.surfs[0].self.seg.size()) / s.nnode;
+  state.counters["edge_pairs"] = static_cast<double>(s.t.cont4.surfs[0].self.edge_pair.size()) / s.nnode;
   state.counters["builds"] = steps > 0 ? static_cast<double>(s.t.cont4.surfs[0].self.builds - first) / steps : 0.0;
   state.counters["per_node"] =
       benchmark::Counter(static_cast<double>(s.nnode), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -208,6 +208,21 @@ void closest_segments(const double p1[3], const double q1[3], const double p2[3]
   }
 }
 
+// The nearest points P1 + S D1 and P2 + U D2 of the lines through two edges (R = P1 - P2), when
+// they lie inside both edges, S and U in (0, 1) by more than a millionth, and the edges are not
+// within 2.9 degrees of parallel: else false, the pair being left to the node contacts.
+inline bool edge_pair_inside(const double d1[3], const double d2[3], const double r[3], double& s, double& u) {
+  const double a = dot3(d1, d1), e = dot3(d2, d2), f = dot3(d2, r), c = dot3(d1, r), b = dot3(d1, d2);
+  const double ae = a * e, den = ae - b * b;
+  if (!(den >= 0.0025 * ae) || !(den > 0.0)) return false;
+  const double tol = 1e-6 * (ae + b * b + std::fabs(a * f) + std::fabs(b * c) + std::fabs(b * f) + std::fabs(c * e));
+  const double sd = b * f - c * e, ud = a * f - b * c;  // S and U times den
+  if (!(sd > tol && sd < den - tol && ud > tol && ud < den - tol)) return false;
+  s = sd / den;
+  u = ud / den;
+  return true;
+}
+
 // Node mass for the penalty: the largest translational component.
 double penalty_mass(const Cont4Forces& f, int n) {
   const double* m = f.mass + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(f.ndofn);
@@ -216,50 +231,59 @@ double penalty_mass(const Cont4Forces& f, int n) {
   return v;
 }
 
-// The edges of the segments of S, each once, and the pairs of them that share no node and
-// come within R of each other; a pair kept from the last list keeps its side.
-void build_edge_list(SURF4& s, const double* x, int ndime, double r) {
+// The edges of the segments of S, each once (taken again only when FRESH: a first list, or one
+// after a change of mesh), and the pairs of them that share no node and come within R of each
+// other; a pair kept from the last list keeps its side.
+void build_edge_list(SURF4& s, const double* x, int ndime, double r, bool fresh) {
   Cont4SelfList& l = s.self;
-  std::vector<long long>& key = l.edge_keys;
-  key.clear();
-  for (int e = 1; e <= s.NSEGM; ++e)
-    for (int k = 1; k <= 3; ++k) {
-      const long long a = s.LNODS(k, e), b = s.LNODS(k % 3 + 1, e);
-      key.push_back(std::min(a, b) * 2147483648LL + std::max(a, b));
+  if (fresh) {
+    std::vector<long long>& key = l.edge_keys;
+    key.clear();
+    for (int e = 1; e <= s.NSEGM; ++e)
+      for (int k = 1; k <= 3; ++k) {
+        const long long a = s.LNODS(k, e), b = s.LNODS(k % 3 + 1, e);
+        key.push_back(std::min(a, b) * 2147483648LL + std::max(a, b));
+      }
+    std::sort(key.begin(), key.end());
+    key.erase(std::unique(key.begin(), key.end()), key.end());
+    l.edge_a.resize(key.size());
+    l.edge_b.resize(key.size());
+    for (std::size_t q = 0; q < key.size(); ++q) {
+      l.edge_a[q] = static_cast<int>(key[q] / 2147483648LL);
+      l.edge_b[q] = static_cast<int>(key[q] % 2147483648LL);
     }
-  std::sort(key.begin(), key.end());
-  key.erase(std::unique(key.begin(), key.end()), key.end());
-  const int ne = static_cast<int>(key.size());
-  const bool old = l.edge_a.size() == static_cast<std::size_t>(ne) && l.edge_first.size() == l.edge_a.size() + 1;
-  l.edge_a.resize(static_cast<std::size_t>(ne));
-  l.edge_b.resize(static_cast<std::size_t>(ne));
-  l.edge_mid.resize(4 * static_cast<std::size_t>(ne));
-  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, lmax = 0.0;
+  }
+  const int ne = static_cast<int>(l.edge_a.size());
+  const bool old = !fresh && l.edge_first.size() == l.edge_a.size() + 1;
+  // Every edge's box, widened by half the radius on each side: two edges within R of each other
+  // have boxes that overlap.
+  std::vector<double>& box = l.edge_box;
+  box.resize(6 * static_cast<std::size_t>(ne));
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, lsum = 0.0;
   for (int i = 0; i < ne; ++i) {
-    const std::size_t q = static_cast<std::size_t>(i);
-    l.edge_a[q] = static_cast<int>(key[q] / 2147483648LL);
-    l.edge_b[q] = static_cast<int>(key[q] % 2147483648LL);
     double pa[3], pb[3];
-    cont4_node(x, ndime, l.edge_a[q], pa);
-    cont4_node(x, ndime, l.edge_b[q], pb);
-    double* m = &l.edge_mid[4 * q];
+    cont4_node(x, ndime, l.edge_a[static_cast<std::size_t>(i)], pa);
+    cont4_node(x, ndime, l.edge_b[static_cast<std::size_t>(i)], pb);
+    double* q = &box[6 * static_cast<std::size_t>(i)];
     double len2 = 0.0;
     for (int c = 0; c < 3; ++c) {
-      m[c] = 0.5 * (pa[c] + pb[c]);
+      q[c] = std::min(pa[c], pb[c]) - 0.5 * r;
+      q[c + 3] = std::max(pa[c], pb[c]) + 0.5 * r;
       len2 += (pb[c] - pa[c]) * (pb[c] - pa[c]);
-      if (std::isfinite(m[c])) {
-        lo[c] = std::min(lo[c], m[c]);
-        hi[c] = std::max(hi[c], m[c]);
+      if (std::isfinite(q[c]) && std::isfinite(q[c + 3])) {
+        lo[c] = std::min(lo[c], q[c]);
+        hi[c] = std::max(hi[c], q[c + 3]);
       }
     }
-    m[3] = 0.5 * std::sqrt(len2);
-    if (std::isfinite(m[3])) lmax = std::max(lmax, 2.0 * m[3]);
+    if (std::isfinite(len2)) lsum += std::sqrt(len2);
   }
   for (int c = 0; c < 3; ++c)
     if (lo[c] > hi[c]) lo[c] = hi[c] = 0.0;
-  // Midpoints in cells of the radius and the longest edge: a pair lies in neighbouring cells.
-  double hc = r + lmax;
-  if (!(hc > 0.0)) hc = 1.0;
+  // The boxes in cells of the radius and half the mean edge (coarser while far more cells than
+  // edges), each box in every cell it meets; a pair is tried in one cell only, the one that
+  // holds the low corner of the overlap of the two boxes.
+  double hc = r + 0.5 * (ne > 0 ? lsum / ne : 0.0);
+  if (!(hc > 0.0) || !std::isfinite(hc)) hc = 1.0;
   for (;;) {
     double cells = 1.0;
     for (int c = 0; c < 3; ++c) cells *= std::floor((hi[c] - lo[c]) / hc) + 1.0;
@@ -270,69 +294,88 @@ void build_edge_list(SURF4& s, const double* x, int ndime, double r) {
   for (int c = 0; c < 3; ++c) dim[c] = static_cast<int>(std::floor((hi[c] - lo[c]) / hc)) + 1;
   auto cell_of = [&](int c, double v) {
     const double q = std::floor((v - lo[c]) / hc);
-    return q < 0.0 ? 0 : q > dim[c] - 1 ? dim[c] - 1 : static_cast<int>(q);
+    return !(q > 0.0) ? 0 : q > dim[c] - 1 ? dim[c] - 1 : static_cast<int>(q);
   };
   const std::size_t ncell = static_cast<std::size_t>(dim[0]) * dim[1] * dim[2];
+  std::vector<int>& range = l.edge_cells;  // (6, edges) first and last cell along each axis
+  range.resize(6 * static_cast<std::size_t>(ne));
   std::vector<int>& start = l.cell_start;
-  std::vector<int>& items = l.edge_work;
-  std::vector<int>& cellof = l.node_cell;
   start.assign(ncell + 1, 0);
-  items.resize(static_cast<std::size_t>(ne));
-  cellof.resize(static_cast<std::size_t>(ne));
-  for (int i = 0; i < ne; ++i) {
-    const double* m = &l.edge_mid[4 * static_cast<std::size_t>(i)];
-    const int ci = cell_of(0, m[0]) + dim[0] * (cell_of(1, m[1]) + dim[1] * cell_of(2, m[2]));
-    cellof[static_cast<std::size_t>(i)] = ci;
-    ++start[static_cast<std::size_t>(ci) + 1];
+  for (int pass = 0; pass < 2; ++pass) {
+    // Count the boxes of each cell, then put them in (in ascending edge order).
+    std::vector<int>& fill = l.new_first;
+    if (pass == 1) {
+      for (std::size_t k = 1; k <= ncell; ++k) start[k] += start[k - 1];
+      fill.assign(start.begin(), start.end() - 1);
+      l.edge_work.resize(static_cast<std::size_t>(start[ncell]));
+    }
+    for (int i = 0; i < ne; ++i) {
+      int* g = &range[6 * static_cast<std::size_t>(i)];
+      if (pass == 0)
+        for (int c = 0; c < 3; ++c) {
+          g[c] = cell_of(c, box[6 * static_cast<std::size_t>(i) + static_cast<std::size_t>(c)]);
+          g[c + 3] = cell_of(c, box[6 * static_cast<std::size_t>(i) + static_cast<std::size_t>(c) + 3]);
+        }
+      for (int kz = g[2]; kz <= g[5]; ++kz)
+        for (int ky = g[1]; ky <= g[4]; ++ky)
+          for (int kx = g[0]; kx <= g[3]; ++kx) {
+            const std::size_t cc = static_cast<std::size_t>(kx + dim[0] * (ky + dim[1] * kz));
+            if (pass == 0) ++start[cc + 1];
+            else l.edge_work[static_cast<std::size_t>(fill[cc]++)] = i;
+          }
+    }
   }
-  for (std::size_t k = 1; k <= ncell; ++k) start[k] += start[k - 1];
-  std::vector<int>& fill = l.new_first;
-  fill.assign(start.begin(), start.end() - 1);
-  for (int i = 0; i < ne; ++i) items[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellof[static_cast<std::size_t>(i)])]++)] = i;
+  const std::vector<int>& items = l.edge_work;
 
-  std::vector<int>& nf = l.edge_new_first;
-  std::vector<int>& np = l.edge_new_pair;
-  nf.assign(static_cast<std::size_t>(ne) + 1, 0);
-  np.clear();
-  for (int i = 0; i < ne; ++i) {
-    const std::size_t qi = static_cast<std::size_t>(i);
-    const double* mi = &l.edge_mid[4 * qi];
-    const int a = l.edge_a[qi], b = l.edge_b[qi];
-    double pa[3], pb[3];
-    cont4_node(x, ndime, a, pa);
-    cont4_node(x, ndime, b, pb);
-    const std::size_t first = np.size();
-    const int ci[3] = {cell_of(0, mi[0]), cell_of(1, mi[1]), cell_of(2, mi[2])};
-    for (int kz = std::max(ci[2] - 1, 0); kz <= std::min(ci[2] + 1, dim[2] - 1); ++kz)
-      for (int ky = std::max(ci[1] - 1, 0); ky <= std::min(ci[1] + 1, dim[1] - 1); ++ky)
-        for (int kx = std::max(ci[0] - 1, 0); kx <= std::min(ci[0] + 1, dim[0] - 1); ++kx) {
-          const std::size_t cc = static_cast<std::size_t>(kx + dim[0] * (ky + dim[1] * kz));
-          for (int t = start[cc]; t < start[cc + 1]; ++t) {
-            const int k = items[static_cast<std::size_t>(t)];
-            if (k <= i) continue;
+  // The pairs of each cell within R of each other, as keys I * 2^31 + K (I < K), then by edge.
+  std::vector<long long>& found = l.edge_keys_found;
+  found.clear();
+  for (int kz = 0; kz < dim[2]; ++kz)
+    for (int ky = 0; ky < dim[1]; ++ky)
+      for (int kx = 0; kx < dim[0]; ++kx) {
+        const std::size_t cc = static_cast<std::size_t>(kx + dim[0] * (ky + dim[1] * kz));
+        const int t0 = start[cc], t1 = start[cc + 1];
+        for (int u = t0; u < t1; ++u) {
+          const int i = items[static_cast<std::size_t>(u)];
+          const std::size_t qi = static_cast<std::size_t>(i);
+          const int* gi = &range[6 * qi];
+          const double* bi = &box[6 * qi];
+          const int a = l.edge_a[qi], b = l.edge_b[qi];
+          for (int v = u + 1; v < t1; ++v) {
+            const int k = items[static_cast<std::size_t>(v)];
             const std::size_t qk = static_cast<std::size_t>(k);
+            const int* gk = &range[6 * qk];
+            if (std::max(gi[0], gk[0]) != kx || std::max(gi[1], gk[1]) != ky || std::max(gi[2], gk[2]) != kz) continue;
+            const double* bk = &box[6 * qk];
+            if (bi[0] > bk[3] || bk[0] > bi[3] || bi[1] > bk[4] || bk[1] > bi[4] || bi[2] > bk[5] || bk[2] > bi[5])
+              continue;
             const int c2 = l.edge_a[qk], d2 = l.edge_b[qk];
             if (c2 == a || c2 == b || d2 == a || d2 == b) continue;
-            const double* mk = &l.edge_mid[4 * qk];
-            const double reach = r + mi[3] + mk[3];
-            const double dm = (mi[0] - mk[0]) * (mi[0] - mk[0]) + (mi[1] - mk[1]) * (mi[1] - mk[1]) +
-                              (mi[2] - mk[2]) * (mi[2] - mk[2]);
-            if (!(dm < reach * reach)) continue;
-            double pc[3], pd[3], su, uu;
+            double pa[3], pb[3], pc[3], pd[3], su, uu;
+            cont4_node(x, ndime, a, pa);
+            cont4_node(x, ndime, b, pb);
             cont4_node(x, ndime, c2, pc);
             cont4_node(x, ndime, d2, pd);
             closest_segments(pa, pb, pc, pd, su, uu);
             double d = 0.0;
             for (int c = 0; c < 3; ++c) {
-              const double v = pa[c] + su * (pb[c] - pa[c]) - pc[c] - uu * (pd[c] - pc[c]);
-              d += v * v;
+              const double w = pa[c] + su * (pb[c] - pa[c]) - pc[c] - uu * (pd[c] - pc[c]);
+              d += w * w;
             }
-            if (d < r * r) np.push_back(k);
+            if (d < r * r) found.push_back(static_cast<long long>(i) * 2147483648LL + k);
           }
         }
-    std::sort(np.begin() + static_cast<std::ptrdiff_t>(first), np.end());
-    nf[qi + 1] = static_cast<int>(np.size());
+      }
+  std::sort(found.begin(), found.end());
+  std::vector<int>& nf = l.edge_new_first;
+  std::vector<int>& np = l.edge_new_pair;
+  nf.assign(static_cast<std::size_t>(ne) + 1, 0);
+  np.resize(found.size());
+  for (std::size_t q = 0; q < found.size(); ++q) {
+    ++nf[static_cast<std::size_t>(found[q] / 2147483648LL) + 1];
+    np[q] = static_cast<int>(found[q] % 2147483648LL);
   }
+  for (int i = 0; i < ne; ++i) nf[static_cast<std::size_t>(i) + 1] += nf[static_cast<std::size_t>(i)];
   // Sides kept from the last list (both ascend by edge).
   l.edge_new_side.assign(np.size(), 0);
   if (old) {
@@ -360,29 +403,35 @@ void edge_contacts(SURF4& s, const PAIR4& p, const double* x, int ndime, const C
                    double deep, double c, double* pf) {
   Cont4SelfList& l = s.self;
   const int ne = static_cast<int>(l.edge_a.size());
+  // The ends of every edge, side by side, for the pairs to read in order.
+  std::vector<double>& ends = l.edge_ends;
+  ends.resize(6 * static_cast<std::size_t>(ne));
+  for (int i = 0; i < ne; ++i) {
+    double* q = &ends[6 * static_cast<std::size_t>(i)];
+    cont4_node(x, ndime, l.edge_a[static_cast<std::size_t>(i)], q);
+    cont4_node(x, ndime, l.edge_b[static_cast<std::size_t>(i)], q + 3);
+  }
   for (int i = 0; i < ne; ++i) {
     const int b0 = l.edge_first[static_cast<std::size_t>(i)], b1 = l.edge_first[static_cast<std::size_t>(i) + 1];
     if (b0 == b1) continue;
-    const int na = l.edge_a[static_cast<std::size_t>(i)], nb = l.edge_b[static_cast<std::size_t>(i)];
-    double pa[3], pb[3], d1[3];
-    cont4_node(x, ndime, na, pa);
-    cont4_node(x, ndime, nb, pb);
+    const double* pa = &ends[6 * static_cast<std::size_t>(i)];
+    const double* pb = pa + 3;
+    double d1[3];
     for (int k = 0; k < 3; ++k) d1[k] = pb[k] - pa[k];
     for (int q = b0; q < b1; ++q) {
       const int e = l.edge_pair[static_cast<std::size_t>(q)];
-      const int nc = l.edge_a[static_cast<std::size_t>(e)], nd = l.edge_b[static_cast<std::size_t>(e)];
-      double pc[3], pd[3], d2[3], nu[3], w[3], su, uu;
-      cont4_node(x, ndime, nc, pc);
-      cont4_node(x, ndime, nd, pd);
-      closest_segments(pa, pb, pc, pd, su, uu);
-      if (!(su > 0.0 && su < 1.0 && uu > 0.0 && uu < 1.0)) continue;  // a node's: the segments see it
+      const double* pc = &ends[6 * static_cast<std::size_t>(e)];
+      const double* pd = pc + 3;
+      double d2[3], nu[3], w[3], su, uu;
       for (int k = 0; k < 3; ++k) {
         d2[k] = pd[k] - pc[k];
-        w[k] = pa[k] + su * d1[k] - pc[k] - uu * d2[k];
+        w[k] = pa[k] - pc[k];
       }
+      if (!edge_pair_inside(d1, d2, w, su, uu)) continue;  // a node's contact: the segments see it
+      for (int k = 0; k < 3; ++k) w[k] = pa[k] + su * d1[k] - pc[k] - uu * d2[k];
       cross3(d1, d2, nu);
       const double sn = std::sqrt(dot3(nu, nu));
-      if (!(sn > 0.05 * std::sqrt(dot3(d1, d1) * dot3(d2, d2)))) continue;  // near parallel
+      if (!(sn > 0.0)) continue;
       for (int k = 0; k < 3; ++k) nu[k] /= sn;
       const double h = dot3(w, nu), dist = std::sqrt(dot3(w, w));
       signed char& side = l.edge_side[static_cast<std::size_t>(q)];
@@ -393,7 +442,8 @@ void edge_contacts(SURF4& s, const PAIR4& p, const double* x, int ndime, const C
       if (side == 0) continue;
       const double g = side * h - thick;
       if (g >= 0.0 || g < deep) continue;
-      const int nodes[4] = {na, nb, nc, nd};
+      const int nodes[4] = {l.edge_a[static_cast<std::size_t>(i)], l.edge_b[static_cast<std::size_t>(i)],
+                            l.edge_a[static_cast<std::size_t>(e)], l.edge_b[static_cast<std::size_t>(e)]};
       const double wt[4] = {1.0 - su, su, -(1.0 - uu), -uu};
       double S = 0.0;
       for (int k = 0; k < 4; ++k) {
@@ -596,17 +646,43 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
   Cont4SelfList& l = s.self;
   const int nn = std::min(p.NSNODE, s.NCNOD);
   if (!l.built || s.LNODB.extent(2) != 2 * s.NSEGM) both_faces(s);
-  // A node that moved half the margin since the list was built: build it again.
+  // Build the list again once two nodes may have closed by the margin since it was built: once
+  // a node has moved half the margin, and half the margin from the middle of the box of all the
+  // nodes' moves (a crush that carries the nodes along together closes no gap by that much).
   bool build = !l.built || l.first.size() != static_cast<std::size_t>(s.NCNOD) + 1 ||
                l.xref.size() != 3 * static_cast<std::size_t>(s.NCNOD);
   if (!build) {
-    const double lim = 0.25 * l.margin * l.margin;
-    for (int j = 1; j <= s.NCNOD && !build; ++j) {
+    double most = 0.0, lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    for (int j = 1; j <= s.NCNOD; ++j) {
       double xs[3];
       cont4_node(x, ndime, s.NODES(j), xs);
       const double* q = &l.xref[3 * static_cast<std::size_t>(j - 1)];
-      const double dx = xs[0] - q[0], dy = xs[1] - q[1], dz = xs[2] - q[2];
-      build = !(dx * dx + dy * dy + dz * dz <= lim);
+      double u2 = 0.0;
+      for (int c = 0; c < 3; ++c) {
+        const double u = xs[c] - q[c];
+        u2 += u * u;
+        if (j == 1 || u < lo[c]) lo[c] = u;
+        if (j == 1 || u > hi[c]) hi[c] = u;
+      }
+      if (!(u2 <= most)) most = u2;  // a node not finite builds
+    }
+    const double m2 = l.margin * l.margin;
+    build = !(4.0 * most <= m2);
+    if (build) {
+      // Two nodes' moves differ by twice the farthest move from the middle of the box at most.
+      double far = 0.0;
+      for (int j = 1; j <= s.NCNOD; ++j) {
+        double xs[3];
+        cont4_node(x, ndime, s.NODES(j), xs);
+        const double* q = &l.xref[3 * static_cast<std::size_t>(j - 1)];
+        double v2 = 0.0;
+        for (int c = 0; c < 3; ++c) {
+          const double v = xs[c] - q[c] - 0.5 * (lo[c] + hi[c]);
+          v2 += v * v;
+        }
+        if (!(v2 <= far)) far = v2;
+      }
+      build = !(4.0 * far <= m2);
     }
   }
   if (build) {
@@ -614,8 +690,9 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
     std::vector<char>& held = l.held;
     held.assign(static_cast<std::size_t>(s.NCNOD), 0);
     for (int j = 1; j <= nn; ++j) held[static_cast<std::size_t>(j - 1)] = p.ISTATE(3, j) > 0 ? 1 : 0;
+    const bool fresh = !l.built || l.edge_a.empty();
     cont4_self_build(s, x, ndime, held.data());
-    build_edge_list(s, x, ndime, l.thick + l.margin);
+    build_edge_list(s, x, ndime, l.thick + l.margin, fresh);
   }
   s.RECENT = false;
 

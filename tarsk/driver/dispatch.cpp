@@ -1,6 +1,10 @@
 // ELEMNT, ELMDAT, CONTAC, CONINI and CONINP, and the links that reach them.
 #include "run/dispatch.hpp"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "contact/contact_files.hpp"
@@ -97,32 +101,6 @@ void family_entry(Tarsk& t, int code, std::string_view task, const ElemntArgs& a
   }
 }
 
-// Shell-face position arrays: zeroed before the internal forces...
-void zero_face_arrays(Tarsk& t) {
-  const CTRL_DB& ctrl = t.ctrl;
-  if (ctrl.shell_face[0]) t.npo.NODAV1.fill(0.0);
-  if (ctrl.shell_face[1]) t.npo.NODAV2.fill(0.0);
-  if (ctrl.shell_face[0] || ctrl.shell_face[1]) t.npo.NAVCNT.fill(0);
-}
-
-// ...and turned into positions after them: the mean contribution plus the current position,
-// or the current position of a node without contribution.
-void finish_face_arrays(Tarsk& t) {
-  const CTRL_DB& ctrl = t.ctrl;
-  NPO_DB& npo = t.npo;
-  const int ndime = ctrl.NDIME;
-  const int npoin = std::min<int>(ctrl.NPOIN, static_cast<int>(npo.NAVCNT.size()));
-  for (int s = 0; s < 2; ++s) {
-    if (!ctrl.shell_face[static_cast<std::size_t>(s)]) continue;
-    FArray<double>& av = s == 0 ? npo.NODAV1 : npo.NODAV2;
-    for (int n = 1; n <= npoin; ++n) {
-      const int k = npo.NAVCNT(n);
-      for (int i = 1; i <= ndime; ++i)
-        av(i, n) = k > 0 ? av(i, n) / k + npo.COORCU(i, n) : npo.COORCU(i, n);
-    }
-  }
-}
-
 void CONINP(Tarsk& t, const std::string& code, int ntype) {
   if (ntype != 4) RUNEND(t.c_input, " Wrong contact algorithm code");
   CONTA4(t, code, t.outp.IWRIT);
@@ -204,11 +182,75 @@ void rest_section(Tarsk& t, int section, veldran::RecordReader& r) {
   }
 }
 
+// The positions of the faces TOP and BOTTOM wanted (3 a node) from their sums, the counts COUNT
+// and the current positions X.
+template <bool kTop, bool kBottom>
+void finish_faces_3d(double* top, double* bottom, const int* count, const double* x, int npoin) {
+  for (std::ptrdiff_t n = 0; n < npoin; ++n) {
+    const int k = count[n];
+    const std::ptrdiff_t j = 3 * n;
+    const __m128d x01 = _mm_loadu_pd(x + j);
+    const double x2 = x[j + 2];
+    if (k > 0) {
+      const __m128d kk = _mm_set1_pd(static_cast<double>(k));
+      if (kTop) {
+        _mm_storeu_pd(top + j, _mm_add_pd(_mm_div_pd(_mm_loadu_pd(top + j), kk), x01));
+        top[j + 2] = top[j + 2] / k + x2;
+      }
+      if (kBottom) {
+        _mm_storeu_pd(bottom + j, _mm_add_pd(_mm_div_pd(_mm_loadu_pd(bottom + j), kk), x01));
+        bottom[j + 2] = bottom[j + 2] / k + x2;
+      }
+    } else {
+      if (kTop) _mm_storeu_pd(top + j, x01), top[j + 2] = x2;
+      if (kBottom) _mm_storeu_pd(bottom + j, x01), bottom[j + 2] = x2;
+    }
+  }
+}
+
 }  // namespace
+
+// The shell faces' sums: cleared before the internal forces...
+void clear_shell_face_sums(Tarsk& t) {
+  const CTRL_DB& ctrl = t.ctrl;
+  if (ctrl.shell_face[0]) t.npo.NODAV1.fill(0.0);
+  if (ctrl.shell_face[1]) t.npo.NODAV2.fill(0.0);
+  if (ctrl.shell_face[0] || ctrl.shell_face[1]) t.npo.NAVCNT.fill(0);
+}
+
+// ...and turned into positions after them: the mean contribution plus the current position,
+// or the current position of a node without contribution. Both faces in one walk over the
+// nodes where both are wanted.
+void finish_shell_face_positions(Tarsk& t) {
+  const CTRL_DB& ctrl = t.ctrl;
+  NPO_DB& npo = t.npo;
+  const int ndime = ctrl.NDIME;
+  const int npoin = std::min<int>(ctrl.NPOIN, static_cast<int>(npo.NAVCNT.size()));
+  const bool top = ctrl.shell_face[0], bottom = ctrl.shell_face[1];
+  const std::size_t need = 3 * static_cast<std::size_t>(std::max(npoin, 0));
+  if (ndime == 3 && npo.COORCU.size() >= need && (!top || npo.NODAV1.size() >= need) &&
+      (!bottom || npo.NODAV2.size() >= need)) {
+    const int* count = npo.NAVCNT.data();
+    const double* x = npo.COORCU.data();
+    if (top && bottom) finish_faces_3d<true, true>(npo.NODAV1.data(), npo.NODAV2.data(), count, x, npoin);
+    else if (top) finish_faces_3d<true, false>(npo.NODAV1.data(), nullptr, count, x, npoin);
+    else if (bottom) finish_faces_3d<false, true>(nullptr, npo.NODAV2.data(), count, x, npoin);
+    return;
+  }
+  for (int s = 0; s < 2; ++s) {
+    if (!ctrl.shell_face[static_cast<std::size_t>(s)]) continue;
+    FArray<double>& av = s == 0 ? npo.NODAV1 : npo.NODAV2;
+    for (int n = 1; n <= npoin; ++n) {
+      const int k = npo.NAVCNT(n);
+      for (int i = 1; i <= ndime; ++i)
+        av(i, n) = k > 0 ? av(i, n) / k + npo.COORCU(i, n) : npo.COORCU(i, n);
+    }
+  }
+}
 
 void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a) {
   const bool resvpl = task == "RESVPL";
-  if (resvpl) zero_face_arrays(t);
+  if (resvpl) clear_shell_face_sums(t);
   if (a.found != nullptr && task != "OUTDYN") *a.found = false;
   const bool first_found = tarsk::first_found(decode_family_task(task));
   const ESETS_DB& reg = t.esets;
@@ -221,7 +263,7 @@ void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a) {
       break;
     }
   }
-  if (resvpl) finish_face_arrays(t);
+  if (resvpl) finish_shell_face_positions(t);
 }
 
 int element_set_type(const Tarsk& t, std::string_view name) {

@@ -9,6 +9,7 @@
 #include "input/command_reader.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/keyword_access.hpp"
+#include "materials/plastic.hpp"
 #include "materials/section_readers.hpp"
 
 namespace tarsk {
@@ -167,6 +168,11 @@ void SC_SHEL4(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
     rp(35) = (rp(31) + k) * 2.0;
     rp(36) = (rp(32) + k) * 2.0 / (h * h);
   } else {
+    // The layers' return takes a quadratic yield function: the coefficients of Hill 79, Hill 90
+    // or BBC03 in the places of Hill 48's would make a plastic material silently elastic or
+    // yield by a form of no meaning.
+    if (m->MTYPE(3) != YIELD_MISES && m->MTYPE(3) != YIELD_HILL48)
+      RUNEND(c, "SHELL4: layers take the MISES or HILL48 yield function only");
     // A power law (C2 non-zero, C3 zero) with C1 <= 0 starts from no yield stress and an
     // infinite slope: no layer return could converge.
     if (pp(3) != 0.0 && pp(4) == 0.0 && !(pp(2) > 0.0))

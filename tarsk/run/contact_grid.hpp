@@ -109,7 +109,10 @@ struct Cont4SelfList {
   std::vector<signed char> edge_side, edge_new_side;
   std::vector<int> edge_new_first, edge_new_pair;
   std::vector<long long> edge_keys;
-  std::vector<double> edge_mid;    // (4, edges) midpoint and half length at the last build
+  std::vector<double> edge_box;    // (6, edges) low and high corners of each edge's box, widened
+  std::vector<int> edge_cells;     // (6, edges) first and last cell of that box along each axis
+  std::vector<long long> edge_keys_found;  // pairs found by a build
+  std::vector<double> edge_ends;   // (6, edges) the two ends of each edge in this step
 };
 
 }  // namespace tarsk

@@ -33,6 +33,12 @@ struct ElemntArgs {
 // the first family that reports the set.
 void ELEMNT(Tarsk& t, std::string_view task, const ElemntArgs& a = {});
 
+// What ELEMNT does around "RESVPL" when a contact pair uses a shell face: the sums of the faces
+// wanted and the nodes' counts cleared before the families' force passes, and the sums turned
+// into the faces' positions after them.
+void clear_shell_face_sums(Tarsk& t);
+void finish_shell_face_positions(Tarsk& t);
+
 // Type code of the family that holds an element set named NAME; 0 when none does.
 int element_set_type(const Tarsk& t, std::string_view name);
 

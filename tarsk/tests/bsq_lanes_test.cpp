@@ -44,14 +44,15 @@ void deform(BsqModel& md, double g) {
 
 constexpr int kLaws = 13;  // the sections of the other hardening laws (with_hardening_laws)
 
+// The sides along x = 0 clamped.
+void clamp_edge(BsqModel& md) {
+  for (int j = 0; j <= kNy; ++j) md.t().npo.RFSFIX(j * (kNx + 1) + 1) = 1;
+}
+
 std::unique_ptr<BsqModel> plate(int isec, bool large, bool clamped, int width, bool update) {
   auto md = std::make_unique<BsqModel>(isec, plate_nodes(), grid_quads(kNx, kNy), large, false,
                                        with_hardening_laws(bsq_data(), kLaws));
-  // The sides along x = 0 clamped: the first element of every row (one block) stays with the
-  // element pass, the other seven go in groups of four and two, and a lone one paired with the
-  // lane before it.
-  if (clamped)
-    for (int j = 0; j <= kNy; ++j) md->t().npo.RFSFIX(j * (kNx + 1) + 1) = 1;
+  if (clamped) clamp_edge(*md);
   GAUS25(md->t(), *md->set);
   md->t().ele25.lane_width = width;
   md->t().stat.STATE_UPDATE = update;
@@ -225,7 +226,11 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool large;
     std::vector<double> steps;  // deformation levels of the successive passes
     bool update = true;
-    bool clamped = false;
+    // The sides along x = 0 clamped from the start (1: the lanes take them), or from the second
+    // pass on (2: the lanes' blocks were built without it, so the first element of every row (one
+    // block) goes through the element pass, the other seven in groups of four and two, and a lone
+    // one paired with the lane before it).
+    int clamped = 0;
     int lanes = 40;  // elements at least in lanes
     int faces = kNoFaces;  // the shell faces wanted
   };
@@ -238,33 +243,45 @@ TEST(BsqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"flowing layers, small strains", 12, false, {0.004, 0.01, 0.02}},
       {"stretches beyond the short log series", 12, true, {0.03, 0.05}},
       {"state frozen", 12, true, {0.01, 0.02}, false},
-      {"clamped edge", 12, true, {0.004, 0.01}, true, true, 35},
-      {"two layers flowing with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, 40, kBothFaces},
-      {"clamped edge with the shell faces", 12, true, {0.004, 0.01}, true, true, 35, kBothFaces},
-      {"two layers flowing with the bottom face", 8, true, {0.004, 0.01}, true, false, 40, kBottomFace},
-      {"clamped edge with the bottom face", 12, true, {0.004, 0.01}, true, true, 35, kBottomFace},
+      {"clamped edge", 12, true, {0.004, 0.01}, true, 1},
+      {"clamped edge, two layers flowing", 8, true, {0.004, 0.01, 0.02}, true, 1},
+      {"edge clamped after the first pass", 12, true, {0.004, 0.01, 0.015}, true, 2, 35},
+      {"two layers flowing with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, 0, 40, kBothFaces},
+      {"clamped edge with the shell faces", 12, true, {0.004, 0.01}, true, 1, 40, kBothFaces},
+      {"two layers flowing with the bottom face", 8, true, {0.004, 0.01}, true, 0, 40, kBottomFace},
+      {"clamped edge with the bottom face", 12, true, {0.004, 0.01}, true, 1, 40, kBottomFace},
+      {"Ludwik's law on a clamped edge with the bottom face", kLaws, true, {0.004, 0.01, 0.02}, true, 1, 40, kBottomFace},
       {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
       {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
       {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
       {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
       {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
       {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Hill 79 with Ludwik's law", kLaws + 6, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 90", kLaws + 7, true, {0.004, 0.01, 0.02, 0.015}},
+      {"BBC03 (no corrector)", kLaws + 8, true, {0.004, 0.01}},
+      {"kinematic hardening (ignored)", kLaws + 9, true, {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own", kLaws + 10, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Voce's law, softening", kLaws + 11, true, {0.004, 0.01, 0.02, 0.015, 0.018}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const std::vector<int> ws = widths();
     std::vector<std::unique_ptr<BsqModel>> models;
     for (const int width : ws) {
-      models.push_back(plate(k.isec, k.large, k.clamped, width, k.update));
+      models.push_back(plate(k.isec, k.large, k.clamped == 1, width, k.update));
       if (k.faces != kNoFaces) want_shell_faces(models.back()->t(), k.faces);
     }
     for (const double g : k.steps) {
       for (std::size_t w = 0; w < models.size(); ++w) {
+        if (k.clamped == 2 && g != k.steps.front()) clamp_edge(*models[w]);
         deform(*models[w], g);
         // The lanes keep their state from pass to pass; the comparisons sync it.
         ASSERT_EQ(models[w]->pass(false), 0);
-        if (w == 0) EXPECT_EQ(models[w]->t().ele25.lane_elements, 0);
-        else EXPECT_GE(models[w]->t().ele25.lane_elements, k.lanes);
+        const int taken = models[w]->t().ele25.lane_elements;
+        if (w == 0) EXPECT_EQ(taken, 0);
+        else if (k.clamped == 2 && g != k.steps.front()) EXPECT_EQ(taken, k.lanes);
+        else EXPECT_EQ(taken, kNx * kNy);
       }
       for (std::size_t w = 1; w < models.size(); ++w) {
         SCOPED_TRACE(::testing::Message() << ws[w] << " lanes");
@@ -320,8 +337,7 @@ TEST(BsqLanes, StateStaysInTheLanesAndReachesTheRecordsBeforeAnyOtherTask) {
 
 // An element crushed to a twentieth of its size, its thickness grown to match, turns the layer
 // points of its outer layers inside out: its group goes through the element pass, which reports
-// the points, and the rest stays in lanes. With the side x = 0 clamped, its block also holds an
-// element the lanes leave to the element pass.
+// the points, and the rest stays in lanes, with the side x = 0 clamped or not.
 TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
   for (const int width : widths()) {
     if (width == 0) continue;
@@ -338,6 +354,37 @@ TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
       for (BsqModel* md : {ref.get(), lanes.get()}) crush_element(md->t(), 12, crushed);
       EXPECT_EQ(ref->pass(), 1);
       EXPECT_EQ(lanes->pass(), 1);
+      EXPECT_GT(lanes->t().ele25.lane_elements, 0);
+      EXPECT_LT(lanes->t().ele25.lane_elements, all);
+      expect_close_state(*lanes, *ref);
+    }
+  }
+}
+
+// An element folded to a bow-tie: corner 3 carried back past corner 2 and a little up, so that
+// its centre loses most of its area while its sides keep theirs. Its thickness follows its metric,
+// not its centre (the element pass bounds it), and no layer inverts: the lanes must hand its
+// group to the element pass and give that pass's results, without a stop.
+TEST(BsqLanes, GroupWithAnElementFoldedOverItselfTakesTheElementPassThickness) {
+  for (const int width : widths()) {
+    if (width == 0) continue;
+    for (const double back : {-0.6, -0.9}) {
+      SCOPED_TRACE(::testing::Message() << width << " lanes, corner 3 back to " << back);
+      auto ref = plate(12, true, false, 0, true);
+      auto lanes = plate(12, true, false, width, true);
+      for (BsqModel* md : {ref.get(), lanes.get()}) {
+        deform(*md, 0.01);
+        ASSERT_EQ(md->pass(), 0);
+      }
+      const int all = lanes->t().ele25.lane_elements;
+      const std::array<int, 4> folded = grid_quads(kNx, kNy)[19];
+      for (BsqModel* md : {ref.get(), lanes.get()}) {
+        FArray<double>& x = md->t().npo.COORCU;
+        const int b = folded[1], c = folded[2];
+        for (int d = 1; d <= 3; ++d) x(d, c) = x(d, b) + back * (x(d, c) - x(d, b)) + (d == 3 ? 0.08 : 0.0);
+      }
+      EXPECT_EQ(ref->pass(), 0);
+      EXPECT_EQ(lanes->pass(), 0);
       EXPECT_GT(lanes->t().ele25.lane_elements, 0);
       EXPECT_LT(lanes->t().ele25.lane_elements, all);
       expect_close_state(*lanes, *ref);

@@ -342,6 +342,49 @@ TEST(BsqForces, ThinningPastTheLimitAsksOnceAndTheSetContinues) {
   EXPECT_EQ(md.pass(), -1);
 }
 
+// A square of side 0.25 (the five-layer section of thickness 0.1) whose corner 3 is carried
+// back past corner 2 and a little up: its sides 2-3 and 3-4 run back over the element, whose
+// centre loses its area while its sides keep theirs. Taken from the centre alone its thickness
+// grows to 6-13 and puts the outer layers beyond the centre of curvature of its twist, which
+// stopped the pass. Once the centre has lost three quarters of the area of the element's metric,
+// the thickness follows that metric.
+TEST(BsqForces, ElementFoldedToABowTieTakesTheThicknessOfItsMetric) {
+  struct Case {
+    double back, up;  // corner 3 at (0.25, back * 0.25, up)
+    bool collapsed;
+  };
+  const Case cases[] = {
+      {0.0, 0.02, false},   // sheared and warped: the centre's stretch, bit for bit
+      {-0.3, 0.02, false},  // folding, the centre at half the metric's stretch
+      {-0.6, 0.1, false},   // at 0.38 of it, still the centre's
+      {-0.8, 0.02, true},   // a bow-tie: 8.7 from the centre
+      {-0.9, 0.02, true},   // 13.2
+      {-0.9, 0.05, true},   // 6.7
+  };
+  const double l = 0.25;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "corner 3 at " << c.back << " L, " << c.up);
+    BsqModel md(5, {{0, 0, 0}, {l, 0, 0}, {l, l, 0}, {0, l, 0}}, {{1, 2, 3, 4}}, true);
+    md.place({{0, 0, 0}, {l, 0, 0}, {l, c.back * l, c.up}, {0, l, 0}});
+    double x[36], e[9], ratio = 0.0;
+    BsqSides sd;
+    BsqKin k;
+    bsq_patch(md.t(), md.elem(1), md.t().npo.COORCU.data(), false, x, sd);
+    STRA25(x, md.elem(1), sd, k, &ratio, e, nullptr, nullptr);
+    const double metric = std::sqrt(e[0] * e[1] - e[2] * e[2]);  // the area stretch of the metric
+    if (c.collapsed) {
+      EXPECT_LT(k.lam, 0.25 * metric);
+      EXPECT_LT(ratio, 1.0 / k.lam);
+      EXPECT_GE(ratio, 1.0 / metric);
+      EXPECT_LE(ratio, 4.0 / metric * (1.0 + 1e-14));
+    } else {
+      EXPECT_EQ(ratio, 1.0 / k.lam);
+    }
+    EXPECT_EQ(md.pass(), 0);
+    EXPECT_EQ(md.elem(1).thick_ratio, ratio);
+  }
+}
+
 TEST(BsqForces, TrialStateIsNotStoredWhileTheStateIsFrozen) {
   BsqModel md(8, kSquare, {{1, 2, 3, 4}});
   Tarsk& t = md.t();

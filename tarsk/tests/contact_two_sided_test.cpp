@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bsq_fixture.hpp"
 #include "contact/contact_step.hpp"
 #include "contact_fixture.hpp"
+#include "run/named_objects.hpp"
+#include "shelq_fixture.hpp"
 
 namespace tarsk::contact_two_sided_test {
 namespace {
@@ -172,6 +175,43 @@ TEST(ContactTwoSided, LayersOfAThicknessAreHeldThatFarApart) {
   }
 }
 
+// The lists are built again as soon as two nodes may have closed by the margin (0.015 here):
+// two layers that close on each other, each by less than the margin, are found while still
+// clear and held; a surface carried along as a whole, however far, needs no new list.
+TEST(ContactTwoSided, ListsFollowTheLayersThatCloseOnEachOther) {
+  struct Case {
+    const char* what;
+    double da, db;  // moves of A and of B along z in each step
+    int steps;
+    bool held;
+  };
+  const std::vector<Case> cases = {
+      {"both layers close, 0.001 each a step", 0.001, -0.001, 11, true},
+      {"carried along together", 0.001, 0.001, 40, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ContactRun r(layers(0.12));  // beyond the list radius 0.115
+    ASSERT_EQ(r.read(block("", "")), "");
+    r.step_ready(1.0, 0.1);
+    SURF4& s = r.t.cont4.surfs[0];
+    s.self.thick_known = true;
+    s.self.thick = 0.1;
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+    const int builds = s.self.builds;
+    for (int i = 0; i < k.steps; ++i) {
+      for (int n = 1; n <= 8; ++n) r.t.npo.COORCU(3, n) += n <= 4 ? k.da : k.db;
+      r.t.npo.CONFRC.fill(0.0);
+      CELMN4(r.t, 0.0, 0.1, 0.1);
+    }
+    for (const int n : {5, 8}) EXPECT_EQ(r.force(n)[2] < 0.0, k.held) << n;  // B pushed up
+    for (const int n : {2, 3}) EXPECT_EQ(r.force(n)[2] > 0.0, k.held) << n;  // A down
+    if (!k.held) {
+      EXPECT_EQ(s.self.builds, builds);
+    }
+  }
+}
+
 // The search lists are not saved: a resumed run builds them anew, and a node in contact when
 // it stopped keeps the side it lies on, from the front as from behind.
 TEST(ContactTwoSided, AResumedRunHoldsTheNodesInContact) {
@@ -246,6 +286,75 @@ TEST(ContactTwoSided, CrossingEdgesAreHeldApart) {
     }
     EXPECT_NEAR(sum, 0.0, 1e-9);
   }
+}
+
+// The folds of a shell surface are held apart by the largest thickness of the sections of the
+// element set the surface is named after, for the shells with rotations (SHELQ) and without
+// (BSQ); a surface named after no set has none (its mid-surfaces meet).
+TEST(ContactTwoSided, TheContactDistanceIsTheThicknessOfTheSetsSections) {
+  const auto thickness = [](Tarsk& t, const char* name) {
+    ELSETS(t.esets);
+    SURF4 s;
+    s.NAME = name;
+    cont4_self_thickness(t, s);
+    return s.self.thick;
+  };
+  const std::vector<std::array<double, 3>> xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+  {
+    SCOPED_TRACE("SHELQ, sections of 0.1 and 4");
+    test::ShellRun r(xyz, "NREQS 0\n1 1 1 2 3 4\n2 6 2 5 6 3\nEND_ELEMENTS\n");
+    ASSERT_EQ(r.read_set("PLATE"), "");
+    r.t.esets.NSET_TYPE[5] = r.nsets;
+    EXPECT_EQ(thickness(r.t, "PLATE"), 4.0);
+    EXPECT_EQ(thickness(r.t, "OTHER"), 0.0);
+  }
+  {
+    SCOPED_TRACE("BSQ, sections of 0.1 and 0.35");
+    std::string data = test::bsq_data();
+    data.insert(data.find("END_SECTION\n"), "DEFINITION SECNO 13 SECTYP SHELL2\nNUMAT 1 NLAYR 3 THICK 0.35\n");
+    test::BsqModel md(1, xyz, {{1, 2, 3, 4}, {2, 5, 6, 3}}, false, false, data);
+    md.elem(2).isec = 13;
+    md.t().esets.NSET_TYPE[24] = 1;
+    EXPECT_EQ(thickness(md.t(), "PLATE"), 0.35);
+    EXPECT_EQ(thickness(md.t(), "OTHER"), 0.0);
+  }
+}
+
+// The strips crossing off their middles, B along y at x = 0.9 to 1.1 from y = -3 to 2: the
+// forces that hold the crossing edges apart act where the edges cross, on either strip.
+TEST(ContactTwoSided, CrossingEdgesArePushedWhereTheyCross) {
+  ContactRun r({{1, -2, -0.1, 0}, {2, 2, -0.1, 0}, {3, 2, 0.1, 0}, {4, -2, 0.1, 0},
+                {5, 0.9, -3, 0.3}, {6, 1.1, -3, 0.3}, {7, 1.1, 2, 0.3}, {8, 0.9, 2, 0.3}});
+  ASSERT_EQ(r.read("PAIR_INFO\nIPAIR=FOLD SLAVE=LAYERS MASTER=LAYERS INDCON=0 NPENAL=1 TPENAL=1 STATIC=0\n"
+                   "END_PAIR_INFO\nISURF=LAYERS\nDENSIT=0\nELEMENTS\n1 2 3 4\n5 6 7 8\nEND_ELEMENTS\nEND_SURFACE\n"
+                   "NEXT_BLOCK\n"),
+            "");
+  r.step_ready(1.0, 0.1);
+  SURF4& s = r.t.cont4.surfs[0];
+  s.self.thick_known = true;
+  s.self.thick = 0.1;
+  for (double z = 0.3; z > 0.055; z -= 0.005) {
+    move_b(r, z);
+    r.t.npo.CONFRC.fill(0.0);
+    CELMN4(r.t, 0.0, 0.1, 0.1);
+  }
+  // The z forces on each strip and their moments about the y and the x axis.
+  double fa = 0.0, fb = 0.0, xa = 0.0, yb = 0.0;
+  for (int n = 1; n <= 8; ++n) {
+    const double fz = r.force(n)[2];
+    if (n <= 4) {
+      fa += fz;
+      xa += fz * r.t.npo.COORCU(1, n);
+    } else {
+      fb += fz;
+      yb += fz * r.t.npo.COORCU(2, n);
+    }
+  }
+  ASSERT_GT(fa, 0.0);  // A pushed down, B up
+  ASSERT_LT(fb, 0.0);
+  EXPECT_NEAR(fa + fb, 0.0, 1e-9 * fa);
+  EXPECT_NEAR(xa / fa, 1.0, 0.1 + 1e-9);  // at x from 0.9 to 1.1
+  EXPECT_NEAR(yb / fb, 0.0, 0.1 + 1e-9);  // at y from -0.1 to 0.1
 }
 
 }  // namespace

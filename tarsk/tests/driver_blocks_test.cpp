@@ -227,6 +227,52 @@ TEST(DriverDispatch, FirstFoundTasksAndFacePositions) {
   EXPECT_EQ(m.column(t.npo.NODAV2, 2), (std::vector<double>{9.0, 9.0, 9.0}));
 }
 
+// The sums of the faces wanted cleared, then turned into positions (mean offset plus current
+// position; the current position where no element added): each face alone and both in one walk.
+// The sums of a face not wanted are left as they are.
+TEST(DriverDispatch, FacePositionsOfTheFacesWanted) {
+  struct Case {
+    const char* what;
+    bool top, bottom;
+  } cases[] = {{"top face", true, false}, {"bottom face", false, true}, {"both faces", true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Model m(3, 3, 0);
+    Tarsk& t = m.t;
+    t.ctrl.shell_face = {k.top, k.bottom};
+    t.npo.NODAV1.allocate(3, 3);
+    t.npo.NODAV2.allocate(3, 3);
+    t.npo.NAVCNT.allocate(3);
+    t.npo.NODAV1.fill(9.0);
+    t.npo.NODAV2.fill(9.0);
+    t.npo.NAVCNT.fill(5);
+    clear_shell_face_sums(t);
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_EQ(t.npo.NAVCNT(n), 0);
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(t.npo.NODAV1(i, n), k.top ? 0.0 : 9.0);
+        EXPECT_EQ(t.npo.NODAV2(i, n), k.bottom ? 0.0 : 9.0);
+        t.npo.COORCU(i, n) = 10.0 * n + i;
+      }
+    }
+    // Node 1: four contributions, node 2: none, node 3: two.
+    t.npo.NAVCNT(1) = 4;
+    t.npo.NAVCNT(3) = 2;
+    for (int i = 1; i <= 3; ++i) {
+      if (k.top) t.npo.NODAV1(i, 1) = 2.0 * i, t.npo.NODAV1(i, 3) = 1.0;
+      if (k.bottom) t.npo.NODAV2(i, 1) = -2.0 * i, t.npo.NODAV2(i, 3) = -1.0;
+    }
+    finish_shell_face_positions(t);
+    const std::vector<double> kept{9.0, 9.0, 9.0};
+    EXPECT_EQ(m.column(t.npo.NODAV1, 1), (k.top ? std::vector<double>{11.5, 13.0, 14.5} : kept));
+    EXPECT_EQ(m.column(t.npo.NODAV1, 2), (k.top ? std::vector<double>{21.0, 22.0, 23.0} : kept));
+    EXPECT_EQ(m.column(t.npo.NODAV1, 3), (k.top ? std::vector<double>{31.5, 32.5, 33.5} : kept));
+    EXPECT_EQ(m.column(t.npo.NODAV2, 1), (k.bottom ? std::vector<double>{10.5, 11.0, 11.5} : kept));
+    EXPECT_EQ(m.column(t.npo.NODAV2, 2), (k.bottom ? std::vector<double>{21.0, 22.0, 23.0} : kept));
+    EXPECT_EQ(m.column(t.npo.NODAV2, 3), (k.bottom ? std::vector<double>{30.5, 31.5, 32.5} : kept));
+  }
+}
+
 TEST(DriverDispatch, ElementSetReaderByTypeCode) {
   struct Case {
     int type;

@@ -45,13 +45,17 @@ inline const std::string kData =
     "DEFINITION SECNO 11 SECTYP SHELL2\nNUMAT 7 NLAYR 3 THICK 0.1\n"
     "END_SECTION\n";
 
-// DATA with a plastic material for each hardening law besides the linear one, and Hill 48 with
-// Ludwik's, each on a section of five layers, the sections numbered from FIRST (the next free
-// position): FIRST Ludwik, then Voce, saturation, Hollomon, by points, Hill 48 with Ludwik. Every
-// one yields below the stresses of a stretch of a few thousandths.
+// DATA with a plastic material for each hardening law besides the linear one, and for each yield
+// function besides Mises, each on a section of five layers, the sections numbered from FIRST (the
+// next free position): FIRST Ludwik, then Voce, saturation, Hollomon, by points, Hill 48 with
+// Ludwik, Hill 79 (m = 3) with Ludwik, Hill 90 (m = 1.8) with the linear law, BBC03 (no corrector),
+// Mises with linear kinematic hardening (which the shells ignore), Hill 48 with a potential of its
+// own (strength ratio and Lankford coefficients), and Voce's law falling to a lower yield stress as
+// it flows. Every plastic one yields below the stresses of a stretch of a few thousandths.
+inline constexpr int kYieldLaws = 12;
 inline std::string with_hardening_laws(std::string d, int first) {
   const std::string elastic = "YOUNG 200 POISS 0.25 DENS 4\n";
-  const std::string materials[6] = {
+  const std::string materials[kYieldLaws] = {
       "DEFINITION MATNO 8 MATYPE 1 MISES IHLUDW\n" + elastic + "CONS0 0.8 EFREF 0.01 CONSN 0.22\n",
       "DEFINITION MATNO 9 MATYPE 1 MISES IHVOCE\n" + elastic + "CONS0 0.4 UNIAX 0.3 SATEXP 20\n",
       "DEFINITION MATNO 10 MATYPE 1 MISES IHSATU\n" + elastic + "UNIAX 0.4 HARDS 1 SATEXP 10 REFLST 0.6\n",
@@ -60,9 +64,16 @@ inline std::string with_hardening_laws(std::string d, int first) {
           "CURVE_DATA\nSTRAIN ENGINE STRESS NOMINA\nDEFINITION 'hard' NUMPTS 3\n"
           "STRAIN 0.005 STRESS 0.5\nSTRAIN 0.02 STRESS 0.6\nSTRAIN 0.2 STRESS 0.8\nEND_CURVE\n",
       "DEFINITION MATNO 13 MATYPE 1 HILL48 IHLUDW ASSOCIATED\n" + elastic +
-          "CONSN 0.22 CONS0 0.8 UNIAX 0.4 R0 2 R45 1 R90 1.5\n"};
+          "CONSN 0.22 CONS0 0.8 UNIAX 0.4 R0 2 R45 1 R90 1.5\n",
+      "DEFINITION MATNO 14 MATYPE 1 HILL79 IHLUDW\n" + elastic +
+          "CONSN 0.22 CONS0 0.8 UNIAX 0.4 MHILL 3 R0 2 R45 1 R90 1.5\n",
+      "DEFINITION MATNO 15 MATYPE 1 HILL90 IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 MHILL 1.8 R0 1.8 R45 1.2 R90 2.2\n",
+      "DEFINITION MATNO 16 MATYPE 1 BBC03 IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 R0 1.8 R45 1.2 R90 2.2 RB 1.1\n",
+      "DEFINITION MATNO 17 MATYPE 1 MISES IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 KINET 5\n",
+      "DEFINITION MATNO 18 MATYPE 1 HILL48 IHLINE\n" + elastic + "UNIAX 0.5 HARDS 2 S90 1.1 R0 1.8 R45 1.2 R90 2.2\n",
+      "DEFINITION MATNO 19 MATYPE 1 MISES IHVOCE\n" + elastic + "CONS0 0.4 UNIAX -0.15 SATEXP 30\n"};
   std::string mats, secs;
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < kYieldLaws; ++k) {
     mats += materials[k];
     secs += "DEFINITION SECNO " + std::to_string(first + k) + " SECTYP SHELL2\nNUMAT " + std::to_string(8 + k) +
             " NLAYR 5 THICK 0.1\n";

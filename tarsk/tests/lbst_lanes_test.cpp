@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "elements/lbst/lbst_lanes.hpp"
+#include "elements/shell_kernels/shell_integration.hpp"
+#include "materials/plane_stress_plasticity.hpp"
 #include "lbst_fixture.hpp"
 
 namespace tarsk::test::lbst_lanes_test {
@@ -142,7 +144,7 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     bool large;
     std::vector<double> steps;  // stretch levels of the successive passes
     bool update = true;
-    bool clamped = false;  // the sides along y = 0 clamped
+    int clamped = 0;  // the sides along y = 0 clamped (1), and along x = 8 too (2: an element with two)
     int faces = kNoFaces;    // the shell faces wanted
   };
   const Case cases[] = {
@@ -154,24 +156,36 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"stretches beyond the short log series", 8, true, {0.03, 0.05}},
       {"stretches beyond the log series", 8, true, {0.1, 0.2}},
       {"state frozen", 8, true, {0.01, 0.02}, false},
-      {"clamped edge", 8, true, {0.004, 0.01}, true, true},
-      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, false, kBothFaces},
-      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, true, kBothFaces},
-      {"flowing layers with the bottom face", 8, true, {0.004, 0.01}, true, false, kBottomFace},
-      {"clamped edge with the top face", 8, true, {0.004, 0.01}, true, true, kTopFace},
+      {"clamped edge", 8, true, {0.004, 0.01}, true, 1},
+      {"two clamped edges", 8, true, {0.004, 0.01, 0.02}, true, 2},
+      {"flowing layers with the shell faces", 8, true, {0.004, 0.01, 0.02}, true, 0, kBothFaces},
+      {"clamped edge with the shell faces", 8, true, {0.004, 0.01}, true, 1, kBothFaces},
+      {"two clamped edges with the shell faces", 8, true, {0.004, 0.01}, true, 2, kBothFaces},
+      {"flowing layers with the bottom face", 8, true, {0.004, 0.01}, true, 0, kBottomFace},
+      {"clamped edge with the top face", 8, true, {0.004, 0.01}, true, 1, kTopFace},
+      {"Ludwik's law on clamped edges with the bottom face", kLaws, true, {0.004, 0.01, 0.02}, true, 2, kBottomFace},
       {"Ludwik's law", kLaws, true, {0.004, 0.01, 0.02, 0.015}},
       {"Voce's law", kLaws + 1, true, {0.004, 0.01, 0.02}},
       {"saturation law", kLaws + 2, true, {0.004, 0.01, 0.02}},
       {"Hollomon's law", kLaws + 3, true, {0.004, 0.01, 0.02}},
       {"law by points", kLaws + 4, true, {0.004, 0.01, 0.02}},
       {"Hill 48 with Ludwik's law", kLaws + 5, true, {0.004, 0.01, 0.02}},
+      {"Hill 79 with Ludwik's law", kLaws + 6, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 90", kLaws + 7, true, {0.004, 0.01, 0.02, 0.015}},
+      {"BBC03 (no corrector)", kLaws + 8, true, {0.004, 0.01}},
+      {"kinematic hardening (ignored)", kLaws + 9, true, {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own", kLaws + 10, true, {0.004, 0.01, 0.02, 0.015}},
+      {"Voce's law, softening", kLaws + 11, true, {0.004, 0.01, 0.02, 0.015, 0.018}},
       {"Ludwik's law, small strains", kLaws, false, {0.004, 0.01}},
+      {"Hill 90, small strains", kLaws + 7, false, {0.004, 0.01, 0.02}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     auto clamp = [&k](Tarsk& t) {
-      if (k.clamped)
+      if (k.clamped >= 1)
         for (int n = 1; n <= kSquares + 1; ++n) t.npo.RFSFIX(n) = 1;
+      if (k.clamped >= 2)
+        for (int j = 1; j <= kSquares + 1; ++j) t.npo.RFSFIX(j * (kSquares + 1)) = 1;
     };
     std::vector<std::unique_ptr<LbstModel>> models;  // the element pass, then each width
     std::vector<int> widths = {0};
@@ -190,6 +204,10 @@ TEST(LbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
         ASSERT_EQ(models[w]->pass(), 0);
         if (w == 0) EXPECT_EQ(models[w]->t().ele14.lane_elements, 0);
         else EXPECT_GE(models[w]->t().ele14.lane_elements, 48);
+        // The lanes take the elements on clamped sides too.
+        if (w > 0 && k.clamped > 0) {
+          EXPECT_EQ(models[w]->t().ele14.lane_elements, 2 * kSquares * kSquares);
+        }
       }
       for (std::size_t w = 1; w < models.size(); ++w) {
         SCOPED_TRACE(::testing::Message() << widths[w] << " lanes");
@@ -396,6 +414,201 @@ TEST(LbstLanes, LogarithmicStrainOfTheLanesIsTheLogarithmToAFewUlp) {
   }
 }
 
+
+// The lanes' logarithm and exponential against the library's, over the range the powers of the
+// yield functions take (stresses and their squares, small and large, and their logarithms times
+// the exponents): a couple of ulp; each width gives the same bits.
+TEST(LbstLanes, LogarithmAndExponentialOfTheLanesAreTheLibrarysToAFewUlp) {
+  std::vector<double> xs = {1.0, 1.0 + 1e-15, 1.0 - 1e-15, 1.4142135623730951, 1.4142135623730949, 0.5, 2.0, 1e-300,
+                            1e300, 3.7e-12, 2.5e5, 6.02e23, 0.999, 1.001};
+  for (int i = 0; i < 120; ++i) xs.push_back(std::exp(-690.0 + 11.5 * i + 0.37 * std::sin(i)));
+  while (xs.size() % kLaneMax != 0) xs.push_back(1.0);
+  std::vector<double> first;
+  for (const int width : {2, 4, 8}) {
+    if (!lbst_lane_width_supported(width)) continue;
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    std::vector<double> all;
+    for (std::size_t o = 0; o < xs.size(); o += kLaneMax) {
+      double ln[kLaneMax], ex[kLaneMax], lnx[kLaneMax];
+      lbst_lane_log_exp(width, &xs[o], ln, ex);
+      // e^x over the arguments of the powers: the logarithms of the values, and a few more.
+      for (int i = 0; i < kLaneMax; ++i) lnx[i] = std::log(xs[o + static_cast<std::size_t>(i)]);
+      double ln2[kLaneMax], ex2[kLaneMax];
+      lbst_lane_log_exp(width, lnx, ln2, ex2);
+      for (int i = 0; i < kLaneMax; ++i) {
+        const double x = xs[o + static_cast<std::size_t>(i)];
+        const double l = std::log(x);
+        EXPECT_NEAR(ln[i], l, 2 * DBL_EPSILON * std::fabs(l) + 1e-300) << x;
+        if (std::fabs(x) < 700) {
+          EXPECT_NEAR(ex[i], std::exp(x), 2 * DBL_EPSILON * std::exp(x)) << x;
+        }
+        EXPECT_NEAR(ex2[i], std::exp(l), 2 * DBL_EPSILON * std::exp(l)) << l;
+        all.insert(all.end(), {ln[i], ex[i], ex2[i]});
+      }
+    }
+    if (first.empty()) first = all;
+    else EXPECT_TRUE(same_bits(all, first));
+  }
+}
+
+// The lanes' return of Hill 79 (m = 3), Hill 90 (m = 1.8) and Hill 48 with a potential of its own
+// against the element pass's, point by point from the same trial stress and state: uniaxial, equibiaxial (no shear difference), pure
+// shear (no mean stress), plane strain and mixed trials from inside the yield surface to ten times
+// past it, without and with plastic strain. The powers and the fused operations round differently
+// (a few ulp of each), so stresses, plastic strains and equivalent stresses agree to 1e-13 of their
+// scale; each width gives the same bits. Where the equivalent stress is not wanted, the points the
+// lanes clear by a bound without powers must be elastic in the element pass too.
+TEST(LbstLanes, ReturnOfTheOtherYieldFunctionsIsTheElementPassesTo1e13) {
+  LbstModel md(kLaws, 0.0, plate_triangles(), true, plate_nodes(), {}, with_hardening_laws(kData, kLaws));
+  Tarsk& t = md.t();
+  const double dirs[][3] = {{1, 0, 0},   {0, 1, 0},     {1, 1, 0},      {1, -1, 0},   {0, 0, 1},
+                            {1, 0.5, 0}, {0.3, 1, 0.4}, {-1, 0.2, 0.7}, {-1, -1, 0.1}, {0.8, -0.8, 0.3}};
+  const double levels[] = {0.3, 0.6, 0.9, 1.02, 1.5, 3.0, 10.0};
+  const struct {
+    const char* what;
+    int isec;
+    LaneYield yield;
+  } sections[] = {{"Hill 79", kLaws + 6, LaneYield::hill79},
+                  {"Hill 90", kLaws + 7, LaneYield::hill90},
+                  {"Hill 48 with a potential of its own", kLaws + 10, LaneYield::potential}};
+  for (const auto& sec : sections) {
+    SCOPED_TRACE(sec.what);
+    LbstSectionWork w;
+    lbst_load_section(t.c_input, t.mat, sec.isec, 0.0, w);
+    LbstLaneSection ls;
+    lbst_lane_section(w, true, true, ls);
+    ASSERT_TRUE(ls.ok);
+    ASSERT_EQ(ls.yield, sec.yield);
+    const LbstLayer& L = w.layers.front();
+    const MAT_RECORD& m = *L.mat;
+    const double* d = m.PROPE.data() + 6;
+    const double* yc = m.PROPP.data() + 15;
+    // The trial stresses, states, and the element pass's answers.
+    std::vector<std::array<double, 3>> trial, ref_sig;
+    std::vector<std::array<double, 4>> state, ref_state;
+    std::vector<double> ref_eq;
+    for (const double ep : {0.0, 0.01})
+      for (const auto& dir : dirs)
+        for (const double level : levels) {
+          const double g = 0.5 * level * L.hard[0];
+          const double e[3] = {g * dir[0] / d[0], g * dir[1] / d[0], g * dir[2] / d[3]};
+          const std::array<double, 4> vars = {0.001 * ep, -0.0005 * ep, 0.0002 * ep, ep};
+          std::array<double, 4> v = vars;
+          double sig[3] = {0.0, 0.0, 0.0}, eq = 0.0;
+          int ierr = 0;
+          bool newmat = true, flow = false;
+          STRE14(w.st14, e, sig, d, L.hard, yc, v.data(), ierr, 3, newmat, true, true, L.curve, L.numpts, eq,
+                 m.MTYPE(3), flow, *t.c_input.console);
+          ASSERT_EQ(ierr, 0);
+          trial.push_back({d[0] * e[0] + d[1] * e[1], d[1] * e[0] + d[2] * e[1], d[3] * e[2]});
+          ref_sig.push_back({sig[0], sig[1], sig[2]});
+          state.push_back(vars);
+          ref_state.push_back(v);
+          ref_eq.push_back(eq);
+        }
+    int flowed = 0, skipped = 0;
+    for (std::size_t k = 0; k < trial.size(); ++k) flowed += ref_state[k][3] != state[k][3];
+    EXPECT_GT(flowed, static_cast<int>(trial.size()) / 4);
+    std::vector<double> first;
+    for (const bool wanted : {true, false}) {
+      for (const int width : {2, 4, 8}) {
+        if (!lbst_lane_width_supported(width)) continue;
+        SCOPED_TRACE(::testing::Message() << width << " lanes" << (wanted ? "" : ", equivalent stress not wanted"));
+        std::vector<double> all;
+        for (std::size_t o = 0; o < trial.size(); o += kLaneMax) {
+          double sig[3][kLaneMax], st[4][kLaneMax], sy[kLaneMax], hs[kLaneMax], eq[kLaneMax];
+          for (int i = 0; i < kLaneMax; ++i) {
+            const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
+            for (int r = 0; r < 3; ++r) sig[r][i] = trial[k][static_cast<std::size_t>(r)];
+            for (int r = 0; r < 4; ++r) st[r][i] = state[k][static_cast<std::size_t>(r)];
+            hardening_at(ls.law, ls.curve, ls.numpts, st[3][i], ls.c0, ls.c1, ls.c2, ls.c3, sy[i], hs[i]);
+          }
+          ASSERT_TRUE(lbst_lane_point_return(width, ls, sig, sy, hs, st, eq, wanted));
+          for (int i = 0; i < kLaneMax; ++i) {
+            const std::size_t k = std::min(o + static_cast<std::size_t>(i), trial.size() - 1);
+            const double scale = std::fabs(ref_eq[k]), dscale = std::fabs(ref_state[k][3] - state[k][3]);
+            for (int r = 0; r < 3; ++r) {
+              EXPECT_NEAR(sig[r][i], ref_sig[k][static_cast<std::size_t>(r)], 1e-13 * scale) << "point " << k;
+              EXPECT_NEAR(st[r][i], ref_state[k][static_cast<std::size_t>(r)], 1e-13 * dscale + 1e-300) << "point " << k;
+            }
+            EXPECT_NEAR(st[3][i], ref_state[k][3], 1e-13 * dscale + 1e-300) << "point " << k;
+            if (wanted) {
+              EXPECT_NEAR(eq[i], ref_eq[k], 1e-13 * scale) << "point " << k;
+            } else {
+              skipped += eq[i] == 0.0;
+            }
+            for (int r = 0; r < 3; ++r) all.push_back(sig[r][i]);
+            for (int r = 0; r < 4; ++r) all.push_back(st[r][i]);
+            if (wanted) all.push_back(eq[i]);
+          }
+        }
+        if (!wanted) continue;
+        if (first.empty()) first = all;
+        else EXPECT_TRUE(same_bits(all, first));
+      }
+    }
+    if (sec.yield != LaneYield::potential) {
+      EXPECT_GT(skipped, 0);  // the bound cleared some points
+    }
+  }
+}
+
+// The lanes' yield stress and slope of the power and exponential laws against the element pass's
+// (the library's pow and exp), within 1e-13 relative, over the plastic strains of a formed sheet
+// (0 to 3, densely near the yield point), each strain in every lane place: every width and place
+// gives the same bits. A strain of zero gives the element pass's bits.
+TEST(LbstLanes, HardeningLawsOfTheLanesAreTheElementPassLawsTo1e13) {
+  struct Law {
+    const char* name;
+    int law;
+    double c0, c1, c2, c3;
+  };
+  const Law laws[] = {
+      {"Ludwik, the dome's", 3, 550.0, 0.01, 0.22, 0.0}, {"Ludwik, steep", 3, 300.0, 0.002, 0.6, 0.0},
+      {"Ludwik, flat", 3, 180.0, 0.05, 0.05, 0.0},       {"Hollomon", 6, 520.0, 0.0, 0.25, 0.0},
+      {"saturation", 4, 200.0, 50.0, 12.0, 400.0},       {"Voce", 7, 250.0, 150.0, 8.0, 0.0},
+      {"Voce, fast", 7, 250.0, 150.0, 400.0, 0.0},
+  };
+  std::vector<double> strains = {0.0, 1e-300, 1e-12, 1e-9};
+  for (double e = 1e-8; e < 3.0; e *= 1.37) strains.push_back(e);
+  for (int k = 1; k <= 300; ++k) strains.push_back(0.01 * k);
+  for (const Law& law : laws) {
+    SCOPED_TRACE(law.name);
+    LbstLaneSection ls;
+    ls.law = law.law;
+    ls.c0 = law.c0, ls.c1 = law.c1, ls.c2 = law.c2, ls.c3 = law.c3;
+    hardening_at(ls.law, nullptr, 0, 0.0, ls.c0, ls.c1, ls.c2, ls.c3, ls.yield0, ls.slope0);
+    std::vector<double> first;  // the first width's results, bit for bit for the others
+    for (const int width : {2, 4, 8}) {
+      if (!lbst_lane_width_supported(width)) continue;
+      SCOPED_TRACE(::testing::Message() << width << " lanes");
+      std::vector<double> all;
+      for (const double e : strains) {
+        double sy0 = 0.0, h0 = 0.0;
+        hardening_at(ls.law, nullptr, 0, e, ls.c0, ls.c1, ls.c2, ls.c3, sy0, h0);
+        // The strain in each lane place, the others' strains different.
+        for (int place = 0; place < kLaneMax; ++place) {
+          double ep[kLaneMax], y[kLaneMax], h[kLaneMax];
+          for (int i = 0; i < kLaneMax; ++i) ep[i] = i == place ? e : 0.1 * i + 0.01;
+          lbst_lane_hardening(width, ls, ep, y, h);
+          EXPECT_NEAR(y[place], sy0, 1e-13 * std::fabs(sy0)) << "strain " << e;
+          EXPECT_NEAR(h[place], h0, 1e-13 * std::fabs(h0)) << "strain " << e;
+          if (e == 0.0) {
+            EXPECT_TRUE(same_bits(std::vector<double>{y[place], h[place]}, {sy0, h0}));
+          }
+          all.push_back(y[place]), all.push_back(h[place]);
+        }
+        const std::vector<double> places(all.end() - 2 * kLaneMax, all.end());
+        for (int place = 1; place < kLaneMax; ++place)
+          EXPECT_TRUE(same_bits(std::vector<double>(places.begin() + 2 * place, places.begin() + 2 * place + 2),
+                                std::vector<double>(places.begin(), places.begin() + 2)))
+              << "strain " << e << ", lane place " << place;
+      }
+      if (first.empty()) first = all;
+      else EXPECT_TRUE(same_bits(all, first));
+    }
+  }
+}
 
 // A strip of steel 1 thick bent ever more along its length, past a yield stress of 1 (linear
 // hardening 500), in two passes: every layer point whose elastic trial stress (that of the same

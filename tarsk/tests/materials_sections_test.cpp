@@ -423,6 +423,9 @@ const std::string kShell4Materials =
     "DEFINITION MATNO 8 MATYPE 1 HILL48 IHLINE\nYOUNG 200 POISS 0.25 DENS 1\nUNIAX 1 S90 2 R0 1 R45 1 R90 1\n"
     "DEFINITION MATNO 9 MATYPE 1 MISES IHVOCE\nYOUNG 200 POISS 0.25 DENS 1\nCONS0 1 UNIAX 1 SATEXP 1\n"
     "DEFINITION MATNO 10 MATYPE 1 MISES IHSATU\nYOUNG 200 POISS 0.25 DENS 1\nUNIAX 1 HARDS 1 SATEXP 1 REFLST 1\n"
+    "DEFINITION MATNO 21 MATYPE 1 HILL79 IHLINE\nYOUNG 200 POISS 0.25 DENS 1\nUNIAX 1 HARDS 1 MHILL 1.5 RM 1.8\n"
+    "DEFINITION MATNO 22 MATYPE 1 HILL90 IHLINE\nYOUNG 200 POISS 0.25 DENS 1\nUNIAX 1 HARDS 1 MHILL 1.5 RM 1.8\n"
+    "DEFINITION MATNO 23 MATYPE 1 BBC03 IHLINE\nYOUNG 200 POISS 0.25 DENS 1\nUNIAX 1 HARDS 1 RB 1.1 R0 2 R45 1 R90 1.5\n"
     "END_MATERIAL\nSECTION\n";
 
 void expect_rprop(const SECT_RECORD& s, int first, const std::vector<double>& values, double tol) {
@@ -552,6 +555,9 @@ TEST(MaterialsSections, Shell4RefusedInput) {
        "SHEL4: nlayr > 1 only valid for isotropic materials"},
       {"orthotropic layers", "NUMAT 3 NLAYR 2 THICK 1\n", "SHEL4: nlayr > 1 only valid for isotropic materials"},
       {"Voce hardening", "NUMAT 9 THICK 1\n", "SHELL4: Invalid isotropic hardening"},
+      {"Hill 79 in layers", "NUMAT 21 NLAYR 3 THICK 1\n", "SHELL4: layers take the MISES or HILL48 yield function only"},
+      {"Hill 90 in layers", "NUMAT 22 NLAYR 2 THICK 1\n", "SHELL4: layers take the MISES or HILL48 yield function only"},
+      {"BBC03 in layers", "NUMAT 23 NLAYR 5 THICK 1\n", "SHELL4: layers take the MISES or HILL48 yield function only"},
       {"coefficient missing", "NUMAT 3 THICK 1 READMA\nC1111 1 C1122 2 C2222 3 C1212 4 D1111 5 D1122 6 D2222 7\n",
        "GETREA: COMPULSORY PARAM. NOT FOUND"},
   };

@@ -204,6 +204,11 @@ TEST(NbstLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"Hollomon's law", kLaws + 3, "NREQS 0", {0.004, 0.01, 0.02}},
       {"law by points", kLaws + 4, "NREQS 0", {0.004, 0.01, 0.02}},
       {"Hill 48 with Ludwik's law", kLaws + 5, "NREQS 0", {0.004, 0.01, 0.02}},
+      {"Hill 79 with Ludwik's law", kLaws + 6, "NREQS 0", {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 90", kLaws + 7, "NREQS 0", {0.004, 0.01, 0.02, 0.015}},
+      {"BBC03 (no corrector)", kLaws + 8, "NREQS 0", {0.004, 0.01}},
+      {"kinematic hardening (ignored)", kLaws + 9, "NREQS 0", {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own", kLaws + 10, "NREQS 0", {0.004, 0.01, 0.02, 0.015}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

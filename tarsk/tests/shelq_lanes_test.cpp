@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "elements/shelq/shelq_lanes.hpp"
 #include "kinematics/kinematic_apply.hpp"
@@ -27,6 +28,7 @@ using test::ShellRun;
 using namespace test::shell_faces;
 
 constexpr int kNy = 5;  // rows of elements; 8 a row: full blocks of eight
+constexpr int kLaws = 15;  // the sections of the other hardening laws (with_layer_hardening_laws)
 
 std::vector<std::array<double, 3>> plate_nodes(int nx) {
   std::vector<std::array<double, 3>> xyz;
@@ -56,7 +58,7 @@ struct Plate : ShellRun {
   Plate(const std::function<int(int)>& section, int width, int nx = 8)
       : Plate(plate_nodes(nx), section, width, nx) {}
   Plate(const std::vector<std::array<double, 3>>& xyz, const std::function<int(int)>& section, int width, int nx)
-      : ShellRun(xyz, plate_set(nx, section)), nx(nx) {
+      : ShellRun(xyz, plate_set(nx, section), 5, test::with_layer_hardening_laws(kLaws)), nx(nx) {
     EXPECT_EQ(read_set("PLATE"), "");
     GAUSS6(set(), t.npo.COORIN, t.npo.EULANG, ierr, listing);
     EXPECT_EQ(ierr, 0);
@@ -209,6 +211,17 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
        kBottomFace},
       {"sections alternating in runs of six, with the top face", [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; },
        {0.01, 0.02}, Case::some, true, kTopFace},
+      {"flowing five layers, power-law hardening", [](int) { return kLaws; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, saturation", [](int) { return kLaws + 1; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, Hill 48 with power-law hardening", [](int) { return kLaws + 2; }, {0.004, 0.01, 0.02}},
+      {"power law stretched beyond the log series", [](int) { return kLaws; }, {0.1, 0.2}},
+      // Reloaded a millionth past the last stretch: layers whose trial passes the yield stress
+      // by 1e-4 to 2e-4 of it, at the edge of the elastic band.
+      {"power law unloaded and reloaded just past its last stretch", [](int) { return kLaws; },
+       {0.01, 0.02, 0.015, 0.020001}},
+      {"every law in runs of eight", [](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : kLaws + (k - 1) / 8 % 4; },
+       {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own: element pass", [](int) { return kLaws + 3; }, {0.01, 0.02}, Case::none},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
@@ -242,10 +255,59 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       if (::testing::Test::HasFailure()) return;
     }
     // Plastic sections flowed where the case meant them to.
-    if ((k.section(1) == 3 || k.section(1) == 14) && k.update) {
+    if ((k.section(1) == 3 || k.section(1) == 14 || k.section(1) >= kLaws) && k.update) {
       double most = 0.0;
       for (double v : plates[0]->set().POOL) most = std::max(most, v);
       EXPECT_GT(most, 1e-3);
+    }
+  }
+}
+
+// The lanes' yield stress and slope of the power law and saturation (from their own power and
+// exponential) against the element pass's (from the library's), within 1e-13 at every point,
+// the same bits at every width: equivalent plastic strains from none through 1e-12 to 5, laws
+// whose powers take small and large bases and exponents, exponentials that underflow.
+TEST(ShelqLanes, LaneHardeningAgreesWithTheElementPassTo1e13) {
+  struct Law {
+    const char* what;
+    double hc[4];  // C0 .. C3
+  };
+  const Law laws[] = {
+      {"the dome's power law", {550.0, 0.01, 0.22, 0.0}},
+      {"a power law from a small strain", {500.0, 1e-9, 0.3, 0.0}},
+      {"a power law of a large exponent", {100.0, 0.5, 1.7, 0.0}},
+      {"saturation", {200.0, 100.0, 15.0, 450.0}},
+      {"saturation of a large exponent", {10.0, 0.0, 800.0, 20.0}},
+      {"softening saturation", {400.0, 0.0, 5.0, 300.0}},
+  };
+  std::vector<double> strains = {0.0};
+  for (double e = 1e-12; e < 5.0; e *= 1.07) strains.push_back(e);
+  strains.resize((strains.size() + kShelqLanes - 1) / kShelqLanes * kShelqLanes, 5.0);
+  const std::size_t n = strains.size();
+  for (const Law& law : laws) {
+    SCOPED_TRACE(law.what);
+    ShelqLaneSection s;
+    s.plastic = true, s.linear = false;
+    for (int i = 0; i < 4; ++i) s.hc[i] = law.hc[i];
+    layer_hardening(s.hc, 0.0, s.yield0, s.slope0);
+    std::vector<double> first_y, first_h;
+    for (const int width : widths_run()) {
+      SCOPED_TRACE(::testing::Message() << width << " lanes");
+      std::vector<double> y(n), h(n);
+      for (std::size_t k = 0; k < n; k += static_cast<std::size_t>(width))
+        shelq_lane_hardening(width, s, strains.data() + k, y.data() + k, h.data() + k);
+      for (std::size_t k = 0; k < n; ++k) {
+        double wy = 0.0, wh = 0.0;
+        layer_hardening(s.hc, strains[k], wy, wh);
+        EXPECT_NEAR(y[k], wy, 1e-13 * std::fabs(wy)) << "yield at " << strains[k];
+        EXPECT_NEAR(h[k], wh, 1e-13 * std::fabs(wh)) << "slope at " << strains[k];
+      }
+      if (first_y.empty()) {
+        first_y = y, first_h = h;
+      } else {
+        EXPECT_TRUE(same_bits(y, first_y));
+        EXPECT_TRUE(same_bits(h, first_h));
+      }
     }
   }
 }
@@ -268,37 +330,42 @@ TEST(ShelqLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
   const Pass passes[] = {{0.004, wide},          {0.01, narrow},           {0.014, 0},
                          {0.018, wide},          {0.02, wide, false},      {0.022, narrow, true, "NEW   "},
                          {0.026, wide, true, "SURFAC"}, {0.03, wide}};
-  Plate ref([](int k) { return k % 11 == 0 ? 8 : 3; }, 0), lanes([](int k) { return k % 11 == 0 ? 8 : 3; }, wide);
-  for (const Pass& p : passes) {
-    SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
-    lanes.t.ele06.lane_width = p.width;
-    for (Plate* q : {&ref, &lanes}) {
-      q->t.stat.STATE_UPDATE = p.update;
-      q->deform(p.g);
-      ASSERT_EQ(q->pass(), 0);
-    }
-    if (p.width > 0 && p.update) {
-      EXPECT_GT(lanes.t.ele06.lane_elements, 0);
-    }
-    if (p.task != nullptr) {
-      lanes.task(p.task);
-      // What the task found in the elements is the lanes' state, bit for bit.
-      std::vector<double> seen;
-      for (const ELE06_ELM& e : lanes.set().elems) {
-        seen.insert(seen.end(), e.STRSG.begin(), e.STRSG.end());
-        seen.insert(seen.end(), e.THICK.begin(), e.THICK.end());
+  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep too).
+  for (const int layered : {3, kLaws}) {
+    SCOPED_TRACE(::testing::Message() << "section " << layered);
+    auto section = [layered](int k) { return k % 11 == 0 ? 8 : layered; };
+    Plate ref(section, 0), lanes(section, wide);
+    for (const Pass& p : passes) {
+      SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
+      lanes.t.ele06.lane_width = p.width;
+      for (Plate* q : {&ref, &lanes}) {
+        q->t.stat.STATE_UPDATE = p.update;
+        q->deform(p.g);
+        ASSERT_EQ(q->pass(), 0);
       }
-      seen.insert(seen.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
-      std::vector<double> held;
-      for (const ELE06_ELM& e : lanes.records().elems) {
-        held.insert(held.end(), e.STRSG.begin(), e.STRSG.end());
-        held.insert(held.end(), e.THICK.begin(), e.THICK.end());
+      if (p.width > 0 && p.update) {
+        EXPECT_GT(lanes.t.ele06.lane_elements, 0);
       }
-      held.insert(held.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
-      EXPECT_TRUE(same_bits(seen, held)) << p.task;
+      if (p.task != nullptr) {
+        lanes.task(p.task);
+        // What the task found in the elements is the lanes' state, bit for bit.
+        std::vector<double> seen;
+        for (const ELE06_ELM& e : lanes.set().elems) {
+          seen.insert(seen.end(), e.STRSG.begin(), e.STRSG.end());
+          seen.insert(seen.end(), e.THICK.begin(), e.THICK.end());
+        }
+        seen.insert(seen.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
+        std::vector<double> held;
+        for (const ELE06_ELM& e : lanes.records().elems) {
+          held.insert(held.end(), e.STRSG.begin(), e.STRSG.end());
+          held.insert(held.end(), e.THICK.begin(), e.THICK.end());
+        }
+        held.insert(held.end(), lanes.set().POOL.begin(), lanes.set().POOL.end());
+        EXPECT_TRUE(same_bits(seen, held)) << p.task;
+      }
+      expect_close_state(lanes, ref);
+      if (::testing::Test::HasFailure()) return;
     }
-    expect_close_state(lanes, ref);
-    if (::testing::Test::HasFailure()) return;
   }
 }
 

@@ -27,6 +27,7 @@ using test::SheltRun;
 using namespace test::shell_faces;
 
 constexpr int kNy = 5;  // rows of squares, two triangles each; 4 squares a row: full blocks of eight
+constexpr int kLaws = 15;  // the sections of the other hardening laws (with_layer_hardening_laws)
 
 // Nodes on a grid of half squares (vertices and mid-side nodes alike), warped.
 std::vector<std::array<double, 3>> plate_nodes(int nx) {
@@ -69,7 +70,7 @@ std::string plate_set(int nx, const std::function<int(int)>& section, const std:
 struct Plate : SheltRun {
   int nx;
   Plate(const std::function<int(int)>& section, int width, int nx = 4, const std::string& options = "NREQS 0 NGAUS 3")
-      : SheltRun(plate_nodes(nx), plate_set(nx, section, options)), nx(nx) {
+      : SheltRun(plate_nodes(nx), plate_set(nx, section, options), 5, test::with_layer_hardening_laws(kLaws)), nx(nx) {
     EXPECT_EQ(read_shelt("PLATE"), "");
     EXPECT_EQ(setup(), "");
     EXPECT_EQ(ierr, 0);
@@ -214,6 +215,19 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
        {0.01, 0.02}, Case::some, true, "NREQS 0 NGAUS 3", kBottomFace},
       {"tying-point membrane form with the shell faces: element pass", [](int) { return 1; }, {0.01}, Case::none,
        true, "NREQS 0 NGAUS 3 STYPE 3", kBothFaces},
+      {"flowing five layers, power-law hardening", [](int) { return kLaws; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, saturation", [](int) { return kLaws + 1; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, Hill 48 with power-law hardening", [](int) { return kLaws + 2; }, {0.004, 0.01, 0.02}},
+      {"power law stretched beyond the log series", [](int) { return kLaws; }, {0.1, 0.2}},
+      // Reloaded a millionth past the last stretch: layers whose trial passes the yield stress
+      // by 1e-4 to 2e-4 of it, at the edge of the elastic band.
+      {"power law unloaded and reloaded just past its last stretch", [](int) { return kLaws; },
+       {0.01, 0.02, 0.015, 0.020001}},
+      {"every law in runs of eight", [](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : kLaws + (k - 1) / 8 % 4; },
+       {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own: element pass", [](int) { return kLaws + 3; }, {0.01, 0.02}, Case::none},
+      {"power law with the shell faces", [](int) { return kLaws; }, {0.004, 0.01, 0.02}, Case::all, true,
+       "NREQS 0 NGAUS 3", kBothFaces},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
@@ -246,7 +260,7 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       if (::testing::Test::HasFailure()) return;
     }
     // Plastic sections flowed where the case meant them to.
-    if ((k.section(1) == 3 || k.section(1) == 14) && k.update) {
+    if ((k.section(1) == 3 || k.section(1) == 14 || k.section(1) >= kLaws) && k.update) {
       double most = 0.0;
       for (double v : plates[0]->set().POOL) most = std::max(most, v);
       EXPECT_GT(most, 1e-3);
@@ -270,35 +284,39 @@ TEST(SheltLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
   };
   const Pass passes[] = {{0.004, wide}, {0.01, narrow}, {0.014, 0}, {0.018, wide, false},
                          {0.022, narrow, true, "SURFAC"}, {0.026, wide, true, "NEW   "}, {0.03, wide}};
-  auto section = [](int k) { return k % 11 == 0 ? 8 : 3; };
-  Plate ref(section, 0), lanes(section, wide);
-  FamilyTaskArgs a;
-  int istop = 0;
-  bool found = false;
-  a.istop = &istop;
-  a.found = &found;
-  a.counts = &lanes.t.esets.NSET_TYPE;
-  lanes.t.esets.NSET_TYPE[6] = 1;
-  for (const Pass& p : passes) {
-    SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
-    lanes.t.ele07.lane_width = p.width;
-    for (Plate* q : {&ref, &lanes}) {
-      q->t.stat.STATE_UPDATE = p.update;
-      q->deform(p.g);
-      ASSERT_EQ(q->pass(), 0);
+  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep too).
+  for (const int layered : {3, kLaws}) {
+    SCOPED_TRACE(::testing::Message() << "section " << layered);
+    auto section = [layered](int k) { return k % 11 == 0 ? 8 : layered; };
+    Plate ref(section, 0), lanes(section, wide);
+    FamilyTaskArgs a;
+    int istop = 0;
+    bool found = false;
+    a.istop = &istop;
+    a.found = &found;
+    a.counts = &lanes.t.esets.NSET_TYPE;
+    lanes.t.esets.NSET_TYPE[6] = 1;
+    for (const Pass& p : passes) {
+      SCOPED_TRACE(::testing::Message() << "pass at " << p.g << ", " << p.width << " lanes");
+      lanes.t.ele07.lane_width = p.width;
+      for (Plate* q : {&ref, &lanes}) {
+        q->t.stat.STATE_UPDATE = p.update;
+        q->deform(p.g);
+        ASSERT_EQ(q->pass(), 0);
+      }
+      if (p.width > 0 && p.update) {
+        EXPECT_GT(lanes.t.ele07.lane_elements, 0);
+      }
+      if (p.task != nullptr) {
+        ELEMT7(lanes.t, p.task, "PLATE", a);
+        // What the task found in the elements is the lanes' state, bit for bit.
+        const std::vector<double> seen_reals = lanes.set().RPOOL, seen_pool = lanes.set().POOL;
+        EXPECT_TRUE(same_bits(seen_reals, lanes.records().RPOOL)) << p.task;
+        EXPECT_TRUE(same_bits(seen_pool, lanes.records().POOL)) << p.task;
+      }
+      expect_close_state(lanes, ref);
+      if (::testing::Test::HasFailure()) return;
     }
-    if (p.width > 0 && p.update) {
-      EXPECT_GT(lanes.t.ele07.lane_elements, 0);
-    }
-    if (p.task != nullptr) {
-      ELEMT7(lanes.t, p.task, "PLATE", a);
-      // What the task found in the elements is the lanes' state, bit for bit.
-      const std::vector<double> seen_reals = lanes.set().RPOOL, seen_pool = lanes.set().POOL;
-      EXPECT_TRUE(same_bits(seen_reals, lanes.records().RPOOL)) << p.task;
-      EXPECT_TRUE(same_bits(seen_pool, lanes.records().POOL)) << p.task;
-    }
-    expect_close_state(lanes, ref);
-    if (::testing::Test::HasFailure()) return;
   }
 }
 

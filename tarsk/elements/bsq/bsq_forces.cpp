@@ -51,6 +51,16 @@ inline void fetch_block_share(const char* block, std::size_t lane) {
   for (std::size_t l = 0; l < kShare; ++l) __builtin_prefetch(from + 64 * l, 0, 2);
 }
 
+// Whether the thickness ratio lane I of G took from its centre stands: within the section's
+// limits, and the centre not collapsed below the least stretch of its metric (the element pass
+// bounds the ratio there).
+inline bool lane_ratio(const BsqLaneGroup& g, int i, double minr, double maxr) {
+  const double r = g.ratio[i];
+  if (r < minr || r > maxr) return false;
+  const double m[3] = {g.metric[0][i], g.metric[1][i], g.metric[2][i]};
+  return !(r * bsq_least_stretch(m) > 1.0);
+}
+
 // Layer row R of layer L, lane I, in a block's rows.
 inline double& lane_row(double* rows, int l, int r, int i) { return rows[(4 * l + r) * kLaneMax + i]; }
 
@@ -92,6 +102,38 @@ int lane_layers_of(const BsqLaneBlocks& lb) {
 void lane_build(Tarsk& t, ELE25_SET& set, double time) {
   BsqLaneBlocks& lb = set.lanes;
   bsq_lane_blocks(set.elems, lb);
+  // The clamped sides of each block as bsq_patch finds them (a free side whose two nodes have
+  // codes), and their clamping directions.
+  const NPO_DB& npo = t.npo;
+  auto code = [&](int n) {
+    return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
+  };
+  lb.mirrored.clear();
+  {
+    typedef BsqMirrorRows MR;
+    double mr[MR::kRows][kLaneMax];
+    for (std::size_t at = 0; at < lb.blocks.size(); ++at) {
+      BsqLaneBlock& b = lb.blocks[at];
+      std::fill(&mr[0][0], &mr[0][0] + MR::kRows * kLaneMax, 0.0);
+      bool any = false;
+      for (int i = 0; i < kLaneMax; ++i) {
+        b.mirror_sides[i] = 0;
+        const std::size_t k = at * kLaneMax + static_cast<std::size_t>(i);
+        if (k >= set.elems.size()) continue;
+        const ELE25_ELM& e = set.elems[k];
+        for (int s = 0; s < 4; ++s) {
+          const std::size_t su = static_cast<std::size_t>(s);
+          if (e.lnods[2 * su + 4] != 0 || code(e.lnods[su]) == 0 || code(e.lnods[(su + 1) % 4]) == 0) continue;
+          b.mirror_sides[i] = static_cast<unsigned char>(b.mirror_sides[i] | (1u << s));
+          set_mask(mr[MR::kMask + s][i], true);
+          for (int d = 0; d < 3; ++d) mr[MR::kDir + 3 * s + d][i] = e.csv(d, 1, 4 + s);
+          any = true;
+        }
+      }
+      b.mir_at = any ? static_cast<int>(lb.mirrored.size()) : -1;
+      if (any) lb.mirrored.insert(lb.mirrored.end(), &mr[0][0], &mr[0][0] + MR::kRows * kLaneMax);
+    }
+  }
   LbstSectionWork& w = t.ele25.work;
   LbstLaneSection ls;
   int ls_isec = -1, nl = 1;
@@ -206,11 +248,19 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
   auto code = [&](int n) {
     return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
   };
-  // A free side whose two nodes have codes is clamped (mirrored): the element pass takes it.
-  auto mirrored = [&](const BsqLaneBlock& b, int i) {
-    for (int k = 0; k < 4; ++k)
-      if (b.nodes[2 * k + 4][i] == 0 && code(b.nodes[k][i]) != 0 && code(b.nodes[(k + 1) % 4][i]) != 0) return true;
-    return false;
+  // A free side whose two nodes have codes is clamped (mirrored). The lanes take an element whose
+  // clamped sides are those of its block; one tied to sliding edges (the clamping direction
+  // follows the edges, the moment goes to them) goes through the element pass.
+  auto lanes_take = [&](const BsqLaneBlock& b, int i) {
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      if (b.nodes[2 * k + 4][i] != 0) continue;
+      const int ca = code(b.nodes[k][i]), cb = code(b.nodes[(k + 1) % 4][i]);
+      if (ca == 0 || cb == 0) continue;
+      if (ca < 0 && cb < 0) return false;
+      bits |= 1u << k;
+    }
+    return bits == b.mirror_sides[i];
   };
   // An element whose state the lanes hold goes through the element pass with that state.
   auto held_element = [&](int p) {
@@ -296,7 +346,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     bool take[kLaneMax] = {};
     int taken = 0;
     for (int l = 0; l < count; ++l) {
-      take[l] = b.isec[l] == isec && !mirrored(b, l) && (tables_read || !mask_set(b.table[l]));
+      take[l] = b.isec[l] == isec && lanes_take(b, l) && (tables_read || !mask_set(b.table[l]));
       taken += take[l] ? 1 : 0;
     }
     if (taken == 0 || taken == count) return false;
@@ -321,9 +371,10 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
       BsqLaneGroup& g = gs[first / width];
       g.store = t.stat.STATE_UPDATE;
       g.faces = faces;
+      g.mir = b.mir_at >= 0 ? lb.mirrored.data() + b.mir_at : nullptr;
       if (!bsq_lane_group(width, bs, b, rows, first, coord, g)) return false;
       for (int l = first; l < first + width; ++l)
-        if (take[l] && (g.ratio[l - first] < minr || g.ratio[l - first] > maxr)) return false;
+        if (take[l] && !lane_ratio(g, l - first, minr, maxr)) return false;
     }
     // The section's table shape, before an element pass loads another.
     const bool vars = !w.vars.empty();
@@ -386,7 +437,7 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     int run = 0;
     if (ls.ok)
       while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec &&
-             !mirrored(b, o + run) && (tables_read || !mask_set(b.table[o + run])))
+             lanes_take(b, o + run) && (tables_read || !mask_set(b.table[o + run])))
         ++run;
     // The group: the run, or a wider group around it whose other lanes are dropped.
     const LaneGroupSpan span =
@@ -414,9 +465,10 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
     const std::size_t fetch_lines = tables_read ? row_lines : 0;
     g.store = t.stat.STATE_UPDATE;
     g.faces = faces;
+    g.mir = b.mir_at >= 0 ? lb.mirrored.data() + b.mir_at : nullptr;
     bool lanes = bsq_lane_group(n, bs, b, rows, o - sh, coord, g);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
-    for (int i = 0; lanes && i < take; ++i) lanes = !(g.ratio[i + sh] < minr || g.ratio[i + sh] > maxr);
+    for (int i = 0; lanes && i < take; ++i) lanes = lane_ratio(g, i + sh, minr, maxr);
     if (!lanes) {
       // A lane needs the element pass (a degenerate point, an inverted layer point, a return that
       // does not converge, the thickness dialog): the whole group goes through it.
@@ -496,6 +548,7 @@ void bsq_lane_drop(ELE25_SET& set) {
   set.lanes.valid = false;
   set.lanes.blocks.clear();
   set.lanes.state.clear();
+  set.lanes.mirrored.clear();
 }
 
 double bsq_plastic_factor(const ELE25_SET& set, const ELE25_ELM& e, int nlayr, bool shell3, double g12) {

@@ -298,7 +298,6 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
       k.Sa[2] += l * 2.0 * ci * si * f;
     }
   }
-  if (thick_ratio != nullptr) *thick_ratio = 1.0 / k.lam;
   double E[9];
   double g[4][3];
   for (int i = 0; i < 4; ++i) {
@@ -308,6 +307,7 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
   }
   for (int c = 0; c < 3; ++c)
     E[c] = e.area[1] * g[0][c] + e.area[2] * g[1][c] + e.area[3] * g[2][c] + e.area[4] * g[3][c];
+  if (thick_ratio != nullptr) *thick_ratio = 1.0 / std::max(k.lam, bsq_least_stretch(E));
   E[3] = -dot3(k.nu, k.S[0]) / area;
   E[4] = -dot3(k.nu, k.S[1]) / area;
   E[5] = -0.5 * dot3(k.nu, k.S[2]) / area;

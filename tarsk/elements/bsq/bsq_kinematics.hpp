@@ -2,6 +2,8 @@
 // Geometry of a BSQ patch: reference axes and derivatives of the element and of the four
 // quadrilaterals across its sides, current metric, contour and fold curvatures, and the
 // membrane and bending strain-displacement matrices.
+#include <cmath>
+
 #include "elements/bsq/bsq_db.hpp"
 #include "elements/shell_kernels/shell_vectors.hpp"
 
@@ -36,13 +38,26 @@ struct BsqKin {
   double side[4][3];   // side length, cosine and sine of its outward normal
 };
 
+// The least area stretch the element's thickness follows: a quarter of that of its mean metric G
+// (g11, g22, g12), 0 when G is not positive. An element folded over itself (a bow-tie, its
+// diagonals nearly parallel) loses the area of its centre while its sides, and so its metric,
+// keep theirs: its centre alone would thicken it many times over. A distorted element that does
+// not fold over keeps its centre above this (the corners of a crushed tube's end under the wall
+// hold between a quarter and a half), one that does falls from it to nothing within a few steps.
+inline double bsq_least_stretch(const double* g) {
+  const double det = g[0] * g[1] - g[2] * g[2];
+  return det > 0.0 ? 0.25 * std::sqrt(det) : 0.0;
+}
+
 // Reference geometry from the patch coordinates X (3, 12); writes cd, cd_side, side_normal,
 // area and angle0 of E. A degenerate or folded element stops the run.
 void AXEP25(C_INPUT& c, const double* x, ELE25_ELM& e, const BsqSides& sd, double alpha, BsqKin& k);
 
 // Current geometry of the patch X (3, 12); side_angle of E is updated. Each optional output
-// is skipped when null: the thickness ratio, the strains E(9) (metric, contour and fold
-// curvatures), the side stabilisation strains EB(4) and the side-point metrics GS(3, 4).
+// is skipped when null: the thickness ratio (1 over the centre's area stretch, or over
+// bsq_least_stretch where the centre has collapsed below it), the strains E(9) (metric,
+// contour and fold curvatures), the side stabilisation strains EB(4) and the side-point
+// metrics GS(3, 4).
 void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double* thick_ratio, double* strain,
             double* eb, double* gs);
 

@@ -4,9 +4,9 @@
 // or eight elements computed in the lanes of one vector register. The lanes use fused
 // multiply-adds and apply the membrane and bending matrices to the resultants without forming
 // them, so they agree with the element pass to round-off; every width gives the same bits as the
-// others. Covered: elements whose sides have a neighbour or are free, on the homogeneous sections
-// the LBST lanes cover; elements on branching or clamped sides and groups in which a point fails
-// go through the element pass.
+// others. Covered: elements whose sides have a neighbour, are free or clamped (mirrored), on the
+// homogeneous sections the LBST lanes cover; elements on branching sides or sides tied to sliding
+// edges and groups in which a point fails go through the element pass.
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -24,6 +24,8 @@ struct alignas(64) BsqLaneBlock {
   int isec[kLaneMax];          // the element's section while the lanes hold its state; -1: the element pass keeps it
   int state_at;                // first of the block's layer rows in the set's state
   bool edge;                   // an element on a free side or kept by the element pass
+  int mir_at;                  // its clamped sides in BsqLaneBlocks::mirrored; -1: none clamped
+  unsigned char mirror_sides[kLaneMax];  // bit i set: side i was clamped when the block was built
   int nodes[12][kLaneMax];     // patch nodes, 0 across a free side
   // From here on every row of eight doubles is a cache line of its own: a vector load never
   // spans two lines.
@@ -71,6 +73,8 @@ struct LineAllocator {
 struct BsqLaneBlocks {
   std::vector<BsqLaneBlock> blocks;
   std::vector<double, LineAllocator<double>> state;
+  // Per block with clamped sides: what the lanes read of them (BsqMirrorRows), row by row.
+  std::vector<double, LineAllocator<double>> mirrored;
   const ELE25_ELM* from = nullptr;
   std::size_t nelem = 0;
   bool valid = false;  // built from the records, and followed since
@@ -80,6 +84,13 @@ struct BsqLaneBlocks {
 // The constant data of the blocks of the elements ELEMS (neighbours and reference geometry
 // built); an element on a branching side gets section -1. The state is left to the caller.
 void bsq_lane_blocks(const std::vector<ELE25_ELM>& elems, BsqLaneBlocks& lb);
+
+// The rows (of kLaneMax) of a block's clamped sides: per side i its mask (all bits set where
+// clamped: its mirror image stands for the missing neighbour) and the clamping direction (x, y,
+// z at kDir + 3 i).
+struct BsqMirrorRows {
+  static constexpr int kMask = 0, kDir = 4, kRows = 16;
+};
 
 // Section constants of one pass: the layer part, and the stabilisation stiffnesses.
 struct BsqLaneSection {
@@ -94,6 +105,7 @@ struct alignas(64) BsqLaneGroup {
   // In.
   bool store;                          // a changed plastic state is stored in the tables
   bool faces;                          // the shell faces are wanted: FACE is written
+  const double* mir;                   // the block's clamped sides (BsqMirrorRows), or null
   // Out.
   alignas(64) double angle[4][kLaneMax];  // fold angles times their share, updated on sides with a neighbour
   double state[kLaneLayers][4][kLaneMax];  // layer rows after the pass (sections that flow)

@@ -45,6 +45,7 @@ struct alignas(64) LbstLaneBlock {
   int nl[kLaneMax];      // its layers
   int state_at;          // its layer rows in LbstLaneBlocks::state
   int fm_at;             // its free-edge matrices in LbstLaneBlocks::free_edges; -1: no free side
+  int cl_at;             // its clamped sides in LbstLaneBlocks::clamped_sides; -1: none clamped
   bool closed[kLaneMax];  // a neighbour across every side
   int nodes[6][kLaneMax];
   double c1[3][kLaneMax], c2[3][kLaneMax];  // the element's own derivative coefficients
@@ -55,6 +56,7 @@ struct alignas(64) LbstLaneBlock {
   double area[kLaneMax];
   int lside[3][kLaneMax];
   double free_edge[kLaneMax];    // all bits set where the element has one or two free sides
+  unsigned char clamp_sides[kLaneMax];  // bit i set: side i was clamped when the block was built
 };
 
 struct LbstLaneBlocks {
@@ -65,6 +67,8 @@ struct LbstLaneBlocks {
   // Per block with free sides: the free-edge matrices, row by row (9 rows of kLaneMax). Kept
   // apart, as few blocks have them: the pass streams fewer bytes.
   std::vector<double> free_edges;
+  // Per block with clamped sides: what the pass reads of them (LbstClampRows), row by row.
+  std::vector<double> clamped_sides;
   bool valid = false;  // built from the records, and followed since
   bool dirty = false;  // the owned elements' state is newer here than in the records and the pool
 };

@@ -224,13 +224,23 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
   int ls_isec = -1;
   LbstLaneCoefInput in{};
   set.lanes.free_edges.clear();
+  set.lanes.clamped_sides.clear();
   double fmb[9][kLaneMax] = {};
-  bool any_free = false;
+  double clb[LbstClampRows::kRows][kLaneMax] = {};
+  bool any_free = false, any_clamped = false;
+  const NPO_DB& npo = t.npo;
+  auto clamp = [&](int n) {
+    return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
+  };
   for (std::size_t k = 0; k < nelem; ++k) {
     const ELE14_ELM& e = set.elems[k];
     LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
     const int i = static_cast<int>(k % kLaneMax);
-    if (i == 0) b = LbstLaneBlock{}, std::fill(&fmb[0][0], &fmb[0][0] + 9 * kLaneMax, 0.0);
+    if (i == 0) {
+      b = LbstLaneBlock{};
+      std::fill(&fmb[0][0], &fmb[0][0] + 9 * kLaneMax, 0.0);
+      std::fill(&clb[0][0], &clb[0][0] + LbstClampRows::kRows * kLaneMax, 0.0);
+    }
     for (int m = 0; m < 6; ++m) b.nodes[m][i] = e.lnods[static_cast<std::size_t>(m)];
     for (int j = 0; j < 12; ++j) in.c1[j][i] = e.cd1[static_cast<std::size_t>(j)], in.c2[j][i] = e.cd2[static_cast<std::size_t>(j)];
     LbstSides sides;
@@ -241,6 +251,43 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
       b.lside[j][i] = e.lside[static_cast<std::size_t>(j)];
       sides.has_nb[j] = e.lnods[static_cast<std::size_t>(3 + j)] != 0;
       set_mask(in.nb[j][i], sides.has_nb[j]);
+      // Clamped as lbst_patch finds it; sides clamped along sliding edges keep the element in
+      // the element pass (RESV14 checks it).
+      const int cj = clamp(e.lnods[static_cast<std::size_t>(kLbstNext[j])]);
+      const int ck = clamp(e.lnods[static_cast<std::size_t>(kLbstPrev[j])]);
+      sides.clamped[j] = !sides.has_nb[j] && cj != 0 && ck != 0;
+      set_mask(in.cl[j][i], sides.clamped[j]);
+      if (sides.clamped[j]) b.clamp_sides[i] = static_cast<unsigned char>(b.clamp_sides[i] | (1u << j));
+    }
+    if (b.clamp_sides[i] != 0) {
+      // What the pass reads of the clamped sides, and the face normal as GENTBS builds it.
+      typedef LbstClampRows CR;
+      double dirs[2][3];
+      int nc = 0;
+      for (int j = 0; j < 3; ++j) {
+        if (!sides.clamped[j]) continue;
+        set_mask(clb[CR::kMask + j][i], true);
+        clb[CR::kInvLen + j][i] = e.cd2[static_cast<std::size_t>(3 * (j + 1))];
+        clb[CR::kN1 + j][i] = e.cd2[static_cast<std::size_t>(3 * (j + 1) + 1)];
+        clb[CR::kN2 + j][i] = e.cd2[static_cast<std::size_t>(3 * (j + 1) + 2)];
+        for (int d = 0; d < 3; ++d) {
+          clb[CR::kDir + 3 * j + d][i] = e.cd1[static_cast<std::size_t>(3 * (j + 1) + d)];
+          if (nc < 2) dirs[nc][d] = 0.5 * e.cd1[static_cast<std::size_t>(3 * (j + 1) + d)];
+        }
+        ++nc;
+      }
+      if (nc == 1) {
+        unit3(dirs[0]);
+        set_mask(clb[CR::kOne][i], true);
+        for (int d = 0; d < 3; ++d) clb[CR::kOneDir + d][i] = dirs[0][d];
+      } else {
+        double v[3];
+        cross3(dirs[0], dirs[1], v);
+        unit3(v);
+        set_mask(clb[CR::kTwo][i], true);
+        for (int d = 0; d < 3; ++d) clb[CR::kTwoNormal + d][i] = v[d];
+      }
+      any_clamped = true;
     }
     b.closed[i] = sides.has_nb[0] && sides.has_nb[1] && sides.has_nb[2];
     double fm[3][3];
@@ -263,6 +310,11 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
       b.fm_at = any_free ? static_cast<int>(set.lanes.free_edges.size()) : -1;
       if (any_free) set.lanes.free_edges.insert(set.lanes.free_edges.end(), &fmb[0][0], &fmb[0][0] + 9 * kLaneMax);
       any_free = false;
+      b.cl_at = any_clamped ? static_cast<int>(set.lanes.clamped_sides.size()) : -1;
+      if (any_clamped)
+        set.lanes.clamped_sides.insert(set.lanes.clamped_sides.end(), &clb[0][0],
+                                       &clb[0][0] + LbstClampRows::kRows * kLaneMax);
+      any_clamped = false;
     }
   }
   for (std::size_t k = nelem; k < set.lanes.blocks.size() * kLaneMax; ++k) set.lanes.blocks[k / kLaneMax].isec[k % kLaneMax] = -1;
@@ -300,6 +352,7 @@ void lbst_lane_drop(ELE14_SET& set) {
   set.lanes.blocks.clear();
   set.lanes.state.clear();
   set.lanes.free_edges.clear();
+  set.lanes.clamped_sides.clear();
 }
 
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
@@ -395,12 +448,20 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   auto clamp = [&](int n) {
     return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
   };
-  // A boundary side whose two nodes have a clamp code is clamped: the element pass takes it.
-  auto clamped = [&](const LbstLaneBlock& b, int i) {
-    for (int j = 0; j < 3; ++j)
-      if (b.nodes[3 + j][i] == 0 && clamp(b.nodes[kLbstNext[j]][i]) != 0 && clamp(b.nodes[kLbstPrev[j]][i]) != 0)
-        return true;
-    return false;
+  // A boundary side whose two nodes have a clamp code is clamped. The lanes take an element whose
+  // clamped sides are those of its block; one clamped along sliding edges (the clamping plane
+  // follows the edges, the moment goes to them) goes through the element pass.
+  auto lanes_take = [&](const LbstLaneBlock& b, int i) {
+    if (b.closed[i]) return true;
+    unsigned bits = 0;
+    for (int j = 0; j < 3; ++j) {
+      if (b.nodes[3 + j][i] != 0) continue;
+      const int cj = clamp(b.nodes[kLbstNext[j]][i]), ck = clamp(b.nodes[kLbstPrev[j]][i]);
+      if (cj == 0 || ck == 0) continue;
+      if (cj < 0 && ck < 0) return false;
+      bits |= 1u << j;
+    }
+    return bits == b.clamp_sides[i];
   };
   // An element the block owns goes through the element pass with its own state.
   auto owned_element = [&](int p) {
@@ -440,7 +501,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     int run = 0;
     if (ls.ok)
       while (run < width && o + run < kLaneMax && p + run <= nelem && b.isec[o + run] == w.isec &&
-             (b.closed[o + run] || !clamped(b, o + run)))
+             lanes_take(b, o + run))
         ++run;
     int n = width;
     while (n > run || (n >= 2 && !supported[n])) n /= 2;
@@ -451,6 +512,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     lg.closed = true;
     for (int i = 0; i < n; ++i) lg.closed = lg.closed && b.closed[o + i];
     lg.fm = b.fm_at >= 0 ? lb.free_edges.data() + b.fm_at : nullptr;
+    lg.cl = b.cl_at >= 0 ? lb.clamped_sides.data() + b.cl_at : nullptr;
     lg.faces = faces;
     double* rows = lb.state.data() + b.state_at;
     bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);

@@ -4,10 +4,12 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "elements/shell_kernels/shell_strains.hpp"
 #include "materials/mat_db.hpp"
+#include "materials/plastic.hpp"
 
 namespace tarsk {
 
@@ -24,18 +26,44 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
   if (ls.plastic) {
     const int yield = m.MTYPE(3);
     ls.law = static_cast<int>(l0.hard[4]);
-    if ((yield != 2 && yield != 3) || ls.law < 1 || ls.law > 7 || m.PROPP.size() < 27) return;
-    // The yield function of the point return; only an associated potential runs in lanes.
+    if (yield < YIELD_MISES || yield > YIELD_BBC03 || ls.law < 1 || ls.law > 7 || m.PROPP.size() < 27) return;
+    // The yield function of the point return, with the constants the element pass derives.
     const double* yc = m.PROPP.data() + 15;
-    const double p[6] = {yc[1] + yc[2], -yc[2], yc[0] + yc[2], 2.0 * yc[5], 2.0 * yc[4], 2.0 * yc[3]};
-    const double q[4] = {yc[7] + yc[8], -yc[8], yc[6] + yc[8], 2.0 * yc[11]};
-    for (int i = 0; i < 4; ++i) {
-      if (q[i] != p[i]) return;
-      ls.p[i] = p[i];
+    if (yield == YIELD_MISES || yield == YIELD_HILL48) {
+      const double p[6] = {yc[1] + yc[2], -yc[2], yc[0] + yc[2], 2.0 * yc[5], 2.0 * yc[4], 2.0 * yc[3]};
+      const double q[4] = {yc[7] + yc[8], -yc[8], yc[6] + yc[8], 2.0 * yc[11]};
+      for (int i = 0; i < 4; ++i) {
+        if (q[i] != p[i]) ls.yield = LaneYield::potential;
+        ls.p[i] = p[i];
+        ls.q[i] = q[i];
+      }
+      const double t1 = 0.0, t2 = 0.0;
+      ls.tt = p[4] * t1 * t1 + p[5] * t2 * t2;
+      if (ls.tt != 0.0) return;
+    } else if (yield == YIELD_BBC03) {
+      ls.yield = LaneYield::none;  // no corrector: the trial stress stands
+    } else {
+      // The lanes scale the stress out of the powers: Hill 90's exponents must be those the
+      // material derives from m.
+      const double m = yc[0];
+      if (!(m > 0.0) || (yield == YIELD_HILL90 && (yc[5] != m / 2.0 - 1.0 || yc[7] != m - 2.0))) return;
+      ls.yield = yield == YIELD_HILL79 ? LaneYield::hill79 : LaneYield::hill90;
+      for (int i = 0; i < 8; ++i) ls.hy[i] = yc[i];
+      // A quadratic bound of the equivalent stress (see power_return): the m-norm of two values
+      // is at most max(1, 2^(1/m - 1/2)) times their 2-norm; for Hill 90 psi <= 2^(m/2) (1 + |h2|)
+      // + 2 (|h3| + |h4|), since S^2 + X = 2 K and |B| <= 2 K (|h3| + |h4|).
+      const double band = 0.9895 * (1.0 + 1e-9);
+      if (yield == YIELD_HILL79 && yc[1] >= 0.0 && yc[2] >= 0.0) {
+        const double kb = std::max(1.0, std::pow(2.0, 1.0 / m - 0.5));
+        ls.bound[0] = std::pow(yc[2], 2.0 / m);
+        ls.bound[1] = std::pow(yc[1], 2.0 / m);
+        ls.bound[2] = (band * kb) * (band * kb);
+      } else if (yield == YIELD_HILL90 && yc[4] > 0.0) {
+        const double c = std::pow(2.0, m / 2.0) * (1.0 + std::fabs(yc[1])) + 2.0 * (std::fabs(yc[2]) + std::fabs(yc[3]));
+        const double b = band * std::pow(c, 1.0 / m) / yc[4];
+        ls.bound[2] = b * b;
+      }
     }
-    const double t1 = 0.0, t2 = 0.0;
-    ls.tt = p[4] * t1 * t1 + p[5] * t2 * t2;
-    if (ls.tt != 0.0) return;
     ls.c0 = l0.hard[0];
     ls.c1 = l0.hard[1];
     ls.c2 = l0.hard[2];
@@ -43,6 +71,13 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
     ls.curve = l0.curve;
     ls.numpts = l0.numpts;
     hardening_at(ls.law, ls.curve, ls.numpts, 0.0, ls.c0, ls.c1, ls.c2, ls.c3, ls.yield0, ls.slope0);
+    const double c0 = ls.c0, c1 = ls.c1, c2 = ls.c2, c3 = ls.c3;
+    ls.rising = c0 > 0.0 && ((ls.law == 3 && c1 > 0.0 && c2 >= 0.0) || (ls.law == 6 && c2 >= 0.0) ||
+                             (ls.law == 4 && c1 >= 0.0 && c2 >= 0.0 && c3 >= c0) || (ls.law == 7 && c1 * c2 >= 0.0));
+    // The lanes' values of the law round within a few ulps of the library's: the floor leaves 1e-12.
+    const double floor = ls.yield0 * (1.0 - 1e-12);
+    ls.rising = ls.rising && floor > 0.0;
+    ls.floor2 = floor * floor;
   }
   for (int l = 0; l < nl; ++l) {
     const LbstLayer& L = w.layers[static_cast<std::size_t>(l)];
@@ -102,6 +137,30 @@ bool lbst_lane_log_strain(int width, const double (*u)[kLaneMax], double (*e)[kL
                 : width == 4 ? lanes4::log_strain_rows(u, e, o)
                              : lanes2::log_strain_rows(u, e, o));
   return ok;
+}
+
+bool lbst_lane_point_return(int width, const LbstLaneSection& ls, double (*sig)[kLaneMax], const double* sy,
+                            const double* hs, double (*state)[kLaneMax], double* eq, bool wanted) {
+  bool ok = true;
+  for (int o = 0; o < kLaneMax; o += width)
+    ok = ok && (width == 8   ? lanes8::point_return_rows(ls, sig, sy, hs, state, eq, wanted, o)
+                : width == 4 ? lanes4::point_return_rows(ls, sig, sy, hs, state, eq, wanted, o)
+                             : lanes2::point_return_rows(ls, sig, sy, hs, state, eq, wanted, o));
+  return ok;
+}
+
+void lbst_lane_log_exp(int width, const double* x, double* ln, double* ex) {
+  for (int o = 0; o < kLaneMax; o += width)
+    width == 8   ? lanes8::log_exp_rows(x, ln, ex, o)
+    : width == 4 ? lanes4::log_exp_rows(x, ln, ex, o)
+                 : lanes2::log_exp_rows(x, ln, ex, o);
+}
+
+void lbst_lane_hardening(int width, const LbstLaneSection& ls, const double* e, double* yield, double* slope) {
+  for (int o = 0; o < kLaneMax; o += width)
+    width == 8   ? lanes8::hardening_rows(ls, e, yield, slope, o)
+    : width == 4 ? lanes4::hardening_rows(ls, e, yield, slope, o)
+                 : lanes2::hardening_rows(ls, e, yield, slope, o);
 }
 
 bool lbst_lane_group(int width, const LbstLaneSection& ls, const LbstLaneBlock& b, const double* rows, int o,

@@ -29,26 +29,6 @@ const double kLayerWeight[5][5] = {
 
 namespace {
 
-// The cutting-plane step below meets the yield value within ten iterations for elastic trials up
-// to 1e5 times the yield stress, whatever the hardening law; three were too few for a layer of a
-// crushed shell (a trial ten times the yield stress needs four to six).
-constexpr int kMaxReturns = 25;
-
-void layer_hardening(const double* hc, double e, double& sigy, double& hard) {
-  const double c0 = hc[0], c1 = hc[1], c2 = hc[2], c3 = hc[3];
-  if (c2 == 0.0) {
-    sigy = c0 + c1 * e;
-    hard = c1;
-  } else if (c3 == 0.0) {
-    sigy = c0 * std::pow(c1 + e, c2);
-    hard = c2 * c0 / std::pow(c1 + e, 1.0 - c2);
-  } else {
-    const double x = std::exp(-c2 * e);
-    sigy = c0 + c1 * e + (c3 - c0) * (1.0 - x);
-    hard = c1 + (c3 - c0) * c2 * x;
-  }
-}
-
 // C s for the quadratic form of coefficients C (6): (c1 s1 + c2 s2, c2 s1 + c3 s2, c4 s3, c5 s4, c6 s5).
 void quad_times(const double* c, const double* s, double* out) {
   out[0] = c[0] * s[0] + c[1] * s[1];
@@ -88,6 +68,21 @@ void report_failed_return(C_INPUT& c, int label, int point, int layer, const dou
 
 }  // namespace
 
+void layer_hardening(const double* hc, double e, double& sigy, double& hard) {
+  const double c0 = hc[0], c1 = hc[1], c2 = hc[2], c3 = hc[3];
+  if (c2 == 0.0) {
+    sigy = c0 + c1 * e;
+    hard = c1;
+  } else if (c3 == 0.0) {
+    sigy = c0 * std::pow(c1 + e, c2);
+    hard = c2 * c0 / std::pow(c1 + e, 1.0 - c2);
+  } else {
+    const double x = std::exp(-c2 * e);
+    sigy = c0 + c1 * e + (c3 - c0) * (1.0 - x);
+    hard = c1 + (c3 - c0) * c2 * x;
+  }
+}
+
 void CORR06(double* sig, double* eps, double& ebar, const double* hc, const double* d, const double* b,
             const double* a, int& ierr, double& seq, int label, C_INPUT& c) {
   double sigy = 0.0, hard = 0.0;
@@ -101,7 +96,7 @@ void CORR06(double* sig, double* eps, double& ebar, const double* hc, const doub
   double s[5], q[5], r[5];
   for (int i = 0; i < 5; ++i) s[i] = sig[i];
   double psi = quad_norm(b, s);
-  for (int it = 0; it < kMaxReturns; ++it) {
+  for (int it = 0; it < kLayerReturns; ++it) {
     quad_times(b, s, q);
     quad_times(a, s, r);
     for (int i = 0; i < 5; ++i) {

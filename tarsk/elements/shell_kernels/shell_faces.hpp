@@ -43,27 +43,29 @@ inline void add_face_offset(const ShellFaceSums& s, int node, double o0, double 
   s.count[node - 1] += 2;
 }
 
-// The offset (O01, O2) at NODE (0-based) for the faces the lane loops below were made for.
+// The offset (O01, O2) at 1-based node NODE, for the faces the lane loops below were made for.
 template <bool kTop, bool kBottom>
 [[gnu::always_inline]] inline void add_face_at(double* top, double* bottom, int* count, std::ptrdiff_t node,
                                                __m128d o01, double o2) {
   const std::ptrdiff_t k = 3 * node;
   if (kTop) {
-    _mm_storeu_pd(top + k, _mm_add_pd(_mm_loadu_pd(top + k), o01));
-    top[k + 2] += o2;
+    double* const a = top + (k - 3);
+    _mm_storeu_pd(a, _mm_add_pd(_mm_loadu_pd(a), o01));
+    a[2] += o2;
   }
   if (kBottom) {
-    _mm_storeu_pd(bottom + k, _mm_sub_pd(_mm_loadu_pd(bottom + k), o01));
-    bottom[k + 2] -= o2;
+    double* const a = bottom + (k - 3);
+    _mm_storeu_pd(a, _mm_sub_pd(_mm_loadu_pd(a), o01));
+    a[2] -= o2;
   }
-  count[node] += 2;
+  count[node - 1] += 2;
 }
 
 // The elements of lanes O .. O+N-1 of a lane block, one after the other: lane O+I's offset, lane
-// FROM+I of the rows OFF, at its first NNODES nodes (rows of NODES). Out of line, where the few
-// values it needs stay in registers, and once for each choice of faces.
-template <bool kTop, bool kBottom>
-void add_face_offsets_of(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int nnodes, int o, int n,
+// FROM+I of the rows OFF, at its first kNodes nodes (rows of NODES). Out of line, where the few
+// values it needs stay in registers, and once for each choice of faces and node count.
+template <bool kTop, bool kBottom, int kNodes>
+void add_face_offsets_of(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int o, int n,
                          const double (*off)[kLaneMax], int from) {
   double* const top = s.top;
   double* const bottom = s.bottom;
@@ -71,46 +73,62 @@ void add_face_offsets_of(const ShellFaceSums& s, const int (*nodes)[kLaneMax], i
   for (int i = 0; i < n; ++i) {
     const __m128d o01 = _mm_set_pd(off[1][from + i], off[0][from + i]);
     const double o2 = off[2][from + i];
-    for (int m = 0; m < nnodes; ++m) {
-      const std::ptrdiff_t node = nodes[m][o + i] - 1;
+#pragma GCC unroll 6
+    for (int m = 0; m < kNodes; ++m) {
+      const std::ptrdiff_t node = nodes[m][o + i];
       add_face_at<kTop, kBottom>(top, bottom, count, node, o01, o2);
     }
   }
 }
+template <int kNodes>
+void add_face_offsets_n(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int o, int n,
+                        const double (*off)[kLaneMax], int from) {
+  if (s.top != nullptr && s.bottom != nullptr) return add_face_offsets_of<true, true, kNodes>(s, nodes, o, n, off, from);
+  if (s.top != nullptr) return add_face_offsets_of<true, false, kNodes>(s, nodes, o, n, off, from);
+  if (s.bottom != nullptr) add_face_offsets_of<false, true, kNodes>(s, nodes, o, n, off, from);
+}
+// NNODES is 3 or 4.
 [[gnu::noinline]] inline void add_face_offsets(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int nnodes, int o,
                                                int n, const double (*off)[kLaneMax], int from) {
-  if (s.top != nullptr && s.bottom != nullptr) return add_face_offsets_of<true, true>(s, nodes, nnodes, o, n, off, from);
-  if (s.top != nullptr) return add_face_offsets_of<true, false>(s, nodes, nnodes, o, n, off, from);
-  if (s.bottom != nullptr) add_face_offsets_of<false, true>(s, nodes, nnodes, o, n, off, from);
+  if (nnodes == 3) add_face_offsets_n<3>(s, nodes, o, n, off, from);
+  else add_face_offsets_n<4>(s, nodes, o, n, off, from);
 }
 
 // The same for the shells with rotations, whose faces lie along the nodes' directors: lane O+I's
-// thickness H[FROM+I] along the director of each of its first NNODES nodes (the third vector of
+// thickness H[FROM+I] along the director of each of its first kNodes nodes (the third vector of
 // the node's system in NODSYS, 9 a node).
-template <bool kTop, bool kBottom>
-void add_face_directors_of(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int nnodes, int o, int n,
-                           const double* h, int from, const double* nodsys) {
+template <bool kTop, bool kBottom, int kNodes>
+void add_face_directors_of(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int o, int n, const double* h,
+                           int from, const double* nodsys) {
   double* const top = s.top;
   double* const bottom = s.bottom;
   int* const count = s.count;
   for (int i = 0; i < n; ++i) {
     const double hi = h[from + i];
     const __m128d h2 = _mm_set1_pd(hi);
-    for (int m = 0; m < nnodes; ++m) {
-      const std::ptrdiff_t node = nodes[m][o + i] - 1;
-      const double* d = nodsys + 9 * node + 6;
+#pragma GCC unroll 6
+    for (int m = 0; m < kNodes; ++m) {
+      const std::ptrdiff_t node = nodes[m][o + i];
+      const double* d = nodsys + 9 * node - 3;
       const __m128d o01 = _mm_mul_pd(h2, _mm_loadu_pd(d));
       const double o2 = hi * d[2];
       add_face_at<kTop, kBottom>(top, bottom, count, node, o01, o2);
     }
   }
 }
+template <int kNodes>
+void add_face_directors_n(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int o, int n, const double* h,
+                          int from, const double* nodsys) {
+  if (s.top != nullptr && s.bottom != nullptr)
+    return add_face_directors_of<true, true, kNodes>(s, nodes, o, n, h, from, nodsys);
+  if (s.top != nullptr) return add_face_directors_of<true, false, kNodes>(s, nodes, o, n, h, from, nodsys);
+  if (s.bottom != nullptr) add_face_directors_of<false, true, kNodes>(s, nodes, o, n, h, from, nodsys);
+}
+// NNODES is 4 or 6.
 [[gnu::noinline]] inline void add_face_directors(const ShellFaceSums& s, const int (*nodes)[kLaneMax], int nnodes, int o,
                                                  int n, const double* h, int from, const double* nodsys) {
-  if (s.top != nullptr && s.bottom != nullptr)
-    return add_face_directors_of<true, true>(s, nodes, nnodes, o, n, h, from, nodsys);
-  if (s.top != nullptr) return add_face_directors_of<true, false>(s, nodes, nnodes, o, n, h, from, nodsys);
-  if (s.bottom != nullptr) add_face_directors_of<false, true>(s, nodes, nnodes, o, n, h, from, nodsys);
+  if (nnodes == 4) add_face_directors_n<4>(s, nodes, o, n, h, from, nodsys);
+  else add_face_directors_n<6>(s, nodes, o, n, h, from, nodsys);
 }
 
 }  // namespace tarsk

@@ -62,6 +62,17 @@ void RADRE6(int form, const double* a, const double* b, const double* thick, con
 extern const double kLayerPosition[5][5];
 extern const double kLayerWeight[5][5];
 
+// The yield stress SIGY and hardening slope HARD of a layer at equivalent plastic strain E from
+// the section's hardening constants HC (C0..C3): linear when C2 is zero, else a power law when C3
+// is zero, else saturation.
+void layer_hardening(const double* hc, double e, double& sigy, double& hard);
+
+// The steps of a layer's return at most. The cutting-plane step meets the yield value within ten
+// iterations for elastic trials up to 1e5 times the yield stress, whatever the hardening law;
+// three were too few for a layer of a crushed shell (a trial ten times the yield stress needs
+// four to six) and for an anisotropic yield function.
+inline constexpr int kLayerReturns = 25;
+
 // Plane-stress return of one layer: SIG(5) trial in, returned out; EPS(5) plastic strains
 // in/out; EBAR in: equivalent plastic strain, out: its increment; HC (C0..C3), D (D11, D12,
 // D22, D33, Ds), B potential and A yield coefficients (6 each). SEQ the equivalent stress.

@@ -35,7 +35,10 @@ struct ShelqLaneSection {
   double h0 = 0.0;
   double z[5] = {}, w[5] = {};  // layer positions on [-1/2, 1/2] and weights
   double d[7] = {};             // the real properties from entry 5
-  double c0 = 0.0, c1 = 0.0;    // hardening: yield c0 + c1 e
+  bool linear = true;           // hardening: yield c0 + c1 e, else by layer_hardening of hc
+  double c0 = 0.0, c1 = 0.0;
+  double hc[4] = {};            // the hardening constants C0 .. C3
+  double yield0 = 0.0, slope0 = 0.0;  // the yield stress and slope without plastic strain
   double a[6] = {};             // yield coefficients (the potential's alike)
   double di[5] = {};            // the compliance of the layer law: D11, D12, D22 entries, 1/D33, 1/Ds
 };
@@ -49,6 +52,17 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec);
 // elastic and, to round-off, where its return ended for one that flowed.
 void shell_lane_layered_results(const ShelqSection& sec, int np, const double* str, const double* thick, double* blk,
                                 double* res);
+
+// The yield stresses Y and hardening slopes H of the layers of section S (plastic) at the
+// equivalent plastic strains E of WIDTH lanes, as the lanes' layer return takes them.
+void shelq_lane_hardening(int width, const ShelqLaneSection& s, const double* e, double* y, double* h);
+
+// The yield stress rows, from row AT of the state rows ROWS of a lane (rows of kShelqLanes, 5 a
+// point), of the NP points of an element of section SEC from its layers' plastic state PS (6,
+// NLAYR, NP) as the lane passes keep them: for a hardening law other than the constant and the
+// linear one, yield_at of the lanes at each layer's equivalent plastic strain (the other rows
+// are left alone).
+void shell_lane_yield_rows(const ShelqSection& sec, int np, const double* ps, double* rows, int at);
 
 // The widths the machine runs (2 with FMA, 4 with AVX2 too, 8 with AVX-512 too) and the widest
 // (0 without FMA: the element pass).

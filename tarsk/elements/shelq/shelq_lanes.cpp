@@ -34,17 +34,20 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec) {
   }
   for (int i = 0; i < 5; ++i) ls.d[i] = sec.d[i];
   if (sec.plastic) {
-    // Constant or linear hardening only: yield c0 + c1 e.
     const double* h = sec.s;
-    if (h[2] != 0.0) return ls;
     // Associated flow only: the potential (from entry 16) equals the yield function (entry 22).
     for (int i = 0; i < 6; ++i) {
       if (h[5 + i] != h[11 + i]) return ls;
       ls.a[i] = h[11 + i];
     }
     ls.plastic = true;
+    // Constant or linear hardening as the element pass writes it; the power law and saturation
+    // with the lanes' power and exponential.
+    ls.linear = h[2] == 0.0;
     ls.c0 = h[0];
     ls.c1 = h[1];
+    for (int i = 0; i < 4; ++i) ls.hc[i] = h[i];
+    layer_hardening(ls.hc, 0.0, ls.yield0, ls.slope0);
     const double* d = sec.d;
     const double det = d[0] * d[2] - d[1] * d[1];
     ls.di[0] = d[2] / det, ls.di[1] = -d[1] / det, ls.di[2] = d[0] / det;
@@ -166,6 +169,7 @@ void move_element(ELE06_SET& set, std::size_t k) {
       for (int j = 0; j < nl; ++j)
         for (int r = 0; r < 6; ++r)
           if (ps[6 * (nl * p + j) + r] != 0.0 || std::signbit(ps[6 * (nl * p + j) + r])) b.yielded |= 1u << (5 * p + j);
+    if (nl > 0) shell_lane_yield_rows(shelq_section(lb.mat->section_at(e.ISEC)), 4, ps, rows + i, kShelqYieldRow);
   }
 }
 
@@ -233,13 +237,13 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
     size += static_cast<std::size_t>(b.plastic ? kShelqRows : kShelqStateRows);
   }
   lb.state.assign(size, ShelqLaneRow{});
+  lb.mat = &mat;
   for (std::size_t k = 0; k < n; ++k) shelq_lane_from_element(set, k);
   lb.valid = true;
   lb.dirty = false;
   lb.from = elems.data();
   lb.nelem = n;
   lb.nsetup = set.NSETUP;
-  lb.mat = &mat;
 }
 
 void shelq_lane_sync(ELE06_SET& set) {
@@ -329,6 +333,27 @@ bool shelq_lane_group(int width, const ShelqLaneSection& s, const ShelqLaneBlock
     case 8: return shelq_lanes8::run(s, b, rows, o, coord, nodsys, g);
     case 4: return shelq_lanes4::run(s, b, rows, o, coord, nodsys, g);
     default: return shelq_lanes2::run(s, b, rows, o, coord, nodsys, g);
+  }
+}
+
+void shell_lane_yield_rows(const ShelqSection& sec, int np, const double* ps, double* rows, int at) {
+  const ShelqLaneSection ls = shelq_lane_section(sec);
+  if (!ls.plastic || ls.linear) return;
+  const int nl = sec.nlayr;
+  for (int p = 0; p < np; ++p)
+    for (int j = 0; j < nl; ++j) {
+      const double e[2] = {ps[6 * (nl * p + j) + 5], 0.0};
+      double y[2], h[2];
+      shelq_lane_hardening(2, ls, e, y, h);
+      rows[(at + 5 * p + j) * kShelqLanes] = y[0];
+    }
+}
+
+void shelq_lane_hardening(int width, const ShelqLaneSection& s, const double* e, double* y, double* h) {
+  switch (width) {
+    case 8: return shelq_lanes8::layer_hardening_lanes(s, e, y, h);
+    case 4: return shelq_lanes4::layer_hardening_lanes(s, e, y, h);
+    default: return shelq_lanes2::layer_hardening_lanes(s, e, y, h);
   }
 }
 

@@ -4,9 +4,9 @@
 // vector register. The lanes use fused multiply-adds and fewer divisions than the element pass,
 // so the two agree to round-off; every width gives the same bits as the others. Covered:
 // elastic sections of one isotropic layer, and layered sections of an elastic material or of a
-// quadratic yield function with associated flow and constant or linear hardening; everything else (one-layer
-// resultant plasticity, other hardening laws, passes that may not store the plastic state) goes
-// through the element pass, as does a group in which a point fails.
+// quadratic yield function with associated flow, whatever their hardening law; everything else
+// (one-layer resultant plasticity, a potential other than the yield function, passes that may not
+// store the plastic state) goes through the element pass, as does a group in which a point fails.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -46,8 +46,10 @@ inline constexpr int kShelqMetricLines = 12 * kShelqLanes * 8 / 64;
 
 // The state rows of a block (rows of kShelqLanes): the resultants (8, 4), the thickness ratios
 // (4), then for plastic elements the points' variables (5, 4), the layers' plastic strains and
-// equivalent plastic strain (6, 5, 4) and their stresses (5, 5, 4), room left for five layers
-// whatever the section has. A lane pass over plastic elements reads and writes only the rows it
+// equivalent plastic strain (6, 5, 4), their stresses (5, 5, 4) and the yield stresses at
+// those plastic strains of a law other than the constant and the linear one (5, 4: yield_at of
+// the lanes, so that a pass need not work them out again), room left for five layers whatever
+// the section has. A lane pass over plastic elements reads and writes only the rows it
 // needs: it leaves the points' measures (8, 4) where the resultants go and the plastic strains
 // of the layers that flowed; the resultants, layer stresses and point variables follow from
 // those when the state goes back to the elements (the lanes in `measured`), and plastic strains
@@ -58,7 +60,8 @@ inline constexpr int kShelqStateRows = 36;
 inline constexpr int kShelqVarRow = 36;
 inline constexpr int kShelqStrainRow = 56;
 inline constexpr int kShelqStressRow = 176;
-inline constexpr int kShelqRows = 276;
+inline constexpr int kShelqYieldRow = 276;
+inline constexpr int kShelqRows = 296;
 
 // The lane blocks of a set and the state of the elements they hold: the resultants, thickness
 // ratios and plastic state of those elements live in the rows while the force passes run, and

@@ -71,6 +71,7 @@ void move_element(ELE07_SET& set, std::size_t k) {
       for (int j = 0; j < nl; ++j)
         for (int r = 0; r < 6; ++r)
           if (ps[6 * (nl * p + j) + r] != 0.0 || std::signbit(ps[6 * (nl * p + j) + r])) b.yielded |= 1u << (5 * p + j);
+    if (nl > 0) shell_lane_yield_rows(shelt_section(lb.mat->section_at(e.ISEC)), 3, ps, rows + i, kSheltYieldRow);
   }
 }
 
@@ -127,13 +128,13 @@ void shelt_lane_build(ELE07_SET& set, const MAT_DBA& mat) {
     size += static_cast<std::size_t>(b.plastic ? kSheltRows : kSheltStateRows);
   }
   lb.state.assign(size, ShelqLaneRow{});
+  lb.mat = &mat;
   for (std::size_t k = 0; k < n; ++k) shelt_lane_from_element(set, k);
   lb.valid = true;
   lb.dirty = false;
   lb.from = set.elems.data();
   lb.nelem = n;
   lb.nsetup = set.NSETUP;
-  lb.mat = &mat;
 }
 
 void shelt_lane_sync(ELE07_SET& set) {

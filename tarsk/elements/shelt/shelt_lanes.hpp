@@ -44,7 +44,9 @@ struct SheltLaneSet {
 
 // The state rows of a block: the resultants (8, 3), thickness ratios (3), side shear forces (8),
 // then for plastic elements the points' variables (5, 3), the layers' plastic strains and
-// equivalent plastic strain (6, 5, 3) and their stresses (5, 5, 3). A lane pass over plastic
+// equivalent plastic strain (6, 5, 3), their stresses (5, 5, 3) and the yield stresses at those
+// plastic strains of a law other than the constant and the linear one (5, 3; see
+// shell_lane_yield_rows). A lane pass over plastic
 // elements reads and writes only the rows it needs: it leaves the points' measures (8, 3) where
 // the resultants go and the plastic strains of the layers that flowed; the resultants, layer
 // stresses and point variables follow from those when the state goes back to the elements (the
@@ -57,7 +59,8 @@ inline constexpr int kSheltStateRows = 35;
 inline constexpr int kSheltVarRow = 35;
 inline constexpr int kSheltStrainRow = 50;
 inline constexpr int kSheltStressRow = 140;
-inline constexpr int kSheltRows = 215;
+inline constexpr int kSheltYieldRow = 215;
+inline constexpr int kSheltRows = 230;
 
 // The lane blocks of a set and the state of the elements they hold, given back to the elements
 // (sync) before anything else reads them.
