@@ -39,6 +39,17 @@ std::vector<std::array<double, 3>> plate_nodes(int nx) {
   return xyz;
 }
 
+// The plate folded by 70 degrees along x = 2: its nodes there are kinks, whose elements (the two
+// columns on either side) take their own normals there (found by the first pass, which also
+// gives them their references).
+std::vector<std::array<double, 3>> folded_nodes(int nx) {
+  std::vector<std::array<double, 3>> xyz = plate_nodes(nx);
+  const double c = std::cos(1.22), s = std::sin(1.22);
+  for (auto& p : xyz)
+    if (p[0] > 2.0) p = {2.0 + (p[0] - 2.0) * c, p[1], p[2] + (p[0] - 2.0) * s};
+  return xyz;
+}
+
 // The set: element k on section SECTION(k).
 std::string plate_set(int nx, const std::function<int(int)>& section) {
   std::string text = "NREQS 0\n";
@@ -56,7 +67,9 @@ struct Plate : ShellRun {
   int ierr = 0;
   int nx;
   Plate(const std::function<int(int)>& section, int width, int nx = 8)
-      : ShellRun(plate_nodes(nx), plate_set(nx, section), 5, test::with_layer_hardening_laws(kLaws)), nx(nx) {
+      : Plate(plate_nodes(nx), section, width, nx) {}
+  Plate(const std::vector<std::array<double, 3>>& xyz, const std::function<int(int)>& section, int width, int nx)
+      : ShellRun(xyz, plate_set(nx, section), 5, test::with_layer_hardening_laws(kLaws)), nx(nx) {
     EXPECT_EQ(read_set("PLATE"), "");
     GAUSS6(set(), t.npo.COORIN, t.npo.EULANG, ierr, listing);
     EXPECT_EQ(ierr, 0);
@@ -188,6 +201,7 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     enum { all, some, none } lanes = all;  // the groups the lanes take: all that fit, some, none
     bool update = true;
     int faces = kNoFaces;  // the shell faces wanted
+    bool folded = false;   // the folded plate, with kinks
   };
   const Case cases[] = {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
@@ -220,13 +234,25 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
       {"every law in runs of eight", [](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : kLaws + (k - 1) / 8 % 4; },
        {0.004, 0.01, 0.02}},
       {"Hill 48 with a potential of its own: element pass", [](int) { return kLaws + 3; }, {0.01, 0.02}, Case::none},
+      {"folded, elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}, Case::all, true, kNoFaces, true},
+      {"folded, elastic three layers", [](int) { return 7; }, {0.002, 0.01, 0.006}, Case::all, true, kNoFaces, true},
+      {"folded, flowing five layers", [](int) { return 3; }, {0.004, 0.01, 0.02, 0.015}, Case::all, true, kNoFaces,
+       true},
+      {"folded, power-law hardening", [](int) { return kLaws; }, {0.004, 0.01, 0.02}, Case::all, true, kNoFaces, true},
+      {"folded, flowing five layers with the shell faces", [](int) { return 3; }, {0.004, 0.01, 0.02}, Case::all, true,
+       kBothFaces, true},
+      {"folded, elastic one-layer section with the bottom face", [](int) { return 1; }, {0.002, 0.004}, Case::all, true,
+       kBottomFace, true},
+      {"folded, sections alternating in runs of six, with the top face",
+       [](int k) { return (k - 1) / 6 % 2 == 0 ? 3 : 7; }, {0.01, 0.02}, Case::some, true, kTopFace, true},
   };
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     std::vector<std::unique_ptr<Plate>> plates;  // the element pass, then each width
-    plates.push_back(std::make_unique<Plate>(k.section, 0));
-    for (const int width : widths) plates.push_back(std::make_unique<Plate>(k.section, width));
+    const std::vector<std::array<double, 3>> xyz = k.folded ? folded_nodes(8) : plate_nodes(8);
+    plates.push_back(std::make_unique<Plate>(xyz, k.section, 0, 8));
+    for (const int width : widths) plates.push_back(std::make_unique<Plate>(xyz, k.section, width, 8));
     for (auto& p : plates) {
       p->t.stat.STATE_UPDATE = k.update;
       if (k.faces != kNoFaces) want_shell_faces(p->t, k.faces);
@@ -251,6 +277,11 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
         if (w > 1 && k.lanes != Case::some) expect_same_state(*plates[w], *plates[1]);
       }
       if (::testing::Test::HasFailure()) return;
+    }
+    if (k.folded) {
+      int kinks = 0;
+      for (const ELE06_ELM& e : plates[0]->set().elems) kinks += e.KINK != 0;
+      EXPECT_EQ(kinks, 2 * kNy);
     }
     // Plastic sections flowed where the case meant them to.
     if ((k.section(1) == 3 || k.section(1) == 14 || k.section(1) >= kLaws) && k.update) {
@@ -514,6 +545,29 @@ TEST(ShelqLanes, TheTailOfASetGoesThroughTheElementPass) {
       ASSERT_EQ(p->pass(), 0);
     }
     EXPECT_EQ(lanes.t.ele06.lane_elements, 7 * kNy / width * width);
+    expect_close_state(lanes, ref);
+  }
+}
+
+// The folded plate set up without a kink search: the first pass finds the kinks and gives their
+// elements their references (zero forces there) before it builds the lanes, which run every
+// group, those with kink elements as well, with the element pass's state.
+TEST(ShelqLanes, ElementsAtAKinkFoundByThePassRunInTheLanes) {
+  constexpr int kNx = 16;
+  const std::vector<std::array<double, 3>> xyz = folded_nodes(kNx);
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    Plate ref(xyz, [](int) { return 3; }, 0, kNx), lanes(xyz, [](int) { return 3; }, width, kNx);
+    for (Plate* p : {&ref, &lanes}) {
+      ASSERT_EQ(p->pass(), 0);  // the reference state: no strain
+      for (double f : forces(*p)) ASSERT_NEAR(f, 0.0, 1e-12);
+      p->deform(0.01);
+      ASSERT_EQ(p->pass(), 0);
+    }
+    int kinks = 0;
+    for (const ELE06_ELM& e : lanes.set().elems) kinks += e.KINK != 0;
+    EXPECT_EQ(kinks, 2 * kNy);  // the columns of elements on either side of the fold
+    EXPECT_EQ(lanes.t.ele06.lane_elements, kNx * kNy);
     expect_close_state(lanes, ref);
   }
 }

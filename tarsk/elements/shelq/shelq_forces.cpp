@@ -71,11 +71,14 @@ inline void add_shear(const double* x, const double* v, const double* fs, double
   }
 }
 
+
+}  // namespace
+
 // At a kink node the element's director is its unit normal d = n / |n| there, n = u x w (u, w its
 // sides to the next and the previous corner): the node's moments, the force conjugate to d across
 // it (f5 t1 - f4 t2), go to the three corners through the variation of d,
 // (I - d d^T)(du x w + u x dw) / |n|, and the node's rotations get nothing.
-inline void kink_moments_to_corners(unsigned kink, const double* x, const double* v, double* f) {
+void shelq_kink_moments(unsigned kink, const double* x, const double* v, double* f) {
   for (int a = 0; a < 4; ++a) {
     if ((kink >> a & 1u) == 0) continue;
     const int an = (a + 1) % 4, ap = (a + 3) % 4;
@@ -104,7 +107,6 @@ inline void kink_moments_to_corners(unsigned kink, const double* x, const double
   }
 }
 
-}  // namespace
 
 void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, const double* x, const double* v,
             double& h, int& ierr, C_INPUT& c, const ShelqStateMode& mode, bool* director_fault) {
@@ -184,7 +186,7 @@ void INTRF6(const ShelqSection& sec, ELE06_ELM& e, double* plas, double* f, cons
     fs[3] += 0.5 * (1.0 + eta) * qx;
   }
   add_shear(x, v, fs, f);
-  if (e.KINK != 0) kink_moments_to_corners(e.KINK, x, v, f);
+  if (e.KINK != 0) shelq_kink_moments(e.KINK, x, v, f);
   h = h * (lam[0] + lam[1] + lam[2] + lam[3]) / 4.0;
 }
 
@@ -272,7 +274,18 @@ void RESVP6(Tarsk& t, ELE06_SET& set, int& ierr, bool* director_fault) {
     if (pend_b == nullptr) return;
     const ShelqLaneGroup& g = groups[cur ^ 1];
     shelq_lane_add_forces(width, g, *pend_b, pend_o, forces, ndofn);
-    if (faces) add_face_directors(faces_at, pend_b->nodes, 4, pend_o, width, g.h, 0, nodsys);
+    if (faces && g.kinked) {
+      // At kink nodes the director the lane took, element after element.
+      for (int i = 0; i < width; ++i)
+        for (int a = 0; a < 4; ++a) {
+          const int node = pend_b->nodes[a][pend_o + i];
+          const double* d =
+              (pend_b->kink[pend_o + i] >> a & 1u) ? g.kd[i][a] : nodsys + 9 * static_cast<std::ptrdiff_t>(node - 1) + 6;
+          add_face_offset(faces_at, node, g.h[i] * d[0], g.h[i] * d[1], g.h[i] * d[2]);
+        }
+    } else if (faces) {
+      add_face_directors(faces_at, pend_b->nodes, 4, pend_o, width, g.h, 0, nodsys);
+    }
     pend_b = nullptr;
   };
   // Four lanes: the first state rows of a block's group at lane 0 wait in HALF for the group at

@@ -67,6 +67,12 @@ bool shelq_fold_kinks(ELE06_DB& db, const double* coord, const FArray<double>& c
 // by the element's: the director its unit normal at the node from X(3, 4), t1 and t2 across it
 // (a corner whose two sides lie in line keeps the node's own).
 void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v);
+// The same for the kink nodes in KINK (bit a for node a).
+void shelq_kink_axes(unsigned kink, const double* x, double* v);
+// The element's moments at its kink nodes in KINK, in its forces F(5, 4), to the translations of
+// the corners the node's normal depends on (X(3, 4) and V(9, 4) as shelq_kink_axes leaves them);
+// those nodes' moments become zero. The element pass and the lanes both end with it.
+void shelq_kink_moments(unsigned kink, const double* x, const double* v, double* f);
 
 // Set-up of one element from its reference coordinates X(3, 4) and directors T(3, 4).
 void SETGA6(const double* x, const double* t, ELE06_ELM& e, double angle, int local);

@@ -13,6 +13,7 @@
 #include "elements/shell_kernels/shell_kernels.hpp"
 #include "elements/shell_kernels/shell_strains.hpp"
 #include "elements/shelq/shelq_db.hpp"
+#include "elements/shelq/shelq_io.hpp"
 #include "materials/mat_db.hpp"
 
 namespace tarsk {
@@ -209,13 +210,12 @@ void shelq_lane_build(ELE06_SET& set, const MAT_DBA& mat) {
       ls = shelq_lane_section(sec);
     }
     // The rows hold the element when the lanes cover its section, its plastic block exists, its
-    // CARTD is what the lanes work out (a restart file may bring other values) and none of its
-    // nodes lies on a kink (the lanes take every director from the nodes).
+    // CARTD is what the lanes work out (a restart file may bring other values).
     double cd[32];
     shelq_cartd(e.JACIN.data(), cd);
-    const bool held = ls.ok && (!ls.plastic || e.PLOFF >= 0) && e.KINK == 0 &&
-                      std::memcmp(cd, e.CARTD.data(), sizeof cd) == 0;
+    const bool held = ls.ok && (!ls.plastic || e.PLOFF >= 0) && std::memcmp(cd, e.CARTD.data(), sizeof cd) == 0;
     b.isec[i] = held ? e.ISEC : -1;
+    b.kink[i] = held ? e.KINK : 0;
     b.nlayr[i] = held && e.PLOFF >= 0 ? sec.nlayr : 0;
     b.plastic = b.plastic || b.nlayr[i] > 0;
     for (std::size_t a = 0; a < 4; ++a) b.nodes[a][i] = e.LNODS[a];

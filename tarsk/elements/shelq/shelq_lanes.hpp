@@ -25,6 +25,9 @@ struct alignas(64) ShelqLaneBlock {
   int isec[kShelqLanes];  // the element's section when the lanes hold its state; else -1
   int nodes[4][kShelqLanes];  // internal node numbers
   int nlayr[kShelqLanes];  // layers of the element's plastic state in the rows; 0 none
+  // The element's kink nodes (bit a for node a): there it takes its own normal as the director
+  // and its moments go to its corners' translations, as in the element pass.
+  std::uint8_t kink[kShelqLanes];
   int state_at = 0;       // its first row in the state: kShelqStateRows rows, kShelqRows if plastic
   bool plastic = false;   // some element of the block has plastic state in the rows
   unsigned measured = 0;  // lanes whose resultant rows hold the measures of a lane pass (bit per lane)
@@ -132,6 +135,10 @@ struct alignas(64) ShelqLaneGroup {
   // mean of the points' thickness ratios, as the element pass takes it for the faces.
   bool faces = false;
   double h[kShelqLanes];
+  // Out: some lane has a kink node; then with the faces the directors its lanes took at their
+  // nodes (those of the nodes elsewhere), lane by lane.
+  bool kinked = false;
+  double kd[kShelqLanes][4][3];
 };
 
 // Runs lanes O .. O+WIDTH-1 of block B, its state rows ROWS, on the current coordinates COORD

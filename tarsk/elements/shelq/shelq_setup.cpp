@@ -237,9 +237,11 @@ bool shelq_fold_kinks(ELE06_DB& db, const double* coord, const FArray<double>& c
   return !changed.empty();
 }
 
-void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v) {
+void shelq_kink_axes(const ELE06_ELM& e, const double* x, double* v) { shelq_kink_axes(e.KINK, x, v); }
+
+void shelq_kink_axes(unsigned kink, const double* x, double* v) {
   for (int a = 0; a < 4; ++a) {
-    if ((e.KINK >> a & 1u) == 0) continue;
+    if ((kink >> a & 1u) == 0) continue;
     double* t1 = v + 9 * a;
     double* t2 = t1 + 3;
     double* d = t1 + 6;
