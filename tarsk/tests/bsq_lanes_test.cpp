@@ -336,8 +336,9 @@ TEST(BsqLanes, StateStaysInTheLanesAndReachesTheRecordsBeforeAnyOtherTask) {
 }
 
 // An element crushed to a twentieth of its size, its thickness grown to match, turns the layer
-// points of its outer layers inside out: its group goes through the element pass, which reports
-// the points, and the rest stays in lanes, with the side x = 0 clamped or not.
+// points of its outer layers inside out: its group goes through the element pass, which floors
+// their metrics, goes on and warns once, and the rest stays in lanes, with the side x = 0
+// clamped or not.
 TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
   for (const int width : widths()) {
     if (width == 0) continue;
@@ -352,8 +353,11 @@ TEST(BsqLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
       const int all = lanes->t().ele25.lane_elements;
       const std::array<int, 4> crushed = grid_quads(kNx, kNy)[19];
       for (BsqModel* md : {ref.get(), lanes.get()}) crush_element(md->t(), 12, crushed);
-      EXPECT_EQ(ref->pass(), 1);
-      EXPECT_EQ(lanes->pass(), 1);
+      EXPECT_EQ(ref->pass(), 0);
+      EXPECT_EQ(lanes->pass(), 0);
+      for (BsqModel* md : {ref.get(), lanes.get()})
+        EXPECT_NE(md->m.console.str().find(" WARNING: BSQ set PLATE, element      20:"), std::string::npos)
+            << md->m.console.str();
       EXPECT_GT(lanes->t().ele25.lane_elements, 0);
       EXPECT_LT(lanes->t().ele25.lane_elements, all);
       expect_close_state(*lanes, *ref);

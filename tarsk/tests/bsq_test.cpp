@@ -385,6 +385,48 @@ TEST(BsqForces, ElementFoldedToABowTieTakesTheThicknessOfItsMetric) {
   }
 }
 
+// A strip of three elements folded into a U whose bottom, the middle element, is squeezed to
+// WIDTH of its length: the thickness of the squeezed element grows and its outer layers lie
+// beyond the centre of curvature of the fold, where their metric inverts to first order and
+// exactly. Such a layer stopped the run; it now takes its metric floored, its stresses stay
+// those of the yielding material, and the run is told once, naming the first element.
+TEST(BsqForces, LayerBeyondTheCentreOfCurvatureOfItsFoldGoesOnAndIsReportedOnce) {
+  const double l = 0.25;
+  const std::vector<std::array<double, 3>> flat = {{0, 0, 0}, {l, 0, 0}, {2 * l, 0, 0}, {3 * l, 0, 0},
+                                                   {0, l, 0}, {l, l, 0}, {2 * l, l, 0}, {3 * l, l, 0}};
+  const std::vector<std::array<int, 4>> strip = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}};
+  for (const double width : {0.2, 0.1}) {
+    SCOPED_TRACE(::testing::Message() << "bottom " << width << " L wide");
+    BsqModel md(12, flat, strip, true);
+    const double b = width * l;
+    auto u = [&](double y) -> std::vector<std::array<double, 3>> {
+      return {{0, 0, l}, {0, 0, 0}, {b, 0, 0}, {b, 0, l}, {0, y, l}, {0, y, 0}, {b, y, 0}, {b, y, l}};
+    };
+    md.place(u(l));
+    ASSERT_EQ(md.pass(), 0);
+    const std::string warning = " WARNING: BSQ set PLATE, element       2:";
+    const std::string con = md.m.console.str();
+    EXPECT_NE(con.find(warning), std::string::npos) << con;
+    EXPECT_NE(md.m.listing.str().find(warning), std::string::npos) << md.m.listing.str();
+    EXPECT_NE(con.find("lie beyond the centre of curvature of their fold"), std::string::npos) << con;
+    // The squeezed element: its resultants are numbers, its outer layers' equivalent stresses
+    // those of the yielding material (yield 0.5, hardening 2) after a plastic strain of a few
+    // units, the most the floor's stretch of 0.1 and the fold's stretch leave.
+    const double* r = md.set->res(2);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(std::isfinite(r[i])) << i;
+    for (int i = 8; i < 10; ++i) {
+      EXPECT_GT(r[i], 0.5) << i;
+      EXPECT_LT(r[i], 0.5 + 2.0 * 5.0) << i;
+    }
+    // The next step, a little more squeezed across: still going on, no second warning.
+    md.place(u(0.98 * l));
+    ASSERT_EQ(md.pass(), 0);
+    const std::string again = md.m.console.str();
+    EXPECT_EQ(again.find(warning), again.rfind(warning)) << again;
+    EXPECT_EQ(again.find("WARNING"), again.rfind("WARNING")) << again;
+  }
+}
+
 TEST(BsqForces, TrialStateIsNotStoredWhileTheStateIsFrozen) {
   BsqModel md(8, kSquare, {{1, 2, 3, 4}});
   Tarsk& t = md.t();

@@ -2,6 +2,7 @@
 // integration and the state it keeps, the thickness dialog and the shell faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -373,6 +374,105 @@ TEST(LayerPoints, AFoldSharperThanTheThicknessTakesTheExactLayerMetric) {
         EXPECT_NEAR(m[i], mx[i], 1e-9 * d11 * h * h) << "M" << i;
       }
       EXPECT_TRUE(inverted) << "no layer point of this fold inverts to first order";
+    }
+  }
+}
+
+TEST(LayerPoints, ALayerBeyondTheCentreOfCurvatureStopsThePassOrTakesAFlooredMetric) {
+  // A point of two principal curvatures, 1/R1 around the first principal axis (at ANGLE to the
+  // first local axis) and 1/R2 around the second (R in thicknesses, the inside of a negative one
+  // at z > 0), three elastic layer points. The last layer (z = 0.39 h) lies beyond the centre of
+  // the sharp fold: its metric inverts to first order and exactly. Without a count the pass stops
+  // and names the element and the layer; with one the layer takes the stretch 0.1 around the fold
+  // (its metric floored), keeps its first-order stretch along it, carries no stress across the
+  // fold (the floored metric does not change with the fold) and the pass goes on. The layers
+  // inside the centre keep the first-order or the exact metric.
+  const struct {
+    const char* what;
+    double lambda1, r1, r2, angle;
+  } folds[] = {{"a cylinder along the first axis", 1.0, -0.35, 0.0, 0.0},
+               {"stretched, a cylinder at 30 degrees", 1.05, -0.3, 0.0, 30.0},
+               {"shortened, a saddle at 45 degrees (a twist)", 0.9, -0.3, 2.0, 45.0}};
+  const double h = 0.1;
+  const double d11 = 200.0 / (1.0 - 0.0625), d12 = 0.25 * d11;
+  for (const auto& f : folds) {
+    SCOPED_TRACE(f.what);
+    const double a = f.angle * std::acos(-1.0) / 180.0, c = std::cos(a), sn = std::sin(a);
+    const double l1 = f.lambda1 * f.lambda1, r1 = f.r1 * h, r2 = f.r2 * h;
+    auto local = [&](double p1, double p2, double* v) {
+      v[0] = p1 * c * c + p2 * sn * sn;
+      v[1] = p1 * sn * sn + p2 * c * c;
+      v[2] = (p1 - p2) * c * sn;
+    };
+    double s[6];
+    local(l1, 1.0, s);
+    local(2.0 * l1 / r1, r2 == 0.0 ? 0.0 : 2.0 / r2, s + 3);
+    // The principal logarithmic strains of the layer at z, and whether it lies beyond the fold.
+    auto strain = [&](double z, double* e, bool& beyond) {
+      const double first[2] = {l1 * (1.0 + 2.0 * z / r1), r2 == 0.0 ? 1.0 : 1.0 + 2.0 * z / r2};
+      const double exact[2] = {f.lambda1 * (1.0 + z / r1), r2 == 0.0 ? 1.0 : 1.0 + z / r2};
+      beyond = exact[0] * exact[1] <= 0.0;
+      const bool first_holds = first[0] > 0.0 && first[1] > 0.0;
+      for (int i = 0; i < 2; ++i)
+        e[i] = beyond        ? 0.5 * std::log(std::max(first[i], 0.01))
+               : first_holds ? 0.5 * std::log(first[i])
+                             : std::log(exact[i]);
+    };
+    for (const bool counted : {false, true}) {
+      SCOPED_TRACE(counted ? "counted" : "not counted");
+      LbstModel md(4, 0.0, {{1, 2, 3}}, false);
+      LbstSectionWork w;
+      lbst_load_section(md.t().c_input, md.t().mat, 4, 0.0, w);
+      ASSERT_EQ(w.layers.size(), 3u);
+      std::vector<double> pool;
+      int gauss = -1, nvar = 0, istop = 0, floored = 0;
+      bool pending = false;
+      const double patch[18] = {};
+      const int labels[3] = {1, 2, 3};
+      LbstPoint pt;
+      pt.s = s;
+      pt.h = h;
+      pt.ellen = 1.0;
+      pt.x = patch;
+      pt.labels = labels;
+      if (counted) pt.floored = &floored;
+      double n[3], m[3], eq[2], nx[3] = {}, mx[3] = {};
+      shell_integrate(md.t().c_input, LayerTable{pool, gauss, nvar, 9}, w, pt, n, m, eq, pending, istop);
+      const std::string con = md.m.console.str();
+      if (!counted) {
+        EXPECT_EQ(istop, 1);
+        EXPECT_NE(con.find(" RESVPL: element       9 layer 3: the layer metric has a negative eigenvalue"),
+                  std::string::npos)
+            << con;
+        EXPECT_EQ(con.find("layer 1"), std::string::npos) << con;
+        EXPECT_NE(md.m.log.str().find("Excessively distorted mesh"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(istop, 0);
+      EXPECT_EQ(con, "");
+      int beyond_layers = 0;
+      for (const LbstLayer& L : w.layers) {
+        const double z = L.z * h;
+        double e[2];
+        bool beyond = false;
+        strain(z, e, beyond);
+        beyond_layers += beyond ? 1 : 0;
+        // The elastic stress of the principal strains, conjugate to the Green-Lagrange strain;
+        // across the fold none beyond its centre, where the floor holds the metric.
+        const double t1 = d11 * e[0] + d12 * e[1], t2 = d12 * e[0] + d11 * e[1];
+        double sg[3];
+        local(beyond ? 0.0 : t1 / std::exp(2.0 * e[0]), t2 / std::exp(2.0 * e[1]), sg);
+        for (int i = 0; i < 3; ++i) {
+          nx[i] += w.h0 * L.w * sg[i];
+          mx[i] += w.h0 * L.w * z * sg[i];
+        }
+      }
+      EXPECT_EQ(beyond_layers, 1) << "the fixture puts one layer beyond the fold's centre";
+      EXPECT_EQ(floored, beyond_layers);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(n[i], nx[i], 1e-9 * d11 * h) << "N" << i;
+        EXPECT_NEAR(m[i], mx[i], 1e-9 * d11 * h * h) << "M" << i;
+      }
     }
   }
 }

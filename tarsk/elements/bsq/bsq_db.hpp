@@ -125,6 +125,7 @@ struct ELE25_DB {
   LbstSectionWork work;                // section data of the internal-force pass
   int lane_width = -1;    // elements per lane group of the force pass: -1 the widest the processor runs, 0 none
   int lane_elements = 0;  // elements of the last force pass computed in lanes
+  bool floored_warned = false;  // the warning on layers beyond their fold's centre of curvature written
 };
 
 }  // namespace tarsk

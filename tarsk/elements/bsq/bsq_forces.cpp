@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "elements/bsq/bsq_io.hpp"
 #include "elements/bsq/bsq_kinematics.hpp"
@@ -13,7 +14,10 @@
 #include "elements/shell_kernels/lane_group_span.hpp"
 #include "elements/shell_kernels/shell_integration.hpp"
 #include "elements/shell_kernels/shell_lane_section.hpp"
+#include "elements/shell_kernels/shell_strains.hpp"
+#include "input/fatal_stops.hpp"
 #include "run/tarsk.hpp"
+#include "veldran/edit_format.hpp"
 
 namespace tarsk {
 
@@ -529,6 +533,24 @@ void bsq_lane_pass(Tarsk& t, ELE25_SET& set, double time, bool faces, Element& e
   }
 }
 
+// The run's one warning on layer points beyond the centre of curvature of their fold: the first
+// element, how many points the pass floored and when, on the console and in the listing.
+void bsq_floored_warning(C_INPUT& c, const ELE25_SET& set, int first, int count, double time) {
+  const std::string text =
+      veldran::format_edit("' WARNING: BSQ set ', A, ', element', I8, ':', I6, ' layer point(s) of this step at time',"
+                           " E12.4, ' lie beyond the centre of curvature of their fold'",
+                           set.SNAME, first, count, time) +
+      veldran::format_edit("' (the layer metric inverted). Their metric takes its eigenvalues floored at', F6.3,"
+                           " ' (a stretch of', F5.2, ') and the run goes on; later ones are treated the same',"
+                           " ' without a further warning.'",
+                           kLayerMetricFloor, std::sqrt(kLayerMetricFloor));
+  for (std::ostream* out : {c.console, c.listing}) {
+    if (out == nullptr) continue;
+    *out << text;
+    if (!*out) RUNEN2(c, "");
+  }
+}
+
 }  // namespace
 
 void bsq_lane_sync(ELE25_SET& set) {
@@ -610,6 +632,9 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
     bx.reserve(8 * (most - 1));
   }
   const int nelem = static_cast<int>(set.elems.size());
+  // Layer points beyond their fold's centre of curvature in this pass, and the first element
+  // that had one.
+  int floored = 0, floored_first = 0;
   auto element = [&](int p) {
     ELE25_ELM& e = set.elems[static_cast<std::size_t>(p - 1)];
     if (e.isec != w.isec) lbst_load_section(c, t.mat, e.isec, time, w);
@@ -662,8 +687,11 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
       int labels[3];
       for (int q = 0; q < 3; ++q) labels[q] = npo.LABEL(e.lnods[static_cast<std::size_t>(q)]);
       pt.labels = labels;
+      const int before = floored;
+      pt.floored = &floored;
       shell_integrate(c, LayerTable{set.gauss_pool, e.gauss, e.nvar, e.NUMEL}, w, pt, nn, mm, eq,
                       t.stat.STATE_PENDING, istop);
+      if (floored > before && floored_first == 0) floored_first = e.NUMEL;
     } else {
       lbst_resultants(w, s, nn, mm);
     }
@@ -754,6 +782,8 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
     }
   };
   bsq_lane_pass(t, set, time, faces, element);
+  if (floored > 0 && !t.ele25.floored_warned) bsq_floored_warning(c, set, floored_first, floored, time);
+  t.ele25.floored_warned = t.ele25.floored_warned || floored > 0;
 }
 
 }  // namespace tarsk

@@ -336,20 +336,44 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
   const double zscale = w.shell3 ? pt.ratio : pt.h;
   const LbstLayer* layers = w.layers.data();
   const int nl = static_cast<int>(w.layers.size());
+  bool named = false;  // the element's stop line written
   for (int l = 0; l < nl; ++l) {
     const LbstLayer& L = layers[l];
     const double z = L.z * zscale;
     double eps[3] = {s[0] + z * s[3], s[1] + z * s[4], s[2] + z * s[5]};
     const bool use_log = w.shell3 ? pt.large : pt.large || w.log_material || (L.can_change && has_table);
     // The metric of the point, exact in z where its first-order form inverts; an inverted one
-    // keeps the identity, which converts nothing.
+    // (the layer beyond its fold's centre of curvature) floored where the caller asks for it,
+    // else it keeps the identity, which converts nothing, and stops the pass.
     LogMetric lm;
+    FlooredMetric fm;
+    bool floored = false;
     int ierr = 0;
     if (use_log) {
       double u[3] = {eps[0], eps[1], eps[2]};
       if (!log_metric(u, lm, eps) && !(exact_layer_metric(s, z, u) && log_metric(u, lm, eps))) {
-        double cphi, sphi, lam[2];
-        LGST14(c, eps, cphi, sphi, lam, "RESVPL", ierr);
+        if (pt.floored != nullptr && floored_layer_metric(u, kLayerMetricFloor, fm) && log_metric(u, lm, eps)) {
+          floored = true;
+          ++*pt.floored;
+        } else {
+          double cphi, sphi, lam[2];
+          LGST14(c, eps, cphi, sphi, lam, "RESVPL", ierr);
+          // The driver's stop line speaks of the return; this one says what stopped the pass,
+          // for the element's first such layer.
+          if (c.console && !named) {
+            if (std::isfinite(eps[0] + eps[1] + eps[2]))
+              veldran::write_edit(*c.console,
+                                  "' RESVPL: element', I8, ' layer', I2, ': the layer metric has a negative',"
+                                  " ' eigenvalue (the layer lies beyond the centre of curvature of its fold,',"
+                                  " ' or the element is distorted)'",
+                                  e.label, l + 1);
+            else
+              veldran::write_edit(*c.console,
+                                  "' RESVPL: element', I8, ' layer', I2, ': the layer metric is not a number'", e.label,
+                                  l + 1);
+          }
+          named = true;
+        }
       }
     } else {
       eps[0] = (eps[0] - 1.0) / 2.0;
@@ -380,6 +404,7 @@ void shell_integrate(C_INPUT& c, const LayerTable& e, LbstSectionWork& w, const 
     }
     double S[3] = {sig[0], sig[1], sig[2]};
     if (use_log && convert) log_stress_to_green(lm, sig, S);
+    if (floored) floored_layer_stress(fm, S);
     const double wz = L.w * z;
     for (int i = 0; i < 3; ++i) {
       nn[i] += L.w * S[i];

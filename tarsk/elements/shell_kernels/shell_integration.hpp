@@ -30,6 +30,10 @@ struct LbstPoint {
   const double* x = nullptr;    // patch coordinates (3, npatch), for the failure record
   int npatch = 6;
   const int* labels = nullptr;  // labels of the element's three nodes, for the failure record
+  // When set, a layer beyond its fold's centre of curvature (its metric inverted, to first
+  // order and exactly) takes its metric floored (floored_layer_metric) and is counted here;
+  // otherwise it stops the pass.
+  int* floored = nullptr;
 };
 
 // The internal-variable table of one element: its offset (-1 while it has none) and row count

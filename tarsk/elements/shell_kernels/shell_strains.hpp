@@ -96,6 +96,54 @@ inline bool exact_layer_metric(const double* s, double z, double* u) {
   return true;
 }
 
+// The least eigenvalue given to the metric of a layer beyond its fold's centre of curvature: a
+// stretch of 0.1, a logarithmic strain of -2.3.
+inline constexpr double kLayerMetricFloor = 0.01;
+
+// A metric whose eigenvalues were raised to a floor: its principal frame (cos 2phi, sin 2phi of
+// the first principal axis) and the derivatives of the floored metric with respect to the
+// unfloored one in that frame (along each principal axis, and of the shear).
+struct FlooredMetric {
+  double c2 = 1.0, s2 = 0.0;
+  double k[3] = {1.0, 1.0, 1.0};
+};
+
+// U (U11, U22, U12) with its eigenvalues raised to at least FLOOR, its principal directions
+// kept. Beyond a fold's centre of curvature no metric of the layer is exact (its material would
+// be turned inside out); the floored one keeps its strain bounded. False, U untouched, when U is
+// not a number.
+inline bool floored_layer_metric(double* u, double floor, FlooredMetric& f) {
+  const double a = (u[0] + u[1]) / 2.0, b = (u[0] - u[1]) / 2.0;
+  const double r = std::sqrt(b * b + u[2] * u[2]);
+  if (!std::isfinite(a) || !std::isfinite(r)) return false;
+  const double m1 = a + r, m2 = a - r;
+  const double l1 = std::fmax(m1, floor), l2 = std::fmax(m2, floor);
+  const double m = (l1 + l2) / 2.0, d = (l1 - l2) / 2.0;
+  f.c2 = r > 0.0 ? b / r : 1.0;
+  f.s2 = r > 0.0 ? u[2] / r : 0.0;
+  f.k[0] = m1 > floor ? 1.0 : 0.0;
+  f.k[1] = m2 > floor ? 1.0 : 0.0;
+  f.k[2] = r > 0.0 ? (l1 - l2) / (m1 - m2) : 0.0;
+  u[0] = m + d * f.c2;
+  u[1] = m - d * f.c2;
+  u[2] = d * f.s2;
+  return true;
+}
+
+// S (S11, S22, S12), conjugate to the Green-Lagrange strain of the floored metric, made
+// conjugate to that of the unfloored one: the layer's energy is that of the floored metric, so
+// it carries nothing across a floored direction and adds no work a fold could feed on.
+inline void floored_layer_stress(const FlooredMetric& f, double* s) {
+  const double m = (s[0] + s[1]) / 2.0, d = (s[0] - s[1]) / 2.0;
+  const double p1 = f.k[0] * (m + d * f.c2 + s[2] * f.s2);
+  const double p2 = f.k[1] * (m - d * f.c2 - s[2] * f.s2);
+  const double p12 = f.k[2] * (s[2] * f.c2 - d * f.s2);
+  const double mp = (p1 + p2) / 2.0, dp = (p1 - p2) / 2.0;
+  s[0] = mp + dp * f.c2 - p12 * f.s2;
+  s[1] = mp - dp * f.c2 + p12 * f.s2;
+  s[2] = dp * f.s2 + p12 * f.c2;
+}
+
 // S, conjugate to the Green-Lagrange strain, from T (T11, T22, T12), conjugate to the
 // logarithmic strain of the metric M: S = sym(U^-1 T) + g w (U12, -U12, -(U11 - U22)/2),
 // w = (T11 - T22)/2 U12 - T12 (U11 - U22)/2. In the principal frame this is S_aa = T_aa / l_a^2,
