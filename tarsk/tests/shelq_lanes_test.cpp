@@ -42,9 +42,9 @@ std::vector<std::array<double, 3>> plate_nodes(int nx) {
 // The plate folded by 70 degrees along x = 2: its nodes there are kinks, whose elements (the two
 // columns on either side) take their own normals there (found by the first pass, which also
 // gives them their references).
-std::vector<std::array<double, 3>> folded_nodes(int nx) {
+std::vector<std::array<double, 3>> folded_nodes(int nx, double angle = 1.22) {
   std::vector<std::array<double, 3>> xyz = plate_nodes(nx);
-  const double c = std::cos(1.22), s = std::sin(1.22);
+  const double c = std::cos(angle), s = std::sin(angle);
   for (auto& p : xyz)
     if (p[0] > 2.0) p = {2.0 + (p[0] - 2.0) * c, p[1], p[2] + (p[0] - 2.0) * s};
   return xyz;
@@ -549,27 +549,45 @@ TEST(ShelqLanes, TheTailOfASetGoesThroughTheElementPass) {
   }
 }
 
-// The folded plate set up without a kink search: the first pass finds the kinks and gives their
-// elements their references (zero forces there) before it builds the lanes, which run every
-// group, those with kink elements as well, with the element pass's state.
+// Kinks found by the pass. The plate folded by 70 degrees and set up without a kink search: the
+// first pass finds the kinks and gives their elements their references (zero forces there)
+// before it builds the lanes. The plate folded by 40 degrees, then to 75 in one pass: that pass
+// finds the fold's nodes to be kinks and drops the lanes it built before; built again, they must
+// take the new kinks. Every group runs in the lanes, those with kink elements as well, with the
+// element pass's state.
 TEST(ShelqLanes, ElementsAtAKinkFoundByThePassRunInTheLanes) {
   constexpr int kNx = 16;
-  const std::vector<std::array<double, 3>> xyz = folded_nodes(kNx);
-  for (const int width : widths_run()) {
-    SCOPED_TRACE(::testing::Message() << width << " lanes");
-    Plate ref(xyz, [](int) { return 3; }, 0, kNx), lanes(xyz, [](int) { return 3; }, width, kNx);
-    for (Plate* p : {&ref, &lanes}) {
-      ASSERT_EQ(p->pass(), 0);  // the reference state: no strain
-      for (double f : forces(*p)) ASSERT_NEAR(f, 0.0, 1e-12);
-      p->deform(0.01);
-      ASSERT_EQ(p->pass(), 0);
+  struct Case {
+    const char* what;
+    int section;
+    double from, to;  // fold angles of the set-up and of the second pass (0: deformed instead)
+  };
+  const Case cases[] = {{"a kink of the mesh, flowing layers", 3, 1.22, 0.0},
+                        {"a kink made by a fold, elastic layers", 7, 0.70, 1.31}};
+  for (const Case& c : cases)
+    for (const int width : widths_run()) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", " << width << " lanes");
+      const std::vector<std::array<double, 3>> xyz = folded_nodes(kNx, c.from);
+      auto section = [&c](int) { return c.section; };
+      Plate ref(xyz, section, 0, kNx), lanes(xyz, section, width, kNx);
+      for (Plate* p : {&ref, &lanes}) {
+        ASSERT_EQ(p->pass(), 0);  // the reference state: no strain
+        for (double f : forces(*p)) ASSERT_NEAR(f, 0.0, 1e-12);
+        if (c.to == 0.0) {
+          p->deform(0.01);
+        } else {
+          const std::vector<std::array<double, 3>> now = folded_nodes(kNx, c.to);
+          for (int n = 1; n <= p->t.ctrl.NPOIN; ++n)
+            for (int i = 0; i < 3; ++i) p->t.npo.COORCU(i + 1, n) = now[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)];
+        }
+        ASSERT_EQ(p->pass(), 0);
+      }
+      int kinks = 0;
+      for (const ELE06_ELM& e : lanes.set().elems) kinks += e.KINK != 0;
+      EXPECT_EQ(kinks, 2 * kNy);  // the columns of elements on either side of the fold
+      EXPECT_EQ(lanes.t.ele06.lane_elements, kNx * kNy);
+      expect_close_state(lanes, ref);
     }
-    int kinks = 0;
-    for (const ELE06_ELM& e : lanes.set().elems) kinks += e.KINK != 0;
-    EXPECT_EQ(kinks, 2 * kNy);  // the columns of elements on either side of the fold
-    EXPECT_EQ(lanes.t.ele06.lane_elements, kNx * kNy);
-    expect_close_state(lanes, ref);
-  }
 }
 
 // The lanes keep the elements' constant data between passes: a new set-up must reach them.
