@@ -37,6 +37,19 @@ void move_b(ContactRun& r, double z) {
   for (int n = 5; n <= 8; ++n) r.t.npo.COORCU(3, n) = z;
 }
 
+// Strip A (nodes 1..4) and strip B (nodes 5..8) of R as one self-contact surface, read and made
+// ready for its first step, its contact distance set to 0.1 as if taken from the sections.
+void ready_strips(ContactRun& r) {
+  ASSERT_EQ(r.read("PAIR_INFO\nIPAIR=FOLD SLAVE=LAYERS MASTER=LAYERS INDCON=0 NPENAL=1 TPENAL=1 STATIC=0\n"
+                   "END_PAIR_INFO\nISURF=LAYERS\nDENSIT=0\nELEMENTS\n1 2 3 4\n5 6 7 8\nEND_ELEMENTS\nEND_SURFACE\n"
+                   "NEXT_BLOCK\n"),
+            "");
+  r.step_ready(1.0, 0.1);
+  SURF4& s = r.t.cont4.surfs[0];
+  s.self.thick_known = true;
+  s.self.thick = 0.1;
+}
+
 TEST(ContactTwoSided, LayersAreHeldOnTheSideTheyCameFrom) {
   struct Case {
     const char* what;
@@ -259,14 +272,8 @@ TEST(ContactTwoSided, CrossingEdgesAreHeldApart) {
     SCOPED_TRACE(k.what);
     ContactRun r({{1, -2, -0.1, 0}, {2, 2, -0.1, 0}, {3, 2, 0.1, 0}, {4, -2, 0.1, 0},
                   {5, -0.1, -2, k.path[0]}, {6, 0.1, -2, k.path[0]}, {7, 0.1, 2, k.path[0]}, {8, -0.1, 2, k.path[0]}});
-    ASSERT_EQ(r.read("PAIR_INFO\nIPAIR=FOLD SLAVE=LAYERS MASTER=LAYERS INDCON=0 NPENAL=1 TPENAL=1 STATIC=0\n"
-                     "END_PAIR_INFO\nISURF=LAYERS\nDENSIT=0\nELEMENTS\n1 2 3 4\n5 6 7 8\nEND_ELEMENTS\nEND_SURFACE\n"
-                     "NEXT_BLOCK\n"),
-              "");
-    r.step_ready(1.0, 0.1);
-    SURF4& s = r.t.cont4.surfs[0];
-    s.self.thick_known = true;
-    s.self.thick = 0.1;
+    ready_strips(r);
+    if (::testing::Test::HasFatalFailure()) return;
     for (const double zb : k.path) {
       move_b(r, zb);
       r.t.npo.CONFRC.fill(0.0);
@@ -325,14 +332,8 @@ TEST(ContactTwoSided, TheContactDistanceIsTheThicknessOfTheSetsSections) {
 TEST(ContactTwoSided, CrossingEdgesArePushedWhereTheyCross) {
   ContactRun r({{1, -2, -0.1, 0}, {2, 2, -0.1, 0}, {3, 2, 0.1, 0}, {4, -2, 0.1, 0},
                 {5, 0.9, -3, 0.3}, {6, 1.1, -3, 0.3}, {7, 1.1, 2, 0.3}, {8, 0.9, 2, 0.3}});
-  ASSERT_EQ(r.read("PAIR_INFO\nIPAIR=FOLD SLAVE=LAYERS MASTER=LAYERS INDCON=0 NPENAL=1 TPENAL=1 STATIC=0\n"
-                   "END_PAIR_INFO\nISURF=LAYERS\nDENSIT=0\nELEMENTS\n1 2 3 4\n5 6 7 8\nEND_ELEMENTS\nEND_SURFACE\n"
-                   "NEXT_BLOCK\n"),
-            "");
-  r.step_ready(1.0, 0.1);
-  SURF4& s = r.t.cont4.surfs[0];
-  s.self.thick_known = true;
-  s.self.thick = 0.1;
+  ready_strips(r);
+  if (::testing::Test::HasFatalFailure()) return;
   for (double z = 0.3; z > 0.055; z -= 0.005) {
     move_b(r, z);
     r.t.npo.CONFRC.fill(0.0);

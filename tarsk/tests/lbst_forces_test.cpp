@@ -275,6 +275,33 @@ TEST(LbstForces, PlasticLayersKeepTheirStrains) {
   }
 }
 
+// Section 4 (three layer points of material 2, logarithmic strains) of a one-element set, run
+// through the rotation-free layer pass at one point of strain measures S and thickness H;
+// FLOORED, when given, counts the layer points whose metric the pass floors. The resultants N
+// and M and the pass's stop switch.
+struct SectionPoint {
+  LbstModel md;
+  LbstSectionWork w;
+  double n[3] = {}, m[3] = {}, eq[2] = {};
+  int istop = 0;
+  SectionPoint() : md(4, 0.0, {{1, 2, 3}}, false) { lbst_load_section(md.t().c_input, md.t().mat, 4, 0.0, w); }
+  void integrate(const double* s, double h, int* floored = nullptr) {
+    std::vector<double> pool;
+    int gauss = -1, nvar = 0;
+    bool pending = false;
+    const double patch[18] = {};
+    const int labels[3] = {1, 2, 3};
+    LbstPoint pt;
+    pt.s = s;
+    pt.h = h;
+    pt.ellen = 1.0;
+    pt.x = patch;
+    pt.labels = labels;
+    pt.floored = floored;
+    shell_integrate(md.t().c_input, LayerTable{pool, gauss, nvar, 9}, w, pt, n, m, eq, pending, istop);
+  }
+};
+
 TEST(LayerPoints, AFoldSharperThanTheThicknessTakesTheExactLayerMetric) {
   // A point on a cylinder of radius R (R h of the thickness h, the inside at z > 0) stretched by
   // LAMBDA around it, the fold's axis at ANGLE to the second local axis. The layer at z has the
@@ -338,24 +365,14 @@ TEST(LayerPoints, AFoldSharperThanTheThicknessTakesTheExactLayerMetric) {
     // The rotation-free shells: section 4, three layer points of material 2, logarithmic
     // strains; the resultants, stresses conjugate to the Green-Lagrange strain.
     {
-      LbstModel md(4, 0.0, {{1, 2, 3}}, false);
-      LbstSectionWork w;
-      lbst_load_section(md.t().c_input, md.t().mat, 4, 0.0, w);
+      SectionPoint sp;
+      const LbstSectionWork& w = sp.w;
       ASSERT_EQ(w.layers.size(), 3u);
-      std::vector<double> pool;
-      int gauss = -1, nvar = 0, istop = 0;
-      bool pending = false;
-      const double patch[18] = {};
-      const int labels[3] = {1, 2, 3};
-      LbstPoint pt;
-      pt.s = s;
-      pt.h = h;
-      pt.ellen = 1.0;
-      pt.x = patch;
-      pt.labels = labels;
-      double n[3], m[3], eq[2], nx[3] = {}, mx[3] = {};
-      shell_integrate(md.t().c_input, LayerTable{pool, gauss, nvar, 9}, w, pt, n, m, eq, pending, istop);
-      EXPECT_EQ(istop, 0);
+      sp.integrate(s, h);
+      const double* n = sp.n;
+      const double* m = sp.m;
+      double nx[3] = {}, mx[3] = {};
+      EXPECT_EQ(sp.istop, 0);
       for (const LbstLayer& L : w.layers) {
         const double z = L.z * h;
         bool exact = false;
@@ -420,24 +437,16 @@ TEST(LayerPoints, ALayerBeyondTheCentreOfCurvatureStopsThePassOrTakesAFlooredMet
     };
     for (const bool counted : {false, true}) {
       SCOPED_TRACE(counted ? "counted" : "not counted");
-      LbstModel md(4, 0.0, {{1, 2, 3}}, false);
-      LbstSectionWork w;
-      lbst_load_section(md.t().c_input, md.t().mat, 4, 0.0, w);
+      SectionPoint sp;
+      LbstModel& md = sp.md;
+      const LbstSectionWork& w = sp.w;
       ASSERT_EQ(w.layers.size(), 3u);
-      std::vector<double> pool;
-      int gauss = -1, nvar = 0, istop = 0, floored = 0;
-      bool pending = false;
-      const double patch[18] = {};
-      const int labels[3] = {1, 2, 3};
-      LbstPoint pt;
-      pt.s = s;
-      pt.h = h;
-      pt.ellen = 1.0;
-      pt.x = patch;
-      pt.labels = labels;
-      if (counted) pt.floored = &floored;
-      double n[3], m[3], eq[2], nx[3] = {}, mx[3] = {};
-      shell_integrate(md.t().c_input, LayerTable{pool, gauss, nvar, 9}, w, pt, n, m, eq, pending, istop);
+      int floored = 0;
+      sp.integrate(s, h, counted ? &floored : nullptr);
+      const int istop = sp.istop;
+      const double* n = sp.n;
+      const double* m = sp.m;
+      double nx[3] = {}, mx[3] = {};
       const std::string con = md.m.console.str();
       if (!counted) {
         EXPECT_EQ(istop, 1);
