@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "contact/contact_step.hpp"
+#include "contact/contact_vectors.hpp"
 #include "materials/mat_db.hpp"
 #include "run/dispatch.hpp"
 #include "run/tarsk.hpp"
@@ -24,12 +25,8 @@ namespace tarsk {
 
 namespace {
 
-inline double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void cross3(const double a[3], const double b[3], double o[3]) {
-  o[0] = a[1] * b[2] - a[2] * b[1];
-  o[1] = a[2] * b[0] - a[0] * b[2];
-  o[2] = a[0] * b[1] - a[1] * b[0];
-}
+using contact_vectors::cross;
+using contact_vectors::dot;
 
 // Both faces of a self-contact surface (LNODB, NEIGB) from LNODS and NEIGH: segment NSEGM + s
 // is segment s seen from behind, its local nodes 2 and 3 swapped.
@@ -62,8 +59,8 @@ double closest_on_triangle(const double p[3], const double a[3], const double b[
     pc[i] = p[i] - c[i];
   }
   double v = 0.0, w = 0.0;
-  const double d1 = dot3(ab, ap), d2 = dot3(ac, ap), d3 = dot3(ab, bp), d4 = dot3(ac, bp);
-  const double d5 = dot3(ab, pc), d6 = dot3(ac, pc);
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap), d3 = dot(ab, bp), d4 = dot(ac, bp);
+  const double d5 = dot(ab, pc), d6 = dot(ac, pc);
   const double vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
   if (d1 <= 0.0 && d2 <= 0.0) {
   } else if (d3 >= 0.0 && d4 <= d3) {
@@ -114,7 +111,7 @@ void segment_corners(const SURF4& s, const double* x, int ndime, int e, double x
     a[i] = x2[i] - x1[i];
     b[i] = x3[i] - x1[i];
   }
-  cross3(a, b, n);
+  cross(a, b, n);
 }
 
 // Node XS against segment E with the remembered SIDE (updated): the gap and normal when the
@@ -124,12 +121,12 @@ void self_hit(const SURF4& s, const double* x, int ndime, const double xs[3], in
   double x1[3], x2[3], x3[3], a[3], b[3], n[3], d[3], p[3], t[3];
   segment_corners(s, x, ndime, e, x1, x2, x3, a, b, n);
   for (int i = 0; i < 3; ++i) d[i] = xs[i] - x1[i];
-  const double A = std::sqrt(dot3(n, n));
+  const double A = std::sqrt(dot(n, n));
   h.contact = false;
   h.code = 0;
   if (!(A > 0.0)) return;
   for (int i = 0; i < 3; ++i) n[i] /= A;
-  const double hn = dot3(d, n);
+  const double hn = dot(d, n);
   const signed char here = hn >= 0.0 ? 1 : -1;
   if (std::fabs(hn) >= thick && side != -here) {
     // Clear of the segment's plane on its side (or on the first side seen): no contact, and
@@ -140,10 +137,10 @@ void self_hit(const SURF4& s, const double* x, int ndime, const double xs[3], in
     return;
   }
   for (int i = 0; i < 3; ++i) p[i] = d[i] - hn * n[i];
-  cross3(p, b, t);
-  double xi = dot3(t, n) / A;
-  cross3(a, p, t);
-  double eta = dot3(t, n) / A;
+  cross(p, b, t);
+  double xi = dot(t, n) / A;
+  cross(a, p, t);
+  double eta = dot(t, n) / A;
   const double lam = 1.0 - xi - eta;
   const double tol = -0.02;
   double dist = 0.0, nc[3];
@@ -171,10 +168,10 @@ void self_hit(const SURF4& s, const double* x, int ndime, const double xs[3], in
       nc[i] = (xs[i] - cp[i]) / dist;
       p[i] = cp[i] - x1[i];
     }
-    cross3(p, b, t);
-    xi = std::clamp(dot3(t, n) / A, 0.0, 1.0);
-    cross3(a, p, t);
-    eta = std::clamp(dot3(t, n) / A, 0.0, 1.0 - xi);
+    cross(p, b, t);
+    xi = std::clamp(dot(t, n) / A, 0.0, 1.0);
+    cross(a, p, t);
+    eta = std::clamp(dot(t, n) / A, 0.0, 1.0 - xi);
   }
   h.gap = dist - thick;
   h.code = side > 0 ? e : e + s.NSEGM;
@@ -195,7 +192,7 @@ void closest_segments(const double p1[3], const double q1[3], const double p2[3]
     d2[i] = q2[i] - p2[i];
     r[i] = p1[i] - p2[i];
   }
-  const double a = dot3(d1, d1), e = dot3(d2, d2), f = dot3(d2, r), c = dot3(d1, r), b = dot3(d1, d2);
+  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r), c = dot(d1, r), b = dot(d1, d2);
   const double den = a * e - b * b;
   s = den > 0.0 ? std::clamp((b * f - c * e) / den, 0.0, 1.0) : 0.0;
   u = e > 0.0 ? (b * s + f) / e : 0.0;
@@ -212,7 +209,7 @@ void closest_segments(const double p1[3], const double q1[3], const double p2[3]
 // they lie inside both edges, S and U in (0, 1) by more than a millionth, and the edges are not
 // within 2.9 degrees of parallel: else false, the pair being left to the node contacts.
 inline bool edge_pair_inside(const double d1[3], const double d2[3], const double r[3], double& s, double& u) {
-  const double a = dot3(d1, d1), e = dot3(d2, d2), f = dot3(d2, r), c = dot3(d1, r), b = dot3(d1, d2);
+  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r), c = dot(d1, r), b = dot(d1, d2);
   const double ae = a * e, den = ae - b * b;
   if (!(den >= 0.0025 * ae) || !(den > 0.0)) return false;
   const double tol = 1e-6 * (ae + b * b + std::fabs(a * f) + std::fabs(b * c) + std::fabs(b * f) + std::fabs(c * e));
@@ -429,11 +426,11 @@ void edge_contacts(SURF4& s, const PAIR4& p, const double* x, int ndime, const C
       }
       if (!edge_pair_inside(d1, d2, w, su, uu)) continue;  // a node's contact: the segments see it
       for (int k = 0; k < 3; ++k) w[k] = pa[k] + su * d1[k] - pc[k] - uu * d2[k];
-      cross3(d1, d2, nu);
-      const double sn = std::sqrt(dot3(nu, nu));
+      cross(d1, d2, nu);
+      const double sn = std::sqrt(dot(nu, nu));
       if (!(sn > 0.0)) continue;
       for (int k = 0; k < 3; ++k) nu[k] /= sn;
-      const double h = dot3(w, nu), dist = std::sqrt(dot3(w, w));
+      const double h = dot(w, nu), dist = std::sqrt(dot(w, w));
       signed char& side = l.edge_side[static_cast<std::size_t>(q)];
       if (dist >= thick) {
         side = h >= 0.0 ? 1 : -1;
@@ -723,7 +720,7 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
         continue;
       }
       int k = 0;
-      while (k < nhit && dot3(h.n, hits[k].n) <= kSameContact) ++k;
+      while (k < nhit && dot(h.n, hits[k].n) <= kSameContact) ++k;
       if (k < nhit) {  // the same contact as K: the deeper stands
         if (h.gap < hits[k].gap) hits[k] = h;
       } else if (nhit < kSelfHits) {
@@ -761,7 +758,7 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
     for (int k = 0; k < nhit; ++k) {
       const SelfHit& u = hits[k];
       bool same = false;
-      for (int i = 0; i < k && !same; ++i) same = dot3(u.n, hits[i].n) > kSameContact;
+      for (int i = 0; i < k && !same; ++i) same = dot(u.n, hits[i].n) > kSameContact;
       if (same) continue;
       int ist2[3] = {u.code, 0, 0};
       double rst2[3] = {0.0, 0.0, u.gap};

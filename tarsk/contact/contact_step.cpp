@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "contact/contact_vectors.hpp"
 #include "input/fatal_stops.hpp"
 #include "run/tarsk.hpp"
 #include "veldran/list_directed.hpp"
@@ -16,12 +17,8 @@ namespace tarsk {
 
 namespace {
 
-inline double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void cross(const double a[3], const double b[3], double o[3]) {
-  o[0] = a[1] * b[2] - a[2] * b[1];
-  o[1] = a[2] * b[0] - a[0] * b[2];
-  o[2] = a[0] * b[1] - a[1] * b[0];
-}
+using contact_vectors::cross;
+using contact_vectors::dot;
 // Length of V, V made a unit vector in place (a zero vector stays zero).
 inline double unit(double v[3]) {
   const double l = std::sqrt(dot(v, v));
