@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -313,6 +314,89 @@ TEST(E2eContact, ResumedShellFaceContact) {
     }
     EXPECT_NEAR(t, 0.3, 1e-9);
     EXPECT_LT(std::fabs(uz), 1e-4);  // penetrations of 1.5e-5 carry the weight
+  }
+}
+
+// A 40 x 40 x 1 steel tube 40 mm long of 5 mm shells (BSQ or SHELQ), clamped at z = 0, its
+// top edge struck at 1 us by a rigid wall moving down at 5 m/s (gap 0.005 mm) through the pair P
+// on the mid-surface; pair forces every step.
+std::string struck_tube(bool shelq) {
+  constexpr double kSide = 40.0, kLength = 40.0, kSize = 5.0;
+  constexpr int nw = 8, ns = 4 * nw, nz = 8;
+  std::ostringstream o;
+  o << "TITLE: Square tube struck at its top edge by a rigid wall\n"
+    << (shelq ? "CONTROL NDIME=3 NDOFN=5 NEULR=1\n" : "CONTROL NDIME=3 NDOFN=3\n")
+    << "TIME ENDTM=4E-5\nOUTPUT TOUTD=1E-9 TOUTP=1E-3\nEND_CONTROL\n"
+    << "GEOMETRY_DEFINITION\n  GENERAL\n  SET NSET = TUBEN\n";
+  for (int j = 0; j <= nz; ++j)
+    for (int k = 0; k < ns; ++k) {
+      const int w = k / nw;
+      const double u = (k % nw) * kSize, h = kSide / 2;
+      const double xy[4][2] = {{h, -h + u}, {h - u, h}, {-h, h - u}, {-h + u, -h}};
+      o << "    " << j * ns + k + 1 << ' ' << xy[w][0] << ' ' << xy[w][1] << ' ' << j * kSize << '\n';
+    }
+  const double g = kLength + 0.005;
+  o << "  END_SET\n  SET NSET = WALLN\n"
+    << "    9101 -40 -40 " << g << "\n    9102 -40 40 " << g << "\n    9103 40 40 " << g << "\n    9104 40 -40 " << g
+    << "\n  END_SET\n  SET NSET = HANDLE\n    9001 0 0 " << g + 10 << "\n  END_SET\nEND_GEOMETRY\n"
+    << "MATERIAL\n  DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n"
+    << "    YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n    UNIAX = 250, HARDS = 500\nEND_MATERIAL\n"
+    << "SECTION\n  DEFINITION: SECNO = 1, SECTYP = " << (shelq ? "SHELL4" : "SHELL2")
+    << "\n    NUMAT = 1, NLAYR = 5, THICK = 1\nEND_SECTION\nSET_DEFINITION\n"
+    << "  ELM_TYPE: " << (shelq ? "SHELQ" : "BSQ") << ", ELSNAM = TUBE\n  NREQS 0" << (shelq ? " EULER" : "") << '\n';
+  for (int j = 0, e = 0; j < nz; ++j)
+    for (int k = 0; k < ns; ++k) {
+      const int k1 = (k + 1) % ns;
+      o << "    " << ++e << " 1 " << j * ns + k + 1 << ' ' << (j + 1) * ns + k + 1 << ' ' << (j + 1) * ns + k1 + 1 << ' '
+        << j * ns + k1 + 1 << '\n';
+    }
+  o << "  END_ELEMENTS\n  ELM_TYPE: RIGID, ELSNAM = WALL, NELEM = 1\n  NNODE 4 RBNODE 9001 TMASS 1.0\n"
+    << "    1 1 9101 9102 9103 9104\n  END_ELEMENTS\nEND_SET\n"
+    << "KINEMATIC_CONDITIONS\n  BOUNDARY_CONDITIONS\n";
+  for (int k = 0; k < ns; ++k) o << "    " << k + 1 << (shelq ? " 1 1 1 1 1\n" : " 1 1 1\n");
+  o << (shelq ? "    9001 1 1 0 1 1\n" : "    9001 1 1 0\n")
+    << "  END_BOUNDARY_CONDITIONS\n  PRESCRIBED_VELOCITIES\n    VEL_SET = CRUSH\n"
+    << "    CURVE_DATA, LTYPE = 1, CONST = 1.0\n    9001 0.0 0.0 -5000.0" << (shelq ? " 0.0 0.0" : "")
+    << "\n    END_VELOCITY_SET\n  END_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\n"
+    << "CONTACT_DATA\n  NCONT = 4\n  PAIR_INFO\n"
+    << "    IPAIR = P, SLAVE = TUBE, MASTER = WALL, INDCON = 0, \\\n    NPENAL = 1.0, TPENAL = 0.5, STATIC = 0.1\n"
+    << "  END_PAIR_INFO\n  ISURF = TUBE\n    NCNOD = 0, NSEGM = 1\n  END_SURFACE\n"
+    << "  ISURF = WALL\n    WRITE = 1\n  END_SURFACE\nEND_CONTACT_DATA\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// The impact of the wall is the elastic-plastic impact of a bar (the closed tube's walls widen
+// freely, so the stress is uniaxial and the wave runs at c0 = sqrt(E / rho)): until the wave
+// comes back from the clamped end, 2 L / c0 after the touch, the wall pushes with
+// rho c0 A v = 32.48 kN; the doubled stress there exceeds the yield, so from then on the top
+// carries the yield force sigma_y A = 40 kN (and a little hardening). The pair's force rings
+// from step to step about that mean; the means over the time between show what the tube took.
+TEST(E2eContact, WallStrikingATubeTakesTheImpactForceThenTheYieldForce) {
+  const double rho = 7.85e-9, E = 210000.0, A = 160.0, v = 5000.0, sy = 250.0, L = 40.0;
+  const double c0 = std::sqrt(E / rho), touch = 1e-6, back = touch + 2.0 * L / c0;
+  for (const bool shelq : {false, true}) {
+    SCOPED_TRACE(shelq ? "SHELQ" : "BSQ");
+    test::TempDir d;
+    d.write("tube.dat", struck_tube(shelq));
+    ASSERT_EQ(test::run_tarsk(d, "tube.dat OUT=tube"), 0) << d.read("console.txt");
+    const std::vector<PairForce> f = pair_forces(d, "tube_s1.ctc");
+    ASSERT_GT(f.size(), 50u);
+    // Mean of the force on the wall (along +z) over (a, b): each record is its step's force.
+    const auto mean = [&](double a, double b) {
+      double impulse = 0.0, time = 0.0;
+      for (std::size_t i = 1; i < f.size(); ++i) {
+        const double lo = std::max(a, f[i - 1].s), hi = std::min(b, f[i].s);
+        if (hi <= lo) continue;
+        impulse += f[i].f[2] * (hi - lo);
+        time += hi - lo;
+      }
+      return time > 0.0 ? impulse / time : 0.0;
+    };
+    EXPECT_EQ(mean(0.0, touch), 0.0);
+    // The first 2 us (three steps) the penalty takes up the top nodes' speed; over the last
+    // 1 us the returning wave, spread by the mesh, arrives.
+    EXPECT_NEAR(mean(touch + 2e-6, back - 1e-6), rho * c0 * A * v, 0.02 * rho * c0 * A * v);
+    EXPECT_NEAR(mean(back + 2e-6, back + 12e-6), sy * A, 0.04 * sy * A);
   }
 }
 
