@@ -1,6 +1,7 @@
 // Runs the program on a truss lying on a fixed triangulated plane under gravity: the mean
 // pair force carries the weight, friction stops a sliding truss after v0^2 / (2 mu g), the
-// INDCON switch, the initial penetration report, and the contact result files.
+// INDCON switch, the initial penetration report, and the contact result files; and a shell
+// tube struck at its edge by a rigid wall, which takes the impact force, then the yield force.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
