@@ -479,6 +479,31 @@ TEST(ShelqLanes, GroupWithADirectorInTheTangentPlaneFallsBackToTheElementPass) {
       }
 }
 
+// Hill 48 whose potential is negative where the stresses along the axes have opposite signs: a
+// plate stretched along x and shortened as much along y flows there, and the element pass's
+// return fails and reports the element. The lanes leave those groups to it, which reports the
+// same, rather than return along a direction of no meaning.
+TEST(ShelqLanes, APotentialThatIsNotPositiveWhereALayerFlowsGoesToTheElementPass) {
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    auto section = [](int) { return kLaws + 6; };
+    Plate ref(section, 0), lanes(section, width);
+    for (Plate* p : {&ref, &lanes}) {
+      for (int n = 1; n <= p->t.ctrl.NPOIN; ++n) {
+        p->t.npo.COORCU(1, n) = 1.02 * p->t.npo.COORIN(1, n);
+        p->t.npo.COORCU(2, n) = 0.98 * p->t.npo.COORIN(2, n);
+        p->t.npo.COORCU(3, n) = p->t.npo.COORIN(3, n);
+      }
+    }
+    EXPECT_EQ(ref.pass(), 1);
+    EXPECT_EQ(lanes.pass(), 1);
+    EXPECT_NE(ref.console.str().find("NO convergence"), std::string::npos);
+    EXPECT_EQ(lanes.console.str(), ref.console.str());
+    EXPECT_EQ(lanes.listing.str(), ref.listing.str());
+    expect_close_state(lanes, ref);
+  }
+}
+
 // On a step whose results may be worked out when read, the elastic groups in lanes leave their
 // resultant rows unwritten. A task of the same step that reads them (through the set's task
 // dispatch) gets, bit for bit, what a pass that writes them leaves: every group, or first those
