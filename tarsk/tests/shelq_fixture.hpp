@@ -72,7 +72,7 @@ inline std::string with_layer_hardening_laws(int first) {
   std::string d = kShellMaterials, mats, secs;
   for (int k = 0; k < 6; ++k) {
     mats += materials[k];
-    // Material 5 (kinematic hardening) between the fifth and the sixth of these.
+    // Section FIRST + 5 takes material 5 (kinematic hardening), below; the sixth material FIRST + 6.
     const int numat = k < 5 ? 6 + k : 11, secno = first + (k < 5 ? k : 6);
     secs += "DEFINITION SECNO " + std::to_string(secno) + " SECTYP SHELL4\nNUMAT " + std::to_string(numat) +
             " THICK 0.1 NLAYR 5" + (k < 3 ? " ASSOCIA" : "") + "\n";
