@@ -51,24 +51,33 @@ inline const char* const kShellMaterials =
 // kShellMaterials with a plastic material for each hardening law a layered section takes besides
 // the constant and the linear one, and Hill 48 with the power law, each on a section of five
 // layers, the sections numbered from FIRST (the next free position): FIRST the power law
-// (Ludwik's), then saturation, Hill 48 with the power law; and FIRST + 3 Hill 48 whose potential
-// differs from its yield function. Each yields below the stresses of a stretch of a few
-// thousandths.
+// (Ludwik's), then saturation, Hill 48 with the power law; FIRST + 3 Hill 48 whose potential
+// differs from its yield function, FIRST + 4 the same with the power law; FIRST + 5 Mises with
+// kinematic hardening (material 5), which the layers carry but do not use; FIRST + 6 Hill 48 whose
+// potential is negative where the stresses along the axes have opposite signs (S90 2, BIUNI 0.5).
+// Each yields below the stresses of a stretch of a few thousandths.
 inline std::string with_layer_hardening_laws(int first) {
   const std::string elastic = "YOUNG 1000 POISS 0.25 DENS 2\n";
-  const std::string materials[4] = {
+  const std::string materials[6] = {
       "DEFINITION MATNO 6 MATYPE 1 MISES IHLUDW\n" + elastic + "CONS0 20 EFREF 0.01 CONSN 0.22\n",
       "DEFINITION MATNO 7 MATYPE 1 MISES IHSATU\n" + elastic + "UNIAX 6 HARDS 20 SATEXP 30 REFLST 12\n",
       "DEFINITION MATNO 8 MATYPE 1 HILL48 IHLUDW ASSOCIATED\n" + elastic +
           "CONSN 0.22 CONS0 20 UNIAX 8 R0 2 R45 1 R90 1.5\n",
       "DEFINITION MATNO 9 MATYPE 1 HILL48 IHLINE\n" + elastic +
-          "UNIAX 8 HARDS 100 S90 1.1 BIUNI 1 SXY 1 R0 2 R45 1 R90 1.5\n"};
+          "UNIAX 8 HARDS 100 S90 1.1 BIUNI 1 SXY 1 R0 2 R45 1 R90 1.5\n",
+      "DEFINITION MATNO 10 MATYPE 1 HILL48 IHLUDW\n" + elastic +
+          "CONS0 20 EFREF 0.01 CONSN 0.22 UNIAX 8 S90 1.1 BIUNI 1 SXY 1 R0 2 R45 1 R90 1.5\n",
+      "DEFINITION MATNO 11 MATYPE 1 HILL48 IHLINE\n" + elastic +
+          "UNIAX 8 HARDS 100 S90 2 BIUNI 0.5 SXY 1 R0 2 R45 1 R90 1.5\n"};
   std::string d = kShellMaterials, mats, secs;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 6; ++k) {
     mats += materials[k];
-    secs += "DEFINITION SECNO " + std::to_string(first + k) + " SECTYP SHELL4\nNUMAT " + std::to_string(6 + k) +
+    // Section FIRST + 5 takes material 5 (kinematic hardening), below; the sixth material FIRST + 6.
+    const int numat = k < 5 ? 6 + k : 11, secno = first + (k < 5 ? k : 6);
+    secs += "DEFINITION SECNO " + std::to_string(secno) + " SECTYP SHELL4\nNUMAT " + std::to_string(numat) +
             " THICK 0.1 NLAYR 5" + (k < 3 ? " ASSOCIA" : "") + "\n";
   }
+  secs += "DEFINITION SECNO " + std::to_string(first + 5) + " SECTYP SHELL4\nNUMAT 5 THICK 0.1 NLAYR 5 ASSOCIA\n";
   const std::string end_mat = "END_MATERIAL\n", end_sec = "END_SECTION\n";
   d.replace(d.find(end_mat), end_mat.size(), mats + end_mat);
   d.replace(d.find(end_sec), end_sec.size(), secs + end_sec);

@@ -233,7 +233,21 @@ TEST(ShelqLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
        {0.01, 0.02, 0.015, 0.020001}},
       {"every law in runs of eight", [](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : kLaws + (k - 1) / 8 % 4; },
        {0.004, 0.01, 0.02}},
-      {"Hill 48 with a potential of its own: element pass", [](int) { return kLaws + 3; }, {0.01, 0.02}, Case::none},
+      {"Hill 48 with a potential of its own", [](int) { return kLaws + 3; }, {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 48 with a potential of its own, power law", [](int) { return kLaws + 4; }, {0.004, 0.01, 0.02, 0.015}},
+      {"potential of its own stretched beyond the log series", [](int) { return kLaws + 3; }, {0.1, 0.2}},
+      {"potential of its own, power law, unloaded and reloaded just past its last stretch",
+       [](int) { return kLaws + 4; }, {0.01, 0.02, 0.015, 0.020001}},
+      {"kinematic hardening, which the layers carry but do not use", [](int) { return kLaws + 5; },
+       {0.004, 0.01, 0.02}},
+      {"potentials, laws and kinematic hardening in runs of eight",
+       [](int k) {
+         constexpr int run[5] = {kLaws + 3, kLaws + 4, kLaws, kLaws + 5, 3};
+         return run[(k - 1) / 8 % 5];
+       },
+       {0.004, 0.01, 0.02}},
+      {"folded, potential of its own, power law, with the shell faces", [](int) { return kLaws + 4; },
+       {0.004, 0.01, 0.02}, Case::all, true, kBothFaces, true},
       {"folded, elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}, Case::all, true, kNoFaces, true},
       {"folded, elastic three layers", [](int) { return 7; }, {0.002, 0.01, 0.006}, Case::all, true, kNoFaces, true},
       {"folded, flowing five layers", [](int) { return 3; }, {0.004, 0.01, 0.02, 0.015}, Case::all, true, kNoFaces,
@@ -359,8 +373,9 @@ TEST(ShelqLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
   const Pass passes[] = {{0.004, wide},          {0.01, narrow},           {0.014, 0},
                          {0.018, wide},          {0.02, wide, false},      {0.022, narrow, true, "NEW   "},
                          {0.026, wide, true, "SURFAC"}, {0.03, wide}};
-  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep too).
-  for (const int layered : {3, kLaws}) {
+  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep
+  // too), then of Hill 48 with a potential of its own and the power law.
+  for (const int layered : {3, kLaws, kLaws + 4}) {
     SCOPED_TRACE(::testing::Message() << "section " << layered);
     auto section = [layered](int k) { return k % 11 == 0 ? 8 : layered; };
     Plate ref(section, 0), lanes(section, wide);
@@ -462,6 +477,31 @@ TEST(ShelqLanes, GroupWithADirectorInTheTangentPlaneFallsBackToTheElementPass) {
         EXPECT_EQ(lanes.log.str(), ref.log.str());
         expect_close_state(lanes, ref);
       }
+}
+
+// Hill 48 whose potential is negative where the stresses along the axes have opposite signs: a
+// plate stretched along x and shortened as much along y flows there, and the element pass's
+// return fails and reports the element. The lanes leave those groups to it, which reports the
+// same, rather than return along a direction of no meaning.
+TEST(ShelqLanes, APotentialThatIsNotPositiveWhereALayerFlowsGoesToTheElementPass) {
+  for (const int width : widths_run()) {
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    auto section = [](int) { return kLaws + 6; };
+    Plate ref(section, 0), lanes(section, width);
+    for (Plate* p : {&ref, &lanes}) {
+      for (int n = 1; n <= p->t.ctrl.NPOIN; ++n) {
+        p->t.npo.COORCU(1, n) = 1.02 * p->t.npo.COORIN(1, n);
+        p->t.npo.COORCU(2, n) = 0.98 * p->t.npo.COORIN(2, n);
+        p->t.npo.COORCU(3, n) = p->t.npo.COORIN(3, n);
+      }
+    }
+    EXPECT_EQ(ref.pass(), 1);
+    EXPECT_EQ(lanes.pass(), 1);
+    EXPECT_NE(ref.console.str().find("NO convergence"), std::string::npos);
+    EXPECT_EQ(lanes.console.str(), ref.console.str());
+    EXPECT_EQ(lanes.listing.str(), ref.listing.str());
+    expect_close_state(lanes, ref);
+  }
 }
 
 // On a step whose results may be worked out when read, the elastic groups in lanes leave their

@@ -225,7 +225,21 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
        {0.01, 0.02, 0.015, 0.020001}},
       {"every law in runs of eight", [](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : kLaws + (k - 1) / 8 % 4; },
        {0.004, 0.01, 0.02}},
-      {"Hill 48 with a potential of its own: element pass", [](int) { return kLaws + 3; }, {0.01, 0.02}, Case::none},
+      {"Hill 48 with a potential of its own", [](int) { return kLaws + 3; }, {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 48 with a potential of its own, power law", [](int) { return kLaws + 4; }, {0.004, 0.01, 0.02, 0.015}},
+      {"potential of its own stretched beyond the log series", [](int) { return kLaws + 3; }, {0.1, 0.2}},
+      {"potential of its own, power law, unloaded and reloaded just past its last stretch",
+       [](int) { return kLaws + 4; }, {0.01, 0.02, 0.015, 0.020001}},
+      {"kinematic hardening, which the layers carry but do not use", [](int) { return kLaws + 5; },
+       {0.004, 0.01, 0.02}},
+      {"potentials, laws and kinematic hardening in runs of eight",
+       [](int k) {
+         constexpr int run[5] = {kLaws + 3, kLaws + 4, kLaws, kLaws + 5, 3};
+         return run[(k - 1) / 8 % 5];
+       },
+       {0.004, 0.01, 0.02}},
+      {"potential of its own, power law, with the shell faces", [](int) { return kLaws + 4; }, {0.004, 0.01, 0.02},
+       Case::all, true, "NREQS 0 NGAUS 3", kBothFaces},
       {"power law with the shell faces", [](int) { return kLaws; }, {0.004, 0.01, 0.02}, Case::all, true,
        "NREQS 0 NGAUS 3", kBothFaces},
   };
@@ -284,8 +298,9 @@ TEST(SheltLanes, TheStateTheLanesHoldGoesOnThroughWidthsTheElementPassAndOtherTa
   };
   const Pass passes[] = {{0.004, wide}, {0.01, narrow}, {0.014, 0}, {0.018, wide, false},
                          {0.022, narrow, true, "SURFAC"}, {0.026, wide, true, "NEW   "}, {0.03, wide}};
-  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep too).
-  for (const int layered : {3, kLaws}) {
+  // The layers of linear hardening, then of the power law (whose yield stresses the rows keep
+  // too), then of Hill 48 with a potential of its own and the power law.
+  for (const int layered : {3, kLaws, kLaws + 4}) {
     SCOPED_TRACE(::testing::Message() << "section " << layered);
     auto section = [layered](int k) { return k % 11 == 0 ? 8 : layered; };
     Plate ref(section, 0), lanes(section, wide);

@@ -39,7 +39,9 @@ struct ShelqLaneSection {
   double c0 = 0.0, c1 = 0.0;
   double hc[4] = {};            // the hardening constants C0 .. C3
   double yield0 = 0.0, slope0 = 0.0;  // the yield stress and slope without plastic strain
-  double a[6] = {};             // yield coefficients (the potential's alike)
+  double a[6] = {};             // yield coefficients
+  bool potential = false;       // a plastic potential of its own (coefficients b), else b = a
+  double b[6] = {};
   double di[5] = {};            // the compliance of the layer law: D11, D12, D22 entries, 1/D33, 1/Ds
 };
 ShelqLaneSection shelq_lane_section(const ShelqSection& sec);

@@ -36,10 +36,11 @@ ShelqLaneSection shelq_lane_section(const ShelqSection& sec) {
   for (int i = 0; i < 5; ++i) ls.d[i] = sec.d[i];
   if (sec.plastic) {
     const double* h = sec.s;
-    // Associated flow only: the potential (from entry 16) equals the yield function (entry 22).
+    // The yield function (from entry 22) and the potential (from entry 16), which may differ.
     for (int i = 0; i < 6; ++i) {
-      if (h[5 + i] != h[11 + i]) return ls;
       ls.a[i] = h[11 + i];
+      ls.b[i] = h[5 + i];
+      ls.potential = ls.potential || ls.b[i] != ls.a[i];
     }
     ls.plastic = true;
     // Constant or linear hardening as the element pass writes it; the power law and saturation

@@ -4,9 +4,9 @@
 // vector register. The lanes use fused multiply-adds and fewer divisions than the element pass,
 // so the two agree to round-off; every width gives the same bits as the others. Covered:
 // elastic sections of one isotropic layer, and layered sections of an elastic material or of a
-// quadratic yield function with associated flow, whatever their hardening law; everything else
-// (one-layer resultant plasticity, a potential other than the yield function, passes that may not
-// store the plastic state) goes through the element pass, as does a group in which a point fails.
+// quadratic yield function, with associated flow or a quadratic potential of its own, whatever
+// their hardening law; everything else (one-layer resultant plasticity, passes that may not store
+// the plastic state) goes through the element pass, as does a group in which a point fails.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
