@@ -50,11 +50,15 @@ double read_coefficient(C_INPUT& c, int k) {
   return GETREA(c, kCoefficients[k].key, 0.0, kCoefficients[k].prompt);
 }
 
-// A word of the command that begins with the seven characters of `key`.
-bool exists7(const C_INPUT& c, const std::string& key) {
+// A word of the command that begins with the seven characters of `key`; the word is marked
+// read, so the reader's check for misspelled words passes over it.
+bool exists7(C_INPUT& c, const std::string& key) {
   const int nitem = std::clamp(c.NITEM, 0, C_INPUT::MAX_SLOTS);
   for (int s = 1; s <= nitem; ++s)
-    if (c.WORDS[static_cast<std::size_t>(s)].compare(0, key.size(), key) == 0) return true;
+    if (c.WORDS[static_cast<std::size_t>(s)].compare(0, key.size(), key) == 0) {
+      c.TAKEN[static_cast<std::size_t>(s)] = true;
+      return true;
+    }
   return false;
 }
 

@@ -446,6 +446,10 @@ TEST(MaterialsSections, Shell4FromTheMaterial) {
            "DEFINITION SECNO 9 SECTYP SHELL4\nNUMAT 10 THICK 1\n"
            "END_SECTION\n");
   ASSERT_EQ(r.read(), "") << r.f.log.str();
+  // ASSOCIATED is read, so no warning calls it misspelled; ASSOCI, shorter than the seven
+  // letters the reader compares, is not, and is named.
+  EXPECT_EQ(r.f.log.str().find("word ASSOCIATED was not read"), std::string::npos) << r.f.log.str();
+  EXPECT_NE(r.f.log.str().find("word ASSOCI was not read"), std::string::npos) << r.f.log.str();
 
   // One isotropic layer, h = 0.01: membrane h*D, bending h^3/12 * D, shear 5/6 h G.
   for (int secno : {1, 2}) {
