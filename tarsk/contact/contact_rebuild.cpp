@@ -125,8 +125,7 @@ void CHSUR4(Tarsk& t, SURF4& s, bool found, const FArray<int>& tris) {
     if (segments) s.CENTM.allocate(3, nseg);
   }
   // The centroids and their grid are computed again before the next search, and the lists
-  // of a surface against itself (their nodes and segments are new; the sides are lost, as on
-  // a resumed run).
+  // of a surface against itself (their nodes and segments are new, so are their sides).
   s.RECENT = true;
   s.grid.built = false;
   s.self.built = false;

@@ -233,23 +233,7 @@ double penalty_mass(const Cont4Forces& f, int n) {
 // other; a pair kept from the last list keeps its side.
 void build_edge_list(SURF4& s, const double* x, int ndime, double r, bool fresh) {
   Cont4SelfList& l = s.self;
-  if (fresh) {
-    std::vector<long long>& key = l.edge_keys;
-    key.clear();
-    for (int e = 1; e <= s.NSEGM; ++e)
-      for (int k = 1; k <= 3; ++k) {
-        const long long a = s.LNODS(k, e), b = s.LNODS(k % 3 + 1, e);
-        key.push_back(std::min(a, b) * 2147483648LL + std::max(a, b));
-      }
-    std::sort(key.begin(), key.end());
-    key.erase(std::unique(key.begin(), key.end()), key.end());
-    l.edge_a.resize(key.size());
-    l.edge_b.resize(key.size());
-    for (std::size_t q = 0; q < key.size(); ++q) {
-      l.edge_a[q] = static_cast<int>(key[q] / 2147483648LL);
-      l.edge_b[q] = static_cast<int>(key[q] % 2147483648LL);
-    }
-  }
+  if (fresh) cont4_self_edges(s);
   const int ne = static_cast<int>(l.edge_a.size());
   const bool old = !fresh && l.edge_first.size() == l.edge_a.size() + 1;
   // Every edge's box, widened by half the radius on each side: two edges within R of each other
@@ -470,6 +454,25 @@ signed char plane_side(const SURF4& s, const double* x, int ndime, const double 
 
 }  // namespace
 
+void cont4_self_edges(SURF4& s) {
+  Cont4SelfList& l = s.self;
+  std::vector<long long>& key = l.edge_keys;
+  key.clear();
+  for (int e = 1; e <= s.NSEGM; ++e)
+    for (int k = 1; k <= 3; ++k) {
+      const long long a = s.LNODS(k, e), b = s.LNODS(k % 3 + 1, e);
+      key.push_back(std::min(a, b) * 2147483648LL + std::max(a, b));
+    }
+  std::sort(key.begin(), key.end());
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  l.edge_a.resize(key.size());
+  l.edge_b.resize(key.size());
+  for (std::size_t q = 0; q < key.size(); ++q) {
+    l.edge_a[q] = static_cast<int>(key[q] / 2147483648LL);
+    l.edge_b[q] = static_cast<int>(key[q] % 2147483648LL);
+  }
+}
+
 void cont4_self_thickness(Tarsk& t, SURF4& s) {
   Cont4SelfList& l = s.self;
   if (l.thick_known) return;
@@ -625,7 +628,8 @@ void cont4_self_build(SURF4& s, const double* x, int ndime, const char* in_conta
       if (o < oe && l.seg[static_cast<std::size_t>(o)] == e) {
         l.new_side[static_cast<std::size_t>(q)] = l.side[static_cast<std::size_t>(o)];
       } else if (!old && in_contact != nullptr && in_contact[j - 1]) {
-        // A first list of a node in contact (a resumed run): the side it lies on.
+        // A first list of a node in contact (a surface rebuilt after a change of mesh, a dump
+        // without lists): the side it lies on.
         l.new_side[static_cast<std::size_t>(q)] = plane_side(s, x, ndime, &l.xref[3 * static_cast<std::size_t>(j - 1)], e);
       }
     }
@@ -683,7 +687,7 @@ void CSRFC4A(CONT4_DB& db, int ip, const double* x, int ndime, double /*D*/, con
     }
   }
   if (build) {
-    // Nodes in contact when the list starts anew (a resumed run) keep the side they lie on.
+    // Nodes in contact when the list starts anew keep the side they lie on.
     std::vector<char>& held = l.held;
     held.assign(static_cast<std::size_t>(s.NCNOD), 0);
     for (int j = 1; j <= nn; ++j) held[static_cast<std::size_t>(j - 1)] = p.ISTATE(3, j) > 0 ? 1 : 0;

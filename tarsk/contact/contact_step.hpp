@@ -89,6 +89,8 @@ void cont4_self_thickness(Tarsk& t, SURF4& s);
 // a node's list takes its side once the node is clear of it; on a first list, a node marked
 // in IN_CONTACT (per surface node, may be null) takes the side it lies on at once.
 void cont4_self_build(SURF4& s, const double* x, int ndime, const char* in_contact);
+// The edges of a self-contact surface's segments (EDGE_A < EDGE_B, each edge once, ascending).
+void cont4_self_edges(SURF4& s);
 
 // The step driver and the "FORCES" preparation (search distance, penalty increment, the
 // pseudo-static reset).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contact/contact_geometry.hpp"
+#include "contact/contact_step.hpp"
 #include "contact/contact_upkeep.hpp"
 #include "input/fatal_stops.hpp"
 #include "input/number_text.hpp"
@@ -50,6 +51,102 @@ void check_nodes(C_INPUT& c, const FArray<int>& a, int npoin, bool zero_ok, cons
   for (const int n : a.storage())
     if (n > npoin || n < (zero_ok ? 0 : 1))
       RUNEND(c, "CREST4: " + what + " HOLDS " + std::to_string(n) + ", OUTSIDE 1.." + std::to_string(npoin));
+}
+
+// The search lists of a self-contact surface close its records: the node positions of the
+// last build (which decide the next one), each node's segments and each edge's near edges
+// with the side each was seen on. Without them a resumed run would build the lists afresh and
+// lose the sides of the folds that were closing or pushed through. The head record:
+constexpr char kSelfMarker[] = "SELFLS";
+constexpr std::size_t kSelfHeadBytes = 6 + 4 + 8 + 4 * 4;
+
+void put_sides(veldran::RecordWriter& w, const std::vector<signed char>& side) {
+  w.begin();
+  for (const signed char v : side) w.put_int(v);
+  w.end();
+}
+
+void dump_self_list(veldran::RecordWriter& w, const SURF4& s) {
+  const Cont4SelfList& l = s.self;
+  const bool built = l.built && l.first.size() == static_cast<std::size_t>(s.NCNOD) + 1 &&
+                     l.xref.size() == 3 * static_cast<std::size_t>(s.NCNOD) &&
+                     l.edge_first.size() == l.edge_a.size() + 1;
+  const std::size_t nn = built ? static_cast<std::size_t>(s.NCNOD) : 0;
+  const std::size_t m = built ? l.seg.size() : 0, ne = built ? l.edge_a.size() : 0, mp = built ? l.edge_pair.size() : 0;
+  w.begin().put_text(kSelfMarker, 6).put_logical(built).put_real(built ? l.margin : 0.0);
+  w.put_int(static_cast<std::int32_t>(nn)).put_int(static_cast<std::int32_t>(m)).put_int(static_cast<std::int32_t>(ne));
+  w.put_int(static_cast<std::int32_t>(mp)).end();
+  if (!built) return;
+  w.begin().put_reals(l.xref).end();
+  w.begin().put_ints(l.first).end();
+  w.begin().put_ints(l.seg).end();
+  put_sides(w, l.side);
+  w.begin().put_ints(l.edge_first).end();
+  w.begin().put_ints(l.edge_pair).end();
+  put_sides(w, l.edge_side);
+}
+
+// A list of N entries whose first-entry array FIRST (COUNT + 1) ascends from 0 to N.
+bool list_heads_valid(const std::vector<int>& first, std::size_t n) {
+  if (first.empty() || first.front() != 0 || static_cast<std::size_t>(first.back()) != n) return false;
+  for (std::size_t k = 1; k < first.size(); ++k)
+    if (first[k] < first[k - 1]) return false;
+  return true;
+}
+
+void rest_self_list(C_INPUT& c, veldran::RecordReader& r, SURF4& s) {
+  Cont4SelfList& l = s.self;
+  l.built = false;
+  l.edge_a.clear();
+  l.edge_first.clear();
+  // A dump of an earlier build holds no lists: they are built afresh at the first step.
+  if (r.next_size() != static_cast<std::int64_t>(kSelfHeadBytes)) return;
+  next_restart_record(c, r, "CREST4", kSelfHeadBytes);
+  const auto bad = [&](const std::string& what) {
+    RUNEND(c, "CREST4: SELF-CONTACT LISTS OF SURFACE " + s.NAME + " ARE DAMAGED: " + what);
+  };
+  if (r.get_text(6) != kSelfMarker) bad("no list record");
+  const bool built = r.get_logical();
+  const double margin = r.get_real();
+  const long long nn = r.get_int(), m = r.get_int(), ne = r.get_int(), mp = r.get_int();
+  if (!built) {
+    if (nn != 0 || m != 0 || ne != 0 || mp != 0) bad("counts of an empty list");
+    return;
+  }
+  if (nn != s.NCNOD || m < 0 || mp < 0 || !(margin > 0.0) || !std::isfinite(margin)) bad("counts");
+  cont4_self_edges(s);
+  if (ne != static_cast<long long>(l.edge_a.size())) bad("edge count");
+  const auto ints = [&](std::vector<int>& v, long long n) {
+    next_restart_record(c, r, "CREST4", 4 * static_cast<std::size_t>(n), "contact array of the wrong length");
+    v.resize(static_cast<std::size_t>(n));
+    r.get_ints(v);
+  };
+  const auto sides = [&](std::vector<signed char>& v, long long n) {
+    std::vector<int> w;
+    ints(w, n);
+    v.resize(w.size());
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      if (w[k] < -1 || w[k] > 1) bad("side");
+      v[k] = static_cast<signed char>(w[k]);
+    }
+  };
+  next_restart_record(c, r, "CREST4", 8 * 3 * static_cast<std::size_t>(nn), "contact array of the wrong length");
+  l.xref.resize(3 * static_cast<std::size_t>(nn));
+  r.get_reals(l.xref);
+  ints(l.first, nn + 1);
+  ints(l.seg, m);
+  sides(l.side, m);
+  ints(l.edge_first, ne + 1);
+  ints(l.edge_pair, mp);
+  sides(l.edge_side, mp);
+  if (!list_heads_valid(l.first, static_cast<std::size_t>(m))) bad("node list heads");
+  if (!list_heads_valid(l.edge_first, static_cast<std::size_t>(mp))) bad("edge list heads");
+  for (const int e : l.seg)
+    if (e < 1 || e > s.NSEGM) bad("segment " + std::to_string(e));
+  for (const int e : l.edge_pair)
+    if (e < 0 || e >= ne) bad("edge " + std::to_string(e));
+  l.margin = margin;
+  l.built = true;
 }
 
 }  // namespace cont4_upkeep
@@ -113,6 +210,7 @@ void CDUMP4(Tarsk& t, veldran::RecordWriter& w) {
     if (nodal) put_ints(w, s.NODPOS);
     if (s.CURVED && s.IMCOD) put_reals(w, s.CURVA);
     if (s.SELFC) put_reals(w, s.SNORM);
+    if (s.SELFC) dump_self_list(w, s);
   }
 }
 
@@ -210,6 +308,7 @@ void CREST4(Tarsk& t, veldran::RecordReader& r) {
     check_nodes(c, s.NEIGH, s.NSEGM, true, "NEIGHBOURS OF CONTACT SURFACE " + s.NAME);
     check_nodes(c, s.NEIGR, s.NSEGM, true, "NEIGHBOURS OF CONTACT SURFACE " + s.NAME);
     check_nodes(c, s.NODPOS, s.NCNOD, true, "NODE POSITIONS OF CONTACT SURFACE " + s.NAME);
+    if (s.SELFC) rest_self_list(c, r, s);
     db.surfs.push_back(std::move(s));
   }
   for (const PAIR4& p : db.pairs)

@@ -454,8 +454,9 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
   check_restored_model(t, model, shown);
   close_unit(c, 51);
   position_after_strategies(t, t.ctrl.ISTRA);
-  OPEN_DEFERRED_LISTING(c);
+  // The copies are checked before the listing is replaced: a refused resume leaves it too.
   RESTORE_RESULT_COPIES(c);
+  OPEN_DEFERRED_LISTING(c);
   MANAGE_LAST_FILE_NAMES(c, 2);
   const std::string line = "+ PROGRAM SUCCESFULLY RESTARTED";
   if (c.console) *c.console << line << '\n';

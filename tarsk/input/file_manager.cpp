@@ -190,6 +190,18 @@ void check_result_copies(C_INPUT& c, const std::vector<std::string>& paths) {
   }
 }
 
+// A dump saves a copy of every result file the stage has open (they are opened when it starts),
+// so a result file in the run's folder whose copy is not there lost it: the resumed run would
+// continue that file from where the interrupted run left it, past the dump.
+void check_copies_present(C_INPUT& c, const std::string& rsf, const std::string& target) {
+  for (const std::string& ext : saved_result_extensions()) {
+    const std::string copy = in_run_folder(c.FILE_PREFIX, rsf + ext);
+    std::error_code ec;
+    if (!fs::is_regular_file(copy, ec) && fs::exists(in_run_folder(c.FILE_PREFIX, target + ext), ec))
+      RUNEN3(c, "Missing result copy, the run cannot resume: file '" + copy + "' is not there");
+  }
+}
+
 // Puts back the result files saved with the dump RSF (record 0 of which said NO_COPIES) for
 // the output base name BASE.
 void restore_saved_results(C_INPUT& c, const std::string& rsf, bool no_copies, const std::string& base) {
@@ -208,6 +220,7 @@ void restore_saved_results(C_INPUT& c, const std::string& rsf, bool no_copies, c
     return;
   }
   const std::string target = same ? rsf.substr(0, static_cast<std::size_t>(n)) : base + stage;
+  check_copies_present(c, rsf, target);
   std::vector<std::string> sources;
   for (const std::string& ext : saved_result_extensions()) sources.push_back(in_folder(rsf + ext));
   sources.push_back(in_folder(rsf + ".f18"));

@@ -82,7 +82,7 @@ struct SURF4 {
   FArray<int> LNODB;
   FArray<int> NEIGB;
   Cont4Grid grid;         // bucket grid of CENTM (not saved; built again when needed)
-  Cont4SelfList self;     // search list of a self-contact surface (not saved)
+  Cont4SelfList self;     // search lists of a self-contact surface (saved with the surface)
 };
 
 struct CONT4_DB {

@@ -88,7 +88,8 @@ namespace tarsk {
 // The search list of a surface against itself: for every surface node the segments within a
 // radius of it (the contact distance plus a margin), with the side of each segment the node
 // lies on. Built again when a node has moved half the margin since the last build, so that
-// no segment comes within the contact distance of a node without being listed. Not saved.
+// no segment comes within the contact distance of a node without being listed. Saved in the
+// restart file with the surface (the positions of the last build, the lists and their sides).
 struct Cont4SelfList {
   bool built = false;
   bool thick_known = false;

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contact/contact_step.hpp"
@@ -85,8 +86,8 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   // Head, wear, pair forces; pairs of 5, 3, 3 records; surfaces: SHEET (head, nodes,
   // segments, normals, positions), DIE (head, segments, neighbours, centroids, reversed
   // pair), FOLD (head, nodes, segments, neighbours, centroids, normals, positions, segment
-  // normals).
-  EXPECT_EQ(records(first), 3 + 11 + 5 + 6 + 8);
+  // normals, the head of its self-contact lists, not built yet).
+  EXPECT_EQ(records(first), 3 + 11 + 5 + 6 + 9);
 
   ContactRun b(grid_nodes(3, 3));
   std::istringstream in(first);
@@ -116,6 +117,85 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   std::istringstream in4(dump(a.t));
   veldran::RecordReader r4(in4, "dump");
   EXPECT_EQ(test::stop_message([&] { CREST4(b.t, r4); }), "CREST4: BAD ACCUMULATED CONTACT TIME");
+}
+
+// The self-contact lists of FOLD as a build leaves them: every node with the segments near
+// it and the side it was taken on, every edge with its near edges and their sides.
+void fill_self_lists(SURF4& s) {
+  Cont4SelfList& l = s.self;
+  cont4_self_edges(s);
+  const int nn = s.NCNOD, ne = static_cast<int>(l.edge_a.size());
+  l.built = true;
+  l.margin = 0.15;
+  l.xref.assign(3 * static_cast<std::size_t>(nn), 0.5);
+  l.first.assign(1, 0);
+  l.seg.clear();
+  l.side.clear();
+  for (int j = 1; j <= nn; ++j) {
+    for (int e = 1; e <= s.NSEGM; e += j) {
+      l.seg.push_back(e);
+      l.side.push_back(static_cast<signed char>(e % 3 - 1));
+    }
+    l.first.push_back(static_cast<int>(l.seg.size()));
+  }
+  l.edge_first.assign(1, 0);
+  l.edge_pair.clear();
+  l.edge_side.clear();
+  for (int i = 0; i < ne; ++i) {
+    if (i + 2 < ne) {
+      l.edge_pair.push_back(i + 2);
+      l.edge_side.push_back(static_cast<signed char>(i % 2 == 0 ? 1 : -1));
+    }
+    l.edge_first.push_back(static_cast<int>(l.edge_pair.size()));
+  }
+}
+
+TEST(ContactRestart, SelfContactListsTravelWithTheirSides) {
+  ContactRun a(grid_nodes(3, 3));
+  ASSERT_EQ(a.read(kAllKinds), "");
+  SURF4& fold = a.t.cont4.surfs[2];
+  ASSERT_TRUE(fold.SELFC);
+  fill_self_lists(fold);
+  const std::string first = dump(a.t);
+
+  ContactRun b(grid_nodes(3, 3));
+  std::istringstream in(first);
+  veldran::RecordReader r(in, "dump");
+  ASSERT_EQ(test::stop_message([&] { CREST4(b.t, r); }), "");
+  EXPECT_EQ(dump(b.t), first);
+  const Cont4SelfList& l = b.t.cont4.surfs[2].self;
+  EXPECT_TRUE(l.built);
+  EXPECT_EQ(l.margin, 0.15);
+  EXPECT_EQ(l.xref, fold.self.xref);
+  EXPECT_EQ(l.seg, fold.self.seg);
+  EXPECT_EQ(l.side, fold.self.side);
+  EXPECT_EQ(l.edge_pair, fold.self.edge_pair);
+  EXPECT_EQ(l.edge_side, fold.self.edge_side);
+  EXPECT_EQ(l.edge_a, fold.self.edge_a);
+
+  // Damaged lists are refused, naming the surface and what is wrong.
+  const int ne = static_cast<int>(fold.self.edge_a.size());
+  const struct {
+    const char* what;
+    void (*damage)(Cont4SelfList&, int);
+    std::string message;
+  } cases[] = {
+      {"a side of a node", [](Cont4SelfList& s, int) { s.side[1] = 2; }, "side"},
+      {"a segment beyond the surface's", [](Cont4SelfList& s, int) { s.seg[0] = 5; }, "segment 5"},
+      {"an edge beyond the surface's", [](Cont4SelfList& s, int n) { s.edge_pair[0] = n; }, "edge " + std::to_string(ne)},
+      {"node heads that descend", [](Cont4SelfList& s, int) { std::swap(s.first[1], s.first[2]); }, "node list heads"},
+      {"a side of an edge", [](Cont4SelfList& s, int) { s.edge_side[0] = -3; }, "side"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    fill_self_lists(fold);
+    k.damage(fold.self, ne);
+    ContactRun c(grid_nodes(3, 3));
+    std::istringstream bad(dump(a.t));
+    veldran::RecordReader rb(bad, "dump");
+    EXPECT_EQ(test::stop_message([&] { CREST4(c.t, rb); }),
+              "CREST4: SELF-CONTACT LISTS OF SURFACE FOLD ARE DAMAGED: " + k.message);
+  }
 }
 
 // A change of mesh that deletes labels 9 and 12: the segment-card die loses its two segments

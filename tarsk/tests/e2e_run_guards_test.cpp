@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -82,7 +83,10 @@ std::string fixed_step_bar() {
 }
 
 TEST(E2eRunGuards, ResumeChecksTheResultCopiesOfTheDump) {
-  const std::string data = fixed_step_bar();
+  // The free end's displacements in a history file, so that the dump saves a copy of it too.
+  const std::string data = test::replaced_once(fixed_step_bar(), "INITIAL_CONDITIONS",
+                                               "HISTORY_OUTPUT\n  DISPLACEMENTS\n    3\n  END_DISPLACEMENTS\n"
+                                               "END_HISTORY_OUTPUT\nINITIAL_CONDITIONS");
   test::TempDir d;
   d.write("bar.dat", data);
   // FRQ=-100: a dump every 100 steps, each with copies of the result files.
@@ -90,42 +94,56 @@ TEST(E2eRunGuards, ResumeChecksTheResultCopiesOfTheDump) {
   const std::string dump = d.read("bar_s1.001");
   const std::string f17 = d.read("bar_s1.001.f17");
   const std::string f16 = d.read("bar_s1.001.f16");
+  const std::string p11 = d.read("bar_s1.001.p11");
   ASSERT_GT(f17.size(), 100u);
   ASSERT_GT(f16.size(), 16u);
+  ASSERT_GT(p11.size(), 16u);
   std::string misframed = f16;
   misframed[misframed.size() - 1] = static_cast<char>(misframed.back() ^ 0x10);  // the last trailing length
 
+  // The folder of the interrupted run: its result files (past the dump) and its listing, which
+  // a refused resume leaves as they were.
+  const std::string listing = "the listing of the interrupted run\n";
   struct Case {
     const char* what;
-    std::string name, text;
+    std::string name, text;  // the copy as the resume finds it
+    bool gone;               // the copy is not there at all
     int status;
+    const char* message;
   } cases[] = {
-      {"copies as written", "bar_s1.001.f17", f17, 0},
-      {".f17 cut to half", "bar_s1.001.f17", f17.substr(0, f17.size() / 2), 1},
-      {".f17 cut inside a length word", "bar_s1.001.f17", f17.substr(0, 2), 1},
-      {".f16 with a wrong trailing length", "bar_s1.001.f16", misframed, 1},
+      {"copies as written", "bar_s1.001.f17", f17, false, 0, ""},
+      {".f17 cut to half", "bar_s1.001.f17", f17.substr(0, f17.size() / 2), false, 1, "Damaged result copy"},
+      {".f17 cut inside a length word", "bar_s1.001.f17", f17.substr(0, 2), false, 1, "Damaged result copy"},
+      {".f16 with a wrong trailing length", "bar_s1.001.f16", misframed, false, 1, "Damaged result copy"},
+      {".f16 gone", "bar_s1.001.f16", "", true, 1, "Missing result copy"},
+      {"the history's copy gone, the run's history there", "bar_s1.001.p11", "", true, 1, "Missing result copy"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     test::TempDir r;
     r.write("bar.dat", data);
+    r.write("bar.rsn", listing);
+    for (const char* f : {"bar_s1.f16", "bar_s1.f17", "bar_s1.p11"}) r.write(f, d.read(f));
     r.write("bar_s1.001", dump);
     r.write("bar_s1.001.f16", f16);
     r.write("bar_s1.001.f17", f17);
-    r.write(k.name, k.text);
+    r.write("bar_s1.001.p11", p11);
+    if (k.gone) std::filesystem::remove(r.dir / k.name);
+    else r.write(k.name, k.text);
     const int status = test::run_tarsk(r, "RES INP=bar.dat OUT=bar FRQ=-100 RSF=bar_s1.001");
     const std::string console = r.read("console.txt");
     EXPECT_EQ(status, k.status) << console;
     if (k.status == 0) {
       EXPECT_NE(console.find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos) << console;
+      for (const char* f : {"bar_s1.f16", "bar_s1.f17", "bar_s1.p11"}) EXPECT_TRUE(r.read(f) == d.read(f)) << f;
       continue;
     }
-    EXPECT_NE(console.find("ERROR: Damaged result copy, the run cannot resume: "), std::string::npos) << console;
+    EXPECT_NE(console.find(std::string("ERROR: ") + k.message + ", the run cannot resume: "), std::string::npos) << console;
     EXPECT_NE(console.find(k.name), std::string::npos) << console;
     EXPECT_EQ(console.find("SUCCESFULLY"), std::string::npos) << console;
-    // Nothing was copied over the run's result files.
-    EXPECT_FALSE(r.exists("bar_s1.f17"));
-    EXPECT_FALSE(r.exists("bar_s1.f16"));
+    // Nothing was copied over the run's result files, nor was its listing replaced.
+    for (const char* f : {"bar_s1.f16", "bar_s1.f17", "bar_s1.p11"}) EXPECT_TRUE(r.read(f) == d.read(f)) << f;
+    EXPECT_EQ(r.read("bar.rsn"), listing);
   }
 }
 

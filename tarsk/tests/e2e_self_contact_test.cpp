@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +158,19 @@ TEST(E2eSelfContact, CrushedTubeEndsWithNoFoldThroughAnother) {
   for (const Point& p : x) zmax = std::max(zmax, p[2]);
   EXPECT_LT(zmax, kLength - 15.0);  // crushed by half, its walls folded onto each other
   EXPECT_EQ(crossings(x), 0);
+}
+
+TEST(E2eSelfContact, ResumedCrushEndsAsTheRunThatWasNeverStopped) {
+  // Dumps at steps 1200 and 2400 of about 2,940, while the walls fold onto each other: the
+  // resumed run keeps the pair's lists and the side each node and edge was taken on, and ends
+  // with the same results. With the lists built afresh at the resume, the results parted.
+  test::TempDir d, r;
+  for (const test::TempDir* x : {&d, &r}) x->write("tube.dat", tube_data());
+  ASSERT_EQ(test::run_tarsk(d, "NEW INP=tube.dat OUT=tube FRQ=-1200"), 0) << d.read("console.txt");
+  ASSERT_EQ(test::run_tarsk(r, "NEW INP=tube.dat OUT=tube FRQ=-1200"), 0);
+  std::filesystem::remove(r.dir / "tube_s1.003");
+  ASSERT_EQ(test::run_tarsk(r, "RES INP=tube.dat OUT=tube FRQ=-1200 RSF=tube_s1.002"), 0) << r.read("console.txt");
+  for (const char* f : {"tube_s1.f16", "tube_s1.p11", "tube_s1.ctc"}) EXPECT_TRUE(d.read(f) == r.read(f)) << f;
 }
 
 #endif

@@ -230,7 +230,9 @@ TEST(FileManager, RestartReadPutsSavedResultsBack) {
     RunFixture f;
     f.c.BASE_NAME = k.output;
     veldran::RecordWriter(f.d.dir / "run_s1.003").begin().put_logical(k.no_copies).end();
-    write_results(f.d, "run_s1.003", {".f16", ".f17", ".f18", ".p11"});
+    // The dump holds a copy of each of the run's result files (a result file without its copy
+    // refuses the resume).
+    write_results(f.d, "run_s1.003", {".f16", ".f17", ".f18", ".p11", ".ctc"});
     write_results(f.d, "run_s1", {".f16", ".f17", ".ctc"});
     std::string name = "run_s1.003";
     OPENFI(f.c, 51, name);
