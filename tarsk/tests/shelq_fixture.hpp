@@ -3,6 +3,7 @@
 // the nodal arrays of a 3-D model with five dofs and nodal systems, and the materials and
 // sections below.
 #include <array>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,42 @@ inline std::string with_layer_hardening_laws(int first) {
   d.replace(d.find(end_mat), end_mat.size(), mats + end_mat);
   d.replace(d.find(end_sec), end_sec.size(), secs + end_sec);
   return d;
+}
+
+// The cases of the laws of with_layer_hardening_laws(FIRST) that the SHELQ and SHELT lane tables
+// both run: what, the section of an element (by label), the deformation levels of the passes.
+struct LayerLawCase {
+  const char* what;
+  std::function<int(int)> section;
+  std::vector<double> steps;
+};
+inline std::vector<LayerLawCase> layer_law_cases(int first) {
+  const int f = first;
+  return {
+      {"flowing five layers, power-law hardening", [f](int) { return f; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, saturation", [f](int) { return f + 1; }, {0.004, 0.01, 0.02, 0.015}},
+      {"flowing five layers, Hill 48 with power-law hardening", [f](int) { return f + 2; }, {0.004, 0.01, 0.02}},
+      {"power law stretched beyond the log series", [f](int) { return f; }, {0.1, 0.2}},
+      // Reloaded a millionth past the last stretch: layers whose trial passes the yield stress
+      // by 1e-4 to 2e-4 of it, at the edge of the elastic band.
+      {"power law unloaded and reloaded just past its last stretch", [f](int) { return f; },
+       {0.01, 0.02, 0.015, 0.020001}},
+      {"every law in runs of eight", [f](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : f + (k - 1) / 8 % 4; },
+       {0.004, 0.01, 0.02}},
+      {"Hill 48 with a potential of its own", [f](int) { return f + 3; }, {0.004, 0.01, 0.02, 0.015}},
+      {"Hill 48 with a potential of its own, power law", [f](int) { return f + 4; }, {0.004, 0.01, 0.02, 0.015}},
+      {"potential of its own stretched beyond the log series", [f](int) { return f + 3; }, {0.1, 0.2}},
+      {"potential of its own, power law, unloaded and reloaded just past its last stretch",
+       [f](int) { return f + 4; }, {0.01, 0.02, 0.015, 0.020001}},
+      {"kinematic hardening, which the layers carry but do not use", [f](int) { return f + 5; },
+       {0.004, 0.01, 0.02}},
+      {"potentials, laws and kinematic hardening in runs of eight",
+       [f](int k) {
+         const int run[5] = {f + 3, f + 4, f, f + 5, 3};
+         return run[(k - 1) / 8 % 5];
+       },
+       {0.004, 0.01, 0.02}},
+  };
 }
 
 struct ShellRun {

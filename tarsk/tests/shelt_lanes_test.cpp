@@ -194,7 +194,7 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
     const char* options = "NREQS 0 NGAUS 3";
     int faces = kNoFaces;  // the shell faces wanted
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"elastic one-layer section", [](int) { return 1; }, {0.002, 0.004}},
       {"elastic two layers", [](int) { return 13; }, {0.002, 0.01}},
       {"elastic three layers", [](int) { return 7; }, {0.002, 0.01, 0.006}},
@@ -215,34 +215,12 @@ TEST(SheltLanes, EveryWidthAgreesWithTheElementPassAndGivesTheBitsOfTheOthers) {
        {0.01, 0.02}, Case::some, true, "NREQS 0 NGAUS 3", kBottomFace},
       {"tying-point membrane form with the shell faces: element pass", [](int) { return 1; }, {0.01}, Case::none,
        true, "NREQS 0 NGAUS 3 STYPE 3", kBothFaces},
-      {"flowing five layers, power-law hardening", [](int) { return kLaws; }, {0.004, 0.01, 0.02, 0.015}},
-      {"flowing five layers, saturation", [](int) { return kLaws + 1; }, {0.004, 0.01, 0.02, 0.015}},
-      {"flowing five layers, Hill 48 with power-law hardening", [](int) { return kLaws + 2; }, {0.004, 0.01, 0.02}},
-      {"power law stretched beyond the log series", [](int) { return kLaws; }, {0.1, 0.2}},
-      // Reloaded a millionth past the last stretch: layers whose trial passes the yield stress
-      // by 1e-4 to 2e-4 of it, at the edge of the elastic band.
-      {"power law unloaded and reloaded just past its last stretch", [](int) { return kLaws; },
-       {0.01, 0.02, 0.015, 0.020001}},
-      {"every law in runs of eight", [](int k) { return (k - 1) / 8 % 4 == 3 ? 3 : kLaws + (k - 1) / 8 % 4; },
-       {0.004, 0.01, 0.02}},
-      {"Hill 48 with a potential of its own", [](int) { return kLaws + 3; }, {0.004, 0.01, 0.02, 0.015}},
-      {"Hill 48 with a potential of its own, power law", [](int) { return kLaws + 4; }, {0.004, 0.01, 0.02, 0.015}},
-      {"potential of its own stretched beyond the log series", [](int) { return kLaws + 3; }, {0.1, 0.2}},
-      {"potential of its own, power law, unloaded and reloaded just past its last stretch",
-       [](int) { return kLaws + 4; }, {0.01, 0.02, 0.015, 0.020001}},
-      {"kinematic hardening, which the layers carry but do not use", [](int) { return kLaws + 5; },
-       {0.004, 0.01, 0.02}},
-      {"potentials, laws and kinematic hardening in runs of eight",
-       [](int k) {
-         constexpr int run[5] = {kLaws + 3, kLaws + 4, kLaws, kLaws + 5, 3};
-         return run[(k - 1) / 8 % 5];
-       },
-       {0.004, 0.01, 0.02}},
       {"potential of its own, power law, with the shell faces", [](int) { return kLaws + 4; }, {0.004, 0.01, 0.02},
        Case::all, true, "NREQS 0 NGAUS 3", kBothFaces},
       {"power law with the shell faces", [](int) { return kLaws; }, {0.004, 0.01, 0.02}, Case::all, true,
        "NREQS 0 NGAUS 3", kBothFaces},
   };
+  for (const test::LayerLawCase& l : test::layer_law_cases(kLaws)) cases.push_back({l.what, l.section, l.steps});
   const std::vector<int> widths = widths_run();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
