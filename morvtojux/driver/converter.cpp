@@ -170,6 +170,8 @@ void step_loop(Morvtojux& m, int freq, bool batch) {
     if (convert) {
       veldran::write_list(*m.console, " Processing results for ", d.LSTEP, d.VSTEP);
       read_gauss_step(m);
+      // A ".f16" that ends inside the step leaves the step incomplete: none of it is written.
+      if (d.LEOF) break;
       WRIDVA(m);
       if (m.config.CONTA.on("PRESS") || m.config.CONTA.on("GAPS")) PRESNO(m);
       if (m.config.CONTA.on("WEAR")) WEARIN(m);
@@ -247,7 +249,8 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     out.flush();
     return 0;
   }
-  std::vector<std::string> written;
+  std::vector<std::string>& written = m.stage_files.done;
+  m.stage_files.side = true;
   write_banner(out);
   RDCONF(m.config, out, m.exe_dir);
   m.model.VSTEP = 0.0;
@@ -303,6 +306,8 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     veldran::write_list(out, " End of Results-File Found for this stage found");
     if (m.config.TOOL == TOOL_B || m.config.TOOL == TOOL_A) close_library_files(m);
     if (m.config.TOOL == TOOL_G) close_ascii_files(m);
+    commit_stage_files(m);
+    if (m.config.TOOL == TOOL_T) remove_later_step_files(m);
     note_stage_files(m, fname, written);
     if (kind == RunNameKind::continuation) break;
   }
@@ -316,14 +321,9 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
 
 int MAIN__(Morvtojux& m, const std::vector<std::string>& args) {
   try {
-    try {
-      return run_stages(m, args);
-    } catch (const veldran::RecordError& e) {
-      stop_run(m, std::string("ERROR: ") + e.what());
-    }
-  } catch (const veldran::FatalStop&) {
-    abandon_library_files(m);  // a binary file still gets its gzip trailer
-    throw;
+    return run_stages(m, args);
+  } catch (const veldran::RecordError& e) {
+    stop_run(m, std::string("ERROR: ") + e.what());
   }
 }
 

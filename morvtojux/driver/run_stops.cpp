@@ -12,6 +12,7 @@
 namespace morvtojux {
 
 void stop_run(Morvtojux& m, const std::string& message) {
+  discard_stage_files(m);
   if (m.console != nullptr) {
     veldran::write_list(*m.console, message);
     m.console->flush();
