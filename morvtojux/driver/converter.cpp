@@ -239,7 +239,8 @@ const char* const kHelpText =
     "Writes: by the tool of mrv.cfg, B RUN_sN.post.bin (gzip, the default); A and G\n"
     "        RUN_sN.post.msh and RUN_sN.post.res; T RUN_sNl000.dat, RUN_sNl001.dat, ... (Tecplot);\n"
     "        F RUN_sN.fvi. The last lines name the files written.\n"
-    "Exit status 0 after a normal end, 1 after a stop.\n"
+    "Exit status 0 after a normal end, 1 after a stop (which leaves no file of its stage) or when\n"
+    "        a result file ends inside a record (the whole steps before it are written).\n"
     "Reference: docs/morvtojux.md\n";
 
 int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
@@ -315,8 +316,12 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
   for (const std::string& w : written) out << " Written: " << w << '\n';
   m.f16.close();
   m.f17.close();
+  // Files cut inside a record (a solver killed, or still writing): what they hold whole is
+  // written, and the status says that the run was not converted to its end.
+  if (!m.cut.empty())
+    veldran::write_list(out, "ERROR: file " + m.cut + ": the steps from there on are not converted");
   out.flush();
-  return 0;
+  return m.cut.empty() ? 0 : 1;
 }
 
 int MAIN__(Morvtojux& m, const std::vector<std::string>& args) {

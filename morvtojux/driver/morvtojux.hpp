@@ -71,6 +71,7 @@ struct Morvtojux {
   BOND_GRAPH_RUN bond_graph;         // bond-graph files of particle sets
   int step = 0;                      // number of the step being read; 0 while the head is
   STAGE_FILES stage_files;           // post files of the stage being written
+  std::string cut;                   // the first result file met ending inside a record
 };
 
 // The name under which the post file NAME of the stage is opened: NAME itself, or with side

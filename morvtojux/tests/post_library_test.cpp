@@ -398,11 +398,14 @@ TEST_F(CutInsideARecord, EndsTheStageAfterTheLastWholeStep) {
     write_stage();
     std::filesystem::resize_file(dir_ / c.file, record_start(c.file, c.record) + c.into);
     const ProgramRun r = convert("#TOOL A\n#END\n", "cut 1");
-    ASSERT_EQ(r.status, 0) << r.console;
-    EXPECT_NE(r.console.find("File " + std::string(c.file) + " ends inside record " + std::to_string(c.record)),
+    // The whole steps are written, and the status says the run was not converted to its end.
+    ASSERT_EQ(r.status, 1) << r.console;
+    const std::string where = std::string(c.file) + " ends inside record " + std::to_string(c.record);
+    EXPECT_NE(r.console.find("File " + where + ": the stage ends before it"), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find("*** End of Post Processing ! ***"), std::string::npos);
+    EXPECT_NE(r.console.find(" ERROR: file " + where + ": the steps from there on are not converted\n"),
               std::string::npos)
         << r.console;
-    EXPECT_NE(r.console.find("*** End of Post Processing ! ***"), std::string::npos);
     EXPECT_EQ(named(results("cut_s1", false), "Total_Disp").size(), static_cast<std::size_t>(c.steps));
   }
 }

@@ -1,6 +1,7 @@
 // What a conversion leaves when the results are damaged, cut off or missing: a stop (status 1)
 // leaves no post file of its stage and keeps, byte for byte, what an earlier conversion wrote;
-// files cut inside a record are converted up to the last whole step, in well-formed files.
+// files cut inside a record are converted up to the last whole step, in well-formed files, and
+// the status (1) says that the run was not converted to its end.
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -147,10 +148,10 @@ TEST_F(StoppedConversion, ResultsCutInsideARecordGiveWellFormedFilesOfTheWholeSt
       ASSERT_EQ(convert(tool, "job").status, 0);
       write_stage("job_s1", damage);
       const ProgramRun r = convert(tool, "job");
-      EXPECT_EQ(r.status, 0) << r.console;
-      EXPECT_NE(r.console.find(damage == Damage::f16_cut ? "File job_s1.f16 ends inside record 3"
-                                                          : "File job_s1.f17 ends inside record 18"),
-                std::string::npos)
+      EXPECT_EQ(r.status, 1) << r.console;
+      const std::string where = damage == Damage::f16_cut ? "job_s1.f16 ends inside record 3"
+                                                          : "job_s1.f17 ends inside record 18";
+      EXPECT_EQ(last_line(r.console), " ERROR: file " + where + ": the steps from there on are not converted")
           << r.console;
       // Step 3 is left out whole: the earlier conversion's files give way to the two steps.
       EXPECT_EQ(steps_written(tool, "job_s1"), 2);
