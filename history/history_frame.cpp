@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 #include "history_run.hpp"
 #include "veldran/edit_format.hpp"

@@ -60,17 +60,18 @@ void discard_stage_files(Morvtojux& m) {
     std::filesystem::remove(side_name(name), ec);
     kept = kept || std::filesystem::exists(name, ec);
   }
-  if (m.console == nullptr) return;
-  std::ostream& out = *m.console;
-  for (const std::string& w : f.done) out << " Written: " << w << '\n';
+  if (m.console != nullptr) {
+    std::ostream& out = *m.console;
+    for (const std::string& w : f.done) out << " Written: " << w << '\n';
+    if (!f.names.empty())
+      out << " Not written: " << listed(f.names)
+          << (kept ? " (the stage stopped; the files of these names already there are left as they were)"
+                   : " (the stage stopped)")
+          << '\n';
+    out.flush();
+  }
   f.done.clear();
-  if (!f.names.empty())
-    out << " Not written: " << listed(f.names)
-        << (kept ? " (the stage stopped; the files of these names already there are left as they were)"
-                 : " (the stage stopped)")
-        << '\n';
   f.names.clear();
-  out.flush();
 }
 
 }  // namespace morvtojux
