@@ -170,7 +170,13 @@ void step_loop(Morvtojux& m, int freq, bool batch) {
     if (convert) {
       veldran::write_list(*m.console, " Processing results for ", d.LSTEP, d.VSTEP);
       read_gauss_step(m);
-      // A ".f16" that ends inside the step leaves the step incomplete: none of it is written.
+      // A result file that ends inside the step leaves the step incomplete: none of it is
+      // written. The contact and wear records are read after the nodal results are written,
+      // so their files are measured first (reading to the end names the cut).
+      if (!d.LEOF && !contact_step_whole(m)) {
+        skip_contact_step(m);
+        d.LEOF = true;
+      }
       if (d.LEOF) break;
       WRIDVA(m);
       if (m.config.CONTA.on("PRESS") || m.config.CONTA.on("GAPS")) PRESNO(m);
