@@ -442,7 +442,8 @@ const char* const kHelpText =
     "  COMP    the component (1, 2, 3, ...)      TABLE  the table's name (default RUN_L_ID_COMP.hsy)\n"
     "Reads:  RUN.p11, .p12, .p14, .p15, .p19, .p20, .p21 ... p40, .ctc, .vol, .p42, .p70 (those present)\n"
     "Writes: the table (or RUN.inf); the last line names the files written.\n"
-    "Exit status 0 after a normal end, 1 after a stop.\n"
+    "Exit status 0 after a normal end, 1 after a stop (no table is left) or when a history file\n"
+    "        ends inside a record (the whole outputs before it are written).\n"
     "Reference: docs/history.md\n";
 
 int history_main(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
