@@ -1,11 +1,15 @@
 // The main program of history: settings, inputs, menu, dispatch to the blocks and the
 // continuation over the stage files of a remeshed run.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 #include "history_run.hpp"
 #include "veldran/edit_format.hpp"
@@ -51,6 +55,27 @@ void stop(HistoryRun& run, const std::string& message) {
 
 void say(HistoryRun& run, const std::string& text) { run.out() << format_list(text); }
 
+std::string side_name(const std::string& name) { return name + ".tmp" + std::to_string(::getpid()); }
+
+bool commit_written(HistoryRun& run) {
+  for (std::size_t k = 0; k < run.written.size(); ++k) {
+    std::error_code ec;
+    std::filesystem::rename(side_name(run.written[k]), run.written[k], ec);
+    if (ec) {
+      run.written.erase(run.written.begin(), run.written.begin() + static_cast<std::ptrdiff_t>(k));
+      discard_written(run);
+      say(run, "Error writing the file " + run.written.front() + ": " + ec.message());
+      return false;
+    }
+  }
+  return true;
+}
+
+void discard_written(HistoryRun& run) {
+  std::error_code ec;
+  for (const std::string& w : run.written) std::filesystem::remove(side_name(w), ec);
+}
+
 bool read_line(HistoryRun& run, std::string& line) {
   run.out().flush();
   if (!std::getline(run.con.in, line)) return false;
@@ -87,7 +112,12 @@ bool next_output_record(HistoryRun& run, RecordInput& in, std::size_t bytes) {
     case RecordStatus::Cut:
       // Cut short, the last record still announces the length of an output record; any other
       // length (a damaged length word that swallowed the rest of the file) is damage.
-      if (in.cut_length() < 0 || static_cast<std::size_t>(in.cut_length()) == bytes) break;
+      if (in.cut_length() < 0 || static_cast<std::size_t>(in.cut_length()) == bytes) {
+        const std::string where = in.name() + " ends inside record " + std::to_string(in.record_number());
+        if (run.cut.empty()) run.cut = where;
+        say(run, " File " + where + ": the reading ends before it");
+        break;
+      }
       [[fallthrough]];
     case RecordStatus::Bad:
       stop(run, "Read error: " + in.error());
@@ -115,7 +145,7 @@ std::unique_ptr<TableFile> open_table(HistoryRun& run, bool append) {
   auto t = std::make_unique<TableFile>();
   t->name = rtrim(run.ARCH);
   errno = 0;
-  t->file.open(t->name, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+  t->file.open(side_name(t->name), append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
   if (!t->file) {
     stop(run, "Error opening the table file " + t->name + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
@@ -412,7 +442,8 @@ const char* const kHelpText =
     "  COMP    the component (1, 2, 3, ...)      TABLE  the table's name (default RUN_L_ID_COMP.hsy)\n"
     "Reads:  RUN.p11, .p12, .p14, .p15, .p19, .p20, .p21 ... p40, .ctc, .vol, .p42, .p70 (those present)\n"
     "Writes: the table (or RUN.inf); the last line names the files written.\n"
-    "Exit status 0 after a normal end, 1 after a stop.\n"
+    "Exit status 0 after a normal end, 1 after a stop (no table is left) or when a history file\n"
+    "        ends inside a record (the whole outputs before it are written).\n"
     "Reference: docs/history.md\n";
 
 int history_main(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
@@ -426,17 +457,23 @@ int history_main(const std::vector<std::string>& args, std::istream& in, std::os
     run_history(run, args);
   } catch (const RunEnd&) {
   } catch (const veldran::FatalStop& s) {
+    discard_written(run);
     out.flush();
     return s.exit_status;
   } catch (const std::exception& e) {
     // Anything unforeseen still ends with a message and a failure status.
+    discard_written(run);
     out << " history: " << e.what() << "\n";
     out.flush();
     return 1;
   }
+  if (!commit_written(run)) return 1;
   for (const std::string& w : run.written) out << " Written: " << w << '\n';
+  // A file cut inside a record (a run killed, or still writing): its whole outputs are in the
+  // tables, and the status says that the run's histories were not read to their end.
+  if (!run.cut.empty()) say(run, "ERROR: file " + run.cut + ": the outputs from there on are not read");
   out.flush();
-  return 0;
+  return run.cut.empty() ? 0 : 1;
 }
 
 }  // namespace history

@@ -90,8 +90,12 @@ struct HistoryRun {
   // Step storage of the kinds L, E, S, B, P.
   std::vector<double> value_buffer;
 
-  // Files written, in the order first written (named on the console at the end).
+  // Files written, in the order first written (named on the console at the end). Each is
+  // written under its side name and moved to its own name at the normal end of the run, so
+  // that a stop leaves no half-written table and an older file of that name as it was.
   std::vector<std::string> written;
+  // The first history file met that ends inside a record: its rows from there on are not read.
+  std::string cut;
   void note_written(const std::string& name) {
     for (const std::string& w : written)
       if (w == name) return;
@@ -101,6 +105,14 @@ struct HistoryRun {
   std::string abscissa_word() const;
   std::ostream& out() { return con.out; }
 };
+
+// The name under which the output NAME is written until the run ends.
+std::string side_name(const std::string& name);
+// At the normal end: moves every file written to its own name; false (with a console line)
+// when one cannot be moved.
+bool commit_written(HistoryRun& run);
+// After a stop: removes the side files of the outputs.
+void discard_written(HistoryRun& run);
 
 // Name of the input file of a kind (1 to 11) for the run name and stage; stress set k (1..20).
 std::string kind_extension(int kind);

@@ -42,6 +42,8 @@ struct StatusFile {
     const RecordStatus st = in.next();
     if (st == RecordStatus::Ok) return in.record_size() >= 8;
     if (st != RecordStatus::End && damage.empty()) damage = cut_file_message(in);
+    if (st != RecordStatus::End && run.cut.empty())
+      run.cut = in.name() + " ends inside record " + std::to_string(in.record_number());
     return false;
   }
 
@@ -194,7 +196,7 @@ void status_file(HistoryRun& run) {
               ".p19, .p20, .p21, .ctc, .p42, .vol, .p70)");
   }
   errno = 0;
-  StatusFile sf{run, std::ofstream(name, std::ios::out | std::ios::trunc), true, name, {}, {}};
+  StatusFile sf{run, std::ofstream(side_name(name), std::ios::out | std::ios::trunc), true, name, {}, {}};
   if (!sf.out) {
     stop(run, "Error opening the status file " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
@@ -212,12 +214,13 @@ void status_file(HistoryRun& run) {
   STADISP(sf, run.input[10], run.nodal[10], 'T', "TEMPERATURES");
   sf.close();
   if (!sf.head_cut.empty()) {
-    std::remove(name.c_str());
+    std::remove(side_name(name).c_str());
     std::erase(run.written, name);
     stop(run, sf.head_cut);
   }
   if (sf.nothing_written) {
-    std::remove(name.c_str());
+    std::remove(side_name(name).c_str());
+    std::remove(name.c_str());  // an older status file would tell of outputs these files do not hold
     std::erase(run.written, name);
     // Files whose head is followed by a cut record and nothing else are damaged, not empty.
     if (!sf.damage.empty()) stop(run, sf.damage);

@@ -432,7 +432,8 @@ TEST(HistoryFrame, HeadWithoutOutputsGivesATableWithoutRows) {
 }
 
 // Of the stage files of a remeshed run, one whose head or first output is cut stops the run
-// naming it; an empty one ends the stages as a missing one does.
+// naming it, and leaves the table an earlier run wrote as it was (not one of the stages before
+// it); an empty one ends the stages as a missing one does.
 TEST(HistoryFrame, CutStageFileStops) {
   struct Case {
     int record;  // of job_rm_rm1.p11 cut 3 bytes into it; 0: the file is empty
@@ -450,9 +451,14 @@ TEST(HistoryFrame, CutStageFileStops) {
     hf::write_nodal(dir / "job_rm_rm1.p11", 'T', {15}, 1, {{2.0, 3.0}});
     if (c.record > 0) damage_record(dir / "job_rm_rm1.p11", c.record, 'c');
     else std::ofstream(dir / "job_rm_rm1.p11", std::ios::trunc);
+    std::ofstream(dir / "t") << "an earlier table\n";
     const Outcome r = run_history({dir / "job_rm", "1", "0", "D", "15", "1", dir / "t"});
     EXPECT_EQ(r.status, c.status) << r.console;
     EXPECT_NE(last_line(r.console).find(c.last), std::string::npos) << r.console;
+    EXPECT_EQ(slurp(dir / "t"), c.status == 0 ? "  0.0000000E+00  0.1000000E+01\n  0.1000000E+01  0.2000000E+01\n"
+                                              : "an earlier table\n");
+    for (const auto& f : fs::directory_iterator(dir.path))
+      EXPECT_EQ(f.path().filename().string().find(".tmp"), std::string::npos) << f.path();
   }
 }
 

@@ -67,14 +67,9 @@ TEST_F(HistoryFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
     }
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;
-    // A full disk keeps what could be written of the file asked for; nothing else appears.
-    std::vector<std::string> allowed = before;
-    if (c.setup == Setup::full) {
-      allowed.push_back(c.args == "job 0" ? "job.inf" : "job_D_15_2.hsy");
-      std::sort(allowed.begin(), allowed.end());
-    }
+    // Nothing appears, not even what a full disk took of the file asked for.
     for (const std::string& f : r.files) {
-      EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), f) != allowed.end()) << f;
+      EXPECT_TRUE(std::find(before.begin(), before.end(), f) != before.end()) << f;
     }
   }
 }

@@ -137,12 +137,16 @@ TEST(HistoryNodal, SixDofRowsContinueOnTheNextLineAfterSevenNumbers) {
             "  0.7000000E+01\n");
 }
 
-TEST(HistoryNodal, RecordCutShortAtTheEndIsIgnored) {
+// The whole outputs are written; the last line and the status say the file was not read to its end.
+TEST(HistoryNodal, RecordCutShortAtTheEndEndsTheTableAndTheStatusSaysSo) {
   TempDir dir;
   two_nodes_three_times(dir / "job.p11");
   hf::append_bytes(dir / "job.p11", std::string("\x38\x00\x00\x00\x01\x02", 6));
   Outcome r = run_history({dir / "job", "1", "0", "D", "15", "2", dir / "t"});
-  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.status, 1) << r.console;
+  EXPECT_TRUE(r.console.ends_with(" ERROR: file " + dir / "job.p11" +
+                                  " ends inside record 5: the outputs from there on are not read\n"))
+      << r.console;
   EXPECT_EQ(slurp(dir / "t"),
             "  0.0000000E+00  0.1500000E+01\n"
             "  0.5000000E+00 -0.2500000E+00\n"

@@ -135,7 +135,7 @@ TEST(HistoryUnavailable, StatusOfFilesCutAfterTheirHeadIsDamage) {
          hf::write_nodal(d / "job.p11", 'T', {10}, 3, {{0.0, 1, 2, 3}});
          hf::append_bytes(d / "job.p11", std::string("\x20\0\0\0\0\0\0\0", 8));
        },
-       0, " Written: ", true},
+       1, "job.p11 ends inside record 3: the outputs from there on are not read", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

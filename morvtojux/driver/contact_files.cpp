@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "driver/morvtojux.hpp"
 #include "veldran/fixed_text.hpp"
@@ -241,6 +244,22 @@ void WEARIN(Morvtojux& m) {
     }
     result_end(m);
   }
+}
+
+bool contact_step_whole(Morvtojux& m) {
+  const CONFIG_SECTION& sec = m.config.CONTA;
+  const auto holds = [](veldran::RecordReader& r, std::uint64_t bytes) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(r.name(), ec);
+    return ec || size >= r.position() + bytes;
+  };
+  if (sec.on("PRESS") || sec.on("GAPS")) {
+    std::uint64_t bytes = 0;
+    for (const CONT_SURF& s : m.contact.surfaces)
+      bytes += static_cast<std::uint64_t>((s.PRESF ? 1 : 0) + (s.WRNKF ? 2 : 0)) * (8 * static_cast<std::uint64_t>(s.NNODC) + 8);
+    if (!holds(m.fc4, bytes)) return false;
+  }
+  return !sec.on("WEAR") || holds(m.fw4, 8 * static_cast<std::uint64_t>(m.model.NPOIN) + 8);
 }
 
 void skip_contact_step(Morvtojux& m) {

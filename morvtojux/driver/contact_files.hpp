@@ -40,6 +40,9 @@ struct CONT_DB {
 // headers and switches off (for the rest of the run) a request the stage cannot serve.
 void open_contact_files(Morvtojux& m, const std::string& fname);
 
+// Whether ".fc4" and ".fw4", as far as they are in use, hold the whole step that follows.
+bool contact_step_whole(Morvtojux& m);
+
 // Headers of ".fc4" and ".fw4" (the wear header builds AWEAR from the reference coordinates).
 void READCS(Morvtojux& m);
 void READCW(Morvtojux& m);

@@ -170,6 +170,14 @@ void step_loop(Morvtojux& m, int freq, bool batch) {
     if (convert) {
       veldran::write_list(*m.console, " Processing results for ", d.LSTEP, d.VSTEP);
       read_gauss_step(m);
+      // A result file that ends inside the step leaves the step incomplete: none of it is
+      // written. The contact and wear records are read after the nodal results are written,
+      // so their files are measured first (reading to the end names the cut).
+      if (!d.LEOF && !contact_step_whole(m)) {
+        skip_contact_step(m);
+        d.LEOF = true;
+      }
+      if (d.LEOF) break;
       WRIDVA(m);
       if (m.config.CONTA.on("PRESS") || m.config.CONTA.on("GAPS")) PRESNO(m);
       if (m.config.CONTA.on("WEAR")) WEARIN(m);
@@ -237,7 +245,8 @@ const char* const kHelpText =
     "Writes: by the tool of mrv.cfg, B RUN_sN.post.bin (gzip, the default); A and G\n"
     "        RUN_sN.post.msh and RUN_sN.post.res; T RUN_sNl000.dat, RUN_sNl001.dat, ... (Tecplot);\n"
     "        F RUN_sN.fvi. The last lines name the files written.\n"
-    "Exit status 0 after a normal end, 1 after a stop.\n"
+    "Exit status 0 after a normal end, 1 after a stop (which leaves no file of its stage) or when\n"
+    "        a result file ends inside a record (the whole steps before it are written).\n"
     "Reference: docs/morvtojux.md\n";
 
 int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
@@ -247,7 +256,8 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     out.flush();
     return 0;
   }
-  std::vector<std::string> written;
+  std::vector<std::string>& written = m.stage_files.done;
+  m.stage_files.side = true;
   write_banner(out);
   RDCONF(m.config, out, m.exe_dir);
   m.model.VSTEP = 0.0;
@@ -303,6 +313,8 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
     veldran::write_list(out, " End of Results-File Found for this stage found");
     if (m.config.TOOL == TOOL_B || m.config.TOOL == TOOL_A) close_library_files(m);
     if (m.config.TOOL == TOOL_G) close_ascii_files(m);
+    commit_stage_files(m);
+    if (m.config.TOOL == TOOL_T) remove_later_step_files(m);
     note_stage_files(m, fname, written);
     if (kind == RunNameKind::continuation) break;
   }
@@ -310,20 +322,19 @@ int run_stages(Morvtojux& m, const std::vector<std::string>& args) {
   for (const std::string& w : written) out << " Written: " << w << '\n';
   m.f16.close();
   m.f17.close();
+  // Files cut inside a record (a solver killed, or still writing): what they hold whole is
+  // written, and the status says that the run was not converted to its end.
+  if (!m.cut.empty())
+    veldran::write_list(out, "ERROR: file " + m.cut + ": the steps from there on are not converted");
   out.flush();
-  return 0;
+  return m.cut.empty() ? 0 : 1;
 }
 
 int MAIN__(Morvtojux& m, const std::vector<std::string>& args) {
   try {
-    try {
-      return run_stages(m, args);
-    } catch (const veldran::RecordError& e) {
-      stop_run(m, std::string("ERROR: ") + e.what());
-    }
-  } catch (const veldran::FatalStop&) {
-    abandon_library_files(m);  // a binary file still gets its gzip trailer
-    throw;
+    return run_stages(m, args);
+  } catch (const veldran::RecordError& e) {
+    stop_run(m, std::string("ERROR: ") + e.what());
   }
 }
 

@@ -22,6 +22,7 @@ const FLC_REC* FLC_DB::SRCH_FLC(int id) const {
 // The first record of ".f17" cannot be read: the interruption, then what was wrong with it.
 [[noreturn]] void head_interrupted(Morvtojux& m, const std::string& why) {
   const std::string message = "ERROR: " + why + ": the results file is cut or damaged";
+  discard_stage_files(m);
   if (m.console != nullptr) {
     veldran::write_edit(*m.console, "/, /, 7X, '         *** Post Processing interrupted!!!', /");
     veldran::write_list(*m.console, message);

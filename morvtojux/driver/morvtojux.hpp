@@ -35,6 +35,16 @@ struct POST_FILES {
   bool first_mesh = true;
 };
 
+// The post files of the stage being converted. The program writes each under a side name
+// beside it and moves it to its own name when the stage ends normally, so that a stop leaves
+// no half-written file and keeps the file an earlier conversion left there. Tests of a single
+// writer leave `side` off and read the files where they are written.
+struct STAGE_FILES {
+  bool side = false;               // write under side names
+  std::vector<std::string> names;  // files of the stage being written, by their own names
+  std::vector<std::string> done;   // the files of the stages converted so far, for the console
+};
+
 struct Morvtojux {
   std::istream* keyboard = nullptr;  // answers to the prompts
   std::ostream* console = nullptr;   // banner, progress lines, messages
@@ -60,7 +70,22 @@ struct Morvtojux {
   std::vector<double> gauss_values;  // values of one ".f16" record
   BOND_GRAPH_RUN bond_graph;         // bond-graph files of particle sets
   int step = 0;                      // number of the step being read; 0 while the head is
+  STAGE_FILES stage_files;           // post files of the stage being written
+  std::string cut;                   // the first result file met ending inside a record
 };
+
+// The name under which the post file NAME of the stage is opened: NAME itself, or with side
+// names on, a side name beside it (NAME is then moved into place by commit_stage_files).
+// A folder named NAME stops the run.
+std::string output_name(Morvtojux& m, const std::string& name);
+
+// Moves every post file of the stage to its own name; a move that fails stops the run.
+void commit_stage_files(Morvtojux& m);
+
+// Called by every stop (with side names on): closes the open post files, removes the stage's
+// side files and names on the console the files of the stages converted before and those not
+// written (an earlier file of that name is left as it was).
+void discard_stage_files(Morvtojux& m);
 
 // Writes MESSAGE as a free-format console line and stops the run (exit status 1).
 [[noreturn]] void stop_run(Morvtojux& m, const std::string& message);

@@ -12,6 +12,7 @@
 namespace morvtojux {
 
 void stop_run(Morvtojux& m, const std::string& message) {
+  discard_stage_files(m);
   if (m.console != nullptr) {
     veldran::write_list(*m.console, message);
     m.console->flush();
@@ -44,9 +45,9 @@ bool next_step_record(Morvtojux& m, veldran::RecordReader& r, std::size_t bytes)
     // A length word that does not announce the step's record is damage, not a cut.
     const std::int64_t announced = r.cut_length();
     if (!r.cut_short() || (announced >= 0 && static_cast<std::size_t>(announced) != bytes)) throw;
-    if (m.console != nullptr)
-      veldran::write_list(*m.console, " File " + r.name() + " ends inside record " + std::to_string(r.record_number()) +
-                                          ": the stage ends before it");
+    const std::string where = r.name() + " ends inside record " + std::to_string(r.record_number());
+    if (m.cut.empty()) m.cut = where;
+    if (m.console != nullptr) veldran::write_list(*m.console, " File " + where + ": the stage ends before it");
   }
   m.model.LEOF = true;
   return false;

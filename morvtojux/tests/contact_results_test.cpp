@@ -139,6 +139,42 @@ TEST_F(ContactRun, WearOfBlankAndTools) {
   EXPECT_NEAR(tool.at(4)[0], 0.5, 1e-6);
 }
 
+// A ".fc4" or ".fw4" cut inside the second step (a killed solver): that step is left out whole,
+// not written with its nodal results and without its contact or wear results.
+TEST_F(ContactRun, ContactFileCutInsideAStepLeavesTheStepOut) {
+  struct Case {
+    const char* key;   // of #CONTA
+    const char* file;  // the file cut, 12 bytes into its last record
+    const char* result;
+  } cases[] = {{"PRESS", "cc_s1.fc4", "Binder_Press"}, {"WEAR", "cc_s1.fw4", "Blank_Marking"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    contact_stage(dir_ / "cc_s1", 2);
+    {
+      RecordWriter w(dir_ / "cc_s1.fc4");
+      surface(w, "A", true, false, false, {1, 2, 3}, {1, 2, 3});
+      w.begin().put_text("NONAME", 30).put_logical(false).put_logical(false).put_logical(false).end();
+      reals(w, {0.6, 1.2, 0.3});
+      reals(w, {0.6, 1.2, 0.3});
+    }
+    wear_file(dir_ / "cc_s1.fw4");
+    {
+      RecordWriter w(dir_ / "cc_s1.fw4", veldran::WriteMode::append);
+      reals(w, {0.1, 0.2, 0.3, 0.05});
+    }
+    const std::uintmax_t last = std::string(c.key) == "PRESS" ? 8 + 24 : 8 + 32;
+    std::filesystem::resize_file(dir_ / c.file, std::filesystem::file_size(dir_ / c.file) - last + 12);
+    write("mrv.cfg", std::string("#TOOL A\n#CONTA\n") + c.key + " Y\n#END\n");
+    write("answers.txt", "");
+    const ProgramRun r = run(MORVTOJUX_EXE, "cc 1 < answers.txt");
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_NE(r.console.find(std::string("File ") + c.file + " ends inside record"), std::string::npos) << r.console;
+    const auto all = text_results(read("cc_s1.post.res"));
+    EXPECT_EQ(named(all, "Total_Disp").size(), 1u);
+    EXPECT_EQ(named(all, c.result).size(), 1u);
+  }
+}
+
 // Tool T keeps the step's contact values for its node lines: binder pressures of surface A
 // (triangle 1-2-3), gaps of surface B (nodes 1 and 4), wear of the blank (1-2-3) and a tool
 // (2-4-3). The stage has no sets: its nodes form one ordered zone.

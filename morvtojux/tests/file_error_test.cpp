@@ -70,11 +70,9 @@ TEST_F(ConverterFileErrors, EveryCaseStopsWithALineNamingTheFileOrValue) {
     EXPECT_EQ(r.status, 1) << r.console;
     EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;
     EXPECT_EQ(r.console.find("End of Post Processing"), std::string::npos) << r.console;
-    // On a full disk the post file asked for may stay, cut short; nothing else appears.
-    std::vector<std::string> allowed = before;
-    if (c.setup == Setup::full) allowed.push_back("job_s1.post.bin");
+    // Not even a cut-short post file stays, on a full disk either.
     for (const std::string& f : r.files) {
-      EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), f) != allowed.end()) << f;
+      EXPECT_TRUE(std::find(before.begin(), before.end(), f) != before.end()) << f;
     }
   }
 }

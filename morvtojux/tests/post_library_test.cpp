@@ -391,18 +391,21 @@ TEST_F(CutInsideARecord, EndsTheStageAfterTheLastWholeStep) {
       {"cut_s1.f17", 17, 4 + 5, 2},   // inside the header of step 3
       {"cut_s1.f17", 17, 2, 2},       // inside the length word of that header
       {"cut_s1.f17", 18, 4 + 24 + 1, 2},  // inside the closing length word of a node record
-      {"cut_s1.f16", 3, 4 + 8, 3},    // inside the truss record of step 3: written as far as read
+      {"cut_s1.f16", 3, 4 + 8, 2},    // inside the truss record of step 3: none of that step is written
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " record " + std::to_string(c.record));
     write_stage();
     std::filesystem::resize_file(dir_ / c.file, record_start(c.file, c.record) + c.into);
     const ProgramRun r = convert("#TOOL A\n#END\n", "cut 1");
-    ASSERT_EQ(r.status, 0) << r.console;
-    EXPECT_NE(r.console.find("File " + std::string(c.file) + " ends inside record " + std::to_string(c.record)),
+    // The whole steps are written, and the status says the run was not converted to its end.
+    ASSERT_EQ(r.status, 1) << r.console;
+    const std::string where = std::string(c.file) + " ends inside record " + std::to_string(c.record);
+    EXPECT_NE(r.console.find("File " + where + ": the stage ends before it"), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find("*** End of Post Processing ! ***"), std::string::npos);
+    EXPECT_NE(r.console.find(" ERROR: file " + where + ": the steps from there on are not converted\n"),
               std::string::npos)
         << r.console;
-    EXPECT_NE(r.console.find("*** End of Post Processing ! ***"), std::string::npos);
     EXPECT_EQ(named(results("cut_s1", false), "Total_Disp").size(), static_cast<std::size_t>(c.steps));
   }
 }
@@ -429,14 +432,14 @@ TEST_F(CutStage, OutputFileThatCannotBeOpenedStops) {
   std::filesystem::create_directories(dir_ / "cut_s1.post.bin");
   const ProgramRun r = convert("#TOOL B\n#END\n", "cut 1");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.console.find("ERROR: the post-processor file 'cut_s1.post.bin' cannot be opened (code 4)"),
+  EXPECT_NE(r.console.find("ERROR: the file 'cut_s1.post.bin' cannot be written: a folder of that name is in the way"),
             std::string::npos)
       << r.console;
   std::filesystem::create_directories(dir_ / "cut_s1.post.res");
   const ProgramRun a = convert("#TOOL A\n#END\n", "cut 1");
   EXPECT_EQ(a.status, 1);
-  EXPECT_NE(a.console.find("'cut_s1.post.res' cannot be opened"), std::string::npos) << a.console;
-  EXPECT_EQ(read("cut_s1.post.msh"), "Jux Post Results File 1.0\n");  // closed again
+  EXPECT_NE(a.console.find("'cut_s1.post.res' cannot be written"), std::string::npos) << a.console;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "cut_s1.post.msh"));  // the mesh file opened before is removed
 }
 
 // A rigid body of five-node cells in 3-D has no element type in the post files.

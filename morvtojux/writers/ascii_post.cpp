@@ -229,11 +229,11 @@ void JUXMESH(Morvtojux& m, const std::string& base) {
   f.results_name = base + ".post.res";
   f.ascii_msh.close();
   f.ascii_msh.clear();
-  f.ascii_msh.open(f.mesh_name, std::ios::binary | std::ios::trunc);
+  f.ascii_msh.open(output_name(m, f.mesh_name), std::ios::binary | std::ios::trunc);
   if (!f.ascii_msh.is_open()) stop_run(m, "ERROR: the post-processor file '" + f.mesh_name + "' cannot be opened");
   f.ascii_file.close();
   f.ascii_file.clear();
-  f.ascii_file.open(f.results_name, std::ios::binary | std::ios::trunc);
+  f.ascii_file.open(output_name(m, f.results_name), std::ios::binary | std::ios::trunc);
   if (!f.ascii_file.is_open()) stop_run(m, "ERROR: the post-processor file '" + f.results_name + "' cannot be opened");
   f.ascii_res = &f.ascii_file;
   f.first_mesh = true;

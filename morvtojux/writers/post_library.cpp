@@ -48,8 +48,9 @@ void close_library_files(Morvtojux& m) {
 }
 
 void lib_open(Morvtojux& m, bool mesh, const std::string& name, int32_t kind) {
-  const int code = mesh ? pfw_open_mesh_file(name.data(), static_cast<int32_t>(name.size()), &kind)
-                        : pfw_open_results_file(name.data(), static_cast<int32_t>(name.size()), &kind);
+  const std::string file = output_name(m, name);
+  const int code = mesh ? pfw_open_mesh_file(file.data(), static_cast<int32_t>(file.size()), &kind)
+                        : pfw_open_results_file(file.data(), static_cast<int32_t>(file.size()), &kind);
   if (code != 0) {
     abandon_library_files(m);
     stop_run(m, "ERROR: the post-processor file '" + name + "' cannot be opened (code " + std::to_string(code) + ")");

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "driver/converter.hpp"
@@ -359,7 +361,7 @@ void TECRES(Morvtojux& m, const std::string& stem, bool step) {
   t.out_name = stem + "l" + CH(t.ISTEP) + ".dat";
   t.out.close();
   t.out.clear();
-  t.out.open(t.out_name, std::ios::binary | std::ios::trunc);
+  t.out.open(output_name(m, t.out_name), std::ios::binary | std::ios::trunc);
   if (!t.out.is_open()) stop_run(m, "ERROR: the Tecplot file '" + t.out_name + "' cannot be opened");
   std::ostream& out = t.out;
 
@@ -395,6 +397,13 @@ void TECRES(Morvtojux& m, const std::string& stem, bool step) {
   }
   t.out.close();
   check_file(m);
+}
+
+void remove_later_step_files(Morvtojux& m) {
+  const TEC_DB& t = m.tecplot;
+  std::error_code ec;
+  for (int k = t.ISTEP + 1; std::filesystem::remove(t.stem + "l" + CH(k) + ".dat", ec); ++k) {
+  }
 }
 
 void PCTE02(Morvtojux& m, bool step) { tec_set_zones(m, 2, step); }

@@ -58,6 +58,10 @@ void TECMESH(Morvtojux& m, const std::string& stem);
 // Writes one file: the mesh file (STEP false) or the next step file of the stage.
 void TECRES(Morvtojux& m, const std::string& stem, bool step);
 
+// Removes the step files past the last one of this conversion (RUN_sNl004.dat, ... that an
+// earlier conversion of more steps left), so that the series holds this conversion alone.
+void remove_later_step_files(Morvtojux& m);
+
 // The zones of one element group's sets: each its header, its nodes' lines and its element
 // lines in the zone's own node numbers.
 void PCTE02(Morvtojux& m, bool step);
