@@ -197,13 +197,6 @@ bool RDDATA(std::istream& in, std::vector<HDATA>& list, TableTexts& texts, std::
     read_text_line(in, line, got);
     if (!got) break;
     ++number;
-    // history ends every line; a last line without its end is a table cut short (a run killed
-    // while writing, a full disk), whose last number may have lost digits.
-    if (in.eof()) {
-      out << "\nERROR: The table ends inside a line: it is cut short.\n\n";
-      out << "File " << shown(file) << ", line " << number << ": " << rtrim(line.substr(0, 80)) << "\n";
-      return false;
-    }
     if (!line.empty() && line[0] == '#') {
       ++titles;
       const std::string trimmed = rtrim(line);

@@ -240,9 +240,6 @@ TEST(BraidleFailures, StopWithTheirMessageAndLeaveTheOutputAlone) {
        "\nERROR: Invalid data has been found.\n\nFile ./inf.hsy, line 1: -Infinity 1.0\n"},
       {"value beyond the doubles", {"IFX=x.hsy", "IFY=big.hsy", "OUT=old.mix"},
        "\nERROR: Invalid data has been found.\n\nFile ./big.hsy, line 1: 0.0 1.0E+999\n"},
-      // Cut inside its last line, the table's 0.3000000E+01 reads as 0.30.
-      {"table cut short", {"IFX=x.hsy", "IFY=cut.hsy", "OUT=old.mix"},
-       "\nERROR: The table ends inside a line: it is cut short.\n\nFile ./cut.hsy, line 2: 1 0.30\n"},
       {"titles only", {"IFX=x.hsy", "IFY=titles.hsy", "OUT=old.mix"},
        "\nERROR: File without data.\n\nFile ./titles.hsy holds no line of data\n"},
       {"output folder missing", {"IFX=x.hsy", "IFY=y.hsy", "OUT=nodir/r.mix"},
@@ -261,7 +258,6 @@ TEST(BraidleFailures, StopWithTheirMessageAndLeaveTheOutputAlone) {
     dir.write("tec.hsy", "title = \"Plot for node     15\"\nVARIABLES = \"Time\", \"D\"\n0 1\n");
     dir.write("blank.hsy", "0 1\n\n");
     dir.write("titles.hsy", "# a\n# b\n");
-    dir.write("cut.hsy", "0 1\n1 0.30");
     dir.write("nan.hsy", "0.0 1.0\n1.0 NaN\n");
     dir.write("inf.hsy", "-Infinity 1.0\n1.0 2.0\n");
     dir.write("big.hsy", "0.0 1.0E+999\n");
