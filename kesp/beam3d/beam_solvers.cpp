@@ -32,9 +32,10 @@ void solv_gaus_(Kesp& k, int /*selector*/) {
       a.node_record(k, p, count, last);
       if (count == e.MDOFN) continue;
       const int node = p <= static_cast<int>(m.LPNINV.extent(1)) ? m.LPNINV(p) : p;
-      detail = " *** NODO " + std::to_string(node) +
-               (count == 0 ? std::string(" SIN GDL (NINGUN ELEMENTO LO USA)") : " CON " + std::to_string(count) + " GDL") +
-               ": EL SOLVER DE GAUSS (ISOLVER 10) PIDE " + std::to_string(e.MDOFN) + " GDL EN CADA NODO";
+      const std::string dofs =
+          count == 0 ? std::string(" SIN GDL (NINGUN ELEMENTO LO USA)") : " CON " + std::to_string(count) + " GDL";
+      detail = " *** NODO " + std::to_string(node) + dofs + ": EL SOLVER DE GAUSS (ISOLVER 10) PIDE " +
+               std::to_string(e.MDOFN) + " GDL EN CADA NODO";
     }
     stop_with_console_line(k, "     INCORRECT PIVOT", false, detail);
   }

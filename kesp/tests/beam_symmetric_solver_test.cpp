@@ -1,6 +1,6 @@
 // Beams under finite rotations (LARGE 1) have a tangent that is not symmetric away from
 // equilibrium: the solvers that take one triangle of it are refused when the problem is read,
-// and the band LU solves the model in large steps.
+// and the band LU solves the model in large steps. The Gauss solver's pivot stop names the dof.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,18 +76,27 @@ TEST_F(BeamSymmetricSolver, GaussSolverNamesTheDofWithoutStiffness) {
             "     INCORRECT PIVOT\n *** ECUACION 67 (NODO 12, GDL 1 (X)) SIN PIVOTE EN LA ITERACION 1 DEL INCREMENTO 1: "
             "FALTAN FIJACIONES? (UN MODELO LIBRE DE DESLIZAR O GIRAR)\n");
 
-  // Node 2 of three (5 in the problem file) without dofs.
-  Kesp& k = beam(3, 3, 0);
-  six_dofs(k);
-  k.compb3d->BASE6(1, 2) = 0;
-  k.compb3d->BASE6(2, 2) = 6;
-  k.compb3d->BASE6(2, 3) = 12;
-  k.ent.NTOTV = 12;
-  k.mat.LPNINV(2) = 5;
-  EXPECT_EQ(stop_of([&] { solv_gaus_(k, 1); }), "INCORRECT PIVOT");
-  EXPECT_EQ(console_.str(),
-            "     INCORRECT PIVOT\n *** NODO 5 SIN GDL (NINGUN ELEMENTO LO USA): EL SOLVER DE GAUSS (ISOLVER 10) PIDE 6 "
-            "GDL EN CADA NODO\n");
+  // Node 2 of three (5 in the problem file) without dofs, or with three.
+  struct Case {
+    int dofs;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {0, " *** NODO 5 SIN GDL (NINGUN ELEMENTO LO USA): EL SOLVER DE GAUSS (ISOLVER 10) PIDE 6 GDL EN CADA NODO"},
+      {3, " *** NODO 5 CON 3 GDL: EL SOLVER DE GAUSS (ISOLVER 10) PIDE 6 GDL EN CADA NODO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dofs);
+    Kesp& k = beam(3, 3, 0);
+    six_dofs(k);
+    k.compb3d->BASE6(1, 2) = c.dofs;
+    k.compb3d->BASE6(2, 2) = 6 + c.dofs;
+    k.compb3d->BASE6(2, 3) = 12 + c.dofs;
+    k.ent.NTOTV = 12 + c.dofs;
+    k.mat.LPNINV(2) = 5;
+    EXPECT_EQ(stop_of([&] { solv_gaus_(k, 1); }), "INCORRECT PIVOT");
+    EXPECT_EQ(console_.str(), "     INCORRECT PIVOT\n" + c.line + "\n");
+  }
 }
 
 }  // namespace kesp::test::beam_symmetric_solver_test
