@@ -1,6 +1,8 @@
 // The solvers of a beam run.
 #include "beam3d/beam_solvers.hpp"
 
+#include <string>
+
 #include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
@@ -21,8 +23,22 @@ void solv_gaus_(Kesp& k, int /*selector*/) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const ElementAccess& a = k.access;
-  // A node without dofs leaves an empty row in the system: the zero pivot it would give.
-  if (e.NTOTV != e.NPOIN * e.MDOFN) stop_with_console_line(k, "     INCORRECT PIVOT", false);
+  // A node without dofs leaves an empty row in the system: the zero pivot it would give, named
+  // by the first node without MDOFN dofs.
+  if (e.NTOTV != e.NPOIN * e.MDOFN) {
+    std::string detail;
+    for (int p = 1; p <= e.NPOIN && detail.empty(); ++p) {
+      int count = 0, last = 0;
+      a.node_record(k, p, count, last);
+      if (count == e.MDOFN) continue;
+      const int node = p <= static_cast<int>(m.LPNINV.extent(1)) ? m.LPNINV(p) : p;
+      const std::string dofs =
+          count == 0 ? std::string(" SIN GDL (NINGUN ELEMENTO LO USA)") : " CON " + std::to_string(count) + " GDL";
+      detail = " *** NODO " + std::to_string(node) + dofs + ": EL SOLVER DE GAUSS (ISOLVER 10) PIDE " +
+               std::to_string(e.MDOFN) + " GDL EN CADA NODO";
+    }
+    stop_with_console_line(k, "     INCORRECT PIVOT", false, detail);
+  }
   m.MATRIK.fill(0.0);
   m.ASLOD.fill(0.0);
   int dof[kMaxElementDofs];

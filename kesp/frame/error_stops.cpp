@@ -127,10 +127,14 @@ void summar_(Kesp& k) {
   }
 }
 
-void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing) {
+void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing, std::string_view detail) {
   *k.screen << line << '\n';
+  if (!detail.empty()) *k.screen << detail << '\n';
   k.screen->flush();
-  if (with_listing && k.units.is_open(2)) k.units.at(2).out() << line << '\n';
+  if (with_listing && k.units.is_open(2)) {
+    k.units.at(2).out() << line << '\n';
+    if (!detail.empty()) k.units.at(2).out() << detail << '\n';
+  }
   for (int unit : {1, 2, 8, 16}) k.units.close(unit);
   throw veldran::FatalStop(std::string(line));
 }

@@ -45,9 +45,11 @@ void summar_(Kesp& k);
 [[noreturn]] void stop_on_null_density(Kesp& k, std::string_view what, int material, int element,
                                        bool without_layers);
 
-// Writes line to the console (and, when with_listing, to the listing), closes the units of
-// the problem file, listing, log and accelerations, and stops.
-[[noreturn]] void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing);
+// Writes line to the console (and, when with_listing, to the listing), then detail on a line
+// of its own when it is not empty, closes the units of the problem file, listing, log and
+// accelerations, and stops; the stop's message is line.
+[[noreturn]] void stop_with_console_line(Kesp& k, std::string_view line, bool with_listing,
+                                         std::string_view detail = {});
 
 // A file of the run that cannot be opened, read or written: the cause on the console and,
 // while it can be written, in the log; every unit is closed and the run stops.

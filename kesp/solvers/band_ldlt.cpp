@@ -7,14 +7,13 @@
 #include <limits>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "frame/element_access.hpp"
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
 #include "frame/store_layout.hpp"
 #include "solvers/band_factor.hpp"
-#include "veldran/fixed_text.hpp"
+#include "solvers/pivot_report.hpp"
 
 namespace kesp {
 
@@ -22,40 +21,22 @@ void stop_band_pivot(Kesp& k, int equation, int b) {
   ENTEROS& e = k.ent;
   MATRICES& m = k.mat;
   const ElementAccess& a = k.access;
-  // The node and dof whose equation this is (working numbers back to the problem file's).
+  // The node and dof whose equation this is.
   int node = 0, dof = 0, count = 0;
   for (int p = 1; p <= e.NPOIN && node == 0; ++p) {
     int last = 0;
     a.node_record(k, p, count, last);
     for (int g = last - count + 1; g <= last; ++g) {
       if (g >= 1 && g <= static_cast<int>(m.IPERM.extent(1)) && m.IPERM(g) == equation) {
-        node = p >= 1 && p <= static_cast<int>(m.LPNINV.extent(1)) ? m.LPNINV(p) : p;
+        node = p;
         dof = g - (last - count);
         break;
       }
     }
   }
-  const std::string_view type = veldran::trim_right(e.TYPEP);
-  const bool plane = type.size() >= 2 && type.substr(type.size() - 2) == "2D";
-  static const char* const kSpace[] = {"X", "Y", "Z", "GIRO X", "GIRO Y", "GIRO Z"};
-  static const char* const kPlaneFrame[] = {"X", "Y", "GIRO Z"};
-  const char* name = "";
-  if (dof >= 1 && dof <= 3 && count == 3 && plane) {
-    name = kPlaneFrame[dof - 1];
-  } else if (dof >= 1 && dof <= 6 && count <= 6) {
-    name = kSpace[dof - 1];
-  }
-  const std::string where = "NODO " + std::to_string(node) + ", GDL " + std::to_string(dof) +
-                            (*name != '\0' ? std::string(" (") + name + ")" : std::string());
-  // A pivot lost at the first iteration of an increment (the tangent of a converged state) is
-  // a model free to move; one lost later comes from the iterations (a step too large for the
-  // path, or a limit point).
+  const std::string where = pivot_place(k, node, dof, count);
   const bool first = e.IITER <= 1;
-  k.units.at(2).out() << " *** ECUACION " << equation << " (" << where << ") SIN PIVOTE EN LA ITERACION " << e.IITER
-                      << " DEL INCREMENTO " << e.IINCS
-                      << (first ? ": FALTAN FIJACIONES? (UN MODELO LIBRE DE DESLIZAR O GIRAR)"
-                                : ": INCREMENTO DEMASIADO GRANDE? (VER LAS ITERACIONES EN con)")
-                      << '\n';
+  k.units.at(2).out() << pivot_line(k, equation, where) << '\n';
   stop_element_family(k, "  >>>> MATRIZ DEFINIDA NEGATIVA O PIVOT NULO ",
                       "*** " + where + (first ? " SIN RIGIDEZ: FALTAN FIJACIONES?"
                                               : ", ITER. " + std::to_string(e.IITER) + ": INCREMENTO MENOR? VER con"),

@@ -5,6 +5,7 @@
 
 #include "frame/error_stops.hpp"
 #include "frame/kesp.hpp"
+#include "solvers/pivot_report.hpp"
 
 namespace kesp {
 
@@ -19,7 +20,11 @@ void solv_gaus_elimination(Kesp& k) {
       continue;
     }
     const double p = m.MATRIK(c, c);
-    if (std::abs(p) < 1.000000013351432e-10) stop_with_console_line(k, "     INCORRECT PIVOT", false);
+    if (std::abs(p) < 1.000000013351432e-10) {
+      // Dof c is dof (c - 1) % MDOFN + 1 of working node (c - 1) / MDOFN + 1.
+      const int node = (c - 1) / e.MDOFN + 1, dof = (c - 1) % e.MDOFN + 1;
+      stop_with_console_line(k, "     INCORRECT PIVOT", false, pivot_line(k, c, pivot_place(k, node, dof, e.MDOFN)));
+    }
     const double s = 1.0 / p;
     for (int r = c + 1; r <= n; ++r) {
       const double f = m.MATRIK(r, c) * s;

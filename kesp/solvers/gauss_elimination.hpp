@@ -9,7 +9,8 @@ namespace kesp {
 struct Kesp;
 
 // Eliminates the NPOIN * MDOFN dofs; a free pivot below 1.0e-10 in magnitude writes
-// "     INCORRECT PIVOT" to the console and ends the run.
+// "     INCORRECT PIVOT" to the console, then a line naming the equation, its node and dof, the
+// iteration and the increment, and ends the run.
 void solv_gaus_elimination(Kesp& k);
 
 }  // namespace kesp

@@ -242,25 +242,44 @@ TEST_F(BandSolver, LuFactorAndSolution) {
 }
 
 TEST_F(BandSolver, GaussElimination) {
+  // The stop names the equation, its node (the problem file's number: working node 2 is 7
+  // there) and dof, and the likely cause by the iteration.
+  const std::string kFirst =
+      "     INCORRECT PIVOT\n *** ECUACION 2 (NODO 7, GDL 1 (X)) SIN PIVOTE EN LA ITERACION 1 DEL INCREMENTO 3: "
+      "FALTAN FIJACIONES? (UN MODELO LIBRE DE DESLIZAR O GIRAR)\n";
   struct Case {
     std::string name;
     double k22;
     int fixed1;  // restraint code of dof 1 (value 1)
     std::vector<double> x;
     std::string stop;
+    int mdofn = 1;  // dofs per node (NPOIN 2 / mdofn nodes)
+    int iiter = 1;
+    std::string console = "";
   };
   const std::vector<Case> cases = {
       {"both free", 3.0, 0, {1, 1}, ""},
       {"dof 1 prescribed", 3.0, 1, {1, 1}, ""},
       {"a pivot of exactly the threshold passes", 0.5 + 1.000000013351432e-10, 0, {}, ""},
-      {"a free dof without stiffness", 0.5, 0, {}, "INCORRECT PIVOT"},
+      {"a free dof without stiffness", 0.5, 0, {}, "INCORRECT PIVOT", 1, 1, kFirst},
+      {"the second dof of one node", 0.5, 0, {}, "INCORRECT PIVOT", 2, 1,
+       "     INCORRECT PIVOT\n *** ECUACION 2 (NODO 1, GDL 2 (Y)) SIN PIVOTE EN LA ITERACION 1 DEL INCREMENTO 3: "
+       "FALTAN FIJACIONES? (UN MODELO LIBRE DE DESLIZAR O GIRAR)\n"},
+      {"lost at a later iteration", 0.5, 0, {}, "INCORRECT PIVOT", 1, 4,
+       "     INCORRECT PIVOT\n *** ECUACION 2 (NODO 7, GDL 1 (X)) SIN PIVOTE EN LA ITERACION 4 DEL INCREMENTO 3: "
+       "INCREMENTO DEMASIADO GRANDE? (VER LAS ITERACIONES EN con)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Kesp& k = fresh();
-    k.ent.NPOIN = 2;
-    k.ent.MDOFN = 1;
+    k.ent.NPOIN = 2 / c.mdofn;
+    k.ent.MDOFN = c.mdofn;
     k.ent.NTOTV = 2;
+    k.ent.IITER = c.iiter;
+    k.ent.IINCS = 3;
+    k.mat.LPNINV.allocate({2});
+    k.mat.LPNINV(1) = 1;
+    k.mat.LPNINV(2) = 7;
     k.mat.MATRIK.allocate({2, 2});
     k.mat.ASLOD.allocate({2});
     k.mat.ASDIS.allocate({2});
@@ -276,7 +295,7 @@ TEST_F(BandSolver, GaussElimination) {
     const std::string stop = stop_of([&] { solv_gaus_elimination(k); });
     EXPECT_EQ(stop, c.stop);
     if (!c.stop.empty()) {
-      EXPECT_EQ(console_.str(), "     INCORRECT PIVOT\n");
+      EXPECT_EQ(console_.str(), c.console);
       continue;
     }
     if (c.x.empty()) continue;

@@ -108,6 +108,34 @@ std::string plate(int code, int nflug, int nmatx, int up, int down) {
 // at the hole's edge (5, 0), y at the top of the hole (0, 5), where the stress peaks.
 std::vector<std::vector<double>> plate_path;
 
+// The points of the element at the top of the hole (element 10: the last spoke, the first
+// ring), where the stress peaks: stress, flag word 9 and the stored tangent (3 x 3, row by
+// row), at the last converged increment.
+struct PlatePoint {
+  double sigma[4];
+  double flag;
+  double tangent[9];
+};
+std::vector<PlatePoint> hole_points;
+
+// The continuum elasto-plastic tangent of plane stress at a Von Mises point of stress s (xx,
+// yy, xy) with plastic modulus h: D - (D a)(D a)^T / (h + a^T D a), D the plane-stress elastic
+// matrix, a the gradient of the equivalent stress (engineering shear; 3 x 3, row by row).
+void plane_stress_continuum_tangent(const double* s, double h, double* c) {
+  const double f = std::sqrt(s[0] * s[0] + s[1] * s[1] - s[0] * s[1] + 3.0 * s[2] * s[2]);
+  const double a[3] = {(2.0 * s[0] - s[1]) / (2.0 * f), (2.0 * s[1] - s[0]) / (2.0 * f), 3.0 * s[2] / f};
+  const double g = kE / (1.0 - kNu * kNu);
+  const double d[9] = {g, g * kNu, 0.0, g * kNu, g, 0.0, 0.0, 0.0, g * (1.0 - kNu) / 2.0};
+  double da[3] = {}, ada = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) da[i] += d[i * 3 + j] * a[j];
+    ada += a[i] * da[i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) c[i * 3 + j] = d[i * 3 + j] - da[i] * da[j] / (h + ada);
+  }
+}
+
 // The Von Mises equivalent of a stress (xx, yy, xy, zz).
 double mises(const double* s) {
   const double p = (s[0] + s[1] + s[3]) / 3.0;
@@ -308,6 +336,47 @@ TEST_F(PlaneSchemeAgreement, PlateWithAHoleUnderEveryFlowTypeAndTangent) {
         }
       }
     }
+  }
+}
+
+TEST_F(PlaneSchemeAgreement, PlaneStressContinuumTangentIsTheAnalyticOne) {
+  // With NMATX 1 every scheme leaves at a plastic plane-stress point the continuum tangent of
+  // plane stress at its stress (the explicit schemes, returned as plane strain, the plane-strain
+  // one condensed, which is the same): the plate loaded in 3 increments to the traction of 150,
+  // the points at the top of the hole (biaxial, with shear). A plane-strain tangent left
+  // uncondensed would be off by half its largest entry there.
+  constexpr double kPlateModulus = 2000.0 / (1.0 - 2000.0 / kE);
+  for (int code : {1, 2, 8, 9, 10, 14}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    hole_points.clear();
+    ASSERT_EQ(drive_listed(plate(code, 2, 1, 3, 0),
+                           [](Kesp& k, int listing) {
+                             if (listing != 1) return;
+                             const MATRICES& m = k.mat;
+                             const int ib21 = k.ent.IB2_1;
+                             hole_points.clear();
+                             for (int ix = 1; ix <= 2; ++ix) {
+                               for (int iy = 1; iy <= 2; ++iy) {
+                                 const std::vector<double> p = m.BAS1_V2D.full(m.POS_12(10, ix, iy, 1, 1, 1));
+                                 const std::vector<double> l = m.BAS2_V2D.full(m.POS_12(10, ix, iy, 1, 1, 2));
+                                 PlatePoint q{};
+                                 for (int i = 0; i < 4; ++i) q.sigma[i] = p[static_cast<std::size_t>(i)];
+                                 q.flag = l[8];
+                                 for (int i = 0; i < 9; ++i) q.tangent[i] = l[static_cast<std::size_t>(ib21 + i)];
+                                 hole_points.push_back(q);
+                               }
+                             }
+                           }),
+              "");
+    int plastic = 0;
+    for (const PlatePoint& q : hole_points) {
+      if (q.flag != 0.0) continue;
+      ++plastic;
+      double c[9];
+      plane_stress_continuum_tangent(q.sigma, kPlateModulus, c);
+      for (int i = 0; i < 9; ++i) EXPECT_NEAR(q.tangent[i], c[i], 1e-8 * kE) << "entry " << i;
+    }
+    EXPECT_GT(plastic, 0);
   }
 }
 
