@@ -385,6 +385,81 @@ TEST(BsqForces, ElementFoldedToABowTieTakesTheThicknessOfItsMetric) {
   }
 }
 
+// A strip of three squares whose middle one folds over itself: its top corners pass each other
+// (to CLOSE of the way), so that its sides across the strip cross near their mid-points and its
+// centroid comes to them. The side strain term of the bending stabilisation divides the side's
+// fold angle by that arm, centroid to mid-point: without a floor its matrix grew as 1 / arm
+// (its stiffness as its square) while the sides kept their length, and a crushed tube's bow-tie
+// blew up within a few steps. A collapsed centre holds the arms at a quarter of the reference.
+TEST(BsqForces, ElementFoldedOverItselfKeepsTheArmsOfItsSideFolds) {
+  const double l = 0.25, d = 0.002 * l;
+  const std::vector<std::array<double, 3>> flat = {{0, 0, 0}, {l, 0, 0}, {2 * l, 0, 0}, {3 * l, 0, 0},
+                                                   {0, l, 0}, {l, l, 0}, {2 * l, l, 0}, {3 * l, l, 0}};
+  const std::vector<std::array<int, 4>> strip = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}};
+  struct Case {
+    double close;
+    bool collapsed;
+  };
+  const Case cases[] = {{0.3, false}, {0.9, true}, {0.99, true}, {0.999, true}};
+  double open_bs = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "top corners " << c.close << " of the way past each other");
+    BsqModel md(5, flat, strip, true);
+    auto at = [&](double close) {
+      std::vector<std::array<double, 3>> xyz = flat;
+      xyz[5] = {l + close * l, l, d};
+      xyz[6] = {2 * l - close * l, l, -d};
+      return xyz;
+    };
+    md.place(at(0.0));
+    ASSERT_EQ(md.pass(), 0);
+    double x[36], e[9], eb[4], ratio = 0.0;
+    double bb[12][3][3], bs[4][12][3];
+    BsqSides sd;
+    BsqKin k;
+    auto largest = [&](int i) {
+      double m = 0.0;
+      for (int q = 0; q < 12; ++q)
+        for (int j = 0; j < 3; ++j) m = std::max(m, std::fabs(bs[i][q][j]));
+      return m;
+    };
+    if (open_bs == 0.0) {
+      bsq_patch(md.t(), md.elem(2), md.t().npo.COORCU.data(), false, x, sd);
+      STRA25(x, md.elem(2), sd, k, &ratio, e, eb, nullptr);
+      BFLE25(md.elem(2), sd, k, bb, bs);
+      open_bs = std::max(largest(1), largest(3));
+      ASSERT_GT(open_bs, 0.0);
+    }
+    md.place(at(c.close));
+    bsq_patch(md.t(), md.elem(2), md.t().npo.COORCU.data(), false, x, sd);
+    STRA25(x, md.elem(2), sd, k, &ratio, e, eb, nullptr);
+    BFLE25(md.elem(2), sd, k, bb, bs);
+    const double metric = std::sqrt(e[0] * e[1] - e[2] * e[2]);
+    EXPECT_EQ(k.lam < 0.25 * metric, c.collapsed);
+    // The arm of side 1 (nodes 3 and 7; side 3 is its mirror) as the geometry gives it.
+    const std::vector<std::array<double, 3>> xyz = at(c.close);
+    double arm = 0.0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      const double xc = 0.25 * (xyz[1][j] + xyz[2][j] + xyz[6][j] + xyz[5][j]);
+      arm += std::pow(xc - 0.5 * (xyz[2][j] + xyz[6][j]), 2);
+    }
+    arm = std::sqrt(arm);
+    for (const int i : {1, 3}) {
+      if (c.collapsed) {
+        EXPECT_GE(k.r[i], arm) << i;
+        EXPECT_LE(k.r[i], std::max(arm, l / 8.0)) << i;
+      } else {
+        EXPECT_EQ(k.r[i], arm) << i;
+      }
+      EXPECT_LT(largest(i), 20.0 * open_bs) << i;
+      EXPECT_TRUE(std::isfinite(eb[i])) << i;
+    }
+    ASSERT_EQ(md.pass(), 0);
+    for (int n = 1; n <= 8; ++n)
+      for (int j = 1; j <= 3; ++j) EXPECT_TRUE(std::isfinite(md.force(j, n)));
+  }
+}
+
 // A strip of three elements folded into a U whose bottom, the middle element, is squeezed to
 // WIDTH of its length: the thickness of the squeezed element grows and its outer layers lie
 // beyond the centre of curvature of the fold, where their metric inverts to first order and
