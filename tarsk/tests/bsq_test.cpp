@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "bsq_fixture.hpp"
+#include "shell_faces_check.hpp"
 #include "materials/mat_db.hpp"
+#include "run/dispatch.hpp"
 #include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
@@ -457,6 +459,57 @@ TEST(BsqForces, ElementFoldedOverItselfKeepsTheArmsOfItsSideFolds) {
     ASSERT_EQ(md.pass(), 0);
     for (int n = 1; n <= 8; ++n)
       for (int j = 1; j <= 3; ++j) EXPECT_TRUE(std::isfinite(md.force(j, n)));
+  }
+}
+
+// The bottom face (a contact pair's BOTTOM) of one square folded over itself as TXB's bow-tie:
+// corner 3 carried back past corner 2, BACK of the side, a little up. Near BACK = -1 the centre's
+// area goes through nearly nothing and its normal turns over within a few hundredths of BACK;
+// with the element's bounded thickness (several times its own) behind it, the faces of its nodes
+// jumped by that thickness between two close shapes and a contact pair on the face took the
+// jump as a penetration. The offset now fades with the collapsed centre's area; a sound element
+// keeps the centre's normal times half its thickness.
+TEST(BsqForces, FacesOfAnElementFoldedOverItselfDoNotJumpAsItsCentreTurnsOver) {
+  const double l = 0.25, h0 = 0.1;
+  auto offsets = [&](double back, double up, double* ratio, double* nu) {
+    BsqModel md(5, {{0, 0, 0}, {l, 0, 0}, {l, l, 0}, {0, l, 0}}, {{1, 2, 3, 4}}, true);
+    want_shell_faces(md.t(), kBottomFace);
+    md.place({{0, 0, 0}, {l, 0, 0}, {l, back * l, up}, {0, l, 0}});
+    EXPECT_EQ(md.pass(), 0);
+    finish_shell_face_positions(md.t());
+    double x[36], e[9];
+    BsqSides sd;
+    BsqKin k;
+    bsq_patch(md.t(), md.elem(1), md.t().npo.COORCU.data(), false, x, sd);
+    STRA25(x, md.elem(1), sd, k, ratio, e, nullptr, nullptr);
+    for (int d = 0; d < 3; ++d) nu[d] = k.nu[d];
+    std::array<double, 12> o{};
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 3; ++d)
+        o[static_cast<std::size_t>(3 * (n - 1) + d - 1)] = md.t().npo.NODAV2(d, n) - md.t().npo.COORCU(d, n);
+    return o;
+  };
+  {
+    SCOPED_TRACE("sheared and warped, sound");
+    double ratio = 0.0, nu[3];
+    const std::array<double, 12> o = offsets(0.0, 0.02, &ratio, nu);
+    for (int n = 0; n < 4; ++n)
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(o[static_cast<std::size_t>(3 * n + d)], -0.5 * h0 * ratio * nu[d], 1e-15);
+  }
+  for (const double up : {0.002, 0.0005}) {
+    SCOPED_TRACE(::testing::Message() << "corner 3 through back = -1 at " << up);
+    double ratio = 0.0, nu[3], first_nz = 0.0, last_nz = 0.0, most = 0.0;
+    std::array<double, 12> before{};
+    for (int i = 0; i <= 40; ++i) {
+      const double back = -0.98 - 0.001 * i;
+      const std::array<double, 12> o = offsets(back, up, &ratio, nu);
+      if (i == 0) first_nz = nu[2];
+      last_nz = nu[2];
+      for (std::size_t j = 0; i > 0 && j < 12; ++j) most = std::max(most, std::fabs(o[j] - before[j]));
+      before = o;
+    }
+    EXPECT_LT(first_nz * last_nz, 0.0) << "the centre's normal turns over in the sweep";
+    EXPECT_LT(most, 0.02 * h0);
   }
 }
 
