@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "bsq_fixture.hpp"
+#include "shell_faces_check.hpp"
 #include "materials/mat_db.hpp"
+#include "run/dispatch.hpp"
 #include "run/kinc_db.hpp"
 #include "veldran/record_file.hpp"
 
@@ -382,6 +384,132 @@ TEST(BsqForces, ElementFoldedToABowTieTakesTheThicknessOfItsMetric) {
     }
     EXPECT_EQ(md.pass(), 0);
     EXPECT_EQ(md.elem(1).thick_ratio, ratio);
+  }
+}
+
+// A strip of three squares whose middle one folds over itself: its top corners pass each other
+// (to CLOSE of the way), so that its sides across the strip cross near their mid-points and its
+// centroid comes to them. The side strain term of the bending stabilisation divides the side's
+// fold angle by that arm, centroid to mid-point: without a floor its matrix grew as 1 / arm
+// (its stiffness as its square) while the sides kept their length, and a crushed tube's bow-tie
+// blew up within a few steps. A collapsed centre holds the arms at a quarter of the reference.
+TEST(BsqForces, ElementFoldedOverItselfKeepsTheArmsOfItsSideFolds) {
+  const double l = 0.25, d = 0.002 * l;
+  const std::vector<std::array<double, 3>> flat = {{0, 0, 0}, {l, 0, 0}, {2 * l, 0, 0}, {3 * l, 0, 0},
+                                                   {0, l, 0}, {l, l, 0}, {2 * l, l, 0}, {3 * l, l, 0}};
+  const std::vector<std::array<int, 4>> strip = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}};
+  struct Case {
+    double close;
+    bool collapsed;
+  };
+  const Case cases[] = {{0.3, false}, {0.9, true}, {0.99, true}, {0.999, true}};
+  double open_bs = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "top corners " << c.close << " of the way past each other");
+    BsqModel md(5, flat, strip, true);
+    auto at = [&](double close) {
+      std::vector<std::array<double, 3>> xyz = flat;
+      xyz[5] = {l + close * l, l, d};
+      xyz[6] = {2 * l - close * l, l, -d};
+      return xyz;
+    };
+    md.place(at(0.0));
+    ASSERT_EQ(md.pass(), 0);
+    double x[36], e[9], eb[4], ratio = 0.0;
+    double bb[12][3][3], bs[4][12][3];
+    BsqSides sd;
+    BsqKin k;
+    auto largest = [&](int i) {
+      double m = 0.0;
+      for (int q = 0; q < 12; ++q)
+        for (int j = 0; j < 3; ++j) m = std::max(m, std::fabs(bs[i][q][j]));
+      return m;
+    };
+    if (open_bs == 0.0) {
+      bsq_patch(md.t(), md.elem(2), md.t().npo.COORCU.data(), false, x, sd);
+      STRA25(x, md.elem(2), sd, k, &ratio, e, eb, nullptr);
+      BFLE25(md.elem(2), sd, k, bb, bs);
+      open_bs = std::max(largest(1), largest(3));
+      ASSERT_GT(open_bs, 0.0);
+    }
+    md.place(at(c.close));
+    bsq_patch(md.t(), md.elem(2), md.t().npo.COORCU.data(), false, x, sd);
+    STRA25(x, md.elem(2), sd, k, &ratio, e, eb, nullptr);
+    BFLE25(md.elem(2), sd, k, bb, bs);
+    const double metric = std::sqrt(e[0] * e[1] - e[2] * e[2]);
+    EXPECT_EQ(k.lam < 0.25 * metric, c.collapsed);
+    // The arm of side 1 (nodes 3 and 7; side 3 is its mirror) as the geometry gives it.
+    const std::vector<std::array<double, 3>> xyz = at(c.close);
+    double arm = 0.0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      const double xc = 0.25 * (xyz[1][j] + xyz[2][j] + xyz[6][j] + xyz[5][j]);
+      arm += std::pow(xc - 0.5 * (xyz[2][j] + xyz[6][j]), 2);
+    }
+    arm = std::sqrt(arm);
+    for (const int i : {1, 3}) {
+      if (c.collapsed) {
+        EXPECT_GE(k.r[i], arm) << i;
+        EXPECT_LE(k.r[i], std::max(arm, l / 8.0)) << i;
+      } else {
+        EXPECT_EQ(k.r[i], arm) << i;
+      }
+      EXPECT_LT(largest(i), 20.0 * open_bs) << i;
+      EXPECT_TRUE(std::isfinite(eb[i])) << i;
+    }
+    ASSERT_EQ(md.pass(), 0);
+    for (int n = 1; n <= 8; ++n)
+      for (int j = 1; j <= 3; ++j) EXPECT_TRUE(std::isfinite(md.force(j, n)));
+  }
+}
+
+// The bottom face (a contact pair's BOTTOM) of one square folded over itself as TXB's bow-tie:
+// corner 3 carried back past corner 2, BACK of the side, a little up. Near BACK = -1 the centre's
+// area goes through nearly nothing and its normal turns over within a few hundredths of BACK;
+// with the element's bounded thickness (several times its own) behind it, the faces of its nodes
+// jumped by that thickness between two close shapes and a contact pair on the face took the
+// jump as a penetration. The offset now fades with the collapsed centre's area; a sound element
+// keeps the centre's normal times half its thickness.
+TEST(BsqForces, FacesOfAnElementFoldedOverItselfDoNotJumpAsItsCentreTurnsOver) {
+  const double l = 0.25, h0 = 0.1;
+  auto offsets = [&](double back, double up, double* ratio, double* nu) {
+    BsqModel md(5, {{0, 0, 0}, {l, 0, 0}, {l, l, 0}, {0, l, 0}}, {{1, 2, 3, 4}}, true);
+    want_shell_faces(md.t(), kBottomFace);
+    md.place({{0, 0, 0}, {l, 0, 0}, {l, back * l, up}, {0, l, 0}});
+    EXPECT_EQ(md.pass(), 0);
+    finish_shell_face_positions(md.t());
+    double x[36], e[9];
+    BsqSides sd;
+    BsqKin k;
+    bsq_patch(md.t(), md.elem(1), md.t().npo.COORCU.data(), false, x, sd);
+    STRA25(x, md.elem(1), sd, k, ratio, e, nullptr, nullptr);
+    for (int d = 0; d < 3; ++d) nu[d] = k.nu[d];
+    std::array<double, 12> o{};
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 3; ++d)
+        o[static_cast<std::size_t>(3 * (n - 1) + d - 1)] = md.t().npo.NODAV2(d, n) - md.t().npo.COORCU(d, n);
+    return o;
+  };
+  {
+    SCOPED_TRACE("sheared and warped, sound");
+    double ratio = 0.0, nu[3];
+    const std::array<double, 12> o = offsets(0.0, 0.02, &ratio, nu);
+    for (int n = 0; n < 4; ++n)
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(o[static_cast<std::size_t>(3 * n + d)], -0.5 * h0 * ratio * nu[d], 1e-15);
+  }
+  for (const double up : {0.002, 0.0005}) {
+    SCOPED_TRACE(::testing::Message() << "corner 3 through back = -1 at " << up);
+    double ratio = 0.0, nu[3], first_nz = 0.0, last_nz = 0.0, most = 0.0;
+    std::array<double, 12> before{};
+    for (int i = 0; i <= 40; ++i) {
+      const double back = -0.98 - 0.001 * i;
+      const std::array<double, 12> o = offsets(back, up, &ratio, nu);
+      if (i == 0) first_nz = nu[2];
+      last_nz = nu[2];
+      for (std::size_t j = 0; i > 0 && j < 12; ++j) most = std::max(most, std::fabs(o[j] - before[j]));
+      before = o;
+    }
+    EXPECT_LT(first_nz * last_nz, 0.0) << "the centre's normal turns over in the sweep";
+    EXPECT_LT(most, 0.02 * h0);
   }
 }
 

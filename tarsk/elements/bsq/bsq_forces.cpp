@@ -659,11 +659,16 @@ void RESV25(Tarsk& t, ELE25_SET& set, double time, int& istop) {
     }
     const double h = w.h0 * ratio;
     if (faces) {
-      // The four corners in two calls of the three-node accumulation.
+      // The four corners in two calls of the three-node accumulation. A collapsed centre's normal
+      // turns over as its area goes through nothing: its offset fades with that area (from the
+      // whole thickness where the centre reaches the least stretch), so that the faces of its
+      // nodes do not jump by its thickness in a step.
       static constexpr bool kFree[3] = {false, false, false};
       const int first[3] = {e.lnods[0], e.lnods[1], e.lnods[2]}, last[3] = {e.lnods[3], 0, 0};
+      const double least = bsq_least_stretch(s);
+      const double hf = k.lam < least ? h * (k.lam / least) : h;
       for (const int* nodes : {first, last})
-        GENTBS(kFree, nodes, faces_at, k.nu, h, nullptr);
+        GENTBS(kFree, nodes, faces_at, k.nu, hf, nullptr);
     }
     // Through the thickness once the element has a table or its strain leaves the elastic range.
     bool integrate = w.layered && e.gauss >= 0;

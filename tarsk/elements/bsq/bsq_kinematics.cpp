@@ -307,7 +307,22 @@ void STRA25(const double* x, ELE25_ELM& e, const BsqSides& sd, BsqKin& k, double
   }
   for (int c = 0; c < 3; ++c)
     E[c] = e.area[1] * g[0][c] + e.area[2] * g[1][c] + e.area[3] * g[2][c] + e.area[4] * g[3][c];
-  if (thick_ratio != nullptr) *thick_ratio = 1.0 / std::max(k.lam, bsq_least_stretch(E));
+  const double least = bsq_least_stretch(E);
+  if (thick_ratio != nullptr) *thick_ratio = 1.0 / std::max(k.lam, least);
+  // Folded over itself, the element can bring its centroid to the mid-points of the two sides
+  // that cross, and with it the arm r of their side strain terms 2 theta / r: the stabilisation's
+  // stiffness would grow as 1 / r^2 while the sides, and so the time step, keep their length.
+  // Where the centre has collapsed the arms keep a floor that grows from nothing, as the centre
+  // falls below the least stretch, to a quarter of the reference arm (half the reference area
+  // over the side's length) as it vanishes.
+  if (k.lam < least)
+    for (int i = 0; i < 4; ++i) {
+      const double arm = 0.125 * area / k.side[i][0] * (1.0 - k.lam / least);
+      if (k.r[i] < arm) {
+        k.sterm[i] *= k.r[i] / arm;
+        k.r[i] = arm;
+      }
+    }
   E[3] = -dot3(k.nu, k.S[0]) / area;
   E[4] = -dot3(k.nu, k.S[1]) / area;
   E[5] = -0.5 * dot3(k.nu, k.S[2]) / area;

@@ -32,7 +32,7 @@ struct BsqKin {
   double Gs[8][2][3];  // x,m and x,s at the own and the neighbours' side points
   double S[3][3];      // contour sums
   double Sa[3];        // fold sums
-  double r[4];         // side mid-point to centroid
+  double r[4];         // side mid-point to centroid (floored where the centre has collapsed)
   double lam = 1.0;    // area stretch at the centre
   double sterm[4];     // side strain terms of the bending stabilisation
   double side[4][3];   // side length, cosine and sine of its outward normal
