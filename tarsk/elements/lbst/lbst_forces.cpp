@@ -330,8 +330,28 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
     const int i = static_cast<int>(k % kLaneMax);
     if (b.isec[i] >= 0) lane_state_from_record(b, set.lanes.state.data() + b.state_at, i, set.elems[k], set.gauss_pool);
   }
+  // The moments the next pass reads of the elements not yet done.
+  set.lanes.moments.assign(3 * nelem, 0.0);
+  if (set.elem_res.size() >= 10 * nelem)
+    for (std::size_t k = 0; k < nelem; ++k)
+      for (int j = 0; j < 3; ++j) set.lanes.moments[3 * k + j] = set.elem_res[10 * k + 3 + j];
   set.lanes.valid = true;
   set.lanes.dirty = false;
+}
+
+// Starts fetching the lane data of the block after block K (its record and layer rows) into the
+// cache while block K runs: on a large set they come from memory, and the pass would wait for
+// them group by group. Its layer rows are taken as many as block K's (the blocks of a set
+// mostly have the same), so that nothing of the next block is read before it arrives; they are
+// written back when the layers flow.
+void prefetch_next_block(const LbstLaneBlocks& lb, std::size_t k) {
+  if (k + 1 >= lb.blocks.size()) return;
+  const LbstLaneBlock& b = lb.blocks[k];
+  const char* next = reinterpret_cast<const char*>(&lb.blocks[k + 1]);
+  for (std::size_t at = 0; at < sizeof(LbstLaneBlock); at += 64) __builtin_prefetch(next + at);
+  const std::size_t rows = static_cast<std::size_t>(4 * kLaneMax * *std::max_element(b.nl, b.nl + kLaneMax));
+  const std::size_t from = static_cast<std::size_t>(b.state_at) + rows, to = std::min(from + rows, lb.state.size());
+  for (std::size_t at = from; at < to; at += 8) __builtin_prefetch(lb.state.data() + at, 1);
 }
 
 }  // namespace
@@ -353,6 +373,7 @@ void lbst_lane_drop(ELE14_SET& set) {
   set.lanes.state.clear();
   set.lanes.free_edges.clear();
   set.lanes.clamped_sides.clear();
+  set.lanes.moments.clear();
 }
 
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
@@ -369,8 +390,9 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   LbstSides sides;
   LbstGeometry g;
   const int nelem = static_cast<int>(set.elems.size());
-  auto table_moments = [&set](int nb, double* m) {
-    const double* mj = set.res(nb) + 3;
+  double* mom = nullptr;  // the lanes' copy of the moments, once the lanes are built
+  auto table_moments = [&set, &mom](int nb, double* m) {
+    const double* mj = mom != nullptr ? mom + 3 * static_cast<std::size_t>(nb - 1) : set.res(nb) + 3;
     m[0] = mj[0], m[1] = mj[1], m[2] = mj[2];
   };
   auto element = [&](int p) {
@@ -417,6 +439,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     patch_shear(e.lside.data(), e.cd1.data(), e.cd2.data(), mm, nelem, table_moments, r);
     r[0] = nn[0], r[1] = nn[1], r[2] = nn[2];
     r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
+    if (mom != nullptr)
+      for (int k = 0; k < 3; ++k) mom[3 * static_cast<std::size_t>(p - 1) + k] = mm[k];
     r[8] = eq[0], r[9] = eq[1];
     lbst_element_forces(e, sides, g, nn, mm, w.bending, f);
     for (int i = 2; i >= 0; --i) {
@@ -441,10 +465,12 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   LbstLaneBlocks& lb = set.lanes;
   if (width == 0) {
     lbst_lane_drop(set);
-  } else if (!lb.valid || lb.blocks.size() != (set.elems.size() + kLaneMax - 1) / kLaneMax) {
+  } else if (!lb.valid || lb.blocks.size() != (set.elems.size() + kLaneMax - 1) / kLaneMax ||
+             lb.moments.size() != 3 * set.elems.size()) {
     lb.valid = false;
     lane_build(t, set, time);
   }
+  if (lb.valid) mom = lb.moments.data();
   auto clamp = [&](int n) {
     return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
   };
@@ -514,6 +540,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     lg.fm = b.fm_at >= 0 ? lb.free_edges.data() + b.fm_at : nullptr;
     lg.cl = b.cl_at >= 0 ? lb.clamped_sides.data() + b.cl_at : nullptr;
     lg.faces = faces;
+    if (o == 0) prefetch_next_block(lb, static_cast<std::size_t>(p - 1) / kLaneMax);
     double* rows = lb.state.data() + b.state_at;
     bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -566,7 +593,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       const int lside[3] = {b.lside[0][l], b.lside[1][l], b.lside[2][l]};
       const double c1[3] = {b.c1[0][l], b.c1[1][l], b.c1[2][l]}, c2[3] = {b.c2[0][l], b.c2[1][l], b.c2[2][l]};
       patch_shear(lside, c1, c2, mmi, nelem, moments, r);
-      for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k];
+      double* const mp = mom + 3 * static_cast<std::size_t>(p - 1);
+      for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k], mp[k] = mmi[k];
       r[8] = lg.eq[0][i], r[9] = lg.eq[1][i];
       for (int m = 0; m < 6; ++m) {
         const int node = b.nodes[m][l];
