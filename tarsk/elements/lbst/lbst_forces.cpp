@@ -339,19 +339,22 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
   set.lanes.dirty = false;
 }
 
-// Starts fetching the lane data of the block after block K (its record and layer rows) into the
-// cache while block K runs: on a large set they come from memory, and the pass would wait for
-// them group by group. Its layer rows are taken as many as block K's (the blocks of a set
-// mostly have the same), so that nothing of the next block is read before it arrives; they are
-// written back when the layers flow.
+// Starts fetching the lane data of the block after block K (its record, and its layer rows when
+// block K reads its own) into the cache while block K runs: on a large set they come from memory,
+// and the pass would wait for them group by group. Nothing of the next block is read before it
+// arrives: whether its rows are read and how many it has are taken from block K (neighbouring
+// blocks mostly have the same).
 void prefetch_next_block(const LbstLaneBlocks& lb, std::size_t k) {
   if (k + 1 >= lb.blocks.size()) return;
   const LbstLaneBlock& b = lb.blocks[k];
   const char* next = reinterpret_cast<const char*>(&lb.blocks[k + 1]);
   for (std::size_t at = 0; at < sizeof(LbstLaneBlock); at += 64) __builtin_prefetch(next + at);
+  bool tables = false;
+  for (int i = 0; i < kLaneMax; ++i) tables = tables || mask_set(b.table[i]);
+  if (!tables) return;
   const std::size_t rows = static_cast<std::size_t>(4 * kLaneMax * *std::max_element(b.nl, b.nl + kLaneMax));
   const std::size_t from = static_cast<std::size_t>(b.state_at) + rows, to = std::min(from + rows, lb.state.size());
-  for (std::size_t at = from; at < to; at += 8) __builtin_prefetch(lb.state.data() + at, 1);
+  for (std::size_t at = from; at < to; at += 8) __builtin_prefetch(lb.state.data() + at);
 }
 
 }  // namespace
