@@ -343,18 +343,23 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
 // block K reads its own) into the cache while block K runs: on a large set they come from memory,
 // and the pass would wait for them group by group. Nothing of the next block is read before it
 // arrives: whether its rows are read and how many it has are taken from block K (neighbouring
-// blocks mostly have the same).
-void prefetch_next_block(const LbstLaneBlocks& lb, std::size_t k) {
+// blocks mostly have the same). Inlined where it is called: as a function of its own that only
+// prefetches, the compiler takes it for one without effect and drops the call.
+[[gnu::always_inline]] inline void prefetch_next_block(const LbstLaneBlocks& lb, std::size_t k) {
   if (k + 1 >= lb.blocks.size()) return;
   const LbstLaneBlock& b = lb.blocks[k];
   const char* next = reinterpret_cast<const char*>(&lb.blocks[k + 1]);
-  for (std::size_t at = 0; at < sizeof(LbstLaneBlock); at += 64) __builtin_prefetch(next + at);
+  _Pragma("GCC unroll 64") for (std::size_t at = 0; at < sizeof(LbstLaneBlock); at += 64) __builtin_prefetch(next + at);
   bool tables = false;
   for (int i = 0; i < kLaneMax; ++i) tables = tables || mask_set(b.table[i]);
   if (!tables) return;
-  const std::size_t rows = static_cast<std::size_t>(4 * kLaneMax * *std::max_element(b.nl, b.nl + kLaneMax));
-  const std::size_t from = static_cast<std::size_t>(b.state_at) + rows, to = std::min(from + rows, lb.state.size());
-  for (std::size_t at = from; at < to; at += 8) __builtin_prefetch(lb.state.data() + at);
+  // A layer's four rows of kLaneMax lanes are four lines.
+  const int nl = *std::max_element(b.nl, b.nl + kLaneMax);
+  const std::size_t from = static_cast<std::size_t>(b.state_at + 4 * kLaneMax * nl);
+  if (from + static_cast<std::size_t>(4 * kLaneMax * nl) > lb.state.size()) return;
+  const double* rows = lb.state.data() + from;
+  for (int l = 0; l < nl; ++l, rows += 4 * kLaneMax)
+    _Pragma("GCC unroll 4") for (int r = 0; r < 4; ++r) __builtin_prefetch(rows + r * kLaneMax);
 }
 
 }  // namespace
