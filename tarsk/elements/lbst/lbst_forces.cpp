@@ -510,6 +510,11 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   };
   bool supported[kLaneMax + 1] = {};
   for (int k = 2; k <= kLaneMax; k *= 2) supported[k] = lbst_lane_width_supported(k);
+  // Blocks are fetched ahead where the set's lane data outgrow what the caches near the core
+  // hold (a few megabytes); a smaller set stays in cache from step to step.
+  constexpr std::size_t kFetchAheadBytes = std::size_t{2} << 20;
+  const bool fetch_ahead =
+      lb.blocks.size() * sizeof(LbstLaneBlock) + lb.state.size() * sizeof(double) > kFetchAheadBytes;
   LbstLaneSection ls;
   int ls_isec = -1;
   LbstLaneGroup lg;
@@ -548,7 +553,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     lg.fm = b.fm_at >= 0 ? lb.free_edges.data() + b.fm_at : nullptr;
     lg.cl = b.cl_at >= 0 ? lb.clamped_sides.data() + b.cl_at : nullptr;
     lg.faces = faces;
-    if (o == 0) prefetch_next_block(lb, static_cast<std::size_t>(p - 1) / kLaneMax);
+    if (o == 0 && fetch_ahead) prefetch_next_block(lb, static_cast<std::size_t>(p - 1) / kLaneMax);
     double* rows = lb.state.data() + b.state_at;
     bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -590,9 +595,14 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     if (faces) add_face_offsets(faces_at, b.nodes, 3, o, n, lg.face, 0);
     double* const resb = res.data();
     const std::ptrdiff_t ld = res.extent(1);
+    double* const moms = mom;  // the lanes run only with their copy of the moments
     auto moments = [&](int nb, double* m) {
-      if (nb < first || nb >= p) return table_moments(nb, m);
-      m[0] = lg.m[0][nb - first], m[1] = lg.m[1][nb - first], m[2] = lg.m[2][nb - first];
+      if (nb < first || nb >= p) {
+        const double* mj = moms + 3 * static_cast<std::size_t>(nb - 1);
+        m[0] = mj[0], m[1] = mj[1], m[2] = mj[2];
+      } else {
+        m[0] = lg.m[0][nb - first], m[1] = lg.m[1][nb - first], m[2] = lg.m[2][nb - first];
+      }
     };
     for (int i = 0; i < n; ++i, ++p) {
       const int l = o + i;
@@ -601,8 +611,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       const int lside[3] = {b.lside[0][l], b.lside[1][l], b.lside[2][l]};
       const double c1[3] = {b.c1[0][l], b.c1[1][l], b.c1[2][l]}, c2[3] = {b.c2[0][l], b.c2[1][l], b.c2[2][l]};
       patch_shear(lside, c1, c2, mmi, nelem, moments, r);
-      double* const mp = mom + 3 * static_cast<std::size_t>(p - 1);
-      for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k], mp[k] = mmi[k];
+      for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k];
+      std::memcpy(moms + 3 * static_cast<std::size_t>(p - 1), mmi, sizeof mmi);
       r[8] = lg.eq[0][i], r[9] = lg.eq[1][i];
       for (int m = 0; m < 6; ++m) {
         const int node = b.nodes[m][l];
