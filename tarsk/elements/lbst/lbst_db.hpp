@@ -69,6 +69,10 @@ struct LbstLaneBlocks {
   std::vector<double> free_edges;
   // Per block with clamped sides: what the pass reads of them (LbstClampRows), row by row.
   std::vector<double> clamped_sides;
+  // Every element's moments (3 per element, list order), the copy of those in elem_res that the
+  // patch shears read of the neighbours: compact, it stays in cache, where the neighbours' rows
+  // of elem_res lie across the whole table.
+  std::vector<double> moments;
   bool valid = false;  // built from the records, and followed since
   bool dirty = false;  // the owned elements' state is newer here than in the records and the pool
 };

@@ -330,8 +330,36 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
     const int i = static_cast<int>(k % kLaneMax);
     if (b.isec[i] >= 0) lane_state_from_record(b, set.lanes.state.data() + b.state_at, i, set.elems[k], set.gauss_pool);
   }
+  // The moments the next pass reads of the elements not yet done.
+  set.lanes.moments.assign(3 * nelem, 0.0);
+  if (set.elem_res.size() >= 10 * nelem)
+    for (std::size_t k = 0; k < nelem; ++k)
+      for (int j = 0; j < 3; ++j) set.lanes.moments[3 * k + j] = set.elem_res[10 * k + 3 + j];
   set.lanes.valid = true;
   set.lanes.dirty = false;
+}
+
+// Starts fetching the lane data of the block after block K (its record, and its layer rows when
+// block K reads its own) into the cache while block K runs: on a large set they come from memory,
+// and the pass would wait for them group by group. Nothing of the next block is read before it
+// arrives: whether its rows are read and how many it has are taken from block K (neighbouring
+// blocks mostly have the same). Inlined where it is called: as a function of its own that only
+// prefetches, the compiler takes it for one without effect and drops the call.
+[[gnu::always_inline]] inline void prefetch_next_block(const LbstLaneBlocks& lb, std::size_t k) {
+  if (k + 1 >= lb.blocks.size()) return;
+  const LbstLaneBlock& b = lb.blocks[k];
+  const char* next = reinterpret_cast<const char*>(&lb.blocks[k + 1]);
+  _Pragma("GCC unroll 64") for (std::size_t at = 0; at < sizeof(LbstLaneBlock); at += 64) __builtin_prefetch(next + at);
+  bool tables = false;
+  for (int i = 0; i < kLaneMax; ++i) tables = tables || mask_set(b.table[i]);
+  if (!tables) return;
+  // A layer's four rows of kLaneMax lanes are four lines.
+  const int nl = *std::max_element(b.nl, b.nl + kLaneMax);
+  const std::size_t from = static_cast<std::size_t>(b.state_at + 4 * kLaneMax * nl);
+  if (from + static_cast<std::size_t>(4 * kLaneMax * nl) > lb.state.size()) return;
+  const double* rows = lb.state.data() + from;
+  for (int l = 0; l < nl; ++l, rows += 4 * kLaneMax)
+    _Pragma("GCC unroll 4") for (int r = 0; r < 4; ++r) __builtin_prefetch(rows + r * kLaneMax);
 }
 
 }  // namespace
@@ -353,6 +381,7 @@ void lbst_lane_drop(ELE14_SET& set) {
   set.lanes.state.clear();
   set.lanes.free_edges.clear();
   set.lanes.clamped_sides.clear();
+  set.lanes.moments.clear();
 }
 
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
@@ -369,8 +398,9 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   LbstSides sides;
   LbstGeometry g;
   const int nelem = static_cast<int>(set.elems.size());
-  auto table_moments = [&set](int nb, double* m) {
-    const double* mj = set.res(nb) + 3;
+  double* mom = nullptr;  // the lanes' copy of the moments, once the lanes are built
+  auto table_moments = [&set, &mom](int nb, double* m) {
+    const double* mj = mom != nullptr ? mom + 3 * static_cast<std::size_t>(nb - 1) : set.res(nb) + 3;
     m[0] = mj[0], m[1] = mj[1], m[2] = mj[2];
   };
   auto element = [&](int p) {
@@ -417,6 +447,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     patch_shear(e.lside.data(), e.cd1.data(), e.cd2.data(), mm, nelem, table_moments, r);
     r[0] = nn[0], r[1] = nn[1], r[2] = nn[2];
     r[3] = mm[0], r[4] = mm[1], r[5] = mm[2];
+    if (mom != nullptr)
+      for (int k = 0; k < 3; ++k) mom[3 * static_cast<std::size_t>(p - 1) + k] = mm[k];
     r[8] = eq[0], r[9] = eq[1];
     lbst_element_forces(e, sides, g, nn, mm, w.bending, f);
     for (int i = 2; i >= 0; --i) {
@@ -441,10 +473,12 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   LbstLaneBlocks& lb = set.lanes;
   if (width == 0) {
     lbst_lane_drop(set);
-  } else if (!lb.valid || lb.blocks.size() != (set.elems.size() + kLaneMax - 1) / kLaneMax) {
+  } else if (!lb.valid || lb.blocks.size() != (set.elems.size() + kLaneMax - 1) / kLaneMax ||
+             lb.moments.size() != 3 * set.elems.size()) {
     lb.valid = false;
     lane_build(t, set, time);
   }
+  if (lb.valid) mom = lb.moments.data();
   auto clamp = [&](int n) {
     return npo.RFSFIX.size() >= static_cast<std::size_t>(t.ctrl.NPOIN) && n >= 1 ? npo.RFSFIX(n) : 0;
   };
@@ -476,6 +510,11 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   };
   bool supported[kLaneMax + 1] = {};
   for (int k = 2; k <= kLaneMax; k *= 2) supported[k] = lbst_lane_width_supported(k);
+  // Blocks are fetched ahead where the set's lane data outgrow what the caches near the core
+  // hold (a few megabytes); a smaller set stays in cache from step to step.
+  constexpr std::size_t kFetchAheadBytes = std::size_t{2} << 20;
+  const bool fetch_ahead =
+      lb.blocks.size() * sizeof(LbstLaneBlock) + lb.state.size() * sizeof(double) > kFetchAheadBytes;
   LbstLaneSection ls;
   int ls_isec = -1;
   LbstLaneGroup lg;
@@ -514,6 +553,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     lg.fm = b.fm_at >= 0 ? lb.free_edges.data() + b.fm_at : nullptr;
     lg.cl = b.cl_at >= 0 ? lb.clamped_sides.data() + b.cl_at : nullptr;
     lg.faces = faces;
+    if (o == 0 && fetch_ahead) prefetch_next_block(lb, static_cast<std::size_t>(p - 1) / kLaneMax);
     double* rows = lb.state.data() + b.state_at;
     bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);
     const double minr = w.sec->RPROP(2), maxr = w.sec->RPROP(3);
@@ -555,9 +595,14 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     if (faces) add_face_offsets(faces_at, b.nodes, 3, o, n, lg.face, 0);
     double* const resb = res.data();
     const std::ptrdiff_t ld = res.extent(1);
+    double* const moms = mom;  // the lanes run only with their copy of the moments
     auto moments = [&](int nb, double* m) {
-      if (nb < first || nb >= p) return table_moments(nb, m);
-      m[0] = lg.m[0][nb - first], m[1] = lg.m[1][nb - first], m[2] = lg.m[2][nb - first];
+      if (nb < first || nb >= p) {
+        const double* mj = moms + 3 * static_cast<std::size_t>(nb - 1);
+        m[0] = mj[0], m[1] = mj[1], m[2] = mj[2];
+      } else {
+        m[0] = lg.m[0][nb - first], m[1] = lg.m[1][nb - first], m[2] = lg.m[2][nb - first];
+      }
     };
     for (int i = 0; i < n; ++i, ++p) {
       const int l = o + i;
@@ -567,6 +612,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
       const double c1[3] = {b.c1[0][l], b.c1[1][l], b.c1[2][l]}, c2[3] = {b.c2[0][l], b.c2[1][l], b.c2[2][l]};
       patch_shear(lside, c1, c2, mmi, nelem, moments, r);
       for (int k = 0; k < 3; ++k) r[k] = lg.n[k][i], r[3 + k] = mmi[k];
+      std::memcpy(moms + 3 * static_cast<std::size_t>(p - 1), mmi, sizeof mmi);
       r[8] = lg.eq[0][i], r[9] = lg.eq[1][i];
       for (int m = 0; m < 6; ++m) {
         const int node = b.nodes[m][l];
