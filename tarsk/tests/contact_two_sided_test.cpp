@@ -225,8 +225,9 @@ TEST(ContactTwoSided, ListsFollowTheLayersThatCloseOnEachOther) {
   }
 }
 
-// The search lists are not saved: a resumed run builds them anew, and a node in contact when
-// it stopped keeps the side it lies on, from the front as from behind.
+// A resumed run from a dump without the search lists (one written before they were saved)
+// builds them anew, and a node in contact when it stopped keeps the side it lies on, from the
+// front as from behind.
 TEST(ContactTwoSided, AResumedRunHoldsTheNodesInContact) {
   for (const double zb : {0.06, -0.06}) {
     SCOPED_TRACE(zb);
@@ -240,7 +241,7 @@ TEST(ContactTwoSided, AResumedRunHoldsTheNodesInContact) {
     move_b(r, zb);
     CELMN4(r.t, 0.0, 0.1, 0.1);
     ASSERT_GT(r.pair(0).ISTATE(3, 5), 0);
-    s.self = Cont4SelfList{};  // as read from a restart dump
+    s.self = Cont4SelfList{};  // as read from a dump without the lists
     s.self.thick_known = true;
     s.self.thick = 0.1;
     r.t.npo.CONFRC.fill(0.0);
