@@ -50,6 +50,16 @@ void ready_strips(ContactRun& r) {
   s.self.thick = 0.1;
 }
 
+// The layers of R (block) as one self-contact surface, read and made ready for its first step,
+// its contact distance set to THICK as if taken from the sections.
+void ready_layers(ContactRun& r, double thick) {
+  ASSERT_EQ(r.read(block("", "")), "");
+  r.step_ready(1.0, 0.1);
+  SURF4& s = r.t.cont4.surfs[0];
+  s.self.thick_known = true;
+  s.self.thick = thick;
+}
+
 TEST(ContactTwoSided, LayersAreHeldOnTheSideTheyCameFrom) {
   struct Case {
     const char* what;
@@ -157,11 +167,7 @@ TEST(ContactTwoSided, LayersOfAThicknessAreHeldThatFarApart) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     ContactRun r(layers(k.path[0]));
-    ASSERT_EQ(r.read(block("", "")), "");
-    r.step_ready(1.0, 0.1);
-    SURF4& s = r.t.cont4.surfs[0];
-    s.self.thick_known = true;
-    s.self.thick = k.thick;
+    ASSERT_NO_FATAL_FAILURE(ready_layers(r, k.thick));
     for (const double zb : k.path) {
       move_b(r, zb);
       r.t.npo.CONFRC.fill(0.0);
@@ -205,11 +211,8 @@ TEST(ContactTwoSided, ListsFollowTheLayersThatCloseOnEachOther) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     ContactRun r(layers(0.12));  // beyond the list radius 0.115
-    ASSERT_EQ(r.read(block("", "")), "");
-    r.step_ready(1.0, 0.1);
+    ASSERT_NO_FATAL_FAILURE(ready_layers(r, 0.1));
     SURF4& s = r.t.cont4.surfs[0];
-    s.self.thick_known = true;
-    s.self.thick = 0.1;
     CELMN4(r.t, 0.0, 0.1, 0.1);
     const int builds = s.self.builds;
     for (int i = 0; i < k.steps; ++i) {
@@ -232,11 +235,8 @@ TEST(ContactTwoSided, AResumedRunHoldsTheNodesInContact) {
   for (const double zb : {0.06, -0.06}) {
     SCOPED_TRACE(zb);
     ContactRun r(layers(zb > 0.0 ? 0.11 : -0.11));
-    ASSERT_EQ(r.read(block("", "")), "");
-    r.step_ready(1.0, 0.1);
+    ASSERT_NO_FATAL_FAILURE(ready_layers(r, 0.1));
     SURF4& s = r.t.cont4.surfs[0];
-    s.self.thick_known = true;
-    s.self.thick = 0.1;
     CELMN4(r.t, 0.0, 0.1, 0.1);
     move_b(r, zb);
     CELMN4(r.t, 0.0, 0.1, 0.1);
