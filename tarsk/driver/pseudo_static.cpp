@@ -32,6 +32,7 @@ namespace tarsk {
 namespace {
 
 constexpr int kPrintUnit = 7;
+constexpr char kMassMarker[] = "FICTMS";
 
 // The model has dependent dofs whose factors or masters may change during the stage.
 bool has_dependencies(const KINC_DB& k) { return k.NSLAV > 0 || k.NDEPD > 0 || k.NARIS > 0; }
@@ -379,8 +380,14 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
     copy_coordinates(npo.NODSYS, s.NODSYS_SAVE);
   }
   s.FOUT.assign(static_cast<std::size_t>(std::max(neq, 0)), 0.0);
-  s.FMASS.allocate(ndofn, npoin);
-  SLMASS(t);
+  // A resumed stage goes on with the fictitious masses of the dump: made again from the
+  // deformed model they would give other increments than the run that was never stopped.
+  if (rtrim_copy(code) == "RESTAR" && s.FMASS.extent(1) == ndofn && s.FMASS.extent(2) == npoin) {
+    assemble_fictitious(t);
+  } else {
+    s.FMASS.allocate(ndofn, npoin);
+    SLMASS(t);
+  }
   s.load_factors.assign(static_cast<std::size_t>(std::max(nload, 0)), 0.0);
   s.set_factors.assign(static_cast<std::size_t>(std::max(nvset, 0)), 0.0);
 
@@ -845,6 +852,10 @@ void DUMP_STATIC(Tarsk& t, veldran::RecordWriter& w) {
   }
   w.end();
   w.begin().put_real(s.FSCALE).put_real(s.CTLLOAD).end();
+  // The fictitious masses in use and the ratio last reported, after a marker: a record of
+  // 6 + 8 n bytes, which no record that may follow the section has.
+  const bool masses = s.FMASS.extent(1) == t.ctrl.NDOFN && s.FMASS.extent(2) == t.ctrl.NPOIN;
+  if (masses) w.begin().put_text(kMassMarker, 6).put_real(s.lumped_ratio).put_reals(s.FMASS.storage()).end();
 }
 
 void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
@@ -888,6 +899,17 @@ void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
   s.FSCALE = r.get_real();
   s.CTLLOAD = r.get_real();
   if (!std::isfinite(s.FSCALE) || !std::isfinite(s.CTLLOAD)) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
+  // A dump of an earlier build holds no fictitious masses: the stage makes them again.
+  s.FMASS.deallocate();
+  const std::size_t n = static_cast<std::size_t>(std::max(t.ctrl.NDOFN, 0)) * static_cast<std::size_t>(std::max(t.ctrl.NPOIN, 0));
+  if (n == 0 || r.next_size() != static_cast<std::int64_t>(6 + 8 * (n + 1))) return;
+  r.next_record();
+  if (r.get_text(6) != kMassMarker) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
+  s.lumped_ratio = r.get_real();
+  s.FMASS.allocate(t.ctrl.NDOFN, t.ctrl.NPOIN);
+  r.get_reals(s.FMASS.storage());
+  for (const double m : s.FMASS.storage())
+    if (!(m >= 0.0) || !std::isfinite(m)) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
 }
 
 }  // namespace tarsk
