@@ -19,6 +19,7 @@ namespace tarsk {
 
 namespace cont4_upkeep {
 
+constexpr std::size_t kHeadBytes = 4 + 4 + 8 + 8 + 4 + 8 + 4;
 constexpr std::size_t kPairHeadBytes = 3 * 30 + 7 * 4 + 9 * 8 + 5 * 4;
 constexpr std::size_t kSurfHeadBytes = 30 + 3 * 4 + 4 + 4 + 4 + 4 * 4 + 8;
 
@@ -176,8 +177,10 @@ void CDUMP4(Tarsk& t, veldran::RecordWriter& w) {
   const CONT4_DB& db = t.cont4;
   // The pair forces and pressures are sums of impulses since the last history time: their
   // time ACCTIM and the pair forces travel too, so that a resumed run writes the same means.
+  // The step counter NCSTEP closes the record: the global searches of a resumed run fall on
+  // the steps they would have fallen on.
   w.begin().put_int(db.NSURF).put_int(db.NPAIR).put_real(db.SRCHD).put_real(db.DTIME).put_logical(db.WEARIN);
-  w.put_real(db.ACCTIM).end();
+  w.put_real(db.ACCTIM).put_int(db.NCSTEP).end();
   if (db.WEARIN) put_reals(w, db.WEAR);
   w.begin();
   for (int i = 1; i <= db.NPAIR; ++i)
@@ -219,7 +222,10 @@ void CREST4(Tarsk& t, veldran::RecordReader& r) {
   C_INPUT& c = t.c_input;
   CONT4_DB& db = t.cont4;
   const int npoin = t.ctrl.NPOIN;
-  next_restart_record(c, r, "CREST4", 36, "bad contact head record");
+  // A dump of an earlier build ends the head record before the step counter: its searches
+  // are counted from 0 again, as that build did.
+  const bool counted = r.next_size() == static_cast<std::int64_t>(kHeadBytes);
+  next_restart_record(c, r, "CREST4", counted ? kHeadBytes : kHeadBytes - 4, "bad contact head record");
   const int nsurf = r.get_int(), npair = r.get_int();
   if (nsurf < 0 || npair < 0) RUNEND(c, "CREST4: NEGATIVE NUMBER OF CONTACT SURFACES OR PAIRS");
   db.NSURF = nsurf;
@@ -229,6 +235,8 @@ void CREST4(Tarsk& t, veldran::RecordReader& r) {
   db.WEARIN = r.get_logical();
   db.ACCTIM = r.get_real();
   if (!(db.ACCTIM >= 0.0 && std::isfinite(db.ACCTIM))) RUNEND(c, "CREST4: BAD ACCUMULATED CONTACT TIME");
+  db.NCSTEP = counted ? r.get_int() : 0;
+  if (db.NCSTEP < 0) RUNEND(c, "CREST4: NEGATIVE CONTACT STEP COUNT");
   if (db.WEARIN) get_reals(c, r, db.WEAR, npoin, 1);
   get_reals(c, r, db.PFORCE, 3, npair);
   db.pairs.clear();

@@ -82,6 +82,8 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   db.PFORCE.allocate(3, 3);
   db.PFORCE(3, 2) = -4.5;
   db.ACCTIM = 0.375;
+  // The step counter that schedules the global searches.
+  db.NCSTEP = 1234;
   const std::string first = dump(a.t);
   // Head, wear, pair forces; pairs of 5, 3, 3 records; surfaces: SHEET (head, nodes,
   // segments, normals, positions), DIE (head, segments, neighbours, centroids, reversed
@@ -101,6 +103,24 @@ TEST(ContactRestart, SectionRoundTripIsByteIdentical) {
   EXPECT_EQ(b.t.cont4.PFORCE(3, 2), -4.5);
   EXPECT_EQ(b.t.cont4.ACCTIM, 0.375);
   EXPECT_EQ(b.t.cont4.DTIME, 2e-6);
+  EXPECT_EQ(b.t.cont4.NCSTEP, 1234);
+
+  // A dump of an earlier build, whose head record ends before the step counter, is still
+  // read: its searches are counted from 0 again.
+  {
+    ASSERT_EQ(first.substr(0, 4), std::string("\x28\0\0\0", 4));
+    const std::string word(std::string("\x24\0\0\0", 4));
+    const std::string old = word + first.substr(4, 36) + word + first.substr(4 + 40 + 4);
+    ContactRun e(grid_nodes(3, 3));
+    std::istringstream in5(old);
+    veldran::RecordReader r5(in5, "dump");
+    ASSERT_EQ(test::stop_message([&] { CREST4(e.t, r5); }), "");
+    EXPECT_EQ(e.t.cont4.NCSTEP, 0);
+    EXPECT_EQ(e.t.cont4.ACCTIM, 0.375);
+    EXPECT_EQ(e.t.cont4.pairs[0].ISTATE(3, 2), 17);
+    e.t.cont4.NCSTEP = 1234;
+    EXPECT_EQ(dump(e.t), first);
+  }
 
   // A model of another node count cannot take the wear or the node positions.
   ContactRun c(grid_nodes(4, 3));
