@@ -318,6 +318,23 @@ TEST(E2eContact, ResumedShellFaceContact) {
   }
 }
 
+// A sheet stretched by a rigid punch whose pair searches globally every 100 steps (the punch's
+// centroids are made again then) and keeps the smallest gap of every sheet node (the ".fc4"
+// file). A run resumed from step 340 searches on steps 400 and 600 as the uninterrupted run
+// does: counted from the resume, the searches of steps 440 and 540 found other gaps.
+TEST(E2eContact, ResumedRunKeepsTheStepsOfTheGlobalSearches) {
+  const std::string data = test::test_data("e2e/searched_dome.dat");
+  test::TempDir a, c;
+  for (const test::TempDir* d : {&a, &c}) {
+    d->write("dome.dat", data);
+    ASSERT_EQ(test::run_tarsk(*d, "NEW INP=dome.dat OUT=dome FRQ=-340"), 0) << d->read("console.txt");
+  }
+  std::filesystem::remove(c.dir / "dome_s1.002");
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=dome.dat OUT=dome FRQ=-340 RSF=dome_s1.001"), 0) << c.read("console.txt");
+  for (const char* f : {"dome_s1.fc4", "dome_s1.ctc", "dome_s1.f16", "dome_s1.p11"})
+    EXPECT_TRUE(c.read(f) == a.read(f)) << f << " of the resumed run differs";
+}
+
 // A 40 x 40 x 1 steel tube 40 mm long of 5 mm shells (BSQ or SHELQ), clamped at z = 0, its
 // top edge struck at 1 us by a rigid wall moving down at 5 m/s (gap 0.005 mm) through the pair P
 // on the mid-surface; pair forces every step.
