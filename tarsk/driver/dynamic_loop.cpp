@@ -176,7 +176,7 @@ void DYNAMIC(Tarsk& t, std::string& code, DynamicRun& run) {
       due = ctrl.ISTEP % (-run.FRQ) == 0;
     if (due || last || run.ISTOP == -1) {
       TIMING(t.clock, 15, 1);
-      DUMPIN(t, run.NDUMP, last, run.RSFLG1, run.RSFLG2);
+      DUMPIN(t, run.NDUMP, last, run.RSFLG1, run.RSFLG2, run.ISTOP);
       TIMING(t.clock, 15, 2);
       if (last && run.FRQ > 0) TIMERST(t, true, run.FRQ, due);
     }

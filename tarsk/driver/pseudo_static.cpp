@@ -797,7 +797,7 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
     const bool stage_done = s.KSTEP > s.SSTEP;
     if (due || istop != 0 || failed || stage_done) {
       TIMING(t.clock, 15, 1);
-      DUMPIN(t, run.NDUMP, stage_done, run.RSFLG1, run.RSFLG2);
+      DUMPIN(t, run.NDUMP, stage_done, run.RSFLG1, run.RSFLG2, istop != 0 ? istop : failed ? -2 : 0);
       TIMING(t.clock, 15, 2);
       if (run.FRQ > 0) TIMERST(t, true, run.FRQ, due);
     }

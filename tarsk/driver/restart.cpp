@@ -156,9 +156,10 @@ struct ModelIdentity {
 };
 constexpr char kModelMarker[] = "MODEL ";
 constexpr std::size_t kModelHead = 6 + 9 * 4;
-// The state of the time loop that a resumed run takes on as the interrupted run left it.
+// The state of the time loop that a resumed run takes on as the interrupted run left it, and
+// the stop flag of a run that stopped at the dump (a dump of an earlier build ends before it).
 constexpr char kStepsMarker[] = "STEPS ";
-constexpr std::size_t kStepsRecord = 6 + 4 + 8 + 4;
+constexpr std::size_t kStepsRecord = 6 + 4 + 8 + 4 + 4;
 
 uLong add_crc(uLong crc, const void* p, std::size_t n) {
   if (n == 0) return crc;  // crc32 of a null buffer would restart the sum
@@ -197,14 +198,15 @@ ModelIdentity model_identity(Tarsk& t, std::size_t data_records) {
   return m;
 }
 
-void write_identity(Tarsk& t, veldran::RecordWriter& w) {
+void write_identity(Tarsk& t, veldran::RecordWriter& w, int stop) {
   const C_INPUT& c = t.c_input;
   const ModelIdentity m = model_identity(t, c.input_open ? c.input_pos : 0);
   w.begin().put_text(kModelMarker, 6).put_int(m.npoin).put_int(m.nsets).put_int(m.nelem).put_int(m.nmats);
   w.put_int(m.nsecs).put_int(static_cast<std::int32_t>(m.nodes)).put_int(static_cast<std::int32_t>(m.elements));
   w.put_int(static_cast<std::int32_t>(m.records.size())).put_int(0).end();
   w.begin().put_ints(m.records).end();
-  w.begin().put_text(kStepsMarker, 6).put_int(t.explit.nstep).put_real(t.dyn.first_dt).put_int(t.dyn.state_checked).end();
+  w.begin().put_text(kStepsMarker, 6).put_int(t.explit.nstep).put_real(t.dyn.first_dt).put_int(t.dyn.state_checked);
+  w.put_int(stop).end();
 }
 
 ModelIdentity read_identity(C_INPUT& c, veldran::RecordReader& r, const std::string& name) {
@@ -274,21 +276,33 @@ void check_restored_model(Tarsk& t, const ModelIdentity& m, const std::string& n
   if (now.elements != m.elements) differ("digest of the elements' connectivity", now.elements, m.elements);
 }
 
-void read_steps(Tarsk& t, veldran::RecordReader& r) {
-  if (!r.next_record() || r.record_size() != kStepsRecord || r.get_text(6) != kStepsMarker)
+// Returns the stop flag of the run at the dump.
+int read_steps(Tarsk& t, veldran::RecordReader& r) {
+  if (!r.next_record() || (r.record_size() != kStepsRecord && r.record_size() != kStepsRecord - 4) ||
+      r.get_text(6) != kStepsMarker)
     r.fail("time-loop record missing");
   const std::int32_t nstep = r.get_int();
   const double first_dt = r.get_real();
   const std::int32_t checked = r.get_int();
+  const std::int32_t stop = r.record_size() == kStepsRecord ? r.get_int() : 0;
   if (nstep < 0 || nstep == INT_MAX || !(first_dt >= 0.0) || !std::isfinite(first_dt)) r.fail("time-loop record out of range");
   t.explit.nstep = nstep;
   t.dyn.first_dt = first_dt;
   t.dyn.state_checked = checked;
+  return stop;
+}
+
+// What stopped the run at a dump, by its stop flag.
+std::string stop_reason(int stop) {
+  if (stop == -1) return "thickness control";
+  if (stop == -2) return "pseudo-static stage not completed";
+  if (stop == 1) return "divergence";
+  return "stop flag " + std::to_string(stop);
 }
 
 }  // namespace
 
-void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2) {
+void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2, int stop) {
   C_INPUT& c = t.c_input;
   ++ndump;
   const std::string suffix = dump_suffix(ndump);
@@ -300,7 +314,7 @@ void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2) {
     w.begin().put_int(ndump).put_real(cpu).end();
     w.begin().put_logical(rsflg1).put_logical(rsflg2).end();
     dump_other(t, kControl, w);
-    write_identity(t, w);
+    write_identity(t, w, stop);
     dump_other(t, kRegistry, w);
     dump_other(t, kNodeSets, w);
     DUMP_KINC(t, w);
@@ -404,7 +418,13 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
     rest_other(t, kControl, r);
     model = read_identity(c, r, shown);
     check_data_file(c, model, t.ctrl.ISTRA, shown);
-    read_steps(t, r);
+    // A run that stopped at its dump did not go on: resumed with the data file that stopped it
+    // the strategy would run past the stop, as that run never did. A new-strategy file, which
+    // carries none of the model, runs on from it.
+    const int stop = read_steps(t, r);
+    if (stop != 0 && !(t.ctrl.ISTRA >= 1 && only_strategy_ends(c, t.ctrl.ISTRA)))
+      RUNEND(c, "RESTAR: restart file " + shown + " was written where the run stopped (" + stop_reason(stop) +
+                    "): it cannot be resumed with the data file " + c.DATA_FILE_NAME + ", only a new strategy can run on from it");
     rest_other(t, kRegistry, r);
     rest_other(t, kNodeSets, r);
     REST_KINC(t, r);

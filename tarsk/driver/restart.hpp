@@ -13,9 +13,10 @@ namespace tarsk {
 struct Tarsk;
 struct C_INPUT;
 
-// Writes dump NDUMP + 1 of the stage (NDUMP is advanced); LAST marks the end of a strategy.
-// At most the two latest dumps of a stage are kept.
-void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2);
+// Writes dump NDUMP + 1 of the stage (NDUMP is advanced); LAST marks the end of a strategy,
+// STOP the stop flag of a run that stops at this dump (0 when it goes on). At most the two
+// latest dumps of a stage are kept.
+void DUMPIN(Tarsk& t, int& ndump, bool last, bool rsflg1, bool rsflg2, int stop = 0);
 // Reads the dump named by RSF_NAME, restores every module and positions the data file
 // after the strategy that was running.
 void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2);

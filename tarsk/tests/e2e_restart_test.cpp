@@ -313,6 +313,62 @@ TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
   EXPECT_EQ(records.back().substr(0, 6), "CHKSUM");
 }
 
+TEST(E2eRestart, DumpWhereTheRunStoppedIsNotResumedWithItsDataFile) {
+  // A distorted hexahedron of a Hill 79 law whose return diverges at step 4, dumps every 2
+  // steps: the dump of step 4 holds the diverged state. Two bars whose relaxation stalls in
+  // the first pseudo-static step: the stop writes a dump of the stalled state. Resumed with
+  // their own data file both would run past the stop, as the run never did.
+  std::string cube = test::test_data("solag/stretched.dat");
+  const std::size_t m0 = cube.find("MATERIAL\n"), m1 = cube.find("END_MATERIAL\n");
+  ASSERT_TRUE(m0 != std::string::npos && m1 != std::string::npos);
+  cube.replace(m0, m1 - m0,
+               "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL79 IHLUDW\nYOUNG 200 POISS 0.25 DENS 4\n"
+               "CONSN 0.22 CONS0 0.8 UNIAX 0.4 MHILL 3 R0 2 R45 1 R90 1.5\n");
+  const struct {
+    const char* what;
+    std::string data;
+    const char* frq;
+    std::string stopped, earlier;  // the dump of the stop; a dump before it ("" none)
+    const char* reason;
+  } cases[] = {
+      {"divergence", cube, "-2", "bar_s1.002", "bar_s1.001", "divergence"},
+      {"stalled relaxation", test::test_data("e2e/relaxed_bars.dat"), "0", "bar_s1.001", "", "pseudo-static stage not completed"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TempDir a;
+    a.write("bar.dat", k.data);
+    ASSERT_EQ(test::run_tarsk(a, std::string("NEW INP=bar.dat OUT=bar FRQ=") + k.frq), 1) << a.read("console.txt");
+    ASSERT_TRUE(a.exists(k.stopped));
+    const std::map<std::string, std::string> before = folder_files(a);
+    EXPECT_EQ(test::run_tarsk(a, std::string("RES INP=bar.dat OUT=bar FRQ=") + k.frq + " RSF=" + k.stopped), 1);
+    EXPECT_NE(a.read("console.txt").find("RESTAR: restart file " + k.stopped + " was written where the run stopped (" +
+                                         k.reason + "): it cannot be resumed with the data file bar.dat"),
+              std::string::npos)
+        << a.read("console.txt");
+    for (const auto& [name, bytes] : before) {
+      if (name == "console.txt" || name == "bar.deb" || name == "bar.rpt") continue;
+      EXPECT_TRUE(a.read(name) == bytes) << name << " changed by the refused resume";
+    }
+    // A new-strategy file, which carries none of the model, runs on from it.
+    test::TempDir n;
+    n.write("nst.dat", "END_STRATEGY\nEND_DATA\n");
+    std::filesystem::copy_file(a.dir / k.stopped, n.dir / k.stopped);
+    test::run_tarsk(n, "RES INP=nst.dat OUT=bar RSF=" + k.stopped);
+    EXPECT_NE(n.read("console.txt").find("+ PROGRAM SUCCESFULLY RESTARTED"), std::string::npos) << n.read("console.txt");
+    if (k.earlier.empty()) continue;
+    // The dump before the stop goes on to the same stop.
+    test::TempDir c;
+    c.write("bar.dat", k.data);
+    for (const auto& f : std::filesystem::directory_iterator(a.dir)) {
+      const std::string name = f.path().filename().string();
+      if (name.rfind(k.earlier, 0) == 0) std::filesystem::copy_file(f.path(), c.dir / name);
+    }
+    EXPECT_EQ(test::run_tarsk(c, std::string("RES INP=bar.dat OUT=bar FRQ=") + k.frq + " RSF=" + k.earlier), 1);
+    for (const char* f : {"bar_s1.f16", "bar_s1.f17"}) EXPECT_TRUE(c.read(f) == a.read(f)) << f;
+  }
+}
+
 #endif
 
 }  // namespace
