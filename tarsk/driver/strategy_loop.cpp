@@ -259,7 +259,14 @@ int MAIN__(Tarsk& t, const std::vector<std::string>& argv) {
     NEWPRB(t);
   } else {
     RESTAR(t, run.NDUMP, run.RSFLG1, run.RSFLG2);
-    if (rtrim_copy(code) == "RESTAR" && !(t.ctrl.ENDTM > t.ctrl.TTIME + 0.5 * t.ctrl.DTIME)) code = "NSTRA0";
+    // A dump of a dynamic strategy goes on with it exactly when the time loop would have gone on:
+    // by the loop's own end test, so that a dump less than half an increment before ENDTM still
+    // runs the step the run took after it.
+    const CTRL_DB& ctrl = t.ctrl;
+    const bool ended = rtrim_copy(ctrl.STRATEGY_TYPE) == "EXPLCT" && !ctrl.PSEUDO_STATIC
+                           ? strategy_ends(ctrl.TTIME, ctrl.DTIME, ctrl.ENDTM)
+                           : !(ctrl.ENDTM > ctrl.TTIME + 0.5 * ctrl.DTIME);
+    if (rtrim_copy(code) == "RESTAR" && ended) code = "NSTRA0";
     // The dump says whether its last output wrote complete results, which makes the next
     // output call skipped as in the uninterrupted run: that of the resumed strategy, or the
     // first of the strategy that begins after a dump at the end of one.

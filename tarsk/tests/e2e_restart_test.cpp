@@ -128,6 +128,9 @@ TEST(E2eRestart, ResumedFromAnyDumpEndsAsTheUninterruptedRun) {
             "LOAD_DATA\n  LOAD_SET 'pull'\n    The free end pulled\n  CURVE_DATA, LTYPE = 3, NUMPTS = 2\n  0.0 0.0\n"
             "  1.0 1.0\n  POINT_LOADS\n    4 1.0 0.0 0.0\n  END_POINT_LOADS\n  END_SET\nEND_LOAD_DATA\n"}})
     tied = test::replaced_once(tied, from, to);
+  // The bar with a fixed increment of 3.5e-5 to 0.002: 57 steps end at 0.001995, less than half
+  // an increment before the end, and the run takes a 58th step past it.
+  const std::string over = test::replaced_once(fixed_step_bar(), "DTUSER=1.0E-5", "DTUSER=3.5E-5");
   // Two steel bars relaxed in two pseudo-static steps, their fictitious masses the lumped
   // masses scaled by the stable increment of the undeformed bars: a resume from the first
   // step goes on with those masses, not with ones of the stretched bars.
@@ -144,6 +147,7 @@ TEST(E2eRestart, ResumedFromAnyDumpEndsAsTheUninterruptedRun) {
       {"two strategies, from the end of the first", two, "-70", "bar_s1.003", "bar_s2.004", true},
       {"pseudo-static load strategy, from its last sub-step but one", tied, "-1", "bar_s1.240", "bar_s1.241", false},
       {"pseudo-static with lumped fictitious masses, from its first step", steel, "-1", "bar_s1.001", "bar_s1.002", false},
+      {"a fixed increment that passes the end time, from the last step but one", over, "-57", "bar_s1.001", "bar_s1.002", false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
