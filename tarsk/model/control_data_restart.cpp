@@ -38,7 +38,7 @@ void DUMP_CTRL(C_INPUT& c, const CTRL_DB& d, veldran::RecordWriter& w) {
     for (bool b : d.shell_face) w.put_logical(b);
     w.put_int(d.reserved).end();
     w.begin().put_int(d.IFIXD).put_int(d.IFUNC).put_int(d.NACCE).put_real(d.DTREC);
-    w.put_real(d.accel_start).put_real(d.accel_factor).put_reals(d.ground).end();
+    w.put_real(d.accel_start).put_real(d.accel_factor).put_reals(d.ground).put_real(d.DTSTOP).end();
   } catch (const veldran::RecordError&) {
     RUNEN2(c, "");
   }
@@ -112,6 +112,12 @@ void REST_CTRL(C_INPUT& c, CTRL_DB& d, veldran::RecordReader& r) {
     n.accel_factor = r.get_real();
     r.get_reals(n.ground);
     if (n.NACCE < 0) r.fail("accelerogram size out of range");
+    // The collapse check goes on with the strategy's DTSTOP; a dump of an earlier build ends
+    // the record before it and leaves the default.
+    if (r.remaining() >= 8) {
+      n.DTSTOP = r.get_real();
+      if (!(n.DTSTOP >= 0.0 && n.DTSTOP < 1.0)) r.fail("DTSTOP out of range");
+    }
     d = n;
   } catch (const veldran::RecordError& e) {
     RUNEND(c, std::string("REST_CTRL: ") + e.what());

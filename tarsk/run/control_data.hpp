@@ -33,8 +33,7 @@ struct CTRL_DB {
   double TTIME = 0.0;
   double MSCALE = 0.0;
   // A run stops when the computed time increment falls below DTSTOP times the first one of
-  // its strategy (a collapsing mesh); 0 switches the check off. Not kept in restart dumps: a
-  // resumed run takes the default unless its data give the value again.
+  // its strategy (a collapsing mesh); 0 switches the check off. Kept in restart dumps.
   double DTSTOP = 1.0e-4;
   // Contact bookkeeping of the contact dispatcher.
   std::array<int, 8> contact_pairs{};   // pairs of each contact algorithm 1..8

@@ -247,6 +247,23 @@ TEST(E2eRunGuards, IncrementsOutOfReachStopTheRun) {
   EXPECT_EQ(off.read("console.txt").find("The mesh collapses"), std::string::npos);
 }
 
+// The collapsing bar with DTSTOP 0.01 and a dump every 10 steps, resumed from the first dump:
+// it stops where the run stopped, its DTSTOP being the dump's (with the default 1e-4 it ran on
+// to an increment a hundred times smaller).
+TEST(E2eRunGuards, ResumedRunKeepsItsCollapseCheck) {
+  const std::string data = test::replaced_once(kPushedBar, "NCDLT=1", "NCDLT=1 DTSTOP=0.01");
+  test::TempDir a, c;
+  a.write("run.dat", data);
+  ASSERT_EQ(run_bounded(a, "NEW INP=run.dat OUT=run FRQ=-10"), 1);
+  ASSERT_TRUE(a.exists("run_s1.001"));
+  c.write("run.dat", data);
+  for (const char* f : {"run_s1.001", "run_s1.001.f16", "run_s1.001.f17"})
+    std::filesystem::copy_file(a.dir / f, c.dir / f);
+  EXPECT_EQ(run_bounded(c, "RES INP=run.dat OUT=run FRQ=-10 RSF=run_s1.001"), 1);
+  EXPECT_NE(c.read("console.txt").find("fell below DTSTOP = 1.0000E-02"), std::string::npos) << c.read("console.txt");
+  for (const char* f : {"run_s1.f16", "run_s1.f17"}) EXPECT_TRUE(c.read(f) == a.read(f)) << f;
+}
+
 // A welded-sheet model with a node moved a million units away: the sheet's forces turn NaN in
 // the first step. The run stops with status 1 naming the node, and writes no results after.
 TEST(E2eRunGuards, StateThatTurnsNonFiniteStopsTheRun) {
