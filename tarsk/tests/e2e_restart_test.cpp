@@ -232,6 +232,18 @@ TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
   earlier.erase(earlier.begin() + static_cast<std::ptrdiff_t>(model), earlier.begin() + static_cast<std::ptrdiff_t>(model) + 3);
   std::string earlier_build = framed(earlier);
   test::reseal_dump(earlier_build);
+  // A dump of the build before the time-loop record held the stop flag and the control
+  // section DTSTOP: both records end 4 and 8 bytes earlier.
+  std::vector<std::string> shorter = records;
+  std::size_t steps = 0;
+  while (steps < shorter.size() && shorter[steps].rfind("STEPS ", 0) != 0) ++steps;
+  ASSERT_LT(steps, shorter.size());
+  ASSERT_EQ(shorter[steps].size(), 26u);
+  shorter[steps].resize(22);
+  ASSERT_EQ(shorter[9].size(), 68u);  // the control section's last record
+  shorter[9].resize(60);
+  std::string before_stop_flag = framed(shorter);
+  test::reseal_dump(before_stop_flag);
   // A model record that says four nodes, over the sections of three.
   std::vector<std::string> miscounted = records;
   miscounted[model][6] = 4;
@@ -270,6 +282,7 @@ TEST(E2eRestart, RefusedDumpStopsNamingWhyAndChangesNoFile) {
        "restart file bar_s1.003 was written by another model: bar.dat, line 20 differs"},
       {"the data file cut before the dump's position", dump, first_lines,
        "restart file bar_s1.003 was written by another model: the data file bar.dat ends after 10 records"},
+      {"a dump without the stop flag and DTSTOP", before_stop_flag, data, ""},
       {"a dump of an earlier build", earlier_build, data, "restart file bar_s1.003 was not written by this build of tarsk"},
       {"a model record that disagrees with the sections", four_nodes, data,
        "restart file bar_s1.003 does not match its model record: nodes 3 restored, 4 recorded"},
