@@ -901,7 +901,8 @@ void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
   if (!std::isfinite(s.FSCALE) || !std::isfinite(s.CTLLOAD)) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
   // A dump of an earlier build holds no fictitious masses: the stage makes them again.
   s.FMASS.deallocate();
-  const std::size_t n = static_cast<std::size_t>(std::max(t.ctrl.NDOFN, 0)) * static_cast<std::size_t>(std::max(t.ctrl.NPOIN, 0));
+  const std::size_t n =
+      static_cast<std::size_t>(std::max(t.ctrl.NDOFN, 0)) * static_cast<std::size_t>(std::max(t.ctrl.NPOIN, 0));
   if (n == 0 || r.next_size() != static_cast<std::int64_t>(6 + 8 * (n + 1))) return;
   r.next_record();
   if (r.get_text(6) != kMassMarker) RUNEND(c, "REST_STATIC: damaged pseudo-static section");

@@ -424,7 +424,8 @@ void RESTAR(Tarsk& t, int& ndump, bool& rsflg1, bool& rsflg2) {
     const int stop = read_steps(t, r);
     if (stop != 0 && !(t.ctrl.ISTRA >= 1 && only_strategy_ends(c, t.ctrl.ISTRA)))
       RUNEND(c, "RESTAR: restart file " + shown + " was written where the run stopped (" + stop_reason(stop) +
-                    "): it cannot be resumed with the data file " + c.DATA_FILE_NAME + ", only a new strategy can run on from it");
+                    "): it cannot be resumed with the data file " + c.DATA_FILE_NAME +
+                    ", only a new strategy can run on from it");
     rest_other(t, kRegistry, r);
     rest_other(t, kNodeSets, r);
     REST_KINC(t, r);
