@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <numbers>
 #include <span>
@@ -26,6 +28,7 @@
 #include "run/tarsk.hpp"
 #include "veldran/edit_format.hpp"
 #include "veldran/record_file.hpp"
+#include "veldran/unit_table.hpp"
 
 namespace tarsk {
 
@@ -33,6 +36,7 @@ namespace {
 
 constexpr int kPrintUnit = 7;
 constexpr char kMassMarker[] = "FICTMS";
+constexpr char kPrintMarker[] = "CONVPR";
 
 // The model has dependent dofs whose factors or masters may change during the stage.
 bool has_dependencies(const KINC_DB& k) { return k.NSLAV > 0 || k.NDEPD > 0 || k.NARIS > 0; }
@@ -401,9 +405,16 @@ void PSTATIC(Tarsk& t, std::string& code, DynamicRun& run) {
     if (ieqprn > 0) {
       // Every NPERI/100 iterations; every iteration when NPERI is below 100.
       prn_every = std::max(1, s.NPERI / 100);
+      // A resumed stage cuts the file back to its length at the dump and goes on writing it;
+      // without it (another folder, a shorter file) the file begins afresh.
+      const std::string path = c.FILE_PREFIX + print_file_name(n, d);
+      std::error_code ec;
+      const bool goes_on = rtrim_copy(code) == "RESTAR" && s.print_length >= 0 &&
+                           std::filesystem::file_size(path, ec) >= static_cast<std::uintmax_t>(s.print_length) && !ec;
+      if (goes_on) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(s.print_length), ec);
       try {
-        c.units.open(kPrintUnit, c.FILE_PREFIX + print_file_name(n, d), veldran::FileForm::text,
-                     veldran::OpenMode::replace);
+        c.units.open(kPrintUnit, path, veldran::FileForm::text,
+                     goes_on && !ec ? veldran::OpenMode::append : veldran::OpenMode::replace);
       } catch (const veldran::UnitError&) {
         RUNEND(c, "PSTATIC: cannot open the convergence print file");
       }
@@ -856,6 +867,17 @@ void DUMP_STATIC(Tarsk& t, veldran::RecordWriter& w) {
   // 6 + 8 n bytes, which no record that may follow the section has.
   const bool masses = s.FMASS.extent(1) == t.ctrl.NDOFN && s.FMASS.extent(2) == t.ctrl.NPOIN;
   if (masses) w.begin().put_text(kMassMarker, 6).put_real(s.lumped_ratio).put_reals(s.FMASS.storage()).end();
+  // The length of the convergence print file at the dump (its two 32-bit halves).
+  C_INPUT& c = t.c_input;
+  if (c.units.is_open(kPrintUnit)) {
+    veldran::Unit& u = c.units.at(kPrintUnit);
+    u.out().flush();
+    std::error_code ec;
+    const std::uintmax_t n = std::filesystem::file_size(u.path(), ec);
+    if (!u.out() || ec) RUNEN2(c, "");
+    w.begin().put_text(kPrintMarker, 6).put_int(static_cast<std::int32_t>(n & 0xffffffffu));
+    w.put_int(static_cast<std::int32_t>(n >> 32)).end();
+  }
 }
 
 void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
@@ -901,6 +923,7 @@ void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
   if (!std::isfinite(s.FSCALE) || !std::isfinite(s.CTLLOAD)) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
   // A dump of an earlier build holds no fictitious masses: the stage makes them again.
   s.FMASS.deallocate();
+  s.print_length = -1;
   const std::size_t n =
       static_cast<std::size_t>(std::max(t.ctrl.NDOFN, 0)) * static_cast<std::size_t>(std::max(t.ctrl.NPOIN, 0));
   if (n == 0 || r.next_size() != static_cast<std::int64_t>(6 + 8 * (n + 1))) return;
@@ -911,6 +934,11 @@ void REST_STATIC(Tarsk& t, veldran::RecordReader& r) {
   r.get_reals(s.FMASS.storage());
   for (const double m : s.FMASS.storage())
     if (!(m >= 0.0) || !std::isfinite(m)) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
+  if (r.next_size() != 6 + 8) return;
+  r.next_record();
+  if (r.get_text(6) != kPrintMarker) RUNEND(c, "REST_STATIC: damaged pseudo-static section");
+  const std::uint32_t lo = static_cast<std::uint32_t>(r.get_int()), hi = static_cast<std::uint32_t>(r.get_int());
+  s.print_length = static_cast<long long>((static_cast<std::uint64_t>(hi) << 32 | lo) & 0x7fffffffffffffffull);
 }
 
 }  // namespace tarsk

@@ -50,6 +50,7 @@ struct STATIC_DB {
   std::vector<double> set_factors;   // work: curve x factor of each prescribed set
   bool first_step = true;      // first relaxation step of the stage (contact numbering)
   double lumped_ratio = 0.0;   // ratio last reported for a model without fictitious masses
+  long long print_length = -1;  // convergence print file's length at the dump resumed (-1: none)
 };
 
 }  // namespace tarsk

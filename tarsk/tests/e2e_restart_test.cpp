@@ -178,6 +178,38 @@ TEST(E2eRestart, ResumedFromAnyDumpEndsAsTheUninterruptedRun) {
   }
 }
 
+TEST(E2eRestart, ResumedPseudoStaticStageGoesOnWithItsConvergencePrint) {
+  // The steel bars relaxed in two steps, the convergence of node 2 along x printed, a dump
+  // after each step. Resumed from the first dump in the run's folder (its print already holds
+  // the second step's lines), the print is cut back to the dump and goes on as the run's; in
+  // a folder without it, it begins with the lines after the dump.
+  const std::string data =
+      test::replaced_once(test::test_data("e2e/steel_bars.dat"), "OUTPUT TOUTD=0.5 TOUTP=1.0",
+                          "OUTPUT TOUTD=0.5 TOUTP=1.0 CPOINT=2 CDOF=1");
+  const std::string print = "disp_000002_1.prn";
+  test::TempDir a, c, f;
+  for (const test::TempDir* d : {&a, &c}) {
+    d->write("bar.dat", data);
+    ASSERT_EQ(test::run_tarsk(*d, "NEW INP=bar.dat OUT=bar FRQ=-1"), 0) << d->read("console.txt");
+  }
+  ASSERT_TRUE(a.exists(print));
+  const std::string whole = a.read(print);
+  for (const auto& e : std::filesystem::directory_iterator(c.dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("bar_s1.001", 0) == 0) std::filesystem::copy_file(e.path(), f.dir / name);
+  }
+  f.write("bar.dat", data);
+  std::filesystem::remove(c.dir / "bar_s1.002");
+  ASSERT_EQ(test::run_tarsk(c, "RES INP=bar.dat OUT=bar FRQ=-1 RSF=bar_s1.001"), 0) << c.read("console.txt");
+  EXPECT_TRUE(c.read(print) == whole) << c.read(print);
+  EXPECT_TRUE(c.read("bar_s1.f16") == a.read("bar_s1.f16"));
+  ASSERT_EQ(test::run_tarsk(f, "RES INP=bar.dat OUT=bar FRQ=-1 RSF=bar_s1.001"), 0) << f.read("console.txt");
+  const std::string after = f.read(print);
+  ASSERT_FALSE(after.empty());
+  ASSERT_LT(after.size(), whole.size());
+  EXPECT_EQ(whole.substr(whole.size() - after.size()), after);
+}
+
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> folder_files(const test::TempDir& d) {
   std::map<std::string, std::string> files;
