@@ -251,6 +251,37 @@ TEST(LbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
   }
 }
 
+// A group handed to the element pass flows there for the first time (the plate was at rest
+// before the fold); with the node lowered again it comes back to the lanes, which must read the
+// plastic strains the element pass left in layers none of their elements had yet.
+TEST(LbstLanes, StateTheElementPassLeavesIsReadByTheLanesAfter) {
+  for (const int width : {2, 4, 8}) {
+    if (!lbst_lane_width_supported(width)) continue;
+    SCOPED_TRACE(::testing::Message() << width << " lanes");
+    LbstModel ref(8, 0.0, plate_triangles(), true, plate_nodes());
+    LbstModel lanes(8, 0.0, plate_triangles(), true, plate_nodes());
+    ref.t().ele14.lane_width = 0;
+    lanes.t().ele14.lane_width = width;
+    ASSERT_EQ(ref.pass(), 0);
+    ASSERT_EQ(lanes.pass(), 0);
+    const int all = lanes.t().ele14.lane_elements;
+    for (const double v : lanes.set->gauss_pool) ASSERT_EQ(v, 0.0);
+    const int node = 4 * (kSquares + 1) + 5;
+    for (const double dz : {8.0, -8.0}) {
+      for (LbstModel* md : {&ref, &lanes}) {
+        SECT_RECORD& sec = md->t().mat.section_at(8);
+        sec.RPROP(2) = 0.0;
+        sec.RPROP(3) = 1e30;
+        md->t().npo.COORCU(3, node) += dz;
+      }
+      EXPECT_EQ(ref.pass(), 0);
+      EXPECT_EQ(lanes.pass(), 0);
+    }
+    EXPECT_EQ(lanes.t().ele14.lane_elements, all);
+    expect_close_state(lanes, ref);
+  }
+}
+
 // The lanes keep the elements' data (reference geometry, patch nodes, sections, layer tables)
 // between passes: whatever changes it between two passes must reach them too.
 TEST(LbstLanes, LanesFollowChangesOfTheElementsBetweenPasses) {

@@ -3,6 +3,7 @@
 // of its own nodes; its bending comes from the patch it forms with the three triangles that
 // share its sides.
 #include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ struct LbstLaneBlocks {
   // Per block, for the most layers of its owned elements: plastic strains and equivalent
   // plastic strain, (layer, row, lane).
   std::vector<double> state;
+  // Per block, bit l set where some element's rows of layer l may be other than zero: the pass
+  // reads only those (elastic layers of plastic elements stay untouched), zero for the others.
+  std::vector<std::uint16_t> layers;
   // Per block with free sides: the free-edge matrices, row by row (9 rows of kLaneMax). Kept
   // apart, as few blocks have them: the pass streams fewer bytes.
   std::vector<double> free_edges;

@@ -205,6 +205,15 @@ void lane_state_from_record(LbstLaneBlock& b, double* rows, int i, const ELE14_E
     for (int k = 0; k < 4; ++k) lane_row(rows, l, k, i) = tab ? tab[l * e.nvar + k] : 0.0;
 }
 
+// The layers whose rows of lane I (of NL layers) are other than zero, to the bit.
+unsigned lane_nonzero_layers(const double* rows, int i, int nl) {
+  unsigned bits = 0;
+  for (int l = 0; l < nl; ++l)
+    for (int k = 0; k < 4; ++k)
+      if (mask_set(rows[(4 * l + k) * kLaneMax + i])) bits |= 1u << l;
+  return bits;
+}
+
 void lane_state_to_record(const LbstLaneBlock& b, double* rows, int i, ELE14_ELM& e, std::vector<double>& pool) {
   e.thick_ratio = b.ratio[i];
   for (int k = 0; k < 3; ++k) e.metric[static_cast<std::size_t>(k)] = b.metric[k][i];
@@ -325,10 +334,14 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
     size += static_cast<std::size_t>(4 * kLaneMax * *std::max_element(b.nl, b.nl + kLaneMax));
   }
   set.lanes.state.assign(size, 0.0);
+  set.lanes.layers.assign(set.lanes.blocks.size(), 0);
   for (std::size_t k = 0; k < nelem; ++k) {
     LbstLaneBlock& b = set.lanes.blocks[k / kLaneMax];
     const int i = static_cast<int>(k % kLaneMax);
-    if (b.isec[i] >= 0) lane_state_from_record(b, set.lanes.state.data() + b.state_at, i, set.elems[k], set.gauss_pool);
+    if (b.isec[i] < 0) continue;
+    double* rows = set.lanes.state.data() + b.state_at;
+    lane_state_from_record(b, rows, i, set.elems[k], set.gauss_pool);
+    set.lanes.layers[k / kLaneMax] |= static_cast<std::uint16_t>(lane_nonzero_layers(rows, i, b.nl[i]));
   }
   // The moments the next pass reads of the elements not yet done.
   set.lanes.moments.assign(3 * nelem, 0.0);
@@ -339,27 +352,24 @@ void lane_build(Tarsk& t, ELE14_SET& set, double time) {
   set.lanes.dirty = false;
 }
 
-// Starts fetching the lane data of the block after block K (its record, and its layer rows when
-// block K reads its own) into the cache while block K runs: on a large set they come from memory,
-// and the pass would wait for them group by group. Nothing of the next block is read before it
-// arrives: whether its rows are read and how many it has are taken from block K (neighbouring
-// blocks mostly have the same). Inlined where it is called: as a function of its own that only
-// prefetches, the compiler takes it for one without effect and drops the call.
+// Starts fetching the lane data of the block after block K (its record, and the layer rows it
+// reads) into the cache while block K runs: on a large set they come from memory, and the pass
+// would wait for them group by group. Nothing of the next block's record is read before it
+// arrives: its rows follow block K's. Inlined where it is called: as a function of its own that
+// only prefetches, the compiler takes it for one without effect and drops the call.
 [[gnu::always_inline]] inline void prefetch_next_block(const LbstLaneBlocks& lb, std::size_t k) {
   if (k + 1 >= lb.blocks.size()) return;
   const LbstLaneBlock& b = lb.blocks[k];
   const char* next = reinterpret_cast<const char*>(&lb.blocks[k + 1]);
   _Pragma("GCC unroll 64") for (std::size_t at = 0; at < sizeof(LbstLaneBlock); at += 64) __builtin_prefetch(next + at);
-  bool tables = false;
-  for (int i = 0; i < kLaneMax; ++i) tables = tables || mask_set(b.table[i]);
-  if (!tables) return;
+  unsigned layers = lb.layers[k + 1];
+  if (layers == 0) return;
   // A layer's four rows of kLaneMax lanes are four lines.
   const int nl = *std::max_element(b.nl, b.nl + kLaneMax);
-  const std::size_t from = static_cast<std::size_t>(b.state_at + 4 * kLaneMax * nl);
-  if (from + static_cast<std::size_t>(4 * kLaneMax * nl) > lb.state.size()) return;
-  const double* rows = lb.state.data() + from;
-  for (int l = 0; l < nl; ++l, rows += 4 * kLaneMax)
-    _Pragma("GCC unroll 4") for (int r = 0; r < 4; ++r) __builtin_prefetch(rows + r * kLaneMax);
+  const double* rows = lb.state.data() + b.state_at + 4 * kLaneMax * nl;
+  const double* const end = lb.state.data() + lb.state.size();
+  for (; layers != 0 && rows + 4 * kLaneMax <= end; layers >>= 1, rows += 4 * kLaneMax)
+    if ((layers & 1u) != 0) _Pragma("GCC unroll 4") for (int r = 0; r < 4; ++r) __builtin_prefetch(rows + r * kLaneMax);
 }
 
 }  // namespace
@@ -382,6 +392,7 @@ void lbst_lane_drop(ELE14_SET& set) {
   set.lanes.free_edges.clear();
   set.lanes.clamped_sides.clear();
   set.lanes.moments.clear();
+  set.lanes.layers.clear();
 }
 
 void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
@@ -474,7 +485,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
   if (width == 0) {
     lbst_lane_drop(set);
   } else if (!lb.valid || lb.blocks.size() != (set.elems.size() + kLaneMax - 1) / kLaneMax ||
-             lb.moments.size() != 3 * set.elems.size()) {
+             lb.moments.size() != 3 * set.elems.size() || lb.layers.size() != lb.blocks.size()) {
     lb.valid = false;
     lane_build(t, set, time);
   }
@@ -507,6 +518,7 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     lane_state_to_record(*b, rows, i, e, set.gauss_pool);
     element(p);
     lane_state_from_record(*b, rows, i, e, set.gauss_pool);
+    lb.layers[static_cast<std::size_t>(p - 1) / kLaneMax] |= static_cast<std::uint16_t>(lane_nonzero_layers(rows, i, b->nl[i]));
   };
   bool supported[kLaneMax + 1] = {};
   for (int k = 2; k <= kLaneMax; k *= 2) supported[k] = lbst_lane_width_supported(k);
@@ -553,6 +565,8 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
     lg.fm = b.fm_at >= 0 ? lb.free_edges.data() + b.fm_at : nullptr;
     lg.cl = b.cl_at >= 0 ? lb.clamped_sides.data() + b.cl_at : nullptr;
     lg.faces = faces;
+    std::uint16_t& layers = lb.layers[static_cast<std::size_t>(p - 1) / kLaneMax];
+    lg.layers = layers;
     if (o == 0 && fetch_ahead) prefetch_next_block(lb, static_cast<std::size_t>(p - 1) / kLaneMax);
     double* rows = lb.state.data() + b.state_at;
     bool lanes = lbst_lane_group(n, ls, b, rows, o, coord, lg);
@@ -584,9 +598,13 @@ void RESV14(Tarsk& t, ELE14_SET& set, double time, int& istop) {
           set.gauss_pool.resize(set.gauss_pool.size() + w.vars.size(), 0.0);
           set_mask(b.table[o + i], true);
         }
-        // Lanes that did not flow give back their state unchanged.
+        // Only the layers where some lane flowed are written back (the others' rows hold what
+        // the lanes read), so that the rows of elastic layers stay clean in the caches; lanes
+        // that did not flow give back their state unchanged.
         for (int l = 0; l < ls.nl; ++l)
-          for (int k = 0; k < 4; ++k) copy_lanes(&lane_row(rows, l, k, o), lg.state[l][k], n);
+          if ((lg.flowed >> l & 1u) != 0)
+            for (int k = 0; k < 4; ++k) copy_lanes(&lane_row(rows, l, k, o), lg.state[l][k], n);
+        layers = static_cast<std::uint16_t>(layers | lg.flowed);
       }
     }
     // The group's own moments come from the lanes: read back from the table just after being

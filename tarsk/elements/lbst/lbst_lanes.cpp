@@ -71,13 +71,6 @@ void lbst_lane_section(const LbstSectionWork& w, bool large, bool irregular, Lbs
     ls.curve = l0.curve;
     ls.numpts = l0.numpts;
     hardening_at(ls.law, ls.curve, ls.numpts, 0.0, ls.c0, ls.c1, ls.c2, ls.c3, ls.yield0, ls.slope0);
-    const double c0 = ls.c0, c1 = ls.c1, c2 = ls.c2, c3 = ls.c3;
-    ls.rising = c0 > 0.0 && ((ls.law == 3 && c1 > 0.0 && c2 >= 0.0) || (ls.law == 6 && c2 >= 0.0) ||
-                             (ls.law == 4 && c1 >= 0.0 && c2 >= 0.0 && c3 >= c0) || (ls.law == 7 && c1 * c2 >= 0.0));
-    // The lanes' values of the law round within a few ulps of the library's: the floor leaves 1e-12.
-    const double floor = ls.yield0 * (1.0 - 1e-12);
-    ls.rising = ls.rising && floor > 0.0;
-    ls.floor2 = floor * floor;
   }
   for (int l = 0; l < nl; ++l) {
     const LbstLayer& L = w.layers[static_cast<std::size_t>(l)];

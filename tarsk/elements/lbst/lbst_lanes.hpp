@@ -42,6 +42,7 @@ struct alignas(64) LbstLaneGroup {
   const double* fm;              // the block's free-edge matrices (9 rows of kLaneMax), or null
   const double* cl;              // the block's clamped sides (LbstClampRows), or null
   bool faces;                    // the shell faces are wanted: FACE is written
+  unsigned layers = ~0u;         // bit l: some lane's rows of layer l may be other than zero
   // Results.
   double state[kLaneLayers][4][kLaneMax];  // the layer tables' rows after the pass
   double f[18][kLaneMax];
@@ -49,6 +50,7 @@ struct alignas(64) LbstLaneGroup {
   double ratio[kLaneMax], metric[3][kLaneMax];
   double face[3][kLaneMax];      // the top face's offset from the mid-surface (h along the normal)
   double integrate[kLaneMax], changed[kLaneMax];  // all bits set: true
+  unsigned flowed;               // bit l set: some lane's layer l changed its rows in STATE
 };
 
 // The logarithmic strain (E11, E22, 2 E12) and g (see LogMetric) of kLaneMax metrics U (rows U11,

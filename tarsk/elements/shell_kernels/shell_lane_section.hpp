@@ -36,11 +36,6 @@ struct LbstLaneSection {
   const double* curve = nullptr;  // law 5: the points (3, numpts)
   int numpts = 0;
   double yield0 = 0.0, slope0 = 0.0;  // yield stress and slope without plastic strain
-  // The law never falls below yield0 at a plastic strain of zero or more (c0 > 0 and a rising law):
-  // a point whose equivalent stress stays within the elastic band of a floor just under yield0
-  // is elastic at any such strain, and the law need not be evaluated. The floor's square.
-  bool rising = false;
-  double floor2 = 0.0;
 };
 
 // The lane constants of section W for a set with strain measure LARGE and mesh switch IRREGULAR.
