@@ -104,9 +104,9 @@ std::string hill48(List1<double>& p, int flow, std::ostream& listing) {
   if (flow == 1)
     for (int i = 0; i < 6; ++i) p(16 + i) = p(22 + i);
   listing << "Hill Coefs \n" << "Yield Function \n";
-  for (int i = 16; i <= 21; ++i) listing << fixfmt::F(10, 6, p(i));
+  for (int i = 16; i <= 21; ++i) listing << fixfmt::fitted_F(10, 6, p(i));
   listing << "\nPotencial Function \n";
-  for (int i = 22; i <= 27; ++i) listing << fixfmt::F(10, 6, p(i));
+  for (int i = 22; i <= 27; ++i) listing << fixfmt::fitted_F(10, 6, p(i));
   listing << '\n';
   return {};
 }

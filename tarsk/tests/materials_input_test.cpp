@@ -195,6 +195,20 @@ TEST(MaterialsInput, ElasticEchoAndModelWords) {
   EXPECT_EQ(r.db.NSECS, 0);
 }
 
+TEST(MaterialsInput, HillCoefficientsTooWideForTheirFieldAreEchoedWhole) {
+  // A Lankford coefficient of 2^31 along 45 degrees makes the shear coefficient about 1.7e9.
+  MatRun r("MATERIAL\n"
+        "DEFINITION MATNO 1 MATYPE 1 HILL48 IHLINE ASSOCIATED\nYOUNG 200 POISS 0.3 DENS 1\n"
+        "UNIAX 10 HARDS 100 R0 2 R45 2147483648 R90 1.5\n"
+        "END_MATERIAL\n" + kSections);
+  ASSERT_EQ(r.read(), "");
+  const std::string lst = r.f.listing.str();
+  EXPECT_EQ(lst.find("***"), std::string::npos) << lst;
+  EXPECT_NE(lst.find("Yield Function \n  0.444444  0.333333  0.666667  1.388889  1.222222 1670265059.944444\n"),
+            std::string::npos)
+      << lst;
+}
+
 TEST(MaterialsInput, PlasticDataHillAndHardeningConstants) {
   MatRun r("MATERIAL\n"
         "DEFINITION MATNO 1 MATYPE 1 HILL48 IHLUDW ASSOCIATED\nYOUNG 200 POISS 0.3 DENS 1\n"
