@@ -107,12 +107,18 @@ IsoConstants read_isotropic_constants(C_INPUT& c) {
   return k;
 }
 
+double read_density(C_INPUT& c, double default_value) {
+  const double dens = GETREA(c, "DENS", default_value, "!DENSITY ..........................");
+  if (dens < 0.0) RUNEND(c, "MATELA: DENS must not be negative");
+  return dens;
+}
+
 void MAT_ELA(C_INPUT& c, MAT_RECORD& m) {
   LISTEN(c, "MATELA");
   List1<double>& p = m.PROPE;
   switch (m.MTYPE(2)) {
     case 1:
-      p(5) = GETREA(c, "DENS", 0.0, "!DENSITY ..........................");
+      p(5) = read_density(c, 0.0);
       return;
     case 2:
       elastic_isotropic(c, p);
@@ -126,7 +132,7 @@ void MAT_ELA(C_INPUT& c, MAT_RECORD& m) {
     default:
       return;
   }
-  p(5) = GETREA(c, "DENS", 0.0, "!DENSITY ..........................");
+  p(5) = read_density(c, 0.0);
   p(6) = GETREA(c, "ALPHAT", 0.0, " Thermical Dilatation Coeff........");
 }
 
