@@ -80,6 +80,14 @@ TEST(MaterialsInput, RefusedInput) {
        "INMA02:Both RM and R?? must not appear"},
       {"Hill48 without data", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL48 IHNONE\n" + iso + "UNIAX 1\n",
        "MATPLA: HILL48 needs S90 or Lankford coefficients"},
+      {"Hill48 with R0 0 and no RM", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL48 IHLINE ASSOCIATED\n" + iso +
+                                         "UNIAX 1 HARDS 1 R0 0 R45 1 R90 1.5\n",
+       "MATPLA: HILL48 coefficients are not finite: check R0, R45, R90 (R0 = 0 takes RM for all three)"},
+      {"Hill48 with R90 0", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL48 IHLINE\n" + iso + "UNIAX 1 HARDS 1 R0 2 R45 1 R90 0\n",
+       "MATPLA: HILL48 coefficients are not finite: check R0, R45, R90 (R0 = 0 takes RM for all three)"},
+      {"Hill90 on its singular set", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL90 IHLINE\n" + iso +
+                                         "UNIAX 1 HARDS 1 MHILL 4 R0 1 R45 1 R90 1\n",
+       "MATPLA: HILL90 coefficients are not finite: check MHILL and RM, R0, R45, R90"},
       {"no CURVED", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHPOINT\n" + iso + "DEATHT 5\nEND_MATERIAL\n",
        "Curve definition expected for this material"},
       {"two curves", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHPOINT\n" + iso +
