@@ -276,6 +276,8 @@ void MAT_PLA(C_INPUT& c, MAT_RECORD& m, bool with_curves) {
     for (int i = 12; i <= 15; ++i)
       if (p(i) < 0.0) RUNEND(c, "INMA02: Lankford coefficients must be positive");
     if (EXISTS(c, "MHILL")) p(16) = GETREA(c, "MHILL", 2.0, "!HILL exponent ................... ");
+    // A negative exponent turns the yield function's powers into reciprocals: no yield surface.
+    if (p(16) < 0.0) RUNEND(c, "INMA02: MHILL must not be negative");
     if (m.MTYPE(3) == YIELD_BBC03 && EXISTS(c, "RB"))
       p(16) = GETREA(c, "RB", 1.0, "!LANKFORD COEFFICIENT BIAXIAL  ");
     // Hill 48 without strength ratios nor Lankford coefficients has a zero yield function.

@@ -85,6 +85,11 @@ TEST(MaterialsInput, RefusedInput) {
        "MATPLA: HILL48 coefficients are not finite: check R0, R45, R90 (R0 = 0 takes RM for all three)"},
       {"Hill48 with R90 0", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL48 IHLINE\n" + iso + "UNIAX 1 HARDS 1 R0 2 R45 1 R90 0\n",
        "MATPLA: HILL48 coefficients are not finite: check R0, R45, R90 (R0 = 0 takes RM for all three)"},
+      {"Hill79 exponent negative", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL79 IHLINE\n" + iso + "UNIAX 1 HARDS 1 MHILL -1 RM 1.8\n",
+       "INMA02: MHILL must not be negative"},
+      {"Hill90 exponent negative", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL90 IHLINE\n" + iso +
+                                       "UNIAX 1 HARDS 1 MHILL -99999 RM 1.8\n",
+       "INMA02: MHILL must not be negative"},
       {"Hill90 on its singular set", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL90 IHLINE\n" + iso +
                                          "UNIAX 1 HARDS 1 MHILL 4 R0 1 R45 1 R90 1\n",
        "MATPLA: HILL90 coefficients are not finite: check MHILL and RM, R0, R45, R90"},
