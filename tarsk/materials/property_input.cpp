@@ -55,6 +55,9 @@ void elastic_orthotropic(C_INPUT& c, MAT_RECORD& m) {
   if (g12 == 0.0) g12 = d12;
   if (g13 == 0.0) g13 = d13;
   if (g23 == 0.0) g23 = d23;
+  // A negative modulus gives a stiffness that pushes back the wrong way (G12 < 0 in a shell).
+  if (e1 < 0.0 || e2 < 0.0 || e3 < 0.0 || g12 < 0.0 || g13 < 0.0 || g23 < 0.0)
+    RUNEND(c, "MATELA: E1, E2, E3, G12, G13 and G23 must not be negative");
   const double v[9] = {e1, e2, e3, n12, n13, n23, g12, g13, g23};
   for (int i = 0; i < 9; ++i) p(7 + i) = v[i];
   p(1) = std::max(e1, std::max(e2, e3));
