@@ -824,4 +824,9 @@ std::string fitted_f(int w, int d, double value) { return widened_f(w, d, value,
 
 std::string spaced_f(int w, int d, double value) { return widened_f(w, d, value, 1); }
 
+std::string fitted_i(int w, long long value) {
+  const int n = static_cast<int>(std::to_string(value).size());
+  return "I" + std::to_string(n > w ? n + 1 : w);
+}
+
 }  // namespace veldran

@@ -3,6 +3,7 @@
 // mesh check and the curve reader are the 3D family's, given the 2D element store and rules.
 #include "plane2d/model_input_v2d.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -344,7 +345,10 @@ void check_curve_v2d(Kesp& k, int curve) {
     } else if (code == "TEMPE") {
       in_range(1, 1, e.NPOIN, "NODO");
     } else if (code == "RCTOT") {
-      in_range(1, 1, e.MDOFN, "DIRECCION");
+      // A direction no node of the mesh has (the third of a plane mesh) sums nothing.
+      int most = 0;
+      for (int n = 1; n <= e.NPOIN; ++n) most = std::max(most, node_dofs(n));
+      in_range(1, 1, most, "DIRECCION");
     } else if (code == "FORCE") {
       in_range(1, 1, e.NELEM, "ELEMENTO");
       base5o_v2d_(k, kd(1));

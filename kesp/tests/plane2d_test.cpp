@@ -590,6 +590,9 @@ TEST_F(Plane2d, RefusedInput) {
        "*** CURVA 1 (C): COMPONENTE FUERA DE RANGO"},
       {"a curve element above NELEM", with([](Plane& p) { p.curves = "CURV,    1\nC\nX-IINCS\nY-FORCE\n3 1 1\n"; }),
        "*** CURVA 1 (C): ELEMENTO FUERA DE RANGO"},
+      {"a reaction sum along a direction no node has",
+       with([](Plane& p) { p.curves = "CURV,    1\nC\nX-IINCS\nY-RCTOT\n3\n"; }),
+       "*** CURVA 1 (C): DIRECCION FUERA DE RANGO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

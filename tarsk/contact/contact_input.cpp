@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "contact/contact_files.hpp"
 #include "contact/contact_step.hpp"
@@ -80,6 +81,16 @@ void check_freq(C_INPUT& c, const PAIR4& p, std::string_view who) {
     RUNEND(c, std::string(who) + ": FREQ MUST BE 1 OR MORE IN CONTACT PAIR " + p.NAME);
 }
 
+// A negative penalty pulls the surfaces together and a negative friction coefficient drives the
+// sliding: neither is a contact law.
+void check_coefficients(C_INPUT& c, const PAIR4& p, std::string_view who) {
+  const std::pair<const char*, double> values[] = {
+      {"NPENAL", p.NPENAL}, {"TPENAL", p.TPENAL}, {"STATIC", p.STATIC}, {"KINET", p.KINET}};
+  for (const auto& [key, value] : values)
+    if (value < 0.0)
+      RUNEND(c, std::string(who) + ": " + key + " MUST NOT BE NEGATIVE IN CONTACT PAIR " + p.NAME);
+}
+
 // PRESUR of a surface: some pair computes pressure with it as slave.
 void refresh_presur(CONT4_DB& db, int position) {
   if (position < 1 || position > static_cast<int>(db.surfs.size())) return;
@@ -116,6 +127,7 @@ void CSPIN4(Tarsk& t, PAIR4& p) {
   p.END = GETREA(c, "END", 1e9, " Deactivation time  ...............");
   p.FREQ = GETINT(c, "FREQ", p.SELFC ? 1000 : 10000, " Frequency of global search .......");
   check_freq(c, p, "CSPIN4");
+  check_coefficients(c, p, "CSPIN4");
   p.CPRESS = EXISTS(c, "CPRESS");
   p.PRESS = p.CPRESS || EXISTS(c, "PRESS");
   if (p.PRESS) put_line(c, c.listing, std::string(15, ' ') + "Contact pressure will be computed");
@@ -163,6 +175,7 @@ void INPCO4(Tarsk& t) {
     p.GAPINC = gap > 0.0 ? -gap : p.CUTOFF / 20.0;
     p.FREQ = GETINT(c, "FREQ", p.FREQ, " Frequency of global search .......");
     check_freq(c, p, "INPCO4");
+    check_coefficients(c, p, "INPCO4");
     if (EXISTS(c, "PRESS")) {
       if (!p.PRESS) {
         // Pressure asked for a pair read without it: its impulses start from zero now.

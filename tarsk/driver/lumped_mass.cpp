@@ -118,7 +118,8 @@ void LUMASS(Tarsk& t) {
     else
       listing(c, format_edit("/, /, '  Lumped Mass Matrix', /, ' Node', 6X, 'X', 11X, 'Y', 11X, 'z', 10X, 'RX', 10X, "
                              "'RY', 10X, 'RZ'"));
-    for (int n = 1; n <= npoin; ++n) listing(c, format_edit("I5, 6E12.4", npo.LABEL(n), row_of(npo.MASNOD, n, ndofn)));
+    for (int n = 1; n <= npoin; ++n)
+      listing(c, format_edit(veldran::fitted_i(5, npo.LABEL(n)) + ", 6E12.4", npo.LABEL(n), row_of(npo.MASNOD, n, ndofn)));
   }
   const double mscale = t.ctrl.MSCALE;
   for (double& m : npo.MASNOD.storage()) m *= mscale;

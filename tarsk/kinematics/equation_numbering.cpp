@@ -37,10 +37,10 @@ int DependencyLists::add_entry(C_INPUT& c, std::span<const int> codes, std::span
 namespace {
 
 // Node n's label in Iw and its first `ndime` coordinates in fields of F10.5, each widened for a
-// value that does not fit (a coordinate of -1500).
+// value that does not fit (a label of seven digits, a coordinate of -1500).
 std::string coordinate_line(const Tarsk& t, int w, int n, int ndime) {
   const FArray<double>& x = t.npo.COORIN;
-  std::string edit = "I" + std::to_string(w);
+  std::string edit = veldran::fitted_i(w, t.npo.LABEL(n));
   std::vector<double> v;
   for (int i = 1; i <= ndime; ++i) {
     edit += ", " + veldran::fitted_f(10, 5, x(i, n));

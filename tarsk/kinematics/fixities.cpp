@@ -106,10 +106,11 @@ void FIXVA0(Tarsk& t, std::string& strategy_code) {
     if (EXISTS(c, "ENDBOU")) break;
     FIX_RECORD rec;
     for (int i = 1; i <= db.NCODE; ++i) {
-      const int code = kin::int_param(c, i + 1, "FIXVA0");
-      // A code is a switch: anything but 0 (free) and 1 (held) is a typing error.
-      if (code != 0 && code != 1) RUNEND(c, "FIXVA0: fixity codes must be 0 or 1");
-      rec.codes[static_cast<std::size_t>(i - 1)] = code;
+      // A code is a switch: anything but 0 (free) and 1 (held) is a typing error, a fraction
+      // such as 0.5 or 1e-30 too (truncated it would free the dof without a word).
+      const double code = c.PARAM[static_cast<std::size_t>(i + 1)];
+      if (code != 0.0 && code != 1.0) RUNEND(c, "FIXVA0: fixity codes must be 0 or 1");
+      rec.codes[static_cast<std::size_t>(i - 1)] = code == 1.0 ? 1 : 0;
     }
     int pos = 0;
     if (EXISTS(c, "SET", &pos)) {

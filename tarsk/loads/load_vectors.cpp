@@ -345,7 +345,7 @@ void LOAINI(Tarsk& t) {
       for (int n = 1; n <= npoin; ++n) {
         const std::span<const double> v(nodal + static_cast<std::size_t>(ndofn) * (n - 1), static_cast<std::size_t>(ndofn));
         if (std::any_of(v.begin(), v.end(), [](double x) { return x != 0.0; }))
-          text(c, format_edit("I5, 6E12.4", npo.LABEL(n), v));
+          text(c, format_edit(veldran::fitted_i(5, npo.LABEL(n)) + ", 6E12.4", npo.LABEL(n), v));
       }
     }
     ENSVE1(static_cast<int>(ntot), npo.DOFCOD.data(), nodal, npo.LODEQ.col(l), kin.SLPTR.data(), kin.MSCODE.data(),

@@ -18,6 +18,8 @@ std::string F(int w, int d, double x) {
   return field("F" + std::to_string(w) + "." + std::to_string(d), x);
 }
 
+std::string fitted_F(int w, int d, double x) { return field(veldran::fitted_f(w, d, x), x); }
+
 std::string E(int w, int d, double x) {
   return field("E" + std::to_string(w) + "." + std::to_string(d), x);
 }

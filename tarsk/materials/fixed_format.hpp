@@ -6,6 +6,8 @@
 namespace tarsk::fixfmt {
 
 std::string F(int w, int d, double x);
+// Fw.d widened to a blank and the whole value when it does not fit (an echo of a value the input allows).
+std::string fitted_F(int w, int d, double x);
 std::string E(int w, int d, double x);  // mantissa 0.d...d, exponent E+nn
 std::string I(int w, long long n);
 std::string blanks(int n);

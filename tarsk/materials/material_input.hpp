@@ -39,6 +39,9 @@ void MAT_RUBBER(C_INPUT& c, List1<double>& prope, MAT_RECORD& mat);
 // E, nu, G, K of the command in hand from YOUNG and POISS or from SHEAR and BULK (the computed
 // pair echoed to the listing); a missing pair or an unusable value stops the run.
 IsoConstants read_isotropic_constants(C_INPUT& c);
+// DENS of the command in hand (DEFAULT when absent); a negative density (negative masses) stops
+// the run.
+double read_density(C_INPUT& c, double default_value);
 // Elastic data command into PROPE (by the kind word MTYPE(2)).
 void MAT_ELA(C_INPUT& c, MAT_RECORD& mat);
 // Plastic data command into PROPP; with_curves false refuses a curve-defined law.

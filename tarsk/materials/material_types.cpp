@@ -173,6 +173,7 @@ void MINP_20(C_INPUT& c, MAT_RECORD& m) {
   if (EXISTS(c, "BULK")) p(4) = GETREA(c, "BULK", 0.0, " BULK MODULUS ....................");
   p(5) = 1.0;
   if (EXISTS(c, "DENS")) p(5) = GETREA(c, "DENS", 0.0, " DENSITY .........................");
+  if (p(5) < 0.0) RUNEND(c, "MINP20: DENS must not be negative");
   m.MTYPE(10) = 1;
   m.MTYPE(11) = 1;
   m.PROPP.alloc(1);

@@ -40,6 +40,15 @@ bool has_lankford(const List1<double>& p) {
 
 namespace {
 
+// A Lankford coefficient of 0 (R0 = 0 takes RM, 0 when not given, for all three), or Hill 90's
+// exponent and coefficients on the singular set r0 + r90 = r0 (m - 2) r90, divide by zero: a yield
+// function of infinities or NaN that no return could meet.
+std::string unless_finite(const List1<double>& p, const char* name, const char* check) {
+  for (int i = 16; i <= 27; ++i)
+    if (!std::isfinite(p(i))) return std::string("MATPLA: ") + name + " coefficients are not finite: check " + check;
+  return {};
+}
+
 std::string hill48(List1<double>& p, int flow, std::ostream& listing) {
   const double s90 = p(pp::S90), biuni = p(pp::BIUNI), sxy = p(pp::SXY), s45 = p(pp::S45),
                rm = p(pp::RM);
@@ -103,10 +112,12 @@ std::string hill48(List1<double>& p, int flow, std::ostream& listing) {
   }
   if (flow == 1)
     for (int i = 0; i < 6; ++i) p(16 + i) = p(22 + i);
+  if (std::string e = unless_finite(p, "HILL48", "R0, R45, R90 (R0 = 0 takes RM for all three)"); !e.empty())
+    return e;
   listing << "Hill Coefs \n" << "Yield Function \n";
-  for (int i = 16; i <= 21; ++i) listing << fixfmt::F(10, 6, p(i));
+  for (int i = 16; i <= 21; ++i) listing << fixfmt::fitted_F(10, 6, p(i));
   listing << "\nPotencial Function \n";
-  for (int i = 22; i <= 27; ++i) listing << fixfmt::F(10, 6, p(i));
+  for (int i = 22; i <= 27; ++i) listing << fixfmt::fitted_F(10, 6, p(i));
   listing << '\n';
   return {};
 }
@@ -127,7 +138,7 @@ std::string COHILL(List1<double>& p, int yield, int flow, std::ostream& listing)
       p(16) = m;
       p(17) = 1.0 / (2.0 * (1.0 + r));
       p(18) = (1.0 + 2.0 * r) / (2.0 * (1.0 + r));
-      return {};
+      return unless_finite(p, "HILL79", "RM, R0, R45, R90");
     }
     case YIELD_HILL90: {
       const double m = p(16) == 0.0 ? 2.0 : p(16);
@@ -149,7 +160,7 @@ std::string COHILL(List1<double>& p, int yield, int flow, std::ostream& listing)
       p(21) = m / 2.0 - 1.0;
       p(22) = std::sqrt(((r0 * r0 + 1.0) / ((1.0 + r0) * (1.0 + r0)) + 1.0) / 1.5);
       p(23) = m - 2.0;
-      return {};
+      return unless_finite(p, "HILL90", "MHILL and RM, R0, R45, R90");
     }
     case YIELD_HILL48:
       return hill48(p, flow, listing);

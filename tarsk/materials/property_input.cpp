@@ -55,6 +55,9 @@ void elastic_orthotropic(C_INPUT& c, MAT_RECORD& m) {
   if (g12 == 0.0) g12 = d12;
   if (g13 == 0.0) g13 = d13;
   if (g23 == 0.0) g23 = d23;
+  // A negative modulus gives a stiffness that pushes back the wrong way (G12 < 0 in a shell).
+  if (e1 < 0.0 || e2 < 0.0 || e3 < 0.0 || g12 < 0.0 || g13 < 0.0 || g23 < 0.0)
+    RUNEND(c, "MATELA: E1, E2, E3, G12, G13 and G23 must not be negative");
   const double v[9] = {e1, e2, e3, n12, n13, n23, g12, g13, g23};
   for (int i = 0; i < 9; ++i) p(7 + i) = v[i];
   p(1) = std::max(e1, std::max(e2, e3));
@@ -107,12 +110,18 @@ IsoConstants read_isotropic_constants(C_INPUT& c) {
   return k;
 }
 
+double read_density(C_INPUT& c, double default_value) {
+  const double dens = GETREA(c, "DENS", default_value, "!DENSITY ..........................");
+  if (dens < 0.0) RUNEND(c, "MATELA: DENS must not be negative");
+  return dens;
+}
+
 void MAT_ELA(C_INPUT& c, MAT_RECORD& m) {
   LISTEN(c, "MATELA");
   List1<double>& p = m.PROPE;
   switch (m.MTYPE(2)) {
     case 1:
-      p(5) = GETREA(c, "DENS", 0.0, "!DENSITY ..........................");
+      p(5) = read_density(c, 0.0);
       return;
     case 2:
       elastic_isotropic(c, p);
@@ -126,7 +135,7 @@ void MAT_ELA(C_INPUT& c, MAT_RECORD& m) {
     default:
       return;
   }
-  p(5) = GETREA(c, "DENS", 0.0, "!DENSITY ..........................");
+  p(5) = read_density(c, 0.0);
   p(6) = GETREA(c, "ALPHAT", 0.0, " Thermical Dilatation Coeff........");
 }
 
@@ -270,6 +279,8 @@ void MAT_PLA(C_INPUT& c, MAT_RECORD& m, bool with_curves) {
     for (int i = 12; i <= 15; ++i)
       if (p(i) < 0.0) RUNEND(c, "INMA02: Lankford coefficients must be positive");
     if (EXISTS(c, "MHILL")) p(16) = GETREA(c, "MHILL", 2.0, "!HILL exponent ................... ");
+    // A negative exponent turns the yield function's powers into reciprocals: no yield surface.
+    if (p(16) < 0.0) RUNEND(c, "INMA02: MHILL must not be negative");
     if (m.MTYPE(3) == YIELD_BBC03 && EXISTS(c, "RB"))
       p(16) = GETREA(c, "RB", 1.0, "!LANKFORD COEFFICIENT BIAXIAL  ");
     // Hill 48 without strength ratios nor Lankford coefficients has a zero yield function.

@@ -142,7 +142,7 @@ void MAT_RUBBER(C_INPUT& c, List1<double>& p, MAT_RECORD& m) {
   } else {
     RUNEND(c, "MTYPE_6: HyperElastic or HyperFoam keyword is compulsory");
   }
-  p(5) = GETREA(c, "DENS", 1.0, "!DENSITY ..........................");
+  p(5) = read_density(c, 1.0);
   p(6) = GETREA(c, "ALPHAT", 0.0, " Thermical Dilatation Coeff........");
   LISTEN(c, "MATELA");
   read_constants(c, p, code, n);

@@ -28,6 +28,11 @@ std::array<double, 5> rotation_factors(double radians);
 // ELASTIFF of a material with its warnings written to the listing and the console.
 void elastic_matrix(C_INPUT& c, const MAT_RECORD& mat, int dimension_code, double* d);
 
+// Stops the run (naming WHO) for a plastic material of the power law IHLUDW whose yield stress
+// or slope at zero plastic strain is not finite (EFREF of 0 with an exponent below 1, or
+// negative): the rotation-free shells' return would meet NaN at the first yielding point.
+void refuse_power_law_from_zero(C_INPUT& c, const MAT_RECORD& mat, const char* who);
+
 // Whether a material's yield word is MISES or a later one, and whether it is rigid.
 inline bool has_yield_function(const MAT_RECORD& m) { return m.MTYPE(3) >= 2; }
 inline bool is_rigid(const MAT_RECORD& m) { return m.MTYPE(2) == 1; }

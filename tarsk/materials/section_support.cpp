@@ -5,6 +5,7 @@
 
 #include "input/fatal_stops.hpp"
 #include "materials/elastic.hpp"
+#include "materials/hardening.hpp"
 #include "materials/section_readers.hpp"
 
 namespace tarsk {
@@ -29,6 +30,14 @@ void damage_post_vars(SECT_RECORD& s, int count) {
 std::array<double, 5> rotation_factors(double radians) {
   const double cs = std::cos(radians), sn = std::sin(radians);
   return {cs * cs, sn * sn, cs * sn, 2.0 * cs * sn, cs * cs - sn * sn};
+}
+
+void refuse_power_law_from_zero(C_INPUT& c, const MAT_RECORD& m, const char* who) {
+  if (!has_yield_function(m) || m.MTYPE(4) != 3 || m.PROPP.size() < 4) return;
+  double yield = 0.0, slope = 0.0;
+  ISOHA14(3, yield, slope, 0.0, m.PROPP(1), m.PROPP(2), m.PROPP(3), m.PROPP(4));
+  if (!std::isfinite(yield) || !std::isfinite(slope))
+    RUNEND(c, std::string(who) + ": IHLUDW hardening needs EFREF > 0 (no finite yield stress and slope at zero plastic strain)");
 }
 
 void elastic_matrix(C_INPUT& c, const MAT_RECORD& m, int code, double* d) {

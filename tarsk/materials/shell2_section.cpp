@@ -121,6 +121,7 @@ void SC_SHEL2(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
   ip(3) = 0;
   ip(4) = EXISTS(c, "TSHEAR") ? 1 : 0;
   if (is_rigid(*m)) return;
+  refuse_power_law_from_zero(c, *m, "SHELL2");
 
   const int type = m->MATYPE;
   // The plane-stress rubber update has no hyperfoam: refused here rather than at the first step.

@@ -81,6 +81,7 @@ void SC_SHEL3(C_INPUT& c, MAT_DBA& db, SECT_RECORD& s) {
     if (!MAT_SEARCH(db, L.matno, m)) RUNEND(c, "SHELL3: NOT FOUND ASSOCIATED MATERIAL ");
     // A rigid material has no plane-stress stiffness to stack.
     if (!shell3_type(m->MATYPE) || is_rigid(*m)) RUNEND(c, "SHELL3: Invalid material association");
+    refuse_power_law_from_zero(c, *m, "SHELL3");
     L.mat = m;
     if (percent) {
       L.t = GETREA(c, "THICKL", 100.0 / n, " LAYER THICKNESS ( % ).............") * thick * 0.01;

@@ -74,7 +74,7 @@ void MINP_30(C_INPUT& c, MAT_RECORD& m) {
 
   LISTEN(c, "MATELA");
   const IsoConstants k = read_isotropic_constants(c);
-  const double dens = GETREA(c, "DENS", 1.0, "!DENSITY ..........................");
+  const double dens = read_density(c, 1.0);
   const double alpha = GETREA(c, "ALPHA", 0.0, " Thermical Dilatation Coeff........");
   double cs[4];
   if (EXISTS(c, "C11")) {

@@ -321,7 +321,7 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
             d.ISTEP, d.TTIME);
     for (int n = 1; n <= npoin; ++n) {
       for (int k = 1; k <= ndime; ++k) v[static_cast<std::size_t>(k - 1)] = npo.COORCU(k, n) - npo.COORIN(k, n);
-      times_listing(c, "5X, I5, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndime)));
+      times_listing(c, "I10, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndime)));
     }
     if (d.NEULR > 0) {
       if (ndime == 2) times_listing(c, "/, /, '  Nodal angles ', /");
@@ -346,7 +346,7 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
         times_listing(c,
                 "5X, 'Nnode', 3X, 'X-vel', 7X, 'Y-vel', 7X, 'Z-vel', 6X, 'Omega-1', 5X, 'Omega-2', 5X, 'Omega-3', /");
       for (int n = 1; n <= npoin; ++n)
-        times_listing(c, "5X, I5, 6E13.5", npo.LABEL(n),
+        times_listing(c, "I10, 6E13.5", npo.LABEL(n),
                 std::span<const double>(npo.VELNOD.col(n), static_cast<std::size_t>(ndofn)));
     }
     for (int n = 1; n <= npoin; ++n) {
@@ -368,7 +368,7 @@ void write_complete(Tarsk& t, double s, bool dynamic) {
           const int q = npo.DOFCOD(k, n);
           v[static_cast<std::size_t>(k - 1)] = q > 0 ? npo.EQACC(q) : 0.0;
         }
-        times_listing(c, "5X, I5, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndofn)));
+        times_listing(c, "I10, 6E13.5", npo.LABEL(n), std::span<const double>(v.data(), static_cast<std::size_t>(ndofn)));
       }
     }
   }

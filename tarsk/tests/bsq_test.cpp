@@ -126,6 +126,19 @@ TEST(BsqInput, SetReadAgainAppendsElementsThatGetTheirStartValues) {
   EXPECT_EQ(set.elem_res.size(), 20u);
 }
 
+TEST(BsqInput, NegativeStabilisationIsRefused) {
+  for (const char* options : {"NREQS 0 STABS -0.1\n", "NREQS 0 STABB -1e30\n"}) {
+    SCOPED_TRACE(options);
+    BsqModel md(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}, false, false);
+    Tarsk& t = md.t();
+    t.ele25.sets.clear();
+    open_input_text(t.c_input, std::string(options) + " 7 1 1 2 3 4\nEND_ELEMENTS\n");
+    int nelem = 0, nsets = 0;
+    EXPECT_EQ(stop_message([&] { INPD25(t, "INPUT ", 0, "PLATE", nelem, nsets); }),
+              "INPD25: STABS and STABB must not be negative");
+  }
+}
+
 TEST(BsqKinematics, FoldCarriedPastPiContinuesWithoutAJump) {
   BsqModel md(1, folded(0.0), {{1, 2, 3, 4}, {2, 1, 5, 6}});
   const double share = md.elem(1).side_factor[0];

@@ -414,6 +414,14 @@ TEST(ContactRefusedInput, MessagesNameWhatIsWrong) {
   };
   const std::vector<Case> cases = {
       {"FREQ 0 on a pair card", pair + " FREQ=0\nEND_PAIR_INFO\n", "CSPIN4: FREQ MUST BE 1 OR MORE IN CONTACT PAIR P1"},
+      {"a negative normal penalty", "PAIR_INFO\nIPAIR=P1 SLAVE=S MASTER=M NPENAL=-1 TPENAL=1 STATIC=0 INDCON=0\n",
+       "CSPIN4: NPENAL MUST NOT BE NEGATIVE IN CONTACT PAIR P1"},
+      {"a negative tangential penalty", "PAIR_INFO\nIPAIR=P1 SLAVE=S MASTER=M NPENAL=1 TPENAL=-99999 STATIC=0 INDCON=0\n",
+       "CSPIN4: TPENAL MUST NOT BE NEGATIVE IN CONTACT PAIR P1"},
+      {"a negative static friction", "PAIR_INFO\nIPAIR=P1 SLAVE=S MASTER=M NPENAL=1 TPENAL=1 STATIC=-0.1 INDCON=0\n",
+       "CSPIN4: STATIC MUST NOT BE NEGATIVE IN CONTACT PAIR P1"},
+      {"a negative kinetic friction", pair + " KINET=-0.1\nEND_PAIR_INFO\n",
+       "CSPIN4: KINET MUST NOT BE NEGATIVE IN CONTACT PAIR P1"},
       {"an unknown label in a node list", pair + "\nEND_PAIR_INFO\n" + master +
                                               "ISURF=S\nDENSIT=0\nNODE_DESCRIPTION\n7 99\nEND_NODE_DESCRIPTION\n",
        "CSDATA: NODE LABEL 99 OF CONTACT SURFACE S NAMES NO NODE"},
@@ -445,6 +453,10 @@ TEST(ContactRefusedInput, MessagesNameWhatIsWrong) {
   ASSERT_EQ(m.read(pair + "\nEND_PAIR_INFO\n" + master + slave + "END\n"), "");
   EXPECT_EQ(m.read("MODIFY\nPAIR_INFO\nIPAIR=P1 FREQ=0\nEND_PAIR_INFO\n", "NSTRA1"),
             "INPCO4: FREQ MUST BE 1 OR MORE IN CONTACT PAIR P1");
+  ContactRun n(grid_nodes(3, 3));
+  ASSERT_EQ(n.read(pair + "\nEND_PAIR_INFO\n" + master + slave + "END\n"), "");
+  EXPECT_EQ(n.read("MODIFY\nPAIR_INFO\nIPAIR=P1 NPENAL=-0.5\nEND_PAIR_INFO\n", "NSTRA1"),
+            "INPCO4: NPENAL MUST NOT BE NEGATIVE IN CONTACT PAIR P1");
 
   // A label listed twice is kept once, with a warning naming it.
   ContactRun d(grid_nodes(3, 3));

@@ -160,6 +160,29 @@ TEST(DriverRun, CheckRunLeavesOnlyTheLogAndTheListing) {
   EXPECT_NE(r.d.read("bar.rsn").find("Total Mass of the System"), std::string::npos);
 }
 
+TEST(DriverRun, ListingTablesWriteALabelWiderThanItsFieldWhole) {
+  // Node 3 relabelled 1000003: seven digits in the five columns of the mass echo, the six of the
+  // coordinates after generation and the ten of the result tables.
+  std::string data = replaced(bar_data(), "    3  2000.0 0.0 0.0\n", "    1000003  2000.0 0.0 0.0\n");
+  data = replaced(data, "    2 1 2 3\n", "    2 1 2 1000003\n");
+  data = replaced(data, "    3 0 1 1\n", "    1000003 0 1 1\n");
+  data = replaced(data, "    3 1000.0\n", "    1000003 1000.0\n");
+  ProgramRun r(data);
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string rsn = r.d.read("bar.rsn");
+  EXPECT_EQ(rsn.find("*****"), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("\n    1  0.3900E-04"), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("\n 1000003  0.3900E-04"), std::string::npos) << rsn;
+  const std::size_t generated = rsn.find("Coordinates After Generation");
+  ASSERT_NE(generated, std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("\n     1   0.00000   0.00000   0.00000", generated), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("\n 1000003", generated), std::string::npos) << rsn;
+  // The displacement, velocity and acceleration tables: node 2 as before, node 1000003 whole.
+  EXPECT_NE(rsn.find("\n         2 -0.29895E-01"), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("\n   1000003 -0.14757E+00"), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("\n   1000003 -0.11248E+04"), std::string::npos) << rsn;
+}
+
 TEST(DriverRun, UnnamedElementSetsAreNamedByTypeAndCount) {
   const std::string two_sets =
       "  ELM_TYPE: TRUSS\n  NREQS 0\n    1 1 1 2\n  END_ELEMENTS\n"

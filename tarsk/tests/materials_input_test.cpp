@@ -61,6 +61,21 @@ TEST(MaterialsInput, RefusedInput) {
        "MATELA:YOUNG & POISS or SHEAR & BULK compulsory"},
       {"poisson 0.5", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 200 POISS 0.5 DENS 1\n",
        "MATELA: YOUNG must be positive and POISS in (-1,0.5)"},
+      {"negative density", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 200 POISS 0.3 DENS -1\n",
+       "MATELA: DENS must not be negative"},
+      {"negative density, orthotropic", "MATERIAL\nDEFINITION MATNO 1 MATYPE 5\nE1 100 E2 100 NU12 0.3 G12 30 DENS -1\n",
+       "MATELA: DENS must not be negative"},
+      {"negative shear modulus, orthotropic", "MATERIAL\nDEFINITION MATNO 1 MATYPE 5\nE1 100 E2 100 NU12 0.3 G12 -30 DENS 1\n",
+       "MATELA: E1, E2, E3, G12, G13 and G23 must not be negative"},
+      {"negative modulus, orthotropic", "MATERIAL\nDEFINITION MATNO 1 MATYPE 5\nE1 -100 E2 100 NU12 0.3 G12 30 DENS 1\n",
+       "MATELA: E1, E2, E3, G12, G13 and G23 must not be negative"},
+      {"negative transverse shear, orthotropic",
+       "MATERIAL\nDEFINITION MATNO 1 MATYPE 5\nE1 100 E2 100 NU12 0.3 G12 30 G23 -1 DENS 1\n",
+       "MATELA: E1, E2, E3, G12, G13 and G23 must not be negative"},
+      {"negative density, rigid", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 RIGID\nDENS -7\n",
+       "MATELA: DENS must not be negative"},
+      {"negative density, springs", "MATERIAL\nDEFINITION MATNO 1 MATYPE 20\nYOUNG 1 DENS -1\n",
+       "MINP20: DENS must not be negative"},
       {"no density", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1\nYOUNG 200 POISS 0.3\n",
        "COMPULSORY PARAM. NOT FOUND"},
       {"no hardening law", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES\n" + iso + "UNIAX 1\n",
@@ -72,6 +87,19 @@ TEST(MaterialsInput, RefusedInput) {
        "INMA02:Both RM and R?? must not appear"},
       {"Hill48 without data", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL48 IHNONE\n" + iso + "UNIAX 1\n",
        "MATPLA: HILL48 needs S90 or Lankford coefficients"},
+      {"Hill48 with R0 0 and no RM", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL48 IHLINE ASSOCIATED\n" + iso +
+                                         "UNIAX 1 HARDS 1 R0 0 R45 1 R90 1.5\n",
+       "MATPLA: HILL48 coefficients are not finite: check R0, R45, R90 (R0 = 0 takes RM for all three)"},
+      {"Hill48 with R90 0", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL48 IHLINE\n" + iso + "UNIAX 1 HARDS 1 R0 2 R45 1 R90 0\n",
+       "MATPLA: HILL48 coefficients are not finite: check R0, R45, R90 (R0 = 0 takes RM for all three)"},
+      {"Hill79 exponent negative", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL79 IHLINE\n" + iso + "UNIAX 1 HARDS 1 MHILL -1 RM 1.8\n",
+       "INMA02: MHILL must not be negative"},
+      {"Hill90 exponent negative", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL90 IHLINE\n" + iso +
+                                       "UNIAX 1 HARDS 1 MHILL -99999 RM 1.8\n",
+       "INMA02: MHILL must not be negative"},
+      {"Hill90 on its singular set", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 HILL90 IHLINE\n" + iso +
+                                         "UNIAX 1 HARDS 1 MHILL 4 R0 1 R45 1 R90 1\n",
+       "MATPLA: HILL90 coefficients are not finite: check MHILL and RM, R0, R45, R90"},
       {"no CURVED", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHPOINT\n" + iso + "DEATHT 5\nEND_MATERIAL\n",
        "Curve definition expected for this material"},
       {"two curves", "MATERIAL\nDEFINITION MATNO 1 MATYPE 1 MISES IHPOINT\n" + iso +
@@ -193,6 +221,20 @@ TEST(MaterialsInput, ElasticEchoAndModelWords) {
   EXPECT_NEAR(n.PROPE(8), 78.0 / 0.91, 1e-12);
   EXPECT_DOUBLE_EQ(n.PROPE(10), 100.0);
   EXPECT_EQ(r.db.NSECS, 0);
+}
+
+TEST(MaterialsInput, HillCoefficientsTooWideForTheirFieldAreEchoedWhole) {
+  // A Lankford coefficient of 2^31 along 45 degrees makes the shear coefficient about 1.7e9.
+  MatRun r("MATERIAL\n"
+        "DEFINITION MATNO 1 MATYPE 1 HILL48 IHLINE ASSOCIATED\nYOUNG 200 POISS 0.3 DENS 1\n"
+        "UNIAX 10 HARDS 100 R0 2 R45 2147483648 R90 1.5\n"
+        "END_MATERIAL\n" + kSections);
+  ASSERT_EQ(r.read(), "");
+  const std::string lst = r.f.listing.str();
+  EXPECT_EQ(lst.find("***"), std::string::npos) << lst;
+  EXPECT_NE(lst.find("Yield Function \n  0.444444  0.333333  0.666667  1.388889  1.222222 1670265059.944444\n"),
+            std::string::npos)
+      << lst;
 }
 
 TEST(MaterialsInput, PlasticDataHillAndHardeningConstants) {

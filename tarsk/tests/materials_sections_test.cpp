@@ -271,6 +271,36 @@ TEST(MaterialsSections, Shell2RefusedInput) {
   }
 }
 
+TEST(MaterialsSections, RotationFreeShellsRefuseAPowerLawWithoutAStart) {
+  // Ludwik's law C0 (EFREF + e)^n: EFREF 0 with n below 1 starts from no yield stress with an
+  // infinite slope, a negative EFREF from no yield stress at all; n of 1 or more starts finite.
+  const std::string materials =
+      "MATERIAL\n"
+      "DEFINITION MATNO 1 MATYPE 1 MISES IHLUDW\nYOUNG 200 POISS 0.25 DENS 4\nCONS0 500 EFREF 0 CONSN 0.2\n"
+      "DEFINITION MATNO 2 MATYPE 1 MISES IHLUDW\nYOUNG 200 POISS 0.25 DENS 4\nCONS0 500 EFREF -0.01 CONSN 0.2\n"
+      "DEFINITION MATNO 3 MATYPE 1 MISES IHLUDW\nYOUNG 200 POISS 0.25 DENS 4\nCONS0 500 EFREF 0.01 CONSN 0.2\n"
+      "DEFINITION MATNO 4 MATYPE 1 MISES IHLUDW\nYOUNG 200 POISS 0.25 DENS 4\nCONS0 500 EFREF 0 CONSN 1\n"
+      "END_MATERIAL\nSECTION\n";
+  const std::string refusal = ": IHLUDW hardening needs EFREF > 0 (no finite yield stress and slope at zero plastic strain)";
+  const struct {
+    const char* name;
+    const char* section;
+    std::string message;
+  } cases[] = {
+      {"SHELL2, EFREF 0", "SECTYP SHELL2\nNUMAT 1 THICK 1\n", "SHELL2" + refusal},
+      {"SHELL2, EFREF negative", "SECTYP SHELL2\nNUMAT 2 THICK 1\n", "SHELL2" + refusal},
+      {"SHELL2, EFREF positive", "SECTYP SHELL2\nNUMAT 3 THICK 1\n", ""},
+      {"SHELL2, EFREF 0 and n 1", "SECTYP SHELL2\nNUMAT 4 THICK 1\n", ""},
+      {"SHELL3 layer, EFREF 0", "SECTYP SHELL3\nNLAYR 2\nNUMAT 3 THICKL 1\nNUMAT 1 THICKL 1\n", "SHELL3" + refusal},
+      {"SHELL3 layers, EFREF positive", "SECTYP SHELL3\nNLAYR 2\nNUMAT 3 THICKL 1\nNUMAT 3 THICKL 1\n", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    SecRun r(materials + "DEFINITION SECNO 1 " + k.section + "END_SECTION\n");
+    EXPECT_EQ(r.read(), k.message);
+  }
+}
+
 // ---- SHELL3 ---------------------------------------------------------------------------------
 
 // Plane-stress terms Q11, Q12, Q16, Q22, Q26, Q66 of the layer materials in section axes.

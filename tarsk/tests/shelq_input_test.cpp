@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "elements/shell_kernels/shell_sets.hpp"
 #include "elements/shelq/shelq_io.hpp"
 #include "shelq_fixture.hpp"
 #include "veldran/record_file.hpp"
@@ -230,6 +231,20 @@ TEST(ShelqRecords, MeshResultsHistoryAndRestart) {
   nelem = 2;
   EXPECT_EQ(stop_message([&] { INPDA6(n4.t, "RESTAR", nelem, 0, "PLATE", n4.nsets, &nr); }),
             "SHELQ: shells with rotations need NDIME=3, NDOFN>=5 and nodal systems (NEULR)");
+}
+
+TEST(ShelqOutput, ResultsTableWritesWideLabelsAndThicknessRatiosWhole) {
+  // Element 123456 (six digits in an I5) at a thickness ratio of 123.5 (an F8.5), as in a
+  // collapsing mesh; the other values as in any table.
+  const std::string table = shell_results_table(123456, 1, [](int, double* v) {
+    for (int i = 0; i < 11; ++i) v[i] = i;
+    v[10] = 123.5;
+  });
+  EXPECT_EQ(table.find("***"), std::string::npos) << table;
+  EXPECT_NE(table.find("      Element No. 123456\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("  1     0.00000E+00  0.10000E+01  0.20000E+01  0.80000E+01 0.90000E+01 123.50000\n"),
+            std::string::npos)
+      << table;
 }
 
 }  // namespace

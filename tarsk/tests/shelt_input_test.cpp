@@ -68,6 +68,7 @@ TEST(SheltInput, RefusedSets) {
       {"two points", "NREQS 0 NGAUS 2\n", 5, "INPDA7: NGAUS must be 1 or 3"},
       {"STYPE 4 with NGAUS 3", "NREQS 0 NGAUS 3 STYPE 4\n", 5, "INPDA7: STYPE of a six-node set (NGAUS 3) must be 0 to 3"},
       {"negative STYPE", "NREQS 0 NGAUS 1 STYPE -1\n", 5, "INPDA7: STYPE must not be negative"},
+      {"negative STABQ", "NREQS 0 NGAUS 1 STABQ -0.5\n", 5, "INPDA7: STABQ must not be negative"},
       {"layered section with STYPE 1", "NREQS 0 NGAUS 1 STYPE 1\n1 3 1 2 3 5 7 6\nEND_ELEMENTS\n", 5,
        "ELMDA7: Invalid mat.-Shell type com"},
       {"SHELL2 section", "NREQS 0 NGAUS 1\n1 10 1 2 3 5 7 6\nEND_ELEMENTS\n", 5, "SHELT : Invalid sect. type for SHELT"},

@@ -180,6 +180,9 @@ std::string fitted_f(int w, int d, double value);
 // The same for a field that must stand apart from the one before it (a file read by blanks):
 // widened also for a value that would fill all w columns.
 std::string spaced_f(int w, int d, double value);
+// The descriptor Iw for `value`, or one wide enough for a blank and all its digits when it does
+// not fit in w columns (a node label of six digits in an I5 field).
+std::string fitted_i(int w, long long value);
 
 namespace detail {
 void write_edit_args(std::ostream& out, const EditList& list, const EditArg* args, std::size_t n);

@@ -46,6 +46,9 @@ void INPD25(Tarsk& t, std::string_view task, int iwrit, const std::string& name,
         set.stab_bend = GETREA(c, "STABB", 0.05, " Bending Stabilization coeff. .... ");
         set.large = !EXISTS(c, "SMALL");
         if (set.NREQS < 0) RUNEND(c, "INPD25: NREQS must not be negative");
+        // A negative stabilisation feeds the modes (a mean-free fold, a membrane hourglass) it
+        // should hold down.
+        if (set.stab_mem < 0.0 || set.stab_bend < 0.0) RUNEND(c, "INPD25: STABS and STABB must not be negative");
         if (set.large) put_line(c, c.listing, fixfmt::blanks(9) + "Large Strain formulation (Hencky) Will be used");
         if (iwrit == 1) {
           shell_list_controls(c, set.NREQS);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "elements/rigid/rigid_db.hpp"
 #include "materials/mat_db.hpp"
@@ -274,6 +276,14 @@ std::vector<double> column(const FArray<double>& a, int col, int n) {
   return std::vector<double>(a.col(col), a.col(col) + n);
 }
 
+// The master's position and mass in fields of F10.3, each widened for a value that does not fit
+// (a mass of 1e30 given to a tool that must not move).
+std::string master_fields(const std::vector<double>& v) {
+  std::string edit;
+  for (const double x : v) edit += ", " + veldran::fitted_f(10, 3, x);
+  return edit;
+}
+
 // The master placed at S / M: current position, and the reference one while it has not moved.
 void place_master(NPO_DB& npo, int m, int ndime, const double* s, double mass) {
   const bool unmoved = master_unmoved(npo, m, ndime);
@@ -303,7 +313,8 @@ RigidMassReport RIGBDY(const ELE10_SET& set, int ndime, int ndofn, int neulr, NP
     if (iwrit == 1) {
       std::vector<double> v = column(npo.COORCU, m, ndime);
       v.push_back(mass);
-      write(listing, format_edit("/, /, 4X, 'Rigid_B_Node', 5X, 'X', 9X, 'Y', 9X, 'Z', 6X, 'Mass', /, I16, 4F10.3",
+      write(listing, format_edit("/, /, 4X, 'Rigid_B_Node', 5X, 'X', 9X, 'Y', 9X, 'Z', 6X, 'Mass', /, I16" +
+                                     master_fields(v),
                                  npo.LABEL(m), v));
     }
   } else {
@@ -382,7 +393,7 @@ RigidMassReport RIGB10(const ELE10_SET& set, int ndime, int ndofn, int neulr, NP
   {
     std::vector<double> v = column(npo.COORCU, m, ndime);
     v.push_back(mass);
-    write(listing, format_edit("I8, 4F10.3", m, v));
+    write(listing, format_edit("I8" + master_fields(v), m, v));
   }
   if (neulr <= 0 || !npo.ROTFLG.allocated() || !npo.ROTFLG(m)) return rep;
   rep.inertia = true;

@@ -134,14 +134,18 @@ void rotation_shell_history_head(veldran::RecordWriter& h, int type, const std::
 }
 
 std::string shell_results_table(int label, int ngaus, const std::function<void(int, double*)>& values) {
+  // The label and the thickness ratio widen for a value too wide for their fields (an element
+  // numbered from 100000, a ratio of 100 or more in a collapsing mesh).
   std::string text = veldran::format_edit(
-      "/, 6X, 'Element No.', I5, /, 6X, 16('-'), /, 1X, 'g.p.', 6X, 'N-xx', 9X, 'N-yy', 9X, 'N-xy', 8X, 'Eepd', "
-      "6X, 'Equi.Stres', 3X, 'Lambda'",
+      "/, 6X, 'Element No.', " + veldran::fitted_i(5, label) +
+          ", /, 6X, 16('-'), /, 1X, 'g.p.', 6X, 'N-xx', 9X, 'N-yy', 9X, 'N-xy', 8X, 'Eepd', "
+          "6X, 'Equi.Stres', 3X, 'Lambda'",
       label);
   double v[11];
   for (int g = 0; g < ngaus; ++g) {
     values(g, v);
-    text += veldran::format_edit("I3, 3X, 3E13.5, 1X, 2E12.5, F8.5", g + 1, v[0], v[1], v[2], v[8], v[9], v[10]);
+    text += veldran::format_edit("I3, 3X, 3E13.5, 1X, 2E12.5, " + veldran::fitted_f(8, 5, v[10]), g + 1, v[0], v[1],
+                                 v[2], v[8], v[9], v[10]);
   }
   text += veldran::format_edit("' G.p.', 5X, 'M-xx', 11X, 'M-yy', 11X, 'M-xy', 11X, 'Q-x', 12X, 'Q-y'");
   for (int g = 0; g < ngaus; ++g) {

@@ -217,6 +217,8 @@ void INPDA7(Tarsk& t, std::string_view task, int& nelem, int iwrit, const std::s
               put_listing(c, veldran::format_edit("/, 5X, ' Quadratic approach for membrane ', 'behavior Selected', /, /"));
             }
             set.STABQ = GETREA(c, "STABQ", 1.0, " Stabilization factor for shear    ");
+            // A negative factor feeds the side-shear modes it should hold down.
+            if (set.STABQ < 0.0) RUNEND(c, "INPDA7: STABQ must not be negative");
           }
         },
         shelt_set_tables,
