@@ -83,6 +83,13 @@ void modps_v2d_(Kesp& k, double* dmanx, double* dmanxi, double* dmant, double* r
       stop_v2d(k, "** MATERIAL CON COEFICIENTES DE POISSON NO VALIDOS **",
                "*** MATERIAL " + std::to_string(kp) + ": MATRIZ ELASTICA SINGULAR O INDEFINIDA", kp, ntype);
     }
+    // Plane strain and axisymmetry carry the zz (hoop) stress by E3: a modulus not above zero
+    // leaves the matrix without it, and the stresses of the first return are NaN.
+    if (ntype >= 4 && !(ezz > 0.0)) {
+      stop_v2d(k, "** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **",
+               "*** MATERIAL " + std::to_string(kp) + ": E3 NULO O NEGATIVO (DEF. PLANA O AXISIMETRIA)",
+               kp, ntype);
+    }
   }
   for (int i = 0; i < 16; ++i) dmanx[i] = dmant[i] = dmanxi[i] = 0.0;
   auto D = [dmanx](int i, int j) -> double& { return dmanx[(i - 1) + 4 * (j - 1)]; };

@@ -26,11 +26,11 @@ std::string law_material(const std::string& codes, const std::string& col10, con
 }
 
 // An elastic material (code 0) of Poisson's ratios nu12 (column 2) and nu21 (column 36).
-std::string elastic_material(const std::string& nu12, const std::string& nu21) {
+std::string elastic_material(const std::string& nu12, const std::string& nu21, const std::string& e3 = "200000.0") {
   return "'M'\n1\n2 2 0 2 3 1\n200000.0 " + nu12 +
          " 1.0 7.8e-9 0.0 0.0 250.0 1 1 1.0 1980.0 1.0 100.0 1 1 1.0 1980.0 1.0 1000.0 1.0"
          " 0 0 0 0 0 0 0 0 0\n250.0 1.0 0 0 0 1.0\n0 2000.0 1.0\n" +
-         nu21 + " 200000.0 " + nu12 + " " + nu12 + " 200000.0 " + nu12 + " " + nu12 +
+         nu21 + " 200000.0 " + nu12 + " " + nu12 + " " + e3 + " " + nu12 + " " + nu12 +
          " 0 0 1 1 1 1 100000.0 1.0\n0 0 0 0 0 0 0 0 0 0\n0\n0\n0\n";
 }
 
@@ -190,6 +190,39 @@ TEST_F(PlaneLawInput, PoissonRatiosMustLeaveTheElasticMatrixFinite) {
     }
     EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_FALSE(holds_no_number(read(file + ".post.res")));
+    EXPECT_FALSE(holds_no_number(read(file + ".mec.sal")));
+  }
+}
+
+TEST_F(PlaneLawInput, PlaneStrainAndAxisymmetryNeedAPositiveE3) {
+  // E3 (property 40) carries the zz stress of plane strain and the hoop stress of axisymmetry:
+  // without it the first return's stresses were NaN and the run stopped in the return without
+  // naming the material. Plane stress does not use it.
+  const struct {
+    const char* name;
+    int ntype;
+    const char* e3;
+    bool refused;
+  } cases[] = {
+      {"plane strain, E3 0", 4, "0.0", true},
+      {"axisymmetry, E3 negative", 5, "-1.0", true},
+      {"plane strain, E3 given", 4, "200000.0", false},
+      {"plane stress, E3 0", 3, "0.0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = next_file();
+    write(file + ".dts", sheared_deck(elastic_material("0.3", "0.3", c.e3), c.ntype));
+    const auto r = FolderTest::run(KESP_EXE, file + ".dts");
+    if (c.refused) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.console.find("** MATERIAL CON MODULO ELASTICO NULO O NEGATIVO  **"), std::string::npos) << r.console;
+      EXPECT_NE(read(file + ".mec.sal")
+                    .find("*** MATERIAL 1: E3 NULO O NEGATIVO (DEF. PLANA O AXISIMETRIA)"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_FALSE(holds_no_number(read(file + ".mec.sal")));
   }
 }
