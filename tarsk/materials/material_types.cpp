@@ -92,6 +92,10 @@ bool SETM_05(MAT_RECORD& m, C_INPUT& c) {
       double q[9] = {};
       ok = OMAT2D1(e1, e2, n12, g12, q, lst, *c.console);
       for (int i = 0; i < 9; ++i) r[i] = q[i];
+    } else if (1.0 - n12 * n12 * e1 / e2 <= 0.0) {
+      // The compliance takes -NU12/E2 (NU12 the contraction along 1 under a stress along 2):
+      // past this bound the plane-stress stiffness is indefinite, as in the branch above.
+      ok = false;
     } else if (!OMAT2D2(e1, e2, e3, n12, g12, n13, n23, r, s)) {
       put_text(c, lst.str());
       RUNEND(c, "INMA12: Mat. Prop. not Admissible  ");
