@@ -30,4 +30,9 @@ std::string I(int w, long long n) {
   return s;
 }
 
+std::string spaced_I(int w, long long n) {
+  const int digits = static_cast<int>(std::to_string(n).size());
+  return I(digits >= w ? digits + 1 : w, n);
+}
+
 }  // namespace tarsk::fixfmt

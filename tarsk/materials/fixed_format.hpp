@@ -10,6 +10,9 @@ std::string F(int w, int d, double x);
 std::string fitted_F(int w, int d, double x);
 std::string E(int w, int d, double x);  // mantissa 0.d...d, exponent E+nn
 std::string I(int w, long long n);
+// Iw widened to a blank and all the digits when the value would fill or pass its w columns
+// (a label in a column of labels, which must stay apart).
+std::string spaced_I(int w, long long n);
 std::string blanks(int n);
 
 }  // namespace tarsk::fixfmt

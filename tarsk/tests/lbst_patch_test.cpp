@@ -63,6 +63,18 @@ TEST(LbstPatch, NeighboursAcrossSharedSides) {
   }
 }
 
+TEST(LbstPatch, ListingWritesLabelsTooWideForTheirColumnsWholeAndApart) {
+  Patch p(4, {{1, 2, 3}, {3, 2, 4}});
+  const int labels[4] = {5, 123456, 99999, 1234567};
+  for (int n = 1; n <= 4; ++n) p.m.t.npo.LABEL(n) = labels[n - 1];
+  p.set.elems[1].NUMEL = 12345678;
+  NGHB14(p.m.t, p.set, 1);
+  EXPECT_EQ(p.m.listing.str(),
+            " Extended nodal connectivities for Element type LBST\n"
+            "      1   1     5 123456 99999 1234567     0     0\n"
+            " 12345678   1 99999 123456 1234567     0     0     5\n");
+}
+
 TEST(LbstPatch, ClampedSideCodeIsSharedAndABuiltPatchIsLeftAlone) {
   Patch p(4, {{1, 2, 3}, {3, 2, 4}});
   p.set.elems[1].sidecode = {2, 1, 1};  // the second element's side from node 3 to node 2 clamped

@@ -121,8 +121,8 @@ void NGHB14(Tarsk& t, ELE14_SET& set, int iwrit) {
   if (iwrit > 0) {
     put_line(c, c.listing, " Extended nodal connectivities for Element type LBST");
     for (const ELE14_ELM& el : set.elems) {
-      std::string line = fixfmt::I(7, el.NUMEL) + fixfmt::I(4, el.isec);
-      for (const int n : el.lnods) line += fixfmt::I(6, n > 0 ? t.npo.LABEL(n) : 0);
+      std::string line = fixfmt::spaced_I(7, el.NUMEL) + fixfmt::I(4, el.isec);
+      for (const int n : el.lnods) line += fixfmt::spaced_I(6, n > 0 ? t.npo.LABEL(n) : 0);
       put_line(c, c.listing, line);
     }
   }
