@@ -149,24 +149,25 @@ TEST(E2eRigid, BrickOfSolidElements) {
 // Masses too wide for the tables' F10.3 (a tool of a given mass of 12345678, a brick of density
 // 3e7) are written whole after a blank, never as a row of stars.
 TEST(E2eRigid, MassesTooWideForTheMassTablesAreWrittenWhole) {
-  test::TempDir d;
-  write_data(d, "rigid_square.dat", "sq.dat");
-  d.write("sq.dat", replaced(d.read("sq.dat"), "TMASS 4", "TMASS 12345678"));
-  ASSERT_EQ(test::run_tarsk(d, "sq.dat OUT=sq"), 0) << d.read("console.txt");
-  const std::string sq = d.read("sq.rsn");
-  EXPECT_NE(sq.find("    Rigid_B_Node     X         Y         Z      Mass\n"
-                    "               9     1.000     1.000 12345678.000\n"),
-            std::string::npos)
-      << sq;
-  test::TempDir b;
-  write_data(b, "rigid_brick.dat", "brick.dat");
-  b.write("brick.dat", replaced(b.read("brick.dat"), "DENS = 3.0", "DENS = 3.0E7"));
-  ASSERT_EQ(test::run_tarsk(b, "brick.dat OUT=brick"), 0) << b.read("console.txt");
-  const std::string brick = b.read("brick.rsn");
-  EXPECT_NE(brick.find("    Node     X         Y         Z      Mass\n"
-                       "      13     1.000     0.500     0.500 60000000.000\n"),
-            std::string::npos)
-      << brick;
+  struct Case {
+    const char *deck, *from, *to, *table;
+  };
+  const Case cases[] = {
+      {"rigid_square", "TMASS 4", "TMASS 12345678",
+       "    Rigid_B_Node     X         Y         Z      Mass\n"
+       "               9     1.000     1.000 12345678.000\n"},
+      {"rigid_brick", "DENS = 3.0", "DENS = 3.0E7",
+       "    Node     X         Y         Z      Mass\n"
+       "      13     1.000     0.500     0.500 60000000.000\n"},
+  };
+  for (const Case& k : cases) {
+    test::TempDir d;
+    write_data(d, std::string(k.deck) + ".dat", "m.dat");
+    d.write("m.dat", replaced(d.read("m.dat"), k.from, k.to));
+    ASSERT_EQ(test::run_tarsk(d, "m.dat OUT=m"), 0) << k.deck << "\n" << d.read("console.txt");
+    const std::string rsn = d.read("m.rsn");
+    EXPECT_NE(rsn.find(k.table), std::string::npos) << k.deck << "\n" << rsn;
+  }
 }
 
 // The plane case: a square of four slaves of mass 1 at (0, 0) .. (2, 2), master given at
