@@ -49,6 +49,16 @@ std::vector<std::array<int, 3>> plate_triangles() {
   return tris;
 }
 
+// The warped plate of section 8 twice: REF through the element pass, LANES in lanes of WIDTH.
+struct PlatePair {
+  LbstModel ref{8, 0.0, plate_triangles(), true, plate_nodes()};
+  LbstModel lanes{8, 0.0, plate_triangles(), true, plate_nodes()};
+  explicit PlatePair(int width) {
+    ref.t().ele14.lane_width = 0;
+    lanes.t().ele14.lane_width = width;
+  }
+};
+
 // Stretch growing along x (so that some elements flow and others do not), bending and shear.
 void deform(LbstModel& md, double g) {
   md.move([g](double x, double y, double* d) {
@@ -225,10 +235,9 @@ TEST(LbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
   for (const int width : {2, 4, 8}) {
     if (!lbst_lane_width_supported(width)) continue;
     SCOPED_TRACE(::testing::Message() << width << " lanes");
-    LbstModel ref(8, 0.0, plate_triangles(), true, plate_nodes());
-    LbstModel lanes(8, 0.0, plate_triangles(), true, plate_nodes());
-    ref.t().ele14.lane_width = 0;
-    lanes.t().ele14.lane_width = width;
+    PlatePair pair(width);
+    LbstModel& ref = pair.ref;
+    LbstModel& lanes = pair.lanes;
     for (LbstModel* md : {&ref, &lanes}) deform(*md, 0.01);
     ASSERT_EQ(ref.pass(), 0);
     ASSERT_EQ(lanes.pass(), 0);
@@ -258,10 +267,9 @@ TEST(LbstLanes, StateTheElementPassLeavesIsReadByTheLanesAfter) {
   for (const int width : {2, 4, 8}) {
     if (!lbst_lane_width_supported(width)) continue;
     SCOPED_TRACE(::testing::Message() << width << " lanes");
-    LbstModel ref(8, 0.0, plate_triangles(), true, plate_nodes());
-    LbstModel lanes(8, 0.0, plate_triangles(), true, plate_nodes());
-    ref.t().ele14.lane_width = 0;
-    lanes.t().ele14.lane_width = width;
+    PlatePair pair(width);
+    LbstModel& ref = pair.ref;
+    LbstModel& lanes = pair.lanes;
     ASSERT_EQ(ref.pass(), 0);
     ASSERT_EQ(lanes.pass(), 0);
     const int all = lanes.t().ele14.lane_elements;
@@ -329,10 +337,9 @@ TEST(LbstLanes, LanesFollowChangesOfTheElementsBetweenPasses) {
     for (const int width : {2, 4, 8}) {
       if (!lbst_lane_width_supported(width)) continue;
       SCOPED_TRACE(::testing::Message() << k.what << ", " << width << " lanes");
-      LbstModel ref(8, 0.0, plate_triangles(), true, plate_nodes());
-      LbstModel lanes(8, 0.0, plate_triangles(), true, plate_nodes());
-      ref.t().ele14.lane_width = 0;
-      lanes.t().ele14.lane_width = width;
+      PlatePair pair(width);
+      LbstModel& ref = pair.ref;
+      LbstModel& lanes = pair.lanes;
       for (LbstModel* md : {&ref, &lanes}) {
         deform(*md, 0.008);
         ASSERT_EQ(md->pass(), 0);
