@@ -59,6 +59,15 @@ struct PlatePair {
   }
 };
 
+// Moves NODE by DZ out of the plane with the section's thickness limits lifted, so that the
+// folded layer points, not the thickness dialog, decide where the groups go.
+void raise_node(LbstModel& md, int node, double dz) {
+  SECT_RECORD& sec = md.t().mat.section_at(8);
+  sec.RPROP(2) = 0.0;
+  sec.RPROP(3) = 1e30;
+  md.t().npo.COORCU(3, node) += dz;
+}
+
 // Stretch growing along x (so that some elements flow and others do not), bending and shear.
 void deform(LbstModel& md, double g) {
   md.move([g](double x, double y, double* d) {
@@ -243,13 +252,7 @@ TEST(LbstLanes, GroupWithAnInvertedPointFallsBackToTheElementPass) {
     ASSERT_EQ(lanes.pass(), 0);
     const int all = lanes.t().ele14.lane_elements;
     const int node = 4 * (kSquares + 1) + 5;
-    for (LbstModel* md : {&ref, &lanes}) {
-      // No thickness limits: the folded points, not the thickness dialog, stop the lanes.
-      SECT_RECORD& sec = md->t().mat.section_at(8);
-      sec.RPROP(2) = 0.0;
-      sec.RPROP(3) = 1e30;
-      md->t().npo.COORCU(3, node) += 8.0;
-    }
+    for (LbstModel* md : {&ref, &lanes}) raise_node(*md, node, 8.0);
     // The folds around the raised node invert the first-order metric of layer points; the lanes
     // hand those groups to the element pass, which takes the exact metric there and goes on.
     EXPECT_EQ(ref.pass(), 0);
@@ -276,12 +279,7 @@ TEST(LbstLanes, StateTheElementPassLeavesIsReadByTheLanesAfter) {
     for (const double v : lanes.set->gauss_pool) ASSERT_EQ(v, 0.0);
     const int node = 4 * (kSquares + 1) + 5;
     for (const double dz : {8.0, -8.0}) {
-      for (LbstModel* md : {&ref, &lanes}) {
-        SECT_RECORD& sec = md->t().mat.section_at(8);
-        sec.RPROP(2) = 0.0;
-        sec.RPROP(3) = 1e30;
-        md->t().npo.COORCU(3, node) += dz;
-      }
+      for (LbstModel* md : {&ref, &lanes}) raise_node(*md, node, dz);
       EXPECT_EQ(ref.pass(), 0);
       EXPECT_EQ(lanes.pass(), 0);
     }
